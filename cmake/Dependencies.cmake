@@ -1,0 +1,31 @@
+# Imported targets for the Debian libraries the program uses. Each wx target
+# carries only the components it names, so a test links what it needs.
+find_package(PkgConfig REQUIRED)
+
+# pvx_wx_target(<name> <components...>) -> INTERFACE target wx::<name>
+function(pvx_wx_target name)
+  set(wxWidgets_USE_UNICODE ON)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
+  add_library(wx_${name} INTERFACE)
+  target_include_directories(wx_${name} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(wx_${name} INTERFACE ${wxWidgets_DEFINITIONS})
+  target_compile_options(wx_${name} INTERFACE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(wx_${name} INTERFACE ${wxWidgets_LIBRARIES})
+  add_library(wx::${name} ALIAS wx_${name})
+endfunction()
+
+pvx_wx_target(base base)
+pvx_wx_target(core core base)
+pvx_wx_target(net net base)
+pvx_wx_target(xml xml base)
+pvx_wx_target(gui core base adv html xrc xml aui)
+pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
+
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+find_package(ZLIB REQUIRED)
+find_package(BZip2 REQUIRED)
+find_package(Threads REQUIRED)
+
+if(PVX_TESTS)
+  find_package(GTest REQUIRED)
+endif()

@@ -1,0 +1,55 @@
+// Open files: the stock member and temporary-copy operations and the
+// operations that work on any open file.
+#pragma once
+
+#include "filesystem/vfs_types.h"
+
+// Stock per-file operations of archive members (stream = the member's stream
+// in the file's byte-I/O table).
+int64_t vfs_member_close(vfs_file** file);
+size_t vfs_member_read(vfs_file* f, void* buffer, size_t count);
+size_t vfs_member_write(vfs_file* f, const void* buffer, size_t count);
+int vfs_member_seek(vfs_file* f, int64_t offset, int origin);
+int vfs_member_tell(vfs_file* f, uint64_t* position);
+wchar_t* vfs_member_gets(vfs_file* f, wchar_t* buffer, size_t capacity);
+// Formats at most 512 characters and writes them as UTF-16LE.
+int vfs_member_vprintf(vfs_file* f, const wchar_t* format, va_list args);
+
+// Allocates a zeroed file record of `size` bytes (a driver's derived record)
+// with count 1, the given table and a byte-I/O table of its own; null when no
+// memory. `name` is copied and must fit.
+vfs_file* vfs_file_alloc(size_t size, vfs_fs* fs, const vfs_file_ops* ops, const wchar_t* name);
+void vfs_file_free(vfs_file* file);
+
+void vfs_file_close_value(vfs_file* file);
+// 1 on success. Fails on a short write, a read error, a source that ends
+// before the size it announced, or when progress asks to stop.
+int vfs_file_copy_data(vfs_file* target, vfs_file* source, vfs_copy_options* options,
+                       const vfs_entry* source_entry);
+int vfs_file_copy_to_dir(vfs_file* file, vfs_fs* target, const wchar_t* target_dir,
+                         wchar_t* path_out, size_t capacity);
+uint64_t vfs_file_fill(vfs_file* file, unsigned char value, int random, void* buffer,
+                       size_t length);
+int vfs_file_reopen(vfs_file** file, uint32_t mode);
+int vfs_file_get_local_path(vfs_file* file, wchar_t* path_out, size_t capacity,
+                            const wchar_t* subfolder, vfs_file** copy_out);
+vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
+                              void* source, const vfs_io_callbacks* source_table,
+                              wchar_t* path_out, size_t capacity);
+vfs_file* vfs_file_wrap_temp(vfs_fs* member_fs, vfs_file* disk_file, const vfs_entry* entry);
+vfs_file* vfs_open_local_copy(vfs_fs* fs, const wchar_t* path, uint32_t mode);
+size_t vfs_gets(void* stream, const vfs_io_callbacks* table, wchar_t* buffer, size_t capacity,
+                uint32_t* wide_text);
+vfs_file* vfs_memory_file_from_buffer(vfs_context* context, vfs_fs* memory_fs,
+                                      const wchar_t* name, const void* data, size_t size);
+// Program resources are linked into the executable and registered by name.
+struct vfs_resource {
+  const wchar_t* name;
+  const wchar_t* type;
+  const void* data;
+  size_t size;
+};
+void vfs_register_resources(const vfs_resource* table, size_t count);
+vfs_file* vfs_open_resource_file(vfs_context* context, vfs_fs* memory_fs, const wchar_t* name,
+                                 const wchar_t* resource_name, const wchar_t* resource_type,
+                                 void* module);

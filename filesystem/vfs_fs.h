@@ -1,0 +1,62 @@
+// The context, file-system objects and the driver registry.
+#pragma once
+
+#include "filesystem/vfs_types.h"
+
+// Context.
+vfs_context* vfs_context_create(const wchar_t* scratch_folder);
+void vfs_context_destroy(vfs_context** context);
+void vfs_console_open(vfs_context* context);
+int vfs_make_temp_dir(vfs_fs* fs, wchar_t path_out[VFS_MAX_PATH], const wchar_t* name);
+
+// File systems.
+void vfs_fs_init(vfs_fs* fs, void* driver_data);
+vfs_fs* vfs_fs_new_bare();
+void vfs_fs_free_bare(vfs_fs* fs);
+int64_t vfs_fs_add_ref(vfs_fs* fs);
+int64_t vfs_fs_release(vfs_fs** fs);  // the release of container drivers
+// Length written, or -1 when the path does not fit (the buffer is then "").
+long vfs_fs_path(vfs_fs* fs, wchar_t* out, size_t capacity, wchar_t sep);
+wchar_t* vfs_fs_full_path(vfs_fs* fs, wchar_t* out, size_t capacity, wchar_t sep,
+                          const wchar_t* name);
+int vfs_fs_stat_root(vfs_fs* fs, vfs_entry* out);
+int vfs_fs_is_dir(vfs_fs* fs, const wchar_t* path);
+// Reports a change to the file system's hook, if any.
+void vfs_fs_notify(vfs_fs* fs, const wchar_t* path);
+wchar_t vfs_fs_separator(const vfs_fs* fs);
+int vfs_fs_get_type_name(vfs_fs* fs, wchar_t* buffer, size_t capacity);
+
+// Time services.
+extern int64_t g_vfsUtcOffset;
+int64_t vfs_init_utc_offset();
+// Goes through vfs_set_system_clock, which tests replace.
+int vfs_set_system_time(vfs_time time, unsigned milliseconds);
+typedef int (*vfs_clock_setter)(const struct timespec* when);
+void vfs_set_system_clock(vfs_clock_setter setter);
+
+// Registry of drivers; the row index is the file-system type id.
+struct vfs_driver_row {
+  const vfs_fs_type* type;
+  const wchar_t* extension;
+  const wchar_t* registry_name;
+  uint32_t enabled_by_default;
+};
+enum {
+  VFS_ROW_ISO = 0, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_HOST, VFS_ROW_ZIP, VFS_ROW_FTP,
+  VFS_ROW_ARJ, VFS_ROW_GZIP, VFS_ROW_BZIP, VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS,
+  VFS_ROW_WCX, VFS_ROW_RAR, VFS_DRIVER_COUNT
+};
+extern vfs_driver_row g_vfsDrivers[VFS_DRIVER_COUNT];
+// A driver written later fills its row's descriptor at start-up.
+void vfs_register_driver(int row, const vfs_fs_type* type);
+
+struct vfs_signature {
+  uint32_t registry_row;
+  uint32_t file_kind;
+  uint64_t offset;
+  unsigned char magic[9];
+};
+extern const vfs_signature g_vfsSignatures[10];
+
+// Descriptors of the drivers of this library.
+extern const vfs_fs_type g_hostFsType;

@@ -1,0 +1,31 @@
+// The disk driver ("host"): the machine's own file systems.
+#pragma once
+
+#include "filesystem/vfs_types.h"
+
+struct vfs_host_fs : vfs_fs {
+  uint32_t read_only;
+};
+
+// Volume file-system kinds; a disk file system is read-only on iso9660 and udf.
+enum {
+  VFS_HOST_FS_UNKNOWN = 0, VFS_HOST_FS_UDDFS, VFS_HOST_FS_FAT32, VFS_HOST_FS_FAT,
+  VFS_HOST_FS_CDFS, VFS_HOST_FS_NTFS, VFS_HOST_FS_HPFS, VFS_HOST_FS_OS2, VFS_HOST_FS_UDF,
+  VFS_HOST_FS_OTHER
+};
+
+// Absolute paths are taken as they are; others are joined to the root. -1
+// when the result does not fit.
+int vfs_host_full_path(vfs_fs* fs, wchar_t out[VFS_MAX_PATH], const wchar_t* path);
+int vfs_host_stat(const wchar_t* path, vfs_entry* out);
+void vfs_host_find_callbacks_init(vfs_find_callbacks* callbacks);
+int vfs_host_delete(const wchar_t* path, int recycle);
+int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry);
+int vfs_host_fs_type(const wchar_t* root, int* index);
+int vfs_host_disk_space(const wchar_t* path, uint64_t* total, uint64_t* free_bytes);
+int vfs_host_volume_label(const wchar_t* root, wchar_t* buffer, size_t capacity);
+// The directory watcher; built with the change monitor.
+struct vfs_monitor;
+vfs_monitor* vfs_host_watch(vfs_fs* fs, const wchar_t* path,
+                            void (*callback)(vfs_monitor* watch, void* user), void* user);
+void vfs_host_unwatch(vfs_monitor** watch);

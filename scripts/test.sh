@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the program and every test under AddressSanitizer and UBSan, then runs
+# the whole suite headless. Prints the build and test times at the end.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/install-deps.sh
+source scripts/ccache-env.sh
+
+jobs=$(nproc)
+start=$(date +%s)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DPVX_SANITIZE=ON -DPVX_TESTS=ON >/dev/null
+cmake --build build/test -j"$jobs"
+built=$(date +%s)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/test --output-on-failure -j"$jobs" || status=$?
+done=$(date +%s)
+
+echo "build time: $((built - start)) s, test time: $((done - built)) s"
+exit $status
