@@ -22,10 +22,17 @@ void vfs_host_find_callbacks_init(vfs_find_callbacks* callbacks);
 int vfs_host_delete(const wchar_t* path, int recycle);
 int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry);
 int vfs_host_fs_type(const wchar_t* root, int* index);
+// The mount holding an absolute path (links resolved), looked up in the text
+// of /proc/self/mountinfo: 1 when found. Each out buffer may be null.
+int vfs_host_find_mount(const char* mountinfo, const char* path, char* mount_point,
+                        size_t mount_point_capacity, char* fs_type, size_t fs_type_capacity,
+                        char* source, size_t source_capacity);
+// The volume kind of a mount's file-system type ("vfat", "iso9660", ...).
+int vfs_host_fs_type_index(const char* mount_type);
 int vfs_host_disk_space(const wchar_t* path, uint64_t* total, uint64_t* free_bytes);
 int vfs_host_volume_label(const wchar_t* root, wchar_t* buffer, size_t capacity);
 // The directory watcher; built with the change monitor.
-struct vfs_monitor;
-vfs_monitor* vfs_host_watch(vfs_fs* fs, const wchar_t* path,
-                            void (*callback)(vfs_monitor* watch, void* user), void* user);
-void vfs_host_unwatch(vfs_monitor** watch);
+struct vfs_disk_watch;
+vfs_disk_watch* vfs_host_watch(vfs_fs* fs, const wchar_t* path,
+                               void (*callback)(vfs_disk_watch* watch, void* user), void* user);
+void vfs_host_unwatch(vfs_disk_watch** watch);

@@ -33,6 +33,7 @@ struct vfs_blockdev {
 
 void vfs_fill_io_callbacks(vfs_io_callbacks* table, vfs_fs* fs);
 void vfs_fs_fill_io_callbacks(vfs_io_callbacks* table, vfs_fs* new_fs);
+// Its open takes the name as host bytes: a const char* passed as the name.
 void vfs_stdio_fill_callbacks(vfs_io_callbacks* table);
 void vfs_host_fill_io_callbacks(vfs_io_callbacks* table);
 void vfs_io_callbacks_with_open(vfs_io_callbacks* target, const vfs_io_callbacks* source,

@@ -23,13 +23,19 @@ int vfs_path_make(wchar_t out[VFS_MAX_PATH], const wchar_t* drive, const wchar_t
 int vfs_path_make_a(char* out, size_t capacity, const char* drive, const char* dir,
                     const char* name, const char* ext, char sep);
 // Each out buffer may be null; each must hold VFS_MAX_PATH characters.
-void vfs_path_split_ex(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,
-                       wchar_t* ext, wchar_t sep = 0);
-void vfs_path_split(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,
-                    wchar_t* ext, wchar_t sep = 0);
-void vfs_path_split_a(const char* path, char* drive, char* dir, char* name, char* ext,
-                      char sep = 0);
+// Under the host's rules there is no drive: the folder runs from the start.
+// 0, or -1 when a piece does not fit (every piece is then "").
+int vfs_path_split_ex(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,
+                      wchar_t* ext, wchar_t sep = 0);
+int vfs_path_split(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,
+                   wchar_t* ext, wchar_t sep = 0);
+int vfs_path_split_a(const char* path, char* drive, char* dir, char* name, char* ext,
+                     char sep = 0);
+// With '/' only '/' separates, so a host path is left as it is; turn a
+// foreign path into a host path with vfs_replace_char.
 void vfs_path_set_separators(wchar_t* path, wchar_t sep);
+// Under the host's rules only trailing '/' go (a trailing blank is part of a
+// name) and the root "/" stays.
 void vfs_path_trim_separators(wchar_t* path, wchar_t sep);
 
 // Walking and changing.
@@ -62,7 +68,8 @@ int vfs_host_is_file(const wchar_t* path);
 
 // Names that come from outside (archive members, FTP listings, plug-ins) pass
 // this check before they become part of a disk path: 1 when every component
-// is safe (not empty, ".", "..", absolute or drive-prefixed).
+// is safe (not empty, ".", "..", absolute or drive-prefixed). A trailing
+// separator, as folder members carry, is allowed.
 int vfs_name_is_safe(const wchar_t* name, wchar_t sep);
 
 // Text routines used across the program.

@@ -291,6 +291,12 @@ struct vfs_copy_job {
                           const vfs_entry* target_entry, vfs_copy_job* job);
   uint32_t overwrite_all;
   int32_t depth;
+  // Set by the runner when a move renames an entry onto itself (the paths
+  // differ only in form): the engine renames without asking to overwrite.
+  uint32_t same_entry;
+  // Files and folders that could not be copied, counted by the engine; a
+  // run with failures does not report success.
+  uint64_t failures;
 };
 
 // Stock operations for slots a driver does not support. Templates, so that

@@ -1,0 +1,135 @@
+// Lists a folder of 100,000 files with sizes and times through the disk
+// driver and compares it with find(1) doing the same, in the same run.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "filesystem/vfs.h"
+#include "platform/fsname.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFiles = 100000;
+constexpr int kRounds = 5;
+
+double now_ms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs a command from an argument vector with its output thrown away.
+bool run_quiet(const char* const* argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Files are made with openat on the folder: no path building per file.
+bool make_files(const std::string& folder) {
+  mkdir(folder.c_str(), 0755);
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return false;
+  char name[32];
+  for (int i = 0; i < kFiles; ++i) {
+    snprintf(name, sizeof name, "file-%06d.dat", i);
+    int fd = openat(dir, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      close(dir);
+      return false;
+    }
+    // A few bytes in some files, so that sizes differ.
+    if (i % 7 == 0 && write(fd, name, i % 13 + 1) < 0) {
+      close(fd);
+      close(dir);
+      return false;
+    }
+    close(fd);
+  }
+  close(dir);
+  return true;
+}
+
+long list_ours(vfs_fs* fs, uint64_t* checksum) {
+  vfs_finder* finder = fs->type->find_first(fs, L"");
+  if (!finder) return -1;
+  static vfs_entry entry;
+  long count = 0;
+  while (finder->next(finder, &entry) == 0) {
+    *checksum += entry.st.size + static_cast<uint64_t>(entry.st.mtime) + entry.name[0];
+    ++count;
+  }
+  finder->close(&finder);
+  return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  std::string folder = std::string(argv[1]) + "/listing";
+  struct stat s;
+  if (stat(folder.c_str(), &s) != 0) {
+    double t0 = now_ms();
+    if (!make_files(folder)) {
+      perror("creating the files");
+      return 1;
+    }
+    printf("bench_listing: created %d files in %.0f ms\n", kFiles, now_ms() - t0);
+  }
+
+  vfs_context* context = vfs_context_create(nullptr);
+  std::wstring wide = pvx_name_from_native(folder.c_str());
+  vfs_fs* fs = context ? g_hostFsType.open(context, nullptr, wide.c_str(), 0, nullptr) : nullptr;
+  if (!fs) {
+    fprintf(stderr, "cannot open %s\n", folder.c_str());
+    return 1;
+  }
+  const char* find_argv[] = {"find", folder.c_str(), "-printf", "%s %T@ %p\n", nullptr};
+
+  // Warm the caches for both, then take the best of several rounds each,
+  // alternating so that neither gets a quieter machine.
+  uint64_t checksum = 0;
+  long count = list_ours(fs, &checksum);
+  run_quiet(find_argv);
+  double ours = 1e18, theirs = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    double t0 = now_ms();
+    if (list_ours(fs, &checksum) != count) return 1;
+    ours = std::min(ours, now_ms() - t0);
+    t0 = now_ms();
+    if (!run_quiet(find_argv)) {
+      fprintf(stderr, "find failed\n");
+      return 1;
+    }
+    theirs = std::min(theirs, now_ms() - t0);
+  }
+  printf("bench_listing: %ld entries with sizes and times: ours %.1f ms, find %.1f ms, "
+         "ratio %.2f (target <= 1.2: %s)  [%llu]\n",
+         count, ours, theirs, ours / theirs, ours / theirs <= 1.2 ? "met" : "MISSED",
+         static_cast<unsigned long long>(checksum % 1000));
+  fs->type->release(&fs);
+  vfs_context_destroy(&context);
+  // A missed target is reported above; the status is for failures only, so
+  // that the other benchmarks still run.
+  return count == kFiles ? 0 : 1;
+}

@@ -1,0 +1,110 @@
+// Reads a 1 GiB file through a disk file of the library in copy-sized
+// chunks (1 MiB) and compares it with cat(1) reading the same file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "filesystem/vfs.h"
+#include "platform/fsname.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint64_t kSize = 1ULL << 30;
+constexpr size_t kChunk = 1 << 20;  // the copy chunk size
+constexpr int kRounds = 3;
+
+double now_ms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool run_quiet(const char* const* argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Real data, not a sparse file: holes would read faster than pages.
+bool make_file(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<unsigned char> block(kChunk);
+  uint32_t x = 12345;
+  for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245 + 12345) >> 24);
+  for (uint64_t done = 0; done < kSize; done += kChunk) {
+    block[0] = static_cast<unsigned char>(done >> 20);
+    if (write(fd, block.data(), kChunk) != static_cast<ssize_t>(kChunk)) {
+      close(fd);
+      return false;
+    }
+  }
+  return close(fd) == 0;
+}
+
+uint64_t read_ours(vfs_fs* root, const std::wstring& path, std::vector<unsigned char>& buffer) {
+  vfs_file* f = root->type->open_file(root, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
+  if (!f) return 0;
+  uint64_t total = 0;
+  size_t n;
+  while ((n = f->ops->read(f, buffer.data(), buffer.size())) > 0) total += n;
+  f->ops->close(&f);
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  std::string path = std::string(argv[1]) + "/big.bin";
+  struct stat s;
+  if (stat(path.c_str(), &s) != 0 || static_cast<uint64_t>(s.st_size) != kSize) {
+    if (!make_file(path)) {
+      perror("creating the file");
+      return 1;
+    }
+  }
+  vfs_context* context = vfs_context_create(nullptr);
+  if (!context) return 1;
+  std::wstring wide = pvx_name_from_native(path.c_str());
+  std::vector<unsigned char> buffer(kChunk);
+  const char* cat_argv[] = {"cat", path.c_str(), nullptr};
+
+  // Caches cannot be dropped without privileges: both read warm.
+  if (read_ours(context->root, wide, buffer) != kSize || !run_quiet(cat_argv)) return 1;
+  double ours = 1e18, theirs = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    double t0 = now_ms();
+    if (read_ours(context->root, wide, buffer) != kSize) return 1;
+    ours = std::min(ours, now_ms() - t0);
+    t0 = now_ms();
+    if (!run_quiet(cat_argv)) return 1;
+    theirs = std::min(theirs, now_ms() - t0);
+  }
+  printf("bench_read: 1 GiB in 1 MiB reads: ours %.1f ms, cat %.1f ms, ratio %.2f "
+         "(target <= 1.1: %s)\n",
+         ours, theirs, ours / theirs, ours / theirs <= 1.1 ? "met" : "MISSED");
+  vfs_context_destroy(&context);
+  unlink(path.c_str());
+  return 0;
+}
