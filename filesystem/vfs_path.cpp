@@ -196,7 +196,9 @@ int change_dir_step(vfs_fs* fs, const wchar_t* component, void* data, size_t len
     return 1;
   }
   std::wstring candidate = s->work;
-  if (!candidate.empty()) candidate += s->join;
+  // A work path that already ends with its separator (the host root "/")
+  // takes the component without a second one.
+  if (!candidate.empty() && !vfs_is_separator(candidate.back(), s->join)) candidate += s->join;
   if (!fs) {
     candidate.append(component, n);
   } else {

@@ -307,7 +307,7 @@ TEST(ChangeDir, WithoutFileSystem) {
 
 TEST(ChangeDir, HostRulesThroughStat) {
   FakeFs f(L'/', VFS_LAYOUT_STAT);
-  f.dirs = {L"home", L"home/u", L"home/u/Docs", L"home/a\\b", L"home/..x"};
+  f.dirs = {L"home", L"home/u", L"home/u/Docs", L"home/a\\b", L"home/..x", L"/", L"/home"};
   f.files = {L"home/u/f.txt"};
   const ChangeCase cases[] = {
       {L"", L"home/u", L"home/u"},
@@ -320,6 +320,8 @@ TEST(ChangeDir, HostRulesThroughStat) {
       {L"home/u/Docs", L"../../a\\b", L"home/a\\b"},
       {L"home", L"u\\Docs", nullptr},  // one name under host rules, not two
       {L"home", L"..x", L"home/..x"},
+      // A current path that is the host root takes no second separator.
+      {L"/", L"home", L"/home"},
       {L"", L"..", nullptr},
       {L"home/u", L"", nullptr},
       // The current path itself must still be a folder at the end.
