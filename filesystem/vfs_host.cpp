@@ -607,9 +607,16 @@ int host_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
 int host_remove(vfs_fs* fs, const wchar_t* path) {
   char native[kNativeMax];
   if (native_path(fs, path, native) < 0) return -1;
-  struct stat s;
-  if (lstat(native, &s) != 0) return -1;
-  if ((S_ISDIR(s.st_mode) ? rmdir(native) : unlink(native)) != 0) return -1;
+  // Files are the common case: try unlink first and fall back to rmdir only
+  // when the path names a folder, saving a stat per entry in large deletes.
+  if (unlink(native) != 0) {
+    if (errno != EISDIR && errno != EPERM) return -1;
+    int unlink_error = errno;
+    if (rmdir(native) != 0) {
+      if (errno == ENOTDIR) errno = unlink_error;
+      return -1;
+    }
+  }
   vfs_fs_notify(fs, path);
   return 0;
 }

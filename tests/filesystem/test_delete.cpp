@@ -1,0 +1,263 @@
+// The delete engine (recycle bin, permanent delete, wiping) and rename by
+// pattern on real temporary folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filesystem/fs_test_util.h"
+#include "filesystem/vfs.h"
+#include "filesystem/vfs_delete.h"
+#include "platform/fsname.h"
+
+using pvx_test::TempDir;
+using pvx_test::exists;
+using pvx_test::read_file;
+using pvx_test::write_file;
+
+namespace {
+
+// The recycle bin lives in the user's data folder: point it into a folder of
+// the test's own before GIO first looks at the environment.
+const TempDir& home() {
+  static TempDir dir;
+  return dir;
+}
+struct HomeSetter {
+  HomeSetter() {
+    setenv("HOME", home().path().c_str(), 1);
+    setenv("XDG_DATA_HOME", home().file("data").c_str(), 1);
+  }
+} g_homeSetter;
+
+class DeleteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir(dir_.file("t").c_str(), 0755);
+    mkdir(dir_.file("outside").c_str(), 0755);
+    write_file(dir_.file("outside/keep.txt"), "keep me");
+    chmod(dir_.file("outside/keep.txt").c_str(), 0444);
+    context_ = vfs_context_create(nullptr);
+    ASSERT_NE(context_, nullptr);
+    fs_ = g_hostFsType.open(context_, nullptr, dir_.wfile("t").c_str(), 0, nullptr);
+    ASSERT_NE(fs_, nullptr);
+  }
+  void TearDown() override {
+    free(tree_);
+    if (fs_) fs_->type->release(&fs_);
+    vfs_context_destroy(&context_);
+  }
+  std::string t(const std::string& rel) { return dir_.file("t") + "/" + rel; }
+
+  // A tree with a read-only file, an empty file, a nested folder and a link
+  // to a folder outside it.
+  void make_tree() {
+    mkdir(t("d").c_str(), 0755);
+    mkdir(t("d/e").c_str(), 0755);
+    write_file(t("top"), "top");
+    write_file(t("d/ro"), "read only");
+    chmod(t("d/ro").c_str(), 0444);
+    write_file(t("d/e/empty"), "");
+    write_file(t("d/e/data"), std::string(30000, 'x'));
+    symlink(dir_.file("outside").c_str(), t("d/link").c_str());
+  }
+  const vfs_node* select(const wchar_t* folder = L"") {
+    free(tree_);
+    tree_ = vfs_fs_read_tree(fs_, folder, nullptr, &count_);
+    return tree_;
+  }
+  void expect_outside_untouched() {
+    EXPECT_EQ(read_file(dir_.file("outside/keep.txt")), "keep me");
+    struct stat st;
+    ASSERT_EQ(stat(dir_.file("outside/keep.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);  // no mode change went through the link
+  }
+
+  TempDir dir_;
+  vfs_context* context_ = nullptr;
+  vfs_fs* fs_ = nullptr;
+  vfs_node* tree_ = nullptr;
+  size_t count_ = 0;
+};
+
+TEST_F(DeleteTest, RecycleBinTakesFilesWithTheirInfo) {
+  make_tree();
+  vfs_delete_job job{};
+  job.recurse = 1;
+  job.delete_dirs = 1;
+  job.wipe_mode = VFS_WIPE_RECYCLE;
+  EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 1);
+  EXPECT_FALSE(exists(t("top")));
+  EXPECT_FALSE(exists(t("d")));
+  const std::string trash = home().file("data/Trash");
+  EXPECT_EQ(read_file(trash + "/files/top"), "top");
+  EXPECT_EQ(read_file(trash + "/files/data"), std::string(30000, 'x'));
+  std::string info = read_file(trash + "/info/top.trashinfo");
+  EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
+  EXPECT_NE(info.find("Path=" + t("top")), std::string::npos);
+  // The link went to the trash as a link; its folder stayed where it was.
+  struct stat st;
+  ASSERT_EQ(lstat((trash + "/files/link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  expect_outside_untouched();
+}
+
+// Permanent delete and both wipe modes over the same tree: everything below
+// goes, read-only files included, and the folder the link points to stays
+// as it was.
+TEST_F(DeleteTest, PermanentAndWipeNeverFollowALinkedFolder) {
+  for (uint32_t mode : {VFS_WIPE_PERMANENT, VFS_WIPE_ZEROS, VFS_WIPE_THREE}) {
+    SCOPED_TRACE(mode);
+    make_tree();
+    EXPECT_EQ(vfs_delete_path(fs_, L"", 1, mode, 1), 1);
+    EXPECT_TRUE(select() == nullptr || count_ == 0);
+    EXPECT_TRUE(exists(dir_.file("t")));
+    expect_outside_untouched();
+  }
+}
+
+TEST_F(DeleteTest, DeletePathWithoutFoldersKeepsEveryFolder) {
+  make_tree();
+  EXPECT_EQ(vfs_delete_path(fs_, L"", 1, VFS_WIPE_PERMANENT, 0), 1);
+  EXPECT_TRUE(exists(t("d/e")));
+  EXPECT_FALSE(exists(t("top")));
+  EXPECT_FALSE(exists(t("d/ro")));
+  EXPECT_FALSE(exists(t("d/e/data")));
+  EXPECT_FALSE(exists(t("d/link")));
+  expect_outside_untouched();
+  EXPECT_EQ(vfs_delete_path(fs_, L"missing", 1, VFS_WIPE_PERMANENT, 0), 0);
+}
+
+// Wiping is checked through a second hard link, which keeps the data that
+// the wipe left on the disk.
+TEST_F(DeleteTest, WipeOverwritesTheDataInPlace) {
+  const size_t size = 25000;  // more than one fill buffer
+  struct Case {
+    uint32_t mode;
+    bool zeros;
+  };
+  for (Case c : {Case{VFS_WIPE_ZEROS, true}, Case{VFS_WIPE_THREE, false}}) {
+    SCOPED_TRACE(c.mode);
+    write_file(t("secret"), std::string(size, 's'));
+    unlink(dir_.file("witness").c_str());
+    ASSERT_EQ(link(t("secret").c_str(), dir_.file("witness").c_str()), 0);
+    EXPECT_EQ(vfs_delete_one(fs_, L"secret", c.mode), 0);
+    EXPECT_FALSE(exists(t("secret")));
+    std::string left = read_file(dir_.file("witness"));
+    ASSERT_EQ(left.size(), size);
+    size_t zeros = 0, ones = 0, old = 0;
+    for (char ch : left) {
+      zeros += ch == 0;
+      ones += static_cast<unsigned char>(ch) == 0xFF;
+      old += ch == 's';
+    }
+    EXPECT_LT(old, size / 50);  // random bytes meet the old value now and then
+    if (c.zeros) {
+      EXPECT_EQ(zeros, size);
+    } else {
+      // The last pass is random: neither all zeros nor all 0xFF.
+      EXPECT_LT(zeros, size / 2);
+      EXPECT_LT(ones, size / 2);
+    }
+  }
+  write_file(t("empty"), "");
+  EXPECT_EQ(vfs_delete_one(fs_, L"empty", VFS_WIPE_THREE), 0);
+  EXPECT_FALSE(exists(t("empty")));
+}
+
+struct Calls {
+  int keep_going_left = 1000;
+  std::vector<std::wstring> confirmed;
+  std::vector<std::wstring> errors;
+  std::wstring refuse;
+  static Calls* of(vfs_delete_job* j) { return static_cast<Calls*>(j->user); }
+};
+
+TEST_F(DeleteTest, CallbacksDecideAndAStopIsAFailure) {
+  make_tree();
+  Calls calls;
+  calls.refuse = L"d/e/data";
+  vfs_delete_job job{};
+  job.recurse = 1;
+  job.delete_dirs = 1;
+  job.wipe_mode = VFS_WIPE_PERMANENT;
+  job.user = &calls;
+  job.before_delete = [](const wchar_t* path, const vfs_entry*, vfs_delete_job* j) {
+    Calls::of(j)->confirmed.push_back(path);
+    return Calls::of(j)->refuse == path ? 0 : 1;
+  };
+  job.on_error = [](const wchar_t* path, vfs_delete_job* j) {
+    Calls::of(j)->errors.push_back(path);
+    return 1;
+  };
+  // The refused file keeps its folders: their removal fails and is reported,
+  // the run goes on.
+  EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 1);
+  EXPECT_TRUE(exists(t("d/e/data")));
+  EXPECT_FALSE(exists(t("d/ro")));
+  EXPECT_FALSE(exists(t("top")));
+  EXPECT_EQ(calls.errors, (std::vector<std::wstring>{L"d/e", L"d"}));
+
+  // A stop skips everything that is left and makes the result 0.
+  write_file(t("a"), "a");
+  write_file(t("b"), "b");
+  job.before_delete = nullptr;
+  job.keep_going = [](vfs_fs*, vfs_delete_job*) { return 0; };
+  EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 0);
+  EXPECT_TRUE(exists(t("a")));
+  EXPECT_TRUE(exists(t("b")));
+}
+
+TEST_F(DeleteTest, DirectoryHandleDeletesAtItsFolder) {
+  make_tree();
+  vfs_dir handle{fs_, L"d"};
+  vfs_delete_job job{};
+  job.recurse = 1;
+  job.delete_dirs = 1;
+  job.wipe_mode = VFS_WIPE_PERMANENT;
+  EXPECT_EQ(vfs_dir_delete_tree(&handle, select(L"d"), &job), 1);
+  EXPECT_TRUE(exists(t("d")));
+  EXPECT_FALSE(exists(t("d/e")));
+  EXPECT_TRUE(exists(t("top")));
+  expect_outside_untouched();
+}
+
+TEST_F(DeleteTest, RenameByPattern) {
+  struct Case {
+    std::vector<std::string> names;
+    const wchar_t* pattern;
+    int result;
+    std::vector<std::string> after;  // names present afterwards
+    const wchar_t* name_out;
+  };
+  const Case cases[] = {
+      {{"a.doc", "b.rtf"}, L"*.txt", 1, {"a.txt", "b.txt"}, L""},
+      {{"a.doc", "b.rtf"}, L"x.*", 1, {"x.doc", "x.rtf"}, L""},
+      {{"only.doc"}, L"*.txt", 1, {"only.txt"}, L"only.txt"},
+      {{"noext"}, L"*.txt", 1, {"noext.txt"}, L"noext.txt"},
+      {{"same.txt"}, L"*.txt", 1, {"same.txt"}, L"same.txt"},
+      // Never over an existing entry: the second rename would replace the first.
+      {{"a.doc", "b.doc"}, L"x.*", 0, {"x.doc"}, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pvx_name_to_native(c.pattern));
+    system(("rm -rf '" + dir_.file("t") + "'/*").c_str());
+    for (const std::string& n : c.names) write_file(t(n), n);
+    wchar_t out[VFS_MAX_PATH] = L"";
+    EXPECT_EQ(vfs_rename_by_pattern(fs_, L"", select(), c.pattern, out, VFS_MAX_PATH), c.result);
+    for (const std::string& n : c.after) EXPECT_TRUE(exists(t(n))) << n;
+    EXPECT_STREQ(out, c.name_out);
+    if (!c.result) {
+      // Both originals' data survive: one renamed, the other untouched.
+      size_t found = 0;
+      for (const std::string& n : c.names) found += exists(t(n));
+      EXPECT_EQ(found, 1u);
+    }
+  }
+}
+
+}  // namespace
