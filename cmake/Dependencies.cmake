@@ -22,6 +22,9 @@ pvx_wx_target(gui core base adv html xrc xml aui)
 pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
 
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The global hot key grabs keys on the X11 root window.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(Threads REQUIRED)

@@ -1,0 +1,760 @@
+// The FTP driver over the toolkit's FTP client.
+//
+// The client logs in, sets the transfer type and opens data connections
+// (passive or active). Commands that carry names, and the replies and data
+// that carry them back, are written and read here on the client's own
+// sockets: names travel as UTF-8 bytes, losslessly, the way the disk driver
+// passes them to the host, whereas the client's own line reader accepts
+// ASCII only. Every path sent is absolute from the server's root.
+//
+// One control connection carries one exchange at a time: while a command
+// runs (`busy`) or a file transfer is open, every other command of the same
+// file system fails at once instead of mixing its reply into the transfer's.
+#include "filesystem/vfs_ftp.h"
+
+#include <wx/log.h>
+#include <wx/protocol/ftp.h>
+#include <wx/sckaddr.h>
+#include <wx/socket.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <cwctype>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "filesystem/ftp_listing.h"
+#include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_file.h"
+#include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_io.h"
+#include "filesystem/vfs_path.h"
+#include "platform/fsname.h"
+
+namespace {
+
+const long kTimeoutSeconds = 120;
+// A reply line longer than this is no FTP reply.
+const size_t kMaxReplyLine = 64 * 1024;
+
+// The client's data-connection helpers are protected members; reached
+// through member pointers named in a derived class, on any client object.
+struct ftp_access : wxFTP {
+  static wxSocketBase* port(wxFTP* c) { return (c->*(&ftp_access::GetPort))(); }
+  static wxSocketBase* accept(wxFTP* c, wxSocketBase* s) {
+    return (c->*(&ftp_access::AcceptIfActive))(s);
+  }
+};
+
+struct ftp_fs : vfs_fs {
+  wxFTP* connection;
+  uint8_t busy;
+  uint8_t lost;             // the control connection ended or went out of step
+  uint32_t open_transfers;  // 0 or 1: files whose transfer is not closed yet
+};
+
+ftp_fs* as_ftp(vfs_fs* fs) {
+  return fs && fs->type == &g_ftpFsType ? static_cast<ftp_fs*>(fs) : nullptr;
+}
+
+// ---- control connection ----------------------------------------------------
+
+bool read_line(wxSocketBase* s, std::string* line) {
+  line->clear();
+  char buffer[1024];
+  for (;;) {
+    if (!s->WaitForRead()) return false;  // timed out
+    s->Peek(buffer, sizeof buffer);
+    size_t n = s->LastCount();
+    if (n == 0) return false;  // closed
+    const char* eol = static_cast<const char*>(memchr(buffer, '\n', n));
+    size_t take = eol ? static_cast<size_t>(eol - buffer) + 1 : n;
+    s->Read(buffer, static_cast<wxUint32>(take));
+    if (s->LastCount() != take) return false;
+    line->append(buffer, take);
+    if (eol) {
+      while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
+      return true;
+    }
+    if (line->size() > kMaxReplyLine) return false;
+  }
+}
+
+bool starts_with_code(const std::string& line) {
+  return line.size() >= 3 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' &&
+         line[1] <= '9' && line[2] >= '0' && line[2] <= '9';
+}
+
+// One reply, multi-line ones included: its code, or 0 when the connection
+// ended, timed out or spoke no FTP (it is then lost for good).
+int read_reply(ftp_fs* fs) {
+  if (fs->lost) return 0;
+  std::string line;
+  if (!read_line(fs->connection, &line) || !starts_with_code(line)) {
+    fs->lost = 1;
+    return 0;
+  }
+  int code = std::atoi(line.substr(0, 3).c_str());
+  if (line.size() > 3 && line[3] == '-') {
+    std::string end = line.substr(0, 3) + " ";
+    do {
+      if (!read_line(fs->connection, &line)) {
+        fs->lost = 1;
+        return 0;
+      }
+    } while (line.compare(0, 4, end) != 0);
+  }
+  return code;
+}
+
+bool send_all(wxSocketBase* s, const char* data, size_t size) {
+  while (size) {
+    if (!s->WaitForWrite()) return false;
+    s->Write(data, static_cast<wxUint32>(size));
+    size_t n = s->LastCount();
+    if (n == 0 && s->Error()) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+// Sends one command and returns the code of its reply (0 on failure).
+int command(ftp_fs* fs, const std::string& text) {
+  if (fs->lost) return 0;
+  if (!fs->connection->IsConnected()) {
+    fs->lost = 1;
+    return 0;
+  }
+  std::string line = text + "\r\n";
+  if (!send_all(fs->connection, line.data(), line.size())) {
+    fs->lost = 1;
+    return 0;
+  }
+  return read_reply(fs);
+}
+
+bool positive(int code) { return code >= 200 && code < 300; }
+
+// A path as sent: '\\' turned into '/', trailing separators removed, a
+// leading '/' added unless it is to stay relative, as UTF-8 bytes. Refused
+// when it holds a line break, which would end the command early and start
+// another one.
+bool wire_path(const wchar_t* path, std::string* out, bool absolute = true) {
+  std::wstring p = path ? path : L"";
+  for (wchar_t& c : p)
+    if (c == L'\\') c = L'/';
+  while (!p.empty() && p.back() == L'/') p.pop_back();
+  if (absolute && (p.empty() || p[0] != L'/')) p.insert(p.begin(), L'/');
+  if (p.find_first_of(L"\r\n") != std::wstring::npos) return false;
+  *out = pvx_name_to_native(p.c_str());
+  return !out->empty();
+}
+
+// A command is allowed only while nothing else runs on the connection. The
+// toolkit's own error messages are silenced meanwhile: the caller reports.
+class command_scope {
+ public:
+  explicit command_scope(vfs_fs* fs) : fs_(as_ftp(fs)) {
+    if (fs_ && (fs_->busy || fs_->open_transfers || fs_->lost || !fs_->connection)) fs_ = nullptr;
+    if (fs_) fs_->busy = 1;
+  }
+  ~command_scope() {
+    if (fs_) fs_->busy = 0;
+  }
+  ftp_fs* fs() const { return fs_; }
+
+ private:
+  ftp_fs* fs_;
+  wxLogNull quiet_;
+};
+
+// ---- data connections -----------------------------------------------------
+
+// Opens a data connection for a command that answers with a preliminary
+// reply; null when the server refuses (the control connection stays usable).
+wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
+  if (fs->lost) return nullptr;
+  wxSocketBase* s = ftp_access::port(fs->connection);
+  if (!s) {
+    if (!fs->connection->IsConnected()) fs->lost = 1;
+    return nullptr;
+  }
+  int code = command(fs, text);
+  if (code < 100 || code >= 200) {
+    delete s;
+    return nullptr;
+  }
+  s = ftp_access::accept(fs->connection, s);
+  if (!s) return nullptr;
+  s->SetFlags(wxSOCKET_WAITALL);
+  s->SetTimeout(kTimeoutSeconds);
+  return s;
+}
+
+// Runs a command whose data comes back whole (a listing).
+bool receive_all(ftp_fs* fs, const std::string& text, std::string* out) {
+  wxSocketBase* s = open_data(fs, text);
+  if (!s) return false;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    s->Read(buffer.data(), static_cast<wxUint32>(buffer.size()));
+    size_t n = s->LastCount();
+    out->append(buffer.data(), n);
+    if (n < buffer.size()) break;
+  }
+  delete s;
+  return positive(read_reply(fs));
+}
+
+// Lists one folder: SYST, CWD folder, TYPE A, LIST, CWD "/". The lines are
+// the raw bytes of the reply.
+bool list_folder(ftp_fs* fs, const wchar_t* folder, std::vector<std::string>* lines) {
+  if (!positive(command(fs, "SYST"))) return false;
+  std::string dir;
+  if (!wire_path(folder, &dir)) return false;
+  if (!positive(command(fs, "CWD " + dir))) return false;
+  std::string data;
+  bool ok = fs->connection->SetAscii() && receive_all(fs, "LIST", &data);
+  if (!fs->lost) command(fs, "CWD /");
+  if (!ok) return false;
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = data.find('\n', start);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines->push_back(line);
+    start = end + 1;
+  }
+  return true;
+}
+
+// A listed name that can stand for one entry of the folder: not empty, not
+// "." or "..", no separator, nothing that would break a command line.
+bool usable_name(const wchar_t* name) {
+  return !wcspbrk(name, L"/\\\r\n") && vfs_name_is_safe(name, L'/');
+}
+
+bool parse_usable(const std::string& line, vfs_time now, vfs_entry* out) {
+  return vfs_ftp_entry_from_bytes(out, line.data(), line.size(), now) && usable_name(out->name);
+}
+
+// Splits a path into its folder and last name ("" folder = the root).
+// False for the root itself.
+bool split_path(const wchar_t* path, std::wstring* folder, std::wstring* name) {
+  std::wstring p = path ? path : L"";
+  for (wchar_t& c : p)
+    if (c == L'\\') c = L'/';
+  while (!p.empty() && p.back() == L'/') p.pop_back();
+  size_t first = p.find_first_not_of(L'/');
+  p.erase(0, first == std::wstring::npos ? p.size() : first);
+  if (p.empty()) return false;
+  size_t slash = p.rfind(L'/');
+  *folder = slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
+  *name = slash == std::wstring::npos ? p : p.substr(slash + 1);
+  return true;
+}
+
+int compare_ignoring_case(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    wint_t x = towupper(static_cast<wint_t>(*a)), y = towupper(static_cast<wint_t>(*b));
+    if (x != y || !*a) return x < y ? -1 : x > y ? 1 : 0;
+  }
+}
+
+// Looks the name up in its folder: the exact name first, as servers are
+// case-sensitive; a name that differs only in case is taken when no exact
+// one exists. `exact_only` skips that second look.
+int stat_path(ftp_fs* fs, const wchar_t* path, vfs_entry* out, bool exact_only = false) {
+  std::wstring folder, name;
+  if (!split_path(path, &folder, &name)) {
+    if (out) {
+      memset(out, 0, sizeof *out);
+      out->st.mode = VFS_MODE_DIR;
+    }
+    return 0;
+  }
+  std::vector<std::string> lines;
+  if (!list_folder(fs, folder.c_str(), &lines)) return -1;
+  const vfs_time now = static_cast<vfs_time>(time(nullptr));
+  vfs_entry* e = static_cast<vfs_entry*>(malloc(sizeof(vfs_entry)));
+  if (!e) return -1;
+  int result = -1;
+  for (int pass = 0; pass < (exact_only ? 1 : 2) && result != 0; ++pass) {
+    for (const std::string& line : lines) {
+      if (!parse_usable(line, now, e)) continue;
+      bool match = pass == 0 ? wcscmp(e->name, name.c_str()) == 0
+                             : compare_ignoring_case(e->name, name.c_str()) == 0;
+      if (match) {
+        if (out) *out = *e;
+        result = 0;
+        break;
+      }
+    }
+  }
+  free(e);
+  return result;
+}
+
+// ---- transfers ---------------------------------------------------------------
+
+struct ftp_transfer {
+  wxSocketBase* data;  // null once the data connection is closed
+  bool writing;
+  vfs_entry entry;     // reads: the listing entry; writes: what was written so far
+  uint64_t position;
+  uint8_t written;
+  uint8_t failed;      // refused, cut short or not confirmed by the server
+  uint8_t at_end;      // the data ended and the server's final reply was read
+};
+
+// The data connection of a download ended: the final reply tells whether
+// it ended because the file was complete.
+void finish_download(ftp_fs* fs, ftp_transfer* t) {
+  delete t->data;
+  t->data = nullptr;
+  t->at_end = 1;
+  if (!positive(read_reply(fs))) t->failed = 1;
+}
+
+void* io_open(void* opaque, const wchar_t* name, uint32_t mode) {
+  ftp_fs* fs = static_cast<ftp_fs*>(opaque);
+  std::string path;
+  if (!fs || fs->lost || !wire_path(name, &path)) return nullptr;
+  if (!fs->connection->SetBinary()) return nullptr;
+  const bool reading = (mode & (VFS_MODE_READ | VFS_MODE_EXISTING)) != 0;
+  wxSocketBase* s = open_data(fs, (reading ? "RETR " : "STOR ") + path);
+  if (!s) return nullptr;
+  ftp_transfer* t = new (std::nothrow) ftp_transfer();
+  if (!t) {
+    delete s;
+    return nullptr;
+  }
+  t->data = s;
+  t->writing = !reading;
+  fs->open_transfers++;
+  return t;
+}
+
+size_t io_read(void* opaque, void* stream, void* buffer, size_t count) {
+  ftp_fs* fs = static_cast<ftp_fs*>(opaque);
+  ftp_transfer* t = static_cast<ftp_transfer*>(stream);
+  if (!t || t->writing || !t->data || count == 0) return 0;
+  size_t total = 0;
+  char* p = static_cast<char*>(buffer);
+  while (total < count) {
+    // The socket counts in 32 bits.
+    wxUint32 ask = static_cast<wxUint32>(count - total > 0x40000000 ? 0x40000000 : count - total);
+    t->data->Read(p + total, ask);
+    size_t got = t->data->LastCount();
+    total += got;
+    if (got < ask) {
+      finish_download(fs, t);
+      break;
+    }
+  }
+  t->position += total;
+  return total;
+}
+
+size_t io_write(void*, void* stream, const void* buffer, size_t count) {
+  ftp_transfer* t = static_cast<ftp_transfer*>(stream);
+  if (!t || !t->writing || !t->data || t->failed || count == 0) return 0;
+  size_t total = 0;
+  const char* p = static_cast<const char*>(buffer);
+  while (total < count) {
+    wxUint32 ask = static_cast<wxUint32>(count - total > 0x40000000 ? 0x40000000 : count - total);
+    t->data->Write(p + total, ask);
+    size_t put = t->data->LastCount();
+    total += put;
+    if (put < ask) {
+      t->failed = 1;  // the server closed the data connection or stopped taking data
+      break;
+    }
+  }
+  t->position += total;
+  if (total) t->written = 1;
+  if (t->position > t->entry.st.size) t->entry.st.size = t->position;
+  return total;
+}
+
+int64_t io_tell(void*, void* stream) {
+  ftp_transfer* t = static_cast<ftp_transfer*>(stream);
+  return t ? static_cast<int64_t>(t->position) : 0;
+}
+
+// A data connection moves forward only: a seek succeeds when it goes
+// nowhere (a rewind before the first byte included).
+int io_seek(void*, void* stream, int64_t offset, int origin) {
+  ftp_transfer* t = static_cast<ftp_transfer*>(stream);
+  if (!t) return -1;
+  uint64_t position = t->position;
+  if (vfs_seek_compute(offset, origin, &position, t->entry.st.size) != 0) return -1;
+  return position == t->position ? 0 : -1;
+}
+
+// Ends the transfer. An upload counts only when all its bytes went out and
+// the server confirmed the stored file: a refused or cut upload is -1.
+int io_close(void* opaque, void* stream) {
+  ftp_fs* fs = static_cast<ftp_fs*>(opaque);
+  ftp_transfer* t = static_cast<ftp_transfer*>(stream);
+  if (!t) return -1;
+  wxLogNull quiet;
+  bool ok = !t->failed;
+  if (t->data) {
+    delete t->data;  // for an upload this ends the file
+    t->data = nullptr;
+    int code = read_reply(fs);
+    // A download closed before its end is answered "aborted" or, when the
+    // server had sent everything, "complete": both end the exchange.
+    if (t->writing ? !positive(code) : code == 0) ok = false;
+  }
+  if (fs->open_transfers) fs->open_transfers--;
+  if (!fs->lost) fs->connection->SetAscii();
+  delete t;
+  return ok ? 0 : -1;
+}
+
+int io_error(void*, void* stream) {
+  ftp_transfer* t = static_cast<ftp_transfer*>(stream);
+  return t && t->failed ? 1 : 0;
+}
+
+void fill_io(vfs_io_callbacks* table, ftp_fs* fs) {
+  table->open = io_open;
+  table->read = io_read;
+  table->write = io_write;
+  table->tell = io_tell;
+  table->seek = io_seek;
+  table->close = io_close;
+  table->error = io_error;
+  table->opaque = fs;
+}
+
+// ---- per-file operations -----------------------------------------------------
+
+ftp_transfer* transfer_of(vfs_file* f) { return static_cast<ftp_transfer*>(f->stream); }
+
+int64_t file_close(vfs_file** file) {
+  vfs_file* f = file ? *file : nullptr;
+  if (file) *file = nullptr;
+  if (!f) return 0;
+  if (--f->ref_count > 0) return f->ref_count;
+  ftp_fs* fs = static_cast<ftp_fs*>(f->fs);
+  const bool written = transfer_of(f) && transfer_of(f)->written;
+  fs->busy = 1;
+  int result = f->io->close(f->io->opaque, f->stream);
+  fs->busy = 0;
+  if (f->linked) f->linked->ops->close(&f->linked);
+  if (written) vfs_fs_notify(fs, f->name);
+  vfs_file_free(f);
+  // The only place where a refused upload can show.
+  return result == 0 ? 0 : -1;
+}
+
+int file_stat(vfs_file* f, vfs_entry* out) {
+  if (!out) return -1;
+  *out = transfer_of(f)->entry;
+  return 0;
+}
+
+uint64_t file_get_size(vfs_file* f) { return transfer_of(f)->entry.st.size; }
+
+size_t file_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
+  size_t n = wcslen(f->name);
+  if (!buffer || capacity == 0) return 0;
+  if (n >= capacity) n = capacity - 1;
+  wmemcpy(buffer, f->name, n);
+  buffer[n] = 0;
+  return n;
+}
+
+// At the end when the position reached the listed size, or when the data
+// connection ended.
+int file_eof(vfs_file* f) {
+  ftp_transfer* t = transfer_of(f);
+  return t->at_end || t->position >= t->entry.st.size;
+}
+
+int file_error(vfs_file* f) { return f->io->error(f->io->opaque, f->stream); }
+
+const vfs_file_ops ftp_file_ops = {
+    file_close,
+    vfs_member_read,
+    vfs_member_write,
+    vfs_member_seek,
+    vfs_member_gets,
+    vfs_member_tell,
+    vfs_member_vprintf,
+    file_stat,
+    file_get_size,
+    nullptr,
+    file_get_name,
+    file_eof,
+    nullptr,
+    file_error,
+    stub_return_minus_one<int, vfs_file*, vfs_time>,
+    nullptr,
+};
+
+// ---- descriptor slots -----------------------------------------------------------
+
+vfs_fs* ftp_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t,
+                 void* options) {
+  if (!context || !path || !options || parent) return nullptr;
+  size_t length = wcslen(path);
+  if (length >= VFS_MAX_PATH) return nullptr;
+  ftp_fs* fs = static_cast<ftp_fs*>(calloc(1, sizeof(ftp_fs)));
+  if (!fs) return nullptr;
+  vfs_fs_init(fs, fs);
+  fs->context = context;
+  fs->type = &g_ftpFsType;
+  fs->stat_layout = VFS_LAYOUT_STAT;
+  fs->parent = nullptr;
+  wmemcpy(fs->root_path, path, length + 1);
+  fs->connection = static_cast<wxFTP*>(options);
+  return fs;
+}
+
+// An FTP site has no container file: detaching frees the record and ends
+// the connection.
+vfs_file* ftp_detach(vfs_fs** pfs) {
+  ftp_fs* fs = pfs ? as_ftp(*pfs) : nullptr;
+  if (pfs) *pfs = nullptr;
+  if (!fs) return nullptr;
+  wxFTP* connection = fs->connection;
+  free(fs);
+  DeleteFtpConnection(&connection);
+  return nullptr;
+}
+
+int64_t ftp_release(vfs_fs** pfs) {
+  vfs_fs* fs = pfs ? *pfs : nullptr;
+  if (pfs) *pfs = nullptr;
+  if (!fs) return 0;
+  if (--fs->ref_count > 0) return fs->ref_count;
+  ftp_detach(&fs);
+  return 0;
+}
+
+int ftp_mkdir(vfs_fs* vfs, const wchar_t* path, vfs_time) {
+  command_scope scope(vfs);
+  ftp_fs* fs = scope.fs();
+  std::string p;
+  if (!fs || !wire_path(path, &p)) return -1;
+  if (!positive(command(fs, "MKD " + p))) return -1;
+  vfs_fs_notify(fs, path);
+  return 0;
+}
+
+// Never replaces an existing entry: callers rely on the refusal.
+int ftp_rename(vfs_fs* vfs, const wchar_t* old_path, const wchar_t* new_path) {
+  command_scope scope(vfs);
+  ftp_fs* fs = scope.fs();
+  std::string from, to;
+  if (!fs || !wire_path(old_path, &from) || !wire_path(new_path, &to)) return -1;
+  std::wstring folder, name;
+  if (!split_path(new_path, &folder, &name)) return -1;
+  if (stat_path(fs, new_path, nullptr, true) == 0 || fs->lost) return -1;
+  int code = command(fs, "RNFR " + from);
+  if (code < 300 || code >= 400) return -1;
+  if (!positive(command(fs, "RNTO " + to))) return -1;
+  vfs_fs_notify(fs, old_path);
+  vfs_fs_notify(fs, new_path);
+  return 0;
+}
+
+int ftp_remove(vfs_fs* vfs, const wchar_t* path) {
+  command_scope scope(vfs);
+  ftp_fs* fs = scope.fs();
+  std::string p;
+  if (!fs || !wire_path(path, &p)) return -1;
+  if (!positive(command(fs, "DELE " + p)) && !positive(command(fs, "RMD " + p))) return -1;
+  vfs_fs_notify(fs, path);
+  return 0;
+}
+
+int ftp_stat(vfs_fs* vfs, const wchar_t* path, vfs_entry* out) {
+  command_scope scope(vfs);
+  ftp_fs* fs = scope.fs();
+  if (!fs) return -1;
+  return stat_path(fs, path, out);
+}
+
+// The lines of one listing, turned into entries one by one.
+struct listing {
+  std::vector<std::string> lines;
+  size_t next;
+  vfs_time now;
+};
+
+void* listing_first(vfs_find_callbacks* callbacks, const wchar_t*) { return callbacks->user; }
+
+int listing_next(void* handle, vfs_entry* out) {
+  listing* l = static_cast<listing*>(handle);
+  while (l->next < l->lines.size()) {
+    if (parse_usable(l->lines[l->next++], l->now, out)) return 0;
+  }
+  return -1;
+}
+
+void listing_close(void** handle) {
+  delete static_cast<listing*>(*handle);
+  *handle = nullptr;
+}
+
+vfs_finder* ftp_find_first(vfs_fs* vfs, const wchar_t* path) {
+  listing* l = new (std::nothrow) listing();
+  if (!l) return nullptr;
+  {
+    command_scope scope(vfs);
+    ftp_fs* fs = scope.fs();
+    if (!fs || !list_folder(fs, path, &l->lines)) {
+      delete l;
+      return nullptr;
+    }
+  }
+  l->next = 0;
+  l->now = static_cast<vfs_time>(time(nullptr));
+  vfs_find_callbacks callbacks{};
+  callbacks.stat_layout = VFS_LAYOUT_STAT;
+  callbacks.first = listing_first;
+  callbacks.next = listing_next;
+  callbacks.close = listing_close;
+  callbacks.user = l;
+  vfs_finder* finder = vfs_finder_from_callbacks(vfs, path, &callbacks);
+  if (!finder) delete l;
+  return finder;
+}
+
+int ftp_get_volume_label(vfs_fs*, wchar_t* buffer, size_t capacity) {
+  if (!buffer || capacity < 4) return 0;
+  wcscpy(buffer, L"ftp");
+  return 1;
+}
+
+vfs_file* ftp_open_file(vfs_fs* vfs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
+  command_scope scope(vfs);
+  ftp_fs* fs = scope.fs();
+  if (!fs || !path) return nullptr;
+  const bool reading = (mode & (VFS_MODE_READ | VFS_MODE_EXISTING)) != 0;
+  const bool writing = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
+  vfs_entry* e = static_cast<vfs_entry*>(calloc(1, sizeof(vfs_entry)));
+  if (!e) return nullptr;
+  if (reading) {
+    if (entry) {
+      *e = *entry;
+    } else if (stat_path(fs, path, e) != 0) {
+      free(e);
+      return nullptr;
+    }
+  } else {
+    std::wstring folder, name;
+    if (split_path(path, &folder, &name) && name.size() < VFS_MAX_NAME)
+      wmemcpy(e->name, name.c_str(), name.size() + 1);
+    e->st.atime = e->st.mtime = e->st.ctime = static_cast<vfs_time>(time(nullptr));
+  }
+  vfs_file* f = vfs_file_alloc(sizeof(vfs_file), fs, &ftp_file_ops, path);
+  if (!f) {
+    free(e);
+    return nullptr;
+  }
+  fill_io(f->io, fs);
+  ftp_transfer* t = static_cast<ftp_transfer*>(io_open(fs, path, mode));
+  if (!t) {
+    vfs_file_free(f);
+    free(e);
+    return nullptr;
+  }
+  t->entry = *e;
+  free(e);
+  f->stream = t;
+  f->io->open = nullptr;
+  if (writing) {
+    fs->modified = 1;
+    t->written = 1;
+    vfs_fs_notify(fs, path);
+  }
+  return f;
+}
+
+}  // namespace
+
+const vfs_fs_type g_ftpFsType = {
+    0x30,
+    L"ftp",
+    nullptr,
+    L'/',
+    1,
+    ftp_open,
+    ftp_release,
+    stub_return_zero<vfs_fs*, vfs_file*>,
+    ftp_detach,
+    vfs_fs_get_type_name,
+    stub_return_zero<int, vfs_fs*>,
+    stub_return_one<int, vfs_fs*>,
+    ftp_mkdir,
+    ftp_rename,
+    ftp_remove,
+    ftp_stat,
+    nullptr,
+    stub_return_zero<wchar_t**, vfs_fs*>,
+    stub_return_minus_one<int, vfs_fs*, const wchar_t*, vfs_time>,
+    ftp_find_first,
+    ftp_get_volume_label,
+    stub_return_minus_one<int, vfs_fs*, uint64_t*, uint64_t*, uint64_t*, uint64_t*>,
+    nullptr,
+    nullptr,
+    nullptr,
+    ftp_open_file,
+};
+
+wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
+  if (folder_out) folder_out->clear();
+  if (!site) return nullptr;
+  wxLogNull quiet;
+  wxFTP* c = new wxFTP();
+  c->SetUser(site->user.empty() ? wxString(L"ftp") : wxString(site->user));
+  c->SetPassword(wxString(site->password));
+  c->SetPassive(site->passive);
+  c->SetDefaultTimeout(kTimeoutSeconds);
+  c->SetFlags(wxSOCKET_NOWAIT);
+  wxIPV4address address;
+  if (!address.Hostname(wxString(site->host)) || !address.Service(site->port) ||
+      !c->Connect(address, true)) {
+    DeleteFtpConnection(&c);
+    return nullptr;
+  }
+  c->SetAscii();
+  if (!site->folder.empty()) {
+    // The start folder is relative to where the server puts the user; it
+    // goes out like every other name, so that it may hold any character.
+    ftp_fs probe{};
+    probe.connection = c;
+    std::string dir;
+    if (wire_path(site->folder.c_str(), &dir, false)) command(&probe, "CWD " + dir);
+    if (folder_out) *folder_out = site->folder;
+  }
+  return c;
+}
+
+void vfs_ftp_register() { vfs_register_driver(VFS_ROW_FTP, &g_ftpFsType); }
+
+void DeleteFtpConnection(wxFTP** connection) {
+  if (!connection || !*connection) return;
+  wxLogNull quiet;
+  (*connection)->Close();
+  delete *connection;
+  *connection = nullptr;
+}
+
+int vfs_ftp_connection_lost(vfs_fs* fs) {
+  ftp_fs* f = as_ftp(fs);
+  if (!f) return 0;
+  if (!f->lost && (!f->connection || !f->connection->IsConnected())) f->lost = 1;
+  return f->lost ? 1 : 0;
+}

@@ -1,0 +1,506 @@
+// The FTP driver against a real FTP server on loopback (pyftpdlib), started
+// by the fixture in its own temporary folder and stopped at the end.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "filesystem/fs_test_util.h"
+#include "filesystem/vfs_copy.h"
+#include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_ftp.h"
+
+using pvx_test::TempDir;
+using pvx_test::read_file;
+using pvx_test::write_file;
+
+namespace {
+
+// The toolkit's sockets need an initialised library; no display is needed.
+class WxBase : public ::testing::Environment {
+ public:
+  void SetUp() override { init_ = new wxInitializer; ASSERT_TRUE(init_->IsOk()); }
+  void TearDown() override { delete init_; }
+
+ private:
+  wxInitializer* init_ = nullptr;
+};
+::testing::Environment* const wx_base_env = ::testing::AddGlobalTestEnvironment(new WxBase);
+
+const char kPassword[] = "s3cret pw";
+
+// The server process: started with fork/exec, it prints its port once it
+// listens; killed with the test (or with this process).
+class FtpServer {
+ public:
+  ~FtpServer() { stop(SIGTERM); }
+
+  int start(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      std::string script = std::string(PVX_SOURCE_DIR) + "/tests/tools/ftp_server.py";
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>("/usr/bin/python3"));
+      argv.push_back(const_cast<char*>(script.c_str()));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(fds[0]);
+    port_ = atoi(line.c_str());
+    return port_;
+  }
+
+  void stop(int signal) {
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+std::string pattern(size_t size) {
+  std::string s(size, '\0');
+  uint32_t x = 12345;
+  for (size_t i = 0; i < size; ++i) {
+    x = x * 1103515245 + 12345;
+    s[i] = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+struct Listing {
+  std::map<std::wstring, vfs_entry> entries;
+  bool ok = false;
+};
+
+class Ftp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = tmp_.file("root");
+    anon_ = tmp_.file("anon");
+    for (const char* d : {"root", "root/ro", "root/full", "root/hostile", "anon", "out"})
+      mkdir(tmp_.file(d).c_str(), 0755);
+    write_file(anon_ + "/welcome.txt", "hello");
+    context_ = vfs_context_create(nullptr);
+    ASSERT_NE(context_, nullptr);
+  }
+
+  void TearDown() override {
+    if (fs_) fs_->type->release(&fs_);
+    vfs_context_destroy(&context_);
+  }
+
+  void start_server(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {root_,       "--user",      "alice",   kPassword,
+                                     "--anonymous", anon_,       "--read-only", "ro",
+                                     "--quota",   "full",        "1000",    "--hostile",
+                                     "hostile"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ASSERT_GT(server_.start(args), 0) << "the FTP server did not start (python3-pyftpdlib)";
+  }
+
+  vfs_fs* connect(const wchar_t* user = L"alice", const wchar_t* password = nullptr,
+                  const wchar_t* folder = L"", std::wstring* folder_out = nullptr) {
+    vfs_ftp_site site;
+    site.user = user;
+    site.password = password ? password : std::wstring(L"s3cret pw");
+    site.host = L"127.0.0.1";
+    site.port = static_cast<unsigned short>(server_.port());
+    site.folder = folder;
+    wxFTP* connection = vfs_ftp_connect(&site, folder_out);
+    if (!connection) return nullptr;
+    vfs_fs* fs = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
+    if (!fs) DeleteFtpConnection(&connection);
+    return fs;
+  }
+
+  static Listing list(vfs_fs* fs, const wchar_t* path) {
+    Listing l;
+    vfs_finder* finder = fs->type->find_first(fs, path);
+    if (!finder) return l;
+    l.ok = true;
+    vfs_entry e;
+    while (finder->next(finder, &e) == 0) l.entries[e.name] = e;
+    finder->close(&finder);
+    return l;
+  }
+
+  // Reads the whole file through the driver; false when the transfer
+  // failed anywhere (open, error flag, close).
+  static bool download(vfs_fs* fs, const wchar_t* path, std::string* data) {
+    data->clear();
+    vfs_file* f = fs->type->open_file(fs, path, VFS_MODE_READ_EXISTING, nullptr);
+    if (!f) return false;
+    std::vector<char> buffer(256 * 1024);
+    size_t n;
+    while ((n = f->ops->read(f, buffer.data(), buffer.size())) > 0) data->append(buffer.data(), n);
+    bool ok = f->ops->error(f) == 0;
+    if (f->ops->close(&f) != 0) ok = false;
+    return ok;
+  }
+
+  static bool upload(vfs_fs* fs, const wchar_t* path, const std::string& data) {
+    vfs_file* f = fs->type->open_file(fs, path, VFS_MODE_NEW, nullptr);
+    if (!f) return false;
+    bool ok = true;
+    for (size_t done = 0; done < data.size() && ok;) {
+      size_t chunk = std::min<size_t>(100000, data.size() - done);
+      ok = f->ops->write(f, data.data() + done, chunk) == chunk;
+      done += chunk;
+    }
+    if (f->ops->close(&f) != 0) ok = false;
+    return ok;
+  }
+
+  TempDir tmp_;
+  std::string root_, anon_;
+  FtpServer server_;
+  vfs_context* context_ = nullptr;
+  vfs_fs* fs_ = nullptr;
+};
+
+TEST_F(Ftp, ConnectsWithTheSiteDefaults) {
+  start_server();
+  // An empty user name logs in as "ftp", the anonymous user.
+  fs_ = connect(L"", L"");
+  ASSERT_NE(fs_, nullptr);
+  Listing anon = list(fs_, L"");
+  ASSERT_TRUE(anon.ok);
+  EXPECT_EQ(anon.entries.count(L"welcome.txt"), 1u);
+  EXPECT_EQ(anon.entries.size(), 1u);
+  wchar_t label[8];
+  EXPECT_EQ(fs_->type->get_volume_label(fs_, label, 8), 1);
+  EXPECT_STREQ(label, L"ftp");
+  wchar_t type[8];
+  EXPECT_EQ(fs_->type->get_type_name(fs_, type, 8), 3);
+  EXPECT_STREQ(type, L"ftp");
+  EXPECT_EQ(fs_->stat_layout, 1u);
+  EXPECT_EQ(fs_->type->separator, static_cast<uint32_t>(L'/'));
+  EXPECT_EQ(vfs_ftp_connection_lost(fs_), 0);
+
+  // A wrong password, and no server at all, give no connection.
+  EXPECT_EQ(connect(L"alice", L"wrong"), nullptr);
+  // A start folder is changed to and given back.
+  mkdir((root_ + "/start here").c_str(), 0755);
+  std::wstring folder;
+  vfs_fs* started = connect(L"alice", nullptr, L"start here", &folder);
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(folder, L"start here");
+  started->type->release(&started);
+
+  // The driver opens only with a connection and without a parent.
+  EXPECT_EQ(g_ftpFsType.open(context_, nullptr, L"/", 0, nullptr), nullptr);
+  server_.stop(SIGTERM);
+  EXPECT_EQ(connect(), nullptr);
+}
+
+TEST_F(Ftp, ListsAndStatsExactNamesFirst) {
+  write_file(root_ + "/a.txt", "abc");
+  write_file(root_ + "/with blank \xc3\xbc\xe2\x82\xac.txt", "1234");
+  write_file(root_ + "/Case.txt", "12345");
+  write_file(root_ + "/case.txt", "1");
+  write_file(root_ + "/Only.TXT", "123456");
+  mkdir((root_ + "/dir").c_str(), 0755);
+  write_file(root_ + "/dir/inner.bin", "xy");
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+
+  Listing l = list(fs_, nullptr);
+  ASSERT_TRUE(l.ok);
+  std::set<std::wstring> names;
+  for (const auto& kv : l.entries) names.insert(kv.first);
+  EXPECT_EQ(names, (std::set<std::wstring>{L"Case.txt", L"Only.TXT", L"a.txt", L"case.txt",
+                                           L"dir", L"full", L"hostile", L"ro",
+                                           L"with blank \u00fc\u20ac.txt"}));
+  EXPECT_EQ(l.entries[L"a.txt"].st.size, 3u);
+  EXPECT_EQ(l.entries[L"a.txt"].st.mode, 0u);
+  EXPECT_EQ(l.entries[L"dir"].st.mode, 0x4000u);
+  EXPECT_NE(l.entries[L"a.txt"].st.mtime, 0);
+  // Backslashes count as separators; a trailing one is dropped.
+  Listing sub = list(fs_, L"dir\\");
+  ASSERT_TRUE(sub.ok);
+  EXPECT_EQ(sub.entries.size(), 1u);
+  EXPECT_EQ(sub.entries[L"inner.bin"].st.size, 2u);
+  EXPECT_FALSE(list(fs_, L"missing").ok);
+
+  struct Case {
+    const wchar_t* path;
+    int result;
+    uint64_t size;
+  } cases[] = {
+      {L"Case.txt", 0, 5},          // exact, though a case-twin exists
+      {L"case.txt", 0, 1},
+      {L"ONLY.txt", 0, 6},          // no exact name: the case-insensitive one
+      {L"dir/inner.bin", 0, 2},
+      {L"/dir/inner.bin", 0, 2},
+      {L"with blank \u00fc\u20ac.txt", 0, 4},
+      {L"nothing.txt", -1, 0},
+      {L"dir/nothing", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    vfs_entry e;
+    ASSERT_EQ(fs_->type->stat(fs_, c.path, &e), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(e.st.size, c.size);
+    }
+  }
+  vfs_entry root;
+  EXPECT_EQ(fs_->type->stat(fs_, L"", &root), 0);
+  EXPECT_EQ(root.st.mode, 0x4000u);
+  EXPECT_TRUE(vfs_fs_is_dir(fs_, L"dir"));
+}
+
+TEST_F(Ftp, TransfersKeepEveryByte) {
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  struct Case {
+    const wchar_t* name;
+    const char* disk_name;
+    size_t size;
+  } cases[] = {
+      {L"empty", "empty", 0},
+      {L"one byte", "one byte", 1},
+      {L"gro\u00df \u65e5\u672c.bin", "gro\xc3\x9f \xe6\x97\xa5\xe6\x9c\xac.bin", 3 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disk_name);
+    const std::string data = pattern(c.size);
+    ASSERT_TRUE(upload(fs_, c.name, data));
+    EXPECT_EQ(read_file(root_ + "/" + c.disk_name), data);
+    std::string back;
+    ASSERT_TRUE(download(fs_, c.name, &back));
+    EXPECT_TRUE(back == data) << back.size();
+  }
+
+  // Through the copy engine, both ways, as a pane copies.
+  const std::string data = pattern((3 << 20) + 7);
+  write_file(tmp_.file("out/src.bin"), data);
+  vfs_fs* disk = context_->root;
+  std::wstring src = tmp_.wfile("out/src.bin"), dst = tmp_.wfile("out/back.bin");
+  ASSERT_NE(vfs_copy_file_by_path(fs_, disk, L"dir copy.bin", src.c_str(), nullptr, nullptr), 0);
+  EXPECT_TRUE(read_file(root_ + "/dir copy.bin") == data);
+  ASSERT_NE(vfs_copy_file_by_path(disk, fs_, dst.c_str(), L"dir copy.bin", nullptr, nullptr), 0);
+  EXPECT_TRUE(read_file(tmp_.file("out/back.bin")) == data);
+}
+
+TEST_F(Ftp, EndOfFileComesAfterTheLastByte) {
+  write_file(root_ + "/ten.txt", "0123456789");
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  vfs_file* f = fs_->type->open_file(fs_, L"ten.txt", VFS_MODE_READ_EXISTING, nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->ops->get_size(f), 10u);
+  char buffer[16];
+  EXPECT_EQ(f->ops->read(f, buffer, 9), 9u);
+  EXPECT_EQ(f->ops->eof(f), 0);
+  EXPECT_EQ(f->ops->read(f, buffer, 1), 1u);
+  EXPECT_NE(f->ops->eof(f), 0);
+  uint64_t position = 0;
+  EXPECT_EQ(f->ops->tell(f, &position), 0);
+  EXPECT_EQ(position, 10u);
+  EXPECT_NE(f->ops->seek(f, 0, 0), 0);  // a data connection cannot go back
+  // While the transfer is open, the connection takes no other command.
+  EXPECT_NE(fs_->type->stat(fs_, L"ten.txt", nullptr), 0);
+  EXPECT_EQ(fs_->type->open_file(fs_, L"ten.txt", VFS_MODE_READ_EXISTING, nullptr), nullptr);
+  EXPECT_EQ(f->ops->close(&f), 0);
+  EXPECT_EQ(fs_->type->stat(fs_, L"ten.txt", nullptr), 0);
+
+  // A file closed before its end leaves the connection in step.
+  write_file(root_ + "/big.bin", pattern(3 << 20));
+  f = fs_->type->open_file(fs_, L"big.bin", VFS_MODE_READ_EXISTING, nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->ops->read(f, buffer, 16), 16u);
+  f->ops->close(&f);
+  std::string back;
+  EXPECT_TRUE(download(fs_, L"ten.txt", &back));
+  EXPECT_EQ(back, "0123456789");
+}
+
+TEST_F(Ftp, MakesRenamesAndRemoves) {
+  write_file(root_ + "/a.txt", "aaa");
+  write_file(root_ + "/keep.txt", "keep");
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  std::vector<std::wstring> changes;
+  fs_->notify = [](vfs_fs*, const wchar_t* path, void* user) {
+    static_cast<std::vector<std::wstring>*>(user)->push_back(path);
+  };
+  fs_->notify_user = &changes;
+
+  EXPECT_EQ(fs_->type->mkdir(fs_, L"new \u00e9 dir", -1), 0);
+  EXPECT_TRUE(pvx_test::exists(root_ + "/new \xc3\xa9 dir"));
+  EXPECT_NE(fs_->type->mkdir(fs_, L"new \u00e9 dir", -1), 0);  // exists already
+  EXPECT_EQ(fs_->type->rename(fs_, L"a.txt", L"new \u00e9 dir/b.txt"), 0);
+  EXPECT_EQ(read_file(root_ + "/new \xc3\xa9 dir/b.txt"), "aaa");
+  EXPECT_FALSE(pvx_test::exists(root_ + "/a.txt"));
+  // A rename never replaces an existing entry.
+  EXPECT_NE(fs_->type->rename(fs_, L"new \u00e9 dir/b.txt", L"keep.txt"), 0);
+  EXPECT_EQ(read_file(root_ + "/keep.txt"), "keep");
+  EXPECT_EQ(read_file(root_ + "/new \xc3\xa9 dir/b.txt"), "aaa");
+  // Remove takes files, then empty folders; a missing name fails.
+  EXPECT_NE(fs_->type->remove(fs_, L"new \u00e9 dir"), 0);  // not empty
+  EXPECT_EQ(fs_->type->remove(fs_, L"new \u00e9 dir/b.txt"), 0);
+  EXPECT_EQ(fs_->type->remove(fs_, L"new \u00e9 dir"), 0);
+  EXPECT_FALSE(pvx_test::exists(root_ + "/new \xc3\xa9 dir"));
+  EXPECT_NE(fs_->type->remove(fs_, L"gone"), 0);
+  // Line breaks in a name could start a second command: refused.
+  EXPECT_NE(fs_->type->mkdir(fs_, L"x\r\nDELE keep.txt", -1), 0);
+  EXPECT_NE(fs_->type->remove(fs_, L"x\r\nDELE keep.txt"), 0);
+  EXPECT_EQ(read_file(root_ + "/keep.txt"), "keep");
+
+  EXPECT_EQ(changes, (std::vector<std::wstring>{L"new \u00e9 dir", L"a.txt",
+                                                L"new \u00e9 dir/b.txt", L"new \u00e9 dir/b.txt",
+                                                L"new \u00e9 dir"}));
+  EXPECT_EQ(fs_->type->set_mtime(fs_, L"keep.txt", 0), -1);
+}
+
+TEST_F(Ftp, RefusedAndCutUploadsAreErrors) {
+  write_file(root_ + "/ro/old.txt", "old");
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  const std::string data = pattern(3 << 20);
+
+  // A folder the user may not write to.
+  EXPECT_FALSE(upload(fs_, L"ro/new.txt", "new"));
+  EXPECT_FALSE(upload(fs_, L"ro/old.txt", "new"));
+  EXPECT_FALSE(pvx_test::exists(root_ + "/ro/new.txt"));
+  EXPECT_EQ(read_file(root_ + "/ro/old.txt"), "old");
+
+  // A server whose disk fills up during the transfer: with a file small
+  // enough to go out whole, only the server's final reply tells.
+  EXPECT_FALSE(upload(fs_, L"full/over.bin", pattern(2000)));
+  EXPECT_FALSE(upload(fs_, L"full/big.bin", data));
+  // A small file still fits there, and so the connection is in step again.
+  EXPECT_TRUE(upload(fs_, L"full/small.txt", "fits"));
+  EXPECT_EQ(read_file(root_ + "/full/small.txt"), "fits");
+
+  // The copy engine reports the cut upload and leaves no partial file.
+  write_file(tmp_.file("out/big.bin"), data);
+  std::wstring src = tmp_.wfile("out/big.bin");
+  EXPECT_EQ(vfs_copy_file_by_path(fs_, context_->root, L"full/copy.bin", src.c_str(), nullptr,
+                                  nullptr),
+            0);
+  EXPECT_FALSE(pvx_test::exists(root_ + "/full/copy.bin"));
+  EXPECT_EQ(vfs_ftp_connection_lost(fs_), 0);
+  EXPECT_TRUE(list(fs_, L"full").ok);
+}
+
+TEST_F(Ftp, HostileNamesNeverLeaveTheTarget) {
+  write_file(root_ + "/hostile/ok.txt", "fine!");
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  Listing l = list(fs_, L"hostile");
+  ASSERT_TRUE(l.ok);
+  ASSERT_EQ(l.entries.size(), 1u);
+  EXPECT_EQ(l.entries.begin()->first, L"ok.txt");
+
+  // The whole folder copied down into out/deep: only the honest file lands.
+  mkdir(tmp_.file("out/deep").c_str(), 0755);
+  size_t count = 0;
+  vfs_node* nodes = vfs_fs_read_tree(fs_, L"hostile", nullptr, &count);
+  ASSERT_NE(nodes, nullptr);
+  std::wstring target = tmp_.wfile("out/deep");
+  EXPECT_NE(vfs_copy_tree_start(context_->root, target.c_str(), fs_, L"hostile", nodes, 0, nullptr),
+            0);
+  free(nodes);
+  EXPECT_EQ(read_file(tmp_.file("out/deep/ok.txt")), "fine!");
+  for (const char* escaped : {"out/escape.txt", "escape.txt", "out/deep/sub", "out/up", "up",
+                              "out/eplf.txt", "out/deep/back\\slash.txt"})
+    EXPECT_FALSE(pvx_test::exists(tmp_.file(escaped))) << escaped;
+  EXPECT_FALSE(pvx_test::exists("/tmp/absolute.txt") && read_file("/tmp/absolute.txt") == "fine!");
+}
+
+TEST_F(Ftp, ServerStoppedMidTransfer) {
+  write_file(root_ + "/big.bin", pattern(3 << 20));
+  // A slow server, so that most of the file is still unsent when it stops.
+  start_server({"--throttle", "262144"});
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  vfs_file* f = fs_->type->open_file(fs_, L"big.bin", VFS_MODE_READ_EXISTING, nullptr);
+  ASSERT_NE(f, nullptr);
+  std::vector<char> buffer(64 * 1024);
+  ASSERT_EQ(f->ops->read(f, buffer.data(), buffer.size()), buffer.size());
+  server_.stop(SIGKILL);
+  uint64_t total = buffer.size();
+  size_t n;
+  while ((n = f->ops->read(f, buffer.data(), buffer.size())) > 0) total += n;
+  EXPECT_LT(total, 3u << 20);
+  EXPECT_NE(f->ops->error(f), 0);
+  EXPECT_NE(f->ops->close(&f), 0);
+  // Lost, said so, and every further command fails at once; the file
+  // system can still be released.
+  EXPECT_EQ(vfs_ftp_connection_lost(fs_), 1);
+  EXPECT_NE(fs_->type->stat(fs_, L"big.bin", nullptr), 0);
+  EXPECT_FALSE(list(fs_, L"").ok);
+  EXPECT_EQ(fs_->type->open_file(fs_, L"big.bin", VFS_MODE_READ_EXISTING, nullptr), nullptr);
+  EXPECT_NE(fs_->type->mkdir(fs_, L"x", -1), 0);
+  fs_->type->release(&fs_);
+
+  // A copy from a server that goes away leaves no partial file behind.
+  start_server({"--throttle", "262144"});
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+  std::wstring dst = tmp_.wfile("out/partial.bin");
+  vfs_copy_options options{};
+  options.buffer_size = 64 * 1024;
+  options.user = &server_;
+  options.progress = [](uint64_t, uint64_t done, uint64_t, void* user) {
+    if (done >= 128 * 1024) static_cast<FtpServer*>(user)->stop(SIGKILL);
+    return 1;
+  };
+  EXPECT_EQ(vfs_copy_file_by_path(context_->root, fs_, dst.c_str(), L"big.bin", nullptr, &options),
+            0);
+  EXPECT_FALSE(pvx_test::exists(tmp_.file("out/partial.bin")));
+}
+
+TEST(FtpDriver, DescriptorAndRegistryRow) {
+  EXPECT_STREQ(g_ftpFsType.name, L"ftp");
+  EXPECT_EQ(g_ftpFsType.extension, nullptr);
+  EXPECT_EQ(g_ftpFsType.separator, static_cast<uint32_t>(L'/'));
+  EXPECT_EQ(g_ftpFsType.separator_flag, 1u);
+  EXPECT_EQ(g_ftpFsType.caps, 0x30u);
+  EXPECT_EQ(g_ftpFsType.open_on_file(nullptr), nullptr);
+  vfs_ftp_register();
+  EXPECT_EQ(g_vfsDrivers[VFS_ROW_FTP].type, &g_ftpFsType);
+  vfs_register_driver(VFS_ROW_FTP, nullptr);
+}
+
+}  // namespace
