@@ -696,17 +696,31 @@ vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const v
     // The old file stays until the new one is complete: the data goes to a
     // new file in the same folder, which replaces the old one at close.
     struct stat s;
+    bool existed = false;
     if (lstat(native, &s) == 0) {
+      // Replacing a link writes the file it points to and keeps the link,
+      // as writing through it in place would.
+      if (S_ISLNK(s.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(native, resolved) && strlen(resolved) < sizeof native) {
+          strcpy(native, resolved);
+          if (lstat(native, &s) != 0) s.st_mode = 0;
+        }
+      }
       if (S_ISDIR(s.st_mode)) {
         errno = EISDIR;
         return nullptr;
       }
+      existed = S_ISREG(s.st_mode);
       // Like opening for writing: a file that may not be written is not
       // replaced either.
       if (faccessat(AT_FDCWD, native, W_OK, AT_EACCESS) != 0 && errno != ENOENT) return nullptr;
     }
     fp = create_temp_beside(native, (mode & VFS_MODE_READ) != 0, &temp);
     if (!fp) return nullptr;
+    // The replacement keeps the old file's permissions (an executable stays
+    // executable); set-id bits are not carried over.
+    if (existed) fchmod(fileno(fp), s.st_mode & 0777);
     create = true;
   } else {
     errno = EINVAL;

@@ -395,6 +395,25 @@ TEST_F(HostTest, CreatingOverAFileKeepsTheOldOneUntilTheNewOneIsComplete) {
   EXPECT_EQ(read_file(dir_.file("keep")), "old contents");
 }
 
+TEST_F(HostTest, ReplacingAFileKeepsItsPermissionsAndItsLinks) {
+  // An executable stays executable when it is written anew.
+  write_file(dir_.file("tool"), "#!/bin/sh\n");
+  ASSERT_EQ(chmod(dir_.file("tool").c_str(), 0750), 0);
+  ASSERT_TRUE(create(L"tool", "#!/bin/sh\nexit 0\n"));
+  struct stat st;
+  ASSERT_EQ(stat(dir_.file("tool").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+
+  // Writing through a link writes the file it points to; the link stays.
+  write_file(dir_.file("real.txt"), "old");
+  ASSERT_EQ(symlink("real.txt", dir_.file("link.txt").c_str()), 0);
+  ASSERT_TRUE(create(L"link.txt", "new"));
+  ASSERT_EQ(lstat(dir_.file("link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(read_file(dir_.file("real.txt")), "new");
+  EXPECT_EQ(leftovers(dir_.path(), {"tool", "real.txt", "link.txt"}), std::vector<std::string>());
+}
+
 TEST_F(HostTest, ANameThatIsNotUtf8SurvivesEveryOperation) {
   const std::string bad("\xE9.txt");
   write_file(dir_.file(bad), "latin-1 name");
