@@ -438,14 +438,18 @@ size_t sh_format_entry_size(uint32_t stat_layout, wchar_t* out, size_t capacity,
   return w.finish();
 }
 
+vfs_time sh_entry_shown_time(uint32_t stat_layout, const vfs_entry* entry, int folder_creation) {
+  if (folder_creation && vfs_entry_is_dir(stat_layout, entry))
+    return created_time(stat_layout, entry);
+  return vfs_entry_mtime(stat_layout, entry);
+}
+
 size_t sh_format_entry_column(uint32_t stat_layout, wchar_t* out, size_t capacity, int column,
                               const vfs_entry* entry, vfs_time time, int upper_folders, int utc,
                               int relative, int folder_creation, int scaled, int with_seconds) {
   if (!out || capacity == 0) return 0;
   out[0] = 0;
-  vfs_time modified = vfs_entry_mtime(stat_layout, entry);
-  if (folder_creation && vfs_entry_is_dir(stat_layout, entry))
-    modified = created_time(stat_layout, entry);
+  vfs_time modified = sh_entry_shown_time(stat_layout, entry, folder_creation);
   switch (column) {
     case SH_COLUMN_NAME:
       return sh_format_entry_name(stat_layout, out, capacity, entry, upper_folders);

@@ -17,8 +17,8 @@ built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build/test --output-on-failure -j"$jobs" || status=$?
+# Every test runs on a headless X display of its own (tests/tools/with-display.sh).
+ctest --test-dir build/test --output-on-failure -j"$jobs" || status=$?
 done=$(date +%s)
 
 echo "build time: $((built - start)) s, test time: $((done - built)) s"

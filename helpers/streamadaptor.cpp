@@ -1,0 +1,62 @@
+#include "helpers/streamadaptor.h"
+
+#include <wx/stream.h>
+
+namespace {
+
+bool ToSeekMode(int origin, wxSeekMode* mode) {
+  switch (origin) {
+    case 0: *mode = wxFromStart; return true;
+    case 1: *mode = wxFromCurrent; return true;
+    case 2: *mode = wxFromEnd; return true;
+    default: return false;
+  }
+}
+
+size_t InputRead(void*, void* stream, void* buffer, size_t count) {
+  return static_cast<wxInputStream*>(stream)->Read(buffer, count).LastRead();
+}
+
+int64_t InputTell(void*, void* stream) {
+  return static_cast<wxInputStream*>(stream)->TellI();
+}
+
+int InputSeek(void*, void* stream, int64_t offset, int origin) {
+  wxSeekMode mode;
+  if (!ToSeekMode(origin, &mode)) return -1;
+  return static_cast<wxInputStream*>(stream)->SeekI(offset, mode) == wxInvalidOffset ? -1 : 0;
+}
+
+size_t OutputWrite(void*, void* stream, const void* buffer, size_t count) {
+  return static_cast<wxOutputStream*>(stream)->Write(buffer, count).LastWrite();
+}
+
+int64_t OutputTell(void*, void* stream) {
+  return static_cast<wxOutputStream*>(stream)->TellO();
+}
+
+int OutputSeek(void*, void* stream, int64_t offset, int origin) {
+  wxSeekMode mode;
+  if (!ToSeekMode(origin, &mode)) return -1;
+  return static_cast<wxOutputStream*>(stream)->SeekO(offset, mode) == wxInvalidOffset ? -1 : 0;
+}
+
+int LeaveOpen(void*, void*) { return 0; }
+
+}  // namespace
+
+void FillInputStreamIoCallbacks(vfs_io_callbacks* table) {
+  *table = vfs_io_callbacks();
+  table->read = InputRead;
+  table->tell = InputTell;
+  table->seek = InputSeek;
+  table->close = LeaveOpen;
+}
+
+void FillOutputStreamIoCallbacks(vfs_io_callbacks* table) {
+  *table = vfs_io_callbacks();
+  table->write = OutputWrite;
+  table->tell = OutputTell;
+  table->seek = OutputSeek;
+  table->close = LeaveOpen;
+}

@@ -1,0 +1,243 @@
+#include "helpers/winutil.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/busyinfo.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/fs_mem.h>
+#include <wx/html/htmlwin.h>
+#include <wx/intl.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/statusbr.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include "helpers/shellutil.h"
+
+namespace {
+
+wxFrame* StatusFrameOf(wxWindow* window) {
+  wxWindow* top = window ? wxGetTopLevelParent(window)
+                         : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  auto* frame = dynamic_cast<wxFrame*>(top);
+  return frame && frame->GetStatusBar() ? frame : nullptr;
+}
+
+}  // namespace
+
+void BringFrameToFront(wxFrame* frame) {
+  if (frame->IsIconized()) frame->Iconize(false);
+  frame->Show();
+  frame->Raise();
+}
+
+void SetStayOnTop(wxFrame* frame, bool on) {
+  const long style = frame->GetWindowStyleFlag();
+  frame->SetWindowStyleFlag(on ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP));
+}
+
+void ToggleFullScreen(wxFrame* frame, long style) {
+  frame->ShowFullScreen(!frame->IsFullScreen(), style);
+}
+
+void UpdateFullScreenCheck(wxFrame* frame, wxUpdateUIEvent& event) {
+  event.Check(frame->IsFullScreen());
+}
+
+bool ToggleBarVisibility(wxWindow* bar) {
+  const bool show = !bar->IsShown();
+  bar->Show(show);
+  wxWindow* owner = bar->GetParent();
+  if (auto* frame = dynamic_cast<wxFrame*>(owner)) {
+    frame->SendSizeEvent();
+  } else if (owner) {
+    owner->Layout();
+  }
+  return show;
+}
+
+bool PushFrameStatusText(const wxString& text, wxWindow* window) {
+  wxFrame* frame = StatusFrameOf(window);
+  if (!frame) return false;
+  frame->PushStatusText(text, 0);
+  frame->GetStatusBar()->Update();
+  return true;
+}
+
+bool PopFrameStatusText(wxWindow* window) {
+  wxFrame* frame = StatusFrameOf(window);
+  if (!frame) return false;
+  frame->PopStatusText(0);
+  frame->GetStatusBar()->Update();
+  return true;
+}
+
+bool SetFrameStatusText(const wxString& text, wxWindow* window) {
+  wxFrame* frame = StatusFrameOf(window);
+  if (!frame) return false;
+  frame->SetStatusText(text, 0);
+  return true;
+}
+
+int FindStatusFieldAt(wxStatusBar* bar, const wxPoint& point) {
+  for (int i = 0; i < bar->GetFieldsCount(); ++i) {
+    wxRect rect;
+    if (!bar->GetFieldRect(i, rect)) break;
+    if (rect.Contains(point)) return i;
+  }
+  return -1;
+}
+
+void RelateHtmlToMainStatusBar(wxHtmlWindow* html) {
+  wxFrame* frame = StatusFrameOf(nullptr);
+  RelateHtmlToStatusBar(html, frame ? frame->GetStatusBar() : nullptr, 0);
+}
+
+void ShowHtmlFromMemory(wxHtmlWindow* html, const wxString& name, const char* bytes) {
+  wxMemoryFSHandler::AddFile(name, bytes, strlen(bytes));
+  html->LoadPage("memory:" + name);
+  wxMemoryFSHandler::RemoveFile(name);
+}
+
+bool IsShownWithAncestors(wxWindow* window) {
+  for (; window; window = window->GetParent())
+    if (!window->IsShown()) return false;
+  return true;
+}
+
+void GrowToolBarWidthByOne(wxWindow* toolBar) {
+  const wxSize size = toolBar->GetSize();
+  toolBar->SetSize(size.x + 1, size.y);
+}
+
+void FitButtonToLabel(wxButton* button, wxWindow* companion) {
+  const int width = button->GetTextExtent(button->GetLabelText()).x +
+                    2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, button) +
+                    2 * wxSystemSettings::GetMetric(wxSYS_BORDER_X, button) + 4;
+  const int height = companion ? companion->GetSize().y : button->GetSize().y;
+  button->SetInitialSize(wxSize(width, height));
+}
+
+void FitStaticBoxSizerToLabel(wxStaticBoxSizer* sizer) {
+  wxStaticBox* box = sizer->GetStaticBox();
+  sizer->SetMinSize(box->GetTextExtent(box->GetLabelText()).x + 20, sizer->GetMinSize().y);
+}
+
+void MatchWindowWidths(wxWindow* first, wxWindow* second) {
+  const int width = std::max(first->GetMinSize().x, second->GetMinSize().x);
+  first->SetMinSize(wxSize(width, first->GetMinSize().y));
+  second->SetMinSize(wxSize(width, second->GetMinSize().y));
+}
+
+void GetWindowSizeInChars(wxWindow* window, int& columns, int& rows) {
+  const wxSize client = window->GetClientSize();
+  const int w = std::max(1, window->GetCharWidth());
+  const int h = std::max(1, window->GetCharHeight());
+  columns = client.x / w;
+  rows = client.y / h;
+}
+
+int DialogSpacingPixels(wxWindow* window) { return window->ConvertDialogToPixels(wxSize(2, 0)).x; }
+
+void ChangeWindowStyle(wxWindow* window, long clear, long set) {
+  window->SetWindowStyleFlag((window->GetWindowStyleFlag() & ~clear) | set);
+}
+
+void SetWindowColours(wxWindow* window, const wxColour& foreground, const wxColour& background,
+                      const wxFont* font, bool children) {
+  if (font) window->SetFont(*font);
+  window->SetBackgroundColour(background);
+  window->SetForegroundColour(foreground);
+  if (!children) return;
+  for (wxWindow* child : window->GetChildren()) {
+    child->SetForegroundColour(foreground);
+    if (font) child->SetFont(*font);
+  }
+}
+
+bool TransferData(wxWindow* window, bool fromWindow) {
+  return fromWindow ? window->TransferDataFromWindow() : window->TransferDataToWindow();
+}
+
+void SetLabelIfChanged(wxWindow* window, const wxString& text) {
+  if (window->GetLabel() != text) window->SetLabel(text);
+}
+
+wxBusyInfo* NewBusyInfo(const wxString& text, wxWindow* parent) {
+  return new wxBusyInfo(text, parent);
+}
+
+void ApplySplitterPosition(wxSplitterWindow* splitter, wxWindow* window, int position) {
+  if (!window) window = splitter->GetWindow1();
+  if (!window) return;
+  if (position > 2) {
+    window->Show();
+    splitter->SetSashPosition(position, false);
+  } else {
+    window->Hide();
+    splitter->SetSashPosition(2, true);
+    if (splitter->IsSplit()) splitter->Unsplit(window);
+  }
+}
+
+void ToggleSplitterWindow(wxSplitterWindow* splitter, wxWindow* first, wxWindow* second,
+                          wxWindow* shown, int position) {
+  if (!shown) shown = first;
+  if (position != 0 && !splitter->IsSplit()) {
+    shown->Show();
+    splitter->SplitVertically(first, second, position);
+    splitter->SetSashPosition(position, true);
+  } else {
+    shown->Hide();
+    if (splitter->IsSplit()) splitter->Unsplit(shown);
+  }
+}
+
+wxAuiPerspective::wxAuiPerspective(wxAuiManager* manager, int commandId)
+    : m_manager(manager), m_window(manager->GetManagedWindow()), m_commandId(commandId) {
+  if (m_window)
+    m_window->Bind(wxEVT_MENU, &wxAuiPerspective::OnCommand, this, m_commandId);
+  Save();
+}
+
+wxAuiPerspective::~wxAuiPerspective() {
+  if (m_window) m_window->Unbind(wxEVT_MENU, &wxAuiPerspective::OnCommand, this, m_commandId);
+}
+
+void wxAuiPerspective::OnCommand(wxCommandEvent&) { RestoreAndUpdate(); }
+
+void wxAuiPerspective::Save() { m_saved = m_manager->SavePerspective(); }
+
+bool wxAuiPerspective::Restore(bool update) { return m_manager->LoadPerspective(m_saved, update); }
+
+wxAuiPaneInfo& SetAuiPaneBestSizeToWindow(wxAuiManager* manager, wxWindow* window) {
+  wxAuiPaneInfo& pane = manager->GetPane(window);
+  if (pane.IsOk()) pane.BestSize(window->GetSize());
+  return pane;
+}
+
+wxMemorySize GetFreeMemory() { return wxGetFreeMemory(); }
+
+wxChar GetDecimalPoint() {
+  const wxString point = wxLocale::GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
+  return point.empty() ? wxChar('.') : static_cast<wxChar>(point[0].GetValue());
+}
+
+wxFont GetFixedFont() { return wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT); }
+
+void RunOrPauseThread(wxThread* thread, bool run) {
+  if (!thread) return;
+  if (run) {
+    if (thread->IsPaused())
+      thread->Resume();
+    else if (!thread->IsRunning())
+      thread->Run();
+  } else if (thread->IsRunning()) {
+    thread->Pause();
+  }
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+
+#include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "filesystem/fs_test_util.h"
+#include "helpers/clipboard.h"
+#include "platform/fsname.h"
+#include "wx_test_app.h"
+
+PVX_WX_TEST_APP();
+
+using pvx_test::TempDir;
+
+namespace {
+
+// Runs a real clipboard peer (xclip) to its end while this process keeps
+// serving its own selections; returns what it wrote.
+std::string RunPeer(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  GPid pid;
+  int out = -1;
+  GError* error = nullptr;
+  if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr,
+                                GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                                nullptr, nullptr, &pid, nullptr, &out, nullptr, &error)) {
+    ADD_FAILURE() << (error ? error->message : "spawn failed");
+    if (error) g_error_free(error);
+    return std::string();
+  }
+  bool done = false;
+  g_child_watch_add(pid, [](GPid p, gint, gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    g_spawn_close_pid(p);
+  }, &done);
+  std::string text;
+  GIOChannel* channel = g_io_channel_unix_new(out);
+  g_io_channel_set_encoding(channel, nullptr, nullptr);
+  g_io_channel_set_flags(channel, G_IO_FLAG_NONBLOCK, nullptr);
+  bool eof = false;
+  while (!done || !eof) {
+    g_main_context_iteration(nullptr, !eof ? FALSE : TRUE);
+    char buffer[4096];
+    gsize n = 0;
+    const GIOStatus status = eof ? G_IO_STATUS_EOF
+                                 : g_io_channel_read_chars(channel, buffer, sizeof buffer, &n, nullptr);
+    if (n) text.append(buffer, n);
+    if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) eof = true;
+    if (status == G_IO_STATUS_AGAIN) g_main_context_iteration(nullptr, TRUE);
+  }
+  g_io_channel_shutdown(channel, FALSE, nullptr);
+  g_io_channel_unref(channel);
+  return text;
+}
+
+std::string PeerRead(const char* target) {
+  return RunPeer({"xclip", "-selection", "clipboard", "-t", target, "-o"});
+}
+
+// A peer that owns the clipboard until it is stopped.
+class PeerOwner {
+ public:
+  PeerOwner(const std::string& file, const char* target) {
+    const char* argv[] = {"xclip", "-verbose", "-selection", "clipboard", "-t", target,
+                          "-i",    file.c_str(), nullptr};
+    int out = -1;
+    EXPECT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
+                                         GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                                         nullptr, nullptr, &pid_, nullptr, nullptr, &out, nullptr));
+    // xclip says so (on its error output) once it owns the selection.
+    FILE* in = fdopen(out, "r");
+    char line[256];
+    while (in && fgets(line, sizeof line, in)) {
+      if (std::string(line).find("Waiting for selection requests") != std::string::npos) break;
+    }
+    out_ = in;
+    // Let the toolkit take note of the new owner before the test asks it.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  ~PeerOwner() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    if (out_) fclose(out_);
+  }
+
+ private:
+  GPid pid_ = 0;
+  FILE* out_ = nullptr;
+};
+
+}  // namespace
+
+TEST(Clipboard, TextRoundTripAndTargets) {
+  ASSERT_TRUE(SetClipboardText("first text", CLIPBOARD_TARGET_CLIPBOARD));
+  wxString text;
+  EXPECT_TRUE(GetClipboardText(&text, CLIPBOARD_TARGET_CLIPBOARD));
+  EXPECT_EQ(text, "first text");
+  EXPECT_TRUE(IsClipboardTextAvailable(1));
+
+  // The primary selection alone leaves the clipboard as it was.
+  EXPECT_TRUE(SetClipboardText("selected", CLIPBOARD_TARGET_PRIMARY));
+  EXPECT_TRUE(GetClipboardText(&text, 1));
+  EXPECT_EQ(text, "first text");
+  EXPECT_TRUE(GetClipboardText(&text, CLIPBOARD_TARGET_PRIMARY));
+  EXPECT_EQ(text, "selected");
+
+  EXPECT_FALSE(GetClipboardText(&text, 3));
+  EXPECT_FALSE(GetClipboardText(nullptr, 1));
+  EXPECT_FALSE(IsClipboardTextAvailable(3));
+
+  ASSERT_TRUE(SetClipboardText("", 1));
+  text = "stale";
+  EXPECT_FALSE(GetClipboardText(&text, 1));
+  EXPECT_EQ(text, "");
+
+  // The toolkit frees only the clipboard's own data at exit.
+  wxTheClipboard->UsePrimarySelection(true);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->Clear();
+  wxTheClipboard->Close();
+  wxTheClipboard->UsePrimarySelection(false);
+}
+
+TEST(Clipboard, NestsInsideTheCallersOpenClipboard) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  EXPECT_TRUE(SetClipboardText("nested", 1));
+  wxString text;
+  EXPECT_TRUE(GetClipboardText(&text, 1));
+  EXPECT_TRUE(wxTheClipboard->IsOpened());
+  EXPECT_TRUE(ClearClipboard());
+  EXPECT_TRUE(wxTheClipboard->IsOpened());
+  wxTheClipboard->Close();
+}
+
+TEST(Clipboard, OtherProgramsReadWhatWePut) {
+  ASSERT_TRUE(SetClipboardText(wxString::FromUTF8("caf\xC3\xA9 text"), 1));
+  EXPECT_EQ(PeerRead("UTF8_STRING"), "caf\xC3\xA9 text");
+
+  ASSERT_TRUE(CopyHtmlToClipboard("<b>bold</b>"));
+  EXPECT_EQ(PeerRead("text/html"), "<b>bold</b>");
+  EXPECT_EQ(PeerRead("UTF8_STRING"), "<b>bold</b>");
+  const int html[] = {CLIPBOARD_FORMAT_HTML};
+  EXPECT_TRUE(ClipboardHasFormat(html, 1, 1));
+
+  wxArrayString paths;
+  paths.Add("/tmp/a b.txt");
+  paths.Add(wxString(pvx_name_from_native("/tmp/\xE9.bin")));
+  ASSERT_TRUE(SetClipboardFileNames(paths, true));
+  EXPECT_EQ(PeerRead("x-special/gnome-copied-files"),
+            "cut\nfile:///tmp/a%20b.txt\nfile:///tmp/%E9.bin");
+  EXPECT_EQ(PeerRead("text/uri-list"), "file:///tmp/a%20b.txt\r\nfile:///tmp/%E9.bin\r\n");
+
+  wxArrayFileName names;
+  bool cut = false;
+  ASSERT_TRUE(ReadClipboardFileNames(names, &cut));
+  EXPECT_TRUE(cut);
+  ASSERT_EQ(names.GetCount(), 2u);
+  EXPECT_EQ(names[1].GetFullPath(), paths[1]);  // the undecodable byte survives
+}
+
+TEST(Clipboard, WeReadWhatOtherProgramsPut) {
+  TempDir t;
+  pvx_test::write_file(t.file("list"), "# comment\r\nfile:///srv/x.txt\r\nhttp://example.org/\r\n");
+  {
+    PeerOwner owner(t.file("list"), "text/uri-list");
+    wxArrayFileName names;
+    bool cut = true;
+    ASSERT_TRUE(ReadClipboardFileNames(names, &cut));
+    EXPECT_FALSE(cut);
+    ASSERT_EQ(names.GetCount(), 1u);
+    EXPECT_EQ(names[0].GetFullPath(), "/srv/x.txt");
+  }
+  pvx_test::write_file(t.file("page"), "<p>hi</p>");
+  {
+    PeerOwner owner(t.file("page"), "text/html");
+    const int html[] = {wxDF_BITMAP, CLIPBOARD_FORMAT_HTML};
+    EXPECT_TRUE(ClipboardHasFormat(html, 2, 1));
+    EXPECT_TRUE(IsClipboardTextAvailable(1));
+    const int bitmap[] = {wxDF_BITMAP, 4 /* no such format here */};
+    EXPECT_FALSE(ClipboardHasFormat(bitmap, 2, 1));
+  }
+}
+
+TEST(Clipboard, Bitmaps) {
+  wxBitmap red(8, 6);
+  {
+    wxMemoryDC dc(red);
+    dc.SetBackground(*wxRED_BRUSH);
+    dc.Clear();
+  }
+  ASSERT_TRUE(SetClipboardBitmap(red, 1));
+  wxBitmap back;
+  ASSERT_TRUE(GetClipboardBitmap(&back));
+  EXPECT_EQ(back.GetSize(), wxSize(8, 6));
+  const wxImage image = back.ConvertToImage();
+  EXPECT_EQ(image.GetRed(3, 3), 255);
+  EXPECT_EQ(image.GetGreen(3, 3), 0);
+  EXPECT_TRUE(GetClipboardBitmap(nullptr));
+}
+
+TEST(Clipboard, UriLists) {
+  wxArrayString paths;
+  paths.Add("/a/b c");
+  paths.Add("/%x");
+  const std::string list = MakeUriList(paths);
+  EXPECT_EQ(list, "file:///a/b%20c\r\nfile:///%25x\r\n");
+  const wxArrayString back = ParseUriList(list);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0], "/a/b c");
+  EXPECT_EQ(back[1], "/%x");
+  EXPECT_EQ(ParseUriList("file:///one\nnot a uri\n\nfile:///two").size(), 2u);
+}

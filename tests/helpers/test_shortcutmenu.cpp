@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
+
+#include "helpers/shortcutmenu.h"
+#include "wx_test_app.h"
+
+PVX_WX_TEST_APP();
+
+namespace {
+
+wxBitmap Square(const wxColour& colour) {
+  wxImage image(16, 16);
+  image.SetRGB(wxRect(0, 0, 16, 16), colour.Red(), colour.Green(), colour.Blue());
+  return wxBitmap(image);
+}
+
+}  // namespace
+
+TEST(ShortcutMenu, ShortcutTextsAreAppendedOrReplaced) {
+  wxMenu menu;
+  wxMenuItem* copy = menu.Append(wxID_COPY, "Copy");
+  wxAcceleratorArray list;
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'C', wxID_COPY));
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_INSERT, wxID_COPY));
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'V', wxID_PASTE));  // no such item
+  SetMenuAcceleratorTexts(&menu, list);
+  EXPECT_EQ(GetMenuItemText(copy), "Copy\t" + GetAcceleratorText(list[0]) + "   " +
+                                       GetAcceleratorText(list[1]));
+
+  SetMenuItemAcceleratorText(copy, "F5", false);
+  EXPECT_EQ(GetMenuItemText(copy), "Copy\tF5");
+  EXPECT_FALSE(SetSystemMenuItemAccelerator(nullptr, 61536, "Alt+F4", false));
+}
+
+TEST(ShortcutMenu, ItemsOfSubMenusAreFoundButNotTheSubMenuItself) {
+  auto* sub = new wxMenu;
+  wxMenuItem* inner = sub->Append(200, "Inner");
+  wxMenu menu;
+  wxMenuItem* holder = menu.AppendSubMenu(sub, "Sub");
+  wxAcceleratorArray list;
+  list.Add(wxAcceleratorEntry(wxACCEL_ALT, 'I', 200));
+  list.Add(wxAcceleratorEntry(wxACCEL_ALT, 'S', holder->GetId()));
+  SetMenuAcceleratorTexts(&menu, list);
+  EXPECT_EQ(GetMenuItemText(inner), "Inner\t" + GetAcceleratorText(list[0]));
+  EXPECT_EQ(GetMenuItemText(holder), "Sub");
+}
+
+// A single shortcut is what GTK shows in its accelerator column: the item
+// carries it as a parsed accelerator.
+TEST(ShortcutMenu, SingleShortcutBecomesTheItemsNativeAccelerator) {
+  wxMenu menu;
+  wxMenuItem* item = menu.Append(wxID_SAVE, "Save");
+  wxAcceleratorArray list;
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVE));
+  SetMenuAcceleratorTexts(&menu, list);
+  std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+  ASSERT_TRUE(accel);
+  EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL | wxACCEL_SHIFT);
+  EXPECT_EQ(accel->GetKeyCode(), 'S');
+}
+
+TEST(ShortcutMenu, ClonesTakeBitmapsFromTheMapOrTheItem) {
+  auto* source = new wxMenu;
+  wxMenuItem* own = new wxMenuItem(source, 10, "Own");
+  own->SetBitmap(Square(*wxRED));
+  source->Append(own);
+  source->Append(11, "Mapped");
+  source->AppendSeparator();
+  source->AppendCheckItem(12, "Check");
+  source->AppendRadioItem(13, "Radio");
+  auto* sub = new wxMenu;
+  sub->Append(14, "Deep");
+  source->AppendSubMenu(sub, "Sub");
+
+  wxBitmapMap map;
+  map.SetBitmap(11, Square(*wxBLUE));
+  map.SetBitmap(12, Square(*wxGREEN));
+  map.SetBitmap(13, Square(*wxGREEN));
+  map.SetBitmap(14, Square(*wxGREEN));
+
+  std::unique_ptr<wxMenu> withMap(CloneMenuWithBitmaps(source, &map, false));
+  ASSERT_EQ(withMap->GetMenuItemCount(), 6u);
+  EXPECT_TRUE(withMap->FindItem(10)->GetBitmap().IsOk());
+  EXPECT_TRUE(withMap->FindItem(11)->GetBitmap().IsOk());
+  EXPECT_FALSE(withMap->FindItem(12)->GetBitmap().IsOk());
+  EXPECT_FALSE(withMap->FindItem(13)->GetBitmap().IsOk());
+  EXPECT_TRUE(withMap->FindItemByPosition(2)->IsSeparator());
+  EXPECT_TRUE(withMap->FindItem(14)->GetBitmap().IsOk());
+  EXPECT_NE(withMap->FindItemByPosition(5)->GetSubMenu(), sub);
+
+  std::unique_ptr<wxMenu> noMap(CloneMenuWithBitmaps(source, nullptr, true));
+  EXPECT_TRUE(noMap->FindItem(10)->GetBitmap().IsOk());
+  EXPECT_FALSE(noMap->FindItem(11)->GetBitmap().IsOk());
+}
+
+// The copied bar keeps its titles and brings its accelerator table to the
+// frame, where GTK delivers the keys: Ctrl+K reaches the command.
+TEST(ShortcutMenu, ClonedMenuBarAcceleratorsFireInItsFrame) {
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  file->Append(300, "&Go");
+  bar->Append(file, "&File");
+  wxAcceleratorEntry entries[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'K', 300)};
+  bar->SetAcceleratorTable(wxAcceleratorTable(1, entries));
+  wxMenuBar* copy = CloneMenuBarWithBitmaps(bar, nullptr, true);
+  EXPECT_EQ(copy->GetMenuLabel(0), "&File");
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "t", wxDefaultPosition, wxSize(300, 200));
+  auto* panel = new wxWindow(frame, wxID_ANY);
+  frame->SetMenuBar(copy);
+  int fired = 0;
+  frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++fired; }, 300);
+  frame->Show();
+  frame->Raise();
+  panel->SetFocus();
+  wxYield();
+  wxUIActionSimulator sim;
+  sim.Char('k', wxMOD_CONTROL);
+  for (int i = 0; i < 50 && !fired; ++i) wxYield();
+  EXPECT_EQ(fired, 1);
+  frame->Destroy();
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/xrc/xmlres.h>
+#include <wx/zipstrm.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "filesystem/fs_test_util.h"
+#include "helpers/stdpaths.h"
+#include "helpers/xrcutil.h"
+#include "wx_test_app.h"
+
+PVX_WX_TEST_APP();
+
+using pvx_test::TempDir;
+using pvx_test::read_file;
+using pvx_test::write_file;
+
+namespace {
+
+// The program's temporary folder lies below this test's own folder.
+struct Runtime {
+  TempDir root;
+  Runtime() { setenv("XDG_RUNTIME_DIR", root.path().c_str(), 1); }
+};
+Runtime& runtime() {
+  static Runtime r;
+  return r;
+}
+const Runtime& g_runtime = runtime();
+
+class LogCapture : public wxLog {
+ public:
+  wxString text;
+
+ protected:
+  void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { text += msg + "\n"; }
+};
+
+std::string ZipOf(const char* name, const std::string& contents) {
+  wxMemoryOutputStream memory;
+  {
+    wxZipOutputStream zip(memory);
+    zip.PutNextEntry(name);
+    zip.Write(contents.data(), contents.size());
+  }
+  std::string bytes(memory.GetSize(), '\0');
+  memory.CopyTo(&bytes[0], bytes.size());
+  return bytes;
+}
+
+}  // namespace
+
+TEST(XrcUtil, RangesAreConsecutiveAndIndexed) {
+  ReserveCommandRanges();
+  for (const XrcRange& range : kCommandRanges) {
+    EXPECT_EQ(XrcRangeIndex(XrcIdFromPattern(range.pattern, range.last), range.pattern, range.first),
+              range.last - range.first)
+        << range.pattern;
+  }
+  const int fav3 = XRCID("fav3");
+  EXPECT_EQ(XrcRangeIndex(fav3, "fav%d", 0), 3);
+  EXPECT_TRUE(IsInXrcRange(fav3, "fav%d", 0, 25));
+  EXPECT_TRUE(IsInXrcRange(XRCID("fav25"), "fav%d", 0, 25));
+  EXPECT_FALSE(IsInXrcRange(XRCID("menu0"), "fav%d", 0, 25));
+  EXPECT_FALSE(IsInXrcRange(XrcIdFromPattern("fav%d", 0) + 1, "fav%d", 0, 25));
+  EXPECT_FALSE(IsInXrcRange(XrcIdFromPattern("fav%d", 25) - 1, "fav%d", 0, 25));
+  EXPECT_EQ(XrcRangeIndex(XRCID("expctx999"), "expctx%d", 0), 999);
+}
+
+TEST(XrcUtil, ReservingAfterANameWasUsedLogsTheError) {
+  LogCapture* capture = new LogCapture;
+  wxLog* old = wxLog::SetActiveTarget(capture);
+  XRCID("late2");
+  XRCID("someother");
+  ReserveXrcRange("late%d", 0, 4);
+  wxLog::FlushActive();
+  wxLog::SetActiveTarget(old);
+  EXPECT_TRUE(capture->text.Contains("Error with late%d range: already XRCID'd somewhere"))
+      << capture->text;
+  delete capture;
+}
+
+TEST(XrcUtil, WriteFileIfChanged) {
+  TempDir t;
+  const std::string path = t.file("out.bin");
+  wxFFile file;
+  ASSERT_TRUE(WriteFileIfChanged("abc", 3, t.wfile("out.bin"), &file));
+  EXPECT_TRUE(file.IsOpened());
+  EXPECT_EQ(file.GetName(), t.wfile("out.bin"));
+  file.Close();
+  EXPECT_EQ(read_file(path), "abc");
+
+  struct stat before, after;
+  stat(path.c_str(), &before);
+  ASSERT_TRUE(WriteFileIfChanged("abc", 3, t.wfile("out.bin"), nullptr));
+  stat(path.c_str(), &after);
+  EXPECT_EQ(before.st_ino, after.st_ino);  // kept, not written again
+
+  // Another size, or the same size with other bytes, is replaced.
+  ASSERT_TRUE(WriteFileIfChanged("abcd", 4, t.wfile("out.bin"), nullptr));
+  EXPECT_EQ(read_file(path), "abcd");
+  ASSERT_TRUE(WriteFileIfChanged("wxyz", 4, t.wfile("out.bin"), nullptr));
+  EXPECT_EQ(read_file(path), "wxyz");
+  EXPECT_FALSE(WriteFileIfChanged("x", 1, t.wfile("no/such/dir"), nullptr));
+}
+
+TEST(XrcUtil, BundleIsExtractedIntoThePrivateFolderAndLoaded) {
+  static const std::string bundle = ZipOf(
+      "menus.xrc",
+      "<?xml version=\"1.0\"?><resource><object class=\"wxMenu\" name=\"popup_test\">"
+      "<object class=\"wxMenuItem\" name=\"file_copy\"><label>Copy</label></object>"
+      "</object></resource>");
+  RegisterEmbeddedResource("pvxt", "xrs", bundle.data(), bundle.size());
+  RegisterFileSystemHandlers(true, true);
+  InitXrcHandlers();
+
+  EXPECT_FALSE(ExtractResourceToFile("missing.xrs", nullptr));
+
+  wxFFile file;
+  ASSERT_TRUE(LoadXrcFromResource("pvxt.xrs", &file));
+  const wxString expected = GetProgramTempFolder() + "/pvxt/pvxt.xrs";
+  EXPECT_EQ(file.GetName(), expected);
+  EXPECT_TRUE(expected.StartsWith(wxString::FromUTF8(runtime().root.path() + "/pvx-")));
+  struct stat st;
+  ASSERT_EQ(stat((runtime().root.path()).c_str(), &st), 0);
+  wxMenu* menu = wxXmlResource::Get()->LoadMenu("popup_test");
+  ASSERT_TRUE(menu);
+  EXPECT_NE(menu->FindItem(XRCID("file_copy")), nullptr);
+  delete menu;
+}
+
+TEST(XrcUtil, StartUpChecks) {
+  EXPECT_GE(GetGtkVersion(), 300);
+  EXPECT_TRUE(RequireGtkVersion(PVX_MIN_GTK_VERSION, true, nullptr));
+  EXPECT_FALSE(RequireGtkVersion(9999, false, nullptr));
+  EXPECT_TRUE(CheckSocketsAvailable(false));
+}

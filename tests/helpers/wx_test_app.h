@@ -1,0 +1,47 @@
+// A wxApp for the GUI tests of the helper library: bitmaps, device contexts,
+// the clipboard and XRC need an initialised toolkit (CI runs under xvfb-run).
+// Include it in a test file and write PVX_WX_TEST_APP(); once at file scope.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+namespace pvx_test {
+
+class WxTestApp : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static char name[] = "pvx-test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    // GTK's accessibility bridge keeps D-Bus memory that LeakSanitizer
+    // reports at exit; the tests do not need it.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
+    wxTheApp->SetAppName("Plenavox");
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    // Logged errors go to stderr: the GUI log target would open a message box
+    // at idle time that nobody closes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    // A failed toolkit check fails the test instead of opening a modal
+    // dialog that nobody closes.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+      ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at "
+                    << file << ":" << line;
+    });
+  }
+  void TearDown() override { wxEntryCleanup(); }
+};
+
+}  // namespace pvx_test
+
+#define PVX_WX_TEST_APP() \
+  static ::testing::Environment* const pvx_wx_test_app_env = \
+      ::testing::AddGlobalTestEnvironment(new ::pvx_test::WxTestApp)

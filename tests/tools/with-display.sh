@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs one test program on a headless X display of its own, so that tests
+# running in parallel never share a clipboard, a focus or a pointer.
+# Xvfb picks a free display number itself and reports it through -displayfd.
+set -u
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pvx-display.XXXXXX")
+mkfifo "$dir/number"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/number" 2>"$dir/log" &
+xvfb=$!
+if ! read -r number <"$dir/number"; then
+  cat "$dir/log" >&2
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$dir"
+  exit 1
+fi
+export DISPLAY=":$number"
+# The test runs in the background so that a time-out's TERM reaches the trap
+# and neither the test nor the display outlives it.
+"$@" &
+test_pid=$!
+trap 'kill "$test_pid" "$xvfb" 2>/dev/null; rm -rf "$dir"; exit 143' TERM INT
+wait "$test_pid"
+status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+rm -rf "$dir"
+exit $status
