@@ -13,34 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "filesystem/vfs.h"
 #include "platform/fsname.h"
 
 extern char** environ;
+
+using pvx_bench::now_ms;
+using pvx_bench::run_quiet;
 
 namespace {
 
 constexpr uint64_t kSize = 1ULL << 30;
 constexpr size_t kChunk = 1 << 20;  // the copy chunk size
 constexpr int kRounds = 3;
-
-double now_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool run_quiet(const char* const* argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Real data, not a sparse file: holes would read faster than pages.
 bool make_file(const std::string& path) {

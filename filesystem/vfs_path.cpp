@@ -14,6 +14,7 @@
 #include <cwctype>
 #include <string>
 
+#include "filesystem/vfs_bounded.h"
 #include "filesystem/vfs_fs.h"
 #include "platform/fsname.h"
 
@@ -37,18 +38,9 @@ template <class C> size_t length_of(const C* s) {
 }
 
 // Appends to a fixed buffer; remembers when something did not fit.
-template <class C> struct Appender {
-  C* out;
-  size_t capacity;
-  size_t length = 0;
-  bool overflow = false;
-
-  void put(C c) {
-    if (length + 1 < capacity)
-      out[length++] = c;
-    else
-      overflow = true;
-  }
+template <class C> struct Appender : vfs_bounded_writer<C> {
+  Appender(C* out, size_t capacity) : vfs_bounded_writer<C>{out, capacity} {}
+  using vfs_bounded_writer<C>::put;
   // Copies text with every separator (under the rules of sep) made sep.
   void put_path(const C* text, size_t n, C sep) {
     for (size_t i = 0; i < n; ++i) put(is_sep(text[i], sep) ? sep : text[i]);

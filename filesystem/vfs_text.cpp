@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <string>
 
+#include "filesystem/vfs_bounded.h"
 #include "filesystem/vfs_path.h"
 
 namespace {
@@ -93,29 +94,7 @@ size_t token(C* out, size_t capacity, const C* text, int n, const C* delimiters)
   return len;
 }
 
-template <class C> struct Writer {
-  C* out;
-  size_t capacity;
-  size_t length = 0;
-  bool overflow = false;
-  void put(C c) {
-    if (length + 1 < capacity)
-      out[length++] = c;
-    else
-      overflow = true;
-  }
-  void put(const char* s) {
-    for (; *s; ++s) put(static_cast<C>(static_cast<unsigned char>(*s)));
-  }
-  size_t finish() {
-    if (overflow) {
-      out[0] = 0;
-      return 0;
-    }
-    out[length] = 0;
-    return length;
-  }
-};
+template <class C> using Writer = vfs_bounded_writer<C>;
 
 template <class C>
 size_t hex_dump_line(C* out, size_t capacity, uint64_t offset, const unsigned char* bytes,

@@ -40,6 +40,19 @@ std::wstring TempDir::wfile(const std::string& name) const {
   return pvx_name_from_native(file(name).c_str());
 }
 
+PrivateHome::PrivateHome(bool system_data) {
+  const std::string r = root.path();
+  for (const char* dir : {"/home", "/config", "/data", "/cache", "/runtime", "/sysdata", "/sysconfig"})
+    mkdir((r + dir).c_str(), 0700);
+  setenv("HOME", (r + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (r + "/cache").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (r + "/runtime").c_str(), 1);
+  setenv("XDG_DATA_DIRS", (r + (system_data ? "/sysdata:/usr/share" : "/sysdata")).c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", (r + "/sysconfig").c_str(), 1);
+}
+
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

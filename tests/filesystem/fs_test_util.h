@@ -24,6 +24,16 @@ class TempDir {
   std::string path_;
 };
 
+// HOME and the XDG variables point into a private folder (sub-folders home,
+// config, data, cache, runtime, sysdata, sysconfig). Make it before anything
+// asks GLib for them: GLib keeps its first answer for the rest of the process.
+// With system_data, the system data folders also include /usr/share.
+class PrivateHome {
+ public:
+  explicit PrivateHome(bool system_data = false);
+  TempDir root;
+};
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool exists(const std::string& path);

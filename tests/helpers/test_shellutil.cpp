@@ -19,18 +19,9 @@ namespace {
 
 // The user's folders point into a private folder before anything asks GLib
 // for them (it keeps the first answer for the rest of the process).
-struct Home {
-  TempDir root;
-  Home() {
+struct Home : pvx_test::PrivateHome {
+  Home() : PrivateHome(true) {
     const std::string r = root.path();
-    for (const char* dir : {"/home", "/config", "/data", "/cache", "/sysdata", "/sysconfig"})
-      mkdir((r + dir).c_str(), 0700);
-    setenv("HOME", (r + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (r + "/cache").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (r + "/sysdata:/usr/share").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (r + "/sysconfig").c_str(), 1);
     write_file(r + "/config/user-dirs.dirs",
                "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DOWNLOAD_DIR=\"$HOME/Incoming\"\n"
                "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n");

@@ -18,18 +18,9 @@ namespace {
 
 // HOME and the XDG variables point into a private folder before GLib reads
 // them (it keeps the first answer for the rest of the process).
-struct Home {
-  TempDir root;
-  Home() {
+struct Home : pvx_test::PrivateHome {
+  Home() : PrivateHome(false) {
     const std::string r = root.path();
-    for (const char* dir : {"/home", "/config", "/data", "/runtime", "/sysdata", "/sysconfig"})
-      mkdir((r + dir).c_str(), 0700);
-    setenv("HOME", (r + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (r + "/runtime").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (r + "/sysdata").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (r + "/sysconfig").c_str(), 1);
     write_file(r + "/config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
   }
 };
