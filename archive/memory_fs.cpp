@@ -80,15 +80,7 @@ int mf_stat(vfs_file* f, vfs_entry* out) {
 uint64_t mf_get_size(vfs_file* f) { return file_of(f)->buf.size; }
 
 size_t mf_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
-  if (!buffer || capacity == 0) return 0;
-  const wchar_t* name = file_of(f)->name;
-  size_t length = wcslen(name);
-  if (length >= capacity) {
-    buffer[0] = 0;
-    return 0;
-  }
-  wmemcpy(buffer, name, length + 1);
-  return length;
+  return vfs_copy_name(buffer, capacity, file_of(f)->name);
 }
 
 int mf_eof(vfs_file* f) { return stream_of(f)->position >= file_of(f)->buf.size; }

@@ -46,6 +46,17 @@ void vfs_file_free(vfs_file* file) {
   free(file);
 }
 
+size_t vfs_copy_name(wchar_t* buffer, size_t capacity, const wchar_t* name) {
+  if (!buffer || capacity == 0) return 0;
+  size_t length = name ? wcslen(name) : 0;
+  if (length >= capacity) {
+    buffer[0] = 0;
+    return 0;
+  }
+  wmemcpy(buffer, name ? name : L"", length + 1);
+  return length;
+}
+
 void vfs_file_close_value(vfs_file* file) {
   if (file && file->ops->close) file->ops->close(&file);
 }
@@ -457,15 +468,7 @@ uint64_t temp_get_size(vfs_file* f) {
   return vfs_entry_size(f->fs->stat_layout, &as_temp(f)->entry);
 }
 size_t temp_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
-  if (!buffer || capacity == 0) return 0;
-  const wchar_t* name = as_temp(f)->entry.name;
-  size_t length = wcslen(name);
-  if (length >= capacity) {
-    buffer[0] = 0;
-    return 0;
-  }
-  wmemcpy(buffer, name, length + 1);
-  return length;
+  return vfs_copy_name(buffer, capacity, as_temp(f)->entry.name);
 }
 int temp_eof(vfs_file* f) { return f->linked->ops->eof ? f->linked->ops->eof(f->linked) : 0; }
 int temp_error(vfs_file* f) {

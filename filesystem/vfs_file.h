@@ -21,6 +21,10 @@ int vfs_member_vprintf(vfs_file* f, const wchar_t* format, va_list args);
 vfs_file* vfs_file_alloc(size_t size, vfs_fs* fs, const vfs_file_ops* ops, const wchar_t* name);
 void vfs_file_free(vfs_file* file);
 
+// The get_name of every driver: copies the name when it fits (terminator
+// included) and returns its length; otherwise leaves "" and returns 0.
+size_t vfs_copy_name(wchar_t* buffer, size_t capacity, const wchar_t* name);
+
 void vfs_file_close_value(vfs_file* file);
 // 1 on success. Fails on a short write, a read error, a source that ends
 // before the size it announced, or when progress asks to stop.

@@ -465,12 +465,7 @@ int file_stat(vfs_file* f, vfs_entry* out) {
 uint64_t file_get_size(vfs_file* f) { return transfer_of(f)->entry.st.size; }
 
 size_t file_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
-  size_t n = wcslen(f->name);
-  if (!buffer || capacity == 0) return 0;
-  if (n >= capacity) n = capacity - 1;
-  wmemcpy(buffer, f->name, n);
-  buffer[n] = 0;
-  return n;
+  return vfs_copy_name(buffer, capacity, f->name);
 }
 
 // At the end when the position reached the listed size, or when the data

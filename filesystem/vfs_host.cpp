@@ -437,13 +437,7 @@ int hf_set_size(vfs_file* file, uint64_t size) {
 }
 
 size_t hf_get_name(vfs_file* file, wchar_t* buffer, size_t capacity) {
-  size_t n = wcslen(file->name);
-  if (!buffer || n >= capacity) {
-    if (buffer && capacity) buffer[0] = 0;
-    return 0;
-  }
-  wmemcpy(buffer, file->name, n + 1);
-  return n;
+  return vfs_copy_name(buffer, capacity, file->name);
 }
 
 int hf_eof(vfs_file* file) { return feof(static_cast<host_file*>(file)->fp); }
