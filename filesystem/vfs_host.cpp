@@ -38,6 +38,7 @@
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
 #include "platform/fsname.h"
+#include "platform/mountinfo.h"
 
 namespace {
 
@@ -234,21 +235,6 @@ std::string read_whole(const char* path) {
 }
 
 // Mount tables write blanks, tabs, newlines and backslashes as \ooo.
-std::string unescape_octal(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' &&
-        text[i + 2] >= '0' && text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
-      out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
-                               (text[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 bool copy_out(const std::string& text, char* out, size_t capacity) {
   if (!out) return true;
   if (text.size() >= capacity) return false;
@@ -884,47 +870,16 @@ int vfs_host_find_mount(const char* mountinfo, const char* path, char* mount_poi
   std::string best_mount, best_type, best_source;
   bool found = false;
   size_t path_length = strlen(path);
-  const char* line = mountinfo;
-  while (line && *line) {
-    const char* end = strchr(line, '\n');
-    std::string text(line, end ? static_cast<size_t>(end - line) : strlen(line));
-    line = end ? end + 1 : nullptr;
-    // id parent major:minor root mount-point options [optional...] - type source super
-    size_t dash = text.find(" - ");
-    if (dash == std::string::npos) continue;
-    std::string fields[5];
-    size_t pos = 0;
-    bool ok = true;
-    for (int i = 0; i < 5; ++i) {
-      size_t space = text.find(' ', pos);
-      if (space == std::string::npos || space > dash) {
-        ok = false;
-        break;
-      }
-      fields[i] = text.substr(pos, space - pos);
-      pos = space + 1;
-    }
-    if (!ok) continue;
-    std::string mount = unescape_octal(fields[4]);
-    std::string rest = text.substr(dash + 3);
-    size_t space = rest.find(' ');
-    std::string type = rest.substr(0, space);
-    std::string src;
-    if (space != std::string::npos) {
-      size_t space2 = rest.find(' ', space + 1);
-      src = unescape_octal(rest.substr(space + 1, space2 == std::string::npos
-                                                      ? std::string::npos
-                                                      : space2 - space - 1));
-    }
+  for (const pvx_mount& m : pvx_parse_mountinfo(mountinfo)) {
+    const std::string& mount = m.mount_point;
     // The mount point must be the path or one of its parent folders.
     bool holds = mount == "/" ||
                  (path_length >= mount.size() && strncmp(path, mount.c_str(), mount.size()) == 0 &&
                   (path[mount.size()] == 0 || path[mount.size()] == '/'));
-    // Later lines mount over earlier ones at the same point.
     if (holds && (!found || mount.size() >= best_mount.size())) {
       best_mount = mount;
-      best_type = type;
-      best_source = src;
+      best_type = m.fs_type;
+      best_source = m.source;
       found = true;
     }
   }

@@ -6,26 +6,11 @@
 #include <sstream>
 
 #include "platform/fsname.h"
+#include "platform/mountinfo.h"
 
 namespace {
 
 // Mount points escape blank, tab, newline and backslash as \ooo.
-std::string DecodeMountField(const std::string& field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() &&
-        field[i + 1] >= '0' && field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
-        field[i + 3] >= '0' && field[i + 3] <= '7') {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                               (field[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
-}
-
 wxString Wide(const std::string& bytes) { return wxString(pvx_name_from_native(bytes.c_str())); }
 
 bool StartsWith(const wxString& text, const char* prefix) { return text.StartsWith(prefix); }
@@ -50,36 +35,8 @@ std::string ReadSmallFile(const std::string& path) {
 
 std::vector<MountEntry> ParseMountInfo(const std::string& text) {
   std::vector<MountEntry> entries;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::vector<std::string> parts;
-    std::string field;
-    while (fields >> field) parts.push_back(field);
-    // id parent major:minor root mount-point options [optional...] - type source super
-    size_t dash = 0;
-    for (size_t i = 6; i < parts.size(); ++i) {
-      if (parts[i] == "-") {
-        dash = i;
-        break;
-      }
-    }
-    if (dash == 0 || parts.size() < dash + 3) continue;
-    MountEntry entry;
-    entry.mountPoint = Wide(DecodeMountField(parts[4]));
-    entry.fsType = Wide(parts[dash + 1]);
-    entry.source = Wide(DecodeMountField(parts[dash + 2]));
-    bool replaced = false;
-    for (MountEntry& old : entries) {
-      if (old.mountPoint == entry.mountPoint) {
-        old = entry;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) entries.push_back(entry);
-  }
+  for (const pvx_mount& m : pvx_parse_mountinfo(text))
+    entries.push_back({Wide(m.mount_point), Wide(m.fs_type), Wide(m.source)});
   return entries;
 }
 
