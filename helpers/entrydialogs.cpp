@@ -63,6 +63,8 @@ wxBEGIN_EVENT_TABLE(wxTextEntryDialogEx, wxDialog)
   EVT_BUTTON(wxID_OK, wxTextEntryDialogEx::OnOK)
 wxEND_EVENT_TABLE()
 
+wxIMPLEMENT_CLASS(wxTextEntryDialogEx, wxDialog);
+
 wxTextEntryDialogEx::wxTextEntryDialogEx(wxWindow* parent, const wxString& message,
                                          const wxString& caption, const wxString& value,
                                          long style, const wxPoint& position)
@@ -85,6 +87,8 @@ void wxTextEntryDialogEx::OnOK(wxCommandEvent&) { EndIfValid(this); }
 wxBEGIN_EVENT_TABLE(wxComboEntryDialog, wxDialog)
   EVT_BUTTON(wxID_OK, wxComboEntryDialog::OnOK)
 wxEND_EVENT_TABLE()
+
+wxIMPLEMENT_CLASS(wxComboEntryDialog, wxDialog);
 
 wxComboEntryDialog::wxComboEntryDialog(wxWindow* parent, const wxString& message,
                                        const wxString& caption, const wxString& value, long style,

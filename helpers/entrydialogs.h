@@ -32,6 +32,7 @@ class wxTextEntryDialogEx : public wxDialog {
   long m_dialogStyle;
 
  private:
+  wxDECLARE_CLASS(wxTextEntryDialogEx);
   wxDECLARE_EVENT_TABLE();
 };
 
@@ -54,6 +55,7 @@ class wxComboEntryDialog : public wxDialog {
   long m_dialogStyle;
 
  private:
+  wxDECLARE_CLASS(wxComboEntryDialog);
   wxDECLARE_EVENT_TABLE();
 };
 

@@ -7,11 +7,13 @@
 #include "helpers/dialogbase.h"
 #include "helpers/docmanager.h"
 #include "helpers/docview.h"
+#include "helpers/entrydialogs.h"
 #include "helpers/imagedocview.h"
 #include "helpers/pickers.h"
 #include "helpers/smallcontrols.h"
 #include "helpers/textdocview.h"
 #include "helpers/updateinfo.h"
+#include "helpers/validators.h"
 #include "helpers/windowswitcher.h"
 
 const HelperClassRecord kHelperClassRecords[HELPER_CLASS_RECORD_COUNT] = {
@@ -19,13 +21,13 @@ const HelperClassRecord kHelperClassRecords[HELPER_CLASS_RECORD_COUNT] = {
     {"wxEnterComboBox", "wxComboBox", true, CLASSINFO(wxEnterComboBox)},
     {"wxSplitterWindowEx", "wxSplitterWindow", true, CLASSINFO(wxSplitterWindowEx)},
     {"wxDirStaticText", "wxStaticText", true, CLASSINFO(wxDirStaticText)},
-    {"wxBlockingTextCtrl", "wxTextCtrl", true, nullptr},
+    {"wxBlockingTextCtrl", "wxTextCtrl", true, CLASSINFO(wxBlockingTextCtrl)},
     {"wxCopyListCtrl", "wxListView", true, CLASSINFO(wxCopyListCtrl)},
     {"CBytesComboBox", "wxComboBox", true, CLASSINFO(CBytesComboBox)},
     {"CCheckListBox", "wxCheckListBox", true, CLASSINFO(CCheckListBox)},
     {"CDownloadButton", "wxButton", true, CLASSINFO(CDownloadButton)},
     {"wxTransferPanel", "wxPanel", true, CLASSINFO(wxTransferPanel)},
-    {"wxTextEntryDialogEx", "wxDialog", false, nullptr},
+    {"wxTextEntryDialogEx", "wxDialog", false, CLASSINFO(wxTextEntryDialogEx)},
     {"wxUpdateHtmlWindow", "wxHtmlWindowLink", true, CLASSINFO(wxUpdateHtmlWindow)},
     {"CUpdatePanelBase", "wxPanel", true, nullptr},
     {"wxOwnerDrawnStaticTextXmlHandler", "wxStaticTextXmlHandler", true, CLASSINFO(wxOwnerDrawnStaticTextXmlHandler)},
@@ -46,9 +48,9 @@ const HelperClassRecord kHelperClassRecords[HELPER_CLASS_RECORD_COUNT] = {
     {"wxTextView", "wxViewEx", false, CLASSINFO(wxTextView)},
     {"wxDocManagerEx", "wxDocManager", false, CLASSINFO(wxDocManagerEx)},
     {"wxListCtrlView", "wxViewEx", false, CLASSINFO(wxListCtrlView)},
-    {"MyGenericValidator", "wxGenericValidator", false, nullptr},
-    {"CFileSystemValidator", "MyGenericValidator", false, nullptr},
-    {"wxComboEntryDialog", "wxDialog", false, nullptr},
+    {"MyGenericValidator", "wxGenericValidator", false, CLASSINFO(MyGenericValidator)},
+    {"CFileSystemValidator", "MyGenericValidator", false, CLASSINFO(CFileSystemValidator)},
+    {"wxComboEntryDialog", "wxDialog", false, CLASSINFO(wxComboEntryDialog)},
 };
 
 HelperClassRecordState CheckHelperClassRecord(const HelperClassRecord& record) {

@@ -60,6 +60,8 @@ wxBEGIN_EVENT_TABLE(wxBlockingTextCtrl, wxTextCtrl)
   EVT_MOVE(wxBlockingTextCtrl::OnMove)
 wxEND_EVENT_TABLE()
 
+wxIMPLEMENT_DYNAMIC_CLASS(wxBlockingTextCtrl, wxTextCtrl);
+
 wxBlockingTextCtrl::wxBlockingTextCtrl() { CallAfter(&wxBlockingTextCtrl::OnFirstIdle); }
 
 void GetBaseNameRange(const wxString& text, long* from, long* to) {

@@ -76,6 +76,7 @@ class wxBlockingTextCtrl : public wxTextCtrl {
   void OnMove(wxMoveEvent& event);
 
  private:
+  wxDECLARE_DYNAMIC_CLASS(wxBlockingTextCtrl);
   wxDECLARE_EVENT_TABLE();
 };
 

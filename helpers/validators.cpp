@@ -17,6 +17,9 @@ wxString AppCaption() { return wxTheApp ? wxTheApp->GetAppName() : wxString(); }
 
 }  // namespace
 
+wxIMPLEMENT_CLASS(MyGenericValidator, wxGenericValidator);
+wxIMPLEMENT_CLASS(CFileSystemValidator, MyGenericValidator);
+
 bool MyGenericValidator::TransferToWindow() {
   if (auto* list = dynamic_cast<wxListCtrl*>(m_validatorWindow)) {
     long row = -1;

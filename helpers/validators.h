@@ -16,6 +16,9 @@ class MyGenericValidator : public wxGenericValidator {
   wxObject* Clone() const override { return new MyGenericValidator(*this); }
   bool TransferToWindow() override;
   bool TransferFromWindow() override;
+
+ private:
+  wxDECLARE_CLASS(MyGenericValidator);
 };
 
 class CFileSystemValidator : public MyGenericValidator {
@@ -33,6 +36,9 @@ class CFileSystemValidator : public MyGenericValidator {
   bool allow_empty = false;
   bool no_check = false;
   int mode;
+
+ private:
+  wxDECLARE_CLASS(CFileSystemValidator);
 };
 
 // Whether the path names what the mode asks for: 0 an existing file (not a
