@@ -12,7 +12,7 @@ packages=(
   # tests
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info
-  python3-pyftpdlib curl
+  python3-pyftpdlib curl xxd unzip
 )
 
 missing=()
