@@ -16,43 +16,15 @@
 #include "helpers/fontutil.h"
 #include "helpers/pickers.h"
 #include "helpers/settingspage.h"
+#include "native_dialog_answer.h"
 #include "wx_test_app.h"
 
 PVX_WX_TEST_APP();
 
+using pvx_test::ColourDialogAccess;
+using pvx_test::DialogAnswer;
+
 namespace {
-
-// The native colour dialog reads the colour back from its widget after OK;
-// a chosen colour is put there as the user would leave it.
-struct ColourDialogAccess : wxColourDialog {
-  static void Choose(wxDialog* dialog, const wxColour& colour) {
-    auto* colours = dynamic_cast<wxColourDialog*>(dialog);
-    ASSERT_NE(colours, nullptr);
-    colours->GetColourData().SetColour(colour);
-    void (wxColourDialog::*toDialog)() = &ColourDialogAccess::ColourDataToDialog;
-    (colours->*toDialog)();
-  }
-};
-
-class DialogAnswer : public wxModalDialogHook {
- public:
-  DialogAnswer(int answer, std::function<void(wxDialog*)> action)
-      : answer_(answer), action_(std::move(action)) {
-    Register();
-  }
-  ~DialogAnswer() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    action_(dialog);
-    return answer_;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  int answer_;
-  std::function<void(wxDialog*)> action_;
-};
 
 // A colour group as the colour page makes it: two built-in sets and the
 // user's own, four entries (one beyond text and backgrounds).

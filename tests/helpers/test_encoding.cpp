@@ -10,23 +10,12 @@
 #include <wx/init.h>
 #include <wx/mstream.h>
 
+#include "wx_base_env.h"
 #include "helpers/encoding.h"
 
+PVX_WX_BASE_TEST_ENV();
+
 namespace {
-
-// The system conversion is the locale's: run under UTF-8, as the program does.
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setlocale(LC_ALL, "C.UTF-8");
-    init_ = std::make_unique<wxInitializer>();
-  }
-  void TearDown() override { init_.reset(); }
-
- private:
-  std::unique_ptr<wxInitializer> init_;
-};
-::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 std::string Bytes(std::initializer_list<int> list) {
   std::string s;

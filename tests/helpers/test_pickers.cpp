@@ -18,47 +18,15 @@
 
 #include "helpers/pickers.h"
 #include "helpers/stocktext.h"
+#include "native_dialog_answer.h"
 #include "wx_test_app.h"
 
 PVX_WX_TEST_APP();
 
+using pvx_test::ColourDialogAccess;
+using pvx_test::DialogAnswer;
+
 namespace {
-
-// The native colour dialog reads the colour back from its widget after OK;
-// a chosen colour is put there as the user would leave it.
-struct ColourDialogAccess : wxColourDialog {
-  static void Choose(wxDialog* dialog, const wxColour& colour) {
-    auto* colours = dynamic_cast<wxColourDialog*>(dialog);
-    ASSERT_NE(colours, nullptr);
-    colours->GetColourData().SetColour(colour);
-    void (wxColourDialog::*toDialog)() = &ColourDialogAccess::ColourDataToDialog;
-    (colours->*toDialog)();
-  }
-};
-
-// Answers every dialog the buttons open without showing it; the action may
-// change the dialog's data as a user would.
-class DialogAnswer : public wxModalDialogHook {
- public:
-  explicit DialogAnswer(int answer, std::function<void(wxDialog*)> action = nullptr)
-      : answer_(answer), action_(std::move(action)) {
-    Register();
-  }
-  ~DialogAnswer() override { Unregister(); }
-  int count = 0;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    ++count;
-    if (action_) action_(dialog);
-    return answer_;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  int answer_;
-  std::function<void(wxDialog*)> action_;
-};
 
 // The wx dialogs keep the chosen folder in a protected member; this names
 // it without a cast of the dialog.

@@ -10,24 +10,18 @@
 #include "helpers/printpreview.h"
 #include "helpers/textdocview.h"
 #include "modal_answer.h"
+#include "text_provider.h"
 #include "wx_test_app.h"
 
 PVX_WX_TEST_APP();
 
+using pvx_test::LinesProvider;
 using pvx_test::ModalAnswer;
 using pvx_test::TempDir;
 using pvx_test::read_file;
 using pvx_test::write_file;
 
 namespace {
-
-class LinesProvider : public wxTextProvider {
- public:
-  explicit LinesProvider(wxTextCtrl* text) : text(text) {}
-  int GetLineCount() override { return text->GetNumberOfLines(); }
-  wxString GetLine(int line) override { return text->GetLineText(line); }
-  wxTextCtrl* text;
-};
 
 // The text viewer's shape: a text control in a frame of its own.
 class TextCtrlView : public wxTextView {

@@ -12,22 +12,12 @@
 #include <wx/wfstream.h>
 
 #include "filesystem/fs_test_util.h"
+#include "wx_base_env.h"
 #include "helpers/textstream.h"
 
+PVX_WX_BASE_TEST_ENV();
+
 namespace {
-
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setlocale(LC_ALL, "C.UTF-8");
-    init_ = std::make_unique<wxInitializer>();
-  }
-  void TearDown() override { init_.reset(); }
-
- private:
-  std::unique_ptr<wxInitializer> init_;
-};
-::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 std::string Contents(const wxMemoryOutputStream& out) {
   std::string s(out.GetLength(), '\0');
