@@ -38,7 +38,7 @@ void vfs_set_system_clock(vfs_clock_setter setter);
 struct vfs_driver_row {
   const vfs_fs_type* type;
   const wchar_t* extension;
-  const wchar_t* registry_name;
+  const wchar_t* registry_name;  // also the key of its on/off switch in "Drivers"
   uint32_t enabled_by_default;
 };
 enum {

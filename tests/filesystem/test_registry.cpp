@@ -33,8 +33,8 @@ TEST_F(Registry, RowsAsTheProgramKnowsThem) {
     uint32_t on;
   } rows[VFS_DRIVER_COUNT] = {
       {L"iso", L"iso", 1},   {L"tar", L"tar", 1}, {L"dsk", L"dsk", 1},   {L"host", nullptr, 1},
-      {L"zip", L"zip", 1},   {L"ftp", nullptr, 1}, {L"arj", L"arj", 1},  {L"gzip", L"gz", 1},
-      {L"bzip", L"bz2", 1},  {L"cab", L"cab", 1}, {L"msi", L"msi", 1},   {L"winss", nullptr, 0},
+      {L"zip", L"zip", 1},   {L"ftp", nullptr, 1}, {L"arj", L"arj", 1},  {L"gz", L"gz", 1},
+      {L"bz2", L"bz2", 1},  {L"cab", L"cab", 1}, {L"msi", L"msi", 1},   {L"winss", nullptr, 0},
       {L"wcx", nullptr, 1},  {L"rar", L"rar", 1},
   };
   for (int row = 0; row < VFS_DRIVER_COUNT; ++row) {
