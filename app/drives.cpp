@@ -17,6 +17,7 @@
 #include "app/app_services.h"
 #include "app/messages.h"
 #include "app/optionsio.h"
+#include "filesystem/sh_pathcheck.h"
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_path.h"
 #include "helpers/stdpaths.h"
@@ -240,6 +241,17 @@ void SetPathSeparators(wxString& path, wxChar separator) {
 
 void PrependSeparator(wxString& path, wxChar separator) {
   path.Prepend(wxString(separator ? separator : wxChar('\\')));
+}
+
+bool NormalizeTypedFolder(wxString& path) {
+  std::vector<wchar_t> buffer(VFS_MAX_PATH);
+  const std::wstring text = path.ToStdWstring();
+  if (text.size() >= buffer.size()) return false;  // refused, never cut
+  std::copy(text.begin(), text.end(), buffer.begin());
+  buffer[text.size()] = 0;
+  const bool found = sh_normalize_user_path(buffer.data(), buffer.size()) != 0;
+  path = buffer.data();
+  return found;
 }
 
 void CDirHistory::Clear() {

@@ -91,6 +91,10 @@ wxString GetPathRoot(const wxString& path);
 void SetPathSeparators(wxString& path, wxChar separator);
 // The separator ("\" for 0) put in front of the path.
 void PrependSeparator(wxString& path, wxChar separator);
+// A folder the user typed, tidied in place (one pair of surrounding quotes
+// and trailing '/' removed, the root kept); true when it names an existing
+// item. A path too long for a host path is left as it is and fails.
+bool NormalizeTypedFolder(wxString& path);
 
 // A pane's back and forward history: entries "folder|name", at most 40.
 class CDirHistory {

@@ -204,4 +204,31 @@ TEST(DirHistory, AddReplaceAndTrim) {
   EXPECT_EQ(history.position, 0);
 }
 
+TEST(NormalizeTypedFolder, QuotesAndTrailingSeparatorsGo) {
+  TempDir dir;
+  const wxString folder = wxString::FromUTF8(dir.file("a \\b:c"));
+  ASSERT_TRUE(wxFileName::Mkdir(folder));
+  struct Case {
+    wxString typed;
+    wxString result;
+    bool exists;
+  } cases[] = {
+      {"\"" + folder + "/\"", folder, true},
+      {folder + "//", folder, true},
+      {"/", "/", true},
+      {folder + "/missing/", folder + "/missing", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    wxString path = c.typed;
+    EXPECT_EQ(NormalizeTypedFolder(path), c.exists) << c.typed;
+    EXPECT_EQ(path, c.result) << c.typed;
+  }
+  // Too long for a host path: refused and left whole, never cut.
+  wxString tooLong = "/" + wxString('x', 5000);
+  const wxString before = tooLong;
+  EXPECT_FALSE(NormalizeTypedFolder(tooLong));
+  EXPECT_EQ(tooLong, before);
+}
+
 }  // namespace
