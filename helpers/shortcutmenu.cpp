@@ -18,7 +18,10 @@ bool SetMenuItemAcceleratorText(wxMenuItem* item, const wxString& shortcutText, 
   if (tab == wxString::npos)
     result = text + "\t" + shortcutText;
   else if (append)
-    result = text + "   " + shortcutText;
+    // GTK reads everything after the tab as one accelerator and binds it: a
+    // second shortcut text would be a parse error, so the item keeps showing
+    // the first one (every key still works through the accelerator table).
+    return true;
   else
     result = text.substr(0, tab) + "\t" + shortcutText;
   item->SetItemLabel(result);

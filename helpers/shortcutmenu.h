@@ -1,6 +1,6 @@
 // Menus with shortcut texts and bitmaps: menus loaded from the resources get
 // the shortcut texts of the accelerator lists written into their items
-// (label, a tab, the shortcuts separated by three blanks), and copies of
+// (label, a tab, the first shortcut of the command), and copies of
 // menus and menu bars show the bitmap registered for each command.
 #pragma once
 

@@ -27,8 +27,8 @@ TEST(ShortcutMenu, ShortcutTextsAreAppendedOrReplaced) {
   list.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_INSERT, wxID_COPY));
   list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'V', wxID_PASTE));  // no such item
   SetMenuAcceleratorTexts(&menu, list);
-  EXPECT_EQ(GetMenuItemText(copy), "Copy\t" + GetAcceleratorText(list[0]) + "   " +
-                                       GetAcceleratorText(list[1]));
+  // GTK parses the text after the tab as one accelerator: only the first key shows.
+  EXPECT_EQ(GetMenuItemText(copy), "Copy\t" + GetAcceleratorText(list[0]));
 
   SetMenuItemAcceleratorText(copy, "F5", false);
   EXPECT_EQ(GetMenuItemText(copy), "Copy\tF5");
