@@ -13,6 +13,12 @@
 #include "filesystem/vfs_kind.h"
 #include "helpers/filechooser.h"
 #include "panes/fsclasses.h"
+#include "panes/iconthread.h"
+#include "platform/fsname.h"
+
+#include <gio/gio.h>
+
+#include <atomic>
 
 static_assert(offsetof(PaneFileRecord, entry) == 0,
               "the ordering routines read a record's entry at its start");
@@ -136,4 +142,78 @@ wxString FileItem::GetTypeText(PaneFileRecord* record, CFileSystemDir* folder) {
 
 wxString FileItem::GetFullPath(PaneFileRecord* record, CFileSystemDir* folder) {
   return folder->MakeItemPath(record->entry.name, true, 0);
+}
+
+// ---- icons ----
+
+namespace {
+
+std::atomic<bool> g_hostIcons{true};
+std::atomic<int> g_iconSize{16};
+
+// The desktop's icon names for a path on disk (special folders, content
+// types sniffed from the data); false when the file cannot be asked.
+bool QueryDiskIconNames(const wxString& path, std::vector<wxString>& names) {
+  const std::string native = pvx_name_to_native(path.wc_str());
+  if (native.empty()) return false;
+  GFile* file = g_file_new_for_path(native.c_str());
+  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON,
+                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  bool found = false;
+  if (info) {
+    GIcon* icon = g_file_info_get_icon(info);
+    if (icon && G_IS_THEMED_ICON(icon)) {
+      const gchar* const* list = g_themed_icon_get_names(G_THEMED_ICON(icon));
+      for (; list && *list; ++list) names.push_back(wxString::FromUTF8(*list));
+      found = !names.empty();
+    }
+    g_object_unref(info);
+  }
+  g_object_unref(file);
+  return found;
+}
+
+}  // namespace
+
+void SetFileItemIconOptions(bool hostIcons, int iconSize) {
+  g_hostIcons = hostIcons;
+  if (iconSize > 0) g_iconSize = iconSize;
+}
+
+int GetFileItemIconSize() { return g_iconSize.load(); }
+
+bool IsHiddenEntry(uint32_t stat_layout, const vfs_entry& entry) {
+  if (stat_layout) return entry.name[0] == L'.' && !is_parent_entry(entry);
+  return (entry.dos.attrib & VFS_ATTR_HIDDEN) != 0;
+}
+
+bool GetFileItemIcon(uint32_t stat_layout, const PaneFileRecord* record, IconSource& image,
+                     const wxString& path, int size, bool load_from_file) {
+  const vfs_entry& entry = record->entry;
+  if (vfs_entry_is_dir(stat_layout, &entry)) {
+    const bool parent = is_parent_entry(entry);
+    if (image.IsEmpty() && !parent && g_hostIcons.load() && load_from_file)
+      QueryDiskIconNames(path, image.themeNames);
+    if (image.IsEmpty()) image.stock = parent ? IconSource::STOCK_PARENT : IconSource::STOCK_FOLDER;
+  } else {
+    if (image.IsEmpty() && load_from_file) LoadIconFileImage(path, size, image.image);
+    if (image.IsEmpty()) {
+      if (!load_from_file || !QueryDiskIconNames(path, image.themeNames))
+        GetContentTypeIconNames(wxString(entry.name), nullptr, 0, false, image.themeNames);
+      // The standard file icon stands behind the theme's names.
+      if (!image.themeNames.empty()) image.stock = IconSource::STOCK_FILE;
+    }
+    if (image.IsEmpty()) image.stock = IconSource::STOCK_FILE;
+  }
+  if (!image.IsEmpty() && IsHiddenEntry(stat_layout, entry)) image.faded = true;
+  return !image.IsEmpty();
+}
+
+bool FileItem::LoadIcon(PaneFileRecord* record, IconSource& image, int, CFileSystemDir* folder) {
+  const uint32_t layout = folder ? folder->UsesStatLayout() : 1;
+  const bool onDisk = folder && folder->IsOnDisk();
+  // On the disk the system's own separator: the path goes to the system.
+  const wxString path = folder ? folder->MakeItemPath(record->entry.name, true, onDisk ? '/' : 0)
+                               : wxString(record->entry.name);
+  return GetFileItemIcon(layout, record, image, path, g_iconSize.load(), onDisk);
 }

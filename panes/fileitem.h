@@ -11,6 +11,7 @@
 #include "filesystem/vfs_types.h"
 
 class CFileSystemDir;
+struct IconSource;
 
 struct PaneFileRecord {
   vfs_entry entry;      // first: the ordering routines read records through it
@@ -44,4 +45,26 @@ struct FileItem {
   static void ReadExeInfo(PaneFileRecord* record, CFileSystemDir* folder);
   static wxString GetTypeText(PaneFileRecord* record, CFileSystemDir* folder);
   static wxString GetFullPath(PaneFileRecord* record, CFileSystemDir* folder);
+  // What the row's icon is (GetFileItemIcon with the folder's layout, the
+  // item's path, the program's icon size, and loading from the file only on
+  // the disk). Runs on the icon workers: it reads the record and the folder
+  // and writes only the image. True when the image holds an icon.
+  static bool LoadIcon(PaneFileRecord* record, IconSource& image, int unused,
+                       CFileSystemDir* folder);
 };
+
+// The icon of an entry. Folders: the desktop's icon of the folder (special
+// folders have their own) when host icons are on and the folder is on disk,
+// else the standard folder icon (the parent icon for ".."). Files: an icon
+// file's own picture, else the desktop's icon of its content type, else the
+// standard file icon. Hidden entries get the half-transparent form. Safe on
+// worker threads: nothing of the toolkit's drawing is touched.
+bool GetFileItemIcon(uint32_t stat_layout, const PaneFileRecord* record, IconSource& image,
+                     const wxString& path, int size, bool load_from_file);
+// The options the icon workers read: "EnableHostIcons" and the program's
+// small-icon size. The pane sets them when options are applied.
+void SetFileItemIconOptions(bool hostIcons, int iconSize);
+int GetFileItemIconSize();
+// Whether the entry is hidden: a name starting with '.' (other than "..") in
+// the stat layout, the hidden attribute in the DOS layout.
+bool IsHiddenEntry(uint32_t stat_layout, const vfs_entry& entry);

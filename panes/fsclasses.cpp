@@ -71,6 +71,7 @@ void CFileSystemDir::CloseHandle() { vfs_dir_close(&m_dir); }
 
 void CFileSystemDir::SetHandle(vfs_dir* dir) {
   if (m_dir && m_dir != dir) vfs_dir_close(&m_dir);
+  if (m_dir != dir) m_unreachable = false;  // a freshly opened folder
   m_dir = dir;
 }
 
@@ -200,9 +201,8 @@ bool CFileSystemDir::IsAccessible() const {
   if (!IsOnDisk()) return true;
   // Once a folder was found unreachable it is not probed again: a test on a
   // dead network mount can block for a long time.
-  vfs_fs* fs = m_dir->fs;
-  if (fs->accessible) fs->accessible = host_exists(GetPath('/')) ? 1 : 0;
-  return fs->accessible != 0;
+  if (!m_unreachable) m_unreachable = !host_exists(GetPath('/'));
+  return !m_unreachable;
 }
 
 wxString CFileSystemDir::GetNearestExistingPath() const {
@@ -466,6 +466,7 @@ bool StatAndStoreDirectory(CFileSystemDir* folder, const wxString& path) {
       !vfs_entry_is_dir(fs->stat_layout, &entry))
     return false;
   wcscpy(folder->m_dir->path, path.wc_str());
+  folder->m_unreachable = false;
   return true;
 }
 

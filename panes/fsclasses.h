@@ -97,6 +97,8 @@ class CFileSystemDir {
   bool GetVolumeSerial(uint32_t* serial) const;
   wxString GetLastErrorText() const;
   bool IsAccessible() const;
+  // The last probe's answer, without probing again.
+  bool WasAccessible() const { return !IsOnDisk() || !m_unreachable; }
   wxString GetNearestExistingPath() const;
 
   // Changes; names are relative to the file system and passed unchanged.
@@ -127,6 +129,10 @@ class CFileSystemDir {
   bool AdoptFs(CFileSystem& holder);
 
   vfs_dir* m_dir = nullptr;
+  // Every disk folder shares the one disk file system, so the "gone" answer
+  // belongs to the handle: a vanished folder in one pane must not make the
+  // other pane's folder unreadable too.
+  mutable bool m_unreachable = false;
   friend bool EnterArchiveDirectory(CFileSystemDir* handle, const wchar_t* path, void* options,
                                     vfs_file* file);
   friend bool StatAndStoreDirectory(CFileSystemDir* folder, const wxString& path);

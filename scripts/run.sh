@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Plenavox and starts it.
+# Builds Plenavox and starts it; arguments go to the program (see
+# "pvx --help").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -7,7 +8,4 @@ bash scripts/install-deps.sh
 source scripts/ccache-env.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPVX_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"
-if [ -x build/release/app/pvx ]; then
-  exec build/release/app/pvx "$@"
-fi
-echo "The libraries are built; the program itself (pvx) cannot be started yet: its start-up has not been written."
+exec build/release/app/pvx "$@"

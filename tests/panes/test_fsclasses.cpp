@@ -166,6 +166,13 @@ TEST_F(FsClassesTest, NearestExistingPath) {
   EXPECT_FALSE(folder.IsAccessible());
   wcscpy(folder.GetHandle()->path, dir_.wfile("a").c_str());
   EXPECT_FALSE(folder.IsAccessible());
+  // The other pane's folder on the same disk stays readable, and so does
+  // this handle once it opens a folder again.
+  COVFileSystem other;
+  ASSERT_TRUE(other.OpenUserPath(path("a"), nullptr, false));
+  EXPECT_TRUE(other.IsAccessible());
+  ASSERT_TRUE(StatAndStoreDirectory(&folder, path("a")));
+  EXPECT_TRUE(folder.IsAccessible());
 }
 
 TEST_F(FsClassesTest, LabelFallbackOnANamelessVolume) {

@@ -1,0 +1,386 @@
+#include "app/app.h"
+
+#include <cxxabi.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <typeinfo>
+#include <cstdio>
+
+#include <glib-unix.h>
+
+#include <wx/aui/auibar.h>
+#include <wx/busyinfo.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/app_services.h"
+#include "app/artprovider.h"
+#include "app/companion.h"
+#include "app/drives.h"
+#include "app/favorites.h"
+#include "app/hostsfile.h"
+#include "app/icons.h"
+#include "app/messages.h"
+#include "app/options.h"
+#include "app/resources.h"
+#include "app/startup.h"
+#include "app/trayicon.h"
+#include "app/twopanes.h"
+#include "helpers/configfile.h"
+#include "helpers/hotkey.h"
+#include "helpers/messagebox.h"
+#include "helpers/shellutil.h"
+#include "helpers/smallwin.h"
+#include "helpers/stdpaths.h"
+#include "helpers/stocktext.h"
+#include "helpers/tooltips.h"
+#include "helpers/updateinfo.h"
+#include "helpers/winutil.h"
+#include "helpers/xrcutil.h"
+
+namespace {
+
+wxFrame* TopFrame() {
+  return wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+}
+
+// SIGTERM (the session manager's or the system's request to end) and SIGHUP
+// (the session went away) reach the main loop through GLib's signal source,
+// which runs this on the main thread: nothing happens inside the signal
+// handler itself.
+gboolean OnTerminateSignal(gpointer) {
+  if (App* app = GetApp()) app->EndSession();
+  return G_SOURCE_CONTINUE;
+}
+
+// Test mode: the top-level windows, one line each, on standard output.
+void ReportWindowsForTest() {
+  std::printf("report-begin\n");
+  for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end();
+       ++it) {
+    wxWindow* window = *it;
+    int status = 0;
+    char* type = abi::__cxa_demangle(typeid(*window).name(), nullptr, nullptr, &status);
+    const wxString cls = type && status == 0 ? wxString(type) : wxString(window->GetClassInfo()->GetClassName());
+    std::free(type);
+    const wxString line = wxString::Format("window\t%s\t%s\t%d\t%s\n", cls,
+                                           window->GetName(), window->IsShown() ? 1 : 0,
+                                           window->GetLabel());
+    std::fputs(line.utf8_str(), stdout);
+  }
+  wxOrviskModule* module = GetModule();
+  std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
+  std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
+  std::printf("report-end\n");
+  std::fflush(stdout);
+}
+
+wxAssertHandler_t g_defaultAssertHandler = nullptr;
+
+// GTK's clipboard code asserts when the answer for the other selection
+// (primary versus clipboard) arrives late; the answer is dropped and nothing
+// is lost, so it is noted instead of stopping the user with a dialog. In the
+// test mode every assertion is printed rather than shown.
+void OnToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+              const wxString& msg) {
+  if (msg.Contains("alien clipboard") || IsStartupTestMode()) {
+    const wxString text = wxString::Format("assertion %s (%s) in %s at %s:%d\n", cond, msg, func,
+                                           file, line);
+    std::fputs(text.utf8_str(), stderr);
+    return;
+  }
+  if (g_defaultAssertHandler) g_defaultAssertHandler(file, line, func, cond, msg);
+}
+
+}  // namespace
+
+App* GetApp() { return dynamic_cast<App*>(wxTheApp); }
+
+bool IsDebugMode() {
+  wxOrviskModule* module = GetModule();
+  return module && module->GetCommandLine().Given(CMDLINE_DEBUG);
+}
+
+bool EmptyFolderContents(wxWindow* parent, const wxString& folder, bool ask) {
+  if (folder.empty()) return false;
+  if (ask) {
+    const int answer = MessageBoxPrintf(parent, wxOK | wxCANCEL | wxICON_QUESTION,
+                                        GetMessageText(244), folder);
+    if (answer != wxOK && answer != wxID_OK) return false;
+  }
+  wxBusyCursor busy;
+  return RemoveFolder(folder, REMOVE_FOLDER_RECURSIVE | REMOVE_FOLDER_CONTENTS | REMOVE_FOLDER_SHELL);
+}
+
+wxBEGIN_EVENT_TABLE(App, wxApp)
+  EVT_CONTEXT_MENU(App::OnContextMenu)
+  EVT_MENU(XRCID("help_usage"), App::OnHelpUsage)
+  EVT_MENU(XRCID("help_changelog"), App::OnHelpChangelog)
+  EVT_MENU(XRCID("help_website"), App::OnHelpWebsite)
+  EVT_MENU(XRCID("help_update"), App::OnHelpUpdate)
+  EVT_MENU(XRCID("edit_hosts"), App::OnEditHosts)
+  EVT_UPDATE_UI(XRCID("window_vantrel"), App::OnUpdateVantrel)
+  EVT_UPDATE_UI(XRCID("disable0"), App::OnUpdateDisabled)
+  EVT_UPDATE_UI(XRCID("disable1"), App::OnUpdateDisabled)
+  EVT_UPDATE_UI(XRCID("disable2"), App::OnUpdateDisabled)
+  EVT_UPDATE_UI(XRCID("disable3"), App::OnUpdateDisabled)
+  EVT_UPDATE_UI(XRCID("disable4"), App::OnUpdateDisabled)
+  EVT_UPDATE_UI(XRCID("disable5"), App::OnUpdateDisabled)
+  EVT_MENU(XRCID("clear_temp"), App::OnClearTemp)
+  EVT_MENU(XRCID("clear_download"), App::OnClearDownload)
+  EVT_MENU(XRCID("exitnow"), App::OnExitNow)
+  EVT_ACTIVATE_APP(App::OnActivateApp)
+  EVT_END_SESSION(App::OnEndSessionEvent)
+  EVT_QUERY_END_SESSION(App::OnQueryEndSession)
+  EVT_MENU(XRCID("view_fullscreen"), App::OnFullScreen)
+  EVT_UPDATE_UI(XRCID("view_fullscreen"), App::OnUpdateFullScreen)
+  EVT_MENU(XRCID("statusbar"), App::OnStatusBar)
+  wx__DECLARE_EVT1(PVX_EVT_HOTKEY, XRCID("window_vantrel"), wxKeyEventHandler(App::OnHotKey))
+  EVT_UPDATE_UI(XRCID("statusbar"), App::OnUpdateStatusBar)
+  wx__DECLARE_EVT0(PVX_EVT_IDLE_ONCE, wxIdleEventHandler(App::OnIdleOnce))
+  EVT_MENU(wxID_ANY, App::OnAnyCommand)
+wxEND_EVENT_TABLE()
+
+App::App() : m_commandLine(new CommandLineRecord) {}
+
+App::~App() {
+  if (m_module) m_module->SetCommandLine(nullptr);
+  delete m_commandLine;
+  m_commandLine = nullptr;
+  WriteExitTrace("dtor1");
+  delete m_idleHandler;
+  m_idleHandler = nullptr;
+  WriteExitTrace("dtor2");
+  delete m_module;
+  m_module = nullptr;
+}
+
+void App::SetIdleHandler(wxIdleOnceEvtHandler* handler) {
+  delete m_idleHandler;
+  m_idleHandler = handler;
+}
+
+bool App::GetToolsDllPath(wxString& out) const {
+  CompanionLibrary* library = m_module ? m_module->GetCompanion() : nullptr;
+  if (!library || library->GetPath().empty()) return false;
+  out = library->GetPath();
+  return true;
+}
+
+bool App::ProcessEvent(wxEvent& event) {
+  if (m_module && m_module->GetFavorites() &&
+      m_module->GetFavorites()->ProcessEventLocally(event))
+    return true;
+  return wxApp::ProcessEvent(event);
+}
+
+void App::OnInitCmdLine(wxCmdLineParser& parser) {
+  parser.SetDesc(GetCommandLineTable());
+  wxApp::OnInitCmdLine(parser);
+}
+
+bool App::OnCmdLineParsed(wxCmdLineParser& parser) {
+  ReadCommandLine(parser, *m_commandLine);
+  return wxApp::OnCmdLineParsed(parser);
+}
+
+bool App::OnInit() {
+  g_defaultAssertHandler = wxSetAssertHandler(&OnToolkitAssert);
+  // A test run has nobody to close message boxes: logged errors go to the
+  // standard error output instead.
+  if (IsStartupTestMode()) delete wxLog::SetActiveTarget(new wxLogStderr);
+  m_module = new wxOrviskModule;
+  m_module->SetCommandLine(m_commandLine);
+  bool ok = wxApp::OnInit();
+  if (ok && m_commandLine->Given(CMDLINE_LANGDIALOG)) {
+    wxArrayInt languages;
+    ok = ListCatalogLanguages(languages) &&
+         ChooseLanguageFromList(languages, m_commandLine->language);
+  }
+  if (!ok) {
+    OnExit();
+    return false;
+  }
+  if (!m_module->OnInit()) return false;
+  m_sessionSource = g_unix_signal_add(SIGTERM, &OnTerminateSignal, nullptr);
+  g_unix_signal_add(SIGHUP, &OnTerminateSignal, nullptr);
+  return true;
+}
+
+int App::OnRun() {
+  SetExitOnFrameDelete(true);
+  return wxApp::OnRun();
+}
+
+int App::OnExit() {
+  if (m_module) m_module->OnExit();
+  return wxApp::OnExit();
+}
+
+void App::EndSession() {
+  if (!m_module || m_ending) return;
+  m_ending = true;
+  m_module->SetEnding(true);
+  if (m_module->GetConfig()) m_module->SaveOptions(m_module->GetConfig());
+  m_module->GetTwoPanesList().Broadcast(MODULE_NOTIFY_SESSION_END, 0, 0);
+  // Every frame closes without asking; the loop then ends and the exit steps
+  // run as after any other close.
+  m_module->DestroyTaskBarIcon();
+  if (m_module->GetFrameWindow())
+    m_module->Exit();
+  for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end();
+       ++it)
+    (*it)->Close(true);
+  ExitMainLoop();
+}
+
+void App::OnContextMenu(wxContextMenuEvent& event) {
+  wxObject* object = event.GetEventObject();
+  wxPanel* panel = dynamic_cast<wxPanel*>(object);
+  const bool bar = dynamic_cast<wxToolBar*>(object) || dynamic_cast<wxAuiToolBar*>(object) ||
+                   dynamic_cast<wxStatusBar*>(object) ||
+                   (panel && panel->GetId() == XRCID("prompt"));
+  if (!bar || !m_module) {
+    event.Skip();
+    return;
+  }
+  m_module->PopupToolbarsMenu(wxWindow::FindFocus() ? wxWindow::FindFocus()
+                                                    : dynamic_cast<wxWindow*>(object));
+}
+
+void App::OnHelpUsage(wxCommandEvent&) { ShowCommandLineUsage(GetTopWindow()); }
+
+void App::OnHelpChangelog(wxCommandEvent&) {
+  if (!OpenWebPage(GetVersionString(VERSION_WEBSITE) + "/changelog", GetStockText(20), 0))
+    MessageBoxPrintf(GetTopWindow(), wxOK | wxICON_ERROR, GetMessageText(309));
+}
+
+void App::OnHelpWebsite(wxCommandEvent&) {
+  if (!OpenWebPage(GetVersionString(VERSION_WEBSITE), GetStockText(20), 0))
+    MessageBoxPrintf(GetTopWindow(), wxOK | wxICON_ERROR, GetMessageText(309));
+}
+
+void App::OnHelpUpdate(wxCommandEvent&) {
+  ShowUpdateDialog(GetTopWindow(), MakeArtIconEx("www", "wxART_OTHER_C", wxDefaultSize, false));
+}
+
+void App::OnEditHosts(wxCommandEvent&) { EditHostsFile(); }
+
+void App::OnUpdateVantrel(wxUpdateUIEvent& event) {
+  event.Enable(m_module && m_module->GetFrameWindow());
+}
+
+void App::OnUpdateDisabled(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void App::OnClearTemp(wxCommandEvent&) {
+  // Only the program's own temporary folder: the system's is shared with
+  // every other program of the session.
+  const wxFileName folder = GetStandardFolder(STD_FOLDER_TEMP, false);
+  if (!folder.IsOk()) return;
+  EmptyFolderContents(GetTopWindow(), folder.GetPath(), true);
+  if (m_module) {
+    wxLogNull quiet;
+    wxFileName pvx;
+    CreateTempSubfolder(pvx, "pvx", true);
+    // The file-system library's scratch folder, private like its parent.
+    wxMkdir(pvx.GetPath() + "/fs", 0700);
+  }
+}
+
+void App::OnClearDownload(wxCommandEvent&) {
+  COptions* options = GetOptions();
+  if (!options) return;
+  wxFileName folder;
+  if (!ResolveKnownFolder(GetTopWindow(), 19, folder, options->pluginFolder,
+                          options->downloadsFolder))
+    return;
+  EmptyFolderContents(GetTopWindow(), folder.GetPath(), true);
+}
+
+void App::OnExitNow(wxCommandEvent&) {
+  if (!m_module) return;
+  m_module->SetEnding(true);
+  m_module->Exit();
+}
+
+void App::OnActivateApp(wxActivateEvent& event) {
+  event.Skip();
+  if (event.GetActive() || !m_module || !m_module->GetFrameWindow()) return;
+  wxFrame* frame = m_module->GetFrameWindow();
+  m_module->GetPanes().Broadcast(MODULE_NOTIFY_APP_DEACTIVATED, 0, 0, true);
+  frame->SetToolTip(wxString());
+  COptions* options = GetOptions();
+  if (options && options->Word(OPT_FOCUS_LOST_MINIMIZE)) frame->Iconize(true);
+}
+
+void App::OnEndSessionEvent(wxCloseEvent& event) {
+  if (m_module) {
+    m_module->SetEnding(true);
+    if (m_module->GetConfig()) m_module->SaveOptions(m_module->GetConfig());
+    m_module->GetTwoPanesList().Broadcast(MODULE_NOTIFY_SESSION_END, 0, 0);
+  }
+  // The toolkit closes the windows after this handler.
+  event.Skip();
+}
+
+void App::OnQueryEndSession(wxCloseEvent& event) {
+  if (m_module) m_module->SetEnding(true);
+  event.Skip();
+}
+
+void App::OnFullScreen(wxCommandEvent&) {
+  wxFrame* frame = TopFrame();
+  COptions* options = GetOptions();
+  if (frame) ToggleFullScreen(frame, (options ? options->fullScreenStyle : 0) | wxFULLSCREEN_NOBORDER);
+}
+
+void App::OnUpdateFullScreen(wxUpdateUIEvent& event) {
+  if (wxFrame* frame = TopFrame()) UpdateFullScreenCheck(frame, event);
+}
+
+void App::OnStatusBar(wxCommandEvent&) {
+  wxFrame* frame = TopFrame();
+  if (frame && frame->GetStatusBar()) ToggleBarVisibility(frame->GetStatusBar());
+}
+
+void App::OnUpdateStatusBar(wxUpdateUIEvent& event) {
+  wxFrame* frame = TopFrame();
+  event.Check(frame && frame->GetStatusBar() && frame->GetStatusBar()->IsShown());
+}
+
+void App::OnHotKey(wxKeyEvent&) {
+  if (m_module) m_module->ToggleMainFrame();
+}
+
+void App::OnIdleOnce(wxIdleEvent&) {
+  wxString report;
+  if (!IsStartupTestMode() || !wxGetEnv("PVX_TEST_REPORT", &report)) return;
+  ReportWindowsForTest();
+  if (report == "stay") return;
+  // Close as the desktop would at the end of a session: no questions.
+  CallAfter([this] { EndSession(); });
+}
+
+void App::OnAnyCommand(wxCommandEvent& event) {
+  if (!m_module) {
+    event.Skip();
+    return;
+  }
+  const int count = static_cast<int>(m_module->GetVersionList().size());
+  const int k = XrcRangeIndex(event.GetId(), "dlltool%d", 0);
+  if (k < 0 || k >= count || !IsInXrcRange(event.GetId(), "dlltool%d", 0, 10)) {
+    event.Skip();
+    return;
+  }
+  if (k < 2)
+    m_module->OpenDocument(k);
+  else
+    m_module->RunToolsDllToolAt(k, false);
+}

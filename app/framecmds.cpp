@@ -1,0 +1,318 @@
+#include "app/framecmds.h"
+
+#include <wx/aboutdlg.h>
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/textdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/app_services.h"
+#include "app/appclipboard.h"
+#include "app/externalprogs.h"
+#include "app/frame.h"
+#include "app/messages.h"
+#include "app/module.h"
+#include "app/popupmenus.h"
+#include "helpers/docmanager.h"
+#include "helpers/menuutil.h"
+#include "helpers/messagebox.h"
+#include "helpers/stocktext.h"
+#include "helpers/winplacement.h"
+
+namespace {
+
+// The commands of the exit drop-down; the row index is the action kind.
+const char* const kStopCommands[SYSTEM_ACTION_COUNT] = {
+    "stop_lock", "stop_standby", "stop_saver", "stop_boot", "stop_power", "stop_logoff",
+};
+
+SystemActionRunner& Runner() {
+  static SystemActionRunner runner;
+  return runner;
+}
+
+// Texts of the message table used here.
+enum {
+  MSG_MINIMIZE_TO_TRAY = 241,
+  MSG_SEARCH_PATH = 66,
+  MSG_BROWSER_FAILED = 309,
+  MSG_NOT_FOUND = 340,
+};
+// Option and confirmation words of the minimise question.
+enum { OPTION_TRAY_ON_MINIMIZE = 22, CONFIRM_MINIMIZE = 2, STOCK_ALWAYS_SHOW = 2 };
+
+}  // namespace
+
+int FindStopCommand(int id) {
+  for (int i = 0; i < SYSTEM_ACTION_COUNT; ++i)
+    if (XRCID(kStopCommands[i]) == id) return i;
+  return -1;
+}
+
+const char* GetStopCommandName(int kind) {
+  return kind >= 0 && kind < SYSTEM_ACTION_COUNT ? kStopCommands[kind] : "";
+}
+
+SystemActionRunner SetSystemActionRunner(const SystemActionRunner& runner) {
+  SystemActionRunner previous = Runner();
+  Runner() = runner;
+  return previous;
+}
+
+bool RunSystemAction(int kind) {
+  if (kind < 0 || kind >= SYSTEM_ACTION_COUNT) return false;
+  if (Runner().run) return Runner().run(kind);
+  return RunStopAction(kind);
+}
+
+bool IsSystemActionAvailable(int kind) {
+  if (kind < 0 || kind >= SYSTEM_ACTION_COUNT) return false;
+  if (Runner().available) return Runner().available(kind);
+  return IsStopActionAvailable(kind);
+}
+
+FrameCommandServices& GetFrameCommandServices() {
+  static FrameCommandServices services;
+  return services;
+}
+
+// The full path of a program found along the executable search path; empty
+// when it is not there.
+static wxString SearchExecutablePath(const wxString& name) {
+  wxPathList paths;
+  paths.AddEnvList("PATH");
+  return paths.FindAbsoluteValidPath(name);
+}
+
+COrviskMenuHandler_Frame::COrviskMenuHandler_Frame(COrviskFrame* owner) : m_owner(owner) {
+  BindRows();
+}
+
+COrviskMenuHandler_Frame::~COrviskMenuHandler_Frame() { m_owner = nullptr; }
+
+void COrviskMenuHandler_Frame::BindRows() {
+  Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &COrviskMenuHandler_Frame::OnOpenDropDown, this, wxID_OPEN);
+  Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &COrviskMenuHandler_Frame::OnExitDropDown, this, wxID_EXIT);
+  for (int i = 0; i < SYSTEM_ACTION_COUNT; ++i) {
+    Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnStopCommand, this, XRCID(kStopCommands[i]));
+    Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateStopCommand, this,
+         XRCID(kStopCommands[i]));
+  }
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnMinimize, this, wxID_ICONIZE_FRAME);
+  Bind(wxEVT_ICONIZE, &COrviskMenuHandler_Frame::OnIconize, this);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnSearchPath, this, XRCID("cmd_find_path"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnFtpPassword, this, XRCID("ftp_password"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateFtpPassword, this,
+       XRCID("ftp_password"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnNetworkMap, this, XRCID("network_map"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnNetworkUnmap, this, XRCID("network_unmap"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskFormat, this, XRCID("disk_format"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskCopy, this, XRCID("disk_copy"));
+  // Commands whose service is missing here stay disabled rather than do
+  // nothing when chosen.
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this,
+       XRCID("network_map"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this,
+       XRCID("network_unmap"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this,
+       XRCID("disk_format"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, XRCID("disk_copy"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, wxID_PREFERENCES);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnPreferences, this, wxID_PREFERENCES);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnAbout, this, wxID_ABOUT);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnExit, this, wxID_EXIT);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnRunAdmin, this, XRCID("runadmin"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP_CONTENTS);
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateStatus, this, XRCID("status"));
+  Bind(wxEVT_SHOW, &COrviskMenuHandler_Frame::OnShow, this);
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateSaveAs, this, wxID_SAVEAS);
+}
+
+wxFrame* COrviskMenuHandler_Frame::GetFrameWindow() const {
+  return m_owner ? m_owner->GetFrame() : nullptr;
+}
+
+bool COrviskMenuHandler_Frame::AskMinimize() {
+  wxOrviskModule* module = GetModule();
+  if (!module) return true;
+  const int answer = module->AskTrayQuestion(GetFrameWindow(), MSG_MINIMIZE_TO_TRAY,
+                                             STOCK_ALWAYS_SHOW, OPTION_TRAY_ON_MINIMIZE,
+                                             CONFIRM_MINIMIZE);
+  return answer != wxCANCEL && answer != wxID_CANCEL;
+}
+
+void COrviskMenuHandler_Frame::OnOpenDropDown(wxAuiToolBarEvent& event) {
+  if (!event.IsDropDownClicked()) {
+    PostMenuCommand(nullptr, wxID_OPEN);
+    return;
+  }
+  wxWindow* bar = dynamic_cast<wxWindow*>(event.GetEventObject());
+  wxMenu menu;
+  wxOrviskModule* module = GetModule();
+  wxDocManager* manager = module && module->GetDocManager() ? module->GetDocManager()
+                                                            : wxDocManager::GetDocumentManager();
+  if (manager)
+    manager->FileHistoryAddFilesToMenu(&menu);
+  // The chosen wxID_FILE<n> goes up the bar's parents to the frame, whose
+  // document manager opens that file.
+  if (bar) PopupToolMenu(bar, wxID_OPEN, &menu);
+}
+
+void COrviskMenuHandler_Frame::OnExitDropDown(wxAuiToolBarEvent& event) {
+  if (!event.IsDropDownClicked()) {
+    PostMenuCommand(nullptr, wxID_EXIT);
+    return;
+  }
+  if (wxWindow* bar = dynamic_cast<wxWindow*>(event.GetEventObject()))
+    PopupMenuUnderTool(bar, wxID_EXIT, POPUP_STOP);
+}
+
+void COrviskMenuHandler_Frame::OnStopCommand(wxCommandEvent& event) {
+  RunSystemAction(FindStopCommand(event.GetId()));
+}
+
+void COrviskMenuHandler_Frame::OnUpdateStopCommand(wxUpdateUIEvent& event) {
+  event.Enable(IsSystemActionAvailable(FindStopCommand(event.GetId())));
+}
+
+void COrviskMenuHandler_Frame::OnMinimize(wxCommandEvent&) {
+  if (!m_owner) return;
+  m_owner->SavePlacement();
+  if (AskMinimize())
+    if (wxFrame* frame = GetFrameWindow()) frame->Iconize(true);
+}
+
+void COrviskMenuHandler_Frame::OnIconize(wxIconizeEvent& event) {
+  wxOrviskModule* module = GetModule();
+  wxFrame* frame = GetFrameWindow();
+  if (event.IsIconized() && frame && module && module->GetTaskBarIcon()) frame->Hide();
+  event.Skip();
+}
+
+void COrviskMenuHandler_Frame::OnSearchPath(wxCommandEvent&) {
+  wxFrame* frame = GetFrameWindow();
+  const wxString labels = GetMessageText(MSG_SEARCH_PATH);
+  wxString name;
+  int token = 0;
+  for (;;) {
+    wxTextEntryDialog dialog(frame, GetStringToken(labels, token) + ":", GetAppName(), name);
+    if (dialog.ShowModal() != wxID_OK) return;
+    name = dialog.GetValue().Strip(wxString::both);
+    if (name.empty()) return;
+    const wxString found = SearchExecutablePath(name);
+    if (!found.empty()) {
+      name = found;
+      token = 1;
+      continue;
+    }
+    if (MessageBoxPrintf(frame, wxOK | wxCANCEL | wxICON_ERROR, GetMessageText(MSG_NOT_FOUND),
+                         name) == wxCANCEL)
+      return;
+    token = 0;
+  }
+}
+
+void COrviskMenuHandler_Frame::OnFtpPassword(wxCommandEvent&) {
+  wxOrviskModule* module = GetModule();
+  if (!module) return;
+  if (module->HasFtpMasterPassword())
+    module->ForgetFtpMasterPassword();
+  else
+    module->GetFtpMasterPassword(GetFrameWindow(), true);
+}
+
+void COrviskMenuHandler_Frame::OnUpdateFtpPassword(wxUpdateUIEvent& event) {
+  wxOrviskModule* module = GetModule();
+  event.Check(module && module->HasFtpMasterPassword());
+}
+
+void COrviskMenuHandler_Frame::OnNetworkMap(wxCommandEvent&) {
+  const FrameCommandServices& services = GetFrameCommandServices();
+  if (!services.connectNetworkDrive) return;
+  services.connectNetworkDrive(GetFrameWindow());
+  if (wxOrviskModule* module = GetModule()) module->OnDeviceChange(0, nullptr, 0);
+}
+
+void COrviskMenuHandler_Frame::OnNetworkUnmap(wxCommandEvent&) {
+  const FrameCommandServices& services = GetFrameCommandServices();
+  if (!services.disconnectNetworkDrive) return;
+  services.disconnectNetworkDrive(GetFrameWindow());
+  if (wxOrviskModule* module = GetModule()) module->OnDeviceChange(0, nullptr, 0);
+}
+
+// Formatting a drive and the floppy disk copy are the system's own dialogs
+// with no counterpart on this desktop; the commands stay disabled.
+void COrviskMenuHandler_Frame::OnDiskFormat(wxCommandEvent&) {}
+
+void COrviskMenuHandler_Frame::OnDiskCopy(wxCommandEvent&) {}
+
+void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
+  const FrameCommandServices& services = GetFrameCommandServices();
+  const int id = event.GetId();
+  bool enable = false;
+  if (id == wxID_PREFERENCES)
+    enable = static_cast<bool>(services.showOptions);
+  else if (id == XRCID("network_map"))
+    enable = static_cast<bool>(services.connectNetworkDrive);
+  else if (id == XRCID("network_unmap"))
+    enable = static_cast<bool>(services.disconnectNetworkDrive);
+  event.Enable(enable);
+}
+
+void COrviskMenuHandler_Frame::OnPreferences(wxCommandEvent&) {
+  const FrameCommandServices& services = GetFrameCommandServices();
+  if (services.showOptions) services.showOptions(GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {
+  const FrameCommandServices& services = GetFrameCommandServices();
+  if (services.showAbout) {
+    services.showAbout(GetFrameWindow());
+    return;
+  }
+  wxAboutDialogInfo info;
+  info.SetName(GetAppName());
+  info.SetVersion(GetVersionString(VERSION_FILE_VERSION));
+  info.SetDescription(GetVersionString(VERSION_DESCRIPTION));
+  info.SetCopyright(GetVersionString(VERSION_COPYRIGHT));
+  const wxString site = GetVersionString(VERSION_WEBSITE);
+  if (!site.empty()) info.SetWebSite(site);
+  wxAboutBox(info, GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnHelp(wxCommandEvent&) {
+  const wxString address = wxString::Format("%s/help", GetVersionString(VERSION_WEBSITE));
+  if (!LaunchUrl(address))
+    MessageBoxPrintf(GetFrameWindow(), wxOK | wxICON_ERROR, "%s",
+                     GetMessageText(MSG_BROWSER_FAILED));
+}
+
+void COrviskMenuHandler_Frame::OnExit(wxCommandEvent&) {
+  if (wxOrviskModule* module = GetModule()) module->Exit();
+}
+
+void COrviskMenuHandler_Frame::OnRunAdmin(wxCommandEvent&) {
+  if (wxOrviskModule* module = GetModule()) module->EnsureElevated();
+}
+
+void COrviskMenuHandler_Frame::OnUpdateStatus(wxUpdateUIEvent& event) {
+  if (m_owner) m_owner->UpdateStatusBar(event);
+}
+
+void COrviskMenuHandler_Frame::OnShow(wxShowEvent& event) { event.Skip(); }
+
+void COrviskMenuHandler_Frame::OnUpdateSaveAs(wxUpdateUIEvent& event) {
+  const FrameCommandServices& services = GetFrameCommandServices();
+  if (services.canSaveClipboard) {
+    event.Enable(services.canSaveClipboard());
+    return;
+  }
+  event.Enable(IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
+               IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
+               IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE));
+}

@@ -1,0 +1,144 @@
+// The default main window: a multiple-document frame whose client area holds
+// any number of two-pane child windows and viewer child windows, painted
+// with the program's name while it is empty.
+//
+// The desktop's own multiple-document frame is a notebook; the program uses
+// the docking library's notebook frame instead, whose tabs the user can
+// close, drag and split side by side, and whose empty client area the
+// program paints itself.
+#pragma once
+#include <memory>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+
+#include "app/frame.h"
+#include "app/twopanes.h"
+
+class CMDIChild;
+class wxDocManager;
+class wxViewerWindow;
+
+// Paints the empty client area: a black-to-blue gradient with the name in
+// yellow outlined in blue near the bottom left. It is pushed onto the client
+// window's handlers and removes itself again.
+class wxMdiFace : public wxEvtHandler {
+ public:
+  wxMdiFace(wxWindow* client, const wxString& text);
+  ~wxMdiFace() override;
+  const wxString& GetText() const { return m_text; }
+
+ protected:
+  void OnPaint(wxPaintEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnSize(wxSizeEvent& event);
+
+ private:
+  wxWindow* m_client;
+  wxString m_text;
+};
+
+// The drawing of the face, on any device context of the given size.
+void DrawMdiFace(wxDC& dc, const wxSize& size, const wxString& text);
+
+typedef wxDocParentFrameAny<wxAuiMDIParentFrame> CMDIFrameBase;
+
+class CMDIFrame : public CMDIFrameBase, public COrviskFrame {
+ public:
+  CMDIFrame();
+  ~CMDIFrame() override;
+
+  bool Create(wxDocManager* docManager);
+  wxMenuBar* CreateMenuBar();
+  // The frame's own keys (help, open, mount, new window, new text file,
+  // exit, full screen, about, options, the companion tools).
+  void AddFrameAccelerators(wxAcceleratorArray& entries);
+  void SetMenuBar(wxMenuBar* menuBar) override;
+  bool Show(bool show = true) override;
+  bool Layout() override;
+  // A new two-pane child; null when it could not be made.
+  CMDIChild* NewChild();
+  void NewWindow() override;
+  CMDIChild* GetActiveTwoPaneChild() const;
+
+  // The frame's dispatch: the active child's viewer, the frame's command
+  // handler, the active child's two panes, then the document manager, the
+  // frame's own table and the application.
+  bool ProcessEvent(wxEvent& event) override;
+
+ protected:
+  bool TryBefore(wxEvent& event) override;
+
+  void OnCharHook(wxKeyEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnDiskMount(wxCommandEvent& event);
+  void OnNewTextFile(wxCommandEvent& event);
+  void OnFrameCommand(wxCommandEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+
+ private:
+  void FitClientWindow();
+
+  std::unique_ptr<wxMdiFace> m_face;
+  bool m_skipDocManager = false;
+  // Set once the frame's own parts are going (see ProcessEvent).
+  bool m_destroying = false;
+};
+
+class CMDIChild : public wxAuiMDIChildFrame, public CTwoPanes {
+ public:
+  CMDIChild();
+  ~CMDIChild() override;
+
+  // Loads the child window "ov_mdi" into the parent frame.
+  bool Create(CMDIFrame* parent);
+  void SetIcon(const wxIcon& icon) override;
+  void SetTitle(const wxString& title) override;
+  void SetPaneTitle(const wxString& title) override { SetTitle(title); }
+  bool Show(bool show = true) override;
+  void SetMenuBar(wxMenuBar* menuBar) override;
+  void ApplyAccelerators() override;
+
+  // The close handling of the child (also run by wxID_CLOSE): a shown
+  // viewer closes and the child stays; otherwise the panes' documents close
+  // and the child goes.
+  void HandleClose(wxCloseEvent& event);
+
+ protected:
+  void OnClose(wxCloseEvent& event);
+  void OnCloseCommand(wxCommandEvent& event);
+  void OnPanelOnOff(wxCommandEvent& event);
+  void OnUpdatePanelOnOff(wxUpdateUIEvent& event);
+  void OnMenuOpen(wxMenuEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnIconize(wxIconizeEvent& event);
+  void OnMaximize(wxMaximizeEvent& event);
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(CMDIChild);
+  wxDECLARE_NO_COPY_CLASS(CMDIChild);
+};
+
+// A child window that shows one internal viewer.
+class ViewerMDIChildFrame : public wxAuiMDIChildFrame {
+ public:
+  ViewerMDIChildFrame() = default;
+  ~ViewerMDIChildFrame() override;
+
+  bool Create(CMDIFrame* parent);
+  void SetViewer(wxViewerWindow* viewer);
+  void SetMenuBar(wxMenuBar* menuBar) override;
+  wxDocument* GetViewerDocument() const { return m_document; }
+
+ protected:
+  bool TryAfter(wxEvent& event) override;
+  void OnClose(wxCloseEvent& event);
+  void OnUpdateHexView(wxUpdateUIEvent& event);
+
+ private:
+  wxDocument* m_document = nullptr;
+};
+
+// The art provider's folder icon as the frame's icon (the children's icon).
+void SetFolderIcon(wxTopLevelWindow* frame);

@@ -1,0 +1,152 @@
+// The two-pane panel "pane" inside each main frame: it owns the frame's
+// docking layout (the two file panes, the icon toolbar, the drive toolbar,
+// the function-key bar, the command prompt and the shared folder tree),
+// persists it, toggles its parts, offers menu commands to the active pane
+// before its own table, and offers a window switcher (Ctrl+Tab).
+#pragma once
+#include <functional>
+#include <memory>
+#include <wx/arrstr.h>
+#include <wx/aui/framemanager.h>
+#include <wx/panel.h>
+#include "app/twopanes.h"
+#include "helpers/keys.h"
+
+class CDriveToolbar;
+class CKeyBar;
+class CKeyBarWatcher;
+class CPane;
+class CPrompt;
+class CTwoPanes;
+class PaneView;
+class wxAuiPerspective;
+class wxAuiToolBar;
+class wxAuiToolBarEx;
+class wxAuiToolBarEvent;
+class wxDocument;
+
+// The shared folder tree belongs to the folder-tree code; the panel reaches
+// it only through these services. Without a create function (or when it
+// fails) the panel has no shared tree.
+struct SharedTreeServices {
+  std::function<wxWindow*(wxWindow* parent)> create;
+  // Its busy flag and its icon-loading thread.
+  std::function<void(wxWindow* tree, bool busy)> setBusy;
+  std::function<void(wxWindow* tree, bool run)> setIconThreadRunning;
+  // A drive arrived (letter, flags), was removed, or its medium changed.
+  std::function<void(wxWindow* tree, long letter, long flags)> driveArrived;
+  std::function<void(wxWindow* tree, long letter)> driveRemoved;
+  std::function<void(wxWindow* tree, long letter)> mediumChanged;
+};
+SharedTreeServices& GetSharedTreeServices();
+
+enum { KEY_BAR_COUNT = 4 };
+
+class CPanel : public wxPanel {
+ public:
+  CPanel();
+  ~CPanel() override;
+
+  void CreateSharedTree();
+  void BuildLayout(CTwoPanes* twoPanes);
+  CPrompt* CreatePrompt();
+
+  CPane* GetActivePane() const;
+  int IndexOfPane(const wxWindow* window) const {
+    if (window && window == m_paneWindows[0]) return 0;
+    if (window && window == m_paneWindows[1]) return 1;
+    return -1;
+  }
+  CPane* GetPane(int index) const { return (index == 0 || index == 1) ? m_panes[index] : nullptr; }
+  void SwapPanes();
+  void SavePaneSettings();
+  void SetPaneCaptions();
+
+  // Menu and update-interface events go to the active pane's handlers
+  // first; true when it took the event.
+  bool RouteToActivePane(wxEvent& event);
+
+  // Toolbars and key bars.
+  void CreateIconToolbar();
+  void CreateKeyBar(int index);
+  void CreateDriveToolbar();
+  void RebuildDriveToolbarPane(bool update);
+  bool ShowKeyBar();
+  void UpdateKeyBar();
+
+  // The menu-command accelerators of the frame are off while a name is
+  // edited in place, so that the typed keys reach the edit field.
+  void EnableAccelerators(bool enable) {
+    if (m_acceleratorsEnabled == enable) return;
+    m_acceleratorsEnabled = enable;
+    if (m_twoPanes) m_twoPanes->ApplyAccelerators();
+  }
+  bool AreAcceleratorsEnabled() const { return m_acceleratorsEnabled; }
+
+  CTwoPanes* GetTwoPanes() const { return m_twoPanes; }
+  wxAuiManager& GetManager() { return m_manager; }
+  CPrompt* GetPrompt() const { return m_prompt; }
+  wxWindow* GetSharedTree() const { return m_sharedTree; }
+  wxAuiToolBarEx* GetIconToolbar() const { return m_iconToolbar; }
+  CDriveToolbar* GetDriveToolbar() const { return m_driveToolbar; }
+  CKeyBar* GetKeyBar(int index) const { return m_keyBars[index]; }
+  int GetActiveKeyBar() const { return m_activeKeyBar; }
+  void SetActiveKeyBar(int index) { m_activeKeyBar = index; }
+  wxArrayString& GetDriveRoots() { return m_driveRoots; }
+  wxAuiPerspective* GetResetLayout() const { return m_resetLayout.get(); }
+  wxDocument* GetPaneDocument() const { return m_paneDocument; }
+
+  // Nothing while the frame shows a viewer in place of the panes.
+  void SetFocus() override;
+  void SetFocusFromKbd() override;
+
+  // The switcher's choice (0 tree, 1 left tree, 2 left panel, 3 right tree,
+  // 4 right panel, 5 prompt) made visible and focused.
+  void ActivateSwitchTarget(int index);
+  // The modifier keys changed: the key bar follows them unless a viewer is
+  // shown or the active pane shows an FTP site.
+  void OnModifiersChanged();
+
+ protected:
+  bool TryBefore(wxEvent& event) override;
+
+  void OnKeyDown(wxKeyEvent& event);
+  void OnCtrlTab(wxCommandEvent& event);
+  void OnToggleToolbar(wxCommandEvent& event);
+  void OnUpdateToolbar(wxUpdateUIEvent& event);
+  void OnBackDropDown(wxAuiToolBarEvent& event);
+  void OnFolderMenu(wxCommandEvent& event);
+  void OnListViewMenu(wxCommandEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnDebugKey(wxCommandEvent& event);
+  void OnPaneToggle(wxCommandEvent& event);
+  void OnPaneDrive(wxCommandEvent& event);
+  void OnPaneTree(wxCommandEvent& event);
+
+ private:
+  void BindRows();
+  const wxAcceleratorArray& FrameAccelerators() const;
+  // The window of a toggle command ("toolbar", "tree", ...), null when none.
+  wxWindow* WindowOfToggle(int id) const;
+
+  CTwoPanes* m_twoPanes = nullptr;
+  CKeyBar* m_keyBars[KEY_BAR_COUNT] = {nullptr, nullptr, nullptr, nullptr};
+  int m_activeKeyBar = 0;
+  wxAuiPaneInfo* m_keyBarPane = nullptr;
+  wxAuiToolBarEx* m_iconToolbar = nullptr;
+  CDriveToolbar* m_driveToolbar = nullptr;
+  wxArrayString m_driveRoots;
+  wxAuiManager m_manager;
+  std::unique_ptr<wxAuiPerspective> m_resetLayout;
+  CPrompt* m_prompt = nullptr;
+  wxWindow* m_sharedTree = nullptr;
+  CPane* m_panes[2] = {nullptr, nullptr};
+  // The same two panes as windows (the pane class is not known here).
+  wxWindow* m_paneWindows[2] = {nullptr, nullptr};
+  bool m_acceleratorsEnabled = true;
+  wxDocument* m_paneDocument = nullptr;
+  std::unique_ptr<CKeyBarWatcher> m_keyBarWatcher;
+
+  wxDECLARE_DYNAMIC_CLASS(CPanel);
+  wxDECLARE_NO_COPY_CLASS(CPanel);
+};

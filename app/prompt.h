@@ -1,0 +1,133 @@
+// The command line below the two panes: a label with the active pane's
+// folder, an editable combo box with the history of executed lines and an
+// Enter button (the XRC panel "prompt"). A line is a built-in word (cd,
+// mkdir, label, clrscr, exit), a folder or "alias:" path to go to, or a
+// command that runs in the active pane's folder.
+#pragma once
+
+#include <functional>
+
+#include <wx/arrstr.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/string.h>
+
+class CPane;
+class wxAcceleratorTable;
+class wxStaticText;
+
+// What the prompt asks of its pane and of the program. The defaults call the
+// pane and the program's services; tests put their own in place.
+struct PromptServices {
+  // The pane goes to a full path (reports its own errors).
+  std::function<bool(CPane*, const wxString& path)> goToDirectory;
+  // The pane changes by a relative path ("..", a name, "/").
+  std::function<bool(CPane*, const wxString& path)> changeDirectory;
+  // The disk folders of the pane and of its partner.
+  std::function<void(CPane*, wxArrayString& folders)> collectDiskPaths;
+  // The pane's window (gets the focus back).
+  std::function<wxWindow*(CPane*)> paneWindow;
+  // Runs a typed command line; folders as from collectDiskPaths.
+  std::function<bool(const wxString& line, const wxString& spawnBase,
+                     const wxArrayString& folders)>
+      runCommandLine;
+  // Opens a folder with the desktop's file manager.
+  std::function<bool(const wxString& folder)> openWithShell;
+  // The folder a typed "alias:rest" or path stands for; false when unknown.
+  std::function<bool(wxString& path)> expandPathAlias;
+  // The program's temporary folder (the spawn base of commands).
+  std::function<wxString()> tempDir;
+};
+PromptServices& GetPromptServices();
+// Puts the defaults back: the desktop's launcher and file manager, and no
+// pane (folder changes fail).
+void ResetPromptServices();
+// Puts the running program's services in place: the pane's folder changes,
+// the external-program runner and the module's temporary folder. Called once
+// at start-up.
+void InstallPromptPaneServices();
+
+// One parsed prompt line.
+struct PromptLine {
+  int word = -1;        // SH_WORD_* of filesystem/sh_run.h, -1 for none
+  wxString argument;    // of a built-in word: trimmed, one pair of quotes off
+};
+// Splits the built-in word off the line (the word ends before the first
+// '\\', '/', blank or '.'; case is ignored).
+PromptLine ParsePromptLine(const wxString& line);
+
+class CPromptComboBox : public wxComboBox {
+ public:
+  CPromptComboBox();
+
+  // Runs the current line; true when it was carried out.
+  bool Execute();
+  // The line goes to the top of the history; equal lines (ASCII case
+  // ignored) below it go.
+  void AddToHistory(const wxString& line);
+
+  void SetPane(CPane* pane) { m_pane = pane; }
+  CPane* GetPane() const { return m_pane; }
+  // Gives the focus to the pane (when it has a window).
+  void FocusPane();
+
+  // The caret position as it was when the box lost the focus (noted while
+  // it has the focus).
+  int m_caret = 0;
+
+ protected:
+  void OnChar(wxKeyEvent& event);
+  void OnKillFocus(wxFocusEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnNavigationKey(wxNavigationKeyEvent& event);
+
+ private:
+  bool RunLine(const wxString& line, bool* reported, wxString* failedText);
+
+  CPane* m_pane = nullptr;
+
+  wxDECLARE_DYNAMIC_CLASS(CPromptComboBox);
+  wxDECLARE_EVENT_TABLE();
+};
+
+class CPrompt : public wxPanel {
+ public:
+  CPrompt();
+
+  // After the XRC contents are loaded: finds "dir" and "command", sets up
+  // the combo box and the prompt's accelerator table. False when a control
+  // is missing.
+  bool Init();
+  // Loads the XRC panel "prompt" into a new CPrompt and initialises it.
+  static CPrompt* Load(wxWindow* parent);
+
+  void SetPane(CPane* pane);
+  CPane* GetPane() const;
+  void SetDirText(const wxString& folder);
+  // Inserts the text (a file name) at the saved caret, with blanks around
+  // it where needed; nothing while the combo box is hidden.
+  void InsertText(const wxString& text);
+
+  CPromptComboBox* GetComboBox() const { return m_command; }
+  wxStaticText* GetDirLabel() const { return m_dir; }
+
+  // The prompt's keys: Enter (OK), Alt+F8 (history), F10 (exit); built once
+  // and shared by every prompt.
+  static const wxAcceleratorTable& GetPromptAccelerators();
+
+  // While the combo box has the focus its handlers see every event first.
+  bool ProcessEvent(wxEvent& event) override;
+
+ protected:
+  void OnOK(wxCommandEvent& event);
+  void OnUpdateOK(wxUpdateUIEvent& event);
+  void OnHistory(wxCommandEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+
+ private:
+  wxStaticText* m_dir = nullptr;
+  CPromptComboBox* m_command = nullptr;
+
+  wxDECLARE_DYNAMIC_CLASS(CPrompt);
+  wxDECLARE_EVENT_TABLE();
+};

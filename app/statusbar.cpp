@@ -1,0 +1,316 @@
+#include "app/statusbar.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/mdi.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/accelerators.h"
+#include "app/app_services.h"
+#include "app/appclipboard.h"
+#include "app/descriptions.h"
+#include "app/messages.h"
+#include "helpers/clipboard.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/stocktext.h"
+#include "helpers/winutil.h"
+
+namespace {
+
+time_t (*g_clockSource)() = nullptr;
+
+time_t ClockNow() { return g_clockSource ? g_clockSource() : time(nullptr); }
+
+// Clipboard formats a summary can name, by the names the desktop registers.
+const char* const kNamedFormats[] = {
+    "text/uri-list", "x-special/gnome-copied-files", "text/html", "image/png", "image/bmp",
+    "image/jpeg",    "image/tiff", "application/rtf", "text/rtf", "image/svg+xml",
+};
+
+void ReplaceLineBreaks(wxString& text) {
+  text.Replace("\r", "<CR>");
+  text.Replace("\n", "<LF>");
+}
+
+}  // namespace
+
+wxString FormatClipboardSummaryOf(bool hasAnyFormat, const wxString* text,
+                                  const wxArrayString& formatNames, size_t maxLength,
+                                  const wxString& emptyText) {
+  wxString result;
+  if (!hasAnyFormat)
+    result = "<" + (emptyText.empty() ? wxString("empty") : emptyText) + ">";
+  else if (text && !text->empty())
+    result = "\"" + text->Left(maxLength) + "\"";
+  else
+    result = wxJoin(formatNames, ',', 0);
+  ReplaceLineBreaks(result);
+  return result;
+}
+
+wxString FormatClipboardSummary(size_t maxLength, const wxString& emptyText) {
+  wxArrayString names;
+  wxString text;
+  bool any = false;
+  bool hasText = false;
+  wxClipboardLocker lock;
+  if (!lock) return wxString();
+  if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+    any = true;
+    wxTextDataObject data;
+    if (wxTheClipboard->GetData(data)) {
+      text = data.GetText();
+      hasText = !text.empty();
+    }
+    names.Add("<text>");
+  }
+  if (!hasText) {
+    for (const char* name : kNamedFormats) {
+      if (!wxTheClipboard->IsSupported(wxDataFormat(name))) continue;
+      any = true;
+      names.Add(name);
+    }
+    if (wxTheClipboard->IsSupported(wxDF_BITMAP) && names.Index("image/png") == wxNOT_FOUND) {
+      any = true;
+      names.Add("<bitmap>");
+    }
+  }
+  return FormatClipboardSummaryOf(any, hasText ? &text : nullptr, names, maxLength, emptyText);
+}
+
+long GetLocalTimeZoneBias() {
+  return -static_cast<long>(wxDateTime::TimeZone(wxDateTime::Local).GetOffset());
+}
+
+void DescribeMoment(long timeZoneBias, wxArrayString& lines, bool labels) {
+  AppendThreeDayDates(timeZoneBias, lines, labels);
+}
+
+// ---------------------------------------------------------------------------
+
+void CClipboardPopup::OnShow(wxCommandEvent&) {
+  // No desktop program shows the clipboard; its contents are shown here.
+  wxMessageBox(FormatClipboardSummary(4000, GetMessageText(37)), GetMessageText(220),
+               wxOK | wxICON_INFORMATION, wxGetTopLevelParent(wxGetActiveWindow()));
+}
+
+void CClipboardPopup::OnClear(wxCommandEvent&) {
+  wxClipboardLocker lock;
+  if (!lock) return;
+  // Under X11 another program may own the clipboard: taking it over with
+  // nothing and letting go empties it for everybody.
+  wxTheClipboard->SetData(new wxTextDataObject(wxString()));
+  wxTheClipboard->Clear();
+}
+
+void CClipboardPopup::OnUpdateClear(wxUpdateUIEvent& event) { event.Enable(true); }
+
+void CClipboardPopup::OnPlainText(wxCommandEvent&) {
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (wxMessageBox(GetMessageText(192), GetAppName(), wxOK | wxCANCEL | wxICON_QUESTION, top) !=
+      wxOK)
+    return;
+  FlattenClipboardToText(top);
+}
+
+void CClipboardPopup::OnUpdatePlainText(wxUpdateUIEvent& event) {
+  event.Enable(IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT));
+}
+
+wxBEGIN_EVENT_TABLE(CClipboardPopup, wxEvtHandler)
+  EVT_MENU(XRCID("clipboard_show"), CClipboardPopup::OnShow)
+  EVT_MENU(XRCID("clipboard_clear"), CClipboardPopup::OnClear)
+  EVT_UPDATE_UI(XRCID("clipboard_clear"), CClipboardPopup::OnUpdateClear)
+  EVT_MENU(XRCID("clipboard_plaintext"), CClipboardPopup::OnPlainText)
+  EVT_UPDATE_UI(XRCID("clipboard_plaintext"), CClipboardPopup::OnUpdatePlainText)
+wxEND_EVENT_TABLE()
+
+void CClockPopup::OnCopyTime(wxCommandEvent&) {
+  wxArrayString lines;
+  DescribeMoment(GetLocalTimeZoneBias(), lines, false);
+  if (lines.size() > 1) SetClipboardText(lines[1], 1);
+}
+
+void CClockPopup::OnCopyDate(wxCommandEvent&) {
+  CopyTextToClipboard(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, FormatToday());
+}
+
+wxBEGIN_EVENT_TABLE(CClockPopup, wxEvtHandler)
+  EVT_MENU(XRCID("clipboard_time"), CClockPopup::OnCopyTime)
+  EVT_MENU(XRCID("clipboard_date"), CClockPopup::OnCopyDate)
+wxEND_EVENT_TABLE()
+
+// ---------------------------------------------------------------------------
+
+CStatusBar::CStatusBar() : m_timer(this) {}
+
+CStatusBar::CStatusBar(wxWindow* parent, wxWindowID id, long style) : m_timer(this) {
+  Create(parent, id, true, style);
+}
+
+CStatusBar::~CStatusBar() {
+  m_timer.Stop();
+  if (m_handlerOwner) {
+    m_handlerOwner->RemoveEventHandler(m_clockPopup);
+    m_handlerOwner->RemoveEventHandler(m_clipboardPopup);
+  }
+  delete m_clockPopup;
+  delete m_clipboardPopup;
+}
+
+bool CStatusBar::Create(wxWindow* parent, wxWindowID id, bool seconds, long style) {
+  // The size grip belongs to a window of its own; a child frame of the
+  // multiple-document frame is a page inside its parent here.
+  wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
+  if (top && !dynamic_cast<wxMDIChildFrameBase*>(top))
+    style |= wxSTB_SIZEGRIP;
+  else
+    style &= ~static_cast<long>(wxSTB_SIZEGRIP);
+  if (!wxStatusBar::Create(parent, id, style, "statusBar")) return false;
+  m_seconds = seconds;
+  SetFieldsCount(4);
+  PushHandlers();
+  return true;
+}
+
+void CStatusBar::PushHandlers() {
+  wxWindow* parent = GetParent();
+  if (!parent || m_handlerOwner) return;
+  m_clipboardPopup = new CClipboardPopup;
+  m_clockPopup = new CClockPopup;
+  // The clock handler ends up in front of the clipboard handler.
+  parent->PushEventHandler(m_clipboardPopup);
+  parent->PushEventHandler(m_clockPopup);
+  m_handlerOwner = parent;
+}
+
+void CStatusBar::SetupFields(bool showFolder, bool utc) {
+  int width = 0, height = 0;
+  GetTextExtent(FormatClockTime(ClockNow()), &width, &height);
+  const int widths[4] = {-1, showFolder ? -1 : 0, -1, 2 * width};
+  SetStatusWidths(4, widths);
+  // Called again after an options change: the clock keeps running (a
+  // second call must not stop it).
+  if (!m_timer.IsRunning()) m_timer.Start(200);
+  UpdateClock();
+  SetUTC(utc);
+}
+
+void CStatusBar::SetUTC(bool utc) {
+  m_utc = utc;
+  ResetClock();
+}
+
+wxString CStatusBar::FormatClockTime(time_t when) const {
+  const wxDateTime moment(when);
+  return moment.Format(m_seconds ? "%X" : "%H:%M",
+                       m_utc ? wxDateTime::UTC : wxDateTime::Local).Left(80);
+}
+
+void CStatusBar::UpdateClock(const wxString* text) {
+  const time_t now = ClockNow();
+  const bool changed = m_seconds ? now != m_lastShown : now / 60 != m_lastShown / 60;
+  if (changed) SetStatusText(text ? *text : FormatClockTime(now), FIELD_CLOCK);
+  m_lastShown = now;
+}
+
+void CStatusBar::ResetClock() {
+  m_lastShown = 0;
+  UpdateClock();
+}
+
+void CStatusBar::DoUpdateStatusText(int number) {
+  const bool writing = m_writingField;
+  m_writingField = true;
+  wxStatusBar::DoUpdateStatusText(number);
+  m_writingField = writing;
+}
+
+void CStatusBar::Update() {
+  wxStatusBar::Update();
+  if (m_writingField) return;
+  // Reading another program's clipboard runs a nested event loop that may
+  // come back here; one reading at a time.
+  static bool reading = false;
+  if (reading) return;
+  reading = true;
+  {
+    wxLogNull noLog;
+    SetStatusText(FormatClipboardSummary(100, GetMessageText(37)), FIELD_CLIPBOARD);
+  }
+  reading = false;
+}
+
+void CStatusBar::SetClockSource(time_t (*source)()) { g_clockSource = source; }
+
+void CStatusBar::PopupFieldMenu(const wxString& name, const wxPoint& point) {
+  wxWindow* parent = GetParent();
+  if (!parent) return;
+  wxAcceleratorArray entries;
+  BuildMainAccelerators(entries, true, nullptr);
+  wxMenu* menu = LoadMenuWithAccelerators(name, entries);
+  if (!menu) return;
+  parent->PopupMenu(menu, parent->ScreenToClient(ClientToScreen(point)));
+  delete menu;
+}
+
+void CStatusBar::OnLeftDown(wxMouseEvent& event) {
+  const int field = FindStatusFieldAt(this, event.GetPosition());
+  if (field == FIELD_CLIPBOARD)
+    PopupFieldMenu("popup_clipboard", event.GetPosition());
+  else if (field == FIELD_CLOCK)
+    PopupFieldMenu("popup_clock", event.GetPosition());
+  else
+    event.Skip();
+}
+
+void CStatusBar::OnTimer(wxTimerEvent&) {
+  UpdateClock();
+  SetStatusText(wxGetCwd(), FIELD_FOLDER);
+}
+
+void CStatusBar::OnMotion(wxMouseEvent& event) {
+  event.Skip();
+  wxString tip;
+  switch (FindStatusFieldAt(this, event.GetPosition())) {
+    case FIELD_MESSAGE: tip = GetMessageText(222); break;
+    case FIELD_CLIPBOARD: tip = GetMessageText(220); break;
+    case FIELD_CLOCK: {
+      wxArrayString lines;
+      DescribeMoment(GetLocalTimeZoneBias(), lines, true);
+      tip = wxJoin(lines, '\n', 0);
+      break;
+    }
+    default: break;
+  }
+  if (tip != GetToolTipText()) SetToolTip(tip);
+}
+
+wxBEGIN_EVENT_TABLE(CStatusBar, wxStatusBar)
+  EVT_LEFT_DOWN(CStatusBar::OnLeftDown)
+  EVT_TIMER(wxID_ANY, CStatusBar::OnTimer)
+  EVT_MOTION(CStatusBar::OnMotion)
+wxEND_EVENT_TABLE()
+
+// ---------------------------------------------------------------------------
+
+wxString ShortenFolderStatus(const wxString& path) {
+  if (path.length() <= 37) return path;
+  return "..." + path.Right(37);
+}
+
+wxDirDialogEx::wxDirDialogEx(wxWindow* parent, const wxString& message,
+                             const wxString& defaultPath, long style)
+    : wxDirDialog(parent, message, defaultPath, style) {}
+
+int wxDirDialogEx::ShowModal() {
+  // The desktop's folder chooser has neither a network root nor a status
+  // line; an empty choice counts as cancelled.
+  const int result = wxDirDialog::ShowModal();
+  if (result != wxID_OK || GetPath().empty()) return wxID_CANCEL;
+  return wxID_OK;
+}

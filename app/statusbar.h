@@ -1,0 +1,106 @@
+// The main window's status bar: menu help, the current folder, a summary of
+// the clipboard and a clock, with pop-up menus on the last two fields; and
+// the program's folder dialog.
+#pragma once
+
+#include <ctime>
+
+#include <wx/dirdlg.h>
+#include <wx/event.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+
+class CClipboardPopup : public wxEvtHandler {
+ protected:
+  void OnShow(wxCommandEvent& event);
+  void OnClear(wxCommandEvent& event);
+  void OnUpdateClear(wxUpdateUIEvent& event);
+  void OnPlainText(wxCommandEvent& event);
+  void OnUpdatePlainText(wxUpdateUIEvent& event);
+
+ private:
+  wxDECLARE_EVENT_TABLE();
+};
+
+class CClockPopup : public wxEvtHandler {
+ protected:
+  void OnCopyTime(wxCommandEvent& event);
+  void OnCopyDate(wxCommandEvent& event);
+
+ private:
+  wxDECLARE_EVENT_TABLE();
+};
+
+class CStatusBar : public wxStatusBar {
+ public:
+  enum { FIELD_MESSAGE = 0, FIELD_FOLDER = 1, FIELD_CLIPBOARD = 2, FIELD_CLOCK = 3 };
+
+  CStatusBar();
+  // Creates it at once (as Create with the seconds flag set).
+  CStatusBar(wxWindow* parent, wxWindowID id, long style = wxSTB_DEFAULT_STYLE);
+  ~CStatusBar() override;
+
+  bool Create(wxWindow* parent, wxWindowID id, bool seconds, long style = wxSTB_DEFAULT_STYLE);
+  void SetupFields(bool showFolder, bool utc);
+  wxString FormatClockTime(time_t when) const;
+  void UpdateClock(const wxString* text = nullptr);
+  void ResetClock();
+  void SetUTC(bool utc);
+  bool GetUTC() const { return m_utc; }
+  bool GetSeconds() const { return m_seconds; }
+  void SetSeconds(bool seconds) { m_seconds = seconds; }
+  bool IsClockRunning() const { return m_timer.IsRunning(); }
+  // The toolkit's update, then the clipboard field.
+  void Update() override;
+
+  // Tests give the clock a time of their own (0: the real time).
+  static void SetClockSource(time_t (*source)());
+
+ protected:
+  // Writing a field repaints at once through Update(); that repaint must not
+  // read the clipboard (another program's clipboard is slow to read).
+  void DoUpdateStatusText(int number) override;
+  void OnLeftDown(wxMouseEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnMotion(wxMouseEvent& event);
+
+ private:
+  void PushHandlers();
+  void PopupFieldMenu(const wxString& name, const wxPoint& point);
+
+  bool m_seconds = true;
+  bool m_utc = false;
+  time_t m_lastShown = 0;
+  wxTimer m_timer;
+  CClipboardPopup* m_clipboardPopup = nullptr;
+  CClockPopup* m_clockPopup = nullptr;
+  wxWindow* m_handlerOwner = nullptr;
+  bool m_writingField = false;
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The clipboard in one line: "<Empty>", the text in double quotes cut to the
+// length, or the names of the formats it holds; carriage returns and line
+// feeds shown as "<CR>" and "<LF>".
+wxString FormatClipboardSummary(size_t maxLength, const wxString& emptyText);
+// The same from given contents (tests and the clipboard layer).
+wxString FormatClipboardSummaryOf(bool hasAnyFormat, const wxString* text,
+                                  const wxArrayString& formatNames, size_t maxLength,
+                                  const wxString& emptyText);
+// Three lines describing now: yesterday's date, today's date and time with
+// the offset from UTC, tomorrow's date; each led by its day name when asked.
+void DescribeMoment(long timeZoneBias, wxArrayString& lines, bool labels);
+// Seconds west of UTC of the local time zone now.
+long GetLocalTimeZoneBias();
+
+// The program's folder dialog.
+class wxDirDialogEx : public wxDirDialog {
+ public:
+  wxDirDialogEx(wxWindow* parent, const wxString& message = wxDirSelectorPromptStr,
+                const wxString& defaultPath = wxEmptyString, long style = wxDD_DEFAULT_STYLE);
+  int ShowModal() override;
+  bool m_networkRoot = false;
+  bool m_editBox = false;
+};
+// "..." and the last 37 characters of a longer path.
+wxString ShortenFolderStatus(const wxString& path);

@@ -1,0 +1,341 @@
+#include "app/twopanes.h"
+
+#include <wx/app.h>
+#include <wx/aui/framemanager.h>
+#include <wx/config.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/accelerators.h"
+#include "app/icons.h"
+#include "app/cmdbitmaps.h"
+#include "app/favorites.h"
+#include "app/frame.h"
+#include "app/keybar.h"
+#include "app/mdiframe.h"
+#include "app/module.h"
+#include "app/options.h"
+#include "app/panel.h"
+#include "app/prompt.h"
+#include "app/viewerpanel.h"
+#include "app/viewerwindow.h"
+#include "helpers/docview.h"
+#include "helpers/menuutil.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/tooltips.h"
+#include "helpers/winplacement.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
+
+namespace {
+
+enum { NOTIFY_KEY_PRESSED = 128, READONLY_KEEP = 2 };
+
+// A sub-handler gets the event with its propagation level set to 0 for the
+// call, so that it does not travel up to the frame again.
+bool ProcessAtLevelZero(wxEvtHandler* handler, wxEvent& event) {
+  if (!handler) return false;
+  wxPropagationDisabler noPropagation(event);
+  return handler->ProcessEvent(event);
+}
+
+wxConfigBase* Config() {
+  wxOrviskModule* module = GetModule();
+  return module ? module->GetConfig() : nullptr;
+}
+
+bool IsInside(const wxWindow* window, const wxWindow* focus) {
+  return window && focus && (window == focus || window->IsDescendant(const_cast<wxWindow*>(focus)));
+}
+
+}  // namespace
+
+wxAcceleratorArray WithoutDeleteKey(const wxAcceleratorArray& entries) {
+  wxAcceleratorArray result;
+  for (size_t i = 0; i < entries.GetCount(); ++i) {
+    const int key = entries[i].GetKeyCode();
+    if (key != WXK_DELETE && key != WXK_NUMPAD_DELETE) result.Add(entries[i]);
+  }
+  return result;
+}
+
+void ApplyFrameAccelerators(wxWindow* window, const wxAcceleratorArray& entries, bool enabled) {
+  if (!window) return;
+  if (!enabled || entries.IsEmpty()) {
+    window->SetAcceleratorTable(wxNullAcceleratorTable);
+    return;
+  }
+  SetAcceleratorEntries(window, WithoutDeleteKey(entries));
+}
+
+bool CloseDocumentViews(wxDocument* document, wxCloseEvent& event) {
+  if (!document) return true;
+  if (wxDocumentEx* extended = dynamic_cast<wxDocumentEx*>(document))
+    return extended->CloseAllViews(event);
+  if (document->DeleteAllViews()) return true;
+  if (event.CanVeto()) event.Veto();
+  return false;
+}
+
+CTwoPanes::CTwoPanes(wxFrame* frame, COrviskFrame* framePart)
+    : m_framePart(framePart), m_menuOwner(frame), m_childRoot(frame) {}
+
+CTwoPanes::~CTwoPanes() {
+  if (wxOrviskModule* module = GetModule()) module->GetTwoPanesList().DeleteObject(this);
+}
+
+void CTwoPanes::SetIcon(const wxIcon&) {}
+
+void CTwoPanes::SetPaneTitle(const wxString& title) {
+  if (m_menuOwner) m_menuOwner->SetTitle(title);
+}
+
+bool CTwoPanes::Create() {
+  if (!m_childRoot) return false;
+  m_panel = dynamic_cast<CPanel*>(m_childRoot->FindWindow(XRCID("pane")));
+  if (m_panel) m_panel->CreateSharedTree();
+  m_viewerPanel = dynamic_cast<CViewerPanel*>(m_childRoot->FindWindow(XRCID("viewer")));
+  if (m_viewerPanel) m_viewerPanel->SetOwner(this);
+  if (m_panel) m_panel->BuildLayout(this);
+
+  InstallMenuBar();
+  RebuildFavoritesMenu();
+  LoadLayout();
+
+  if (wxOrviskModule* module = GetModule()) module->GetTwoPanesList().Append(this);
+
+  if (m_panel) {
+    const SharedTreeServices& tree = GetSharedTreeServices();
+    if (m_panel->GetSharedTree() && tree.setBusy) tree.setBusy(m_panel->GetSharedTree(), false);
+    if (CPane* left = m_panel->GetPane(0)) left->SetFocus();
+    m_panel->GetManager().Update();
+  }
+  return true;
+}
+
+wxMenuBar* CTwoPanes::CreateMenuBar() {
+  wxMenuBar* loaded = wxXmlResource::Get()->LoadMenuBar("ov");
+  if (!loaded) return nullptr;
+  wxOrviskModule* module = GetModule();
+  const bool mdi = dynamic_cast<wxAuiMDIParentFrame*>(wxTheApp->GetTopWindow()) != nullptr;
+  AdjustMainMenuBar(loaded, mdi, module ? &module->GetVersionList() : nullptr);
+  if (m_framePart) SetMenuBarAcceleratorTexts(loaded, m_framePart->GetAccelerators());
+  return CloneMenuBarWithBitmaps(loaded, GetAppBitmapMap(), true);
+}
+
+void CTwoPanes::InstallMenuBar() {
+  if (!m_menuOwner) return;
+  wxMenuBar* bar = CreateMenuBar();
+  if (!bar) return;
+  m_menuOwner->SetMenuBar(bar);
+  if (m_framePart) SetMenuBarAcceleratorTable(bar, WithoutDeleteKey(m_framePart->GetAccelerators()));
+  ApplyAccelerators();
+}
+
+void CTwoPanes::ApplyAccelerators() {
+  // A child frame's bar is shown by its parent: the keys work through the
+  // child window itself.
+  if (m_framePart)
+    ApplyFrameAccelerators(m_menuOwner, m_framePart->GetAccelerators(),
+                           !m_panel || m_panel->AreAcceleratorsEnabled());
+}
+
+void CTwoPanes::RebuildFavoritesMenu() {
+  wxMenuBar* bar = m_menuOwner ? m_menuOwner->GetMenuBar() : nullptr;
+  wxOrviskModule* module = GetModule();
+  CFavorites* favorites = module ? module->GetFavorites() : nullptr;
+  if (!bar || !favorites) return;
+  wxMenu* menu = nullptr;
+  if (bar->FindItem(XRCID("fav_add"), &menu) && menu) favorites->FillMenu(menu);
+}
+
+void CTwoPanes::LoadLayout() {
+  wxConfigBase* config = Config();
+  if (!m_panel) return;
+  wxAuiManager& manager = m_panel->GetManager();
+  if (config) {
+    config->SetPath("/WndPos");
+    bool flag = true;
+    if (config->Read("EnableToolbar", &flag)) {
+      m_panel->SetActiveKeyBar(flag ? 0 : -1);
+      if (wxAuiPaneInfo& pane = manager.GetPane("keybar"); pane.IsOk()) pane.Show(flag);
+      m_panel->ShowKeyBar();
+    }
+    if (config->Read("EnablePrompt", &flag)) {
+      if (wxAuiPaneInfo& pane = manager.GetPane("prompt"); pane.IsOk()) pane.Show(flag);
+    }
+    if (config->Read("EnableIconToolbar", &flag)) {
+      if (wxAuiPaneInfo& pane = manager.GetPane("tb0"); pane.IsOk()) pane.Show(flag);
+    }
+    wxString perspective;
+    if (config->Read("WndPos1", &perspective) && !perspective.empty()) {
+      manager.LoadPerspective(perspective, false);
+      const SharedTreeServices& tree = GetSharedTreeServices();
+      if (wxWindow* shared = m_panel->GetSharedTree(); shared && tree.setIconThreadRunning)
+        tree.setIconThreadRunning(shared, manager.GetPane("tree").IsShown());
+      m_panel->RebuildDriveToolbarPane(false);
+    }
+    config->SetPath("/");
+  }
+  m_panel->SetPaneCaptions();
+}
+
+void CTwoPanes::SaveLayout() {
+  wxConfigBase* config = Config();
+  if (!config || !m_panel) return;
+  wxAuiManager& manager = m_panel->GetManager();
+  config->SetPath("/WndPos");
+  config->Write("EnableToolbar", manager.GetPane("keybar").IsOk() &&
+                                     manager.GetPane("keybar").IsShown());
+  config->Write("EnablePrompt", manager.GetPane("prompt").IsOk() &&
+                                    manager.GetPane("prompt").IsShown());
+  config->Write("EnableIconToolbar", manager.GetPane("tb0").IsOk() &&
+                                         manager.GetPane("tb0").IsShown());
+  config->Write("WndPos1", manager.SavePerspective());
+  config->SetPath("/");
+}
+
+void CTwoPanes::Notify(int code, long a, long b) {
+  const SharedTreeServices& tree = GetSharedTreeServices();
+  wxWindow* shared = m_panel ? m_panel->GetSharedTree() : nullptr;
+  switch (code) {
+    case NOTIFY_FAVORITES_CHANGED:
+      RebuildFavoritesMenu();
+      break;
+    case NOTIFY_SESSION_END:
+      if (m_panel) m_panel->SavePaneSettings();
+      break;
+    case NOTIFY_DRIVE_ARRIVED:
+      if (shared && tree.driveArrived) tree.driveArrived(shared, a, b);
+      if (m_panel) m_panel->RebuildDriveToolbarPane(true);
+      break;
+    case NOTIFY_DRIVE_REMOVED:
+      if (shared && tree.driveRemoved) tree.driveRemoved(shared, a);
+      if (m_panel) m_panel->RebuildDriveToolbarPane(true);
+      break;
+    case NOTIFY_MEDIUM_CHANGED:
+      if (shared && tree.mediumChanged) tree.mediumChanged(shared, a);
+      break;
+    default:
+      break;
+  }
+}
+
+
+CPane* CTwoPanes::GetActivePane() const { return m_panel ? m_panel->GetActivePane() : nullptr; }
+
+PaneView* CTwoPanes::GetActivePaneView() const {
+  CPane* pane = GetActivePane();
+  return pane ? pane->GetView() : nullptr;
+}
+
+wxString CTwoPanes::GetActivePanePath() const {
+  CPane* pane = GetActivePane();
+  return pane ? pane->GetDirectoryPath() : wxString();
+}
+
+
+int CTwoPanes::ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border) {
+  if (!viewer || !m_viewerPanel) return 0;
+  if (wxWindow* window = viewer->GetWindow()) {
+    if (!m_viewerPanel->GetSizer()) m_viewerPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
+    if (window->GetParent() != m_viewerPanel) window->Reparent(m_viewerPanel);
+    m_viewerPanel->GetSizer()->Add(window, 1, wxEXPAND | wxLEFT, border);
+  }
+  const int ready = viewer->CreateKeyBar();
+  if (ready != 1) return ready;
+  m_viewerPanel->SetViewer(viewer);
+  m_viewerPanel->ShowViewer(true, viewer->CreateMenuBar(0));
+  if (readOnlyMode != READONLY_KEEP) {
+    if (wxReadonlyClass* document = dynamic_cast<wxReadonlyClass*>(viewer->GetDocument()))
+      if (document->GetReadonly() != readOnlyMode) document->SetReadonly(readOnlyMode);
+  }
+  viewer->UpdateTitle();
+  return 1;
+}
+
+bool CTwoPanes::CanClose(wxCloseEvent& event, bool force) {
+  if (HasViewer()) return m_viewerPanel->CloseViewer(event);
+  if (!force) {
+    wxOrviskModule* module = GetModule();
+    if (module && !module->QueryExit(m_menuOwner)) return false;
+  }
+  PaneView* view = GetActivePaneView();
+  wxDocument* document = view ? view->GetDocument() : nullptr;
+  if (!document) return true;
+  return CloseDocumentViews(document, event);
+}
+
+bool CTwoPanes::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() != WXK_ESCAPE || GetTrackedPopupMenu()) return false;
+  CPane* pane = GetActivePane();
+  if (!pane) return false;
+  const wxWindow* focus = wxWindow::FindFocus();
+  bool inPane = IsInside(pane->GetViewWindow(), focus);
+  for (int i = 0; !inPane && m_panel && i < 2; ++i) {
+    CPane* each = m_panel->GetPane(i);
+    if (each && each->TreeHasFocus(nullptr)) inPane = true;
+  }
+  if (!inPane) return false;
+  if (pane->IsQuickView()) {
+    wxCommandEvent command(wxEVT_MENU, XRCID("mode_quick"));
+    command.SetEventObject(pane);
+    ProcessAtLevelZero(pane->GetEventHandler(), command);
+    return true;
+  }
+  COptions* options = GetOptions();
+  if (options && options->Word(OPT_ESC_CLOSES)) {
+    PostMenuCommand(wxTheApp->GetTopWindow(), wxID_EXIT);
+    return false;
+  }
+  CPrompt* prompt = m_panel ? m_panel->GetPrompt() : nullptr;
+  if (pane->IsShown() && prompt && prompt->IsShown()) {
+    if (prompt->GetComboBox())
+      prompt->GetComboBox()->SetFocus();
+    else
+      prompt->SetFocus();
+    return true;
+  }
+  return false;
+}
+
+bool CTwoPanes::RouteToPrompt(wxEvent& event) {
+  if (!IsMenuOrUpdateUIEvent(event) || !m_panel || !m_panel->GetPrompt()) return false;
+  return ProcessAtLevelZero(m_panel->GetPrompt()->GetEventHandler(), event);
+}
+
+bool CTwoPanes::RouteToViewer(wxEvent& event) {
+  if (!IsMenuOrUpdateUIEvent(event) || !HasViewer()) return false;
+  return ProcessAtLevelZero(m_viewerPanel->GetEventHandler(), event);
+}
+
+bool CTwoPanes::RouteCommand(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_CHAR_HOOK) {
+    if (wxOrviskModule* module = GetModule())
+      module->GetPanes().Broadcast(NOTIFY_KEY_PRESSED, 0, 0, true);
+  }
+  if (RouteToPrompt(event)) return true;
+  if (RouteToViewer(event)) return true;
+  if (m_panel && m_panel->IsShown() && m_viewerPanel && !m_viewerPanel->IsViewerShown() &&
+      IsMenuOrUpdateUIEvent(event))
+    return ProcessAtLevelZero(m_panel->GetEventHandler(), event);
+  return false;
+}
+
+wxDocument* CTwoPanes::OpenInViewer(CViewerPanel* panel, wxDocTemplate* docTemplate,
+                                    const wxString& fileName, wxInputStream* stream,
+                                    int viewerKind, wxViewerWindow** viewer) {
+  const ViewerServices& services = GetViewerServices();
+  if (!services.openFileInViewer) return nullptr;
+  // Disk paths keep their own separators: '\\' is an ordinary character of
+  // a file name here, so the name is passed on as it is.
+  return services.openFileInViewer(this, panel ? panel : m_viewerPanel, docTemplate, fileName, stream,
+                                   viewerKind, viewer);
+}
+
+bool CTwoPanes::OpenHexViewer(const wxString& fileName, wxInputStream* stream,
+                              const ViewerFileInfo* info) {
+  const ViewerServices& services = GetViewerServices();
+  return services.openHexViewer && services.openHexViewer(this, fileName, stream, info);
+}

@@ -1,0 +1,220 @@
+#include "app/viewerpanel.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stream.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/app_services.h"
+#include "app/cmdbitmaps.h"
+#include "app/frame.h"
+#include "app/panel.h"
+#include "app/twopanes.h"
+#include "app/viewerwindow.h"
+#include "helpers/menuutil.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/stocktext.h"
+#include "helpers/winplacement.h"
+#include "panes/pane.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CViewerPanel, wxPanel);
+
+namespace {
+
+enum { STOCK_READY = 4, RECENT_FILE_COUNT = 19 };
+
+bool ProcessAtLevelZero(wxEvtHandler* handler, wxEvent& event) {
+  if (!handler) return false;
+  wxPropagationDisabler noPropagation(event);
+  return handler->ProcessEvent(event);
+}
+
+}  // namespace
+
+ViewerServices& GetViewerServices() {
+  static ViewerServices services;
+  return services;
+}
+
+CViewerPanel::CViewerPanel() {
+  Bind(wxEVT_MENU, &CViewerPanel::OnOpen, this, wxID_OPEN);
+  Bind(wxEVT_MENU, &CViewerPanel::OnHexView, this, XRCID("hexview"));
+  Bind(wxEVT_UPDATE_UI, &CViewerPanel::OnUpdateHexView, this, XRCID("hexview"));
+  Bind(wxEVT_UPDATE_UI, &CViewerPanel::OnUpdateNever, this, XRCID("view_prompt"));
+  Bind(wxEVT_UPDATE_UI, &CViewerPanel::OnUpdateNever, this, XRCID("tree"));
+  Bind(wxEVT_MENU, &CViewerPanel::OnRecentFile, this, wxID_FILE1,
+       wxID_FILE1 + RECENT_FILE_COUNT - 1);
+  Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CViewerPanel::OnOpenDropDown, this, wxID_OPEN);
+  Bind(wxEVT_CHAR_HOOK, &CViewerPanel::OnCharHook, this);
+}
+
+CViewerPanel::~CViewerPanel() {
+  // A frame destroyed while a viewer is shown still owns its own menu bar.
+  delete m_savedMenuBar;
+}
+
+wxDocument* CViewerPanel::GetViewerDocument() const {
+  return m_viewer ? m_viewer->GetDocument() : nullptr;
+}
+
+wxFrame* CViewerPanel::GetFrame() const {
+  if (m_owner && m_owner->GetMenuOwner()) return m_owner->GetMenuOwner();
+  return dynamic_cast<wxFrame*>(wxGetTopLevelParent(const_cast<CViewerPanel*>(this)));
+}
+
+void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
+  wxFrame* frame = GetFrame();
+  if (show) {
+    if (!m_viewer) {
+      delete viewerMenuBar;
+      return;
+    }
+    if (viewerMenuBar) {
+      wxMenuBar* copy = CloneMenuBarWithBitmaps(viewerMenuBar, GetAppBitmapMap(), true);
+      m_viewer->SetMenuBarCopy(copy);
+      if (frame) {
+        // The frame's own bar is kept (with its recent-file list attached)
+        // and comes back when the viewer goes.
+        if (!m_savedMenuBar) m_savedMenuBar = frame->GetMenuBar();
+        frame->SetMenuBar(copy);
+      }
+    }
+    if (wxWindow* toolBar = m_viewer->GetToolBar()) {
+      const ViewerServices& services = GetViewerServices();
+      toolBar->Show(!services.showViewerToolBar || services.showViewerToolBar());
+    }
+    if (m_owner) m_owner->ApplyAccelerators();
+    SwitchWindows();
+    return;
+  }
+
+  if (m_owner) m_owner->SetIcon(wxNullIcon);
+  m_viewer = nullptr;
+  if (GetSizer()) GetSizer()->Clear(false);
+  if (frame) {
+    if (m_savedMenuBar) {
+      wxMenuBar* shown = frame->GetMenuBar();
+      frame->SetMenuBar(m_savedMenuBar);
+      if (shown != m_savedMenuBar) delete shown;
+      if (m_owner && m_owner->GetFramePart())
+        SetMenuBarAcceleratorTable(m_savedMenuBar,
+                                   WithoutDeleteKey(m_owner->GetFramePart()->GetAccelerators()));
+    }
+    m_savedMenuBar = nullptr;
+    ShowStockStatusText(STOCK_READY, frame);
+  }
+  if (m_owner) m_owner->ApplyAccelerators();
+  SwitchWindows();
+  if (m_owner) {
+    if (CPane* pane = m_owner->GetActivePane()) pane->UpdateCaption();
+    if (CPanel* panel = m_owner->GetPanel()) panel->SetFocus();
+  }
+}
+
+void CViewerPanel::SwitchWindows() {
+  const bool viewerShown = m_viewer != nullptr;
+  wxWindow* root = m_owner && m_owner->GetChildRoot() ? m_owner->GetChildRoot() : GetParent();
+  if (root) {
+    if (wxWindow* pane = root->FindWindow(XRCID("pane"))) pane->Show(!viewerShown);
+    if (wxWindow* split = root->FindWindow("split")) split->Show(!viewerShown);
+  }
+  Show(viewerShown);
+  if (GetSizer()) GetSizer()->Layout();
+  if (root) root->Layout();
+}
+
+bool CViewerPanel::CloseViewer(wxCloseEvent& event) {
+  wxDocument* document = GetViewerDocument();
+  bool closed = true;
+  if (document) closed = CloseDocumentViews(document, event);
+  if (closed) ShowViewer(false);
+  return closed;
+}
+
+bool CViewerPanel::TryAfter(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (m_viewer && event.IsCommandEvent() && type != wxEVT_DESTROY && type != wxEVT_CREATE) {
+    wxWindow* window = m_viewer->GetWindow();
+    wxWindow* from = static_cast<wxWindow*>(event.GetPropagatedFrom());
+    const bool fromViewer = from && window && (from == window || window->IsDescendant(from));
+    if (window && !fromViewer && ProcessAtLevelZero(window->GetEventHandler(), event)) return true;
+  }
+  return wxPanel::TryAfter(event);
+}
+
+wxFileHistory* CViewerPanel::GetHistory() const {
+  const ViewerServices& services = GetViewerServices();
+  wxDocument* document = GetViewerDocument();
+  return document && services.templateHistory ? services.templateHistory(document) : nullptr;
+}
+
+void CViewerPanel::OnOpen(wxCommandEvent&) {
+  if (m_viewer) m_viewer->OpenFile(this, wxString());
+}
+
+void CViewerPanel::OnHexView(wxCommandEvent&) {
+  if (!m_viewer) return;
+  wxDocument* document = m_viewer->GetDocument();
+  const wxString name = document ? document->GetFilename() : wxString();
+  const bool hasInfo = !m_viewer->GetFileInfo().name.empty();
+  const ViewerFileInfo info = m_viewer->GetFileInfo();
+  wxInputStream* stream = dynamic_cast<wxInputStream*>(m_viewer->DetachData());
+  wxCloseEvent close(wxEVT_CLOSE_WINDOW);
+  close.SetCanVeto(true);
+  CTwoPanes* owner = m_owner;
+  if (!CloseViewer(close)) {
+    // The viewer stays without its data; the stream would otherwise leak.
+    delete stream;
+    return;
+  }
+  if (!owner || !owner->OpenHexViewer(name, stream, hasInfo ? &info : nullptr)) delete stream;
+}
+
+void CViewerPanel::OnUpdateHexView(wxUpdateUIEvent& event) {
+  event.Enable(m_viewer && m_viewer->GetData() != nullptr);
+}
+
+void CViewerPanel::OnUpdateNever(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void CViewerPanel::OnRecentFile(wxCommandEvent& event) {
+  wxFileHistory* history = GetHistory();
+  const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+  if (!m_viewer || !history || index >= history->GetCount()) return;
+  const wxString name = history->GetHistoryFile(index);
+  if (name.empty()) return;
+  if (m_viewer->OpenFile(this, name)) {
+    m_viewer->SetDocument(m_viewer->GetDocument());
+    return;
+  }
+  const wxString question = wxString::Format(
+      _("The file '%s' cannot be opened.\nDo you want to remove the reference from the Recent "
+        "list?"),
+      name);
+  if (wxMessageBox(question, GetAppName(), wxYES_NO | wxICON_QUESTION, this) == wxYES)
+    history->RemoveFileFromHistory(index);
+}
+
+void CViewerPanel::OnOpenDropDown(wxAuiToolBarEvent& event) {
+  if (!event.IsDropDownClicked()) {
+    wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+    OnOpen(open);
+    return;
+  }
+  wxWindow* bar = dynamic_cast<wxWindow*>(event.GetEventObject());
+  wxMenu menu;
+  if (wxFileHistory* history = GetHistory()) history->AddFilesToMenu(&menu);
+  if (bar) PopupToolMenu(bar, wxID_OPEN, &menu);
+}
+
+void CViewerPanel::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && m_viewer) {
+    PostMenuCommand(GetFrame(), wxID_CLOSE);
+    return;
+  }
+  event.Skip();
+}

@@ -1,0 +1,87 @@
+// The viewer panel "viewer" of a main frame: it shows one internal viewer in
+// place of the two panes (with the viewer's own menu bar) until the viewer is
+// closed, offers the viewer's recent files and the switch to the hex viewer,
+// and closes the viewer on Esc.
+#pragma once
+#include <functional>
+#include <wx/panel.h>
+
+class CTwoPanes;
+class CViewerPanel;
+class wxDocTemplate;
+class wxDocument;
+class wxFileHistory;
+class wxInputStream;
+class wxMenuBar;
+class wxViewerWindow;
+class wxAuiToolBarEvent;
+struct ViewerFileInfo;
+
+// What the viewer framework offers the main window. Empty members make the
+// matching operations fail (nothing is shown).
+struct ViewerServices {
+  // Opens a file in an internal viewer placed in the two-pane part.
+  std::function<wxDocument*(CTwoPanes* owner, CViewerPanel* panel, wxDocTemplate* docTemplate,
+                            const wxString& fileName, wxInputStream* stream, int viewerKind,
+                            wxViewerWindow** viewer)>
+      openFileInViewer;
+  // Shows a stream in the hex viewer of the two-pane part; true when a window
+  // was made.
+  std::function<bool(CTwoPanes* owner, const wxString& fileName, wxInputStream* stream,
+                     const ViewerFileInfo* info)>
+      openHexViewer;
+  // The recent-file list of a viewer document's template, or none.
+  std::function<wxFileHistory*(wxDocument* document)> templateHistory;
+  // Whether a viewer's tool bar is shown (the options' viewer tool-bar
+  // setting); shown when empty.
+  std::function<bool()> showViewerToolBar;
+};
+ViewerServices& GetViewerServices();
+
+class CViewerPanel : public wxPanel {
+ public:
+  CViewerPanel();
+  ~CViewerPanel() override;
+
+  bool IsViewerShown() const { return m_viewer != nullptr; }
+  wxViewerWindow* GetViewer() const { return m_viewer; }
+  wxDocument* GetViewerDocument() const;
+  // Stores the viewer the next ShowViewer(true) shows.
+  void SetViewer(wxViewerWindow* viewer) { m_viewer = viewer; }
+  // Shows the stored viewer with (a copy of) its menu bar, or hides it and
+  // brings the panes and the frame's own menu bar back.
+  void ShowViewer(bool show, wxMenuBar* viewerMenuBar = nullptr);
+  // Lets the viewer's document close its views (which may refuse); when it
+  // closed, the panes come back. True when closed.
+  bool CloseViewer(wxCloseEvent& event);
+
+  CTwoPanes* GetOwner() const { return m_owner; }
+  void SetOwner(CTwoPanes* owner) { m_owner = owner; }
+  // The frame whose menu bar and panes the panel switches.
+  wxFrame* GetFrame() const;
+
+ protected:
+  bool TryAfter(wxEvent& event) override;
+
+  void OnOpen(wxCommandEvent& event);
+  void OnHexView(wxCommandEvent& event);
+  void OnUpdateHexView(wxUpdateUIEvent& event);
+  void OnUpdateNever(wxUpdateUIEvent& event);
+  void OnRecentFile(wxCommandEvent& event);
+  void OnOpenDropDown(wxAuiToolBarEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+
+ private:
+  // Shows the viewer panel or the panes, whichever is to be shown.
+  void SwitchWindows();
+  wxFileHistory* GetHistory() const;
+
+  wxMenuBar* m_savedMenuBar = nullptr;
+  wxViewerWindow* m_viewer = nullptr;
+  CTwoPanes* m_owner = nullptr;
+  wxString m_text;
+  bool m_flags[4] = {false, false, false, false};
+
+  wxDECLARE_DYNAMIC_CLASS(CViewerPanel);
+  wxDECLARE_NO_COPY_CLASS(CViewerPanel);
+};

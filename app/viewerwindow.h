@@ -1,0 +1,61 @@
+// What the main window needs of an internal viewer: the interface that every
+// viewer window mixes in beside its toolkit window class. The frames, the
+// viewer panel and the viewer child frame drive a viewer only through it.
+#pragma once
+#include <wx/icon.h>
+#include <wx/longlong.h>
+#include <wx/string.h>
+
+class wxDocument;
+class wxMenuBar;
+class wxObject;
+class wxToolBarBase;
+class wxWindow;
+
+// The facts of the viewed file: name, size (0: none) and three times in
+// milliseconds (-1: none).
+struct ViewerFileInfo {
+  wxString name;
+  wxLongLong size = 0;
+  wxLongLong created = -1;
+  wxLongLong accessed = -1;
+  wxLongLong written = -1;
+};
+
+class wxViewerWindow {
+ public:
+  virtual ~wxViewerWindow() {}
+
+  // Completes the viewer once it is placed; 1 means ready, any other value
+  // makes the placer give up.
+  virtual int CreateKeyBar() = 0;
+  // The viewer's own menu bar (a new object the caller owns).
+  virtual wxMenuBar* CreateMenuBar(int flags) = 0;
+  // The window the placer adds to the viewer panel; null adds nothing.
+  virtual wxWindow* GetWindow() = 0;
+  virtual wxWindow* GetToolBar() { return nullptr; }
+  virtual void UpdateTitle() {}
+  virtual void SetDocument(wxDocument* document) { m_document = document; }
+  // The data the document still holds (as a rule the open stream), or null.
+  virtual wxObject* GetData() { return nullptr; }
+  // Hands that data over and forgets it.
+  virtual wxObject* DetachData() { return nullptr; }
+  // Opens another file in the same viewer; an empty name asks with a file
+  // dialog. True when opened.
+  virtual bool OpenFile(wxWindow* parent, const wxString& fileName) = 0;
+  // The copy of the menu bar the frame shows for this viewer.
+  virtual void SetMenuBarCopy(wxMenuBar* menuBar) { m_menuBar = menuBar; }
+  virtual void AttachHistoryMenu(wxMenuBar*) {}
+  virtual void DetachHistoryMenu() {}
+
+  wxDocument* GetDocument() const { return m_document; }
+  const wxIcon& GetViewerIcon() const { return m_viewerIcon; }
+  const ViewerFileInfo& GetFileInfo() const { return m_fileInfo; }
+  wxMenuBar* GetMenuBarCopy() const { return m_menuBar; }
+
+ protected:
+  wxIcon m_viewerIcon;
+  ViewerFileInfo m_fileInfo;
+  wxDocument* m_document = nullptr;
+  wxMenuBar* m_menuBar = nullptr;
+};

@@ -1,0 +1,170 @@
+// Opens a folder of 100,000 files in a pane — read, sort and the first paint
+// of the full list — and compares it with `ls -l` of the same folder in the
+// same run. Prints the memory the pane keeps per entry.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/module.h"
+#include "app/options.h"
+#include "bench/bench_util.h"
+#include "filesystem/vfs.h"
+#include "helpers/intarray.h"
+#include "panes/fsclasses.h"
+#include "panes/listview.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
+
+using pvx_bench::now_ms;
+using pvx_bench::run_quiet;
+
+namespace {
+
+constexpr int kFiles = 100000;
+constexpr int kRounds = 5;
+
+bool make_files(const std::string& folder) {
+  mkdir(folder.c_str(), 0755);
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return false;
+  char name[48];
+  for (int i = 0; i < kFiles; ++i) {
+    // Names that do not arrive sorted, with a few extensions, so that the
+    // sort has work to do.
+    static const char* const ext[] = {"dat", "txt", "c", "jpeg", "h"};
+    snprintf(name, sizeof name, "item-%06d.%s", (i * 7919) % kFiles, ext[i % 5]);
+    int fd = openat(dir, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      close(dir);
+      return false;
+    }
+    if (i % 7 == 0 && write(fd, name, static_cast<size_t>(i % 13 + 1)) < 0) {
+      close(fd);
+      close(dir);
+      return false;
+    }
+    close(fd);
+  }
+  close(dir);
+  return true;
+}
+
+// The pane's work for one opening: read and sort, then paint the list.
+double open_in_pane(CPane* pane, const std::string& folder) {
+  double t0 = now_ms();
+  if (!pane->SetDirectoryPath(wxString::FromUTF8(folder), nullptr)) return -1;
+  wxWindow* list = pane->GetViewWindow();
+  list->Refresh();
+  list->Update();
+  return now_ms() - t0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  // The pane paints: without a display the benchmark runs itself on a
+  // headless one.
+  if (!getenv("DISPLAY")) {
+    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
+    perror("running on a headless display");
+    return 1;
+  }
+  std::string folder = std::string(argv[1]) + "/pane-listing";
+  struct stat s;
+  if (stat(folder.c_str(), &s) != 0) {
+    double t0 = now_ms();
+    if (!make_files(folder)) {
+      perror("creating the files");
+      return 1;
+    }
+    printf("bench_pane_listing: created %d files in %.0f ms\n", kFiles, now_ms() - t0);
+  }
+
+  int wx_argc = 1;
+  char* wx_argv[] = {argv[0], nullptr};
+  setenv("NO_AT_BRIDGE", "1", 1);
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(wx_argc, wx_argv)) {
+    fprintf(stderr, "no display\n");
+    return 1;
+  }
+  wxTheApp->CallOnInit();
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  wxXmlResource::Get()->InitAllHandlers();
+  RegisterPaneXmlHandlers();
+  if (!wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc")) return 1;
+  vfs_context* context = vfs_context_create(nullptr);
+  SetFileSystemContext(context);
+  auto* module = new wxOrviskModule;
+  module->m_options = new COptions;
+  delete wxConfigBase::Set(nullptr);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
+  CPane* pane = CreatePaneFromXrc(frame);
+  if (!pane) return 1;
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(pane, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  auto* view = new PaneView;
+  view->SetDocument(new PaneDoc);
+  pane->Init(nullptr, "Left", view);
+  frame->Show();
+  wxTheApp->ProcessPendingEvents();
+
+  const char* ls_argv[] = {"ls", "-l", folder.c_str(), nullptr};
+  // Warm the caches for both, then the best of several rounds each,
+  // alternating so that neither gets a quieter machine.
+  open_in_pane(pane, folder);
+  run_quiet(ls_argv);
+  double ours = 1e18, theirs = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    double t = open_in_pane(pane, folder);
+    if (t < 0) {
+      fprintf(stderr, "the pane could not open %s\n", folder.c_str());
+      return 1;
+    }
+    ours = std::min(ours, t);
+    double t0 = now_ms();
+    if (!run_quiet(ls_argv)) {
+      fprintf(stderr, "ls failed\n");
+      return 1;
+    }
+    theirs = std::min(theirs, now_ms() - t0);
+  }
+  const CxFileArray& list = pane->GetFileList();
+  size_t count = list.GetCount();
+  size_t bytes = list.GetMemoryUse() + pane->GetIndexMap()->count * sizeof(int);
+  printf("bench_pane_listing: %zu entries read, sorted and painted: ours %.1f ms, ls -l %.1f ms, "
+         "ratio %.2f (target <= 3.0: %s); %.0f bytes per entry\n",
+         count, ours, theirs, ours / theirs, ours / theirs <= 3.0 ? "met" : "MISSED",
+         count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
+
+  frame->Destroy();
+  wxTheApp->ProcessPendingEvents();
+  delete view;
+  delete module;
+  SetFileSystemContext(nullptr);
+  vfs_context_destroy(&context);
+  wxEntryCleanup();
+  // The ".." row comes on top of the files.
+  return count == static_cast<size_t>(kFiles) + 1 ? 0 : 1;
+}

@@ -1,0 +1,115 @@
+// Times the start of the program to its first idle moment (main frame made,
+// event loop running) and its exit, against a minimal toolkit program that
+// shows one frame and quits at its first idle moment, in the same run on the
+// same display. Prints both times (best of five) and the ratio.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+extern char** environ;
+
+namespace {
+
+// The minimal program: one frame, shown, closed at the first idle event.
+class MinimalApp : public wxApp {
+ public:
+  bool OnInit() override {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "minimal");
+    frame->Show();
+    Bind(wxEVT_IDLE, [frame](wxIdleEvent&) { frame->Close(true); });
+    return true;
+  }
+};
+
+double Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(&s[0]);
+  envp.push_back(nullptr);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+    std::perror(argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", argv[0], status);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+double BestOfFive(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  double best = 1e30;
+  for (int round = 0; round < 5; ++round) best = std::min(best, Run(args, env));
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--minimal") == 0) {
+    wxApp::SetInstance(new MinimalApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    return wxEntry(wxArgc, wxArgv);
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  // Both programs need a display: without one the benchmark runs itself on
+  // a headless one, which both then share.
+  if (!std::getenv("DISPLAY")) {
+    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
+    std::perror("running on a headless display");
+    return 1;
+  }
+  // The program runs with a home of its own, so the user's settings are
+  // neither read nor changed.
+  const std::string home = std::string(argv[1]) + "/startup-home";
+  for (const char* dir : {"", "/home", "/config", "/data", "/cache", "/runtime", "/tmp"})
+    mkdir((home + dir).c_str(), 0700);
+  const std::vector<std::string> env = {
+      "HOME=" + home + "/home",       "XDG_CONFIG_HOME=" + home + "/config",
+      "XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache",
+      "XDG_RUNTIME_DIR=" + home + "/runtime", "TMPDIR=" + home + "/tmp",
+      "NO_AT_BRIDGE=1",               "PVX_TEST_MODE=1",
+      "PVX_TEST_REPORT=1"};
+  // One start first: the settings file and caches exist as for a user.
+  Run({PVX_EXECUTABLE}, env);
+  const double ours = BestOfFive({PVX_EXECUTABLE}, env);
+  const double minimal = BestOfFive({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1"});
+  std::printf("bench_startup: pvx to first idle and exit %.3f s, minimal frame %.3f s, ratio %.2f\n",
+              ours, minimal, ours / minimal);
+  return 0;
+}

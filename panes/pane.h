@@ -1,0 +1,363 @@
+// One file pane: a panel with a caption, a folder tree beside the views
+// (brief list, full list, thumbnails, quick view) and a status line. It shows
+// one folder of the file-system library, read into its file list and sorted
+// by its sort word, keeps a cursor and marks in the current view, re-reads the
+// folder when a watcher reports a change, and moves from folder to folder
+// with a back/forward history.
+//
+// The two-pane panel creates each pane from the XRC panel "ov_pane"
+// (CreatePaneFromXrc) and finishes it with CPane::Init. Views never call pane
+// operations for user actions: they post the pane's commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "helpers/tooltips.h"
+#include "panes/fileitem.h"
+#include "panes/fsclasses.h"
+#include "panes/listview.h"
+#include "panes/panecaption.h"
+#include "panes/panestatus.h"
+#include "panes/panedoc.h"
+
+class CDirHistory;
+class CListViewImpl;
+class CPrompt;
+class CTwoPanes;
+class PaneClipboard;
+class PaneView;
+class wxCheckableControl;
+class wxConfigBase;
+class wxIconArrayThread;
+class wxMenu;
+class wxSplitterWindow;
+class wxTreeCtrl;
+struct IntArray;
+
+// The view modes of a pane.
+enum {
+  PANE_MODE_BRIEF = 0,
+  PANE_MODE_FULL = 1,
+  PANE_MODE_QUICK = 2,
+  PANE_MODE_THUMBNAILS = 3,
+};
+
+// The refresh timer's id.
+enum { PANE_REFRESH_TIMER_ID = 323, PANE_REFRESH_INTERVAL_MS = 1000 };
+
+// Loads the XRC panel "ov_pane" into the parent; null when it cannot.
+class CPane;
+CPane* CreatePaneFromXrc(wxWindow* parent);
+
+// Hooks of the parts of the program that the pane reaches without knowing
+// them: file operations on dropped or pasted names, and the drive chooser.
+// Null until installed.
+typedef int (*PaneDropFilesFn)(CPane* pane, const wxArrayString& names, int kind,
+                               bool internal);
+void SetPaneDropFilesHandler(PaneDropFilesFn fn);
+
+class CPane : public wxPanel,
+              public COVDoc,
+              public ToolTipTimer,
+              public CListViewOwner,
+              public CPaneCaptionOwner,
+              public CSplitterOwner {
+ public:
+  CPane();
+  ~CPane() override;
+
+  // Second-stage set-up: binds the child windows, loads the settings of the
+  // configuration group ("Left" or "Right"), opens the start folder and
+  // starts the timers. True when a start folder could be opened.
+  bool Init(CTwoPanes* twoPanes, const wxString& group, PaneView* view);
+  static bool Init(CPane* pane, CTwoPanes* twoPanes, const wxString& group, PaneView* view) {
+    return pane->Init(twoPanes, group, view);
+  }
+
+  // Settings of the current configuration group.
+  bool LoadSettings(wxConfigBase* config, wxFileName& folder, wxString& item);
+  // A saved "dir" value (folder, '|', item) split into its parts.
+  static void SplitSavedDir(const wxString& value, wxString& folder, wxString& item);
+  void SaveSettings(wxConfigBase* config);
+  void ApplyOptions();
+  void Activate(bool activate, bool refresh);
+  void RelayoutView();
+  void OnToolTipTimer() override;
+  // The module's notifications (options changed 125, key pressed 128, ...).
+  void Notify(int code, long a, long b);
+
+  // Folder, reading and refresh.
+  bool SetDirectory(const wxFileName& folder, bool* showError);
+  bool Reread(bool force);
+  bool ReadDirectory(bool force);
+  void ReleaseItems(bool clearList);
+  // An empty name re-selects the current row index.
+  bool SelectItemByName(const wxString& name);
+  void UpdateCaption();
+  const wxString& GetDisplayPath() const;
+  COVFileSystem* GetFolder() const;  // null without a view
+  bool HasFolder() const;
+  bool IsReadable() const;
+  void SetPendingName(const wxString& name) { m_pendingName = name; }
+  const wxString& GetPendingName() const { return m_pendingName; }
+  void MarkDirectoryChanged() { m_dirChanged = true; }
+  bool IsDirectoryChanged() const { return m_dirChanged; }
+  bool IsRefreshAllowed() const { return m_refreshAllowed; }
+  // How many times the folder was listed (for the benchmark and tests).
+  unsigned GetReadCount() const { return m_readCount; }
+  // How many passes the refresh made (a request during a pass adds one).
+  unsigned GetRefreshPasses() const { return m_refreshPasses; }
+
+  // Sorting.
+  void OnSortChanged(bool reselect) override;
+  void SetSortOrder(int32_t value);
+  void UpdateSortIndicator(bool refresh);
+  int DropFiles(const wxArrayString& names, int kind, bool internal) override;
+  IntArray* GetIndexMap() const { return m_indexMap; }
+
+  // Current item and rows.
+  long GetCurrentRow() const;
+  void SetCurrentRow(long row);
+  long GetRowCount() const;
+  // The record index at a row; -1 out of range.
+  long GetRecordIndexAtRow(long row) const;
+  PaneFileRecord* GetRecordAtRow(long row);
+  long GetRowOfRecord(long recordIndex) const;
+  PaneFileRecord* GetCurrentRecord(COVFileSystem** folder);
+  PaneFileRecord* GetCurrentItemPath(wxString& text, bool fullPath, wxChar separator);
+  PaneFileRecord* GetItemName(long row, wxString& text, bool withPath, bool full);
+  void GetCurrentName(wxString& text, bool full);
+  // The current record's name (".." included); empty without one.
+  wxString GetCurrentRecordName() const;
+  bool IsRowMarked(long row) const;
+  void ToggleMarkAt(const wxPoint& point);
+  void RefreshRow(long row, int column);
+  // A loaded icon: repaints the row of the record with that icon index.
+  void OnIconReady(int iconIndex);
+  PaneFileRecord* GetRecordAtPoint(const wxPoint& screenPoint, COVFileSystem** folder,
+                                   wxWindow** window);
+  bool GetVisibleRows(long* first, long* last) const;
+  void SetAllMarks(bool mark);
+  void InvertMarks();
+  // Rows whose record is a file or, with the folder-select option, a folder;
+  // never "..".
+  bool IsRowMarkable(long row) const;
+  // Rows of the marked records, in row order.
+  void GetMarkedRows(std::vector<long>& rows) const;
+  bool RenameCurrent(const wxString& newName);
+
+  // Conditions of the update handlers: the pane is on screen; a marked
+  // entry other than "..", or else such an entry under the cursor.
+  bool IsShownOnScreen() const override;
+  bool HasSelection() const;
+  bool IsLeftPane() const;
+  bool IsActivePane() const override;
+  bool IsQuickView() const override { return m_viewMode == PANE_MODE_QUICK; }
+  bool IsFtp() const;
+  bool IsDisk() const;
+  bool IsWritable() const;
+  bool IsOperationRunning() const;
+  bool TreeHasFocus(wxTreeCtrl** tree) const;
+  bool FocusOtherPane(bool forward);
+  void SetLabelEditing(bool editing);
+  wxWindow* GetViewWindow() const;
+  wxCheckableControl* GetCheckable() const;
+  CListViewImpl* GetListView() const;
+  bool IsFocusedView() const;
+  wxString GetDirectoryPath() const;
+  void CollectDiskPaths(wxArrayString& paths) const;
+  bool GetFolderAndFile(wxString& folder, wxString& name) const;
+  wxMenu* BuildHistoryMenu() const;
+  int GetViewMode() const { return m_viewMode; }
+  // Sets the view mode value without switching windows (the view-mode
+  // commands switch the windows).
+  void SetViewModeValue(int mode) { m_viewMode = mode; }
+
+  // Navigation.
+  bool ChangeDirectory(const wxString& relativePath);
+  bool SetDirectoryPath(const wxString& path, bool* showErrors);
+  bool GoToDirectory(const wxString& path, bool* showErrors);
+  void RecordHistory(const wxString& itemLeft);
+  void GoHistory(int index);
+  void GoHistoryBy(int id);
+  bool CanGoHistoryBy(int id) const;
+  bool ConnectFtp(COVFtpSite& site, bool* showErrors);
+  bool SetFileSystem(COVFileSystem& folder, const wxString& name);
+  bool IsAtTop() const;
+  CDirHistory* GetHistory() const { return m_history; }
+
+  // Partners.
+  CPane* GetOtherPane() const { return m_otherPane; }
+  void SetOtherPane(CPane* pane) { m_otherPane = pane; }
+  CPrompt* GetPrompt() const { return m_prompt; }
+  void SetPrompt(CPrompt* prompt) { m_prompt = prompt; }
+  CTwoPanes* GetTwoPanes() const { return m_twoPanes; }
+  PaneView* GetView() const { return m_view; }
+  void ClearView() { m_view = nullptr; }
+  CListViewImpl* GetFullList() const { return m_fullList; }
+  CListViewImpl* GetBriefList() const { return m_briefList; }
+  // The caption, status line, splitter, folder tree and thumbnails as the
+  // pane found them by name (the later classes are reached by cast).
+  wxWindow* GetCaption() const { return m_caption; }
+  wxWindow* GetStatus() const { return m_status; }
+  wxSplitterWindow* GetSplitter() const { return m_splitter; }
+  wxWindow* GetTree() const { return m_tree; }
+  wxWindow* GetThumbnails() const { return m_thumbnails; }
+  bool IsSelectionChanged() const { return m_selectionChanged; }
+  void SetSelectionChanged(bool changed = true) { m_selectionChanged = changed; }
+  bool HasHadFirstIdle() const;
+
+  // What the list views ask of the pane.
+  PaneFileRecord* GetRowRecord(long row) override;
+  const vfs_entry* GetRowEntry(long row) override;
+  CFileSystemDir* GetViewFolder() override;
+  bool ViewUsesStatLayout() override;
+  bool ViewIsOnHostDisk() override;
+  wxWindow* GetCommandWindow() override { return this; }
+  void GetViewSortColumn(int* kind, bool* ascending) override { GetSortColumn(kind, ascending); }
+  void SetViewSortOrder(int word) override { SetSortOrder(word); }
+  bool GetViewRowIcon(long row, wxBitmap& icon) override;
+  void OnViewSelectionChanged() override { m_selectionChanged = true; }
+  void OnViewFocused(wxWindow* view) override;
+  bool CanRenameViewRow(long row) override;
+  void RenameViewRow(long row, const wxString& name) override;
+  void EnableViewAccelerators(bool on) override;
+  bool ShowViewContextMenu(wxWindow* view, const wxPoint& screenPoint, bool keyboard) override;
+  int GetViewToolTipDelay() override { return GetDelay(); }
+
+  // What the caption and the splitter ask of the pane.
+  bool HasOtherPane() const override { return m_otherPane != nullptr; }
+  bool IsOtherPaneShown() const override { return m_otherPane && m_otherPane->IsShown(); }
+  void OpenCaptionFolder(const wxString& path) override;
+  void ChooseDriveFromCaption() override;
+  void LeaveQuickViewFromCaption() override;
+  void FocusFromCaption(bool activate) override;
+  wxWindow* GetCaptionCommandWindow() override { return this; }
+  bool FocusOtherPaneFromSplitter() override { return FocusOtherPane(true); }
+
+  void SetLabel(const wxString& label) override;
+  bool ProcessEvent(wxEvent& event) override;
+
+ protected:
+  // Events.
+  void OnFirstIdle(wxIdleEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnRefreshTimer(wxTimerEvent& event);
+  void OnFilesystemNotify(wxCommandEvent& event);
+  void OnRefresh(wxCommandEvent& event);
+  void OnUpdateRefresh(wxUpdateUIEvent& event);
+  void OnSortCommand(wxCommandEvent& event);
+  void OnUpdateSortCommand(wxUpdateUIEvent& event);
+  void OnSortColumn(wxCommandEvent& event);
+  void OnUpdateSortColumn(wxUpdateUIEvent& event);
+  void OnNew(wxCommandEvent& event);
+  void OnError(wxCommandEvent& event);
+  void OnSelectionToggle(wxCommandEvent& event);
+  void OnUpdateSelectionToggle(wxUpdateUIEvent& event);
+  void OnSelectionNone(wxCommandEvent& event);
+  void OnSelectionInvert(wxCommandEvent& event);
+  void OnUpdateSelectionInvert(wxUpdateUIEvent& event);
+  void OnUp(wxCommandEvent& event);
+  void OnDown(wxCommandEvent& event);
+  void OnUpdateDown(wxUpdateUIEvent& event);
+  void OnOpenExplore(wxCommandEvent& event);
+  void OnUpdateOpenExplore(wxUpdateUIEvent& event);
+  void OnUpdateUp(wxUpdateUIEvent& event);
+  void OnHome(wxCommandEvent& event);
+  void OnUpdateHome(wxUpdateUIEvent& event);
+  void OnHistoryStep(wxCommandEvent& event);
+  void OnUpdateHistoryStep(wxUpdateUIEvent& event);
+  void OnPanelClone(wxCommandEvent& event);
+  void OnCopyFull(wxCommandEvent& event);
+  void OnCopyDir(wxCommandEvent& event);
+  void OnCopyRowOrCell(wxCommandEvent& event);
+  void OnUpdateCopyRowOrCell(wxUpdateUIEvent& event);
+  void OnApplyPath(wxCommandEvent& event);
+  void OnRename(wxCommandEvent& event);
+  void OnUpdateRename(wxUpdateUIEvent& event);
+  void OnCompareFolders(wxCommandEvent& event);
+  void OnDisable(wxUpdateUIEvent& event);
+  void OnNavigationKey(wxNavigationKeyEvent& event);
+  // The numbered ranges: favourites, drive buttons, known folders.
+  void OnAnyCommand(wxCommandEvent& event);
+  void OnUpdateAnyCommand(wxUpdateUIEvent& event);
+  wxString GetDriveButtonRoot(int n) const;
+
+  // Opens the item under the cursor when it is a folder, ".." or an
+  // archive the drivers can enter; false (nothing changed) otherwise.
+  bool EnterCurrentItem(bool reportNotArchive);
+  void ShowCurrentView();
+  void UpdateStatusLine();
+  void RecolourCaption(bool refresh);
+  // Opens a folder path from the root file system and makes it the pane's.
+  bool OpenFolderPath(const wxString& path, bool* showError);
+  void TakeFolder(COVFileSystem& folder);
+  void StartWatcher();
+  void StopWatcher();
+  void CreateIconThread();
+  void DeleteIconThread();
+  // Empties the icon worker's queue and its icons.
+  void ClearIcons();
+
+
+  class CRefreshTimer : public wxTimer {
+   public:
+    CRefreshTimer() = default;
+  };
+
+  PaneFileRecord m_treeItem;
+  wxString m_pendingName;
+  PaneView* m_view = nullptr;
+  int m_refreshDepth = 0;
+  CListViewImpl* m_fullList = nullptr;
+  CListViewImpl* m_briefList = nullptr;
+  wxWindow* m_thumbnails = nullptr;
+  wxWindow* m_quickView = nullptr;
+  wxWindow* m_caption = nullptr;
+  wxWindow* m_status = nullptr;
+  wxIdleOnceEvtHandler* m_idleOnce = nullptr;
+  wxWindow* m_tree = nullptr;
+  wxSplitterWindow* m_splitter = nullptr;
+  PaneClipboard* m_clipboard = nullptr;
+  wxIconArrayThread* m_iconThread = nullptr;
+  CDirHistory* m_history = nullptr;
+  bool m_errorReported = false;
+  bool m_dirChanged = false;
+  bool m_refreshAllowed = true;
+  bool m_selectionChanged = false;
+  wxString m_folderBeforeFtp;
+  CRefreshTimer m_refreshTimer;
+  COVFileSystem m_treeFolder;
+  CPane* m_otherPane = nullptr;
+  CPrompt* m_prompt = nullptr;
+  IntArray* m_indexMap = nullptr;
+  int m_viewMode = PANE_MODE_FULL;
+  int m_previousViewMode = -1;
+  CTwoPanes* m_twoPanes = nullptr;
+  wxPoint m_lastMouse = wxDefaultPosition;
+  unsigned m_readCount = 0;
+  unsigned m_refreshPasses = 0;
+  bool m_firstIdleHandled = false;
+  // Scratch entries handed to the list views for painting.
+  enum { kEntryRingSize = 16 };
+  std::unique_ptr<vfs_entry[]> m_entryRing;
+  int m_entryRingNext = 0;
+  // The header column whose menu was opened last (for "sort_a"/"sort_d").
+  int m_headerColumnKind = -1;
+  // Where the pane's context menu was opened last (for "copy_cell").
+  wxPoint m_contextPoint = wxDefaultPosition;
+
+ public:
+  void SetHeaderColumnKind(int kind) { m_headerColumnKind = kind; }
+  void SetContextPoint(const wxPoint& point) { m_contextPoint = point; }
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(CPane);
+  wxDECLARE_EVENT_TABLE();
+};

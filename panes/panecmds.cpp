@@ -1,0 +1,444 @@
+// The pane's current item, rows and marks, the small queries the commands
+// and views rely on, and the commands that need more than a line: marking,
+// copying paths, the path into the command prompt, renaming in place and
+// the folder comparison.
+#include <algorithm>
+#include <vector>
+
+#include <glib.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/messages.h"
+#include "app/module.h"
+#include "app/options.h"
+#include "app/panel.h"
+#include "app/prompt.h"
+#include "app/twopanes.h"
+#include "filesystem/sh_order.h"
+#include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_fs.h"
+#include "helpers/clipboard.h"
+#include "helpers/intarray.h"
+#include "helpers/messagebox.h"
+#include "helpers/stocktext.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
+
+namespace {
+
+bool folder_select_option() {
+  COptions* options = GetOptions();
+  return options && options->words[OPT_FOLDER_SELECT] != 0;
+}
+
+void copy_text(wxWindow* parent, const wxString& text) {
+  if (!SetClipboardText(text, 1)) MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+}
+
+// A path as a word of a shell command line: left alone when it holds only
+// characters no shell gives a meaning, else quoted so that no character of
+// the name can change the command.
+wxString quote_for_prompt(const wxString& path) {
+  bool plain = !path.empty();
+  for (wxUniChar c : path) {
+    if (!(wxIsalnum(c) || wxString("/._-+,:@%=").Find(c) != wxNOT_FOUND)) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return path;
+  gchar* quoted = g_shell_quote(path.utf8_str());
+  wxString text = wxString::FromUTF8(quoted);
+  g_free(quoted);
+  return text;
+}
+
+}  // namespace
+
+// ---- rows and records --------------------------------------------------------
+
+CListViewImpl* CPane::GetListView() const {
+  if (m_viewMode == PANE_MODE_FULL) return m_fullList;
+  if (m_viewMode == PANE_MODE_BRIEF) return m_briefList;
+  return nullptr;
+}
+
+wxCheckableControl* CPane::GetCheckable() const { return GetListView(); }
+
+wxWindow* CPane::GetViewWindow() const {
+  switch (m_viewMode) {
+    case PANE_MODE_BRIEF: return m_briefList;
+    case PANE_MODE_FULL: return m_fullList;
+    case PANE_MODE_QUICK: return m_quickView;
+    case PANE_MODE_THUMBNAILS: return m_thumbnails;
+    default: return nullptr;
+  }
+}
+
+long CPane::GetRowCount() const { return m_indexMap ? static_cast<long>(m_indexMap->count) : 0; }
+
+long CPane::GetCurrentRow() const {
+  CListViewImpl* list = GetListView();
+  if (!list) return -1;
+  long row = list->GetFocusedItem();
+  if (row < 0 || row >= GetRowCount() || static_cast<size_t>(row) >= m_list.GetCount()) return -1;
+  return row;
+}
+
+void CPane::SetCurrentRow(long row) {
+  if (CListViewImpl* list = GetListView()) {
+    list->SetCurrent(row);
+    m_selectionChanged = true;
+  }
+}
+
+long CPane::GetRecordIndexAtRow(long row) const {
+  if (!m_indexMap || row < 0) return -1;
+  int index = IntArrayGet(m_indexMap, row);
+  if (index < 0 || static_cast<size_t>(index) >= m_list.GetCount()) return -1;
+  return index;
+}
+
+PaneFileRecord* CPane::GetRecordAtRow(long row) {
+  long index = GetRecordIndexAtRow(row);
+  return index < 0 ? nullptr : m_list.GetRecord(static_cast<size_t>(index));
+}
+
+long CPane::GetRowOfRecord(long recordIndex) const {
+  return m_indexMap ? IntArrayFind(m_indexMap, static_cast<int>(recordIndex)) : -1;
+}
+
+PaneFileRecord* CPane::GetCurrentRecord(COVFileSystem** folder) {
+  if (folder) *folder = HasFolder() ? GetFolder() : nullptr;
+  return GetRecordAtRow(GetCurrentRow());
+}
+
+wxString CPane::GetCurrentRecordName() const {
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  return index < 0 ? wxString() : wxString(m_list.GetName(static_cast<size_t>(index)));
+}
+
+PaneFileRecord* CPane::GetCurrentItemPath(wxString& text, bool fullPath, wxChar separator) {
+  text.clear();
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  if (index < 0 || !HasFolder()) return nullptr;
+  size_t i = static_cast<size_t>(index);
+  if (!fullPath)
+    text = m_list.GetName(i);
+  else if (m_list.IsParent(i))
+    text = GetFolder()->GetPath(separator);
+  else
+    text = GetFolder()->MakeItemPath(m_list.GetName(i), true, separator);
+  return m_list.GetRecord(i);
+}
+
+PaneFileRecord* CPane::GetItemName(long row, wxString& text, bool withPath, bool full) {
+  text.clear();
+  long index = GetRecordIndexAtRow(row);
+  if (index < 0 || m_list.IsParent(static_cast<size_t>(index))) return nullptr;
+  const wchar_t* name = m_list.GetName(static_cast<size_t>(index));
+  if (withPath && HasFolder())
+    text = GetFolder()->MakeItemPath(name, full, 0);
+  else
+    text = name;
+  return m_list.GetRecord(static_cast<size_t>(index));
+}
+
+void CPane::GetCurrentName(wxString& text, bool full) { GetItemName(GetCurrentRow(), text, full, full); }
+
+bool CPane::IsRowMarked(long row) const {
+  CListViewImpl* list = GetListView();
+  return list && row >= 0 && row < list->GetItemCount() && list->IsMarked(row);
+}
+
+void CPane::ToggleMarkAt(const wxPoint& point) {
+  if (CListViewImpl* list = GetListView()) {
+    list->MarkAt(point);
+    m_selectionChanged = true;
+  }
+}
+
+void CPane::RefreshRow(long row, int column) {
+  (void)column;
+  if (CListViewImpl* list = GetListView()) list->RefreshRow(row);
+}
+
+void CPane::OnIconReady(int iconIndex) {
+  for (size_t i = 0; i < m_list.GetCount(); ++i) {
+    if (m_list.GetIconIndex(i) == iconIndex) {
+      long row = GetRowOfRecord(static_cast<long>(i));
+      if (row >= 0) RefreshRow(row, -1);
+      return;
+    }
+  }
+}
+
+PaneFileRecord* CPane::GetRecordAtPoint(const wxPoint& screenPoint, COVFileSystem** folder,
+                                        wxWindow** window) {
+  CListViewImpl* list = GetListView();
+  if (!list || !list->IsShown()) return nullptr;
+  wxPoint client = list->ScreenToClient(screenPoint);
+  if (!list->GetClientRect().Contains(client)) return nullptr;
+  PaneFileRecord* record = GetRecordAtRow(list->HitTest(client));
+  if (record) {
+    if (folder) *folder = GetFolder();
+    if (window) *window = list;
+  }
+  return record;
+}
+
+bool CPane::GetVisibleRows(long* first, long* last) const {
+  CListViewImpl* list = GetListView();
+  if (!list) return false;
+  long top = list->GetTopItem();
+  long perPage = static_cast<long>(list->GetCountPerPage()) * list->GetColumnsPerPage();
+  long end = std::min(list->GetItemCount(), top + perPage) - 1;
+  if (first) *first = top;
+  if (last) *last = end;
+  return true;
+}
+
+// ---- marks -------------------------------------------------------------------
+
+bool CPane::IsRowMarkable(long row) const {
+  long index = GetRecordIndexAtRow(row);
+  if (index < 0) return false;
+  size_t i = static_cast<size_t>(index);
+  if (m_list.IsParent(i)) return false;
+  return !m_list.IsDir(i) || folder_select_option();
+}
+
+void CPane::SetAllMarks(bool mark) {
+  CListViewImpl* list = GetListView();
+  if (!list) return;
+  long count = std::min(GetRowCount(), list->GetItemCount());
+  for (long row = 0; row < count; ++row)
+    if (IsRowMarkable(row)) list->SetMark(row, mark);
+  list->Refresh();
+  m_selectionChanged = true;
+}
+
+void CPane::InvertMarks() {
+  CListViewImpl* list = GetListView();
+  if (!list) return;
+  long count = std::min(GetRowCount(), list->GetItemCount());
+  for (long row = 0; row < count; ++row)
+    if (IsRowMarkable(row)) list->ToggleMark(row);
+  list->Refresh();
+  m_selectionChanged = true;
+}
+
+void CPane::GetMarkedRows(std::vector<long>& rows) const {
+  rows.clear();
+  CListViewImpl* list = GetListView();
+  if (!list) return;
+  for (long row = 0; row < list->GetItemCount(); ++row)
+    if (list->IsMarked(row)) rows.push_back(row);
+}
+
+bool CPane::HasSelection() const {
+  std::vector<long> rows;
+  GetMarkedRows(rows);
+  for (long row : rows) {
+    long index = GetRecordIndexAtRow(row);
+    if (index >= 0 && !m_list.IsParent(static_cast<size_t>(index))) return true;
+  }
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  return index >= 0 && !m_list.IsParent(static_cast<size_t>(index));
+}
+
+void CPane::OnSelectionToggle(wxCommandEvent& event) {
+  CListViewImpl* list = GetListView();
+  if (!list) return;
+  list->MarkCurrentAndAdvance(event.GetId() == wxID_UNDERLINE);
+  m_selectionChanged = true;
+}
+
+void CPane::OnUpdateSelectionToggle(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && IsShownOnScreen() && HasSelection() && !TreeHasFocus(nullptr));
+}
+
+void CPane::OnSelectionNone(wxCommandEvent&) { SetAllMarks(false); }
+
+void CPane::OnSelectionInvert(wxCommandEvent&) { InvertMarks(); }
+
+void CPane::OnUpdateSelectionInvert(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && !IsQuickView());
+}
+
+// ---- queries -------------------------------------------------------------------
+
+bool CPane::IsShownOnScreen() const { return wxPanel::IsShownOnScreen(); }
+
+bool CPane::IsLeftPane() const {
+  if (m_twoPanes && m_twoPanes->GetPanel()) return m_twoPanes->GetPanel()->IndexOfPane(this) == 0;
+  return true;
+}
+
+bool CPane::IsActivePane() const {
+  if (!m_view) return false;
+  PaneDoc* doc = dynamic_cast<PaneDoc*>(m_view->GetDocument());
+  return doc && doc->GetActiveView() == m_view;
+}
+
+bool CPane::IsFtp() const { return HasFolder() && GetFolder()->GetFsType() == VFS_ROW_FTP; }
+
+bool CPane::IsDisk() const { return HasFolder() && GetFolder()->IsOnDisk(); }
+
+bool CPane::IsWritable() const {
+  return HasFolder() && !vfs_dir_is_read_only(GetFolder()->GetHandle());
+}
+
+bool CPane::IsOperationRunning() const {
+  auto busy = [](const CPane* pane) {
+    return pane && pane->m_view && pane->m_view->GetFolder().operation_running;
+  };
+  return busy(this) || busy(m_otherPane);
+}
+
+bool CPane::TreeHasFocus(wxTreeCtrl** tree) const {
+  if (tree) *tree = nullptr;
+  wxWindow* focus = wxWindow::FindFocus();
+  if (!focus) return false;
+  if (m_tree && (focus == m_tree || m_tree->IsDescendant(focus))) return true;
+  return false;
+}
+
+bool CPane::FocusOtherPane(bool forward) {
+  if (!forward || !m_otherPane || !m_otherPane->IsShownOnScreen()) return false;
+  if (m_twoPanes && m_twoPanes->HasViewer()) return false;
+  wxWindow* target = m_otherPane->GetViewWindow();
+  if (!target) target = m_otherPane;
+  target->SetFocus();
+  return true;
+}
+
+void CPane::SetLabelEditing(bool editing) {
+  if (m_twoPanes && m_twoPanes->GetPanel()) m_twoPanes->GetPanel()->EnableAccelerators(!editing);
+}
+
+bool CPane::IsFocusedView() const {
+  wxWindow* view = GetViewWindow();
+  wxWindow* focus = wxWindow::FindFocus();
+  return view && focus && (focus == view || view->IsDescendant(focus));
+}
+
+wxString CPane::GetDirectoryPath() const {
+  return HasFolder() ? GetFolder()->GetPath(GetPathSeparatorOption()) : wxString();
+}
+
+void CPane::CollectDiskPaths(wxArrayString& paths) const {
+  if (IsDisk()) paths.Add(GetFolder()->GetPath('/'));
+  if (m_otherPane && m_otherPane->IsDisk()) paths.Add(m_otherPane->GetFolder()->GetPath('/'));
+}
+
+bool CPane::GetFolderAndFile(wxString& folder, wxString& name) const {
+  if (!IsDisk()) return false;
+  folder = GetFolder()->GetPath('/');
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  name = index < 0 ? wxString() : wxString(m_list.GetName(static_cast<size_t>(index)));
+  return true;
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void CPane::OnCopyFull(wxCommandEvent&) {
+  if (!HasFolder()) return;
+  wxChar separator = IsFtp() ? static_cast<wxChar>(vfs_fs_separator(GetFolder()->GetFs()))
+                             : static_cast<wxChar>('/');
+  wxString text;
+  if (!GetCurrentItemPath(text, true, separator)) text = GetFolder()->GetPath(separator);
+  copy_text(this, text);
+}
+
+void CPane::OnCopyDir(wxCommandEvent&) {
+  wxString text;
+  if (IsQuickView() && m_caption)
+    text = m_caption->GetLabel();
+  else if (HasFolder())
+    text = GetFolder()->GetPath('/');
+  copy_text(this, text);
+}
+
+void CPane::OnCopyRowOrCell(wxCommandEvent& event) {
+  if (wxCheckableControl* view = GetCheckable())
+    view->CopyToClipboard(event.GetId() == XRCID("copy_cell") ? 2 : 1, m_contextPoint);
+}
+
+void CPane::OnUpdateCopyRowOrCell(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && IsShownOnScreen() && HasSelection());
+}
+
+void CPane::OnApplyPath(wxCommandEvent&) {
+  if (!m_prompt || !HasFolder()) return;
+  wxString path;
+  if (!GetCurrentItemPath(path, true, '/')) path = GetFolder()->GetPath('/');
+  m_prompt->InsertText(" " + quote_for_prompt(path) + " ");
+}
+
+void CPane::OnRename(wxCommandEvent&) {
+  if (IsQuickView()) return;
+  if (CListViewImpl* list = GetListView()) list->BeginEditLabel();
+}
+
+void CPane::OnUpdateRename(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && IsShownOnScreen() && IsWritable() && HasSelection());
+}
+
+bool CPane::RenameCurrent(const wxString& newName) {
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  if (index < 0 || !HasFolder()) return false;
+  size_t i = static_cast<size_t>(index);
+  wxString oldName(m_list.GetName(i));
+  if (newName.empty() || newName == oldName || m_list.IsParent(i)) return false;
+  // An open file of the entry would keep the old name busy.
+  if (CxFileRecord const& record = m_list.At(i); record.detail) FileItem::Reset(record.detail);
+  COVFileSystem* folder = GetFolder();
+  wxString from = folder->MakeItemPath(oldName.wc_str(), false, 0);
+  wxString to = folder->MakeItemPath(newName.wc_str(), false, 0);
+  if (!folder->Rename(from, to)) {
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s:\n%s", GetMessageText(334),
+                     folder->GetLastErrorText());
+    return false;
+  }
+  m_pendingName = newName;
+  // Panes without a watcher learn of the change this way.
+  m_dirChanged = true;
+  return true;
+}
+
+void CPane::OnCompareFolders(wxCommandEvent&) {
+  CPane* other = m_otherPane;
+  wxBusyCursor busy;
+  SetAllMarks(false);
+  if (other) other->SetAllMarks(false);
+  if (!other || !HasFolder() || !other->HasFolder()) return;
+  struct Marker {
+    CPane* panes[2];
+    static void Report(void* user, int side, size_t index, vfs_time) {
+      CPane* pane = static_cast<Marker*>(user)->panes[side];
+      CListViewImpl* list = pane->GetListView();
+      if (!list) return;
+      long row = pane->GetRowOfRecord(static_cast<long>(index));
+      if (row >= 0) list->SetMark(row, true);
+    }
+  } marker{{this, other}};
+  // The listing comparison reads whole entries; two scratch copies of the
+  // lists are made in that form for it.
+  auto expand = [](const CxFileArray& list) {
+    std::vector<vfs_entry> entries(list.GetCount());
+    for (size_t i = 0; i < list.GetCount(); ++i) list.GetEntry(i, &entries[i]);
+    return entries;
+  };
+  std::vector<vfs_entry> mine = expand(m_list), theirs = expand(other->m_list);
+  COptions* options = GetOptions();
+  uint32_t byCreation = options && options->words[OPT_TIME_FOLDER_CREATE] ? 1 : 0;
+  sh_compare_listings(m_list.GetLayout(), other->m_list.GetLayout(), mine.data(), mine.size(),
+                      theirs.data(), theirs.size(), sizeof(vfs_entry), Marker::Report, &marker,
+                      byCreation);
+  for (CPane* pane : {this, other}) {
+    if (CListViewImpl* list = pane->GetListView()) list->Refresh();
+    pane->m_selectionChanged = true;
+  }
+}

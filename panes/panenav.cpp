@@ -1,0 +1,337 @@
+// Moving a pane from folder to folder: relative changes with the cursor put
+// back on the folder just left, absolute jumps, the root and parent
+// commands, entering folders and archives, and the back/forward history.
+#include <vector>
+
+#include <wx/menu.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/drivefolders.h"
+#include "app/drives.h"
+#include "app/favorites.h"
+#include "app/panel.h"
+#include "app/twopanes.h"
+#include "app/messages.h"
+#include "app/module.h"
+#include "app/options.h"
+#include "filesystem/enabled_drivers.h"
+#include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_fs.h"
+#include "helpers/messagebox.h"
+#include "helpers/xrcutil.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
+
+namespace {
+
+wxPathFormat history_format() { return GetPathSeparatorOption() == '\\' ? wxPATH_DOS : wxPATH_UNIX; }
+
+}  // namespace
+
+bool CPane::IsAtTop() const { return !HasFolder() || GetFolder()->IsTop(); }
+
+bool CPane::ChangeDirectory(const wxString& relativePath) {
+  if (!HasFolder()) return false;
+  wxString itemLeft = GetCurrentRecordName();
+  // Nothing of the list may keep a file of the folder open.
+  if (IsWritable()) m_list.CloseFiles();
+  PaneView::CMyFileSystemArray& folder = m_view->GetFolder();
+  // The watcher watches the handle that is about to change.
+  StopWatcher();
+  std::vector<wchar_t> left(VFS_MAX_PATH, 0);
+  bool ok = vfs_dir_change(folder.GetHandle(), relativePath.wc_str(), left.data(), left.size(),
+                           g_enabledDrivers) != 0;
+  if (ok) {
+    m_list.ResetRecords();
+    Reread(true);
+  } else {
+    StartWatcher();
+  }
+  m_pendingName.clear();
+  if (left[0]) SelectItemByName(wxString(left.data()));
+  if (ok) RecordHistory(itemLeft);
+  return ok;
+}
+
+bool CPane::SetDirectoryPath(const wxString& path, bool* showErrors) {
+  wxString itemLeft = GetCurrentRecordName();
+  if (!OpenFolderPath(path, showErrors)) return false;
+  RecordHistory(itemLeft);
+  return true;
+}
+
+bool CPane::GoToDirectory(const wxString& path, bool* showErrors) {
+  if (!SetDirectoryPath(path, showErrors)) return false;
+  if (GetRowCount() > 0) SetCurrentRow(0);
+  return true;
+}
+
+void CPane::RecordHistory(const wxString& itemLeft) {
+  if (!m_history) return;
+  if (!m_history->entries.empty() &&
+      m_history->position == static_cast<int>(m_history->entries.size()) - 1)
+    m_history->ReplaceCurrentName(itemLeft, history_format());
+  if (!IsFtp() && HasFolder())
+    m_history->Add(GetFolder()->GetPath(GetPathSeparatorOption()), wxString(), history_format());
+}
+
+void CPane::GoHistory(int index) {
+  if (!m_history || index == m_history->position) return;
+  if (index < 0 || index >= static_cast<int>(m_history->entries.size())) return;
+  int previous = m_history->position;
+  wxFileName folder;
+  wxString item;
+  CDirHistory::SplitEntry(m_history->entries[static_cast<size_t>(index)], &folder, &item);
+  m_history->position = index;
+  wxString path = folder.GetFullPath();
+  while (path.length() > 1 && path.Last() == '/') path.RemoveLast();
+  if (!OpenFolderPath(path, nullptr)) {
+    // The pane stays where it is, and so does its place in the history:
+    // otherwise the next step would start from a folder not shown.
+    m_history->position = previous;
+    return;
+  }
+  if (!item.empty()) SelectItemByName(item);
+}
+
+void CPane::GoHistoryBy(int id) {
+  if (!m_history) return;
+  int count = static_cast<int>(m_history->entries.size());
+  int index;
+  if (id == wxID_FORWARD)
+    index = m_history->position + 1;
+  else if (id == wxID_BACKWARD)
+    index = m_history->position - 1;
+  else if (id == wxID_UP)
+    index = 0;
+  else if (id == wxID_DOWN)
+    index = count - 1;
+  else
+    return;
+  if (index < 0 || index >= count) return;
+  GoHistory(index);
+}
+
+bool CPane::CanGoHistoryBy(int id) const {
+  if (!m_history) return false;
+  int count = static_cast<int>(m_history->entries.size());
+  if (id == wxID_FORWARD) return m_history->position + 1 < count;
+  if (id == wxID_BACKWARD) return m_history->position > 0 && count > 1;
+  return count > 0;
+}
+
+wxMenu* CPane::BuildHistoryMenu() const {
+  wxMenu* menu = new wxMenu;
+  if (!m_history) return menu;
+  for (size_t i = 0; i < m_history->entries.size(); ++i) {
+    wxString label = m_history->entries[i].BeforeLast('|');
+    if (label.empty()) label = m_history->entries[i];
+    menu->AppendRadioItem(static_cast<int>(i), label);
+    if (static_cast<int>(i) == m_history->position) menu->Check(static_cast<int>(i), true);
+  }
+  return menu;
+}
+
+bool CPane::SetFileSystem(COVFileSystem& folder, const wxString& name) {
+  if (!m_view || !folder.GetHandle()) return false;
+  ReleaseItems(true);
+  StopWatcher();
+  m_view->GetFolder().Close();
+  m_view->GetFolder().MoveFrom(folder);
+  m_errorReported = false;
+  Reread(true);
+  if (!name.empty() && GetRowCount() > 0) SetCurrentRow(0);
+  return true;
+}
+
+bool CPane::ConnectFtp(COVFtpSite& site, bool* showErrors) {
+  COVFileSystem opened;
+  if (m_view && opened.OpenFtpSite(site)) {
+    TakeFolder(opened);
+    if (GetRowCount() > 0) SetCurrentRow(0);
+    return true;
+  }
+  if (showErrors && *showErrors) {
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(317), site.path);
+    *showErrors = false;
+  }
+  return false;
+}
+
+bool CPane::EnterCurrentItem(bool reportNotArchive) {
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  if (index < 0 || !HasFolder()) return false;
+  size_t i = static_cast<size_t>(index);
+  if (m_list.IsParent(i)) return ChangeDirectory("..");
+  wxString name(m_list.GetName(i));
+  if (m_list.IsDir(i)) return ChangeDirectory(name);
+  // A file: entered when one of the drivers takes it as an archive or an
+  // image; its kind is found once and kept in its record.
+  PaneFileRecord* record = m_list.GetRecord(i);
+  if (record && FileItem::IsArchive(record, GetFolder(), true)) {
+    wxString itemLeft = name;
+    COVFileSystem* folder = GetFolder();
+    wxString path = folder->MakeItemPath(record->entry.name, false, 0);
+    StopWatcher();
+    // The archive's file system takes its own reference on the open file.
+    if (EnterArchiveDirectory(folder, path.wc_str(), nullptr, record->local_file)) {
+      m_list.ResetRecords();
+      Reread(true);
+      if (GetRowCount() > 0) SetCurrentRow(0);
+      RecordHistory(itemLeft);
+      return true;
+    }
+    StartWatcher();
+  }
+  if (reportNotArchive) MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s", GetMessageText(240));
+  return false;
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void CPane::OnUp(wxCommandEvent&) {
+  if (IsQuickView() || !HasFolder()) return;
+  if (!IsAtTop())
+    ChangeDirectory("..");
+  else if (GetOptions() && GetOptions()->words[OPT_UP_TO_DRIVE])
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, XRCID("pane_drive")));
+}
+
+void CPane::OnUpdateUp(wxUpdateUIEvent& event) {
+  if (GetOptions() && GetOptions()->words[OPT_UP_TO_DRIVE]) {
+    event.Enable(true);
+    return;
+  }
+  event.Enable(!IsQuickView() && HasFolder() && !IsAtTop());
+}
+
+void CPane::OnHome(wxCommandEvent&) {
+  if (IsQuickView() || !HasFolder() || IsAtTop()) return;
+  // The file system's own separator names its root (an archive's root, or
+  // the disk's).
+  ChangeDirectory(wxString(vfs_fs_separator(GetFolder()->GetFs())));
+}
+
+void CPane::OnUpdateHome(wxUpdateUIEvent& event) {
+  event.Enable(!IsQuickView() && IsReadable() && !IsAtTop());
+}
+
+void CPane::OnDown(wxCommandEvent&) { EnterCurrentItem(true); }
+
+void CPane::OnUpdateDown(wxUpdateUIEvent& event) {
+  long index = GetRecordIndexAtRow(GetCurrentRow());
+  event.Enable(IsReadable() && IsShownOnScreen() && index >= 0);
+}
+
+void CPane::OnOpenExplore(wxCommandEvent& event) {
+  if (!EnterCurrentItem(false)) event.Skip();
+}
+
+void CPane::OnUpdateOpenExplore(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && IsShownOnScreen() && GetCurrentRow() >= 0);
+}
+
+void CPane::OnHistoryStep(wxCommandEvent& event) {
+  if (CanGoHistoryBy(event.GetId())) GoHistoryBy(event.GetId());
+}
+
+void CPane::OnUpdateHistoryStep(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && CanGoHistoryBy(event.GetId()));
+}
+
+void CPane::OnPanelClone(wxCommandEvent&) {
+  CPane* other = m_otherPane;
+  if (!other || !HasFolder()) return;
+  wxString item = GetCurrentRecordName();
+  if (!other->OpenFolderPath(GetFolder()->GetPath('/'), nullptr)) return;
+  if (other->m_viewMode != m_viewMode && m_viewMode != PANE_MODE_QUICK) {
+    other->m_viewMode = m_viewMode;
+    other->ShowCurrentView();
+  }
+  other->SetSortWord(m_sortWord);
+  other->OnSortChanged(false);
+  other->UpdateSortIndicator(true);
+  if (!item.empty()) other->SelectItemByName(item);
+}
+
+void CPane::OnError(wxCommandEvent&) {
+  // The pane's file system went away: back to the root of the disk.
+  OpenFolderPath("/", nullptr);
+  if (m_history) {
+    m_history->Clear();
+    m_history->position = 0;
+  }
+  m_errorReported = false;
+}
+
+// ---- the numbered command ranges ----------------------------------------------
+
+namespace {
+enum { FAV_LAST = 25, DRIVE_LAST = 31, MENU_LAST = 19 };
+}
+
+wxString CPane::GetDriveButtonRoot(int n) const {
+  if (!m_twoPanes || !m_twoPanes->GetPanel()) return wxString();
+  wxArrayString& roots = m_twoPanes->GetPanel()->GetDriveRoots();
+  return n >= 0 && static_cast<size_t>(n) < roots.size() ? roots[static_cast<size_t>(n)] : wxString();
+}
+
+void CPane::OnAnyCommand(wxCommandEvent& event) {
+  int id = event.GetId();
+  bool showErrors = true;
+  if (IsInXrcRange(id, "fav%d", 0, FAV_LAST)) {
+    int n = XrcRangeIndex(id, "fav%d", 0);
+    CFavorites* favorites = CFavorites::Get();
+    if (!favorites || n < 0 || static_cast<size_t>(n) >= favorites->GetItems().size()) return;
+    wxString folder = favorites->GetItems()[static_cast<size_t>(n)].folder;
+    ExpandPathAlias(folder, favorites->GetItems());
+    if (OpenFolderPath(folder, &showErrors) && GetRowCount() > 0) SetCurrentRow(0);
+    return;
+  }
+  if (IsInXrcRange(id, "drive%d", 0, DRIVE_LAST)) {
+    wxString root = GetDriveButtonRoot(XrcRangeIndex(id, "drive%d", 0));
+    if (root.empty()) return;
+    wxString path = root;
+    // The folder this pane last showed on that drive, while it still exists.
+    wxFileName remembered;
+    if (wxOrviskModule* module = GetModule())
+      if (LookupWorkDir(module->GetWorkDirs(), root, remembered)) path = remembered.GetFullPath();
+    while (path.length() > 1 && path.Last() == '/') path.RemoveLast();
+    GoToDirectory(path, &showErrors);
+    return;
+  }
+  if (IsInXrcRange(id, "menu%d", 0, MENU_LAST)) {
+    COptions* options = GetOptions();
+    wxFileName folder;
+    if (!ResolveKnownFolder(this, XrcRangeIndex(id, "menu%d", 0), folder,
+                            options ? options->pluginFolder : wxString(),
+                            options ? options->downloadsFolder : wxString()))
+      return;
+    wxString path = folder.GetFullPath();
+    while (path.length() > 1 && path.Last() == '/') path.RemoveLast();
+    if (OpenFolderPath(path, &showErrors) && GetRowCount() > 0) SetCurrentRow(0);
+    return;
+  }
+  event.Skip();
+}
+
+void CPane::OnUpdateAnyCommand(wxUpdateUIEvent& event) {
+  int id = event.GetId();
+  if (IsInXrcRange(id, "drive%d", 0, DRIVE_LAST)) {
+    // Checked while the pane shows a folder on that drive.
+    wxString root = GetDriveButtonRoot(XrcRangeIndex(id, "drive%d", 0));
+    bool on = false;
+    if (IsDisk() && !root.empty()) {
+      wxString path = GetFolder()->GetPath('/');
+      if (wxOrviskModule* module = GetModule())
+        on = module->GetWorkDirs().DriveKey(path) == module->GetWorkDirs().DriveKey(root);
+    }
+    event.Check(on);
+    return;
+  }
+  if (IsInXrcRange(id, "menu%d", 0, MENU_LAST)) {
+    event.Enable(IsReadable());
+    return;
+  }
+  event.Skip();
+}

@@ -1,0 +1,196 @@
+// The main frames in a test: the XRC resources of the program, a module with
+// options and a settings file of the test's own, the document manager with
+// the panes' template, and two real panes showing a folder of the test.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mdiframe.h"
+#include "app/module.h"
+#include "app/options.h"
+#include "app/panel.h"
+#include "app/sdiframe.h"
+#include "app/viewerpanel.h"
+#include "app/viewerwindow.h"
+#include "filesystem/fs_test_util.h"
+#include "filesystem/vfs.h"
+#include "helpers/docmanager.h"
+#include "helpers/helpersinit.h"
+#include "helpers/modal_answer.h"
+#include "helpers/wx_test_app.h"
+#include "panes/fsclasses.h"
+#include "panes/listview.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
+
+namespace frames_test {
+
+// HOME and the XDG folders point into a private folder before GLib asks.
+inline pvx_test::PrivateHome& Home() {
+  static pvx_test::PrivateHome home;
+  return home;
+}
+
+inline void Pump(int rounds = 5) {
+  for (int i = 0; i < rounds; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    loop.DispatchTimeout(20);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+  return done();
+}
+
+// A viewer with a plain window, a menu bar of one menu and an optional
+// stand-in for its data; its document is a plain one with a view that can
+// be told to refuse closing.
+class FakeViewerView : public wxView {
+ public:
+  bool refuse = false;
+  void OnDraw(wxDC*) override {}
+  bool OnClose(bool) override { return !refuse; }
+};
+
+class FakeViewer : public wxViewerWindow {
+ public:
+  explicit FakeViewer(wxWindow* parent) {
+    window = new wxPanel(parent, wxID_ANY);
+    document = new wxDocument;
+    view = new FakeViewerView;
+    view->SetDocument(document);
+    m_document = document;
+  }
+  ~FakeViewer() override {}
+
+  int CreateKeyBar() override { return keyBarResult; }
+  wxMenuBar* CreateMenuBar(int) override {
+    auto* bar = new wxMenuBar;
+    auto* menu = new wxMenu;
+    menu->Append(XRCID("hexview"), "Hex");
+    bar->Append(menu, "&Viewer");
+    return bar;
+  }
+  wxWindow* GetWindow() override { return window; }
+  wxObject* GetData() override { return data; }
+  wxObject* DetachData() override {
+    wxObject* given = data;
+    data = nullptr;
+    return given;
+  }
+  bool OpenFile(wxWindow*, const wxString& name) override {
+    opened.push_back(name);
+    return true;
+  }
+
+  wxWindow* window;
+  wxDocument* document;
+  FakeViewerView* view;
+  wxObject* data = nullptr;
+  int keyBarResult = 1;
+  std::vector<wxString> opened;
+};
+
+class FramesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Home();
+    RegisterHelperClasses();
+    wxXmlResource::Get()->InitAllHandlers();
+    RegisterListViewXmlHandler();
+    for (const char* name :
+         {"frames", "menus", "pane", "prompt", "panels", "dialogs", "listmenus"})
+      wxXmlResource::Get()->Load(wxString(PVX_SOURCE_DIR "/resources/xrc/") + name + ".xrc");
+  }
+
+  void SetUp() override {
+    context_ = vfs_context_create(dir_.wfile("scratch").c_str());
+    SetFileSystemContext(context_);
+    module_ = new wxOrviskModule;
+    module_->m_options = new COptions;
+    config_ = new wxFileConfig(wxString(), wxString(), dir_.file("settings.ini"), wxString(),
+                               wxCONFIG_USE_LOCAL_FILE);
+    module_->SetConfig(CONFIG_STORE_INI, config_);
+    manager_ = new wxDocManagerEx;
+    CreatePaneDocTemplate(manager_);
+    root_ = dir_.file("root");
+    mkdir(root_.c_str(), 0755);
+    pvx_test::write_file(root_ + "/a.txt", "a");
+    pvx_test::write_file(root_ + "/b.txt", "b");
+    config_->Write("/Left/dir", wxString::FromUTF8(root_) + "|");
+    config_->Write("/Right/dir", wxString::FromUTF8(root_) + "|");
+  }
+
+  void TearDown() override {
+    for (wxWindow* frame : frames_)
+      if (wxTopLevelWindows.IndexOf(frame) != wxNOT_FOUND) frame->Destroy();
+    frames_.clear();
+    Pump();
+    delete manager_;
+    module_->SetConfig(CONFIG_STORE_INI, nullptr);  // deletes the settings object
+    config_ = nullptr;
+    delete module_;
+    SetFileSystemContext(nullptr);
+    vfs_context_destroy(&context_);
+  }
+
+  CSDIFrame* MakeSdi(bool show = true) {
+    auto* frame = new CSDIFrame;
+    frames_.push_back(frame);
+    EXPECT_TRUE(frame->Create(manager_, "Plenavox"));
+    if (show) {
+      frame->Show();
+      Pump();
+    }
+    return frame;
+  }
+
+  CMDIFrame* MakeMdi(bool child = true) {
+    auto* frame = new CMDIFrame;
+    frames_.push_back(frame);
+    EXPECT_TRUE(frame->Create(manager_));
+    if (child) {
+      EXPECT_NE(frame->NewChild(), nullptr);
+    }
+    frame->Show();
+    Pump();
+    return frame;
+  }
+
+  // The active pane of a two-pane part: the left one made current.
+  CPane* ActivateLeft(CTwoPanes* panes) {
+    CPane* left = panes->GetPanel()->GetPane(0);
+    if (left && left->GetView()) left->GetView()->Activate(true);
+    return left;
+  }
+
+  pvx_test::TempDir dir_;
+  vfs_context* context_ = nullptr;
+  wxOrviskModule* module_ = nullptr;
+  wxFileConfig* config_ = nullptr;
+  wxDocManagerEx* manager_ = nullptr;
+  std::string root_;
+  std::vector<wxWindow*> frames_;
+};
+
+}  // namespace frames_test

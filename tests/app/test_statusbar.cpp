@@ -1,0 +1,150 @@
+// The status bar: its fields, the clock (seconds, minutes, UTC), the
+// clipboard summary and the pop-up handlers it lends its frame.
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/messages.h"
+#include "app/statusbar.h"
+#include "helpers/wx_test_app.h"
+
+PVX_WX_TEST_APP();
+
+namespace {
+
+time_t g_now = 0;
+time_t FakeNow() { return g_now; }
+
+class StatusBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wxXmlResource::Get()->InitAllHandlers();
+    static bool loaded = wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc");
+    ASSERT_TRUE(loaded);
+    g_now = 1700000000;  // 2023-11-14 22:13:20 UTC
+    CStatusBar::SetClockSource(&FakeNow);
+    frame_ = new wxFrame(nullptr, wxID_ANY, "status", wxPoint(0, 0), wxSize(800, 200));
+    bar_ = new CStatusBar(frame_, wxID_ANY);
+    frame_->SetStatusBar(bar_);
+    frame_->Show();
+  }
+  void TearDown() override {
+    CStatusBar::SetClockSource(nullptr);
+    frame_->Destroy();
+  }
+
+  wxFrame* frame_ = nullptr;
+  CStatusBar* bar_ = nullptr;
+};
+
+}  // namespace
+
+TEST(ClipboardSummary, Forms) {
+  const wxString text = "a\r\nb";
+  const wxString longText(300, 'x');
+  wxArrayString formats;
+  formats.Add("text/uri-list");
+  formats.Add("x-special/gnome-copied-files");
+  EXPECT_EQ("<Empty>", FormatClipboardSummaryOf(false, nullptr, {}, 100, "Empty"));
+  EXPECT_EQ("<empty>", FormatClipboardSummaryOf(false, nullptr, {}, 100, ""));
+  EXPECT_EQ("\"a<CR><LF>b\"", FormatClipboardSummaryOf(true, &text, formats, 100, "Empty"));
+  EXPECT_EQ("\"" + wxString(100, 'x') + "\"",
+            FormatClipboardSummaryOf(true, &longText, {}, 100, "Empty"));
+  EXPECT_EQ("text/uri-list,x-special/gnome-copied-files",
+            FormatClipboardSummaryOf(true, nullptr, formats, 100, "Empty"));
+}
+
+TEST(FolderDialog, LongPathsShowTheirEnd) {
+  const wxString forty = "/home/user/some/deeper/folder/name/xyzw";
+  ASSERT_EQ(39u, forty.length());
+  const wxString path = forty + "q";
+  EXPECT_EQ("..." + path.Right(37), ShortenFolderStatus(path));
+  EXPECT_EQ("/tmp", ShortenFolderStatus("/tmp"));
+}
+
+TEST_F(StatusBar, FourFieldsAndTheFramesHandlers) {
+  EXPECT_EQ(4, bar_->GetFieldsCount());
+  EXPECT_EQ("statusBar", bar_->GetName());
+  EXPECT_NE(frame_, frame_->GetEventHandler());  // the pop-up handlers are pushed
+  bar_->SetupFields(false, false);
+  EXPECT_EQ(0, bar_->GetStatusWidth(1));
+  delete bar_;
+  frame_->SetStatusBar(nullptr);
+  bar_ = nullptr;
+  EXPECT_EQ(frame_, frame_->GetEventHandler());  // and taken away again
+}
+
+TEST_F(StatusBar, ClockRedrawsOnlyWhenTheShownUnitChanges) {
+  bar_->SetSeconds(false);
+  bar_->ResetClock();
+  const wxString first = bar_->GetStatusText(CStatusBar::FIELD_CLOCK);
+  EXPECT_FALSE(first.empty());
+  // Five ticks a second within one minute leave the field alone.
+  bar_->SetStatusText("marker", CStatusBar::FIELD_CLOCK);
+  for (int i = 0; i < 25; ++i) {
+    g_now = 1700000000 + i / 5;
+    bar_->UpdateClock();
+  }
+  EXPECT_EQ("marker", bar_->GetStatusText(CStatusBar::FIELD_CLOCK));
+  g_now = 1700000040;  // the next minute
+  bar_->UpdateClock();
+  EXPECT_NE("marker", bar_->GetStatusText(CStatusBar::FIELD_CLOCK));
+
+  bar_->SetSeconds(true);
+  bar_->SetStatusText("marker", CStatusBar::FIELD_CLOCK);
+  bar_->UpdateClock();
+  EXPECT_EQ("marker", bar_->GetStatusText(CStatusBar::FIELD_CLOCK));
+  g_now += 1;
+  bar_->UpdateClock();
+  EXPECT_NE("marker", bar_->GetStatusText(CStatusBar::FIELD_CLOCK));
+}
+
+TEST_F(StatusBar, UtcClock) {
+  bar_->SetSeconds(false);
+  bar_->SetUTC(true);
+  EXPECT_EQ("22:13", bar_->FormatClockTime(g_now));
+  EXPECT_EQ("22:13", bar_->GetStatusText(CStatusBar::FIELD_CLOCK));
+  EXPECT_EQ("00:00", bar_->FormatClockTime(0));
+}
+
+// A second set-up (after an options change) must not stop the clock.
+TEST_F(StatusBar, SetupAgainKeepsTheClockRunning) {
+  bar_->SetupFields(true, false);
+  EXPECT_TRUE(bar_->IsClockRunning());
+  bar_->SetupFields(true, true);
+  EXPECT_TRUE(bar_->IsClockRunning());
+  EXPECT_TRUE(bar_->GetUTC());
+  EXPECT_GT(bar_->GetStatusWidth(3), 0);
+}
+
+TEST_F(StatusBar, ClipboardFieldRefreshedByUpdate) {
+  {
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    wxTheClipboard->SetData(new wxTextDataObject("a\r\nb"));
+  }
+  bar_->SetStatusText("", CStatusBar::FIELD_CLIPBOARD);
+  bar_->UpdateClock();
+  EXPECT_EQ("", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+  bar_->Update();
+  EXPECT_EQ("\"a<CR><LF>b\"", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+
+  // "Clear Clipboard" through the handler the bar lends its frame.
+  wxCommandEvent clear(wxEVT_MENU, wxXmlResource::GetXRCID("clipboard_clear"));
+  frame_->GetEventHandler()->ProcessEvent(clear);
+  bar_->Update();
+  EXPECT_EQ("<" + GetMessageText(37) + ">", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+}
+
+TEST_F(StatusBar, ClockMenuCopiesTheDate) {
+  wxCommandEvent copy(wxEVT_MENU, wxXmlResource::GetXRCID("clipboard_date"));
+  frame_->GetEventHandler()->ProcessEvent(copy);
+  wxClipboardLocker lock;
+  ASSERT_TRUE(!!lock);
+  wxTextDataObject data;
+  ASSERT_TRUE(wxTheClipboard->GetData(data));
+  EXPECT_EQ(wxDateTime::Now().Format("%Y-%m-%d"), data.GetText());
+}
