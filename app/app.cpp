@@ -1,14 +1,7 @@
 #include "app/app.h"
 
 #include <cxxabi.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <typeinfo>
-#include <cstdio>
-
 #include <glib-unix.h>
-
 #include <wx/aui/auibar.h>
 #include <wx/busyinfo.h>
 #include <wx/frame.h>
@@ -19,6 +12,11 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "app/app_services.h"
 #include "app/artprovider.h"
@@ -68,11 +66,11 @@ void ReportWindowsForTest() {
     wxWindow* window = *it;
     int status = 0;
     char* type = abi::__cxa_demangle(typeid(*window).name(), nullptr, nullptr, &status);
-    const wxString cls = type && status == 0 ? wxString(type) : wxString(window->GetClassInfo()->GetClassName());
+    const wxString cls =
+        type && status == 0 ? wxString(type) : wxString(window->GetClassInfo()->GetClassName());
     std::free(type);
-    const wxString line = wxString::Format("window\t%s\t%s\t%d\t%s\n", cls,
-                                           window->GetName(), window->IsShown() ? 1 : 0,
-                                           window->GetLabel());
+    const wxString line = wxString::Format("window\t%s\t%s\t%d\t%s\n", cls, window->GetName(),
+                                           window->IsShown() ? 1 : 0, window->GetLabel());
     std::fputs(line.utf8_str(), stdout);
   }
   wxOrviskModule* module = GetModule();
@@ -89,10 +87,10 @@ wxAssertHandler_t g_defaultAssertHandler = nullptr;
 // is lost, so it is noted instead of stopping the user with a dialog. In the
 // test mode every assertion is printed rather than shown.
 void OnToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-              const wxString& msg) {
+                     const wxString& msg) {
   if (msg.Contains("alien clipboard") || IsStartupTestMode()) {
-    const wxString text = wxString::Format("assertion %s (%s) in %s at %s:%d\n", cond, msg, func,
-                                           file, line);
+    const wxString text =
+        wxString::Format("assertion %s (%s) in %s at %s:%d\n", cond, msg, func, file, line);
     std::fputs(text.utf8_str(), stderr);
     return;
   }
@@ -111,14 +109,16 @@ bool IsDebugMode() {
 bool EmptyFolderContents(wxWindow* parent, const wxString& folder, bool ask) {
   if (folder.empty()) return false;
   if (ask) {
-    const int answer = MessageBoxPrintf(parent, wxOK | wxCANCEL | wxICON_QUESTION,
-                                        GetMessageText(244), folder);
+    const int answer =
+        MessageBoxPrintf(parent, wxOK | wxCANCEL | wxICON_QUESTION, GetMessageText(244), folder);
     if (answer != wxOK && answer != wxID_OK) return false;
   }
   wxBusyCursor busy;
-  return RemoveFolder(folder, REMOVE_FOLDER_RECURSIVE | REMOVE_FOLDER_CONTENTS | REMOVE_FOLDER_SHELL);
+  return RemoveFolder(folder,
+                      REMOVE_FOLDER_RECURSIVE | REMOVE_FOLDER_CONTENTS | REMOVE_FOLDER_SHELL);
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(App, wxApp)
   EVT_CONTEXT_MENU(App::OnContextMenu)
   EVT_MENU(XRCID("help_usage"), App::OnHelpUsage)
@@ -147,6 +147,7 @@ wxBEGIN_EVENT_TABLE(App, wxApp)
   wx__DECLARE_EVT0(PVX_EVT_IDLE_ONCE, wxIdleEventHandler(App::OnIdleOnce))
   EVT_MENU(wxID_ANY, App::OnAnyCommand)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 App::App() : m_commandLine(new CommandLineRecord) {}
 
@@ -175,8 +176,7 @@ bool App::GetToolsDllPath(wxString& out) const {
 }
 
 bool App::ProcessEvent(wxEvent& event) {
-  if (m_module && m_module->GetFavorites() &&
-      m_module->GetFavorites()->ProcessEventLocally(event))
+  if (m_module && m_module->GetFavorites() && m_module->GetFavorites()->ProcessEventLocally(event))
     return true;
   return wxApp::ProcessEvent(event);
 }
@@ -233,8 +233,7 @@ void App::EndSession() {
   // Every frame closes without asking; the loop then ends and the exit steps
   // run as after any other close.
   m_module->DestroyTaskBarIcon();
-  if (m_module->GetFrameWindow())
-    m_module->Exit();
+  if (m_module->GetFrameWindow()) m_module->Exit();
   for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end();
        ++it)
     (*it)->Close(true);
@@ -284,14 +283,16 @@ void App::OnClearTemp(wxCommandEvent&) {
   // every other program of the session.
   const wxFileName folder = GetStandardFolder(STD_FOLDER_TEMP, false);
   if (!folder.IsOk()) return;
-  EmptyFolderContents(GetTopWindow(), folder.GetPath(), true);
-  if (m_module) {
-    wxLogNull quiet;
-    wxFileName pvx;
-    CreateTempSubfolder(pvx, "pvx", true);
-    // The file-system library's scratch folder, private like its parent.
-    wxMkdir(pvx.GetPath() + "/fs", 0700);
-  }
+  if (!EmptyFolderContents(GetTopWindow(), folder.GetPath(), true)) return;
+  wxLogNull quiet;
+  wxFileName pvx;
+  CreateTempSubfolder(pvx, "pvx", true);
+  // The file-system library's scratch folder, private like its parent.
+  wxMkdir(pvx.GetPath() + "/fs", 0700);
+  // The pictures of the menus and bars are read from the bundle file: it is
+  // written again.
+  if (m_module && m_module->GetResource())
+    ExtractResourceToFile("pvx.xrs", &m_module->GetResource()->File());
 }
 
 void App::OnClearDownload(wxCommandEvent&) {
@@ -338,7 +339,8 @@ void App::OnQueryEndSession(wxCloseEvent& event) {
 void App::OnFullScreen(wxCommandEvent&) {
   wxFrame* frame = TopFrame();
   COptions* options = GetOptions();
-  if (frame) ToggleFullScreen(frame, (options ? options->fullScreenStyle : 0) | wxFULLSCREEN_NOBORDER);
+  if (frame)
+    ToggleFullScreen(frame, (options ? options->fullScreenStyle : 0) | wxFULLSCREEN_NOBORDER);
 }
 
 void App::OnUpdateFullScreen(wxUpdateUIEvent& event) {

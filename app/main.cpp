@@ -5,7 +5,6 @@
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
-#include <wx/init.h>
 
 #include "app/app.h"
 #include "app/resources.h"
@@ -24,7 +23,6 @@ bool PrintUsageIfAsked(int argc, char** argv) {
         !std::strcmp(argv[i], "-?"))
       asked = true;
   if (!asked) return false;
-  wxInitializer base;
   wxCmdLineParser parser(argc, argv);
   parser.SetDesc(GetCommandLineTable());
   parser.AddSwitch("h", "help", "show this help message", wxCMD_LINE_OPTION_HELP);

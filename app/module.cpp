@@ -1,7 +1,5 @@
 #include "app/module.h"
 
-#include <algorithm>
-
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/config.h>
@@ -15,6 +13,8 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
+
+#include <algorithm>
 
 #include "app/app_services.h"
 #include "app/companion.h"
@@ -255,9 +255,15 @@ int wxOrviskModule::AskTrayQuestion(wxWindow* window, int messageId, int stockId
     wxRichMessageDialog dialog(parent, GetMessageText(messageId), GetAppName(), style);
     dialog.ShowCheckBox(GetStockText(stockId, false), true);
     switch (dialog.ShowModal()) {
-      case wxID_YES: answer = wxYES; break;
-      case wxID_NO: answer = wxNO; break;
-      default: answer = wxCANCEL; break;
+      case wxID_YES:
+        answer = wxYES;
+        break;
+      case wxID_NO:
+        answer = wxNO;
+        break;
+      default:
+        answer = wxCANCEL;
+        break;
     }
     if (answer != wxCANCEL) options->words[confirmWord] = dialog.IsCheckBoxChecked() ? 1 : 0;
   }
@@ -402,14 +408,15 @@ int DriveLetterOfSlot(int slot) { return slot >= 0 && slot < 32 ? 'A' + slot : 0
 uint32_t GetDriveMaskNow() {
   uint32_t mask = 0;
   for (const DriveInfo& drive : GetDrives())
-    if (drive.slot >= 0 && drive.slot < 32 && (drive.flags & DRIVE_PRESENT)) mask |= 1u << drive.slot;
+    if (drive.slot >= 0 && drive.slot < 32 && (drive.flags & DRIVE_PRESENT))
+      mask |= 1u << drive.slot;
   return mask;
 }
 
 void wxOrviskModule::OnDeviceChange(int eventCode, const void* data, int flag) {
-  const VolumeChangeEvent* change =
-      (eventCode == VOLUME_ARRIVAL || eventCode == VOLUME_REMOVAL) ? static_cast<const VolumeChangeEvent*>(data)
-                                                                   : nullptr;
+  const VolumeChangeEvent* change = (eventCode == VOLUME_ARRIVAL || eventCode == VOLUME_REMOVAL)
+                                        ? static_cast<const VolumeChangeEvent*>(data)
+                                        : nullptr;
   const uint32_t now = GetDriveMaskNow();
   if (!change || change->slot < 0 || change->slot >= 32) {
     if (now == m_driveMask) return;

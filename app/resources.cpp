@@ -1,16 +1,15 @@
 #include "app/resources.h"
 
-#include <cstring>
-#include <memory>
-
-#include <zlib.h>
-
 #include <wx/bitmap.h>
 #include <wx/config.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
 
 #include "app/artprovider.h"
 #include "app/module.h"
@@ -180,7 +179,8 @@ bool ResourceArchive::LoadText(const wxString& name, wxString& text) const {
   if (!entry || !ReadEntry(*entry, bytes)) return false;
   wxCSConv oem(GetOemCodePage());
   const char* chars = reinterpret_cast<const char*>(bytes.data());
-  text = oem.IsOk() ? wxString(chars, oem, bytes.size()) : wxString::From8BitData(chars, bytes.size());
+  text =
+      oem.IsOk() ? wxString(chars, oem, bytes.size()) : wxString::From8BitData(chars, bytes.size());
   return true;
 }
 
@@ -190,10 +190,11 @@ bool ParseXbm(const char* text, size_t length, wxBitmap& bitmap) {
     size_t at = 0;
     while ((at = source.find("#define", at)) != std::string::npos) {
       const size_t lineEnd = source.find('\n', at);
-      const std::string line = source.substr(at, lineEnd == std::string::npos ? std::string::npos
-                                                                                : lineEnd - at);
+      const std::string line =
+          source.substr(at, lineEnd == std::string::npos ? std::string::npos : lineEnd - at);
       const size_t key = line.find(suffix);
-      if (key != std::string::npos) return std::strtol(line.c_str() + key + std::strlen(suffix), nullptr, 10);
+      if (key != std::string::npos)
+        return std::strtol(line.c_str() + key + std::strlen(suffix), nullptr, 10);
       at += 7;
     }
     return -1;

@@ -1,7 +1,5 @@
 // The start-up and exit steps of the central module and their runners.
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "app/startup.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -14,6 +12,10 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/accelerators.h"
 #include "app/app_services.h"
@@ -32,7 +34,6 @@
 #include "app/popupmenus.h"
 #include "app/prompt.h"
 #include "app/resources.h"
-#include "app/startup.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/sh_info.h"
 #include "filesystem/sh_sysfolders.h"
@@ -52,6 +53,7 @@
 #include "panes/fsclasses.h"
 #include "panes/fsvalidator.h"
 #include "panes/listview.h"
+#include "panes/panecaption.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -168,9 +170,10 @@ bool wxOrviskModule::OnInit() {
     const auto start = std::chrono::steady_clock::now();
     ok = (this->*steps[i].step)();
     if (timing)
-      std::fprintf(stderr, "step %s %.1f ms\n", steps[i].name,
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                       .count());
+      std::fprintf(
+          stderr, "step %s %.1f ms\n", steps[i].name,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
   }
   // The status window goes whether start-up ended or not.
   delete m_statusWindow;
@@ -199,11 +202,12 @@ bool wxOrviskModule::OnInit_wx() {
   }
   // The helper library's classes must be known before any XRC file names them.
   RegisterHelperClasses();
-  // The panes' own list control is named in their XRC panels.
-  RegisterListViewXmlHandler();
+  // The panes' own list control and caption are named in their XRC panels.
+  RegisterPaneXmlHandlers();
   const wxString format =
-      TranslateText("ERROR:\n%s requires a more recent version of %s\n\nInstalled version "
-                    "%d.%02d, required version %d.%02d\nUpgrade information: ") +
+      TranslateText(
+          "ERROR:\n%s requires a more recent version of %s\n\nInstalled version "
+          "%d.%02d, required version %d.%02d\nUpgrade information: ") +
       GetVersionString(VERSION_WEBSITE) + "/win95";
   // The toolkit's traits know the GTK version at once (the platform
   // information would first ask the system for its distribution, which
@@ -296,8 +300,7 @@ bool wxOrviskModule::OnInit_Locale() {
   const wxFileName folder = wxFileName::DirName(m_options->languageFolder);
   ChooseLanguage(m_locale, folder, cmd.language, cmd.Given(CMDLINE_LANG));
   if (m_locale.IsOk()) {
-    if (m_locale.AddCatalog("pvx"))
-      m_flags |= MODULE_CATALOG_LOADED;
+    if (m_locale.AddCatalog("pvx")) m_flags |= MODULE_CATALOG_LOADED;
     m_locale.AddCatalog("srcedit");
   }
   if ((m_flags & MODULE_CATALOG_LOADED) && !IsEnglish()) {
@@ -377,8 +380,9 @@ bool wxOrviskModule::OnInit_Tools() {
   const wxString path = IsStartupTestMode() && std::getenv("PVX_TEST_COMPANION")
                             ? wxString::FromUTF8(std::getenv("PVX_TEST_COMPANION"))
                             : GetCompanionLibraryPath();
-  m_companion = LoadCompanionLibrary(path, m_locale.GetLanguage(),
-                                     m_options ? m_options->languageFolder : wxString(), *m_versions);
+  m_companion =
+      LoadCompanionLibrary(path, m_locale.GetLanguage(),
+                           m_options ? m_options->languageFolder : wxString(), *m_versions);
   return true;
 }
 

@@ -11,8 +11,8 @@ struct wxVersionInfoEx;
 // ("OnInit_XRC" or "&wxOrviskModule::OnInit_XRC"), PVX_TEST_REPORT=1 makes
 // the program print its top-level windows at its first idle moment and end
 // as at the end of a session (PVX_TEST_REPORT=stay: print and go on), and
-// PVX_TEST_COMPANION names the companion library to load. Nothing of it is
-// honoured otherwise.
+// PVX_TEST_COMPANION names the companion library to load; PVX_TEST_TIMING
+// prints each start-up step's time. Nothing of it is honoured otherwise.
 bool IsStartupTestMode();
 
 // Writes the mark into the exit trace file ("LogExit" on and a "LogPath"

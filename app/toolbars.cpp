@@ -21,10 +21,6 @@
 #include "helpers/stocktext.h"
 #include "helpers/xrcutil.h"
 
-// The module is not needed to build or test the bars: when it is linked in,
-// its options and working folders are used, otherwise the defaults.
-COptions* GetOptions() __attribute__((weak));
-wxOrviskModule* GetModule() __attribute__((weak));
 
 namespace {
 
@@ -127,7 +123,7 @@ std::vector<DriveInfo> CurrentDrives() { return g_driveSource ? g_driveSource() 
 // space, one a line.
 wxString DefaultDriveTip(const wxString& root) {
   wxString folder = root;
-  if (wxOrviskModule* module = GetModule ? GetModule() : nullptr) {
+  if (wxOrviskModule* module = GetModule()) {
     const auto& entries = module->GetWorkDirs().entries();
     const auto found = entries.find(root);
     if (found != entries.end() && !found->second.empty()) folder = found->second;
@@ -148,7 +144,7 @@ wxString DefaultDriveTip(const wxString& root) {
 
 }  // namespace
 
-const COptions* GetToolbarOptions() { return GetOptions ? GetOptions() : nullptr; }
+const COptions* GetToolbarOptions() { return GetOptions(); }
 
 const ToolTableEntry* GetKeyBarLayout(int layout) {
   if (layout < 0 || layout >= KEYBAR_LAYOUT_COUNT) return nullptr;

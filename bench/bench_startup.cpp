@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/app.h>
+#include <wx/frame.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +17,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/frame.h>
 
 extern char** environ;
 
@@ -99,17 +98,21 @@ int main(int argc, char** argv) {
   const std::string home = std::string(argv[1]) + "/startup-home";
   for (const char* dir : {"", "/home", "/config", "/data", "/cache", "/runtime", "/tmp"})
     mkdir((home + dir).c_str(), 0700);
-  const std::vector<std::string> env = {
-      "HOME=" + home + "/home",       "XDG_CONFIG_HOME=" + home + "/config",
-      "XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache",
-      "XDG_RUNTIME_DIR=" + home + "/runtime", "TMPDIR=" + home + "/tmp",
-      "NO_AT_BRIDGE=1",               "PVX_TEST_MODE=1",
-      "PVX_TEST_REPORT=1"};
+  const std::vector<std::string> env = {"HOME=" + home + "/home",
+                                        "XDG_CONFIG_HOME=" + home + "/config",
+                                        "XDG_DATA_HOME=" + home + "/data",
+                                        "XDG_CACHE_HOME=" + home + "/cache",
+                                        "XDG_RUNTIME_DIR=" + home + "/runtime",
+                                        "TMPDIR=" + home + "/tmp",
+                                        "NO_AT_BRIDGE=1",
+                                        "PVX_TEST_MODE=1",
+                                        "PVX_TEST_REPORT=1"};
   // One start first: the settings file and caches exist as for a user.
   Run({PVX_EXECUTABLE}, env);
   const double ours = BestOfFive({PVX_EXECUTABLE}, env);
   const double minimal = BestOfFive({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1"});
-  std::printf("bench_startup: pvx to first idle and exit %.3f s, minimal frame %.3f s, ratio %.2f\n",
-              ours, minimal, ours / minimal);
+  std::printf(
+      "bench_startup: pvx to first idle and exit %.3f s, minimal frame %.3f s, ratio %.2f\n", ours,
+      minimal, ours / minimal);
   return 0;
 }

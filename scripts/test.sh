@@ -9,7 +9,7 @@ source scripts/ccache-env.sh
 
 jobs=$(nproc)
 start=$(date +%s)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DPVX_SANITIZE=ON -DPVX_TESTS=ON >/dev/null
 cmake --build build/test -j"$jobs"
 built=$(date +%s)
