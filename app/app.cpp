@@ -4,6 +4,8 @@
 #include <glib-unix.h>
 #include <wx/aui/auibar.h>
 #include <wx/busyinfo.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -31,6 +33,7 @@
 #include "app/startup.h"
 #include "app/trayicon.h"
 #include "app/twopanes.h"
+#include "panes/pane.h"
 #include "helpers/configfile.h"
 #include "helpers/hotkey.h"
 #include "helpers/messagebox.h"
@@ -76,6 +79,28 @@ void ReportWindowsForTest() {
   wxOrviskModule* module = GetModule();
   std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
   std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
+  if (module) {
+    for (CPane* pane : module->GetPanes()) {
+      const wxString line = wxString::Format("pane\t%s\t%ld\n", pane->GetDirectoryPath(),
+                                             pane->GetRowCount());
+      std::fputs(line.utf8_str(), stdout);
+    }
+  }
+  // A picture of the main window, kept by the tests as evidence of what a
+  // user would have seen.
+  wxString shot;
+  wxWindow* frame = module ? module->GetFrameWindow() : nullptr;
+  if (frame && frame->IsShown() && wxGetEnv("PVX_TEST_SCREENSHOT", &shot)) {
+    frame->Update();
+    const wxRect rect = frame->GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxScreenDC screen;
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    if (bitmap.SaveFile(shot, wxBITMAP_TYPE_PNG)) std::printf("screenshot\t%s\n", shot.utf8_str().data());
+  }
   std::printf("report-end\n");
   std::fflush(stdout);
 }

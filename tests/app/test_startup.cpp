@@ -183,10 +183,20 @@ TEST_F(StartupTest, EachMainSwitchShowsItsFrameAndExitsThroughTheExitSteps) {
     pvx_test::TempDir root;
     Program program(root);
     program.WriteSettings();
+    // A picture of each shown main window stays beside the test as an artifact.
+    mkdir("artifacts", 0755);
+    const std::string shot = "artifacts/startup" + (c.args.empty() ? "" : "-" + c.args[0].substr(2)) + ".png";
+    std::remove(shot.c_str());
+    program.env()["PVX_TEST_SCREENSHOT"] = shot;
     Child child = program.Start(c.args);
     ASSERT_TRUE(child.ReadUntil("report-end")) << name << ": " << child.text;
     EXPECT_EQ(child.Finish(), 0) << name;
     EXPECT_TRUE(HasWindow(child.text, c.frame, c.shown)) << name << ": " << child.text;
+    EXPECT_EQ(pvx_test::exists(shot), c.shown) << name;
+    // The main window holds two real panes, each listing a folder.
+    size_t panes = 0;
+    for (size_t at = 0; (at = child.text.find("\npane\t/", at)) != std::string::npos; ++at) ++panes;
+    EXPECT_EQ(panes, 2u) << name << ": " << child.text;
     EXPECT_NE(child.text.find(c.tray), std::string::npos) << name;
     EXPECT_NE(child.text.find("mainframe\t1"), std::string::npos) << name;
     // The exit steps ran to the end (the last mark is the destructor's) and
