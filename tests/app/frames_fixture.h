@@ -3,6 +3,8 @@
 // the panes' template, and two real panes showing a folder of the test.
 #pragma once
 
+#include "helpers/event_pump.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -49,18 +51,7 @@ inline void Pump(int rounds = 5) {
   }
 }
 
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    loop.DispatchTimeout(20);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-  return done();
-}
+using pvx_test::PumpUntil;
 
 // A viewer with a plain window, a menu bar of one menu and an optional
 // stand-in for its data; its document is a plain one with a view that can

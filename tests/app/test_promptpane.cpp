@@ -21,6 +21,7 @@
 #include "app/spawn.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
+#include "helpers/event_pump.h"
 #include "helpers/modal_answer.h"
 #include "helpers/wx_test_app.h"
 #include "panes/listview.h"
@@ -36,18 +37,6 @@ using pvx_test::TempDir;
 pvx_test::PrivateHome& Home() {
   static pvx_test::PrivateHome home;
   return home;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    loop.DispatchTimeout(20);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-  return done();
 }
 
 class PromptPaneTest : public ::testing::Test {
@@ -97,7 +86,7 @@ class PromptPaneTest : public ::testing::Test {
     ASSERT_TRUE(pane->Init(nullptr, "Left", view));
     view->Activate(true);
     frame->Show();
-    PumpUntil([this] { return pane->HasHadFirstIdle(); });
+    pvx_test::PumpUntil([this] { return pane->HasHadFirstIdle(); });
     InstallPromptPaneServices();
     prompt->SetPane(pane);
   }

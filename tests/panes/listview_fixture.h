@@ -3,6 +3,8 @@
 // asks of its pane recorded for the checks.
 #pragma once
 
+#include "helpers/event_pump.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,22 +27,9 @@
 
 namespace pvx_test {
 
-inline bool pump_until(const std::function<bool()>& done, int milliseconds = 5000) {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    loop.DispatchTimeout(10);
-    wxTheApp->ProcessPendingEvents();
-    loop.ProcessIdle();
-  }
-  return done();
-}
-
 // Lets everything already queued run (posted events, idle handlers).
 inline void pump_a_while(int milliseconds = 60) {
-  pump_until([] { return false; }, milliseconds);
+  PumpUntil([] { return false; }, milliseconds);
 }
 
 struct RowSpec {
@@ -173,13 +162,13 @@ struct ListFixture : ::testing::Test {
   void ShowAndFocus() {
     frame->Show();
     frame->Raise();
-    pump_until([&] { return frame->IsShownOnScreen(); });
+    PumpUntil([&] { return frame->IsShownOnScreen(); });
     list->SetFocus();
-    pump_until([&] { return wxWindow::FindFocus() == list; });
+    PumpUntil([&] { return wxWindow::FindFocus() == list; });
     // Showing and raising the frame may still move the focus about.
     pump_a_while(100);
     list->SetFocus();
-    pump_until([&] { return wxWindow::FindFocus() == list; });
+    PumpUntil([&] { return wxWindow::FindFocus() == list; });
   }
 
   std::unique_ptr<COptions> options;

@@ -116,7 +116,7 @@ TEST_F(IconFixture, RequestsWaitForTheWorkerAndComeInOrder) {
   EXPECT_EQ(icons.loads.load(), 0);
 
   icons.SetThreadRunning(true);
-  ASSERT_TRUE(pump_until([&] { return icons.delivered.size() == 5; }));
+  ASSERT_TRUE(PumpUntil([&] { return icons.delivered.size() == 5; }));
   EXPECT_EQ(icons.delivered, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(icons.data[3], &tags[3]);
 
@@ -126,7 +126,7 @@ TEST_F(IconFixture, RequestsWaitForTheWorkerAndComeInOrder) {
   pump_a_while(60);
   EXPECT_EQ(icons.delivered.size(), 5u);
   icons.SetThreadRunning(true);
-  ASSERT_TRUE(pump_until([&] { return icons.delivered.size() == 8; }));
+  ASSERT_TRUE(PumpUntil([&] { return icons.delivered.size() == 8; }));
   EXPECT_EQ(icons.delivered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
@@ -162,7 +162,7 @@ TEST_F(IconFixture, RequestsDoNotWaitForASlowLoad) {
   for (int i = 0; i < 50; ++i) icons.RequestIcon("/more", nullptr);
   EXPECT_EQ(icons.GetCount(), 51);
   icons.Release();
-  ASSERT_TRUE(pump_until([&] { return icons.delivered.size() == 51; }));
+  ASSERT_TRUE(PumpUntil([&] { return icons.delivered.size() == 51; }));
 }
 
 TEST_F(IconFixture, DestroyingAPausedOrIdleOwnerReturnsAtOnce) {
@@ -196,7 +196,7 @@ TEST_F(IconFixture, DefaultLoaderAndFailingLoaders) {
   icons.useDefault = true;
   icons.RequestIcon(dir.file("no-such-file.txt"), nullptr);
   icons.SetThreadRunning(true);
-  ASSERT_TRUE(pump_until([&] { return icons.delivered.size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return icons.delivered.size() == 1; }));
   IconSource missing;
   missing.stock = IconSource::STOCK_MISSING;
   EXPECT_TRUE(SameImage(icons.GetIcon(0), MakeIconBitmap(missing, 16)));
@@ -273,7 +273,7 @@ TEST_F(IconFixture, IconsOfAFolderOfSeveralTypes) {
   icons.SetThreadRunning(true);
   for (size_t i = 0; i < records.size(); ++i)
     records[i].icon_index = icons.RequestIcon(dir.file(rows[i].name), &records[i]);
-  ASSERT_TRUE(pump_until([&] { return icons.delivered == records.size(); }));
+  ASSERT_TRUE(PumpUntil([&] { return icons.delivered == records.size(); }));
 
   std::lock_guard<std::mutex> lock(icons.seenLock);
   for (const auto& item : icons.seen) {
@@ -346,7 +346,7 @@ TEST_F(IconFixture, ImageListStoreAndRemovingARequest) {
   EXPECT_EQ(taken.index, 2);
   EXPECT_FALSE(store.RemoveRequest(2, nullptr));
   store.SetThreadRunning(true);
-  ASSERT_TRUE(pump_until([&] { return store.ready.size() == 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return store.ready.size() == 3; }));
   pump_a_while(30);
   EXPECT_EQ(store.ready, (std::vector<int>{0, 1, 3}));
   const wxImage replaced = store.GetImageList()->GetBitmap(1).ConvertToImage();

@@ -89,7 +89,7 @@ TEST_F(PaintFixture, FocusFrameOnlyWithTheFocus) {
   frame->Layout();
   list->SetCursorWithoutFocus(true);
   other->SetFocus();
-  ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == other; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == other; }, 2000));
   image = Paint();
   EXPECT_EQ(At(image, rect.x + 1, rect.y), kFocus0);
   EXPECT_EQ(RowBackground(image, 4), kFocus0);

@@ -116,7 +116,7 @@ TEST_F(ListFixture, KeysMoveTheCursorAndMark) {
     const int before = keysUp;
     sim.Char(c.key, c.modifiers);
     // The key has been handled once its release arrives.
-    ASSERT_TRUE(pump_until([&] { return keysUp > before; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return keysUp > before; }, 2000));
     EXPECT_EQ(list->GetFocusedItem(), c.cursor);
     std::vector<long> marked;
     for (long row = 0; row < list->GetItemCount(); ++row)
@@ -134,11 +134,11 @@ TEST_F(ListFixture, CtrlArrowsScrollAndKeepTheCursorInThePage) {
   list->SetCurrent(0);
   wxUIActionSimulator sim;
   sim.Char(WXK_DOWN, wxMOD_CONTROL);
-  ASSERT_TRUE(pump_until([&] { return list->GetTopItem() == 1; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return list->GetTopItem() == 1; }, 2000));
   // The cursor row 0 scrolled out of the page and follows the top.
   EXPECT_EQ(list->GetFocusedItem(), 1);
   sim.Char(WXK_UP, wxMOD_CONTROL);
-  ASSERT_TRUE(pump_until([&] { return list->GetTopItem() == 0; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return list->GetTopItem() == 0; }, 2000));
   EXPECT_EQ(list->GetFocusedItem(), 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(ListFixture, ShiftAndCtrlClicksMark) {
   sim.KeyDown(WXK_SHIFT);
   sim.MouseClick();
   sim.KeyUp(WXK_SHIFT);
-  ASSERT_TRUE(pump_until([&] { return list->GetMarkedCount() == 4; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return list->GetMarkedCount() == 4; }, 2000));
   for (long row = 1; row <= 4; ++row) EXPECT_TRUE(list->IsMarked(row)) << row;
   EXPECT_EQ(list->GetFocusedItem(), 4);
 
@@ -214,7 +214,7 @@ TEST_F(ListFixture, ShiftAndCtrlClicksMark) {
   sim.KeyDown(WXK_CONTROL);
   sim.MouseClick();
   sim.KeyUp(WXK_CONTROL);
-  ASSERT_TRUE(pump_until([&] { return list->IsMarked(4); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return list->IsMarked(4); }, 2000));
   EXPECT_EQ(list->GetMarkedCount(), 1);
 }
 
@@ -312,21 +312,21 @@ TEST_F(ListFixture, EnterInTheEditRenamesAndEscapeCancels) {
   list->SetCurrent(5);
   wxTextCtrl* edit = list->BeginEditLabel();
   ASSERT_NE(edit, nullptr);
-  ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == edit; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == edit; }, 2000));
   edit->SetValue("tiny");
   wxUIActionSimulator sim;
   sim.Char(WXK_RETURN);
-  ASSERT_TRUE(pump_until([&] { return !owner->renames.empty(); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return !owner->renames.empty(); }, 2000));
   pump_a_while(50);
   EXPECT_EQ(owner->renames[0].second, "tiny");
   EXPECT_EQ(list->GetEditControl(), nullptr);
 
   edit = list->BeginEditLabel();
   ASSERT_NE(edit, nullptr);
-  ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == edit; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == edit; }, 2000));
   edit->SetValue("never");
   sim.Char(WXK_ESCAPE);
-  ASSERT_TRUE(pump_until([&] { return list->GetEditControl() == nullptr; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return list->GetEditControl() == nullptr; }, 2000));
   EXPECT_EQ(owner->renames.size(), 1u);
 }
 
@@ -336,7 +336,7 @@ TEST_F(ListFixture, ActivationAndSideButtonsPostToThePane) {
   list->SetCurrent(2);
   wxUIActionSimulator sim;
   sim.Char(WXK_RETURN);
-  ASSERT_TRUE(pump_until([&] { return !frame->commands.empty(); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
   EXPECT_EQ(frame->commands[0], XRCID("file_openexplore"));
 
   frame->commands.clear();
@@ -356,7 +356,7 @@ TEST_F(ListFixture, LettersGoToTheCommandLineInAltSearchModes) {
   wxUIActionSimulator sim;
   sim.Char('l');
   sim.Char('s');
-  ASSERT_TRUE(pump_until([&] { return owner->commandLine.length() == 2; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return owner->commandLine.length() == 2; }, 2000));
   EXPECT_EQ(owner->commandLine, "ls");
 }
 
@@ -400,7 +400,7 @@ TEST_F(ListFixture, TheRightButtonMarksOrOpensTheMenu) {
     sim.MouseMove(list->ClientToScreen(wxPoint(30, rect.y + rect.height / 2)));
     const int before = ups;
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    return pump_until([&] { return ups > before; }, 2000);
+    return PumpUntil([&] { return ups > before; }, 2000);
   };
   // Marking mode: a right click toggles the row's mark, never on "..".
   ASSERT_TRUE(rightClick(3));

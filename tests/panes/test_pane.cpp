@@ -31,6 +31,7 @@
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_kind.h"
+#include "helpers/event_pump.h"
 #include "helpers/intarray.h"
 #include "helpers/clipboard.h"
 #include "helpers/docview.h"
@@ -56,18 +57,6 @@ void make_dir(const std::string& path) { mkdir(path.c_str(), 0755); }
 void set_mtime(const std::string& path, time_t when) {
   struct timespec times[2] = {{when, 0}, {when, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-bool pump_until(const std::function<bool()>& done, int milliseconds = 5000) {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    loop.DispatchTimeout(20);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-  return done();
 }
 
 void pump() {
@@ -150,7 +139,7 @@ class PaneTest : public ::testing::Test {
     });
     frame_->Show();
     pane_->GetFullList()->SetFocus();
-    pump_until([this] { return pane_->HasHadFirstIdle(); });
+    pvx_test::PumpUntil([this] { return pane_->HasHadFirstIdle(); });
     pump();
     return pane_;
   }
@@ -166,7 +155,7 @@ class PaneTest : public ::testing::Test {
     pane_->SetOtherPane(other_);
     other_->SetOtherPane(pane_);
     frame_->Layout();
-    pump_until([this] { return other_->HasHadFirstIdle(); });
+    pvx_test::PumpUntil([this] { return other_->HasHadFirstIdle(); });
     return other_;
   }
 
@@ -194,7 +183,7 @@ class PaneTest : public ::testing::Test {
   void Key(int key, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator sim;
     sim.Char(key, modifiers);
-    pump_until([] { return false; }, 150);
+    pvx_test::PumpUntil([] { return false; }, 150);
   }
 
   void Touch(const std::string& name, const std::string& bytes = "", time_t when = 1000000) {
@@ -347,7 +336,7 @@ TEST_F(PaneTest, EnterBackspaceAndTheHistory) {
   ASSERT_TRUE(Open(root_));
   pane_->SelectItemByName("a");
   Key(WXK_RETURN);
-  pump_until([this] { return pane_->GetDirectoryPath().EndsWith("/a"); }, 2000);
+  pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath().EndsWith("/a"); }, 2000);
   EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_ + "/a"));
   pane_->SelectItemByName("b");
   Command(XRCID("file_openexplore"));
@@ -409,18 +398,18 @@ TEST_F(PaneTest, AFileMadeOutsideAppearsAfterTheTimerWithTheCursorKept) {
   pane_->SelectItemByName("m.txt");
   unsigned reads = pane_->GetReadCount();
   for (int i = 0; i < 10; ++i) Touch("new" + std::to_string(i) + ".txt");
-  ASSERT_TRUE(pump_until([this] { return pane_->GetFileList().Find(L"new9.txt") >= 0; }, 5000));
+  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"new9.txt") >= 0; }, 5000));
   EXPECT_EQ(Current(), L"m.txt");
   // Ten changes cost one read (two when the burst straddled a tick).
   EXPECT_LE(pane_->GetReadCount() - reads, 2u);
   // Deleting the current file keeps the row index, clamped to the list.
   long row = pane_->GetCurrentRow();
   unlink((root_ + "/m.txt").c_str());
-  ASSERT_TRUE(pump_until([this] { return pane_->GetFileList().Find(L"m.txt") < 0; }, 5000));
+  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"m.txt") < 0; }, 5000));
   EXPECT_EQ(pane_->GetCurrentRow(), row);
   pane_->SetCurrentRow(pane_->GetRowCount() - 1);
   unlink((root_ + "/z.txt").c_str());
-  ASSERT_TRUE(pump_until([this] { return pane_->GetFileList().Find(L"z.txt") < 0; }, 5000));
+  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"z.txt") < 0; }, 5000));
   EXPECT_EQ(pane_->GetCurrentRow(), pane_->GetRowCount() - 1);
 }
 
@@ -723,7 +712,7 @@ TEST_F(PaneTest, AFolderThatGoesAwaySendsThePaneToTheDiskRoot) {
   make_dir(root_ + "/gone");
   ASSERT_TRUE(Open(root_ + "/gone"));
   rmdir((root_ + "/gone").c_str());
-  ASSERT_TRUE(pump_until([this] { return pane_->GetDirectoryPath() == "/"; }, 5000));
+  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == "/"; }, 5000));
   // The history starts again from there.
   EXPECT_TRUE(pane_->GetHistory()->entries.empty());
   EXPECT_TRUE(pane_->IsReadable());

@@ -40,7 +40,7 @@ struct SearchFixture : ListFixture {
   bool Type(int key, int modifiers = 0) {
     const int before = keys;
     sim.Char(key, modifiers);
-    const bool done = pump_until([&] { return keys > before; }, 2000);
+    const bool done = PumpUntil([&] { return keys > before; }, 2000);
     pump_a_while(5);
     return done;
   }
@@ -72,7 +72,7 @@ TEST_F(SearchFixture, LettersSearchFromTheCursorRow) {
   EXPECT_EQ(BoxText(), "rep");
   // Escape closes the box and leaves the cursor.
   ASSERT_TRUE(Type(WXK_ESCAPE));
-  ASSERT_TRUE(pump_until([&] { return Box() == nullptr; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return Box() == nullptr; }, 2000));
   EXPECT_EQ(list->GetFocusedItem(), 3);
   EXPECT_TRUE(frame->commands.empty());
 }
@@ -83,7 +83,7 @@ TEST_F(SearchFixture, CaseMattersAndShiftTypesCapitals) {
   ASSERT_TRUE(Type('r'));
   EXPECT_EQ(list->GetFocusedItem(), 2);  // wraps past "Readme" to "readme"
   ASSERT_TRUE(Type(WXK_ESCAPE));
-  ASSERT_TRUE(pump_until([&] { return Box() == nullptr && wxWindow::FindFocus() == list; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return Box() == nullptr && wxWindow::FindFocus() == list; }, 2000));
   list->SetCurrent(5);
   ASSERT_TRUE(Type('r', wxMOD_SHIFT));
   EXPECT_EQ(list->GetFocusedItem(), 1);
@@ -120,14 +120,14 @@ TEST_F(SearchFixture, EnterOpensAndShiftEnterOpensOtherwise) {
   ASSERT_TRUE(Type('s'));
   EXPECT_EQ(list->GetFocusedItem(), 4);
   ASSERT_TRUE(Type(WXK_RETURN));
-  ASSERT_TRUE(pump_until([&] { return !frame->commands.empty() && Box() == nullptr; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty() && Box() == nullptr; }, 2000));
   EXPECT_EQ(frame->commands, (std::vector<int>{XRCID("file_openexplore")}));
-  ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == list; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000));
 
   frame->commands.clear();
   ASSERT_TRUE(Type('z'));
   ASSERT_TRUE(Type(WXK_RETURN, wxMOD_SHIFT));
-  ASSERT_TRUE(pump_until([&] { return !frame->commands.empty(); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
   EXPECT_EQ(frame->commands, (std::vector<int>{XRCID("file_open")}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(SearchFixture, LosingTheFocusClosesTheBox) {
   EXPECT_EQ(list->GetFocusedItem(), 5);
   auto* other = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(300, 10));
   other->SetFocus();
-  ASSERT_TRUE(pump_until([&] { return Box() == nullptr; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return Box() == nullptr; }, 2000));
   EXPECT_EQ(list->GetFocusedItem(), 5);
   EXPECT_TRUE(frame->commands.empty());
 }

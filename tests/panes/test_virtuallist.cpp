@@ -64,7 +64,7 @@ TEST_F(ListFixture, KeysPageThroughAHundredThousandRows) {
   auto press = [&](int key) {
     const int before = keys;
     sim.Char(key);
-    return pump_until([&] { return keys > before; }, 2000);
+    return PumpUntil([&] { return keys > before; }, 2000);
   };
   list->SetCurrent(0);
   ASSERT_TRUE(press(WXK_END));
@@ -134,7 +134,7 @@ TEST_F(ListFixture, AScrollPaintsOnceMoreInFull) {
     wxMemoryDC dc(bitmap);
     list->PaintRows(dc);
   }
-  ASSERT_TRUE(pump_until([&] { return repaints == 1; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return repaints == 1; }, 2000));
   {
     wxMemoryDC dc(bitmap);
     list->PaintRows(dc);
