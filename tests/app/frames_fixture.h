@@ -53,6 +53,23 @@ inline void Pump(int rounds = 5) {
 
 using pvx_test::PumpUntil;
 
+// A top-level window that records the commands posted to the top window.
+struct TopWindowProbe {
+  explicit TopWindowProbe(int id) {
+    frame = new wxFrame(nullptr, wxID_ANY, "probe");
+    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++hits; }, id);
+    previous = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(frame);
+  }
+  ~TopWindowProbe() {
+    wxTheApp->SetTopWindow(previous);
+    frame->Destroy();
+  }
+  wxFrame* frame;
+  wxWindow* previous;
+  int hits = 0;
+};
+
 // A viewer with a plain window, a menu bar of one menu and an optional
 // stand-in for its data; its document is a plain one with a view that can
 // be told to refuse closing.

@@ -29,22 +29,6 @@ bool FakeRun(int kind) {
 // Lock and hibernate are what a desktop may lack.
 bool FakeAvailable(int kind) { return kind >= SYSTEM_ACTION_SCREEN_SAVER; }
 
-struct TopWindowProbe {
-  explicit TopWindowProbe(int id) {
-    frame = new wxFrame(nullptr, wxID_ANY, "probe");
-    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++hits; }, id);
-    previous = wxTheApp->GetTopWindow();
-    wxTheApp->SetTopWindow(frame);
-  }
-  ~TopWindowProbe() {
-    wxTheApp->SetTopWindow(previous);
-    frame->Destroy();
-  }
-  wxFrame* frame;
-  wxWindow* previous;
-  int hits = 0;
-};
-
 wxAuiToolBarEvent DropDown(wxWindow* bar, int id, bool arrow) {
   wxAuiToolBarEvent event(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, id);
   event.SetEventObject(bar);

@@ -67,23 +67,6 @@ wxKeyEvent CharHook(int key, bool ctrl = false, wxChar unicode = 0) {
   return event;
 }
 
-// A top-level window that records the commands posted to the top window.
-struct TopWindowProbe {
-  explicit TopWindowProbe(int id) {
-    frame = new wxFrame(nullptr, wxID_ANY, "probe");
-    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++hits; }, id);
-    previous = wxTheApp->GetTopWindow();
-    wxTheApp->SetTopWindow(frame);
-  }
-  ~TopWindowProbe() {
-    wxTheApp->SetTopWindow(previous);
-    frame->Destroy();
-  }
-  wxFrame* frame;
-  wxWindow* previous;
-  int hits = 0;
-};
-
 class RefusingDocument : public wxDocument {
  public:
   bool refuse = true;
