@@ -12,6 +12,7 @@
 #include <string>
 
 #include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_io.h"
 
 namespace {
 
@@ -195,4 +196,21 @@ bool read_into_buffer(void* opaque, void* stream, size_t count, archive_read_fn 
   if (kept) *kept = buffer;
   else std::free(buffer);
   return got == count;
+}
+
+bool read_whole_stream(void* stream, const vfs_io_callbacks* io, size_t limit,
+                       unsigned char** data, size_t* size) {
+  *data = nullptr;
+  *size = 0;
+  if (!io || !io->seek || !io->tell || !io->read) return false;
+  uint64_t total = vfs_io_size(stream, io);
+  if (total == 0 || total > limit || io->seek(io->opaque, stream, 0, 0) != 0) return false;
+  void* buffer = nullptr;
+  if (!read_into_buffer(io->opaque, stream, static_cast<size_t>(total), io->read, &buffer)) {
+    std::free(buffer);
+    return false;
+  }
+  *data = static_cast<unsigned char*>(buffer);
+  *size = static_cast<size_t>(total);
+  return true;
 }

@@ -29,3 +29,7 @@ template <class T> void free_and_clear(T** pointer) {
 typedef size_t (*archive_read_fn)(void* opaque, void* stream, void* buffer, size_t count);
 bool read_into_buffer(void* opaque, void* stream, size_t count, archive_read_fn read,
                       void** kept);
+// The whole of a stream from its start, in a malloc'ed buffer the caller
+// frees: false for an empty stream, one larger than `limit`, or a short read.
+bool read_whole_stream(void* stream, const vfs_io_callbacks* io, size_t limit,
+                       unsigned char** data, size_t* size);

@@ -322,8 +322,10 @@ int vfs_amsdos_header_type(const unsigned char header[128]) {
   unsigned sum = 0;
   for (int i = 0; i < 67; ++i) sum += header[i];
   unsigned stored = header[67] | unsigned(header[68]) << 8;
-  unsigned length = header[64] | unsigned(header[65]) << 8 | unsigned(header[66]) << 16;
-  if ((sum & 0xFFFF) != stored || length == 0) return -1;
+  // The low 16 bits of the file length must be set, and a checksum of 0 does
+  // not count: a block of zeros is no header.
+  unsigned length = header[64] | unsigned(header[65]) << 8;
+  if (stored == 0 || (sum & 0xFFFF) != stored || length == 0) return -1;
   return header[18];
 }
 

@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info
   python3-pyftpdlib curl xxd unzip
+  # CPC disk images: blank images and conversions, and the CP/M file-system peer
+  python3 libdsk-utils cpmtools
 )
 
 missing=()
