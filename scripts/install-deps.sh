@@ -15,6 +15,8 @@ packages=(
   python3-pyftpdlib curl xxd unzip
   # CPC disk images: blank images and conversions, and the CP/M file-system peer
   python3 libdsk-utils cpmtools
+  # ISO 9660 peers: genisoimage (with isoinfo), xorriso (with osirrox), 7z
+  genisoimage xorriso p7zip-full
 )
 
 missing=()

@@ -1,0 +1,28 @@
+// The ISO writer's input made from a file system's listing tree.
+#include <cstdlib>
+
+#include "archive/iso_image.h"
+#include "filesystem/vfs_entry.h"
+
+iso_source_node* iso_source_from_tree(const vfs_node* tree, size_t count, uint32_t layout) {
+  if (!tree || count == 0) return nullptr;
+  iso_source_node* out = static_cast<iso_source_node*>(calloc(count, sizeof(iso_source_node)));
+  if (!out) return nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    const vfs_node& n = tree[i];
+    iso_source_node& s = out[i];
+    s.name = n.name;
+    const bool dir = vfs_entry_is_dir(layout, &n);
+    const bool hidden =
+        layout == VFS_LAYOUT_DOS ? (n.dos.attrib & VFS_ATTR_HIDDEN) != 0 : n.name[0] == L'.';
+    s.attrib =
+        (dir ? uint32_t(VFS_ATTR_DIRECTORY) : 0u) | (hidden ? uint32_t(VFS_ATTR_HIDDEN) : 0u);
+    s.time_write = vfs_entry_mtime(layout, &n);
+    s.time_create = layout == VFS_LAYOUT_DOS ? n.dos.time_create : n.st.ctime;
+    s.size = dir ? 0 : vfs_entry_size(layout, &n);
+    s.parent = n.parent;
+    s.first_child = n.first_child;
+    s.next_sibling = n.next_sibling;
+  }
+  return out;
+}
