@@ -91,6 +91,11 @@ TEST(IsoWrite, OneFileLayoutByteForByte) {
                                     : std::string("\0r\0e\0a\0d\0m\0e\0.\0t\0x\0t", 20));
     EXPECT_EQ(iso_le32(at(img, c.root, recs[2].first + 2)), c.file);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(at(img, c.file)), 6), "hello\n");
+    // With the Joliet preference off, a Joliet-only image still reads its
+    // names as UCS-2.
+    Image back(f.image(), 0);
+    ASSERT_NE(back.image, nullptr);
+    EXPECT_EQ(listing(back.image), (Listing{{c.iso ? "README.TXT" : "readme.txt", 6}}));
     // isoinfo needs a primary descriptor; 7z reads the Joliet-only image.
     ISO_RUN((c.iso ? "isoinfo -d -i '" : "7z t '") + f.image() + "' > /dev/null");
   }
