@@ -26,10 +26,11 @@ struct code_pages {
   iconv_t oem_to_ansi = reinterpret_cast<iconv_t>(-1);
   iconv_t oem_to_wide = reinterpret_cast<iconv_t>(-1);
   iconv_t wide_to_oem = reinterpret_cast<iconv_t>(-1);
+  iconv_t ansi_to_wide = reinterpret_cast<iconv_t>(-1);
   bool opened = false;
 
   void close_all() {
-    for (iconv_t* cd : {&oem_to_ansi, &oem_to_wide, &wide_to_oem}) {
+    for (iconv_t* cd : {&oem_to_ansi, &oem_to_wide, &wide_to_oem, &ansi_to_wide}) {
       if (*cd != reinterpret_cast<iconv_t>(-1)) iconv_close(*cd);
       *cd = reinterpret_cast<iconv_t>(-1);
     }
@@ -42,6 +43,7 @@ struct code_pages {
     oem_to_ansi = iconv_open((ansi + "//TRANSLIT").c_str(), oem.c_str());
     oem_to_wide = iconv_open("WCHAR_T", oem.c_str());
     wide_to_oem = iconv_open((oem + "//TRANSLIT").c_str(), "WCHAR_T");
+    ansi_to_wide = iconv_open("WCHAR_T", ansi.c_str());
     opened = true;
   }
   ~code_pages() { close_all(); }
@@ -134,15 +136,29 @@ size_t oem_to_ansi(char* dest, const char* source, size_t n) {
   return written;
 }
 
-size_t oem_to_wide(wchar_t* dest, const char* source, size_t n) {
+namespace {
+
+// One code page into wide text through the converter of that direction.
+size_t page_to_wide(iconv_t code_pages::*converter, wchar_t* dest, const char* source,
+                    size_t n) {
   if (n == 0) return 0;
   code_pages& p = pages();
   std::lock_guard<std::mutex> guard(p.lock);
   p.open_all();
   size_t written =
-      convert(p.oem_to_wide, source, std::strlen(source), 1, dest, n - 1, sizeof(wchar_t));
+      convert(p.*converter, source, std::strlen(source), 1, dest, n - 1, sizeof(wchar_t));
   dest[written] = L'\0';
   return written;
+}
+
+}  // namespace
+
+size_t oem_to_wide(wchar_t* dest, const char* source, size_t n) {
+  return page_to_wide(&code_pages::oem_to_wide, dest, source, n);
+}
+
+size_t ansi_to_wide(wchar_t* dest, const char* source, size_t n) {
+  return page_to_wide(&code_pages::ansi_to_wide, dest, source, n);
 }
 
 size_t wide_to_oem(char* dest, const wchar_t* source, size_t n) {

@@ -12,6 +12,7 @@
 size_t oem_to_ansi(char* dest, const char* source, size_t n);
 size_t oem_to_wide(wchar_t* dest, const char* source, size_t n);
 size_t wide_to_oem(char* dest, const wchar_t* source, size_t n);
+size_t ansi_to_wide(wchar_t* dest, const char* source, size_t n);
 // Sets the code pages used above (iconv names, e.g. "CP437").
 void archive_set_code_pages(const char* oem, const char* ansi);
 

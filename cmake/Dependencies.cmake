@@ -28,6 +28,12 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(Threads REQUIRED)
+# Read-only archive formats: RAR through libarchive, cabinets through
+# libmspack, installer packages through libmsi, compound files through libgsf.
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(MSPACK REQUIRED IMPORTED_TARGET libmspack)
+pkg_check_modules(LIBMSI REQUIRED IMPORTED_TARGET libmsi-1.0)
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 
 if(PVX_TESTS)
   find_package(GTest REQUIRED)
