@@ -1,0 +1,150 @@
+// Installer packages through libmsi: packages built by wixl from the .wxs
+// files beside this test, their streams compared with what msiinfo lists
+// and extracts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/msi_read.h"
+#include "filesystem/fs_test_util.h"
+#include "peer_tool.h"
+
+using pvx_test::read_file;
+using pvx_test::run_in;
+using pvx_test::shell_quote;
+using pvx_test::TempDir;
+using pvx_test::write_file;
+
+namespace {
+
+const std::string kFixtures = PVX_SOURCE_DIR "/tests/archive/fixtures/msi/";
+
+std::string random_bytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, 0);
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+// Builds streams.wxs into dir/t.msi.
+std::string build_package(const TempDir& dir) {
+  write_file(dir.file("hello.txt"), "hello from msi\n");
+  write_file(dir.file("data.bin"), random_bytes(20000, 1));
+  std::string out;
+  EXPECT_EQ(run_in(dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "streams.wxs"), &out),
+            0)
+      << out;
+  return dir.file("t.msi");
+}
+
+std::map<std::string, uint64_t> list(msi_package* p) {
+  std::map<std::string, uint64_t> out;
+  msi_for_each_stream(
+      p,
+      [](void* user, const char* name, uint64_t size) {
+        (*static_cast<std::map<std::string, uint64_t>*>(user))[name] = size;
+      },
+      &out);
+  return out;
+}
+
+std::string read_all(msi_stream* s, size_t chunk) {
+  std::string out;
+  std::vector<char> buffer(chunk);
+  long got;
+  while ((got = msi_stream_read(s, buffer.data(), chunk)) > 0) out.append(buffer.data(), got);
+  EXPECT_EQ(got, 0);
+  return out;
+}
+
+}  // namespace
+
+TEST(MsiRead, StreamsMatchMsiinfo) {
+  TempDir dir;
+  const std::string path = build_package(dir);
+  msi_package* p = msi_open_path(path.c_str());
+  ASSERT_TRUE(p);
+  auto streams = list(p);
+
+  std::string names;
+  ASSERT_EQ(run_in(dir.path(), "msiinfo streams t.msi", &names), 0);
+  std::istringstream lines(names);
+  std::string name;
+  size_t peer_count = 0;
+  while (std::getline(lines, name)) {
+    ++peer_count;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(streams.count(name));
+    std::string peer;
+    ASSERT_EQ(run_in(dir.path(), "msiinfo extract t.msi " + shell_quote(name) + " 2>/dev/null",
+                     &peer),
+              0);
+    EXPECT_EQ(streams[name], peer.size());
+    msi_stream* s = msi_stream_open(p, name.c_str());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(msi_stream_size(s), peer.size());
+    EXPECT_TRUE(read_all(s, 777) == peer);
+    // Back to the start: the same bytes again.
+    EXPECT_EQ(msi_stream_seek(s, 0), 0);
+    EXPECT_TRUE(read_all(s, 4096) == peer);
+    msi_stream_close(&s);
+  }
+  EXPECT_EQ(peer_count, streams.size());
+  // The summary information keeps its leading control character.
+  EXPECT_TRUE(streams.count("\005SummaryInformation"));
+  EXPECT_EQ(streams["Binary.Blob"], 20000u);
+  EXPECT_FALSE(msi_stream_open(p, "binary.blob"));  // names match exactly
+  EXPECT_FALSE(msi_stream_open(p, "missing"));
+  msi_close(&p);
+}
+
+TEST(MsiRead, TwoStreamsReadInTurnKeepTheirOwnPlace) {
+  TempDir dir;
+  msi_package* p = msi_open_path(build_package(dir).c_str());
+  ASSERT_TRUE(p);
+  msi_stream* a = msi_stream_open(p, "Binary.Blob");
+  msi_stream* b = msi_stream_open(p, "data.cab");
+  ASSERT_TRUE(a && b);
+  std::string got_a, got_b;
+  char buffer[1000];
+  for (;;) {
+    long na = msi_stream_read(a, buffer, 999);
+    if (na > 0) got_a.append(buffer, na);
+    long nb = msi_stream_read(b, buffer, 1000);
+    if (nb > 0) got_b.append(buffer, nb);
+    if (na <= 0 && nb <= 0) break;
+  }
+  EXPECT_TRUE(got_a == read_file(dir.file("data.bin")));
+  EXPECT_EQ(got_b.substr(0, 4), "MSCF");
+  EXPECT_EQ(msi_stream_seek(a, 12345), 0);
+  EXPECT_EQ(msi_stream_read(a, buffer, 10), 10);
+  EXPECT_EQ(std::string(buffer, 10), got_a.substr(12345, 10));
+  EXPECT_EQ(msi_stream_tell(a), 12355u);
+  EXPECT_EQ(msi_stream_seek(a, 20001), -1);
+  msi_stream_close(&a);
+  msi_stream_close(&b);
+  msi_close(&p);
+}
+
+TEST(MsiRead, OtherFilesAreRefused) {
+  TempDir dir;
+  write_file(dir.file("text.msi"), "not an installer");
+  EXPECT_FALSE(msi_open_path(dir.file("text.msi").c_str()));
+  EXPECT_FALSE(msi_open_path(dir.file("missing.msi").c_str()));
+  const std::string package = read_file(build_package(dir));
+  write_file(dir.file("cut.msi"), package.substr(0, package.size() / 3));
+  if (msi_package* p = msi_open_path(dir.file("cut.msi").c_str())) {
+    // Whatever opens of a damaged package reads without crashing.
+    auto streams = list(p);
+    for (const auto& s : streams) {
+      msi_stream* m = msi_stream_open(p, s.first.c_str());
+      if (m) read_all(m, 512);
+      msi_stream_close(&m);
+    }
+    msi_close(&p);
+  }
+}
