@@ -68,8 +68,10 @@ void sys_close(mspack_file* file) { delete reinterpret_cast<cab_file*>(file); }
 
 int sys_read(mspack_file* file, void* buffer, int bytes) {
   auto* f = reinterpret_cast<cab_file*>(file);
+  // The library asks with no file for a damaged cabinet whose data continue
+  // in a cabinet it could not open.
+  if (!f || f->sink || bytes < 0) return -1;
   cab_archive* a = f->system->archive;
-  if (f->sink || bytes < 0) return -1;
   if (a->stream_pos != f->position) {
     if (a->table.seek(a->table.opaque, a->stream, f->position, SEEK_SET) != 0) {
       a->stream_pos = -1;
@@ -88,8 +90,9 @@ int sys_read(mspack_file* file, void* buffer, int bytes) {
 
 int sys_write(mspack_file* file, void* buffer, int bytes) {
   auto* f = reinterpret_cast<cab_file*>(file);
+  if (!f || !f->sink || bytes < 0) return -1;
   cab_archive* a = f->system->archive;
-  if (!f->sink || bytes < 0 || !a->sink) return -1;
+  if (!a->sink) return -1;
   if (bytes > 0 && !a->sink(a->sink_user, buffer, static_cast<size_t>(bytes))) {
     a->sink_failed = 1;
     return -1;
@@ -100,7 +103,7 @@ int sys_write(mspack_file* file, void* buffer, int bytes) {
 
 int sys_seek(mspack_file* file, off_t offset, int mode) {
   auto* f = reinterpret_cast<cab_file*>(file);
-  if (f->sink) return -1;
+  if (!f || f->sink) return -1;
   int64_t base = 0;
   switch (mode) {
     case MSPACK_SYS_SEEK_START: base = 0; break;
@@ -115,7 +118,8 @@ int sys_seek(mspack_file* file, off_t offset, int mode) {
 }
 
 off_t sys_tell(mspack_file* file) {
-  return static_cast<off_t>(reinterpret_cast<cab_file*>(file)->position);
+  auto* f = reinterpret_cast<cab_file*>(file);
+  return f ? static_cast<off_t>(f->position) : -1;
 }
 
 void sys_message(mspack_file*, const char*, ...) {}

@@ -17,6 +17,9 @@ packages=(
   python3 libdsk-utils cpmtools
   # ISO 9660 peers: genisoimage (with isoinfo), xorriso (with osirrox), 7z
   genisoimage xorriso p7zip-full
+  # read-only archive formats: their libraries and their peers
+  libarchive-dev libmspack-dev libmsi-dev libgsf-1-dev
+  arj gcab cabextract wixl msitools libgsf-bin unar
 )
 
 missing=()

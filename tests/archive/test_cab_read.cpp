@@ -161,8 +161,11 @@ TEST(CabRead, NamesFollowTheirFlagOrTheAnsiCodePage) {
 TEST(CabRead, DamageAndHostileInputFail) {
   TempDir dir;
   // Hostile fixtures: refused, or every member that cannot be read fails.
-  for (const char* name : {"cab_lzx_oob.cab", "cab_skip_malformed.cab"}) {
-    Cabinet c(kFixtures + name);
+  // The last one made the library read from no file at all (found by fuzzing).
+  for (const std::string& name :
+       {kFixtures + "cab_lzx_oob.cab", kFixtures + "cab_skip_malformed.cab",
+        std::string(PVX_SOURCE_DIR "/tests/fuzz/corpus/cab/crash_null_file.cab")}) {
+    Cabinet c(name);
     if (!c.cab) continue;
     for (size_t i = 0; i < cab_count(c.cab); ++i) {
       std::string bytes;

@@ -1,6 +1,7 @@
 // The cabinet reader on hostile input: every member is listed and
 // extracted into a sink that only counts.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "archive/cab_read.h"
