@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "archive/ole_read.h"
+
 struct msi_package {
   LibmsiDatabase* database;
 };
@@ -62,6 +64,9 @@ struct row_cursor {
 
 msi_package* msi_open_path(const char* native_path) {
   if (!native_path) return nullptr;
+  // libmsi follows streams of a damaged compound file without checking that
+  // they opened, and crashes: such files are refused first.
+  if (!ole_elements_open(native_path)) return nullptr;
   GError* error = nullptr;
   LibmsiDatabase* db = libmsi_database_new(native_path, LIBMSI_DB_FLAGS_READONLY, nullptr, &error);
   if (error) g_error_free(error);

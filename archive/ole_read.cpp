@@ -51,7 +51,29 @@ long walk(GsfInfile* storage, const std::string& prefix, ole_item_fn each, void*
   return given;
 }
 
+bool all_open(GsfInfile* storage, int depth) {
+  if (depth > 64) return false;
+  const int count = gsf_infile_num_children(storage);
+  for (int i = 0; i < count; ++i) {
+    GsfInput* child = gsf_infile_child_by_index(storage, i);
+    if (!child) return false;
+    const bool ok = !GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0 ||
+                    all_open(GSF_INFILE(child), depth + 1);
+    g_object_unref(child);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int ole_elements_open(const char* native_path) {
+  ole_file* f = ole_open_path(native_path);
+  if (!f) return 0;
+  const bool ok = all_open(f->root, 0);
+  ole_close(&f);
+  return ok ? 1 : 0;
+}
 
 ole_file* ole_open_path(const char* native_path) {
   if (!native_path) return nullptr;

@@ -14,6 +14,11 @@ struct ole_stream;
 // Opens the compound file at a disk path (host bytes); null when it is none.
 ole_file* ole_open_path(const char* native_path);
 void ole_close(ole_file** file);
+// 1 when every storage and stream of the compound file at the path opens:
+// a damaged block chain leaves an element that cannot be opened. Libraries
+// that read compound files themselves without that check are handed only
+// files that pass it.
+int ole_elements_open(const char* native_path);
 
 struct ole_item {
   const char* path;   // UTF-8, components joined by '\\'

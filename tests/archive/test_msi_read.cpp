@@ -135,6 +135,9 @@ TEST(MsiRead, OtherFilesAreRefused) {
   write_file(dir.file("text.msi"), "not an installer");
   EXPECT_FALSE(msi_open_path(dir.file("text.msi").c_str()));
   EXPECT_FALSE(msi_open_path(dir.file("missing.msi").c_str()));
+  // A stream whose block chain is broken: libmsi would follow it and crash
+  // (found by fuzzing).
+  EXPECT_FALSE(msi_open_path(PVX_SOURCE_DIR "/tests/fuzz/corpus/msi/crash_broken_chain.msi"));
   const std::string package = read_file(build_package(dir));
   write_file(dir.file("cut.msi"), package.substr(0, package.size() / 3));
   if (msi_package* p = msi_open_path(dir.file("cut.msi").c_str())) {
