@@ -44,6 +44,11 @@ struct cab_archive {
   vfs_io_callbacks table;
   int64_t stream_pos;  // -1 when unknown
   int64_t size;
+  // The library reads headers a few bytes at a time and seeks between them:
+  // small reads are served from one buffered block of the cabinet.
+  std::vector<unsigned char> block;
+  int64_t block_start;
+  size_t block_length;
   mscab_decompressor* decompressor;
   mscabd_cabinet* cabinet;
   std::vector<mscabd_file*> files;
@@ -66,25 +71,51 @@ mspack_file* sys_open(mspack_system* self, const char* name, int mode) {
 
 void sys_close(mspack_file* file) { delete reinterpret_cast<cab_file*>(file); }
 
+constexpr size_t kBlock = 64 * 1024;
+
+// Reads at a position of the cabinet straight from the stream; the bytes
+// read, or -1 on a read error.
+long read_stream(cab_archive* a, int64_t position, void* buffer, size_t bytes) {
+  if (a->stream_pos != position) {
+    if (a->table.seek(a->table.opaque, a->stream, position, SEEK_SET) != 0) {
+      a->stream_pos = -1;
+      return -1;
+    }
+    a->stream_pos = position;
+  }
+  size_t got = a->table.read(a->table.opaque, a->stream, buffer, bytes);
+  if (got < bytes && a->table.error && a->table.error(a->table.opaque, a->stream)) return -1;
+  a->stream_pos += static_cast<int64_t>(got);
+  return static_cast<long>(got);
+}
+
 int sys_read(mspack_file* file, void* buffer, int bytes) {
   auto* f = reinterpret_cast<cab_file*>(file);
   // The library asks with no file for a damaged cabinet whose data continue
   // in a cabinet it could not open.
   if (!f || f->sink || bytes < 0) return -1;
   cab_archive* a = f->system->archive;
-  if (a->stream_pos != f->position) {
-    if (a->table.seek(a->table.opaque, a->stream, f->position, SEEK_SET) != 0) {
-      a->stream_pos = -1;
-      return -1;
+  const size_t want = static_cast<size_t>(bytes);
+  if (want < kBlock / 4) {
+    const int64_t block_end = a->block_start + static_cast<int64_t>(a->block_length);
+    const bool inside = f->position >= a->block_start && f->position + bytes <= block_end;
+    if (!inside) {
+      a->block.resize(kBlock);
+      const long got = read_stream(a, f->position, a->block.data(), kBlock);
+      if (got < 0) return -1;
+      a->block_start = f->position;
+      a->block_length = static_cast<size_t>(got);
     }
-    a->stream_pos = f->position;
+    const int64_t offset = f->position - a->block_start;
+    size_t n = a->block_length - static_cast<size_t>(offset);
+    if (n > want) n = want;
+    memcpy(buffer, a->block.data() + offset, n);
+    f->position += static_cast<int64_t>(n);
+    return static_cast<int>(n);
   }
-  size_t got = a->table.read(a->table.opaque, a->stream, buffer, static_cast<size_t>(bytes));
-  if (got < static_cast<size_t>(bytes) && a->table.error &&
-      a->table.error(a->table.opaque, a->stream))
-    return -1;
-  a->stream_pos += static_cast<int64_t>(got);
-  f->position += static_cast<int64_t>(got);
+  const long got = read_stream(a, f->position, buffer, want);
+  if (got < 0) return -1;
+  f->position += got;
   return static_cast<int>(got);
 }
 
