@@ -228,7 +228,7 @@ bool pe_read_version(pe_read_fn read, void* user, pe_version_info* out) {
   uint32_t data_rva, data_size;
   uint64_t data_at;
   if (uint64_t(entry) + 16 > limit || !r.u32(base + entry, &data_rva) ||
-      !r.u32(base + entry + 4, &data_size) || data_size > kMaxVersionSize ||
+      !r.u32(base + entry + 4, &data_size) || data_size == 0 || data_size > kMaxVersionSize ||
       !rva_to_offset(layout, data_rva, data_size, &data_at))
     return false;
   std::vector<unsigned char> d(data_size);
