@@ -38,20 +38,33 @@ const size_t kCentralSize = 46;
 const size_t kLocalSize = 30;
 const size_t kCryptHeaderSize = 12;
 
+// The declared size comes from the archive: the output grows with what the
+// data really unpack to and stops before it would pass that size, so a damaged
+// entry never makes us allocate what it claims.
 bool Inflate(const unsigned char* in, size_t inSize, std::vector<unsigned char>& out,
              size_t expected) {
-  out.assign(expected, 0);
+  out.clear();
   z_stream z;
   std::memset(&z, 0, sizeof z);
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
   z.next_in = const_cast<unsigned char*>(in);
   z.avail_in = static_cast<uInt>(inSize);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(expected);
-  const int rc = inflate(&z, Z_FINISH);
-  const bool ok = rc == Z_STREAM_END && z.total_out == expected;
+  unsigned char chunk[16384];
+  int rc;
+  do {
+    z.next_out = chunk;
+    z.avail_out = sizeof chunk;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    const size_t produced = sizeof chunk - z.avail_out;
+    if (produced > expected - out.size()) {
+      rc = Z_DATA_ERROR;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + produced);
+  } while (rc != Z_STREAM_END);
   inflateEnd(&z);
-  return ok;
+  return rc == Z_STREAM_END && out.size() == expected;
 }
 
 }  // namespace
