@@ -21,6 +21,10 @@ packages=(
   libarchive-dev libmspack-dev libmsi-dev libgsf-1-dev
   arj gcab cabextract wixl msitools libgsf-bin unar
 )
+# `install-deps.sh fuzz`: also clang and its libFuzzer, for scripts/fuzz.sh.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

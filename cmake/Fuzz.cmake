@@ -1,0 +1,42 @@
+# Fuzz targets of the readers of file formats and protocols.
+#
+# A target is tests/fuzz/fuzz_<reader>.cpp defining LLVMFuzzerTestOneInput, with
+# its seed corpus in tests/fuzz/corpus/<reader>/, declared in
+# tests/fuzz/CMakeLists.txt by one line:
+#   pvx_add_fuzz_target(<reader> SOURCES fuzz_<reader>.cpp LIBS <libraries...>)
+#
+# With PVX_FUZZ (clang only, scripts/fuzz.sh) the target is a libFuzzer program
+# and the whole build is instrumented for coverage. In the test build it is
+# linked with our replay driver instead and CTest runs it over its corpus, so
+# every input that once crashed a reader stays a regression test.
+if(PVX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "PVX_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz.sh sets it up")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# pvx_add_fuzz_target(<reader> SOURCES <files...> LIBS <libs...>) -> fuzz_<reader>
+function(pvx_add_fuzz_target reader)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  set(name fuzz_${reader})
+  set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${reader})
+  if(NOT EXISTS ${corpus})
+    message(FATAL_ERROR "${name}: the seed corpus tests/fuzz/corpus/${reader}/ is missing")
+  endif()
+  if(PVX_FUZZ)
+    add_executable(${name} ${F_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    add_test(NAME ${name} COMMAND ${name} ${corpus})
+    # An input that makes a reader ask for more than libFuzzer's memory limit
+    # fails here too.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:max_allocation_size_mb=2048;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+endfunction()
