@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <wx/mimetype.h>
 #include <wx/stream.h>
@@ -19,6 +20,7 @@
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_host.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/vfs_tree.h"
 #include "helpers/smallcontrols.h"
 #include "helpers/stdpaths.h"
 #include "helpers/stocktext.h"
@@ -144,15 +146,15 @@ bool HasRegisteredFileType(const wxString& path) {
   return type != nullptr;
 }
 
-size_t JoinFileNames(uint32_t /*layout*/, const vfs_node* chain, wxString* text, size_t maximum) {
+size_t JoinFileNames(uint32_t /*layout*/, const vfs_tree* chain, wxString* text, size_t maximum) {
   if (text) text->clear();
-  if (!chain) return 0;
-  const bool several = chain[0].next_sibling != -1;
+  if (!chain || !chain->count) return 0;
+  const bool several = chain->nodes[0].next_sibling != -1;
   wxString joined;
   size_t count = 0;
-  for (int32_t i = 0; i != -1; i = chain[i].next_sibling) {
+  for (int32_t i = 0; i != -1; i = chain->nodes[i].next_sibling) {
     if (joined.length() >= maximum) break;
-    const wxString name(chain[i].name);
+    const wxString name(vfs_tree_name(chain, i));
     if (count) joined += ' ';
     if (several && name.Contains(" ")) {
       joined += '"' + name + '"';
@@ -165,32 +167,22 @@ size_t JoinFileNames(uint32_t /*layout*/, const vfs_node* chain, wxString* text,
   return count;
 }
 
-vfs_node* MakeNodeChain(uint32_t layout, const wxArrayString& fileNames, wxPathFormat format,
-                        size_t* count) {
-  std::vector<vfs_node> nodes;
+vfs_tree* MakeNodeChain(uint32_t layout, const wxArrayString& fileNames, wxPathFormat format) {
+  vfs_tree* tree = vfs_tree_new(layout);
+  if (!tree) return nullptr;
+  auto entry = std::make_unique<vfs_entry>();
   for (const wxString& name : fileNames) {
     const wxString path = GetFolderPath(wxFileName(name), format);
     if (path.empty() || path.length() >= VFS_MAX_NAME) continue;
-    vfs_node node;
-    std::memset(static_cast<void*>(&node), 0, sizeof node);
+    std::memset(entry.get(), 0, sizeof(vfs_entry));
     // The disk's own status call: links are described, not followed, as
     // every file operation treats them.
-    if (vfs_host_stat(path.wc_str(), &node) != 0) continue;
-    if (layout != VFS_LAYOUT_STAT) vfs_entry_convert(&node, VFS_LAYOUT_STAT, layout);
-    std::wcsncpy(node.name, path.wc_str(), VFS_MAX_NAME - 1);
-    node.name[VFS_MAX_NAME - 1] = 0;
-    node.parent = -1;
-    node.first_child = -1;
-    nodes.push_back(node);
+    if (vfs_host_stat(path.wc_str(), entry.get()) != 0) continue;
+    if (layout != VFS_LAYOUT_STAT) vfs_entry_convert(entry.get(), VFS_LAYOUT_STAT, layout);
+    vfs_tree_add(tree, entry.get(), path.wc_str(), -1);
   }
-  if (nodes.empty()) return nullptr;
-  for (size_t i = 0; i < nodes.size(); ++i)
-    nodes[i].next_sibling = i + 1 < nodes.size() ? static_cast<int32_t>(i + 1) : -1;
-  auto* array = static_cast<vfs_node*>(std::malloc(nodes.size() * sizeof(vfs_node)));
-  if (!array) return nullptr;
-  std::memcpy(static_cast<void*>(array), nodes.data(), nodes.size() * sizeof(vfs_node));
-  if (count) *count = nodes.size();
-  return array;
+  if (!tree->count) vfs_tree_free(&tree);
+  return tree;
 }
 
 namespace {

@@ -67,14 +67,13 @@ bool HasRegisteredFileType(const wxString& path);
 // before each name). With more than one node a name holding a blank is
 // written in double quotes; a single name never is. Returns the number of
 // names written.
-size_t JoinFileNames(uint32_t layout, const vfs_node* chain, wxString* text, size_t maximum);
-// One node per file name that exists (stat), in order, as a sibling chain:
-// the status in the given layout, the full path (no trailing separators,
-// except a root) as the name, no parent or children. Paths that do not fit
-// the name field are skipped. Null when no name qualifies; otherwise the
-// array is the caller's (free()) and count gets its length.
-vfs_node* MakeNodeChain(uint32_t layout, const wxArrayString& fileNames, wxPathFormat format,
-                        size_t* count = nullptr);
+size_t JoinFileNames(uint32_t layout, const vfs_tree* chain, wxString* text, size_t maximum);
+// One top-level node per file name that exists (stat), in order: the status
+// in the given layout, the full path (no trailing separators, except a root)
+// as the name, no children. Paths that do not fit the name field are
+// skipped. Null when no name qualifies; otherwise the tree is the caller's
+// (vfs_tree_free).
+vfs_tree* MakeNodeChain(uint32_t layout, const wxArrayString& fileNames, wxPathFormat format);
 
 // Byte-I/O tables whose stream argument is a toolkit stream.
 void MakeInputStreamCallbacks(vfs_io_callbacks* table);

@@ -16,6 +16,7 @@
 #include "app/popupmenus.h"
 #include "filesystem/sh_run.h"
 #include "filesystem/vfs_path.h"
+#include "helpers/nativename.h"
 #include "helpers/xrcutil.h"
 #include "platform/fsname.h"
 
@@ -25,8 +26,6 @@ ShellMenuProviderFactory& Factory() {
   static ShellMenuProviderFactory factory;
   return factory;
 }
-
-std::string Native(const wxString& text) { return pvx_name_to_native(text.wc_str()); }
 
 // The mount whose root is the path, or null (a reference the caller drops).
 GMount* MountAt(const wxString& path) {

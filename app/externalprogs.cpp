@@ -23,15 +23,13 @@
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_types.h"
+#include "helpers/nativename.h"
 #include "helpers/shellutil.h"
 #include "helpers/smallwin.h"
 #include "helpers/stocktext.h"
 #include "platform/fsname.h"
 
 namespace {
-
-std::string Native(const wxString& text) { return pvx_name_to_native(text.wc_str()); }
-wxString FromNative(const char* bytes) { return wxString(pvx_name_from_native(bytes)); }
 
 // One word for the parameter splitter: the name in single quotes.
 wxString QuoteWord(const wxString& name) {

@@ -18,6 +18,7 @@
 #include "filesystem/sh_run.h"
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_path.h"
+#include "helpers/nativename.h"
 #include "helpers/stdpaths.h"
 #include "platform/fsname.h"
 
@@ -25,9 +26,6 @@ namespace {
 
 const char kGroup[] = "Desktop Entry";
 const char kShowKey[] = "X-Plenavox-ShowCommand";
-
-std::string Native(const wxString& text) { return pvx_name_to_native(text.wc_str()); }
-wxString FromNative(const char* bytes) { return wxString(pvx_name_from_native(bytes)); }
 
 // One argument of an Exec line: always in double quotes, with the four
 // characters the desktop entry rules name escaped, and '%' doubled so that

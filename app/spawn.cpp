@@ -20,13 +20,11 @@
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_types.h"
+#include "helpers/nativename.h"
 #include "helpers/stdpaths.h"
 #include "platform/fsname.h"
 
 namespace {
-
-std::string Native(const wxString& text) { return pvx_name_to_native(text.wc_str()); }
-wxString FromNative(const char* bytes) { return wxString(pvx_name_from_native(bytes)); }
 
 // The scripts' counter: process-wide, moving only past names in use.
 int g_spawnCounter = 0;

@@ -34,6 +34,7 @@
 #include "app/popupmenus.h"
 #include "app/prompt.h"
 #include "app/resources.h"
+#include "archive/archive_drivers.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/sh_info.h"
 #include "filesystem/sh_sysfolders.h"
@@ -243,7 +244,8 @@ bool wxOrviskModule::OnInit_Setup() {
   wxMkdir(scratch, 0700);
   m_context = vfs_context_create(scratch.wc_str());
   SetFileSystemContext(m_context);
-  vfs_ftp_register();
+  vfs_register_drivers();
+  archive_register_drivers();
   sh_set_relative_day_text(&RelativeDayText);
   sh_set_info_message_source(&MessageSource);
   SetPathAliasExpander(&ExpandAliasWithFavorites);

@@ -1,20 +1,9 @@
-// Small routines shared by the archive drivers: name conversions between the
-// OEM and ANSI code pages and wide text, heap copies, the stock type-name
-// operation, member locator arrays and two memory routines.
+// Small routines shared by the archive drivers: heap copies, member locator
+// arrays and the memory routines. The code-page conversions come with it.
 #pragma once
 
+#include "filesystem/vfs_codepage.h"
 #include "filesystem/vfs_types.h"
-
-// Conversions through the configured OEM (default CP437) and ANSI (default
-// CP1252) code pages; at most n characters including the terminator; a
-// source that does not fit is cut to n - 1 characters. Return the characters
-// converted, terminator excluded.
-size_t oem_to_ansi(char* dest, const char* source, size_t n);
-size_t oem_to_wide(wchar_t* dest, const char* source, size_t n);
-size_t wide_to_oem(char* dest, const wchar_t* source, size_t n);
-size_t ansi_to_wide(wchar_t* dest, const char* source, size_t n);
-// Sets the code pages used above (iconv names, e.g. "CP437").
-void archive_set_code_pages(const char* oem, const char* ansi);
 
 // Heap copies in the current locale's encoding; the caller frees them.
 char* wide_to_narrow_dup(const wchar_t* text);

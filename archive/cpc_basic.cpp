@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "archive/amsdos_info.h"
 #include "archive/archive_util.h"
 #include "archive/cpc_le.h"
+#include "filesystem/amsdos_info.h"
 
 namespace {
 

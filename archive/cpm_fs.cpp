@@ -11,8 +11,8 @@
 #include <new>
 #include <string>
 
-#include "archive/amsdos_info.h"
 #include "archive/cpc_le.h"
+#include "filesystem/amsdos_info.h"
 
 namespace {
 

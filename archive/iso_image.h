@@ -128,7 +128,7 @@ void iso_short_name(const wchar_t* long_name, int directory, char out[16]);
 iso_image* iso_write_image(void* output, const vfs_io_callbacks* output_table,
                            const vfs_io_callbacks* source_table, iso_write_params* params);
 
-// The writer's tree from a listing tree of any file system (names stay in
-// the listing, which must outlive the result). Allocated (free()), or null
-// when no memory or the listing is empty.
-iso_source_node* iso_source_from_tree(const vfs_node* tree, size_t count, uint32_t layout);
+// The writer's tree from a listing tree of any file system, node for node
+// (names stay in the tree's pool, so the tree must outlive the result).
+// Allocated (free()), or null when no memory or the tree is empty.
+iso_source_node* iso_source_from_tree(const vfs_tree* tree);

@@ -84,16 +84,18 @@ double g_readSeconds = 0;
 bool engine_copy(vfs_context* context, const std::string& from, const std::string& to) {
   vfs_fs* source = open_disk(context, from);
   vfs_fs* target = open_disk(context, to);
-  size_t count = 0;
-  vfs_node* tree = nullptr;
-  g_readSeconds = seconds([&] { tree = vfs_fs_read_tree(source, L"", nullptr, &count); });
+  vfs_tree* tree = nullptr;
+  g_readSeconds = seconds([&] { tree = vfs_fs_read_tree(source, L"", nullptr); });
   vfs_copy_job job{};
   job.recurse = 1;
   job.overwrite_all = 1;
   job.options.buffer_size = 16 << 20;
-  vfs_dir s{source, L""}, t{target, L""};
-  bool ok = tree && vfs_copy_selection(&t, nullptr, &s, tree, &job, 0) == 1;
-  free(tree);
+  vfs_dir* s = vfs_dir_new(source, L"");
+  vfs_dir* t = vfs_dir_new(target, L"");
+  bool ok = tree && s && t && vfs_copy_selection(t, nullptr, s, tree, &job, 0) == 1;
+  vfs_tree_free(&tree);
+  vfs_dir_forget(&s);  // the file systems are released below
+  vfs_dir_forget(&t);
   source->type->release(&source);
   target->type->release(&target);
   return ok;
@@ -167,9 +169,8 @@ int main(int argc, char** argv) {
   ours = best_of_three(
       [&] {
         vfs_fs* fs = open_disk(context, tree);
-        size_t count = 0;
-        vfs_node* nodes = nullptr;
-        read = std::min(read, seconds([&] { nodes = vfs_fs_read_tree(fs, L"copy", nullptr, &count); }));
+        vfs_tree* nodes = nullptr;
+        read = std::min(read, seconds([&] { nodes = vfs_fs_read_tree(fs, L"copy", nullptr); }));
         vfs_delete_job job{};
         job.recurse = 1;
         job.delete_dirs = 1;
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
         if (!nodes || vfs_delete_tree_start(fs, L"copy", nodes, &job) != 1 ||
             fs->type->remove(fs, L"copy") != 0)
           std::exit(1);
-        free(nodes);
+        vfs_tree_free(&nodes);
         fs->type->release(&fs);
       },
       make_copy, nothing);

@@ -65,9 +65,13 @@ bool make_tree(const std::string& root) {
 bool write_ours(vfs_context* context, const std::string& dir, const std::string& out) {
   std::wstring wdir(dir.begin(), dir.end()), wout(out.begin(), out.end());
   size_t count = 0;
-  vfs_node* tree = vfs_fs_read_tree(context->root, wdir.c_str(), nullptr, &count);
-  iso_source_node* nodes = iso_source_from_tree(tree, count, context->root->stat_layout);
-  if (!nodes) return false;
+  vfs_tree* tree = vfs_fs_read_tree(context->root, wdir.c_str(), nullptr);
+  if (tree) count = tree->count;
+  iso_source_node* nodes = iso_source_from_tree(tree);
+  if (!nodes) {
+    vfs_tree_free(&tree);
+    return false;
+  }
   iso_sort_tree(nodes, count);
   iso_write_params p = {};
   p.volume_id = L"BENCH";
@@ -83,7 +87,7 @@ bool write_ours(vfs_context* context, const std::string& dir, const std::string&
   void* container = result ? iso_image_close(&result) : file;
   bool ok = container && host.close(nullptr, container) == 0 && p.error[0] == 0;
   free(nodes);
-  free(tree);
+  vfs_tree_free(&tree);
   return ok;
 }
 

@@ -10,8 +10,8 @@
 
 #include <wx/tokenzr.h>
 
-#include "archive/amsdos_info.h"
-#include "archive/archive_util.h"
+#include "filesystem/amsdos_info.h"
+#include "filesystem/vfs_codepage.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/sh_sysfolders.h"

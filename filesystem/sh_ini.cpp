@@ -151,7 +151,9 @@ bool ini_write_string(ini_file* f, const wchar_t* key_w, const wchar_t* value_w)
   return replace_file(native, out);
 }
 
-size_t copy_out(const wchar_t* text, wchar_t* out, size_t capacity) {
+// INI values are cut to the caller's buffer, as the profile reader of the
+// system they come from does (every other copy of the library refuses).
+size_t copy_cut(const wchar_t* text, wchar_t* out, size_t capacity) {
   if (!out || capacity == 0) return 0;
   size_t n = std::wcslen(text);
   if (n >= capacity) n = capacity - 1;
@@ -168,16 +170,16 @@ size_t ini_read_string(ini_file* f, const wchar_t* key, wchar_t* out, size_t cap
   if (find_value(f, narrow(key), &value) && !value.empty()) {
     std::vector<wchar_t> wide(vfs_narrow_to_wide(value.c_str(), nullptr, 0) + 1);
     vfs_narrow_to_wide(value.c_str(), wide.data(), wide.size());
-    return copy_out(wide.data(), out, capacity);
+    return copy_cut(wide.data(), out, capacity);
   }
   if (!default_value) return 0;
   if (f->create && *default_value) ini_write_string(f, key, default_value);
-  return copy_out(default_value, out, capacity);
+  return copy_cut(default_value, out, capacity);
 }
 
 bool ini_set_section(ini_file* f, const wchar_t* name) {
   if (!f) return false;
-  copy_out(name ? name : L"", f->section, INI_MAX_NAME + 1);
+  copy_cut(name ? name : L"", f->section, INI_MAX_NAME + 1);
   return true;
 }
 
@@ -252,9 +254,9 @@ bool sh_read_autorun(const wchar_t* path, wchar_t* program, size_t program_capac
   wchar_t* blank = std::wcschr(value.data(), L' ');
   if (blank) {
     *blank = 0;
-    copy_out(blank + 1, arguments, arguments_capacity);
+    copy_cut(blank + 1, arguments, arguments_capacity);
   }
-  copy_out(value.data(), program, program_capacity);
+  copy_cut(value.data(), program, program_capacity);
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/vfs_replace.h"
 #include "platform/fsname.h"
 #include "platform/pe_version.h"
 
@@ -27,13 +28,8 @@ std::string native(const wchar_t* text) { return text ? pvx_name_to_native(text)
 std::wstring wide(const char* bytes) { return bytes ? pvx_name_from_native(bytes) : std::wstring(); }
 
 size_t copy_out(const std::wstring& text, wchar_t* out, size_t capacity) {
-  if (!out || capacity == 0) return 0;
-  if (text.size() >= capacity) {
-    out[0] = 0;
-    return 0;
-  }
-  std::wmemcpy(out, text.c_str(), text.size() + 1);
-  return text.size();
+  long n = vfs_copy_text(out, capacity, text);
+  return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 wchar_t* dup_wide(const std::wstring& text) {
@@ -304,10 +300,10 @@ int sh_get_exe_type(const wchar_t* path) {
 bool sh_write_file_atomic(const char* native_path, const void* data, size_t size, unsigned mode) {
   if (!native_path || !*native_path || (!data && size)) return false;
   std::string target = native_path;
-  std::string pattern = target + ".tmpXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
+  // The name beside does not grow with the target's: a target name of 255
+  // bytes is replaced as well as a short one.
+  std::string name;
+  int fd = vfs_create_beside(AT_FDCWD, target.c_str(), O_WRONLY, 0600, &name);
   if (fd < 0) return false;
   if (mode == 0) {
     struct stat old;
@@ -324,8 +320,8 @@ bool sh_write_file_atomic(const char* native_path, const void* data, size_t size
   }
   if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
-  if (ok && rename(name.data(), target.c_str()) != 0) ok = false;
-  if (!ok) unlink(name.data());
+  if (ok && rename(name.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) unlink(name.c_str());
   return ok;
 }
 

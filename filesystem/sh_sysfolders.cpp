@@ -28,14 +28,12 @@ std::string native(const wchar_t* text) { return text ? pvx_name_to_native(text)
 std::wstring wide(const std::string& bytes) { return pvx_name_from_native(bytes.c_str()); }
 
 bool copy_out(const std::string& text, wchar_t* out, size_t capacity) {
-  if (!out || capacity == 0) return false;
   std::wstring w = wide(text);
-  if (w.empty() || w.size() >= capacity) {
-    out[0] = 0;
+  if (w.empty()) {
+    if (out && capacity) out[0] = 0;
     return false;
   }
-  std::wmemcpy(out, w.c_str(), w.size() + 1);
-  return true;
+  return vfs_copy_text(out, capacity, w) >= 0;
 }
 
 bool is_executable(const std::string& path) {

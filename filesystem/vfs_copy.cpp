@@ -10,25 +10,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_delete.h"
+#include "filesystem/vfs_replace.h"
 #include "platform/fsname.h"
 
 namespace {
 
 const uint64_t kDefaultChunk = 1 << 20;
 const uint64_t kHostChunk = 8 << 20;
-const size_t kNativeMax = VFS_MAX_PATH * 4;
 
-bool join(wchar_t out[VFS_MAX_PATH], const wchar_t* folder, const wchar_t* name, wchar_t sep) {
-  return vfs_path_make(out, nullptr, folder, name, nullptr, sep) >= 0;
-}
-
-bool host_native(vfs_fs* fs, const wchar_t* path, char out[kNativeMax]) {
+bool host_native(vfs_fs* fs, const wchar_t* path, char out[PVX_NATIVE_MAX]) {
   wchar_t full[VFS_MAX_PATH];
-  return vfs_host_full_path(fs, full, path) >= 0 && pvx_name_to_native(full, out, kNativeMax) >= 0;
+  return vfs_host_full_path(fs, full, path) >= 0 && pvx_name_to_native(full, out, PVX_NATIVE_MAX) >= 0;
 }
 
 // A name that becomes one component of a target path: not empty, not "." or
@@ -40,23 +38,9 @@ bool component_is_safe(const wchar_t* name, wchar_t sep) {
   return true;
 }
 
-// A unique new file beside `target` (same folder, hidden name); its fd, or -1.
+// A new file beside `target` with the usual mode of a new file; its fd, or -1.
 int create_temp_beside(const std::string& target, std::string* temp) {
-  size_t slash = target.rfind('/');
-  *temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-          ".pvx-XXXXXX";
-  if (temp->size() >= kNativeMax) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
-  if (fd >= 0) {
-    // mkostemp makes the file private; a new file gets the usual mode.
-    mode_t mask = umask(022);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  return fd;
+  return vfs_create_beside(AT_FDCWD, target.c_str(), O_WRONLY, 0666, temp);
 }
 
 bool write_all(int fd, const char* data, size_t count) {
@@ -163,7 +147,7 @@ bool rename_over(vfs_fs* fs, const wchar_t* from, const wchar_t* to, bool replac
 // Copies a symbolic link between disk folders as a link, replacing a file or
 // link at the target; the link's target is never read.
 bool copy_host_link(vfs_fs* tfs, const wchar_t* tpath, vfs_fs* sfs, const wchar_t* spath) {
-  char source[kNativeMax], target[kNativeMax], text[kNativeMax];
+  char source[PVX_NATIVE_MAX], target[PVX_NATIVE_MAX], text[PVX_NATIVE_MAX];
   if (!host_native(sfs, spath, source) || !host_native(tfs, tpath, target)) return false;
   ssize_t n = readlink(source, text, sizeof text - 1);
   if (n < 0) return false;
@@ -202,7 +186,7 @@ bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
 // it is complete, closed and of the source's size.
 bool copy_into_host(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs_entry* sentry,
                     const vfs_entry* tentry, vfs_copy_options* options) {
-  char target[kNativeMax];
+  char target[PVX_NATIVE_MAX];
   if (!host_native(tfs, tpath, target)) return false;
   struct stat st;
   if (lstat(target, &st) == 0 && S_ISDIR(st.st_mode)) return false;
@@ -367,7 +351,7 @@ int ask_overwrite(vfs_fs* tfs, vfs_fs* sfs, const wchar_t* tpath, const wchar_t*
 
 int vfs_host_copy_file(const wchar_t* target, const wchar_t* source, uint64_t chunk,
                        progress_fn progress, void* user) {
-  char from[kNativeMax], to[kNativeMax];
+  char from[PVX_NATIVE_MAX], to[PVX_NATIVE_MAX];
   if (pvx_name_to_native(source, from, sizeof from) < 0 ||
       pvx_name_to_native(target, to, sizeof to) < 0)
     return 0;
@@ -424,22 +408,30 @@ int vfs_copy_file_by_path(vfs_fs* target, vfs_fs* source, const wchar_t* target_
 }
 
 int vfs_copy_tree(vfs_fs* tfs, const wchar_t* target_dir, vfs_fs* sfs, const wchar_t* source_dir,
-                  const vfs_node* nodes, vfs_copy_run* run, int32_t first) {
+                  const vfs_tree* tree, vfs_copy_run* run, int32_t first) {
   vfs_copy_job* job = run->job;
   const wchar_t tsep = vfs_fs_separator(tfs), ssep = vfs_fs_separator(sfs);
   vfs_copy_options* options = &job->options;
-  for (int32_t i = first; i >= 0; i = nodes[i].next_sibling) {
-    const vfs_node& node = nodes[i];
-    wchar_t spath[VFS_MAX_PATH], tpath[VFS_MAX_PATH];
-    if (!component_is_safe(node.name, tsep) || !join(spath, source_dir, node.name, ssep) ||
-        !join(tpath, target_dir, node.name, tsep)) {
+  for (int32_t i = first; i >= 0; i = tree->nodes[i].next_sibling) {
+    const vfs_node& node = tree->nodes[i];
+    const wchar_t* name = vfs_tree_name(tree, i);
+    vfs_fs_clear_error(sfs);
+    vfs_fs_clear_error(tfs);
+    std::wstring source_path, target_path;
+    if (!component_is_safe(name, tsep) || !vfs_path_join(&source_path, source_dir, name, ssep) ||
+        !vfs_path_join(&target_path, target_dir, name, tsep)) {
       // A name that would leave the target folder, or a path that does not fit.
       count_failure(job);
-      if (options->error && !options->error(sfs, node.name, options)) return 0;
+      if (options->error && !options->error(sfs, name, options)) return 0;
       if (!keep_going(tfs, job)) return 0;
       continue;
     }
-    const link_hint hint = node_link(sfs, spath, &node);
+    const wchar_t* spath = source_path.c_str();
+    const wchar_t* tpath = target_path.c_str();
+    auto sentry_owned = std::make_unique<vfs_entry>();
+    vfs_entry& sentry = *sentry_owned;
+    vfs_tree_get_entry(tree, i, &sentry);
+    const link_hint hint = node_link(sfs, spath, &sentry);
     if (hint != kLink && vfs_entry_is_dir(sfs->stat_layout, &node)) {
       if (!job->recurse) {
         if (!keep_going(tfs, job)) return 0;
@@ -455,7 +447,7 @@ int vfs_copy_tree(vfs_fs* tfs, const wchar_t* target_dir, vfs_fs* sfs, const wch
       } else {
         uint64_t failures_before = job->failures;
         job->depth++;
-        int r = vfs_copy_tree(tfs, tpath, sfs, spath, nodes, run, node.first_child);
+        int r = vfs_copy_tree(tfs, tpath, sfs, spath, tree, run, node.first_child);
         if (r) {
           if (options->after_copy) options->after_copy(tfs, tpath, options->user);
           // A folder whose contents were not all copied keeps its source.
@@ -477,11 +469,11 @@ int vfs_copy_tree(vfs_fs* tfs, const wchar_t* target_dir, vfs_fs* sfs, const wch
       const bool ask = !job->overwrite_all && job->overwrite_prompt;
       const bool exists = (ask || !vfs_fs_is_host(tfs)) && tfs->type->stat(tfs, tpath, &tentry) == 0;
       if (exists && ask)
-        skip = job->overwrite_prompt(sfs, tfs, spath, tpath, &node, &tentry, job) != 1;
+        skip = job->overwrite_prompt(sfs, tfs, spath, tpath, &sentry, &tentry, job) != 1;
       if (!skip) {
         if (!keep_going(tfs, job)) return 0;
         if (exists && !vfs_fs_is_host(tfs)) make_writable(tfs, tpath, &tentry);
-        outcome o = copy_file_outcome(tfs, sfs, nullptr, nullptr, tpath, spath, &node, options, hint);
+        outcome o = copy_file_outcome(tfs, sfs, nullptr, nullptr, tpath, spath, &sentry, options, hint);
         if (job->log) job->log(job->log_user, L"%ls\n", o.failed ? L"failed" : L"");
         if (o.failed) count_failure(job);
         if (!o.result) return 0;
@@ -493,9 +485,9 @@ int vfs_copy_tree(vfs_fs* tfs, const wchar_t* target_dir, vfs_fs* sfs, const wch
 }
 
 int vfs_copy_tree_start(vfs_fs* target, const wchar_t* target_dir, vfs_fs* source,
-                        const wchar_t* source_dir, const vfs_node* nodes, int32_t first,
+                        const wchar_t* source_dir, const vfs_tree* tree, int32_t first,
                         vfs_copy_job* job) {
-  if (!nodes || !target || !source) return 0;
+  if (!tree || !target || !source) return 0;
   vfs_copy_job fallback{};
   if (!job) {
     fallback.recurse = 1;
@@ -505,37 +497,44 @@ int vfs_copy_tree_start(vfs_fs* target, const wchar_t* target_dir, vfs_fs* sourc
   vfs_copy_run run{0, job};
   if (job->log) job->log(job->log_user, L"File %ls:%ls\n", source->root_path, L"");
   return vfs_copy_tree(target, target_dir ? target_dir : L"", source, source_dir ? source_dir : L"",
-                       nodes, &run, first);
+                       tree, &run, first);
 }
 
 int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
-                   const vfs_node* nodes, int32_t index, const wchar_t* name, vfs_copy_job* job,
+                   const vfs_tree* tree, int32_t index, const wchar_t* name, vfs_copy_job* job,
                    int rename, int target_exists, int target_is_dir) {
   vfs_fs* tfs = target->fs;
   vfs_fs* sfs = source->fs;
   const wchar_t tsep = vfs_fs_separator(tfs);
   vfs_copy_options* options = &job->options;
-  const vfs_node& node = nodes[index];
+  const vfs_node& node = tree->nodes[index];
+  vfs_entry sentry;
+  vfs_tree_get_entry(tree, index, &sentry);
+  vfs_fs_clear_error(sfs);
+  vfs_fs_clear_error(tfs);
 
-  wchar_t spath[VFS_MAX_PATH], tpath[VFS_MAX_PATH];
-  bool ok = join(spath, source->path, name, vfs_fs_separator(sfs));
+  std::wstring source_path, target_full;
+  bool ok = vfs_path_join(&source_path, source->path, name, vfs_fs_separator(sfs));
   if (ok && target_exists && target_is_dir) {
     // Into the folder under the entry's own name (of an absolute name only
     // the name and extension).
-    wchar_t base[VFS_MAX_PATH], ext[VFS_MAX_PATH], own[VFS_MAX_PATH];
-    vfs_path_split(name, nullptr, nullptr, base, ext, vfs_fs_separator(sfs));
-    ok = vfs_path_make(own, nullptr, nullptr, base, ext, tsep) >= 0 && component_is_safe(own, tsep) &&
-         join(tpath, target_path, own, tsep);
+    std::vector<wchar_t> base(VFS_MAX_PATH), ext(VFS_MAX_PATH), own(VFS_MAX_PATH);
+    vfs_path_split(name, nullptr, nullptr, base.data(), ext.data(), vfs_fs_separator(sfs));
+    ok = vfs_path_make(own.data(), nullptr, nullptr, base.data(), ext.data(), tsep) >= 0 &&
+         component_is_safe(own.data(), tsep) &&
+         vfs_path_join(&target_full, target_path, own.data(), tsep);
   } else if (ok) {
     ok = wcslen(target_path) < VFS_MAX_PATH;
-    if (ok) wcscpy(tpath, target_path);
+    if (ok) target_full = target_path;
   }
+  const wchar_t* spath = source_path.c_str();
+  const wchar_t* tpath = target_full.c_str();
   if (!ok) {
     count_failure(job);
     return options->error ? options->error(sfs, name, options) : 0;
   }
 
-  const link_hint hint = node_link(sfs, spath, &node);
+  const link_hint hint = node_link(sfs, spath, &sentry);
   if (!rename && hint != kLink && vfs_entry_is_dir(sfs->stat_layout, &node)) {
     vfs_time stamp = vfs_fs_is_host(tfs) ? -1 : (sfs->stat_layout == VFS_LAYOUT_DOS
                                                      ? node.dos.time_create
@@ -545,7 +544,7 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
       return options->error ? options->error(tfs, tpath, options) : 0;
     }
     uint64_t failures_before = job->failures;
-    int r = vfs_copy_tree_start(tfs, tpath, sfs, spath, nodes, node.first_child, job);
+    int r = vfs_copy_tree_start(tfs, tpath, sfs, spath, tree, node.first_child, job);
     if (!r) return 0;
     if (vfs_fs_is_host(tfs))
       tfs->type->set_mtime(tfs, tpath, vfs_entry_mtime(sfs->stat_layout, &node));
@@ -563,7 +562,7 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
   const bool exists = tfs->type->stat(tfs, tpath, &tentry) == 0;
   const bool exists_dir = exists && vfs_entry_is_dir(tfs->stat_layout, &tentry);
   if (exists && !exists_dir) {
-    int answer = ask_overwrite(tfs, sfs, tpath, spath, &node, &tentry, job);
+    int answer = ask_overwrite(tfs, sfs, tpath, spath, &sentry, &tentry, job);
     if (answer == 0) return 0;
     if (answer != 1) return 1;
   }
@@ -576,34 +575,34 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
     if (options->error) options->error(sfs, spath, options);
     return 0;
   }
-  outcome o = copy_file_outcome(tfs, sfs, nullptr, nullptr, tpath, spath, &node, options, hint);
+  outcome o = copy_file_outcome(tfs, sfs, nullptr, nullptr, tpath, spath, &sentry, options, hint);
   if (o.failed) count_failure(job);
   return o.result;
 }
 
 int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source,
-                       const vfs_node* nodes, vfs_copy_job* job, int rename) {
-  if (!target || !source || !nodes || !job) return 0;
+                       const vfs_tree* tree, vfs_copy_job* job, int rename) {
+  if (!target || !source || !tree || !job) return 0;
   vfs_fs* tfs = target->fs;
   if (target->path[0] && tfs->type->stat(tfs, target->path, nullptr) != 0) return 0;
 
-  wchar_t tpath[VFS_MAX_PATH];
+  std::wstring tpath;
   bool exists = true, is_dir = true;
   if (new_name && *new_name) {
-    if (!join(tpath, target->path, new_name, vfs_fs_separator(tfs))) return 0;
-    vfs_entry e;
-    exists = tfs->type->stat(tfs, tpath, &e) == 0;
-    is_dir = exists && vfs_entry_is_dir(tfs->stat_layout, &e);
+    if (!vfs_path_join(&tpath, target->path, new_name, vfs_fs_separator(tfs))) return 0;
+    auto e = std::make_unique<vfs_entry>();
+    exists = tfs->type->stat(tfs, tpath.c_str(), e.get()) == 0;
+    is_dir = exists && vfs_entry_is_dir(tfs->stat_layout, e.get());
   } else {
-    wcscpy(tpath, target->path);
+    tpath = target->path;
   }
 
   const uint64_t failures_before = job->failures;
   int result = 1;
-  for (int32_t i = 0; i >= 0; i = nodes[i].next_sibling) {
+  for (int32_t i = vfs_tree_first(tree); i >= 0; i = tree->nodes[i].next_sibling) {
     if (!keep_going(tfs, job)) return 0;
-    result = vfs_copy_entry(target, tpath, source, nodes, i, nodes[i].name, job, rename, exists,
-                            is_dir);
+    result = vfs_copy_entry(target, tpath.c_str(), source, tree, i, vfs_tree_name(tree, i), job,
+                            rename, exists, is_dir);
     if (!result) break;
   }
   return result && job->failures == failures_before ? 1 : 0;

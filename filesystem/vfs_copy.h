@@ -22,19 +22,19 @@ struct vfs_copy_run {
 // run stopped (keep_going, an overwrite answer of 0, a refused error) or any
 // entry failed (job->failures says how many).
 int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source,
-                       const vfs_node* nodes, vfs_copy_job* job, int rename);
+                       const vfs_tree* tree, vfs_copy_job* job, int rename);
 // Nonzero to go on. target_path is relative to the target's file system.
 int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
-                   const vfs_node* nodes, int32_t index, const wchar_t* name, vfs_copy_job* job,
+                   const vfs_tree* tree, int32_t index, const wchar_t* name, vfs_copy_job* job,
                    int rename, int target_exists, int target_is_dir);
 // Nonzero when the run was not stopped. Without a job: recurse, overwrite
-// all, no callbacks. A null node array fails.
+// all, no callbacks. A null tree fails.
 int vfs_copy_tree_start(vfs_fs* target, const wchar_t* target_dir, vfs_fs* source,
-                        const wchar_t* source_dir, const vfs_node* nodes, int32_t first,
+                        const wchar_t* source_dir, const vfs_tree* tree, int32_t first,
                         vfs_copy_job* job);
 // 1, or 0 when stopped.
 int vfs_copy_tree(vfs_fs* target, const wchar_t* target_dir, vfs_fs* source,
-                  const wchar_t* source_dir, const vfs_node* nodes, vfs_copy_run* run,
+                  const wchar_t* source_dir, const vfs_tree* tree, vfs_copy_run* run,
                   int32_t first);
 // Nonzero on success, otherwise the answer of options->error (0 without
 // one), which only says whether a run goes on. A null file system means the

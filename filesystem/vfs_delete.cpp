@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include <gio/gio.h>
 
@@ -32,13 +33,9 @@ bool host_native_path(vfs_fs* fs, const wchar_t* path, char* out, size_t capacit
   return pvx_name_to_native(full, out, capacity) >= 0;
 }
 
-bool join(wchar_t out[VFS_MAX_PATH], const wchar_t* folder, const wchar_t* name, wchar_t sep) {
-  return vfs_path_make(out, nullptr, folder, name, nullptr, sep) >= 0;
-}
-
 // Flushes a wipe pass of a disk file to the device.
 bool sync_host_file(vfs_fs* fs, const wchar_t* path) {
-  char native[VFS_MAX_PATH * 4];
+  char native[PVX_NATIVE_MAX];
   if (!host_native_path(fs, path, native, sizeof native)) return false;
   int fd = open(native, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
@@ -61,11 +58,11 @@ bool wipe_pass(vfs_fs* fs, const wchar_t* path, unsigned char value, int random)
   return ok;
 }
 
-bool entry_is_dir(vfs_fs* fs, const vfs_entry* e) { return vfs_entry_is_dir(fs->stat_layout, e); }
+bool entry_is_dir(vfs_fs* fs, const vfs_entry_fields* e) { return vfs_entry_is_dir(fs->stat_layout, e); }
 
 // Clears the read-only state of an entry before it is deleted: attributes 0
 // in the DOS layout, the owner's write bit added in the stat layout.
-void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry* e) {
+void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry_fields* e) {
   if (!fs->type->set_attributes || vfs_entry_is_writable(fs->stat_layout, e)) return;
   uint32_t value = 0;
   if (fs->stat_layout == VFS_LAYOUT_STAT) value = (e->st.mode & 07777) | VFS_MODE_WRITABLE;
@@ -75,7 +72,7 @@ void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry* e) {
 // Whether the volume of a disk path has a recycle bin that may take it
 // (GIO's answer; a path it cannot examine is left to the trash call).
 bool host_can_trash(const wchar_t* full) {
-  char native[VFS_MAX_PATH * 4];
+  char native[PVX_NATIVE_MAX];
   if (pvx_name_to_native(full, native, sizeof native) < 0) return true;
   GFile* file = g_file_new_for_path(native);
   GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH,
@@ -97,7 +94,7 @@ int vfs_fs_is_host(const vfs_fs* fs) { return fs && fs->type == &g_hostFsType; }
 int vfs_path_is_symlink(vfs_fs* fs, const wchar_t* path) {
   if (!fs) return 0;
   if (vfs_fs_is_host(fs)) {
-    char native[VFS_MAX_PATH * 4];
+    char native[PVX_NATIVE_MAX];
     struct stat st;
     if (!host_native_path(fs, path, native, sizeof native)) return 0;
     return lstat(native, &st) == 0 && S_ISLNK(st.st_mode);
@@ -145,16 +142,19 @@ int vfs_delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode) {
   return delete_one(fs, path, wipe_mode, -1);
 }
 
-int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
+int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                     vfs_delete_job* job, int32_t first) {
   int result = 1;
-  for (int32_t i = first; i >= 0 && result; i = nodes[i].next_sibling) {
-    const vfs_node& node = nodes[i];
-    wchar_t path[VFS_MAX_PATH];
-    if (!join(path, folder, node.name, job->separator)) {
-      result = job->on_error ? job->on_error(node.name, job) : result;
+  for (int32_t i = first; i >= 0 && result; i = tree->nodes[i].next_sibling) {
+    const vfs_node& node = tree->nodes[i];
+    const wchar_t* name = vfs_tree_name(tree, i);
+    vfs_fs_clear_error(fs);
+    std::wstring joined;
+    if (!vfs_path_join(&joined, folder, name, job->separator)) {
+      result = job->on_error ? job->on_error(name, job) : result;
       continue;
     }
+    const wchar_t* path = joined.c_str();
     // A link is an entry of its own, whatever it points to. Disk listings
     // show links as links; the disk is asked again wherever following one
     // could do harm: entering a folder, changing a mode, wiping.
@@ -168,12 +168,16 @@ int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
     bool dir = !link && entry_is_dir(fs, &node);
     if (dir && job->recurse && node.first_child >= 0) {
       job->depth++;
-      result = vfs_delete_tree(fs, path, nodes, job, node.first_child);
+      result = vfs_delete_tree(fs, path, tree, job, node.first_child);
       job->depth--;
     }
     if (!result) break;
     if (job->keep_going && !job->keep_going(fs, job)) continue;
-    if (job->before_delete && !job->before_delete(path, &node, job)) continue;
+    if (job->before_delete) {
+      vfs_entry entry;
+      vfs_tree_get_entry(tree, i, &entry);
+      if (!job->before_delete(path, &entry, job)) continue;
+    }
     if (dir && !job->delete_dirs) continue;
     if (!link) make_writable(fs, path, &node);
     int rc = delete_one(fs, path, job->wipe_mode, known_link);
@@ -190,9 +194,9 @@ int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
   return result ? 1 : 0;
 }
 
-int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
+int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                           vfs_delete_job* job) {
-  if (!fs || !nodes) return 0;
+  if (!fs || !tree) return 0;
   vfs_delete_job fallback{};
   if (!job) {
     fallback.delete_dirs = 1;
@@ -203,36 +207,32 @@ int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_node* nod
   if (!job->separator) job->separator = vfs_fs_separator(fs);
   job->depth = 0;
   job->fs = fs;
-  return vfs_delete_tree(fs, folder ? folder : L"", nodes, job, 0);
+  return vfs_delete_tree(fs, folder ? folder : L"", tree, job, vfs_tree_first(tree));
 }
 
 int vfs_delete_path(vfs_fs* fs, const wchar_t* path, int recurse, uint32_t wipe_mode,
                     int delete_dirs) {
   if (!fs || !path || fs->type->stat(fs, path, nullptr) != 0) return 0;
-  size_t count = 0;
-  vfs_node* tree = vfs_fs_read_tree(fs, path, nullptr, &count);
-  if (!tree || count == 0) {
-    free(tree);
-    return 1;
-  }
+  vfs_tree* tree = vfs_fs_read_tree(fs, path, nullptr);
+  if (!tree) return 0;
   vfs_delete_job job{};
   job.recurse = recurse ? 1 : 0;
   job.delete_dirs = delete_dirs ? 1 : 0;
   job.wipe_mode = wipe_mode;
   job.separator = vfs_fs_separator(fs);
   int result = vfs_delete_tree_start(fs, path, tree, &job);
-  free(tree);
+  vfs_tree_free(&tree);
   return result;
 }
 
-int vfs_dir_delete_tree(vfs_dir* dir, const vfs_node* tree, vfs_delete_job* job) {
+int vfs_dir_delete_tree(vfs_dir* dir, const vfs_tree* tree, vfs_delete_job* job) {
   if (!dir) return 0;
   return vfs_delete_tree_start(dir->fs, dir->path, tree, job);
 }
 
-int vfs_rename_by_pattern(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
+int vfs_rename_by_pattern(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                           const wchar_t* pattern, wchar_t* name_out, size_t capacity) {
-  if (!fs || !nodes || !pattern) return 0;
+  if (!fs || !tree || !pattern) return 0;
   const wchar_t sep = vfs_fs_separator(fs);
   wchar_t pattern_name[VFS_MAX_PATH], pattern_ext[VFS_MAX_PATH];
   vfs_path_split(pattern, nullptr, nullptr, pattern_name, pattern_ext, sep);
@@ -243,22 +243,25 @@ int vfs_rename_by_pattern(vfs_fs* fs, const wchar_t* folder, const vfs_node* nod
   if (!folder) folder = L"";
 
   wchar_t new_name[VFS_MAX_PATH] = L"";
-  for (int32_t i = 0; i >= 0; i = nodes[i].next_sibling) {
+  for (int32_t i = vfs_tree_first(tree); i >= 0; i = tree->nodes[i].next_sibling) {
+    const wchar_t* entry_name = vfs_tree_name(tree, i);
     wchar_t node_name[VFS_MAX_PATH], node_ext[VFS_MAX_PATH];
-    vfs_path_split(nodes[i].name, nullptr, nullptr, node_name, node_ext, sep);
+    vfs_path_split(entry_name, nullptr, nullptr, node_name, node_ext, sep);
     const wchar_t* name = keep_extension ? pattern_name : node_name;
     const wchar_t* ext = keep_extension ? node_ext : pattern_ext;
-    wchar_t source[VFS_MAX_PATH], target[VFS_MAX_PATH];
+    std::wstring source, target;
     if (vfs_path_make(new_name, nullptr, nullptr, name, ext, sep) < 0 ||
-        !join(source, folder, nodes[i].name, sep) || !join(target, folder, new_name, sep))
+        !vfs_path_join(&source, folder, entry_name, sep) ||
+        !vfs_path_join(&target, folder, new_name, sep))
       return 0;
-    if (wcscmp(source, target) != 0) {
+    if (source != target) {
       // Never replace an entry: some drivers' rename would do so silently.
-      if (fs->type->stat(fs, target, nullptr) == 0) return 0;
-      if (fs->type->rename(fs, source, target) != 0) return 0;
+      if (fs->type->stat(fs, target.c_str(), nullptr) == 0) return 0;
+      if (fs->type->rename(fs, source.c_str(), target.c_str()) != 0) return 0;
     }
   }
-  if (name_out && capacity && nodes[0].next_sibling < 0 && nodes[0].first_child < 0) {
+  if (name_out && capacity && tree->count && tree->nodes[0].next_sibling < 0 &&
+      tree->nodes[0].first_child < 0) {
     if (wcslen(new_name) >= capacity) return 0;
     wcscpy(name_out, new_name);
   }

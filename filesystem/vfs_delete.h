@@ -39,10 +39,10 @@ struct vfs_delete_job {
 
 // 1 when everything asked was done or skipped, 0 when the run stopped. A null
 // job means: no recursion, folders deleted, recycle bin, no callbacks.
-int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
+int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                           vfs_delete_job* job);
 // The walk over the sibling chain from `first`, children before their folder.
-int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
+int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                     vfs_delete_job* job, int32_t first);
 // Deletes everything below `path`; the path itself stays. 0 when it cannot be
 // read.
@@ -53,14 +53,14 @@ int vfs_delete_path(vfs_fs* fs, const wchar_t* path, int recurse, uint32_t wipe_
 // is removed itself: never wiped, never followed.
 int vfs_delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode);
 // vfs_delete_tree_start at the handle's folder.
-int vfs_dir_delete_tree(vfs_dir* dir, const vfs_node* tree, vfs_delete_job* job);
+int vfs_dir_delete_tree(vfs_dir* dir, const vfs_tree* tree, vfs_delete_job* job);
 
 // Renames every top-level node in `folder` by a pattern with one '*' and one
 // '.': "*.txt" gives each entry the extension .txt, "report.*" gives each the
 // name report with its own extension. Never replaces an existing entry. 1 when
 // every entry was renamed; stops at the first failure. For a single entry the
 // new name goes to name_out.
-int vfs_rename_by_pattern(vfs_fs* fs, const wchar_t* folder, const vfs_node* nodes,
+int vfs_rename_by_pattern(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                           const wchar_t* pattern, wchar_t* name_out, size_t capacity);
 
 // Whether the path names a symbolic link (never followed by recursive runs).

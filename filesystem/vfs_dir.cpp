@@ -16,12 +16,14 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/vfs_tree.h"
 
 namespace {
 
@@ -38,13 +40,7 @@ bool is_machine(const vfs_fs* fs) { return is_disk(fs) && fs->root_path[0] == 0;
 wchar_t separator_of(const vfs_fs* fs) { return vfs_fs_separator(fs); }
 
 bool copy_text(wchar_t* out, size_t capacity, const std::wstring& text) {
-  if (!out || capacity == 0) return false;
-  if (text.size() >= capacity) {
-    out[0] = 0;
-    return false;
-  }
-  wmemcpy(out, text.c_str(), text.size() + 1);
-  return true;
+  return vfs_copy_text(out, capacity, text) >= 0;
 }
 
 size_t without_trailing_separators(const wchar_t* text, size_t n, wchar_t sep) {
@@ -238,12 +234,22 @@ wchar_t change_separator(void* user) {
 }
 
 // Host paths on the machine's disk are absolute: its root is "/", not "".
-void normalize_machine_path(vfs_dir* dir) {
-  if (!is_machine(dir->fs)) return;
+bool normalize_machine_path(vfs_dir* dir) {
+  if (!is_machine(dir->fs)) return true;
   size_t extra = 0;
   while (dir->path[extra] == L'/' && dir->path[extra + 1] == L'/') ++extra;
-  if (extra) wmemmove(dir->path, dir->path + extra, wcslen(dir->path + extra) + 1);
-  if (dir->path[0] == 0) wcscpy(dir->path, L"/");
+  if (dir->path[extra] == 0) return vfs_dir_set_path(dir, L"/") == 0;
+  if (!extra) return true;
+  std::wstring rest = dir->path + extra;
+  return vfs_dir_set_path(dir, rest.c_str()) == 0;
+}
+
+// vfs_change_dir on the handle's path (through a buffer of the path limit).
+bool change_dir(vfs_dir* dir, const wchar_t* step) {
+  std::vector<wchar_t> path(VFS_MAX_PATH);
+  wcscpy(path.data(), dir->path);
+  if (!vfs_change_dir(dir->fs, path.data(), step)) return false;
+  return vfs_dir_set_path(dir, path.data()) == 0;
 }
 
 // ".." at the root of a nested file system: back into the file system that
@@ -259,8 +265,7 @@ bool leave_container(ChangeState* s) {
   std::wstring container = root.substr(static_cast<size_t>(cut + 1));
   trim_trailing(folder, sep, is_machine(parent));
   vfs_dir_leave_nested(dir);
-  copy_text(dir->path, VFS_MAX_PATH, folder);
-  normalize_machine_path(dir);
+  if (vfs_dir_set_path(dir, folder.c_str()) != 0 || !normalize_machine_path(dir)) return false;
   s->name = container;
   return true;
 }
@@ -280,7 +285,7 @@ bool enter_container(ChangeState* s, const wchar_t* component, size_t n) {
                                   VFS_MODE_READ_EXISTING, nullptr);
     if (opened) {
       dir->fs = opened;  // the handle owns the new file system's reference
-      dir->path[0] = 0;
+      vfs_dir_set_path(dir, L"");
       return true;
     }
   }
@@ -296,19 +301,18 @@ bool change_component(void* user, const wchar_t* component, size_t length) {
   size_t n = without_trailing_separators(component, length, sep);
   if (n == 0) {
     // A leading separator inside an archive names the archive's root.
-    if (first) dir->path[0] = 0;
-    normalize_machine_path(dir);
-    return true;
+    if (first) vfs_dir_set_path(dir, L"");
+    return normalize_machine_path(dir);
   }
-  normalize_machine_path(dir);
+  if (!normalize_machine_path(dir)) return false;
   if (is_dot_dot(component, n)) {
     std::wstring path = dir->path;
     trim_trailing(path, sep, false);
     long cut = last_separator(path, sep);
     std::wstring left = path.substr(static_cast<size_t>(cut + 1));
     bool at_top = is_machine(dir->fs) && wcscmp(dir->path, L"/") == 0;
-    if (!at_top && vfs_change_dir(dir->fs, dir->path, L"..")) {
-      normalize_machine_path(dir);
+    if (!at_top && change_dir(dir, L"..")) {
+      if (!normalize_machine_path(dir)) return false;
       s->name = left;
       return true;
     }
@@ -317,10 +321,7 @@ bool change_component(void* user, const wchar_t* component, size_t length) {
   // The cursor name belongs to the folder that ".." reached, not to later ones.
   s->name.clear();
   std::wstring step(component, n);
-  if (vfs_change_dir(dir->fs, dir->path, step.c_str())) {
-    normalize_machine_path(dir);
-    return true;
-  }
+  if (change_dir(dir, step.c_str())) return normalize_machine_path(dir);
   return enter_container(s, component, n);
 }
 
@@ -328,8 +329,8 @@ bool change_component(void* user, const wchar_t* component, size_t length) {
 void adopt(vfs_dir* to, vfs_dir* from) {
   vfs_fs* old = to->fs;
   to->fs = from->fs;
-  wcscpy(to->path, from->path);
-  free(from);
+  std::swap(to->path, from->path);
+  vfs_dir_forget(&from);
   vfs_release_chain(&old);
 }
 
@@ -348,12 +349,23 @@ void set_error(int* error_index, int value) {
 
 vfs_dir* vfs_dir_new(vfs_fs* fs, const wchar_t* path) {
   if (!fs) return nullptr;
-  if (path && wcslen(path) >= VFS_MAX_PATH) return nullptr;
   auto* dir = static_cast<vfs_dir*>(calloc(1, sizeof(vfs_dir)));
   if (!dir) return nullptr;
+  if (vfs_dir_set_path(dir, path ? path : L"") != 0) {
+    free(dir);
+    return nullptr;
+  }
   dir->fs = fs;
-  if (path) wcscpy(dir->path, path);
   return dir;
+}
+
+int vfs_dir_set_path(vfs_dir* dir, const wchar_t* path) {
+  if (!dir || !path) return -1;
+  wchar_t* copy = vfs_path_dup(path);
+  if (!copy) return -1;
+  free(dir->path);
+  dir->path = copy;
+  return 0;
 }
 
 vfs_dir* vfs_dir_dup(vfs_fs* fs, const wchar_t* path) {
@@ -379,12 +391,19 @@ void vfs_release_chain(vfs_fs** fs) {
   }
 }
 
+void vfs_dir_forget(vfs_dir** dir) {
+  if (!dir || !*dir) return;
+  free((*dir)->path);
+  free(*dir);
+  *dir = nullptr;
+}
+
 void vfs_dir_close(vfs_dir** dir) {
   if (!dir || !*dir) return;
   vfs_dir* d = *dir;
   *dir = nullptr;
   vfs_release_chain(&d->fs);
-  free(d);
+  vfs_dir_forget(&d);
 }
 
 wchar_t* vfs_dir_full_path(const vfs_dir* dir, wchar_t* out, size_t capacity, wchar_t sep) {
@@ -420,8 +439,8 @@ int vfs_dir_leave_nested(vfs_dir* dir) {
   return 1;
 }
 
-vfs_node* vfs_dir_read_tree(vfs_dir* dir, const vfs_node* selection, size_t* count) {
-  return vfs_fs_read_tree(dir->fs, dir->path, selection, count);
+vfs_tree* vfs_dir_read_tree(vfs_dir* dir, const vfs_tree* selection) {
+  return vfs_fs_read_tree(dir->fs, dir->path, selection);
 }
 
 // ---- opening and changing -----------------------------------------------------
@@ -484,15 +503,14 @@ int vfs_dir_change(vfs_dir* dir, const wchar_t* path, wchar_t* name_out, size_t 
     while (vfs_dir_leave_nested(work)) {
     }
     if (is_machine(work->fs)) {
-      wcscpy(work->path, L"/");
+      ok = vfs_dir_set_path(work, L"/") == 0;
     } else if (is_disk(work->fs)) {
       // A disk file system rooted at a folder reaches only what lies below it.
       long n = prefix_length(work->fs->root_path, path, L'/');
-      ok = n >= 0;
-      work->path[0] = 0;
+      ok = n >= 0 && vfs_dir_set_path(work, L"") == 0;
       if (ok) rest = path + n;
     } else {
-      work->path[0] = 0;
+      ok = vfs_dir_set_path(work, L"") == 0;
     }
     rest = skip_separators(rest, separator_of(work->fs));
   }

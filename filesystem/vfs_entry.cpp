@@ -16,33 +16,33 @@
 // ---------------------------------------------------------------------------
 // Layout views
 
-bool vfs_entry_is_dir(uint32_t layout, const vfs_entry* e) {
+bool vfs_entry_is_dir(uint32_t layout, const vfs_entry_fields* e) {
   if (layout == VFS_LAYOUT_STAT) return (e->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_DIR;
   return (e->dos.attrib & VFS_ATTR_DIRECTORY) != 0;
 }
 
-bool vfs_entry_is_writable(uint32_t layout, const vfs_entry* e) {
+bool vfs_entry_is_writable(uint32_t layout, const vfs_entry_fields* e) {
   if (layout == VFS_LAYOUT_STAT) return (e->st.mode & VFS_MODE_WRITABLE) != 0;
   return (e->dos.attrib & VFS_ATTR_READONLY) == 0;
 }
 
-uint64_t vfs_entry_size(uint32_t layout, const vfs_entry* e) {
+uint64_t vfs_entry_size(uint32_t layout, const vfs_entry_fields* e) {
   return layout == VFS_LAYOUT_STAT ? e->st.size : e->dos.size;
 }
 
-void vfs_entry_set_size(uint32_t layout, vfs_entry* e, uint64_t size) {
+void vfs_entry_set_size(uint32_t layout, vfs_entry_fields* e, uint64_t size) {
   if (layout == VFS_LAYOUT_STAT) e->st.size = size;
   else e->dos.size = size;
 }
 
-vfs_time vfs_entry_mtime(uint32_t layout, const vfs_entry* e) {
+vfs_time vfs_entry_mtime(uint32_t layout, const vfs_entry_fields* e) {
   return layout == VFS_LAYOUT_STAT ? e->st.mtime : e->dos.time_write;
 }
 
 // ---------------------------------------------------------------------------
 // Conversions
 
-void vfs_entry_convert(vfs_entry* e, uint32_t from_layout, uint32_t to_layout) {
+void vfs_entry_convert(vfs_entry_fields* e, uint32_t from_layout, uint32_t to_layout) {
   if (from_layout == to_layout) return;
   if (to_layout == VFS_LAYOUT_STAT) {
     const vfs_entry_dos dos = e->dos;
@@ -299,7 +299,10 @@ struct callback_finder_data {
 
 int callback_finder_next(vfs_finder* finder, vfs_entry* out) {
   auto* data = static_cast<callback_finder_data*>(finder->data);
-  return data->callbacks.next(data->handle, out);
+  int r = data->callbacks.next(data->handle, out);
+  if (r == 0) return 0;
+  if (r == VFS_FIND_FAILED) finder->failed = 1;
+  return -1;
 }
 
 void callback_finder_close(vfs_finder** finder) {

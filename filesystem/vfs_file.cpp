@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/vfs_path.h"
 #include "platform/fsname.h"
 
@@ -23,38 +24,36 @@
 
 vfs_file* vfs_file_alloc(size_t size, vfs_fs* fs, const vfs_file_ops* ops, const wchar_t* name) {
   if (size < sizeof(vfs_file)) return nullptr;
-  size_t length = name ? wcslen(name) : 0;
-  if (length >= VFS_MAX_PATH) return nullptr;
+  wchar_t* copy = vfs_path_dup(name ? name : L"");
+  if (!copy) return nullptr;
   vfs_file* f = static_cast<vfs_file*>(calloc(1, size));
-  if (!f) return nullptr;
-  f->io = static_cast<vfs_io_callbacks*>(calloc(1, sizeof(vfs_io_callbacks)));
-  if (!f->io) {
+  vfs_io_callbacks* io = static_cast<vfs_io_callbacks*>(calloc(1, sizeof(vfs_io_callbacks)));
+  if (!f || !io) {
     free(f);
+    free(copy);
+    free(io);
+    errno = ENOMEM;
     return nullptr;
   }
+  f->io = io;
   f->fs = fs;
   f->ops = ops;
   f->ref_count = 1;
-  if (length) wmemcpy(f->name, name, length);
-  f->name[length] = 0;
+  f->name = copy;
   return f;
 }
 
 void vfs_file_free(vfs_file* file) {
   if (!file) return;
   free(file->io);
+  free(const_cast<wchar_t*>(file->name));
   free(file);
 }
 
 size_t vfs_copy_name(wchar_t* buffer, size_t capacity, const wchar_t* name) {
-  if (!buffer || capacity == 0) return 0;
-  size_t length = name ? wcslen(name) : 0;
-  if (length >= capacity) {
-    buffer[0] = 0;
-    return 0;
-  }
-  wmemcpy(buffer, name ? name : L"", length + 1);
-  return length;
+  if (!name) name = L"";
+  long n = vfs_copy_text(buffer, capacity, name, wcslen(name));
+  return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 void vfs_file_close_value(vfs_file* file) {
@@ -262,6 +261,20 @@ int vfs_member_vprintf(vfs_file* f, const wchar_t* format, va_list args) {
   append_utf16le(bytes, text.data(), length);
   if (bytes.empty()) return 0;
   return static_cast<int>(f->ops->write(f, bytes.data(), bytes.size()));
+}
+
+size_t vfs_member_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
+  return vfs_copy_name(buffer, capacity, f->name);
+}
+
+int vfs_member_eof(vfs_file* f) {
+  if (!f->io->tell || !f->ops->get_size) return 0;
+  int64_t where = f->io->tell(f->io->opaque, f->stream);
+  return where >= 0 && static_cast<uint64_t>(where) >= f->ops->get_size(f) ? 1 : 0;
+}
+
+int vfs_member_error(vfs_file* f) {
+  return f->io->error ? f->io->error(f->io->opaque, f->stream) : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -475,24 +488,24 @@ int temp_error(vfs_file* f) {
   return f->linked->ops->error ? f->linked->ops->error(f->linked) : 0;
 }
 
-const vfs_file_ops g_tempCopyOps = {
-    temp_close,
-    temp_read,
-    stub_return_zero<size_t, vfs_file*, const void*, size_t>,
-    temp_seek,
-    temp_gets,
-    temp_tell,
-    vfs_member_vprintf,
-    temp_stat,
-    temp_get_size,
-    nullptr,
-    temp_get_name,
-    temp_eof,
-    nullptr,
-    temp_error,
-    stub_return_minus_one<int, vfs_file*, vfs_time>,
-    nullptr,
-};
+// A temporary copy reads from its disk file and speaks of the member.
+constexpr vfs_file_ops make_temp_copy_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.close = temp_close;
+  o.read = temp_read;
+  o.write = stub_return_zero<size_t, vfs_file*, const void*, size_t>;
+  o.seek = temp_seek;
+  o.gets = temp_gets;
+  o.tell = temp_tell;
+  o.stat = temp_stat;
+  o.get_size = temp_get_size;
+  o.get_name = temp_get_name;
+  o.eof = temp_eof;
+  o.error = temp_error;
+  return o;
+}
+
+const vfs_file_ops g_tempCopyOps = make_temp_copy_ops();
 
 // Host file names hold at most 255 bytes; a longer flattened name keeps its
 // end, which carries the member's own name.

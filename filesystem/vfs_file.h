@@ -14,10 +14,17 @@ int vfs_member_tell(vfs_file* f, uint64_t* position);
 wchar_t* vfs_member_gets(vfs_file* f, wchar_t* buffer, size_t capacity);
 // Formats at most 512 characters and writes them as UTF-16LE.
 int vfs_member_vprintf(vfs_file* f, const wchar_t* format, va_list args);
+// The file's name, as vfs_copy_name gives it.
+size_t vfs_member_get_name(vfs_file* f, wchar_t* buffer, size_t capacity);
+// At the end once the table's position reached the file's size.
+int vfs_member_eof(vfs_file* f);
+// The table's error state (0 when it has no error operation).
+int vfs_member_error(vfs_file* f);
 
 // Allocates a zeroed file record of `size` bytes (a driver's derived record)
 // with count 1, the given table and a byte-I/O table of its own; null when no
-// memory. `name` is copied and must fit.
+// memory or when the name is longer than VFS_MAX_PATH. `name` is copied to
+// the heap at its own length; vfs_file_free frees it with the record.
 vfs_file* vfs_file_alloc(size_t size, vfs_fs* fs, const vfs_file_ops* ops, const wchar_t* name);
 void vfs_file_free(vfs_file* file);
 

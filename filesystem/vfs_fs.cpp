@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -34,10 +35,14 @@ int debug_vprintf(vfs_file*, const wchar_t* format, va_list args) {
   return n;
 }
 
-const vfs_file_ops g_debugOps = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, debug_vprintf, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
+// The trace file has one operation.
+constexpr vfs_file_ops make_debug_ops() {
+  vfs_file_ops o{};
+  o.vprintf = debug_vprintf;
+  return o;
+}
+
+const vfs_file_ops g_debugOps = make_debug_ops();
 
 wchar_t* copy_string(const wchar_t* text) {
   size_t n = wcslen(text) + 1;
@@ -121,8 +126,16 @@ int vfs_make_temp_dir(vfs_fs* fs, wchar_t path_out[VFS_MAX_PATH], const wchar_t*
   return root->type->mkdir(root, path_out, time(nullptr));
 }
 
+namespace {
+
+// The root path of a file system without one; never freed.
+const wchar_t kNoPath[] = L"";
+
+}  // namespace
+
 void vfs_fs_init(vfs_fs* fs, void* driver_data) {
   fs->driver_data = driver_data;
+  fs->error_text = nullptr;
   fs->ref_count = 1;
   fs->accessible = 1;
   fs->unit = 1;
@@ -131,7 +144,65 @@ void vfs_fs_init(vfs_fs* fs, void* driver_data) {
   fs->notify_user = nullptr;
   fs->parent = nullptr;
   fs->modified = 0;
-  fs->root_path[0] = 0;
+  fs->root_path = kNoPath;
+}
+
+int vfs_fs_set_root_path(vfs_fs* fs, const wchar_t* path) {
+  if (!path || !*path) {
+    if (fs->root_path != kNoPath) free(const_cast<wchar_t*>(fs->root_path));
+    fs->root_path = kNoPath;
+    return 0;
+  }
+  wchar_t* copy = vfs_path_dup(path);
+  if (!copy) return -1;
+  if (fs->root_path && fs->root_path != kNoPath) free(const_cast<wchar_t*>(fs->root_path));
+  fs->root_path = copy;
+  return 0;
+}
+
+void vfs_fs_free(vfs_fs* fs) {
+  if (!fs) return;
+  if (fs->root_path && fs->root_path != kNoPath) free(const_cast<wchar_t*>(fs->root_path));
+  free(fs->error_text);
+  free(fs);
+}
+
+void vfs_fs_set_error(vfs_fs* fs, const wchar_t* format, ...) {
+  if (!fs || !format) return;
+  // The caller's errno survives: the text adds to the code, it does not
+  // replace it.
+  int saved = errno;
+  std::vector<wchar_t> text(256);
+  for (;;) {
+    va_list args;
+    va_start(args, format);
+    int n = vswprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    if (n >= 0) break;
+    // vswprintf says only "did not fit" (or a bad format): grow up to a
+    // bound, then keep what fit.
+    if (text.size() >= 16384) {
+      text[text.size() - 1] = 0;
+      break;
+    }
+    text.resize(text.size() * 4);
+  }
+  size_t n = wcslen(text.data());
+  wchar_t* copy = static_cast<wchar_t*>(malloc((n + 1) * sizeof(wchar_t)));
+  if (copy) wmemcpy(copy, text.data(), n + 1);
+  free(fs->error_text);
+  fs->error_text = copy;
+  errno = saved;
+}
+
+void vfs_fs_clear_error(vfs_fs* fs) {
+  if (!fs) return;
+  free(fs->error_text);
+  fs->error_text = nullptr;
+}
+
+const wchar_t* vfs_fs_error(const vfs_fs* fs) {
+  return fs && fs->error_text ? fs->error_text : L"";
 }
 
 vfs_fs* vfs_fs_new_bare() {
@@ -139,8 +210,6 @@ vfs_fs* vfs_fs_new_bare() {
   if (fs) vfs_fs_init(fs, nullptr);
   return fs;
 }
-
-void vfs_fs_free_bare(vfs_fs* fs) { free(fs); }
 
 int64_t vfs_fs_add_ref(vfs_fs* fs) { return ++fs->ref_count; }
 

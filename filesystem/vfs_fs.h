@@ -12,7 +12,13 @@ int vfs_make_temp_dir(vfs_fs* fs, wchar_t path_out[VFS_MAX_PATH], const wchar_t*
 // File systems.
 void vfs_fs_init(vfs_fs* fs, void* driver_data);
 vfs_fs* vfs_fs_new_bare();
-void vfs_fs_free_bare(vfs_fs* fs);
+// Frees what the common part owns (root path, error text) and the record
+// itself, which must come from malloc or calloc; the last step of every
+// driver's release or detach.
+void vfs_fs_free(vfs_fs* fs);
+// Replaces the root path with a copy of the text: 0, or -1 when memory ran
+// out or the text is longer than VFS_MAX_PATH (the old path then stays).
+int vfs_fs_set_root_path(vfs_fs* fs, const wchar_t* path);
 int64_t vfs_fs_add_ref(vfs_fs* fs);
 int64_t vfs_fs_release(vfs_fs** fs);  // the release of container drivers
 // Length written, or -1 when the path does not fit (the buffer is then "").
@@ -21,6 +27,17 @@ wchar_t* vfs_fs_full_path(vfs_fs* fs, wchar_t* out, size_t capacity, wchar_t sep
                           const wchar_t* name);
 int vfs_fs_stat_root(vfs_fs* fs, vfs_entry* out);
 int vfs_fs_is_dir(vfs_fs* fs, const wchar_t* path);
+// The error-text slot: the words of a driver's last failure ("CRC mismatch
+// in member x", "unsupported method 14"), which an error callback or a
+// dialog shows next to the path. The format is wide printf ("%ls" for a wide
+// text, "%s" for a narrow one). The text stays until it is replaced or
+// cleared: the copy and delete engines clear it on both file systems before
+// each entry, so what their error callbacks read belongs to the entry that
+// failed. vfs_fs_error gives "" when there is none (or fs is null).
+void vfs_fs_set_error(vfs_fs* fs, const wchar_t* format, ...);
+void vfs_fs_clear_error(vfs_fs* fs);
+const wchar_t* vfs_fs_error(const vfs_fs* fs);
+
 // Reports a change to the file system's hook, if any.
 void vfs_fs_notify(vfs_fs* fs, const wchar_t* path);
 wchar_t vfs_fs_separator(const vfs_fs* fs);
@@ -49,6 +66,10 @@ enum {
 extern vfs_driver_row g_vfsDrivers[VFS_DRIVER_COUNT];
 // A driver written later fills its row's descriptor at start-up.
 void vfs_register_driver(int row, const vfs_fs_type* type);
+// Registers this library's own drivers (the disk and FTP); start-up calls it
+// once, with archive_register_drivers() for the archive folder's drivers,
+// before the enabled-driver list is built.
+void vfs_register_drivers();
 
 struct vfs_signature {
   uint32_t registry_row;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "filesystem/ftp_listing.h"
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
@@ -477,24 +478,18 @@ int file_eof(vfs_file* f) {
 
 int file_error(vfs_file* f) { return f->io->error(f->io->opaque, f->stream); }
 
-const vfs_file_ops ftp_file_ops = {
-    file_close,
-    vfs_member_read,
-    vfs_member_write,
-    vfs_member_seek,
-    vfs_member_gets,
-    vfs_member_tell,
-    vfs_member_vprintf,
-    file_stat,
-    file_get_size,
-    nullptr,
-    file_get_name,
-    file_eof,
-    nullptr,
-    file_error,
-    stub_return_minus_one<int, vfs_file*, vfs_time>,
-    nullptr,
-};
+constexpr vfs_file_ops make_ftp_file_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.close = file_close;
+  o.stat = file_stat;
+  o.get_size = file_get_size;
+  o.get_name = file_get_name;
+  o.eof = file_eof;
+  o.error = file_error;
+  return o;
+}
+
+const vfs_file_ops ftp_file_ops = make_ftp_file_ops();
 
 // ---- descriptor slots -----------------------------------------------------------
 
@@ -510,7 +505,10 @@ vfs_fs* ftp_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
   fs->type = &g_ftpFsType;
   fs->stat_layout = VFS_LAYOUT_STAT;
   fs->parent = nullptr;
-  wmemcpy(fs->root_path, path, length + 1);
+  if (vfs_fs_set_root_path(fs, path) != 0) {
+    vfs_fs_free(fs);
+    return nullptr;
+  }
   fs->connection = static_cast<wxFTP*>(options);
   return fs;
 }
@@ -522,7 +520,7 @@ vfs_file* ftp_detach(vfs_fs** pfs) {
   if (pfs) *pfs = nullptr;
   if (!fs) return nullptr;
   wxFTP* connection = fs->connection;
-  free(fs);
+  vfs_fs_free(fs);
   DeleteFtpConnection(&connection);
   return nullptr;
 }
@@ -677,36 +675,30 @@ vfs_file* ftp_open_file(vfs_fs* vfs, const wchar_t* path, uint32_t mode, const v
   return f;
 }
 
+constexpr vfs_fs_type make_ftp_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x30;
+  t.name = L"ftp";
+  t.extension = nullptr;
+  t.separator = L'/';
+  t.separator_flag = 1;
+  t.open = ftp_open;
+  t.release = ftp_release;
+  t.detach = ftp_detach;
+  t.is_read_only = stub_return_zero<int, vfs_fs*>;
+  t.mkdir = ftp_mkdir;
+  t.rename = ftp_rename;
+  t.remove = ftp_remove;
+  t.stat = ftp_stat;
+  t.find_first = ftp_find_first;
+  t.get_volume_label = ftp_get_volume_label;
+  t.open_file = ftp_open_file;
+  return t;
+}
+
 }  // namespace
 
-const vfs_fs_type g_ftpFsType = {
-    0x30,
-    L"ftp",
-    nullptr,
-    L'/',
-    1,
-    ftp_open,
-    ftp_release,
-    stub_return_zero<vfs_fs*, vfs_file*>,
-    ftp_detach,
-    vfs_fs_get_type_name,
-    stub_return_zero<int, vfs_fs*>,
-    stub_return_one<int, vfs_fs*>,
-    ftp_mkdir,
-    ftp_rename,
-    ftp_remove,
-    ftp_stat,
-    nullptr,
-    stub_return_zero<wchar_t**, vfs_fs*>,
-    stub_return_minus_one<int, vfs_fs*, const wchar_t*, vfs_time>,
-    ftp_find_first,
-    ftp_get_volume_label,
-    stub_return_minus_one<int, vfs_fs*, uint64_t*, uint64_t*, uint64_t*, uint64_t*>,
-    nullptr,
-    nullptr,
-    nullptr,
-    ftp_open_file,
-};
+const vfs_fs_type g_ftpFsType = make_ftp_type();
 
 wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
   if (folder_out) folder_out->clear();
@@ -736,8 +728,6 @@ wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
   }
   return c;
 }
-
-void vfs_ftp_register() { vfs_register_driver(VFS_ROW_FTP, &g_ftpFsType); }
 
 void DeleteFtpConnection(wxFTP** connection) {
   if (!connection || !*connection) return;

@@ -32,7 +32,5 @@ void DeleteFtpConnection(wxFTP** connection);
 // connected again. 0 for a working connection and for other file systems.
 int vfs_ftp_connection_lost(vfs_fs* fs);
 
+// Put into its registry row (VFS_ROW_FTP) by vfs_register_drivers().
 extern const vfs_fs_type g_ftpFsType;
-// Puts the descriptor into its registry row (VFS_ROW_FTP); start-up calls it
-// once, before the enabled-driver list is built.
-void vfs_ftp_register();

@@ -32,22 +32,22 @@
 #include <cwctype>
 #include <string>
 
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/vfs_replace.h"
 #include "platform/fsname.h"
 #include "platform/mountinfo.h"
 
 namespace {
 
-constexpr size_t kNativeMax = PATH_MAX;
-
 // ---- paths -------------------------------------------------------------
 
-int to_native(const wchar_t* path, char out[kNativeMax]) {
-  if (pvx_name_to_native(path, out, kNativeMax) < 0) {
+int to_native(const wchar_t* path, char out[PVX_NATIVE_MAX]) {
+  if (pvx_name_to_native(path, out, PVX_NATIVE_MAX) < 0) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -55,7 +55,7 @@ int to_native(const wchar_t* path, char out[kNativeMax]) {
 }
 
 // The full disk path of a path of the file system, as host bytes.
-int native_path(vfs_fs* fs, const wchar_t* path, char out[kNativeMax]) {
+int native_path(vfs_fs* fs, const wchar_t* path, char out[PVX_NATIVE_MAX]) {
   wchar_t full[VFS_MAX_PATH];
   if (vfs_host_full_path(fs, full, path) < 0) return -1;
   return to_native(full, out);
@@ -72,7 +72,7 @@ const char* last_component(const char* path) {
 int absolute_path(const char* path, std::string* out) {
   std::string text;
   if (path[0] != '/') {
-    char cwd[kNativeMax];
+    char cwd[PVX_NATIVE_MAX];
     if (!getcwd(cwd, sizeof cwd)) return -1;
     text = cwd;
     text += '/';
@@ -96,7 +96,7 @@ int absolute_path(const char* path, std::string* out) {
     result += part;
   }
   if (result.empty()) result = "/";
-  if (result.size() >= kNativeMax) {
+  if (result.size() >= PVX_NATIVE_MAX) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -173,7 +173,7 @@ struct host_dir {
 };
 
 void* find_first_cb(vfs_find_callbacks* cb, const wchar_t* path) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   // With a file system in the callbacks the path is one of its paths; the
   // plain callbacks take a disk path.
   vfs_fs* fs = static_cast<vfs_fs*>(cb->user);
@@ -234,12 +234,9 @@ std::string read_whole(const char* path) {
   return text;
 }
 
-// Mount tables write blanks, tabs, newlines and backslashes as \ooo.
+// An out buffer the caller did not want (null) takes anything.
 bool copy_out(const std::string& text, char* out, size_t capacity) {
-  if (!out) return true;
-  if (text.size() >= capacity) return false;
-  memcpy(out, text.c_str(), text.size() + 1);
-  return true;
+  return !out || vfs_copy_text(out, capacity, text) >= 0;
 }
 
 // The mount holding a path (absolute, links resolved), as mount point,
@@ -247,7 +244,7 @@ bool copy_out(const std::string& text, char* out, size_t capacity) {
 bool find_mount(const std::string& path, std::string* mount_point, std::string* type,
                 std::string* source) {
   std::string text = read_whole("/proc/self/mountinfo");
-  char mp[kNativeMax], ty[256], src[kNativeMax];
+  char mp[PVX_NATIVE_MAX], ty[256], src[PVX_NATIVE_MAX];
   if (!vfs_host_find_mount(text.c_str(), path.c_str(), mp, sizeof mp, ty, sizeof ty, src,
                            sizeof src))
     return false;
@@ -258,7 +255,7 @@ bool find_mount(const std::string& path, std::string* mount_point, std::string* 
 }
 
 bool resolved_root(const wchar_t* root, std::string* out) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (to_native(root && *root ? root : L"/", native) < 0) return false;
   char real[PATH_MAX];
   if (!realpath(native, real)) return false;
@@ -443,50 +440,41 @@ int hf_set_time(vfs_file* file, vfs_time time) {
   return 0;
 }
 
-const vfs_file_ops g_hostFileOps = {
-    hf_close, hf_read,  hf_write,    hf_seek, hf_gets,  hf_tell,  hf_vprintf,  hf_stat,
-    hf_get_size, hf_set_size, hf_get_name, hf_eof, nullptr, hf_error, hf_set_time, nullptr,
-};
+constexpr vfs_file_ops make_host_file_ops() {
+  vfs_file_ops o{};
+  o.close = hf_close;
+  o.read = hf_read;
+  o.write = hf_write;
+  o.seek = hf_seek;
+  o.gets = hf_gets;
+  o.tell = hf_tell;
+  o.vprintf = hf_vprintf;
+  o.stat = hf_stat;
+  o.get_size = hf_get_size;
+  o.set_size = hf_set_size;
+  o.get_name = hf_get_name;
+  o.eof = hf_eof;
+  o.copy_from = nullptr;
+  o.error = hf_error;
+  o.set_time = hf_set_time;
+  o.next_entry = nullptr;
+  return o;
+}
 
-// A new file beside the target, named so that it cannot meet another.
+const vfs_file_ops g_hostFileOps = make_host_file_ops();
+
+// A new file beside the target, as a stream.
 FILE* create_temp_beside(const char* target, bool readable, std::string* temp_path) {
-  std::string dir(target);
-  size_t slash = dir.rfind('/');
-  dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
-  static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
-                  reinterpret_cast<uintptr_t>(temp_path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = dir + ".pvx-";
-    for (int i = 0; i < 10; ++i) {
-      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-      name += digits[(seed >> 33) % 36];
-    }
-    if (name.size() >= kNativeMax) {
-      errno = ENAMETOOLONG;
-      return nullptr;
-    }
-    int fd = open(name.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC,
-                  0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* fp = fdopen(fd, readable ? "w+b" : "wb");
-    if (!fp) {
-      int saved = errno;
-      close(fd);
-      unlink(name.c_str());
-      errno = saved;
-      return nullptr;
-    }
-    *temp_path = name;
-    return fp;
+  int fd = vfs_create_beside(AT_FDCWD, target, readable ? O_RDWR : O_WRONLY, 0666, temp_path);
+  if (fd < 0) return nullptr;
+  FILE* fp = fdopen(fd, readable ? "w+b" : "wb");
+  if (!fp) {
+    int saved = errno;
+    close(fd);
+    unlink(temp_path->c_str());
+    errno = saved;
   }
-  errno = EEXIST;
-  return nullptr;
+  return fp;
 }
 
 // "$CONIN" and "$CONOUT" name the process's standard streams, on the
@@ -500,7 +488,7 @@ bool console_name(const vfs_fs* fs, const wchar_t* path, const wchar_t* name) {
 vfs_fs* host_open(vfs_context* context, vfs_fs*, const wchar_t* path, uint32_t, void*) {
   std::string root;
   if (path && *path) {
-    char native[kNativeMax];
+    char native[PVX_NATIVE_MAX];
     if (to_native(path, native) < 0 || absolute_path(native, &root) < 0) return nullptr;
     struct stat s;
     if (stat(root.c_str(), &s) != 0) return nullptr;
@@ -515,11 +503,12 @@ vfs_fs* host_open(vfs_context* context, vfs_fs*, const wchar_t* path, uint32_t, 
   fs->context = context;
   fs->type = &g_hostFsType;
   fs->stat_layout = VFS_LAYOUT_STAT;
-  if (!root.empty() &&
-      pvx_name_from_native(root.c_str(), root.size(), fs->root_path, VFS_MAX_PATH) < 0) {
-    free(fs);
-    errno = ENAMETOOLONG;
-    return nullptr;
+  if (!root.empty()) {
+    std::wstring wide = pvx_name_from_native(root.c_str());
+    if (vfs_fs_set_root_path(fs, wide.c_str()) != 0) {
+      vfs_fs_free(fs);
+      return nullptr;
+    }
   }
   // The whole machine spans every mount; only a folder has one volume.
   int index = 0;
@@ -533,14 +522,14 @@ int64_t host_release(vfs_fs** fs) {
   *fs = nullptr;
   if (!f) return 0;
   if (--f->ref_count > 0) return f->ref_count;
-  free(f);
+  vfs_fs_free(f);
   return 0;
 }
 
 int host_is_read_only(vfs_fs* fs) { return static_cast<vfs_host_fs*>(fs)->read_only ? 1 : 0; }
 
 int host_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (native_path(fs, path, native) < 0) return -1;
   if (mkdir(native, 0777) != 0) return -1;
   if (time != -1) {
@@ -576,7 +565,7 @@ int rename_no_replace(const char* from, const char* to) {
 }
 
 int host_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
-  char from[kNativeMax], to[kNativeMax];
+  char from[PVX_NATIVE_MAX], to[PVX_NATIVE_MAX];
   if (native_path(fs, old_path, from) < 0 || native_path(fs, new_path, to) < 0) return -1;
   if (rename_no_replace(from, to) != 0) return -1;
   vfs_fs_notify(fs, old_path);
@@ -585,7 +574,7 @@ int host_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
 }
 
 int host_remove(vfs_fs* fs, const wchar_t* path) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (native_path(fs, path, native) < 0) return -1;
   // Files are the common case: try unlink first and fall back to rmdir only
   // when the path names a folder, saving a stat per entry in large deletes.
@@ -602,7 +591,7 @@ int host_remove(vfs_fs* fs, const wchar_t* path) {
 }
 
 int host_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (native_path(fs, path, native) < 0) return -1;
   if (stat_at(AT_FDCWD, native, 0, out) != 0) {
     if (errno != ENOENT || stat_at(AT_FDCWD, native, AT_SYMLINK_NOFOLLOW, out) != 0) return -1;
@@ -613,7 +602,7 @@ int host_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 }
 
 int host_set_attributes(vfs_fs* fs, const wchar_t* path, uint32_t value) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (native_path(fs, path, native) < 0) return -1;
   if (chmod(native, value & 07777) != 0) return -1;
   vfs_fs_notify(fs, path);
@@ -621,7 +610,7 @@ int host_set_attributes(vfs_fs* fs, const wchar_t* path, uint32_t value) {
 }
 
 int host_set_mtime(vfs_fs* fs, const wchar_t* path, vfs_time time) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (native_path(fs, path, native) < 0) return -1;
   struct timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
   if (utimensat(AT_FDCWD, native, times, 0) != 0) return -1;
@@ -651,7 +640,7 @@ int host_get_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint6
 
 vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
   wchar_t full[VFS_MAX_PATH];
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (vfs_host_full_path(fs, full, path) < 0 || to_native(full, native) < 0) return nullptr;
 
   FILE* fp = nullptr;
@@ -737,36 +726,33 @@ vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const v
   return f;
 }
 
+// The disk: every slot but the container ones is its own.
+constexpr vfs_fs_type make_host_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x70;
+  t.name = L"host";
+  t.extension = nullptr;
+  t.separator = L'/';
+  t.separator_flag = 0;
+  t.open = host_open;
+  t.release = host_release;
+  t.is_read_only = host_is_read_only;
+  t.mkdir = host_mkdir;
+  t.rename = host_rename;
+  t.remove = host_remove;
+  t.stat = host_stat;
+  t.set_attributes = host_set_attributes;
+  t.set_mtime = host_set_mtime;
+  t.find_first = host_find_first;
+  t.get_volume_label = host_get_volume_label;
+  t.get_disk_space = host_get_disk_space;
+  t.open_file = host_open_file;
+  return t;
+}
+
 }  // namespace
 
-const vfs_fs_type g_hostFsType = {
-    0x70,
-    L"host",
-    nullptr,
-    L'/',
-    0,
-    host_open,
-    host_release,
-    stub_return_zero<vfs_fs*, vfs_file*>,
-    stub_return_zero<vfs_file*, vfs_fs**>,
-    vfs_fs_get_type_name,
-    host_is_read_only,
-    stub_return_one<int, vfs_fs*>,
-    host_mkdir,
-    host_rename,
-    host_remove,
-    host_stat,
-    host_set_attributes,
-    stub_return_zero<wchar_t**, vfs_fs*>,
-    host_set_mtime,
-    host_find_first,
-    host_get_volume_label,
-    host_get_disk_space,
-    nullptr,
-    nullptr,
-    nullptr,
-    host_open_file,
-};
+const vfs_fs_type g_hostFsType = make_host_type();
 
 int vfs_host_full_path(vfs_fs* fs, wchar_t out[VFS_MAX_PATH], const wchar_t* path) {
   out[0] = 0;
@@ -800,7 +786,7 @@ int vfs_host_full_path(vfs_fs* fs, wchar_t out[VFS_MAX_PATH], const wchar_t* pat
 }
 
 int vfs_host_stat(const wchar_t* path, vfs_entry* out) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (to_native(path, native) < 0) return -1;
   if (stat_at(AT_FDCWD, native, AT_SYMLINK_NOFOLLOW, out) != 0) return -1;
   if (out && set_entry_name(out, strcmp(native, "/") == 0 ? "/" : last_component(native)) != 0)
@@ -817,7 +803,7 @@ void vfs_host_find_callbacks_init(vfs_find_callbacks* callbacks) {
 }
 
 int vfs_host_delete(const wchar_t* path, int recycle) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (to_native(path, native) < 0) return -1;
   struct stat s;
   if (lstat(native, &s) != 0) return -1;
@@ -839,7 +825,7 @@ int vfs_host_delete(const wchar_t* path, int recycle) {
 }
 
 int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (to_native(path, native) < 0) return -1;
   struct stat s;
   if (stat(native, &s) != 0) return -1;
@@ -912,7 +898,7 @@ int vfs_host_fs_type(const wchar_t* root, int* index) {
 }
 
 int vfs_host_disk_space(const wchar_t* path, uint64_t* total, uint64_t* free_bytes) {
-  char native[kNativeMax];
+  char native[PVX_NATIVE_MAX];
   if (to_native(path && *path ? path : L"/", native) < 0) return -1;
   struct statvfs v;
   if (statvfs(native, &v) != 0) return -1;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "filesystem/vfs_fs.h"
 #include "platform/fsname.h"
 
 // ---------------------------------------------------------------------------
@@ -72,7 +73,10 @@ void* container_open(void* opaque, const wchar_t* name, uint32_t mode) {
   if (length >= VFS_MAX_PATH) return nullptr;
   vfs_file* f = static_cast<vfs_file*>(fs_open(fs->parent, name, mode));
   if (!f) return nullptr;
-  wmemcpy(fs->root_path, name, length + 1);
+  if (vfs_fs_set_root_path(fs, name) != 0) {
+    f->ops->close(&f);
+    return nullptr;
+  }
   if (!(mode & VFS_MODE_CREATE) && f->ops->get_size) fs->total_size = f->ops->get_size(f);
   return f;
 }

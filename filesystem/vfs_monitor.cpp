@@ -101,7 +101,7 @@ vfs_disk_watch* vfs_disk_watch_start(vfs_fs* fs, const wchar_t* folder,
   w->callback = callback;
   w->user = user;
   w->notify_fd = w->stop_fd = -1;
-  char native[VFS_MAX_PATH * 4];
+  char native[PVX_NATIVE_MAX];
   if (vfs_host_full_path(fs, w->folder, folder) < 0 ||
       pvx_name_to_native(w->folder, native, sizeof native) < 0) {
     delete w;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <string>
@@ -321,6 +323,61 @@ int vfs_path_make(wchar_t out[VFS_MAX_PATH], const wchar_t* drive, const wchar_t
 int vfs_path_make_a(char* out, size_t capacity, const char* drive, const char* dir,
                     const char* name, const char* ext, char sep) {
   return make_path(out, capacity, drive, dir, name, ext, sep);
+}
+
+namespace {
+
+template <class C> long copy_text(C* out, size_t capacity, const C* text, size_t length) {
+  if (!out || capacity == 0) return -1;
+  if (length >= capacity) {
+    out[0] = 0;
+    return -1;
+  }
+  for (size_t i = 0; i < length; ++i) out[i] = text[i];
+  out[length] = 0;
+  return static_cast<long>(length);
+}
+
+}  // namespace
+
+long vfs_copy_text(wchar_t* out, size_t capacity, const wchar_t* text, size_t length) {
+  return copy_text(out, capacity, text, length);
+}
+
+long vfs_copy_text(char* out, size_t capacity, const char* text, size_t length) {
+  return copy_text(out, capacity, text, length);
+}
+
+wchar_t* vfs_path_dup(const wchar_t* path) {
+  const size_t n = length_of(path);
+  if (n >= VFS_MAX_PATH) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  auto* copy = static_cast<wchar_t*>(std::malloc((n + 1) * sizeof(wchar_t)));
+  if (!copy) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  for (size_t i = 0; i < n; ++i) copy[i] = path[i];
+  copy[n] = 0;
+  return copy;
+}
+
+bool vfs_path_join(std::wstring* out, const wchar_t* dir, const wchar_t* name, wchar_t sep) {
+  out->clear();
+  if (sep == 0) sep = L'\\';
+  const size_t dir_len = length_of(dir), name_len = length_of(name);
+  const bool between = dir_len && name_len && !is_sep(dir[dir_len - 1], sep);
+  if (dir_len + name_len + (between ? 1 : 0) >= VFS_MAX_PATH) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  out->reserve(dir_len + name_len + 1);
+  for (size_t i = 0; i < dir_len; ++i) out->push_back(is_sep(dir[i], sep) ? sep : dir[i]);
+  if (between) out->push_back(sep);
+  for (size_t i = 0; i < name_len; ++i) out->push_back(is_sep(name[i], sep) ? sep : name[i]);
+  return true;
 }
 
 int vfs_path_split_ex(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,

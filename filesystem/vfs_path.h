@@ -7,6 +7,8 @@
 // separate, and drive letters and "\\server\share" roots are recognised.
 #pragma once
 
+#include <string>
+
 #include "filesystem/vfs_types.h"
 
 // Whether c separates path components under the rules of separator sep.
@@ -22,6 +24,11 @@ int vfs_path_make(wchar_t out[VFS_MAX_PATH], const wchar_t* drive, const wchar_t
                   const wchar_t* name, const wchar_t* ext, wchar_t sep);
 int vfs_path_make_a(char* out, size_t capacity, const char* drive, const char* dir,
                     const char* name, const char* ext, char sep);
+// dir joined with name as vfs_path_make joins them (separators under the
+// rules of sep made sep, one separator between), into a heap string that
+// holds just the path. False, with out empty and errno ENAMETOOLONG, when
+// the path would not fit VFS_MAX_PATH.
+bool vfs_path_join(std::wstring* out, const wchar_t* dir, const wchar_t* name, wchar_t sep);
 // Each out buffer may be null; each must hold VFS_MAX_PATH characters.
 // Under the host's rules there is no drive: the folder runs from the start.
 // 0, or -1 when a piece does not fit (every piece is then "").
@@ -71,6 +78,22 @@ int vfs_host_is_file(const wchar_t* path);
 // is safe (not empty, ".", "..", absolute or drive-prefixed). A trailing
 // separator, as folder members carry, is allowed.
 int vfs_name_is_safe(const wchar_t* name, wchar_t sep);
+
+// Copies text (length characters) into out with its terminator when it fits
+// in capacity: its length, or -1 with out "" when it does not (nothing is
+// ever cut). Out may only be null when capacity is 0.
+long vfs_copy_text(wchar_t* out, size_t capacity, const wchar_t* text, size_t length);
+long vfs_copy_text(char* out, size_t capacity, const char* text, size_t length);
+inline long vfs_copy_text(wchar_t* out, size_t capacity, const std::wstring& text) {
+  return vfs_copy_text(out, capacity, text.data(), text.size());
+}
+inline long vfs_copy_text(char* out, size_t capacity, const std::string& text) {
+  return vfs_copy_text(out, capacity, text.data(), text.size());
+}
+
+// A heap copy (malloc) of a path: null with errno ENAMETOOLONG when it is
+// VFS_MAX_PATH characters or longer, ENOMEM when memory ran out.
+wchar_t* vfs_path_dup(const wchar_t* path);
 
 // Text routines used across the program.
 unsigned vfs_hex_pair_value(const wchar_t* text);

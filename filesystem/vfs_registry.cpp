@@ -2,6 +2,7 @@
 // file-system type id used throughout the program, and the content
 // signatures that decide a file's kind.
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_ftp.h"
 
 // Drivers that live in other folders are not known here; each fills its
 // row with vfs_register_driver at start-up.
@@ -25,6 +26,14 @@ vfs_driver_row g_vfsDrivers[VFS_DRIVER_COUNT] = {
 void vfs_register_driver(int row, const vfs_fs_type* type) {
   if (row < 0 || row >= VFS_DRIVER_COUNT) return;
   g_vfsDrivers[row].type = type;
+}
+
+// Every driver of this library. The disk's row is filled from the start as
+// well: the context opens it directly and the enabled list always begins
+// with it.
+void vfs_register_drivers() {
+  vfs_register_driver(VFS_ROW_HOST, &g_hostFsType);
+  vfs_register_driver(VFS_ROW_FTP, &g_ftpFsType);
 }
 
 // Magic bytes count up to their first zero byte.

@@ -1,6 +1,9 @@
-// Node trees: the listing of a container as one growable array of vfs_node
-// records linked by index, built from flat listings or read from a file
-// system; and the size walks over a file system.
+// Node trees: nodes of fixed size linked by index, names in one pool per
+// tree, built from flat listings or read from a file system; and the size
+// walks over a file system.
+#include "filesystem/vfs_tree.h"
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +11,11 @@
 #include <cwctype>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
 
 void* vfs_array_append(void** array, size_t* count, size_t element_size, size_t step) {
@@ -33,186 +39,345 @@ uint32_t* vfs_index_array_append(uint32_t** array, size_t* count) {
 }
 
 // ---------------------------------------------------------------------------
-// Building
-
-vfs_node* vfs_tree_add_node(uint32_t /*layout*/, vfs_node** array, size_t* count,
-                            const vfs_entry* entry, int32_t parent, size_t step) {
-  // Links are 32-bit indexes.
-  if (*count >= static_cast<size_t>(INT32_MAX)) return nullptr;
-  void* p = *array;
-  auto* node = static_cast<vfs_node*>(vfs_array_append(&p, count, sizeof(vfs_node), step));
-  *array = static_cast<vfs_node*>(p);
-  if (!node) return nullptr;
-  if (entry) {
-    static_cast<vfs_entry&>(*node) = *entry;
-    node->name[VFS_MAX_NAME - 1] = L'\0';
-    node->hash = vfs_hash_name(node->name, 1);
-  } else {
-    std::memset(static_cast<vfs_entry*>(node), 0, sizeof(vfs_entry));
-    node->hash = 0;
-  }
-  node->parent = parent;
-  node->first_child = -1;
-  node->next_sibling = -1;
-  return node;
-}
-
-void vfs_tree_append_child(vfs_node* array, int32_t parent, int32_t index) {
-  int32_t last;
-  if (parent < 0) {
-    if (index == 0) return;  // node 0 starts the top-level chain
-    last = 0;
-  } else {
-    last = array[parent].first_child;
-    if (last < 0) {
-      array[parent].first_child = index;
-      return;
-    }
-  }
-  while (array[last].next_sibling >= 0) last = array[last].next_sibling;
-  if (last != index) array[last].next_sibling = index;
-}
-
-int32_t vfs_tree_find_child(uint32_t /*layout*/, const vfs_node* array, int32_t first,
-                            const wchar_t* name) {
-  if (!array) return -1;
-  for (int32_t i = first; i >= 0; i = array[i].next_sibling)
-    if (wcscasecmp(array[i].name, name) == 0) return i;
-  return -1;
-}
-
-int32_t vfs_tree_add_dir(uint32_t layout, vfs_node** array, size_t* count, const wchar_t* name,
-                         int32_t parent, size_t step) {
-  size_t length = std::wcslen(name);
-  if (length >= VFS_MAX_NAME) return -1;
-  vfs_entry entry;
-  std::memset(&entry, 0, sizeof entry);
-  std::wmemcpy(entry.name, name, length + 1);
-  entry.dos.attrib = VFS_ATTR_DIRECTORY;
-  vfs_entry_convert(&entry, VFS_LAYOUT_DOS, layout);
-  vfs_node* node = vfs_tree_add_node(layout, array, count, &entry, parent, step);
-  if (!node) return -1;
-  int32_t index = static_cast<int32_t>(node - *array);
-  vfs_tree_append_child(*array, parent, index);
-  return index;
-}
+// Storage
 
 namespace {
 
-const wchar_t kArchiveSeparator = L'\\';  // both '\\' and '/' separate
+// Name rules of a layout: DOS-layout trees follow Windows, stat-layout trees
+// keep every name exactly.
+bool windows_rules(uint32_t layout) { return layout != VFS_LAYOUT_STAT; }
 
-// Splits a member path into its components in place, dropping empty and "."
-// components. Returns the count, or -1 when a component is "..": such a
-// member would lead out of the folder it is extracted to.
-int split_components(wchar_t* path, wchar_t** parts, int capacity) {
-  int n = 0;
-  wchar_t* p = path;
-  while (*p) {
-    wchar_t* start = p;
-    while (*p && !vfs_is_separator(*p, kArchiveSeparator)) ++p;
-    if (*p) *p++ = L'\0';
-    if (*start == L'\0' || std::wcscmp(start, L".") == 0) continue;
-    if (std::wcscmp(start, L"..") == 0) return -1;
-    if (n == capacity) return -1;
-    parts[n++] = start;
-  }
-  return n;
+const size_t kPathHints = sizeof(vfs_tree::path_hints) / sizeof(int32_t);
+
+inline wchar_t fold(wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); }
+
+// The name hash (h = h * 33 + c from 5381), over folded characters under
+// the Windows rules.
+uint32_t name_hash(uint32_t layout, const wchar_t* text, size_t length) {
+  const bool folded = windows_rules(layout);
+  uint32_t h = 5381;
+  for (size_t i = 0; i < length; ++i)
+    h = h * 33 + static_cast<uint32_t>(folded ? fold(text[i]) : text[i]);
+  return h;
 }
 
-const int kMaxComponents = VFS_MAX_NAME / 2 + 1;
-
-int32_t first_of_chain(const vfs_node* array, size_t count, int32_t parent) {
-  if (parent < 0) return count > 0 ? 0 : -1;
-  return array[parent].first_child;
+// Whether the stored name equals text[0, length) under the layout's rules.
+bool same_text(uint32_t layout, const wchar_t* name, const wchar_t* text, size_t length) {
+  if (windows_rules(layout)) {
+    for (size_t i = 0; i < length; ++i)
+      if (!name[i] || fold(name[i]) != fold(text[i])) return false;
+  } else {
+    for (size_t i = 0; i < length; ++i)
+      if (name[i] != text[i]) return false;
+  }
+  return name[length] == 0;
 }
 
-enum add_result { kAdded, kRefused, kNoMemory };
-
-add_result add_path(uint32_t layout, vfs_node** array, size_t* count, const vfs_entry* entry,
-                    size_t step, vfs_node** added) {
-  *added = nullptr;
-  auto path = std::make_unique<wchar_t[]>(VFS_MAX_NAME);
-  std::wcsncpy(path.get(), entry->name, VFS_MAX_NAME - 1);
-  path[VFS_MAX_NAME - 1] = L'\0';
-  wchar_t* parts[kMaxComponents];
-  int n = split_components(path.get(), parts, kMaxComponents);
-  if (n <= 0) return kRefused;
-
-  const bool is_dir = vfs_entry_is_dir(layout, entry);
-  int32_t parent = -1;
-  for (int i = 0; i < n; ++i) {
-    const bool last = i == n - 1;
-    if (last && !is_dir) {
-      auto copy = std::make_unique<vfs_entry>(*entry);
-      std::wcscpy(copy->name, parts[i]);
-      vfs_node* node = vfs_tree_add_node(layout, array, count, copy.get(), parent, step);
-      if (!node) return kNoMemory;
-      int32_t index = static_cast<int32_t>(node - *array);
-      vfs_tree_append_child(*array, parent, index);
-      *added = node;
-      return kAdded;
-    }
-    // A folder component goes into the folder of that name; a file of the
-    // same name beside it stays a separate node.
-    int32_t dir = vfs_tree_find_child(layout, *array, first_of_chain(*array, *count, parent),
-                                      parts[i]);
-    while (dir >= 0 && !vfs_entry_is_dir(layout, &(*array)[dir]))
-      dir = vfs_tree_find_child(layout, *array, (*array)[dir].next_sibling, parts[i]);
-    if (dir < 0) {
-      dir = vfs_tree_add_dir(layout, array, count, parts[i], parent, step);
-      if (dir < 0) return kNoMemory;
-    }
-    parent = dir;
+bool grow_nodes(vfs_tree* t) {
+  if (t->count < t->capacity) return true;
+  // Links are 32-bit indexes.
+  const size_t limit = static_cast<size_t>(INT32_MAX);
+  if (t->count >= limit) {
+    errno = ENOMEM;
+    return false;
   }
-  // A folder's own entry arrives: it fills the node, perhaps made earlier
-  // for a path that ran through it.
-  vfs_node* node = &(*array)[parent];
-  static_cast<vfs_entry&>(*node) = *entry;
-  std::wcscpy(node->name, parts[n - 1]);
-  node->hash = vfs_hash_name(node->name, 1);
-  *added = node;
-  return kAdded;
+  // Half again as much each time: O(1) per node over a whole listing, and
+  // at most a third of the array unused.
+  size_t capacity = t->capacity < 64 ? 64 : t->capacity + t->capacity / 2;
+  if (capacity > limit) capacity = limit;
+  void* grown = std::realloc(t->nodes, capacity * sizeof(vfs_node));
+  if (!grown) {
+    errno = ENOMEM;
+    return false;
+  }
+  t->nodes = static_cast<vfs_node*>(grown);
+  t->capacity = capacity;
+  return true;
+}
+
+// Stores a name with its terminator; its offset, or false.
+bool store_name(vfs_tree* t, const wchar_t* text, size_t length, uint32_t* offset) {
+  const size_t need = t->names_used + length + 1;
+  if (need > UINT32_MAX) {
+    errno = ENOMEM;
+    return false;
+  }
+  if (need > t->names_capacity) {
+    size_t capacity = t->names_capacity < 1024 ? 1024 : t->names_capacity + t->names_capacity / 2;
+    if (capacity < need) capacity = need;
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    void* grown = std::realloc(t->names, capacity * sizeof(wchar_t));
+    if (!grown) {
+      errno = ENOMEM;
+      return false;
+    }
+    t->names = static_cast<wchar_t*>(grown);
+    t->names_capacity = capacity;
+  }
+  *offset = static_cast<uint32_t>(t->names_used);
+  std::wmemcpy(t->names + t->names_used, text, length);
+  t->names[t->names_used + length] = 0;
+  t->names_used = need;
+  return true;
+}
+
+// Adds a node named text[0, length).
+int32_t add_node(vfs_tree* t, const vfs_entry_fields* fields, const wchar_t* text, size_t length,
+                 int32_t parent) {
+  if (parent < -1 || parent >= static_cast<int64_t>(t->count)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (length >= VFS_MAX_NAME) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  uint32_t offset;
+  if (!grow_nodes(t) || !store_name(t, text, length, &offset)) return -1;
+  const int32_t index = static_cast<int32_t>(t->count++);
+  vfs_node& node = t->nodes[index];
+  if (fields)
+    static_cast<vfs_entry_fields&>(node) = *fields;
+  else
+    std::memset(static_cast<vfs_entry_fields*>(&node), 0, sizeof(vfs_entry_fields));
+  node.name = offset;
+  node.hash = name_hash(t->layout, text, length);
+  node.parent = parent;
+  node.first_child = node.last_child = node.next_sibling = -1;
+  node.flags = 0;
+  // The first node is always a top-level one (a child needs its parent
+  // first), so node 0 starts the top-level chain.
+  int32_t& last = parent < 0 ? t->last_top : t->nodes[parent].last_child;
+  if (last >= 0)
+    t->nodes[last].next_sibling = index;
+  else if (parent >= 0)
+    t->nodes[parent].first_child = index;
+  last = index;
+  return index;
+}
+
+// Gives back the unused ends of the arrays once a tree is complete.
+void shrink(vfs_tree* t) {
+  if (t->count && t->count < t->capacity) {
+    if (void* p = std::realloc(t->nodes, t->count * sizeof(vfs_node))) {
+      t->nodes = static_cast<vfs_node*>(p);
+      t->capacity = t->count;
+    }
+  }
+  if (t->names_used && t->names_used < t->names_capacity) {
+    if (void* p = std::realloc(t->names, t->names_used * sizeof(wchar_t))) {
+      t->names = static_cast<wchar_t*>(p);
+      t->names_capacity = t->names_used;
+    }
+  }
 }
 
 }  // namespace
 
-vfs_node* vfs_tree_add_path(uint32_t layout, vfs_node** array, size_t* count,
-                            const vfs_entry* entry, size_t step) {
-  vfs_node* node;
-  add_path(layout, array, count, entry, step, &node);
-  return node;
+vfs_tree* vfs_tree_new(uint32_t layout) {
+  auto* t = static_cast<vfs_tree*>(std::calloc(1, sizeof(vfs_tree)));
+  if (!t) return nullptr;
+  t->layout = layout;
+  t->last_top = -1;
+  for (int32_t& hint : t->path_hints) hint = -1;
+  return t;
+}
+
+void vfs_tree_free(vfs_tree** tree) {
+  if (!tree || !*tree) return;
+  vfs_tree* t = *tree;
+  *tree = nullptr;
+  std::free(t->nodes);
+  std::free(t->names);
+  std::free(t);
+}
+
+size_t vfs_tree_memory(const vfs_tree* tree) {
+  if (!tree) return 0;
+  return sizeof(vfs_tree) + tree->capacity * sizeof(vfs_node) +
+         tree->names_capacity * sizeof(wchar_t);
+}
+
+bool vfs_tree_same_name(uint32_t layout, const wchar_t* a, const wchar_t* b) {
+  return same_text(layout, a, b, std::wcslen(b));
+}
+
+int32_t vfs_tree_add(vfs_tree* tree, const vfs_entry_fields* fields, const wchar_t* name,
+                     int32_t parent) {
+  if (!tree || !name) {
+    errno = EINVAL;
+    return -1;
+  }
+  return add_node(tree, fields, name, std::wcslen(name), parent);
+}
+
+int32_t vfs_tree_add_dir(vfs_tree* tree, const wchar_t* name, int32_t parent) {
+  if (!tree || !name) {
+    errno = EINVAL;
+    return -1;
+  }
+  vfs_entry_fields fields;
+  std::memset(&fields, 0, sizeof fields);
+  fields.dos.attrib = VFS_ATTR_DIRECTORY;
+  vfs_entry_convert(&fields, VFS_LAYOUT_DOS, tree->layout);
+  return add_node(tree, &fields, name, std::wcslen(name), parent);
+}
+
+void vfs_tree_get_entry(const vfs_tree* tree, int32_t index, vfs_entry* out) {
+  const vfs_node& node = tree->nodes[index];
+  static_cast<vfs_entry_fields&>(*out) = node;
+  const wchar_t* name = tree->names + node.name;
+  std::wmemcpy(out->name, name, std::wcslen(name) + 1);  // names are shorter than VFS_MAX_NAME
+}
+
+std::wstring vfs_tree_path(const vfs_tree* tree, int32_t index, wchar_t sep) {
+  std::vector<int32_t> chain;
+  for (int32_t i = index; i >= 0; i = tree->nodes[i].parent) chain.push_back(i);
+  std::wstring path;
+  for (size_t k = chain.size(); k-- > 0;) {
+    path += vfs_tree_name(tree, chain[k]);
+    if (k) path += sep;
+  }
+  return path;
 }
 
 // ---------------------------------------------------------------------------
-// Looking up
+// Member paths
 
-int32_t vfs_tree_find(uint32_t layout, const vfs_node* array, const wchar_t* path) {
-  if (!array || !path) return -1;
-  auto copy = std::make_unique<wchar_t[]>(VFS_MAX_PATH);
-  if (std::wcslen(path) >= VFS_MAX_PATH) return -1;
-  std::wcscpy(copy.get(), path);
-  wchar_t* parts[VFS_MAX_PATH / 2 + 1];
-  int n = split_components(copy.get(), parts, VFS_MAX_PATH / 2 + 1);
-  if (n <= 0) return -1;
+namespace {
 
-  int32_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    const bool last = i == n - 1;
-    const uint32_t hash = vfs_hash_name(parts[i], 1);
-    int32_t candidate = -1;
-    int32_t dir = -1;
-    for (int32_t j = start; j >= 0; j = array[j].next_sibling) {
-      if ((array[j].hash != 0 && array[j].hash != hash) || std::wcscmp(array[j].name, parts[i]))
+struct component {
+  const wchar_t* text;
+  size_t length;
+};
+
+// Splits a member path under the layout's rules. False when it is refused:
+// a ".." component (or, under the Windows rules, a component of dots and
+// blanks that Windows would take for one).
+bool split_member_path(uint32_t layout, const wchar_t* path, std::vector<component>* parts) {
+  parts->clear();
+  const bool windows = windows_rules(layout);
+  const wchar_t sep = windows ? L'\\' : L'/';
+  const wchar_t* p = path;
+  while (*p) {
+    const wchar_t* start = p;
+    while (*p && !vfs_is_separator(*p, sep)) ++p;
+    size_t n = static_cast<size_t>(p - start);
+    if (*p) ++p;
+    if (n == 0 || (n == 1 && start[0] == L'.')) continue;
+    if (n == 2 && start[0] == L'.' && start[1] == L'.') return false;
+    if (windows) {
+      // Windows drops trailing dots and blanks; a component made of them
+      // alone is "." (dropped) or, with two dots or more, "..".
+      size_t dots = 0, kept = n;
+      for (size_t i = 0; i < n; ++i) dots += start[i] == L'.';
+      while (kept && (start[kept - 1] == L'.' || start[kept - 1] == L' ')) --kept;
+      if (kept == 0) {
+        if (dots >= 2) return false;
         continue;
-      if (vfs_entry_is_dir(layout, &array[j])) {
+      }
+      n = kept;
+    }
+    parts->push_back({start, n});
+  }
+  return true;
+}
+
+// The folder child of parent named text[0, length), or -1.
+int32_t find_folder(const vfs_tree* t, int32_t parent, const component& c, uint32_t hash) {
+  int32_t i = parent < 0 ? vfs_tree_first(t) : t->nodes[parent].first_child;
+  for (; i >= 0; i = t->nodes[i].next_sibling) {
+    const vfs_node& node = t->nodes[i];
+    if (node.hash == hash && vfs_entry_is_dir(t->layout, &node) &&
+        same_text(t->layout, t->names + node.name, c.text, c.length))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int32_t vfs_tree_find_child(const vfs_tree* tree, int32_t parent, const wchar_t* name) {
+  if (!tree || !name || !tree->count) return -1;
+  const size_t length = std::wcslen(name);
+  const uint32_t hash = name_hash(tree->layout, name, length);
+  int32_t i = parent < 0 ? 0 : tree->nodes[parent].first_child;
+  for (; i >= 0; i = tree->nodes[i].next_sibling) {
+    const vfs_node& node = tree->nodes[i];
+    if (node.hash == hash && same_text(tree->layout, tree->names + node.name, name, length))
+      return i;
+  }
+  return -1;
+}
+
+int32_t vfs_tree_add_path(vfs_tree* tree, const vfs_entry* entry) {
+  if (!tree || !entry) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::vector<component> parts;
+  if (!split_member_path(tree->layout, entry->name, &parts) || parts.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  const bool is_dir = vfs_entry_is_dir(tree->layout, entry);
+  int32_t parent = -1;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const component& c = parts[i];
+    if (i + 1 == parts.size() && !is_dir) return add_node(tree, entry, c.text, c.length, parent);
+    const uint32_t hash = name_hash(tree->layout, c.text, c.length);
+    // Listings name the members of one folder together: the folder found
+    // for the previous member is tried first.
+    int32_t dir = -1;
+    if (i < kPathHints) {
+      int32_t hint = tree->path_hints[i];
+      if (hint >= 0 && static_cast<size_t>(hint) < tree->count &&
+          tree->nodes[hint].parent == parent && tree->nodes[hint].hash == hash &&
+          vfs_entry_is_dir(tree->layout, &tree->nodes[hint]) &&
+          same_text(tree->layout, tree->names + tree->nodes[hint].name, c.text, c.length))
+        dir = hint;
+    }
+    if (dir < 0) dir = find_folder(tree, parent, c, hash);
+    if (dir < 0) {
+      vfs_entry_fields fields;
+      std::memset(&fields, 0, sizeof fields);
+      fields.dos.attrib = VFS_ATTR_DIRECTORY;
+      vfs_entry_convert(&fields, VFS_LAYOUT_DOS, tree->layout);
+      dir = add_node(tree, &fields, c.text, c.length, parent);
+      if (dir < 0) return -1;
+    }
+    if (i < kPathHints) tree->path_hints[i] = dir;
+    parent = dir;
+  }
+  // A folder's own entry fills its node, perhaps made earlier for a path
+  // that ran through it; the node keeps its name and links.
+  static_cast<vfs_entry_fields&>(tree->nodes[parent]) = *entry;
+  return parent;
+}
+
+int32_t vfs_tree_find(const vfs_tree* tree, const wchar_t* path) {
+  if (!tree || !path || !tree->count) return -1;
+  std::vector<component> parts;
+  if (!split_member_path(tree->layout, path, &parts) || parts.empty()) return -1;
+  int32_t start = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    const component& c = parts[i];
+    const uint32_t hash = name_hash(tree->layout, c.text, c.length);
+    int32_t candidate = -1, dir = -1;
+    for (int32_t j = start; j >= 0; j = tree->nodes[j].next_sibling) {
+      const vfs_node& node = tree->nodes[j];
+      if (node.hash != hash || !same_text(tree->layout, tree->names + node.name, c.text, c.length))
+        continue;
+      if (vfs_entry_is_dir(tree->layout, &node)) {
         dir = j;
         break;
       }
-      candidate = j;  // a later folder of the same name takes precedence
+      if (candidate < 0) candidate = j;  // a later folder of the same name takes precedence
     }
     if (dir >= 0) {
       if (last) return dir;
-      start = array[dir].first_child;
+      start = tree->nodes[dir].first_child;
       if (start < 0) return -1;
       continue;
     }
@@ -222,28 +387,19 @@ int32_t vfs_tree_find(uint32_t layout, const vfs_node* array, const wchar_t* pat
   return -1;
 }
 
-uint64_t vfs_tree_compute_totals(uint32_t layout, const vfs_node* array,
-                                 vfs_tree_totals* totals) {
+uint64_t vfs_tree_compute_totals(const vfs_tree* tree, vfs_tree_totals* totals) {
   std::memset(totals, 0, sizeof *totals);
-  if (!array) return 0;
-  // Depth first along the links, climbing back through the parents.
-  int32_t i = 0;
-  while (i >= 0) {
-    const vfs_node& node = array[i];
-    if (vfs_entry_is_dir(layout, &node)) {
+  if (!tree || !tree->count) return 0;
+  for (size_t i = 0; i < tree->count; ++i) {
+    const vfs_node& node = tree->nodes[i];
+    if (vfs_entry_is_dir(tree->layout, &node)) {
       ++totals->directories;
     } else {
-      uint64_t size = vfs_entry_size(layout, &node);
+      uint64_t size = vfs_entry_size(tree->layout, &node);
       ++totals->files;
       totals->total_bytes += size;
       if (size > totals->largest_file) totals->largest_file = size;
     }
-    if (node.first_child >= 0) {
-      i = node.first_child;
-      continue;
-    }
-    while (i >= 0 && array[i].next_sibling < 0) i = array[i].parent;
-    if (i >= 0) i = array[i].next_sibling;
   }
   return totals->directories;
 }
@@ -251,29 +407,30 @@ uint64_t vfs_tree_compute_totals(uint32_t layout, const vfs_node* array,
 // ---------------------------------------------------------------------------
 // Flat listings
 
-int vfs_tree_load(vfs_node** array, size_t* count, vfs_find_callbacks* callbacks, size_t step,
-                  vfs_tree_progress progress, void* user, uint64_t* total_bytes) {
+int vfs_tree_load(vfs_tree* tree, vfs_find_callbacks* callbacks, vfs_tree_progress progress,
+                  void* user, uint64_t* total_bytes) {
   void* handle = callbacks->first(callbacks, nullptr);
   if (!handle) return 0;
-  const uint32_t layout = callbacks->stat_layout;
   auto entry = std::make_unique<vfs_entry>();
   int result = 0;
-  for (size_t number = 0; callbacks->next(handle, entry.get()) == 0; ++number) {
+  for (size_t number = 0;; ++number) {
+    int r = callbacks->next(handle, entry.get());
+    if (r != 0) {
+      if (r == VFS_FIND_FAILED) result = -1;
+      break;
+    }
     entry->name[VFS_MAX_NAME - 1] = L'\0';
-    vfs_wcs_rtrim_chars(entry->name, L"\\/. ");
-    if (entry->name[0] == L'\0') continue;
-    vfs_node* node;
-    add_result r = add_path(layout, array, count, entry.get(), step, &node);
-    if (r == kNoMemory) {
+    if (vfs_tree_add_path(tree, entry.get()) < 0) {
+      if (errno == EINVAL) continue;  // a refused member path is skipped
       result = -1;
       break;
     }
-    if (r == kRefused) continue;
     if (progress) progress(user, number);
-    if (total_bytes && !vfs_entry_is_dir(layout, entry.get()))
-      *total_bytes += vfs_entry_size(layout, entry.get());
+    if (total_bytes && !vfs_entry_is_dir(tree->layout, entry.get()))
+      *total_bytes += vfs_entry_size(tree->layout, entry.get());
   }
   callbacks->close(&handle);
+  shrink(tree);
   return result;
 }
 
@@ -281,23 +438,22 @@ namespace {
 
 // One enumeration of a folder of a tree; owns the tree when it loaded it.
 struct tree_enum {
-  const vfs_node* array;
-  vfs_node* owned;
+  const vfs_tree* tree;
+  vfs_tree* owned;
   int32_t current;
 };
 
-void* tree_enum_new(const vfs_node* array, vfs_node* owned, int32_t start) {
+void* tree_enum_new(const vfs_tree* tree, vfs_tree* owned, int32_t start) {
   auto* e = static_cast<tree_enum*>(std::malloc(sizeof(tree_enum)));
-  if (e) *e = tree_enum{array, owned, start};
+  if (e) *e = tree_enum{tree, owned, start};
   return e;
 }
 
 int tree_enum_next(void* handle, vfs_entry* out) {
   auto* e = static_cast<tree_enum*>(handle);
   if (!e || e->current < 0) return -1;
-  const vfs_node& node = e->array[e->current];
-  *out = static_cast<const vfs_entry&>(node);
-  e->current = node.next_sibling;
+  vfs_tree_get_entry(e->tree, e->current, out);
+  e->current = e->tree->nodes[e->current].next_sibling;
   return 0;
 }
 
@@ -305,61 +461,58 @@ void tree_enum_close(void** handle) {
   if (!handle || !*handle) return;
   auto* e = static_cast<tree_enum*>(*handle);
   *handle = nullptr;
-  std::free(e->owned);
+  vfs_tree_free(&e->owned);
   std::free(e);
 }
 
 bool path_is_top(const wchar_t* path) {
   if (!path) return true;
   for (; *path; ++path)
-    if (!vfs_is_separator(*path, kArchiveSeparator)) return false;
+    if (!vfs_is_separator(*path, L'\\')) return false;
   return true;
 }
 
-// The first child of the folder at path (node 0 for the top level of a tree
-// that has nodes), or -2 when the path is not in the tree.
-int32_t first_child_of(uint32_t layout, const vfs_node* array, const wchar_t* path) {
-  if (path_is_top(path)) return array ? 0 : -1;
-  int32_t index = vfs_tree_find(layout, array, path);
-  return index < 0 ? -2 : array[index].first_child;
+// The first child of the folder at path (the top level's first node for an
+// empty path), or -2 when the path is not in the tree.
+int32_t first_child_of(const vfs_tree* tree, const wchar_t* path) {
+  if (path_is_top(path)) return vfs_tree_first(tree);
+  int32_t index = vfs_tree_find(tree, path);
+  return index < 0 ? -2 : tree->nodes[index].first_child;
 }
 
 void* tree_callbacks_first(vfs_find_callbacks* callbacks, const wchar_t* path) {
-  // An empty tree (no array) still lists its top level, with no entries.
-  const auto* array = static_cast<const vfs_node*>(callbacks->user);
-  int32_t start = first_child_of(callbacks->stat_layout, array, path);
+  // An empty tree still lists its top level, with no entries.
+  const auto* tree = static_cast<const vfs_tree*>(callbacks->user);
+  int32_t start = first_child_of(tree, path);
   if (start == -2) return nullptr;
-  return tree_enum_new(array, nullptr, start);
+  return tree_enum_new(tree, nullptr, start);
 }
 
 }  // namespace
 
-void vfs_tree_find_callbacks_init(uint32_t layout, const vfs_node* array,
-                                  vfs_find_callbacks* out) {
-  out->stat_layout = layout;
+void vfs_tree_find_callbacks_init(const vfs_tree* tree, vfs_find_callbacks* out) {
+  out->stat_layout = tree ? tree->layout : VFS_LAYOUT_DOS;
   out->first = tree_callbacks_first;
   out->next = tree_enum_next;
   out->close = tree_enum_close;
-  out->user = const_cast<vfs_node*>(array);
+  out->user = const_cast<vfs_tree*>(tree);
 }
 
 void* vfs_tree_enum_listing(const wchar_t* path, vfs_find_callbacks* callbacks,
-                            vfs_find_callbacks* driver_callbacks, size_t step) {
-  vfs_node* array = nullptr;
-  size_t count = 0;
-  const uint32_t layout = driver_callbacks->stat_layout;
-  if (vfs_tree_load(&array, &count, driver_callbacks, step, nullptr, nullptr, nullptr) != 0 ||
-      count == 0) {
-    std::free(array);
+                            vfs_find_callbacks* driver_callbacks) {
+  vfs_tree* tree = vfs_tree_new(driver_callbacks->stat_layout);
+  if (!tree) return nullptr;
+  if (vfs_tree_load(tree, driver_callbacks, nullptr, nullptr, nullptr) != 0 || tree->count == 0) {
+    vfs_tree_free(&tree);
     return nullptr;
   }
-  int32_t start = first_child_of(layout, array, path);
-  void* handle = start >= 0 ? tree_enum_new(array, array, start) : nullptr;
+  int32_t start = first_child_of(tree, path);
+  void* handle = start >= 0 ? tree_enum_new(tree, tree, start) : nullptr;
   if (!handle) {
-    std::free(array);
+    vfs_tree_free(&tree);
     return nullptr;
   }
-  callbacks->stat_layout = layout;
+  callbacks->stat_layout = tree->layout;
   callbacks->first = nullptr;
   callbacks->next = tree_enum_next;
   callbacks->close = tree_enum_close;
@@ -368,106 +521,107 @@ void* vfs_tree_enum_listing(const wchar_t* path, vfs_find_callbacks* callbacks,
 }
 
 // ---------------------------------------------------------------------------
-// Reading and walking a file system
+// Reading a file system
 
 namespace {
-
-wchar_t separator_of(const vfs_fs* fs) {
-  wchar_t sep = static_cast<wchar_t>(fs->type->separator);
-  return sep ? sep : L'\\';
-}
 
 bool is_dot_or_dotdot(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-// dir joined with name by the file system's separator, on the heap (the
-// walks recurse, and a path on each level's stack would be too much).
-std::unique_ptr<wchar_t[]> join(const vfs_fs* fs, const wchar_t* dir, const wchar_t* name) {
-  std::unique_ptr<wchar_t[]> out(new (std::nothrow) wchar_t[VFS_MAX_PATH]);
-  if (out && vfs_path_make_ex(out.get(), VFS_MAX_PATH, nullptr, dir, name, nullptr,
-                              separator_of(fs)) < 0)
-    out.reset();
-  return out;
-}
-
-struct tree_reader {
-  vfs_fs* fs;
-  uint32_t layout;
-  vfs_node* array = nullptr;
-  size_t count = 0;
-  vfs_entry entry;  // one buffer shared by every level
-  bool no_memory = false;
+// A folder still to be read: its node and its path on the heap (no level
+// of the walk keeps a path buffer of its own).
+struct pending_folder {
+  int32_t node;
+  std::wstring path;
 };
 
-const size_t kReadStep = 1024;
-
-// Reads the entries of dir below parent (-1: top level). A folder that cannot
-// be listed, or whose path would not fit, keeps no children; running out of
-// memory stops the whole read.
-void read_dir(tree_reader& r, const wchar_t* dir, int32_t parent) {
-  vfs_finder* finder = r.fs->type->find_first(r.fs, dir);
-  if (!finder) return;
-  int32_t previous = -1;
-  while (!r.no_memory && finder->next(finder, &r.entry) == 0) {
-    r.entry.name[VFS_MAX_NAME - 1] = L'\0';
-    if (is_dot_or_dotdot(r.entry.name)) continue;
-    vfs_node* node = vfs_tree_add_node(r.layout, &r.array, &r.count, &r.entry, parent, kReadStep);
-    if (!node) {
-      r.no_memory = true;
-      break;
+// Lists one folder below parent and queues its subfolders. False when
+// memory ran out; a folder that cannot be listed completely is marked.
+bool read_folder(vfs_fs* fs, vfs_tree* tree, const pending_folder& folder, vfs_entry* entry,
+                 std::vector<pending_folder>* queue, bool* listed) {
+  *listed = false;
+  vfs_finder* finder = fs->type->find_first(fs, folder.path.c_str());
+  if (!finder) return true;
+  const wchar_t sep = vfs_fs_separator(fs);
+  bool ok = true;
+  while (finder->next(finder, entry) == 0) {
+    entry->name[VFS_MAX_NAME - 1] = L'\0';
+    if (is_dot_or_dotdot(entry->name)) continue;
+    int32_t index = vfs_tree_add_entry(tree, entry, folder.node);
+    if (index < 0) {
+      if (errno == ENOMEM) {
+        ok = false;
+        break;
+      }
+      continue;
     }
-    int32_t index = static_cast<int32_t>(r.count - 1);
-    if (previous >= 0) r.array[previous].next_sibling = index;
-    previous = index;
-    if (vfs_entry_is_dir(r.layout, &r.entry)) {
-      auto sub = join(r.fs, dir, r.entry.name);
-      size_t before = r.count;
-      if (sub) read_dir(r, sub.get(), index);
-      if (r.count > before) r.array[index].first_child = index + 1;
-    }
+    if (!vfs_entry_is_dir(tree->layout, entry)) continue;
+    pending_folder sub{index, std::wstring()};
+    if (vfs_path_join(&sub.path, folder.path.c_str(), entry->name, sep))
+      queue->push_back(std::move(sub));
+    else
+      tree->nodes[index].flags |= VFS_NODE_UNLISTED;  // its path would not fit
   }
+  *listed = ok && !finder->failed;
   finder->close(&finder);
+  return ok;
 }
 
 }  // namespace
 
-vfs_node* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_node* selection,
-                           size_t* count) {
-  auto r = std::make_unique<tree_reader>();
-  r->fs = fs;
-  r->layout = fs->stat_layout;
+vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection) {
+  if (!fs) return nullptr;
   if (!dir) dir = L"";
+  vfs_tree* tree = vfs_tree_new(fs->stat_layout);
+  auto entry = std::unique_ptr<vfs_entry>(new (std::nothrow) vfs_entry);
+  if (!tree || !entry) {
+    vfs_tree_free(&tree);
+    return nullptr;
+  }
+  const wchar_t sep = vfs_fs_separator(fs);
+  std::vector<pending_folder> queue;
+  bool ok = true;
   if (!selection) {
-    read_dir(*r, dir, -1);
+    bool listed = false;
+    ok = read_folder(fs, tree, pending_folder{-1, dir}, entry.get(), &queue, &listed);
+    if (ok && !listed) ok = false;  // the folder itself could not be read
   } else {
-    int32_t previous = -1;
-    for (int32_t s = 0; s >= 0 && !r->no_memory; s = selection[s].next_sibling) {
-      vfs_node* node = vfs_tree_add_node(r->layout, &r->array, &r->count, &selection[s], -1,
-                                         kReadStep);
-      if (!node) {
-        r->no_memory = true;
+    for (int32_t s = vfs_tree_first(selection); s >= 0 && ok;
+         s = selection->nodes[s].next_sibling) {
+      const wchar_t* name = vfs_tree_name(selection, s);
+      int32_t index = vfs_tree_add(tree, &selection->nodes[s], name, -1);
+      if (index < 0) {
+        ok = false;
         break;
       }
-      int32_t index = static_cast<int32_t>(r->count - 1);
-      if (previous >= 0) r->array[previous].next_sibling = index;
-      previous = index;
-      if (vfs_entry_is_dir(r->layout, &selection[s])) {
-        auto sub = join(fs, dir, selection[s].name);
-        size_t before = r->count;
-        if (sub) read_dir(*r, sub.get(), index);
-        if (r->count > before) r->array[index].first_child = index + 1;
-      }
+      if (!vfs_entry_is_dir(tree->layout, &tree->nodes[index])) continue;
+      pending_folder sub{index, std::wstring()};
+      if (vfs_path_join(&sub.path, dir, name, sep))
+        queue.push_back(std::move(sub));
+      else
+        tree->nodes[index].flags |= VFS_NODE_UNLISTED;
     }
   }
-  if (r->no_memory) {
-    std::free(r->array);
-    r->array = nullptr;
-    r->count = 0;
+  // One folder at a time, so that only one listing is open however deep
+  // the tree goes.
+  while (ok && !queue.empty()) {
+    pending_folder folder = std::move(queue.back());
+    queue.pop_back();
+    bool listed = false;
+    ok = read_folder(fs, tree, folder, entry.get(), &queue, &listed);
+    if (!listed) tree->nodes[folder.node].flags |= VFS_NODE_UNLISTED;
   }
-  if (count) *count = r->count;
-  return r->array;
+  if (!ok) {
+    vfs_tree_free(&tree);
+    return nullptr;
+  }
+  shrink(tree);
+  return tree;
 }
+
+// ---------------------------------------------------------------------------
+// Size walks
 
 int vfs_fs_walk(vfs_fs* fs, const wchar_t* dir, vfs_entry* buffer, vfs_walk_fn callback,
                 void* user) {
@@ -504,10 +658,10 @@ int count_entry(vfs_finder* finder, vfs_entry* entry, void* user) {
   }
   ++w->totals->directories;
   if (w->recurse) {
-    auto sub = join(fs, w->dir, entry->name);
-    if (sub) {
-      size_walk below{w->totals, 1, sub.get()};
-      vfs_fs_walk(fs, sub.get(), nullptr, count_entry, &below);
+    std::wstring sub;
+    if (vfs_path_join(&sub, w->dir, entry->name, vfs_fs_separator(fs))) {
+      size_walk below{w->totals, 1, sub.c_str()};
+      vfs_fs_walk(fs, sub.c_str(), nullptr, count_entry, &below);
     }
   }
   return 1;

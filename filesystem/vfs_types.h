@@ -4,14 +4,18 @@
 // results 0 for success and -1 for failure unless stated otherwise.
 #pragma once
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
 
-// Paths hold the host's limit; a path that does not fit is refused, never cut.
+// The longest path the library builds or accepts, in characters; a path that
+// does not fit is refused, never cut. Records keep their paths on the heap
+// at their own length: this is a limit, not a buffer size of every record.
 #define VFS_MAX_PATH 4096
 // An entry's name: a file name, or a member path in flat archive listings.
+// Only the one-entry scratch record (vfs_entry) holds a buffer this large.
 #define VFS_MAX_NAME 1024
 
 typedef int64_t vfs_time;  // seconds since 1970
@@ -24,6 +28,7 @@ struct vfs_file_ops;
 struct vfs_io_callbacks;
 struct vfs_entry;
 struct vfs_node;
+struct vfs_tree;
 struct vfs_finder;
 struct vfs_find_callbacks;
 struct vfs_copy_job;
@@ -85,12 +90,17 @@ struct vfs_entry_stat {
   vfs_time ctime;  // birth time where the file system has one, else change time
 };
 
-// One directory entry in the layout of its file system.
-struct vfs_entry {
+// The fixed part of a directory entry, in the layout of its file system.
+struct vfs_entry_fields {
   union {
     vfs_entry_dos dos;
     vfs_entry_stat st;
   };
+};
+
+// One directory entry with its name: the scratch record that listings,
+// stat and the engines pass around one at a time.
+struct vfs_entry : vfs_entry_fields {
   wchar_t name[VFS_MAX_NAME];
 };
 
@@ -111,13 +121,41 @@ struct vfs_archive_header {
   char name[VFS_MAX_NAME];
 };
 
-// An entry with tree links; indexes into the same array, -1 = none.
-// Node 0 starts the top-level sibling chain.
-struct vfs_node : vfs_entry {
-  uint32_t hash;  // of the name, case-sensitive; 0 = none
+// Flags of a tree node.
+enum : uint32_t {
+  // A folder whose contents could not be read (not listable, a listing that
+  // broke off, or a path past the limit): its children are missing, so an
+  // engine must neither take it for empty nor remove its source.
+  VFS_NODE_UNLISTED = 1,
+};
+
+// One node of a tree (filesystem/vfs_tree.h): the entry's fixed part, its
+// name kept in the tree's name pool, and links that are indexes into the
+// tree's node array (-1 = none). Node 0 starts the top-level sibling chain.
+struct vfs_node : vfs_entry_fields {
+  uint32_t name;          // offset of the name in the tree's pool
+  uint32_t hash;          // of the name under the tree's name rules
   int32_t parent;
   int32_t first_child;
+  int32_t last_child;     // makes appending a child O(1)
   int32_t next_sibling;
+  uint32_t flags;         // VFS_NODE_...
+};
+
+// A whole listing: nodes plus one pool holding every name once. The layout
+// decides the name rules: stat-layout trees match names exactly, DOS-layout
+// trees follow the Windows rules (case ignored, trailing dots and blanks
+// dropped).
+struct vfs_tree {
+  uint32_t layout;
+  vfs_node* nodes;
+  size_t count;
+  size_t capacity;
+  wchar_t* names;         // names, each followed by its terminator
+  size_t names_used;      // characters in use
+  size_t names_capacity;
+  int32_t last_top;       // the end of the top-level chain, -1 when empty
+  int32_t path_hints[8];  // folders of the last member path, by depth
 };
 
 struct vfs_tree_totals {
@@ -133,20 +171,26 @@ struct vfs_size_totals {
   uint64_t files;
 };
 
-// Enumeration of one directory; every entry, the first included, comes from next.
+// Enumeration of one directory; every entry, the first included, comes from
+// next. next answers 0 for an entry and -1 when there is none more; when the
+// listing broke off on an error rather than ending, it also sets `failed`.
 struct vfs_finder {
   wchar_t* path;  // owned copy, null when none was given
   vfs_fs* fs;
   int (*next)(vfs_finder* finder, vfs_entry* out);  // 0, or -1 at the end
   void (*close)(vfs_finder** finder);
   void* data;
+  uint32_t failed;  // the listing ended on an error: entries are missing
 };
 
-// The enumeration behind the stock finder and the tree loader.
+// The enumeration behind the stock finder and the tree loader. next answers
+// 0 for an entry, -1 at the end, and VFS_FIND_FAILED when the listing broke
+// off on an error (the stock finder then sets its `failed`).
+enum { VFS_FIND_FAILED = -2 };
 struct vfs_find_callbacks {
   uint32_t stat_layout;
   void* (*first)(vfs_find_callbacks* cb, const wchar_t* path);  // handle or null
-  int (*next)(void* handle, vfs_entry* out);                      // 0, or -1 at the end
+  int (*next)(void* handle, vfs_entry* out);                      // 0, -1 or VFS_FIND_FAILED
   void (*close)(void** handle);
   void* user;
 };
@@ -187,7 +231,8 @@ struct vfs_fs {
   vfs_context* context;
   vfs_fs* parent;
   const vfs_fs_type* type;
-  wchar_t root_path[VFS_MAX_PATH];
+  // Owned, never null ("" when none); set with vfs_fs_set_root_path.
+  const wchar_t* root_path;
   uint32_t modified;
   int64_t ref_count;
   void* notify_user;
@@ -197,9 +242,13 @@ struct vfs_fs {
   uint64_t unit;
   uint32_t stat_layout;
   void* driver_data;
+  // The words of the last failure, owned, or null: filled by drivers with
+  // vfs_fs_set_error, read with vfs_fs_error (filesystem/vfs_fs.h).
+  wchar_t* error_text;
 };
 
-// A driver: one constant record with 21 operations in slot order.
+// A driver: one constant record with 21 operations. Drivers fill it by slot
+// name over vfs_default_type() (filesystem/vfs_driver.h), never by position.
 struct vfs_fs_type {
   uint32_t caps;
   const wchar_t* name;
@@ -228,7 +277,7 @@ struct vfs_fs_type {
                         uint64_t* files);                                           // 16
   int (*extract_all)(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir,
                      vfs_copy_job* job);                                            // 17
-  int (*pack)(vfs_fs* fs, vfs_fs* source, const wchar_t* source_dir, vfs_node* tree,
+  int (*pack)(vfs_fs* fs, vfs_fs* source, const wchar_t* source_dir, const vfs_tree* tree,
               vfs_copy_job* job);                                                   // 18
   vfs_entry* (*list_entries)(vfs_fs* fs, vfs_entry** array, size_t* count);         // 19
   vfs_file* (*open_file)(vfs_fs* fs, const wchar_t* path, uint32_t mode,
@@ -261,7 +310,7 @@ struct vfs_file {
   const vfs_file_ops* ops;
   vfs_io_callbacks* io;  // its open is always cleared
   uint32_t wide_text;    // set by gets after a UTF-16 byte-order mark
-  wchar_t name[VFS_MAX_PATH];
+  const wchar_t* name;   // owned, never null; copied by vfs_file_alloc
   int64_t ref_count;
   vfs_file* linked;      // a temporary copy's disk file
   void* stream;          // the driver's handle for the open data
@@ -300,7 +349,11 @@ struct vfs_copy_job {
 };
 
 // Stock operations for slots a driver does not support. Templates, so that
-// each slot gets a stub of exactly its own type.
+// each slot gets a stub of exactly its own type. The failing one says why in
+// errno (ENOTSUP), so that a caller's message names the cause.
 template <class R, class... A> R stub_return_zero(A...) { return R{}; }
 template <class R, class... A> R stub_return_one(A...) { return R(1); }
-template <class R, class... A> R stub_return_minus_one(A...) { return R(-1); }
+template <class R, class... A> R stub_return_minus_one(A...) {
+  errno = ENOTSUP;
+  return R(-1);
+}

@@ -1,3 +1,4 @@
+#include "helpers/nativename.h"
 #include "helpers/shellutil.h"
 
 #include <wx/dirctrl.h>
@@ -24,12 +25,6 @@
 #include "platform/fsname.h"
 
 namespace {
-
-std::string Native(const wxString& path) { return pvx_name_to_native(path.wc_str()); }
-
-wxString FromNative(const char* bytes) {
-  return bytes ? wxString(pvx_name_from_native(bytes)) : wxString();
-}
 
 // Removes the entries of the open folder fd; closes fd. Returns false when
 // anything that was to go stayed.

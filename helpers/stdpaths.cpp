@@ -1,3 +1,4 @@
+#include "helpers/nativename.h"
 #include "helpers/stdpaths.h"
 
 #include <wx/app.h>
@@ -21,12 +22,6 @@
 WX_DEFINE_OBJARRAY(wxArrayFileName);
 
 namespace {
-
-std::string Native(const wxString& path) { return pvx_name_to_native(path.wc_str()); }
-
-wxString FromNative(const char* bytes) {
-  return bytes ? wxString(pvx_name_from_native(bytes)) : wxString();
-}
 
 bool IsDir(const std::string& path) {
   struct stat st;

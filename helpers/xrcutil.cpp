@@ -1,3 +1,4 @@
+#include "helpers/nativename.h"
 #include "helpers/xrcutil.h"
 
 #include <wx/app.h>
@@ -37,8 +38,6 @@ std::map<std::pair<wxString, wxString>, EmbeddedResource>& Resources() {
   static std::map<std::pair<wxString, wxString>, EmbeddedResource> resources;
   return resources;
 }
-
-std::string Native(const wxString& path) { return pvx_name_to_native(path.wc_str()); }
 
 // Whether the open file holds exactly size bytes equal to bytes.
 bool SameContents(FILE* file, const void* bytes, size_t size) {

@@ -20,8 +20,13 @@
 
 #include <atomic>
 
+// The entry (a vfs_entry_fields base and a name) makes the record
+// non-standard-layout; GCC still gives the first member's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(PaneFileRecord, entry) == 0,
               "the ordering routines read a record's entry at its start");
+#pragma GCC diagnostic pop
 
 namespace {
 

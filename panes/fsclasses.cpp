@@ -86,7 +86,7 @@ bool CFileSystemDir::AdoptFs(CFileSystem& holder) {
   // The handle it replaces is not left to leak. When the new file system
   // was opened inside it, the old handle's references now hold the new
   // chain together, so only the handle record goes.
-  if (old && is_in_chain(old->fs, fs)) free(old);
+  if (old && is_in_chain(old->fs, fs)) vfs_dir_forget(&old);
   else vfs_dir_close(&old);
   return true;
 }
@@ -387,7 +387,7 @@ bool EnterArchiveDirectory(CFileSystemDir* handle, const wchar_t* path, void* op
       }
     } else {
       handle->m_dir->fs = fs;
-      handle->m_dir->path[0] = 0;
+      vfs_dir_set_path(handle->m_dir, L"");
     }
     return true;
   }
@@ -465,14 +465,13 @@ bool StatAndStoreDirectory(CFileSystemDir* folder, const wxString& path) {
   if (fs->type->stat(fs, path.wc_str(), &entry) != 0 ||
       !vfs_entry_is_dir(fs->stat_layout, &entry))
     return false;
-  wcscpy(folder->m_dir->path, path.wc_str());
+  if (vfs_dir_set_path(folder->m_dir, path.wc_str()) != 0) return false;
   folder->m_unreachable = false;
   return true;
 }
 
-bool TreeHasDirectory(uint32_t stat_layout, const vfs_node* nodes) {
-  if (!nodes) return false;
-  for (int32_t i = 0; i != -1; i = nodes[i].next_sibling)
-    if (vfs_entry_is_dir(stat_layout, &nodes[i])) return true;
+bool TreeHasDirectory(uint32_t stat_layout, const vfs_tree* tree) {
+  for (int32_t i = vfs_tree_first(tree); i != -1; i = tree->nodes[i].next_sibling)
+    if (vfs_entry_is_dir(stat_layout, &tree->nodes[i])) return true;
   return false;
 }

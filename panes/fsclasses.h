@@ -190,4 +190,4 @@ struct DirectoryScan {
 vfs_finder* StartDirectoryScan(CFileSystemDir* folder, const wchar_t* pattern,
                                DirectoryScan* scan);
 bool StatAndStoreDirectory(CFileSystemDir* folder, const wxString& path);
-bool TreeHasDirectory(uint32_t stat_layout, const vfs_node* nodes);
+bool TreeHasDirectory(uint32_t stat_layout, const vfs_tree* tree);

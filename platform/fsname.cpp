@@ -1,5 +1,7 @@
 #include "platform/fsname.h"
 
+#include <limits.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -139,3 +141,5 @@ std::wstring pvx_name_from_native(const char* bytes) {
   }
   return w;
 }
+
+static_assert(PVX_NATIVE_MAX == PATH_MAX, "native paths hold what the kernel takes");

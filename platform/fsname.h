@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <string>
 
+// The longest native path the kernel takes, terminator included (PATH_MAX):
+// the one size of every buffer that holds a host path as bytes. A wide path
+// that converts to more is refused (ENAMETOOLONG), as the kernel would.
+constexpr size_t PVX_NATIVE_MAX = 4096;
+
 // Wide -> bytes. Returns the length written, or -1 when it does not fit in
 // capacity (terminator included); out is then "".
 long pvx_name_to_native(const wchar_t* name, char* out, size_t capacity);

@@ -18,6 +18,7 @@
 #include "app/commonutils.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_tree.h"
 #include "helpers/wx_test_app.h"
 
 PVX_WX_TEST_APP();
@@ -43,17 +44,14 @@ std::string StreamText(wxMemoryOutputStream& stream) {
   return text;
 }
 
-std::vector<vfs_node> Chain(const std::vector<std::wstring>& names) {
-  std::vector<vfs_node> nodes(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    std::memset(static_cast<void*>(&nodes[i]), 0, sizeof(vfs_node));
-    std::wcsncpy(nodes[i].name, names[i].c_str(), VFS_MAX_NAME - 1);
-    nodes[i].parent = -1;
-    nodes[i].first_child = -1;
-    nodes[i].next_sibling = i + 1 < names.size() ? static_cast<int32_t>(i + 1) : -1;
+// A top-level chain of names, freed at the end of the test.
+struct Chain {
+  explicit Chain(const std::vector<std::wstring>& names) : tree(vfs_tree_new(VFS_LAYOUT_STAT)) {
+    for (const std::wstring& name : names) vfs_tree_add(tree, nullptr, name.c_str(), -1);
   }
-  return nodes;
-}
+  ~Chain() { vfs_tree_free(&tree); }
+  vfs_tree* tree;
+};
 
 TEST(CommonUtils, MatchExtensionList) {
   struct Case {
@@ -181,19 +179,19 @@ TEST(CommonUtils, SelectBaseName) {
 
 TEST(CommonUtils, JoinFileNames) {
   wxString text;
-  std::vector<vfs_node> several = Chain({L"a b", L"c"});
-  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, several.data(), &text, 1000), 2u);
+  Chain several({L"a b", L"c"});
+  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, several.tree, &text, 1000), 2u);
   EXPECT_EQ(text, "\"a b\" c");
 
-  std::vector<vfs_node> single = Chain({L"a b"});
-  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, single.data(), &text, 1000), 1u);
+  Chain single({L"a b"});
+  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, single.tree, &text, 1000), 1u);
   EXPECT_EQ(text, "a b");
 
   // The length is tested before each name: the last name may pass it.
-  std::vector<vfs_node> many = Chain({L"one", L"two", L"three"});
-  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, many.data(), &text, 5), 2u);
+  Chain many({L"one", L"two", L"three"});
+  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, many.tree, &text, 5), 2u);
   EXPECT_EQ(text, "one two");
-  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, many.data(), nullptr, 0), 0u);
+  EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, many.tree, nullptr, 0), 0u);
   EXPECT_EQ(JoinFileNames(VFS_LAYOUT_STAT, nullptr, &text, 100), 0u);
   EXPECT_EQ(text, "");
 }
@@ -206,26 +204,26 @@ TEST(CommonUtils, MakeNodeChainOfRealFiles) {
   names.Add(wxString::FromUTF8(dir.file("a.txt")));
   names.Add(wxString::FromUTF8(dir.file("missing")));
   names.Add(wxString::FromUTF8(dir.file("sub") + "/"));
-  size_t count = 0;
-  vfs_node* nodes = MakeNodeChain(VFS_LAYOUT_STAT, names, wxPATH_NATIVE, &count);
-  ASSERT_NE(nodes, nullptr);
-  ASSERT_EQ(count, 2u);
-  EXPECT_EQ(wxString(nodes[0].name), wxString::FromUTF8(dir.file("a.txt")));
+  vfs_tree* tree = MakeNodeChain(VFS_LAYOUT_STAT, names, wxPATH_NATIVE);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->count, 2u);
+  const vfs_node* nodes = tree->nodes;
+  EXPECT_EQ(wxString(vfs_tree_name(tree, 0)), wxString::FromUTF8(dir.file("a.txt")));
   EXPECT_EQ(nodes[0].st.size, 5u);
   EXPECT_EQ(nodes[0].next_sibling, 1);
   EXPECT_EQ(nodes[0].parent, -1);
   EXPECT_EQ(nodes[0].first_child, -1);
-  EXPECT_EQ(wxString(nodes[1].name), wxString::FromUTF8(dir.file("sub")));
+  EXPECT_EQ(wxString(vfs_tree_name(tree, 1)), wxString::FromUTF8(dir.file("sub")));
   EXPECT_TRUE(vfs_entry_is_dir(VFS_LAYOUT_STAT, &nodes[1]));
   EXPECT_EQ(nodes[1].next_sibling, -1);
-  std::free(nodes);
+  vfs_tree_free(&tree);
 
   // The DOS layout carries the same facts.
-  nodes = MakeNodeChain(VFS_LAYOUT_DOS, names, wxPATH_NATIVE, &count);
-  ASSERT_NE(nodes, nullptr);
-  EXPECT_EQ(vfs_entry_size(VFS_LAYOUT_DOS, &nodes[0]), 5u);
-  EXPECT_TRUE(vfs_entry_is_dir(VFS_LAYOUT_DOS, &nodes[1]));
-  std::free(nodes);
+  tree = MakeNodeChain(VFS_LAYOUT_DOS, names, wxPATH_NATIVE);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(vfs_entry_size(VFS_LAYOUT_DOS, &tree->nodes[0]), 5u);
+  EXPECT_TRUE(vfs_entry_is_dir(VFS_LAYOUT_DOS, &tree->nodes[1]));
+  vfs_tree_free(&tree);
 
   wxArrayString none;
   none.Add(wxString::FromUTF8(dir.file("missing")));

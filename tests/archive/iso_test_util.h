@@ -17,6 +17,7 @@
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
+#include "filesystem/vfs_tree.h"
 
 namespace iso_test {
 
@@ -132,8 +133,9 @@ inline Written write_folder(const std::string& dir, const std::string& out, iso_
   vfs_context* context = vfs_context_create(nullptr);
   size_t count = 0;
   std::wstring wdir = wide(dir);
-  vfs_node* tree = vfs_fs_read_tree(context->root, wdir.c_str(), nullptr, &count);
-  iso_source_node* nodes = iso_source_from_tree(tree, count, context->root->stat_layout);
+  vfs_tree* tree = vfs_fs_read_tree(context->root, wdir.c_str(), nullptr);
+  if (tree) count = tree->count;
+  iso_source_node* nodes = iso_source_from_tree(tree);
   iso_sort_tree(nodes, count);
   p.tree = nodes;
   p.node_count = count;
@@ -150,7 +152,7 @@ inline Written write_folder(const std::string& dir, const std::string& out, iso_
     host.close(nullptr, container);
   }
   free(nodes);
-  free(tree);
+  vfs_tree_free(&tree);
   vfs_context_destroy(&context);
   return w;
 }

@@ -1,4 +1,4 @@
-// Archive helpers: code-page conversions, heap copies, locator arrays and
+// Archive helpers: heap copies, locator arrays and
 // the memory routines.
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -10,79 +10,7 @@
 
 #include "archive/archive_util.h"
 #include "filesystem/vfs_entry.h"
-
-namespace {
-
-// Restores the default code pages when a test changed them.
-struct DefaultPages {
-  ~DefaultPages() { archive_set_code_pages(nullptr, nullptr); }
-};
-
-}  // namespace
-
-TEST(CodePages, OemToAnsiConvertsAndCutsAtTheBufferSize) {
-  struct Case {
-    const char* oem;
-    size_t n;
-    const char* ansi;
-    size_t result;
-  } cases[] = {
-      {"abc", 4, "abc", 3},                  // exactly n - 1 characters: whole
-      {"abcd", 4, "abc", 3},                 // one more: cut and terminated
-      {"\x81" "ber", 16, "\xFC" "ber", 4},   // CP437 u-umlaut -> CP1252
-      {"Stra\xE1" "e", 16, "Stra\xDF" "e", 6},  // CP437 sharp s
-      {"\xC4\xC4", 16, "--", 2},             // box drawing: the closest character
-      {"", 1, "", 0},
-  };
-  for (const Case& c : cases) {
-    char out[16];
-    std::memset(out, 'X', sizeof out);
-    EXPECT_EQ(oem_to_ansi(out, c.oem, c.n), c.result) << c.oem;
-    EXPECT_STREQ(out, c.ansi) << c.oem;
-  }
-  char untouched = 'X';
-  EXPECT_EQ(oem_to_ansi(&untouched, "abc", 0), 0u);
-  EXPECT_EQ(untouched, 'X');
-}
-
-TEST(CodePages, OemAndWideBothWays) {
-  wchar_t wide[8];
-  EXPECT_EQ(oem_to_wide(wide, "Gr\x81\xE1" "e", 8), 5u);
-  EXPECT_STREQ(wide, L"Gr\u00FC\u00DFe");
-  EXPECT_EQ(oem_to_wide(wide, "Gr\x81\xE1" "e", 3), 2u);
-  EXPECT_STREQ(wide, L"Gr");
-
-  char oem[16];
-  EXPECT_EQ(wide_to_oem(oem, L"Gr\u00FC\u00DFe", sizeof oem), 5u);
-  EXPECT_STREQ(oem, "Gr\x81\xE1" "e");
-  // Not in CP437: the closest text, as Windows' best fit does.
-  EXPECT_EQ(wide_to_oem(oem, L"\u20AC1", sizeof oem), 4u);
-  EXPECT_STREQ(oem, "EUR1");
-  size_t cut = wide_to_oem(oem, L"\u20AC1", 3);  // at most n - 1, terminated
-  EXPECT_LE(cut, 2u);
-  EXPECT_EQ(std::strlen(oem), cut);
-}
-
-TEST(CodePages, TheCodePagesAreSettings) {
-  DefaultPages restore;
-  wchar_t wide[4];
-  oem_to_wide(wide, "\x9B", 4);
-  EXPECT_STREQ(wide, L"\u00A2");  // CP437: cent sign
-  archive_set_code_pages("CP850", "CP1252");
-  oem_to_wide(wide, "\x9B", 4);
-  EXPECT_STREQ(wide, L"\u00F8");  // CP850: o with stroke
-  char ansi[4];
-  archive_set_code_pages("CP866", "CP1251");
-  oem_to_ansi(ansi, "\x80", sizeof ansi);  // Cyrillic A in both pages
-  EXPECT_STREQ(ansi, "\xC0");
-  // An unknown code page: ASCII passes, the rest becomes '?'.
-  archive_set_code_pages("NO-SUCH-PAGE", "NOR-THIS");
-  oem_to_wide(wide, "a\x81", 4);
-  EXPECT_STREQ(wide, L"a?");
-  char back[4];
-  wide_to_oem(back, L"a\u00FC", 4);
-  EXPECT_STREQ(back, "a?");
-}
+#include "filesystem/vfs_tree.h"
 
 TEST(HeapCopies, NarrowAndWideInTheCurrentLocale) {
   EXPECT_EQ(wide_to_narrow_dup(nullptr), nullptr);
@@ -154,8 +82,7 @@ vfs_entry file_entry(const wchar_t* name) {
 // What a driver's per-entry callback does: pad the locator array to the node
 // count and store the member's locator in the last slot.
 struct Driver {
-  vfs_node* nodes = nullptr;
-  size_t node_count = 0;
+  vfs_tree* tree = vfs_tree_new(VFS_LAYOUT_DOS);
   uint64_t* locators = nullptr;
   size_t locator_count = 0;
   std::vector<size_t> padded;
@@ -165,7 +92,7 @@ void record_locator(void* user, size_t number) {
   auto* d = static_cast<Driver*>(user);
   size_t before = d->locator_count;
   uint64_t* slot = nullptr;
-  while (d->locator_count < d->node_count)
+  while (d->locator_count < d->tree->count)
     slot = locator_array_append(&d->locators, &d->locator_count);
   if (slot) *slot = 1000 + number;
   d->padded.push_back(d->locator_count - before);
@@ -188,12 +115,12 @@ TEST(LocatorArray, PaddedOverFolderNodesWhileATreeLoads) {
   };
   cb.close = [](void** handle) { *handle = nullptr; };
   Driver d;
-  ASSERT_EQ(vfs_tree_load(&d.nodes, &d.node_count, &cb, 1024, record_locator, &d, nullptr), 0);
+  ASSERT_EQ(vfs_tree_load(d.tree, &cb, record_locator, &d, nullptr), 0);
   // a and a/x; then a/y; the repeated a/x adds a node of its own.
   EXPECT_EQ(d.padded, (std::vector<size_t>{2, 1, 1}));
-  EXPECT_EQ(d.locators[vfs_tree_find(VFS_LAYOUT_DOS, d.nodes, L"a/y")], 1001u);
+  EXPECT_EQ(d.locators[vfs_tree_find(d.tree, L"a/y")], 1001u);
   EXPECT_EQ(d.locators[1], 1000u);
-  std::free(d.nodes);
+  vfs_tree_free(&d.tree);
   std::free(d.locators);
 }
 

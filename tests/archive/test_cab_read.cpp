@@ -142,9 +142,9 @@ TEST(CabRead, FixturesListAndExtractAsTheToolDoes) {
 
 TEST(CabRead, NamesFollowTheirFlagOrTheAnsiCodePage) {
   struct Restore {
-    ~Restore() { archive_set_code_pages(nullptr, nullptr); }
+    ~Restore() { vfs_set_code_pages(nullptr, nullptr); }
   } restore;
-  archive_set_code_pages(nullptr, "CP932");
+  vfs_set_code_pages(nullptr, "CP932");
   Cabinet c(kFixtures + "cab_filename_cp932.cab");
   ASSERT_TRUE(c.cab);
   ASSERT_EQ(cab_count(c.cab), 2u);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/amsdos_info.h"
+#include "filesystem/amsdos_info.h"
 #include "archive/cpc_basic.h"
 #include "cpc_test_util.h"
 #include "filesystem/vfs_io.h"

@@ -41,7 +41,7 @@ const vfs_file_ops g_containerOps = container_ops();
 vfs_file* fake_detach(vfs_fs** fs) {
   ++g_detaches;
   vfs_file* container = static_cast<vfs_file*>((*fs)->driver_data);
-  vfs_fs_free_bare(*fs);
+  vfs_fs_free(*fs);
   *fs = nullptr;
   return container;
 }
@@ -62,7 +62,7 @@ vfs_fs* nested(const vfs_fs_type* type, vfs_fs* parent, const wchar_t* root_path
   fs->type = type;
   fs->parent = parent;
   fs->context = parent ? parent->context : nullptr;
-  wcscpy(fs->root_path, root_path);
+  vfs_fs_set_root_path(fs, root_path);
   return fs;
 }
 
@@ -167,7 +167,7 @@ TEST(FileSystem, PathThroughTheParents) {
   ASSERT_NE(context, nullptr);
   vfs_fs* disk = g_hostFsType.open(context, nullptr, L"/", 0, nullptr);
   ASSERT_NE(disk, nullptr);
-  wcscpy(disk->root_path, L"/data/odd\\name");  // '\\' is a name character on the disk
+  vfs_fs_set_root_path(disk, L"/data/odd\\name");  // '\\' is a name character on the disk
   vfs_fs_type zip = make_type(L'\\');
   vfs_fs_type tar = make_type(L'/');
   vfs_fs* outer = nested(&zip, disk, L"a.zip");
@@ -209,8 +209,8 @@ TEST(FileSystem, PathThroughTheParents) {
   EXPECT_EQ(vfs_fs_get_type_name(inner, name, 4), -1);
   EXPECT_EQ(vfs_fs_separator(outer), L'\\');
 
-  vfs_fs_free_bare(inner);
-  vfs_fs_free_bare(outer);
+  vfs_fs_free(inner);
+  vfs_fs_free(outer);
   disk->type->release(&disk);
   vfs_context_destroy(&context);
 }
@@ -236,10 +236,10 @@ TEST(FileSystem, StatRootReportsTheContainerAsAFolder) {
   ASSERT_EQ(vfs_fs_stat_root(same, &e), 1);
   EXPECT_EQ(e.st.mode, static_cast<uint32_t>(VFS_MODE_DIR));
 
-  wcscpy(same->root_path, dir.wfile("gone.zip").c_str());
+  vfs_fs_set_root_path(same, dir.wfile("gone.zip").c_str());
   EXPECT_EQ(vfs_fs_stat_root(same, &e), 0);
-  vfs_fs_free_bare(same);
-  vfs_fs_free_bare(archive);
+  vfs_fs_free(same);
+  vfs_fs_free(archive);
   vfs_context_destroy(&context);
 }
 
@@ -254,7 +254,36 @@ TEST(FileSystem, NotifyCallsTheHookWhenThereIsOne) {
   };
   vfs_fs_notify(fs, L"changed");
   EXPECT_EQ(calls, 1);
-  vfs_fs_free_bare(fs);
+  vfs_fs_free(fs);
+}
+
+TEST(FileSystem, ErrorTextIsKeptUntilReplacedOrCleared) {
+  vfs_fs* fs = vfs_fs_new_bare();
+  EXPECT_STREQ(vfs_fs_error(fs), L"");
+  EXPECT_STREQ(vfs_fs_error(nullptr), L"");
+  errno = EIO;
+  vfs_fs_set_error(fs, L"CRC mismatch in member %ls", L"dir/x.txt");
+  EXPECT_EQ(errno, EIO);  // the code stays for the caller
+  EXPECT_STREQ(vfs_fs_error(fs), L"CRC mismatch in member dir/x.txt");
+  EXPECT_STREQ(vfs_fs_error(fs), L"CRC mismatch in member dir/x.txt");  // reading keeps it
+  vfs_fs_set_error(fs, L"unsupported method %d (%s)", 14, "lzma");
+  EXPECT_STREQ(vfs_fs_error(fs), L"unsupported method 14 (lzma)");
+  // A text far longer than the first buffer comes whole.
+  std::wstring long_name(5000, L'n');
+  vfs_fs_set_error(fs, L"bad member %ls", long_name.c_str());
+  EXPECT_EQ(std::wstring(vfs_fs_error(fs)), L"bad member " + long_name);
+  vfs_fs_clear_error(fs);
+  EXPECT_STREQ(vfs_fs_error(fs), L"");
+  vfs_fs_set_error(nullptr, L"ignored");
+  vfs_fs_clear_error(nullptr);
+  // The root path lives on the heap at its own length.
+  EXPECT_STREQ(fs->root_path, L"");
+  EXPECT_EQ(vfs_fs_set_root_path(fs, L"/some/where"), 0);
+  EXPECT_STREQ(fs->root_path, L"/some/where");
+  EXPECT_EQ(vfs_fs_set_root_path(fs, std::wstring(VFS_MAX_PATH, L'x').c_str()), -1);
+  EXPECT_STREQ(fs->root_path, L"/some/where");
+  vfs_fs_set_error(fs, L"kept to the end");
+  vfs_fs_free(fs);  // frees both (ASan checks)
 }
 
 TEST(TimeServices, UtcOffsetFollowsTheZone) {

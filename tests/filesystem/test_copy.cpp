@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_copy.h"
@@ -120,7 +120,7 @@ class CopyTest : public ::testing::Test {
     ASSERT_TRUE(src_ && dst_);
   }
   void TearDown() override {
-    free(tree_);
+    vfs_tree_free(&tree_);
     if (src_) src_->type->release(&src_);
     if (dst_) dst_->type->release(&dst_);
     vfs_context_destroy(&context_);
@@ -142,15 +142,17 @@ class CopyTest : public ::testing::Test {
   }
 
   // The selection: everything at the top of `fs`'s folder, read recursively.
-  const vfs_node* select(vfs_fs* fs, const wchar_t* folder = L"") {
-    free(tree_);
-    tree_ = vfs_fs_read_tree(fs, folder, nullptr, &count_);
+  const vfs_tree* select(vfs_fs* fs, const wchar_t* folder = L"") {
+    vfs_tree_free(&tree_);
+    tree_ = vfs_fs_read_tree(fs, folder, nullptr);
     return tree_;
   }
 
   int copy(vfs_fs* from, vfs_fs* to, vfs_copy_job* j, int rename = 0,
            const wchar_t* new_name = nullptr) {
-    vfs_dir source{from, L""}, target{to, L""};
+    wchar_t source_path[] = L"";
+    wchar_t target_path[] = L"";
+    vfs_dir source{from, source_path}, target{to, target_path};
     return vfs_copy_selection(&target, new_name, &source, select(from), j, rename);
   }
 
@@ -158,8 +160,7 @@ class CopyTest : public ::testing::Test {
   vfs_context* context_ = nullptr;
   vfs_fs* src_ = nullptr;
   vfs_fs* dst_ = nullptr;
-  vfs_node* tree_ = nullptr;
-  size_t count_ = 0;
+  vfs_tree* tree_ = nullptr;
   Recorder rec_;
 };
 
@@ -213,16 +214,18 @@ TEST_F(CopyTest, MovesBetweenFileSystemsAndRenamesWithinOne) {
   // Within one file system a move is a rename: the same inode arrives.
   struct stat st_before, st_after;
   ASSERT_EQ(stat(dst("two").c_str(), &st_before), 0);
-  vfs_dir source{dst_, L""}, target{dst_, L"d"};
-  vfs_node* one = vfs_fs_read_tree(dst_, L"", nullptr, &count_);
-  int32_t i = 0;
-  while (wcscmp(one[i].name, L"two") != 0) i = one[i].next_sibling;
-  vfs_node sel = one[i];
-  sel.next_sibling = -1;
-  sel.first_child = -1;
-  free(one);
+  wchar_t source_path[] = L"";
+  wchar_t target_path[] = L"d";
+  vfs_dir source{dst_, source_path}, target{dst_, target_path};
+  vfs_tree* one = vfs_fs_read_tree(dst_, L"", nullptr);
+  vfs_tree* sel = vfs_tree_new(VFS_LAYOUT_STAT);
+  int32_t i = vfs_tree_find(one, L"two");
+  ASSERT_GE(i, 0);
+  vfs_tree_add(sel, &one->nodes[i], L"two", -1);
+  vfs_tree_free(&one);
   int calls = rec_.progress_calls;
-  EXPECT_EQ(vfs_copy_selection(&target, nullptr, &source, &sel, &j, 1), 1);
+  EXPECT_EQ(vfs_copy_selection(&target, nullptr, &source, sel, &j, 1), 1);
+  vfs_tree_free(&sel);
   ASSERT_EQ(stat(dst("d/two").c_str(), &st_after), 0);
   EXPECT_EQ(st_before.st_ino, st_after.st_ino);
   EXPECT_EQ(rec_.progress_calls, calls);

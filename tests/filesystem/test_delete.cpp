@@ -47,7 +47,7 @@ class DeleteTest : public ::testing::Test {
     ASSERT_NE(fs_, nullptr);
   }
   void TearDown() override {
-    free(tree_);
+    vfs_tree_free(&tree_);
     if (fs_) fs_->type->release(&fs_);
     vfs_context_destroy(&context_);
   }
@@ -65,9 +65,9 @@ class DeleteTest : public ::testing::Test {
     write_file(t("d/e/data"), std::string(30000, 'x'));
     symlink(dir_.file("outside").c_str(), t("d/link").c_str());
   }
-  const vfs_node* select(const wchar_t* folder = L"") {
-    free(tree_);
-    tree_ = vfs_fs_read_tree(fs_, folder, nullptr, &count_);
+  const vfs_tree* select(const wchar_t* folder = L"") {
+    vfs_tree_free(&tree_);
+    tree_ = vfs_fs_read_tree(fs_, folder, nullptr);
     return tree_;
   }
   void expect_outside_untouched() {
@@ -80,8 +80,7 @@ class DeleteTest : public ::testing::Test {
   TempDir dir_;
   vfs_context* context_ = nullptr;
   vfs_fs* fs_ = nullptr;
-  vfs_node* tree_ = nullptr;
-  size_t count_ = 0;
+  vfs_tree* tree_ = nullptr;
 };
 
 TEST_F(DeleteTest, RecycleBinTakesFilesWithTheirInfo) {
@@ -114,7 +113,7 @@ TEST_F(DeleteTest, PermanentAndWipeNeverFollowALinkedFolder) {
     SCOPED_TRACE(mode);
     make_tree();
     EXPECT_EQ(vfs_delete_path(fs_, L"", 1, mode, 1), 1);
-    EXPECT_TRUE(select() == nullptr || count_ == 0);
+    EXPECT_TRUE(select() == nullptr || tree_->count == 0);
     EXPECT_TRUE(exists(dir_.file("t")));
     expect_outside_untouched();
   }
@@ -214,7 +213,8 @@ TEST_F(DeleteTest, CallbacksDecideAndAStopIsAFailure) {
 
 TEST_F(DeleteTest, DirectoryHandleDeletesAtItsFolder) {
   make_tree();
-  vfs_dir handle{fs_, L"d"};
+  wchar_t handle_path[] = L"d";
+  vfs_dir handle{fs_, handle_path};
   vfs_delete_job job{};
   job.recurse = 1;
   job.delete_dirs = 1;

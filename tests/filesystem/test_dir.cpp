@@ -131,7 +131,7 @@ vfs_fs* open_on_file_as(vfs_file* file, const vfs_fs_type* type) {
   fs->parent = file->fs;
   fs->type = type;
   fs->stat_layout = VFS_LAYOUT_DOS;
-  wcscpy(fs->root_path, file->name);
+  vfs_fs_set_root_path(fs, file->name);
   fs->id = static_cast<int>(g_stats.size());
   g_stats.emplace_back();
   fs->container = file;
@@ -169,6 +169,8 @@ vfs_file* box_detach(vfs_fs** fs) {
   g_destroyOrder.push_back(box->id);
   vfs_file* container = box->container;
   delete box->members;
+  vfs_fs_set_root_path(box, nullptr);  // the common part's own strings
+  vfs_fs_clear_error(box);
   delete box;
   return container;
 }

@@ -22,6 +22,7 @@
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_ftp.h"
+#include "filesystem/vfs_tree.h"
 
 using pvx_test::TempDir;
 using pvx_test::read_file;
@@ -434,13 +435,12 @@ TEST_F(Ftp, HostileNamesNeverLeaveTheTarget) {
 
   // The whole folder copied down into out/deep: only the honest file lands.
   mkdir(tmp_.file("out/deep").c_str(), 0755);
-  size_t count = 0;
-  vfs_node* nodes = vfs_fs_read_tree(fs_, L"hostile", nullptr, &count);
+  vfs_tree* nodes = vfs_fs_read_tree(fs_, L"hostile", nullptr);
   ASSERT_NE(nodes, nullptr);
   std::wstring target = tmp_.wfile("out/deep");
   EXPECT_NE(vfs_copy_tree_start(context_->root, target.c_str(), fs_, L"hostile", nodes, 0, nullptr),
             0);
-  free(nodes);
+  vfs_tree_free(&nodes);
   EXPECT_EQ(read_file(tmp_.file("out/deep/ok.txt")), "fine!");
   for (const char* escaped : {"out/escape.txt", "escape.txt", "out/deep/sub", "out/up", "up",
                               "out/eplf.txt", "out/deep/back\\slash.txt"})
@@ -498,8 +498,9 @@ TEST(FtpDriver, DescriptorAndRegistryRow) {
   EXPECT_EQ(g_ftpFsType.separator_flag, 1u);
   EXPECT_EQ(g_ftpFsType.caps, 0x30u);
   EXPECT_EQ(g_ftpFsType.open_on_file(nullptr), nullptr);
-  vfs_ftp_register();
+  vfs_register_drivers();
   EXPECT_EQ(g_vfsDrivers[VFS_ROW_FTP].type, &g_ftpFsType);
+  EXPECT_EQ(g_vfsDrivers[VFS_ROW_HOST].type, &g_hostFsType);
   vfs_register_driver(VFS_ROW_FTP, nullptr);
 }
 

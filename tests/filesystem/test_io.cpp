@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_io.h"
 #include "platform/fsname.h"

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_monitor.h"
@@ -76,7 +76,8 @@ class MonitorTest : public ::testing::Test {
 
 TEST_F(MonitorTest, DiskWatchSeesCreateRenameWriteAndDelete) {
   Changes changes;
-  vfs_dir handle{fs_, L"w"};
+  wchar_t handle_path[] = L"w";
+  vfs_dir handle{fs_, handle_path};
   vfs_monitor* m = vfs_monitor_start(&handle, Changes::callback, &changes);
   ASSERT_NE(m, nullptr);
   ASSERT_NE(m->disk_watch, nullptr);
@@ -110,7 +111,8 @@ TEST_F(MonitorTest, DiskWatchSeesCreateRenameWriteAndDelete) {
 
 TEST_F(MonitorTest, StopsWhenTheFolderIsGone) {
   Changes changes;
-  vfs_dir handle{fs_, L"w"};
+  wchar_t handle_path[] = L"w";
+  vfs_dir handle{fs_, handle_path};
   vfs_monitor* m = vfs_monitor_start(&handle, Changes::callback, &changes);
   ASSERT_NE(m->disk_watch, nullptr);
   int before = changes.seen();
@@ -122,7 +124,8 @@ TEST_F(MonitorTest, StopsWhenTheFolderIsGone) {
 // Starting and stopping over and over leaves no thread and no descriptor.
 TEST_F(MonitorTest, RestartsLeaveNoThreadsOrDescriptors) {
   Changes changes;
-  vfs_dir handle{fs_, L"w"};
+  wchar_t handle_path[] = L"w";
+  vfs_dir handle{fs_, handle_path};
   // One round first, so that lazily made process resources are in place.
   vfs_monitor* m = vfs_monitor_start(&handle, Changes::callback, &changes);
   vfs_monitor_stop(&m);
@@ -140,7 +143,8 @@ TEST_F(MonitorTest, RestartsLeaveNoThreadsOrDescriptors) {
 
 TEST_F(MonitorTest, MissingDiskFolderFallsBackToTheHook) {
   Changes changes;
-  vfs_dir handle{fs_, L"missing"};
+  wchar_t handle_path[] = L"missing";
+  vfs_dir handle{fs_, handle_path};
   vfs_monitor* m = vfs_monitor_start(&handle, Changes::callback, &changes);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->disk_watch, nullptr);
@@ -157,7 +161,8 @@ TEST_F(MonitorTest, MissingDiskFolderFallsBackToTheHook) {
 // and stopping the first leaves the second in place.
 TEST_F(MonitorTest, OtherFileSystemsReportThroughTheHook) {
   vfs_fs* mem = vfs_memory_open(context_, nullptr, L"MEM", 0, nullptr);
-  vfs_dir handle{mem, L""};
+  wchar_t handle_path[] = L"";
+  vfs_dir handle{mem, handle_path};
   Changes first, second;
   vfs_monitor* m1 = vfs_monitor_start(&handle, Changes::callback, &first);
   ASSERT_NE(m1, nullptr);

@@ -5,6 +5,7 @@
 
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs.h"
+#include "filesystem/vfs_driver.h"
 
 namespace {
 
@@ -75,6 +76,53 @@ TEST_F(Registry, TheDiskDescriptor) {
   EXPECT_EQ(t.get_type_name, vfs_fs_get_type_name);
   // A slot holding the failing stub fails without touching anything.
   EXPECT_EQ((stub_return_minus_one<int, vfs_fs*, const wchar_t*, const wchar_t*>(nullptr, L"a", L"b")), -1);
+}
+
+// A driver that sets only what it does gets every other slot in its safe
+// "not supported" form: callable, failing with ENOTSUP, never a null that a
+// caller would jump through (only the optional slots stay null).
+TEST_F(Registry, DefaultTableFailsEverySlotSafely) {
+  constexpr vfs_fs_type t = vfs_default_type();
+  vfs_fs* none = nullptr;
+  EXPECT_EQ(t.open(nullptr, nullptr, L"x", 5, nullptr), nullptr);
+  EXPECT_EQ(t.release, vfs_fs_release);
+  EXPECT_EQ(t.release(&none), 0);
+  EXPECT_EQ(t.open_on_file(nullptr), nullptr);
+  EXPECT_EQ(t.detach(&none), nullptr);
+  EXPECT_EQ(t.get_type_name, vfs_fs_get_type_name);
+  EXPECT_EQ(t.is_read_only(nullptr), 1);
+  EXPECT_EQ(t.check_integrity(nullptr), 1);
+  struct {
+    const char* slot;
+    int result;
+  } failing[] = {
+      {"mkdir", t.mkdir(nullptr, L"d", 0)},
+      {"rename", t.rename(nullptr, L"a", L"b")},
+      {"remove", t.remove(nullptr, L"a")},
+      {"stat", t.stat(nullptr, L"a", nullptr)},
+      {"set_mtime", t.set_mtime(nullptr, L"a", 0)},
+      {"get_disk_space", t.get_disk_space(nullptr, nullptr, nullptr, nullptr, nullptr)},
+  };
+  for (auto& f : failing) EXPECT_EQ(f.result, -1) << f.slot;
+  errno = 0;
+  t.remove(nullptr, L"a");
+  EXPECT_EQ(errno, ENOTSUP);
+  EXPECT_EQ(t.get_info_text(nullptr), nullptr);
+  EXPECT_EQ(t.find_first(nullptr, L""), nullptr);
+  wchar_t label[8];
+  EXPECT_EQ(t.get_volume_label(nullptr, label, 8), 0);
+  EXPECT_EQ(t.open_file(nullptr, L"a", 5, nullptr), nullptr);
+  EXPECT_EQ(t.set_attributes, nullptr);
+  EXPECT_EQ(t.extract_all, nullptr);
+  EXPECT_EQ(t.pack, nullptr);
+  EXPECT_EQ(t.list_entries, nullptr);
+  // Open files: the stock member operations, with the rest failing safely.
+  constexpr vfs_file_ops o = vfs_member_file_ops();
+  EXPECT_EQ(o.read, vfs_member_read);
+  EXPECT_EQ(o.close, vfs_member_close);
+  EXPECT_EQ(o.stat(nullptr, nullptr), -1);
+  EXPECT_EQ(o.set_time(nullptr, 0), -1);
+  EXPECT_EQ(o.set_size, nullptr);
 }
 
 TEST_F(Registry, Signatures) {

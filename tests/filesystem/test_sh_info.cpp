@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/amsdos_info.h"
-#include "archive/memory_fs.h"
+#include "filesystem/amsdos_info.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
@@ -260,7 +260,7 @@ vfs_fs* fake_open_on_file(vfs_file* file) {
 }
 vfs_file* fake_detach(vfs_fs** fs) {
   vfs_file* file = static_cast<vfs_file*>((*fs)->driver_data);
-  vfs_fs_free_bare(*fs);
+  vfs_fs_free(*fs);
   *fs = nullptr;
   return file;
 }

@@ -1,8 +1,11 @@
 // INI files (reading CRLF and LF files, rewriting safely) and autorun.inf.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -120,13 +123,40 @@ TEST(ShIni, IntsDefaultsAndRefusedText) {
 }
 
 TEST(ShIni, FailedRewriteLeavesTheOldFile) {
-  // A name so long that no temporary name fits beside it: the rewrite cannot
-  // start, and the old content must stay (this holds even for root).
+  // The new file cannot be written (the file-size limit of a child): the
+  // old content must stay (this holds even for root).
+  TempDir dir;
+  std::string path = dir.file("limited.ini");
+  pvx_test::write_file(path, "[s]\r\nk=old\r\n");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(write_key(path, L"s", L"k", L"new") ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ("[s]\r\nk=old\r\n", pvx_test::read_file(path));
+  size_t names = 0;  // nothing is left beside it
+  if (DIR* d = opendir(dir.path().c_str())) {
+    while (dirent* e = readdir(d)) names += e->d_name[0] != '.' || std::strlen(e->d_name) > 2;
+    closedir(d);
+  }
+  EXPECT_EQ(1u, names);
+}
+
+TEST(ShIni, ANameOfTheLongestLengthIsRewrittenToo) {
+  // The name written beside the file does not grow with the file's own: a
+  // name of 250 bytes (a 255-byte limit) is replaced like any other.
   TempDir dir;
   std::string path = dir.file(std::string(250, 'n'));
   pvx_test::write_file(path, "[s]\r\nk=old\r\n");
-  EXPECT_FALSE(write_key(path, L"s", L"k", L"new"));
-  EXPECT_EQ("[s]\r\nk=old\r\n", pvx_test::read_file(path));
+  EXPECT_TRUE(write_key(path, L"s", L"k", L"new"));
+  EXPECT_EQ("[s]\r\nk=new\r\n", pvx_test::read_file(path));
 }
 
 TEST(ShIni, OtherTablesOnlyRead) {

@@ -1,5 +1,6 @@
-// Node trees: building, lookups, flat listings, tree enumerations, reading a
-// file system into a tree and the size walks.
+// Node trees: building, the name rules of the two layouts, lookups, flat
+// listings, tree enumerations, reading a file system into a tree (deep,
+// broken and unreadable folders) and the size walks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/vfs_tree.h"
 #include "platform/fsname.h"
 
 namespace {
@@ -38,18 +40,26 @@ vfs_entry make_entry(uint32_t layout, const wchar_t* name, bool dir, uint64_t si
   return e;
 }
 
-// A node array with its count, freed at the end of the test.
+// A tree freed at the end of the test.
 struct Tree {
-  vfs_node* nodes = nullptr;
-  size_t count = 0;
-  ~Tree() { std::free(nodes); }
+  vfs_tree* t;
+  explicit Tree(uint32_t layout) : t(vfs_tree_new(layout)) {}
+  ~Tree() { vfs_tree_free(&t); }
+  vfs_tree* operator->() const { return t; }
+  operator vfs_tree*() const { return t; }
 };
 
 // Names of a sibling chain, in order.
-std::vector<std::wstring> chain(const vfs_node* a, int32_t first) {
+std::vector<std::wstring> chain(const vfs_tree* t, int32_t first) {
   std::vector<std::wstring> names;
-  for (int32_t i = first; i >= 0; i = a[i].next_sibling) names.push_back(a[i].name);
+  for (int32_t i = first; i >= 0; i = t->nodes[i].next_sibling) names.push_back(vfs_tree_name(t, i));
   return names;
+}
+
+int32_t add_path(vfs_tree* t, uint32_t layout, const wchar_t* name, bool dir, uint64_t size = 0,
+                 vfs_time mtime = 0) {
+  vfs_entry e = make_entry(layout, name, dir, size, mtime);
+  return vfs_tree_add_path(t, &e);
 }
 
 using Names = std::vector<std::wstring>;
@@ -86,41 +96,59 @@ vfs_find_callbacks listing_callbacks(Listing* listing) {
 
 }  // namespace
 
-TEST(TreeNodes, AddNodeGrowsInStepsAndLinksNothing) {
-  Tree t;
+TEST(TreeNodes, ChildrenAppendInOrderAndNamesLiveInThePool) {
+  Tree t(VFS_LAYOUT_DOS);
   vfs_entry e = make_entry(VFS_LAYOUT_DOS, L"file", false, 3);
-  for (int i = 0; i < 9; ++i) {
-    vfs_node* n = vfs_tree_add_node(VFS_LAYOUT_DOS, &t.nodes, &t.count, i % 2 ? &e : nullptr,
-                                    i - 1, 4);
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n, &t.nodes[i]);
+  ASSERT_EQ(vfs_tree_add(t, &e, L"n0", -1), 0);
+  ASSERT_EQ(vfs_tree_add(t, &e, L"n1", -1), 1);
+  ASSERT_EQ(vfs_tree_add(t, nullptr, L"n2", 1), 2);
+  ASSERT_EQ(vfs_tree_add(t, &e, L"n3", -1), 3);
+  ASSERT_EQ(vfs_tree_add(t, &e, L"n4", 1), 4);
+  ASSERT_EQ(vfs_tree_add(t, &e, L"n5", 1), 5);
+  EXPECT_EQ(chain(t, 0), (Names{L"n0", L"n1", L"n3"}));
+  EXPECT_EQ(chain(t, t->nodes[1].first_child), (Names{L"n2", L"n4", L"n5"}));
+  EXPECT_EQ(t->nodes[1].last_child, 5);
+  EXPECT_EQ(t->nodes[4].parent, 1);
+  EXPECT_EQ(t->nodes[3].dos.size, 3u);
+  EXPECT_EQ(t->nodes[2].dos.size, 0u);  // no fields given: zeros
+  vfs_entry out;
+  vfs_tree_get_entry(t, 4, &out);
+  EXPECT_STREQ(out.name, L"n4");
+  EXPECT_EQ(out.dos.size, 3u);
+  EXPECT_EQ(vfs_tree_path(t, 4, L'/'), L"n1/n4");
+  // A parent that is no node, or a name longer than an entry holds, adds
+  // nothing.
+  EXPECT_EQ(vfs_tree_add(t, &e, L"x", 6), -1);
+  EXPECT_EQ(vfs_tree_add(t, &e, std::wstring(VFS_MAX_NAME, L'a').c_str(), -1), -1);
+  EXPECT_EQ(t->count, 6u);
+  EXPECT_EQ(vfs_tree_find_child(t, -1, L"N3"), 3);  // DOS rules
+  EXPECT_EQ(vfs_tree_find_child(t, -1, L"n2"), -1);
+  EXPECT_EQ(vfs_tree_find_child(nullptr, -1, L"n0"), -1);
+  // The first node of a tree is a top-level one.
+  Tree empty(VFS_LAYOUT_STAT);
+  EXPECT_EQ(vfs_tree_add(empty, &e, L"x", 0), -1);
+  EXPECT_EQ(vfs_tree_first(empty), -1);
+  EXPECT_EQ(vfs_tree_first(nullptr), -1);
+}
+
+TEST(TreeNodes, ANodeCostsFarLessThanAnEntry) {
+  // 100,000 members: the nodes and the pool beyond the names themselves.
+  Tree t(VFS_LAYOUT_STAT);
+  vfs_entry e = make_entry(VFS_LAYOUT_STAT, L"", false, 1);
+  size_t name_bytes = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::wstring name = L"d" + std::to_wstring(i % 100) + L"/file" + std::to_wstring(i);
+    std::wcscpy(e.name, name.c_str());
+    ASSERT_GE(vfs_tree_add_path(t, &e), 0);
   }
-  EXPECT_EQ(t.count, 9u);
-  for (int i = 0; i < 9; ++i) {
-    EXPECT_EQ(t.nodes[i].parent, i - 1);
-    EXPECT_EQ(t.nodes[i].first_child, -1);
-    EXPECT_EQ(t.nodes[i].next_sibling, -1);
-    if (i % 2) {
-      EXPECT_STREQ(t.nodes[i].name, L"file");
-      EXPECT_EQ(t.nodes[i].hash, vfs_hash_name(L"file", 1));
-      EXPECT_EQ(t.nodes[i].dos.size, 3u);
-    } else {
-      EXPECT_STREQ(t.nodes[i].name, L"");
-      EXPECT_EQ(t.nodes[i].hash, 0u);
-    }
-  }
+  for (size_t i = 0; i < t->count; ++i)
+    name_bytes += (std::wcslen(vfs_tree_name(t, static_cast<int32_t>(i))) + 1) * sizeof(wchar_t);
+  const double per_node = double(vfs_tree_memory(t) - name_bytes) / double(t->count);
+  EXPECT_LE(per_node, 200.0);
+  EXPECT_EQ(t->count, 100100u);
 }
 
 TEST(TreeNodes, GrowthThatCannotBeHadLeavesTheArrayAlone) {
-  // A step so large that its byte size overflows stands for memory that
-  // cannot be had.
-  Tree t;
-  EXPECT_EQ(vfs_tree_add_node(VFS_LAYOUT_DOS, &t.nodes, &t.count, nullptr, -1,
-                              SIZE_MAX / sizeof(vfs_node) + 1),
-            nullptr);
-  EXPECT_EQ(t.nodes, nullptr);
-  EXPECT_EQ(t.count, 0u);
-
   void* array = std::malloc(8);
   size_t count = 4;
   EXPECT_EQ(vfs_array_append(&array, &count, SIZE_MAX / 4, 4), nullptr);
@@ -129,93 +157,93 @@ TEST(TreeNodes, GrowthThatCannotBeHadLeavesTheArrayAlone) {
   std::free(array);
 }
 
-TEST(TreeNodes, AppendChildBuildsChains) {
-  Tree t;
-  for (int i = 0; i < 6; ++i)
-    vfs_tree_add_node(VFS_LAYOUT_DOS, &t.nodes, &t.count, nullptr, -1, 1024);
-  for (int i = 0; i < 6; ++i) std::swprintf(t.nodes[i].name, 8, L"n%d", i);
-  vfs_tree_append_child(t.nodes, -1, 0);  // node 0 already starts the chain
-  vfs_tree_append_child(t.nodes, -1, 1);
-  vfs_tree_append_child(t.nodes, 1, 2);
-  vfs_tree_append_child(t.nodes, -1, 3);
-  vfs_tree_append_child(t.nodes, 1, 4);
-  vfs_tree_append_child(t.nodes, 1, 5);
-  EXPECT_EQ(chain(t.nodes, 0), (Names{L"n0", L"n1", L"n3"}));
-  EXPECT_EQ(chain(t.nodes, t.nodes[1].first_child), (Names{L"n2", L"n4", L"n5"}));
-  EXPECT_EQ(vfs_tree_find_child(VFS_LAYOUT_DOS, t.nodes, 0, L"N3"), 3);
-  EXPECT_EQ(vfs_tree_find_child(VFS_LAYOUT_DOS, t.nodes, 0, L"n2"), -1);
-  EXPECT_EQ(vfs_tree_find_child(VFS_LAYOUT_DOS, nullptr, 0, L"n0"), -1);
-}
-
 TEST(TreeAddPath, FoldersNamedBeforeTheirOwnEntriesAreFilledInLater) {
   for (uint32_t layout : {VFS_LAYOUT_DOS, VFS_LAYOUT_STAT}) {
-    Tree t;
-    vfs_entry file = make_entry(layout, L"a\\b\\c.txt", false, 5);
-    vfs_entry dir = make_entry(layout, L"a/b", true, 0, 1234);
-    ASSERT_NE(vfs_tree_add_path(layout, &t.nodes, &t.count, &file, 1024), nullptr);
-    ASSERT_EQ(t.count, 3u);
-    EXPECT_TRUE(vfs_entry_is_dir(layout, &t.nodes[0]));  // made for the path
-    EXPECT_TRUE(vfs_entry_is_dir(layout, &t.nodes[1]));
-    EXPECT_EQ(vfs_entry_mtime(layout, &t.nodes[1]), 0);
+    Tree t(layout);
+    ASSERT_EQ(add_path(t, layout, L"a/b/c.txt", false, 5), 2);
+    ASSERT_EQ(t->count, 3u);
+    EXPECT_TRUE(vfs_entry_is_dir(layout, &t->nodes[0]));  // made for the path
+    EXPECT_TRUE(vfs_entry_is_dir(layout, &t->nodes[1]));
+    EXPECT_EQ(vfs_entry_mtime(layout, &t->nodes[1]), 0);
 
-    vfs_node* b = vfs_tree_add_path(layout, &t.nodes, &t.count, &dir, 1024);
-    ASSERT_EQ(b, &t.nodes[1]);
-    EXPECT_EQ(t.count, 3u);
-    EXPECT_STREQ(b->name, L"b");
-    EXPECT_EQ(vfs_entry_mtime(layout, b), 1234);
-    EXPECT_EQ(b->first_child, 2);  // the links stay
-    EXPECT_EQ(b->parent, 0);
-    EXPECT_EQ(b->hash, vfs_hash_name(L"b", 1));
-    EXPECT_EQ(vfs_tree_find(layout, t.nodes, L"a/b/c.txt"), 2);
-    EXPECT_EQ(vfs_entry_size(layout, &t.nodes[2]), 5u);
-    EXPECT_EQ(t.nodes[2].parent, 1);
+    ASSERT_EQ(add_path(t, layout, L"a/b", true, 0, 1234), 1);
+    EXPECT_EQ(t->count, 3u);
+    EXPECT_STREQ(vfs_tree_name(t, 1), L"b");
+    EXPECT_EQ(vfs_entry_mtime(layout, &t->nodes[1]), 1234);
+    EXPECT_EQ(t->nodes[1].first_child, 2);  // the links stay
+    EXPECT_EQ(t->nodes[1].parent, 0);
+    EXPECT_EQ(vfs_tree_find(t, L"a/b/c.txt"), 2);
+    EXPECT_EQ(vfs_entry_size(layout, &t->nodes[2]), 5u);
   }
 }
 
-TEST(TreeAddPath, FolderReuseIgnoresCaseWhileFindDoesNot) {
-  Tree t;
-  vfs_entry e1 = make_entry(VFS_LAYOUT_DOS, L"dir\\file", false);
-  vfs_entry e2 = make_entry(VFS_LAYOUT_DOS, L"DIR\\x", false);
-  vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &e1, 1024);
-  vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &e2, 1024);
-  EXPECT_EQ(t.count, 3u);
-  EXPECT_EQ(chain(t.nodes, 0), (Names{L"dir"}));
-  EXPECT_EQ(chain(t.nodes, t.nodes[0].first_child), (Names{L"file", L"x"}));
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"Dir\\file"), -1);
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"dir\\file"), 1);
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"dir/x"), 2);
+// Member names of archives made on Linux are names as they are; only the
+// DOS layout keeps the Windows rules.
+TEST(TreeAddPath, NameRulesFollowTheLayout) {
+  const wchar_t* members[] = {L"Dir/a", L"dir/b", L"notes", L"notes.", L"...", L"sp /x",
+                              L"back\\slash"};
+  struct Case {
+    const wchar_t* path;
+    int32_t stat_found;  // node index in the stat tree, -1 absent
+    int32_t dos_found;   // in the DOS tree
+  } cases[] = {
+      {L"Dir/a", 1, 1},  {L"dir/b", 3, 2},  {L"dir/a", -1, 1},          {L"DIR/B", -1, 2},
+      {L"notes", 4, 3},  {L"notes.", 5, 3}, {L"...", 6, -1},            {L"sp /x", 8, 6},
+      {L"sp/x", -1, 6},  {L"back\\slash", 9, 8}, {L"back/slash", -1, 8},
+  };
+  Tree st(VFS_LAYOUT_STAT), dos(VFS_LAYOUT_DOS);
+  for (const wchar_t* m : members) {
+    add_path(st, VFS_LAYOUT_STAT, m, false, 1);
+    add_path(dos, VFS_LAYOUT_DOS, m, false, 1);
+  }
+  EXPECT_EQ(chain(st, 0), (Names{L"Dir", L"dir", L"notes", L"notes.", L"...", L"sp ",
+                                 L"back\\slash"}));
+  // Windows merges Dir and dir, reads "notes." as "notes" and "sp " as
+  // "sp", splits at '\\' too, and a component of dots alone could mean
+  // "..": refused.
+  EXPECT_EQ(chain(dos, 0), (Names{L"Dir", L"notes", L"notes", L"sp", L"back"}));
+  for (const Case& c : cases) {
+    EXPECT_EQ(vfs_tree_find(st, c.path), c.stat_found) << c.path;
+    EXPECT_EQ(vfs_tree_find(dos, c.path), c.dos_found) << c.path;
+  }
 }
 
 TEST(TreeAddPath, MembersCannotClimbOutOfTheTree) {
   struct Case {
+    uint32_t layout;
     const wchar_t* name;
     const wchar_t* found_as;  // null: refused
   } cases[] = {
-      {L"../../x", nullptr},
-      {L"a/../../x", nullptr},
-      {L"a\\..\\x", nullptr},
-      {L"..", nullptr},
-      {L"/etc/passwd", L"etc/passwd"},
-      {L"\\\\server\\share\\f", L"server/share/f"},
-      {L"./a//b/./c", L"a/b/c"},
-      {L"...", L"..."},  // an ordinary name
-      {L"/", nullptr},
-      {L"", nullptr},
+      {VFS_LAYOUT_DOS, L"../../x", nullptr},
+      {VFS_LAYOUT_DOS, L"a/../../x", nullptr},
+      {VFS_LAYOUT_DOS, L"a\\..\\x", nullptr},
+      {VFS_LAYOUT_DOS, L"..", nullptr},
+      {VFS_LAYOUT_DOS, L"a/.. /x", nullptr},  // Windows reads ".. " as ".."
+      {VFS_LAYOUT_DOS, L"/etc/passwd", L"etc/passwd"},
+      {VFS_LAYOUT_DOS, L"\\\\server\\share\\f", L"server/share/f"},
+      {VFS_LAYOUT_DOS, L"./a//b/./c", L"a/b/c"},
+      {VFS_LAYOUT_DOS, L"/", nullptr},
+      {VFS_LAYOUT_DOS, L"", nullptr},
+      {VFS_LAYOUT_STAT, L"a/../x", nullptr},
+      {VFS_LAYOUT_STAT, L"/etc/passwd", L"etc/passwd"},
+      {VFS_LAYOUT_STAT, L"a\\..\\x", L"a\\..\\x"},  // one harmless Linux name
+      {VFS_LAYOUT_STAT, L"./a//b/", L"a/b"},
   };
   for (const Case& c : cases) {
-    Tree t;
-    vfs_entry e = make_entry(VFS_LAYOUT_DOS, c.name, false, 1);
-    vfs_node* n = vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &e, 1024);
+    Tree t(c.layout);
+    int32_t n = add_path(t, c.layout, c.name, false, 1);
     if (!c.found_as) {
-      EXPECT_EQ(n, nullptr) << c.name;
-      for (size_t i = 0; i < t.count; ++i) EXPECT_STRNE(t.nodes[i].name, L"..") << c.name;
+      EXPECT_EQ(n, -1) << c.name;
+      EXPECT_EQ(errno, EINVAL) << c.name;
+      for (size_t i = 0; i < t->count; ++i)
+        EXPECT_STRNE(vfs_tree_name(t, static_cast<int32_t>(i)), L"..") << c.name;
       continue;
     }
-    ASSERT_NE(n, nullptr) << c.name;
-    EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, c.found_as), n - t.nodes) << c.name;
-    for (size_t i = 0; i < t.count; ++i) {
-      EXPECT_STRNE(t.nodes[i].name, L"") << c.name;
-      EXPECT_STRNE(t.nodes[i].name, L".") << c.name;
+    ASSERT_GE(n, 0) << c.name;
+    EXPECT_EQ(vfs_tree_find(t, c.found_as), n) << c.name;
+    for (size_t i = 0; i < t->count; ++i) {
+      EXPECT_STRNE(vfs_tree_name(t, static_cast<int32_t>(i)), L"") << c.name;
+      EXPECT_STRNE(vfs_tree_name(t, static_cast<int32_t>(i)), L".") << c.name;
     }
   }
 }
@@ -223,27 +251,23 @@ TEST(TreeAddPath, MembersCannotClimbOutOfTheTree) {
 TEST(TreeAddPath, FileAndFolderOfOneName) {
   // A listing with a file x and a folder x in one folder keeps both; paths
   // through x go into the folder, and x alone finds the folder.
-  Tree t;
-  vfs_entry file = make_entry(VFS_LAYOUT_DOS, L"x", false, 7);
-  vfs_entry inner = make_entry(VFS_LAYOUT_DOS, L"x/y", false, 8);
-  vfs_entry inner2 = make_entry(VFS_LAYOUT_DOS, L"X/z", false, 9);
-  vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &file, 1024);
-  vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &inner, 1024);
-  vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &inner2, 1024);
-  EXPECT_EQ(chain(t.nodes, 0), (Names{L"x", L"x"}));
-  EXPECT_FALSE(vfs_entry_is_dir(VFS_LAYOUT_DOS, &t.nodes[0]));
-  EXPECT_TRUE(vfs_entry_is_dir(VFS_LAYOUT_DOS, &t.nodes[1]));
-  EXPECT_EQ(chain(t.nodes, t.nodes[1].first_child), (Names{L"y", L"z"}));
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"x"), 1);
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"x/z"), 3);
+  Tree t(VFS_LAYOUT_DOS);
+  add_path(t, VFS_LAYOUT_DOS, L"x", false, 7);
+  add_path(t, VFS_LAYOUT_DOS, L"x/y", false, 8);
+  add_path(t, VFS_LAYOUT_DOS, L"X/z", false, 9);
+  EXPECT_EQ(chain(t, 0), (Names{L"x", L"x"}));
+  EXPECT_FALSE(vfs_entry_is_dir(VFS_LAYOUT_DOS, &t->nodes[0]));
+  EXPECT_TRUE(vfs_entry_is_dir(VFS_LAYOUT_DOS, &t->nodes[1]));
+  EXPECT_EQ(chain(t, t->nodes[1].first_child), (Names{L"y", L"z"}));
+  EXPECT_EQ(vfs_tree_find(t, L"x"), 1);
+  EXPECT_EQ(vfs_tree_find(t, L"x/z"), 3);
 }
 
 TEST(TreeFind, PathsComponentByComponent) {
-  Tree t;
+  Tree t(VFS_LAYOUT_STAT);
   for (const wchar_t* name : {L"readme.txt", L"src/main.c", L"src/lib/util.c", L"empty/"}) {
     bool dir = name[std::wcslen(name) - 1] == L'/';
-    vfs_entry e = make_entry(VFS_LAYOUT_STAT, name, dir, 1);
-    ASSERT_NE(vfs_tree_add_path(VFS_LAYOUT_STAT, &t.nodes, &t.count, &e, 1024), nullptr);
+    ASSERT_GE(add_path(t, VFS_LAYOUT_STAT, name, dir, 1), 0);
   }
   struct Case {
     const wchar_t* path;
@@ -251,7 +275,8 @@ TEST(TreeFind, PathsComponentByComponent) {
   } cases[] = {
       {L"readme.txt", L"readme.txt"},
       {L"src", L"src"},
-      {L"src\\lib\\util.c", L"util.c"},
+      {L"src/lib/util.c", L"util.c"},
+      {L"src\\lib\\util.c", nullptr},  // '\\' is a name character here
       {L"/src/lib/", L"lib"},
       {L"src/nothing", nullptr},
       {L"SRC/main.c", nullptr},
@@ -261,79 +286,92 @@ TEST(TreeFind, PathsComponentByComponent) {
       {L"", nullptr},
   };
   for (const Case& c : cases) {
-    int32_t i = vfs_tree_find(VFS_LAYOUT_STAT, t.nodes, c.path);
+    int32_t i = vfs_tree_find(t, c.path);
     if (!c.name) {
       EXPECT_EQ(i, -1) << c.path;
     } else {
       ASSERT_GE(i, 0) << c.path;
-      EXPECT_STREQ(t.nodes[i].name, c.name) << c.path;
+      EXPECT_STREQ(vfs_tree_name(t, i), c.name) << c.path;
     }
   }
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_STAT, nullptr, L"src"), -1);
+  EXPECT_EQ(vfs_tree_find(nullptr, L"src"), -1);
 }
 
 TEST(TreeTotals, FilesFoldersBytesAndLargest) {
-  Tree t;
+  Tree t(VFS_LAYOUT_DOS);
   const std::pair<const wchar_t*, uint64_t> files[] = {
       {L"a/1", 10}, {L"a/b/2", 300}, {L"a/b/c/3", 5}, {L"4", 0}, {L"d/", 0}};
   for (auto& f : files) {
     bool dir = f.first[std::wcslen(f.first) - 1] == L'/';
-    vfs_entry e = make_entry(VFS_LAYOUT_DOS, f.first, dir, f.second);
-    vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &e, 2);
+    add_path(t, VFS_LAYOUT_DOS, f.first, dir, f.second);
   }
   vfs_tree_totals totals;
-  EXPECT_EQ(vfs_tree_compute_totals(VFS_LAYOUT_DOS, t.nodes, &totals), 4u);
+  EXPECT_EQ(vfs_tree_compute_totals(t, &totals), 4u);
   EXPECT_EQ(totals.directories, 4u);
   EXPECT_EQ(totals.files, 4u);
   EXPECT_EQ(totals.total_bytes, 315u);
   EXPECT_EQ(totals.largest_file, 300u);
-  EXPECT_EQ(vfs_tree_compute_totals(VFS_LAYOUT_DOS, nullptr, &totals), 0u);
+  EXPECT_EQ(vfs_tree_compute_totals(nullptr, &totals), 0u);
   EXPECT_EQ(totals.files, 0u);
 }
 
-TEST(TreeLoad, TrimsSkipsAndReportsEveryEntryByItsNumber) {
+TEST(TreeLoad, SkipsRefusedMembersAndReportsEveryEntryByItsNumber) {
   Listing listing;
   listing.entries = {
       make_entry(VFS_LAYOUT_DOS, L"folder/", true),
-      make_entry(VFS_LAYOUT_DOS, L"/", true),             // trims to nothing: skipped
+      make_entry(VFS_LAYOUT_DOS, L"/", true),             // no name: skipped
       make_entry(VFS_LAYOUT_DOS, L"folder\\a.txt ", false, 100),
       make_entry(VFS_LAYOUT_DOS, L"../evil", false, 1000),  // refused
       make_entry(VFS_LAYOUT_DOS, L"x/y/z.bin", false, 20),
       make_entry(VFS_LAYOUT_DOS, L"x/", true, 999),       // folders add no bytes
   };
   vfs_find_callbacks cb = listing_callbacks(&listing);
-  Tree t;
+  Tree t(VFS_LAYOUT_DOS);
   struct Progress {
     std::vector<size_t> numbers;
     std::vector<size_t> counts;
-    size_t* count;
-  } progress{{}, {}, &t.count};
+    vfs_tree* tree;
+  } progress{{}, {}, t};
   uint64_t total = 1;  // added to, not reset
-  ASSERT_EQ(vfs_tree_load(&t.nodes, &t.count, &cb, 1024,
+  ASSERT_EQ(vfs_tree_load(t, &cb,
                           [](void* user, size_t number) {
                             auto* p = static_cast<Progress*>(user);
                             p->numbers.push_back(number);
-                            p->counts.push_back(*p->count);
+                            p->counts.push_back(p->tree->count);
                           },
                           &progress, &total),
             0);
   EXPECT_EQ(progress.numbers, (std::vector<size_t>{0, 2, 4, 5}));
   EXPECT_EQ(progress.counts, (std::vector<size_t>{1, 2, 5, 5}));
   EXPECT_EQ(total, 121u);
-  EXPECT_EQ(chain(t.nodes, 0), (Names{L"folder", L"x"}));
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"folder/a.txt"), 1);
-  EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_DOS, t.nodes, L"x/y/z.bin"), 4);
+  EXPECT_EQ(chain(t, 0), (Names{L"folder", L"x"}));
+  EXPECT_EQ(vfs_tree_find(t, L"folder/a.txt"), 1);
+  EXPECT_EQ(vfs_tree_find(t, L"x/y/z.bin"), 4);
+}
+
+TEST(TreeLoad, AListingThatBreaksOffIsAFailure) {
+  Listing listing;
+  listing.entries = {make_entry(VFS_LAYOUT_STAT, L"a", false, 1)};
+  vfs_find_callbacks cb = listing_callbacks(&listing);
+  cb.next = [](void* handle, vfs_entry* out) {
+    auto* h = static_cast<ListingHandle*>(handle);
+    if (h->next >= h->listing->entries.size()) return static_cast<int>(VFS_FIND_FAILED);
+    *out = h->listing->entries[h->next++];
+    return 0;
+  };
+  Tree t(VFS_LAYOUT_STAT);
+  EXPECT_EQ(vfs_tree_load(t, &cb, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(t->count, 1u);  // what was read stays
 }
 
 TEST(TreeEnumeration, FindCallbacksListOneFolder) {
-  Tree t;
+  Tree t(VFS_LAYOUT_DOS);
   for (const wchar_t* name : {L"a/1", L"a/2", L"b", L"c/"}) {
     bool dir = name[std::wcslen(name) - 1] == L'/';
-    vfs_entry e = make_entry(VFS_LAYOUT_DOS, name, dir);
-    vfs_tree_add_path(VFS_LAYOUT_DOS, &t.nodes, &t.count, &e, 1024);
+    add_path(t, VFS_LAYOUT_DOS, name, dir);
   }
   vfs_find_callbacks cb;
-  vfs_tree_find_callbacks_init(VFS_LAYOUT_DOS, t.nodes, &cb);
+  vfs_tree_find_callbacks_init(t, &cb);
   struct Case {
     const wchar_t* path;
     bool found;
@@ -353,10 +391,11 @@ TEST(TreeEnumeration, FindCallbacksListOneFolder) {
     vfs_entry e;
     while (f->next(f, &e) == 0) names.push_back(e.name);
     EXPECT_EQ(names, c.names) << (c.path ? c.path : L"(null)");
+    EXPECT_EQ(f->failed, 0u);
     f->close(&f);
   }
   // An archive without members still lists its (empty) top level.
-  vfs_tree_find_callbacks_init(VFS_LAYOUT_DOS, nullptr, &cb);
+  vfs_tree_find_callbacks_init(nullptr, &cb);
   vfs_finder* f = vfs_finder_from_callbacks(nullptr, L"", &cb);
   ASSERT_NE(f, nullptr);
   vfs_entry e;
@@ -385,7 +424,7 @@ TEST(TreeEnumeration, EnumListingLoadsAndOwnsTheTree) {
   for (const Case& c : cases) {
     vfs_find_callbacks cb{};
     cb.first = driver.first;
-    void* handle = vfs_tree_enum_listing(c.path, &cb, &driver, 16);
+    void* handle = vfs_tree_enum_listing(c.path, &cb, &driver);
     if (c.names.empty()) {
       EXPECT_EQ(handle, nullptr) << c.path;
       continue;
@@ -403,7 +442,7 @@ TEST(TreeEnumeration, EnumListingLoadsAndOwnsTheTree) {
   Listing empty;
   vfs_find_callbacks none = listing_callbacks(&empty);
   vfs_find_callbacks cb{};
-  EXPECT_EQ(vfs_tree_enum_listing(L"", &cb, &none, 16), nullptr);
+  EXPECT_EQ(vfs_tree_enum_listing(L"", &cb, &none), nullptr);
 }
 
 TEST(IndexArray, GrowsBy1024) {
@@ -426,15 +465,19 @@ TEST(IndexArray, GrowsBy1024) {
 namespace {
 
 struct FakeFs : vfs_fs {
+  FakeFs() { vfs_fs_init(this, nullptr); }
   std::map<std::wstring, std::vector<vfs_entry>> dirs;
   std::vector<std::wstring> listed;
   int open_finders = 0;
+  int max_open_finders = 0;
+  std::wstring broken;  // a folder whose listing fails after one entry
 };
 
 struct FakeHandle {
   FakeFs* fs;
   const std::vector<vfs_entry>* entries;
   size_t next;
+  bool broken;
 };
 
 vfs_finder* fake_find_first(vfs_fs* fs, const wchar_t* path) {
@@ -447,10 +490,12 @@ vfs_finder* fake_find_first(vfs_fs* fs, const wchar_t* path) {
     auto it = f->dirs.find(p);
     if (it == f->dirs.end()) return nullptr;
     ++f->open_finders;
-    return new FakeHandle{f, &it->second, 0};
+    f->max_open_finders = std::max(f->max_open_finders, f->open_finders);
+    return new FakeHandle{f, &it->second, 0, !f->broken.empty() && p == f->broken};
   };
   cb.next = [](void* handle, vfs_entry* out) {
     auto* h = static_cast<FakeHandle*>(handle);
+    if (h->broken && h->next == 1) return static_cast<int>(VFS_FIND_FAILED);
     if (h->next >= h->entries->size()) return -1;
     *out = (*h->entries)[h->next++];
     return 0;
@@ -491,29 +536,44 @@ void fill(FakeFs& fs, const vfs_fs_type* type) {
 
 }  // namespace
 
+// The names of a tree with their paths, in the order of the sibling chains
+// (depth first): what the file system listed, wherever the nodes lie.
+Names walk(const vfs_tree* t, int32_t first, const std::wstring& prefix = L"") {
+  Names out;
+  for (int32_t i = first; i >= 0; i = t->nodes[i].next_sibling) {
+    std::wstring path = prefix + vfs_tree_name(t, i);
+    out.push_back(path);
+    Names below = walk(t, t->nodes[i].first_child, path + L"/");
+    out.insert(out.end(), below.begin(), below.end());
+  }
+  return out;
+}
+
 TEST(ReadTree, WholeFolderKeepsListingOrderAndJoinsWithTheSeparator) {
   for (wchar_t sep : {L'/', L'\\'}) {
     vfs_fs_type type = fake_type(sep);
     FakeFs fs;
     fill(fs, &type);
-    size_t count = 0;
-    vfs_node* t = vfs_fs_read_tree(&fs, L"", nullptr, &count);
+    vfs_tree* t = vfs_fs_read_tree(&fs, L"", nullptr);
     ASSERT_NE(t, nullptr);
-    ASSERT_EQ(count, 7u);
-    Names all;
-    for (size_t i = 0; i < count; ++i) all.push_back(t[i].name);
-    EXPECT_EQ(all, (Names{L"a.txt", L"sub", L"b.bin", L"deeper", L"c", L"empty", L"locked"}));
-    EXPECT_EQ(chain(t, 0), (Names{L"a.txt", L"sub", L"empty", L"locked"}));
-    EXPECT_EQ(chain(t, t[1].first_child), (Names{L"b.bin", L"deeper"}));
-    EXPECT_EQ(chain(t, t[3].first_child), (Names{L"c"}));
-    EXPECT_EQ(t[4].parent, 3);
-    EXPECT_EQ(t[5].first_child, -1);
-    EXPECT_EQ(t[6].first_child, -1);  // could not be listed: no children
+    ASSERT_EQ(t->count, 7u);
+    EXPECT_EQ(walk(t, 0), (Names{L"a.txt", L"sub", L"sub/b.bin", L"sub/deeper", L"sub/deeper/c",
+                                 L"empty", L"locked"}));
+    int32_t sub = vfs_tree_find(t, L"sub"), locked = vfs_tree_find(t, L"locked"),
+            empty = vfs_tree_find(t, L"empty");
+    EXPECT_EQ(t->nodes[vfs_tree_find(t, L"sub/deeper/c")].parent, vfs_tree_find(t, L"sub/deeper"));
+    EXPECT_EQ(t->nodes[sub].flags, 0u);
+    EXPECT_EQ(t->nodes[empty].flags, 0u);  // empty, but listed
+    // Could not be listed: no children, and marked so that no engine takes
+    // it for an empty folder.
+    EXPECT_EQ(t->nodes[locked].first_child, -1);
+    EXPECT_EQ(t->nodes[locked].flags, uint32_t{VFS_NODE_UNLISTED});
     std::wstring deeper = std::wstring(L"sub") + sep + L"deeper";
-    EXPECT_EQ(fs.listed, (Names{L"", L"sub", deeper, L"empty", L"locked"}));
+    Names listed = fs.listed;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (Names{L"", L"empty", L"locked", L"sub", deeper}));
     EXPECT_EQ(fs.open_finders, 0);
-    EXPECT_EQ(vfs_tree_find(VFS_LAYOUT_STAT, t, L"sub/deeper/c"), 4);
-    std::free(t);
+    vfs_tree_free(&t);
   }
 }
 
@@ -521,31 +581,58 @@ TEST(ReadTree, SelectionReadsChosenFoldersBelowTheirCopies) {
   vfs_fs_type type = fake_type(L'/');
   FakeFs fs;
   fill(fs, &type);
-  Tree sel;
-  for (vfs_entry e : {D(L"deeper"), F(L"b.bin", 20)}) {
-    vfs_node* n = vfs_tree_add_node(VFS_LAYOUT_STAT, &sel.nodes, &sel.count, &e, -1, 1024);
-    vfs_tree_append_child(sel.nodes, -1, static_cast<int32_t>(n - sel.nodes));
-  }
-  size_t count = 0;
-  vfs_node* t = vfs_fs_read_tree(&fs, L"sub", sel.nodes, &count);
+  Tree sel(VFS_LAYOUT_STAT);
+  for (vfs_entry e : {D(L"deeper"), F(L"b.bin", 20)}) ASSERT_GE(vfs_tree_add_entry(sel, &e, -1), 0);
+  vfs_tree* t = vfs_fs_read_tree(&fs, L"sub", sel);
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(count, 3u);
+  ASSERT_EQ(t->count, 3u);
   EXPECT_EQ(chain(t, 0), (Names{L"deeper", L"b.bin"}));
-  EXPECT_EQ(chain(t, t[0].first_child), (Names{L"c"}));
-  EXPECT_EQ(t[0].parent, -1);
-  EXPECT_EQ(t[2].parent, -1);
+  EXPECT_EQ(chain(t, t->nodes[0].first_child), (Names{L"c"}));
+  EXPECT_EQ(t->nodes[0].parent, -1);
+  EXPECT_EQ(t->nodes[1].parent, -1);
   EXPECT_EQ(fs.listed, (Names{L"sub/deeper"}));
-  std::free(t);
+  vfs_tree_free(&t);
 }
 
-TEST(ReadTree, EmptyOrUnreadableFolderGivesNoArray) {
+TEST(ReadTree, EmptyFolderGivesAnEmptyTreeAndAnUnreadableOneNone) {
   vfs_fs_type type = fake_type(L'/');
   FakeFs fs;
   fill(fs, &type);
-  size_t count = 99;
-  EXPECT_EQ(vfs_fs_read_tree(&fs, L"empty", nullptr, &count), nullptr);
-  EXPECT_EQ(count, 0u);
-  EXPECT_EQ(vfs_fs_read_tree(&fs, L"locked", nullptr, &count), nullptr);
+  vfs_tree* t = vfs_fs_read_tree(&fs, L"empty", nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->count, 0u);
+  vfs_tree_free(&t);
+  EXPECT_EQ(vfs_fs_read_tree(&fs, L"locked", nullptr), nullptr);
+}
+
+// A folder chain far deeper than any stack of path buffers would allow, and
+// a listing that breaks off in the middle.
+TEST(ReadTree, ThousandLevelsAndBrokenListings) {
+  vfs_fs_type type = fake_type(L'/');
+  FakeFs fs;
+  fs.type = &type;
+  fs.stat_layout = VFS_LAYOUT_STAT;
+  std::wstring path;
+  for (int level = 0; level < 1000; ++level) {
+    fs.dirs[path] = {D(L"d"), F(L"f", 1)};
+    path += path.empty() ? L"d" : L"/d";
+  }
+  fs.dirs[path] = {};
+  vfs_tree* t = vfs_fs_read_tree(&fs, L"", nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->count, 2000u);
+  int32_t deepest = vfs_tree_find(t, path.c_str());
+  ASSERT_GE(deepest, 0);
+  EXPECT_EQ(t->nodes[deepest].flags, 0u);
+  EXPECT_LE(fs.max_open_finders, 1);  // one listing open at a time
+  vfs_tree_free(&t);
+
+  fs.broken = L"d/d";  // this listing ends on an error after its first entry
+  t = vfs_fs_read_tree(&fs, L"", nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->nodes[vfs_tree_find(t, L"d/d")].flags, uint32_t{VFS_NODE_UNLISTED});
+  EXPECT_EQ(t->nodes[vfs_tree_find(t, L"d")].flags, 0u);
+  vfs_tree_free(&t);
 }
 
 TEST(SizeWalks, CountSizesWithAndWithoutRecursion) {
@@ -617,11 +704,8 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-std::string tree_path(const vfs_node* t, int32_t i) {
-  std::string path = pvx_name_to_native(t[i].name);
-  for (int32_t p = t[i].parent; p >= 0; p = t[p].parent)
-    path = pvx_name_to_native(t[p].name) + "/" + path;
-  return path;
+std::string tree_path(const vfs_tree* t, int32_t i) {
+  return pvx_name_to_native(vfs_tree_path(t, i, L'/').c_str());
 }
 
 }  // namespace
@@ -645,14 +729,13 @@ TEST(HostWalks, ReadTreeAndCountSizesAgreeWithFind) {
                                  0, nullptr);
   ASSERT_NE(fs, nullptr);
 
-  size_t count = 0;
-  vfs_node* t = vfs_fs_read_tree(fs, L"", nullptr, &count);
+  vfs_tree* t = vfs_fs_read_tree(fs, L"", nullptr);
   ASSERT_NE(t, nullptr);
   std::vector<std::string> ours;
-  for (size_t i = 0; i < count; ++i) ours.push_back(tree_path(t, static_cast<int32_t>(i)));
+  for (size_t i = 0; i < t->count; ++i) ours.push_back(tree_path(t, static_cast<int32_t>(i)));
   std::sort(ours.begin(), ours.end());
   EXPECT_EQ(ours, lines(run("cd '" + root + "' && find . -mindepth 1 -printf '%P\\n'")));
-  std::free(t);
+  vfs_tree_free(&t);
 
   vfs_size_totals totals;
   ASSERT_EQ(vfs_fs_count_sizes(fs, L"", 1, &totals), 1);

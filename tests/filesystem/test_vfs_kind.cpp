@@ -32,7 +32,7 @@ std::string content_of(vfs_file* file) {
 
 vfs_file* fake_detach(vfs_fs** fs) {
   vfs_file* file = static_cast<vfs_file*>((*fs)->driver_data);
-  vfs_fs_free_bare(*fs);
+  vfs_fs_free(*fs);
   *fs = nullptr;
   return file;
 }

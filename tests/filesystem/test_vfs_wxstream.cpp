@@ -19,7 +19,7 @@
 #include <wx/txtstrm.h>
 #include <wx/zipstrm.h>
 
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 

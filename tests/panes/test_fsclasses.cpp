@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "archive/memory_fs.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
+#include "filesystem/vfs_memory.h"
 #include "platform/fsname.h"
 
 namespace {
@@ -31,7 +31,7 @@ int64_t counted_release(vfs_fs** fs) {
   if (--f->ref_count > 0) return f->ref_count;
   vfs_file* file = static_cast<vfs_file*>(f->driver_data);
   if (file) file->ops->close(&file);
-  vfs_fs_free_bare(f);
+  vfs_fs_free(f);
   --g_live;
   return 0;
 }
@@ -262,15 +262,16 @@ TEST_F(FsClassesTest, PathStringsAndScans) {
   while (scan.next(finder, &entry) == 0) seen |= wcscmp(entry.name, L"file.txt") == 0;
   scan.close(&finder);
   EXPECT_TRUE(seen);
-  vfs_node nodes[2];
-  std::memset(nodes, 0, sizeof nodes);
-  nodes[0].next_sibling = 1;
-  nodes[1].next_sibling = -1;
-  nodes[0].st.mode = VFS_MODE_REG;
-  nodes[1].st.mode = VFS_MODE_REG;
+  vfs_tree* nodes = vfs_tree_new(VFS_LAYOUT_STAT);
+  vfs_entry_fields fields{};
+  fields.st.mode = VFS_MODE_REG;
+  vfs_tree_add(nodes, &fields, L"a", -1);
+  int32_t second = vfs_tree_add(nodes, &fields, L"b", -1);
   EXPECT_FALSE(TreeHasDirectory(VFS_LAYOUT_STAT, nodes));
-  nodes[1].st.mode = VFS_MODE_DIR;
+  nodes->nodes[second].st.mode = VFS_MODE_DIR;
   EXPECT_TRUE(TreeHasDirectory(VFS_LAYOUT_STAT, nodes));
+  vfs_tree_free(&nodes);
+  EXPECT_FALSE(TreeHasDirectory(VFS_LAYOUT_STAT, nullptr));
 }
 
 std::string read_stream(wxInputStream* in) {

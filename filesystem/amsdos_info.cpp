@@ -1,4 +1,4 @@
-#include "archive/amsdos_info.h"
+#include "filesystem/amsdos_info.h"
 
 #include <cstdio>
 #include <string>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_memory.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
 
@@ -76,7 +76,7 @@ TEST(MemoryFs, Descriptor) {
 TEST(MemoryFs, OpeningForReadingCreatesAnEmptyFile) {
   MemoryFs m;
   EXPECT_EQ(-1, m.fs->type->stat(m.fs, L"x", nullptr));
-  EXPECT_EQ(nullptr, m.fs->type->find_first(m.fs, nullptr));
+  EXPECT_EQ(std::vector<std::wstring>{}, m.listing());  // empty, yet it can be listed
   vfs_file* f = m.open(L"none.bin", VFS_MODE_READ_EXISTING);
   ASSERT_NE(nullptr, f);
   char c;

@@ -1,10 +1,11 @@
-#include "archive/memory_fs.h"
+#include "filesystem/vfs_memory.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
 
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
@@ -104,12 +105,19 @@ int mf_next_entry(vfs_file* f, vfs_entry* out) {
   return 0;
 }
 
-const vfs_file_ops g_memoryFileOps = {
-    vfs_member_close, vfs_member_read, vfs_member_write, vfs_member_seek,
-    vfs_member_gets,  vfs_member_tell, vfs_member_vprintf, mf_stat,
-    mf_get_size,      nullptr,         mf_get_name,       mf_eof,
-    nullptr,          nullptr,         mf_set_time,       mf_next_entry,
-};
+constexpr vfs_file_ops make_memory_file_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.stat = mf_stat;
+  o.get_size = mf_get_size;
+  o.get_name = mf_get_name;
+  o.eof = mf_eof;
+  o.error = nullptr;
+  o.set_time = mf_set_time;
+  o.next_entry = mf_next_entry;
+  return o;
+}
+
+const vfs_file_ops g_memoryFileOps = make_memory_file_ops();
 
 // ---- file-system operations ----------------------------------------------
 
@@ -161,8 +169,8 @@ void find_close_cb(void** handle) {
   *handle = nullptr;
 }
 
+// An empty file system lists nothing rather than failing: it is readable.
 vfs_finder* memory_find_first(vfs_fs* fs, const wchar_t* path) {
-  if (!list_of(fs)->head) return nullptr;
   vfs_find_callbacks callbacks{VFS_LAYOUT_DOS, find_first_cb, find_next_cb, find_close_cb, fs};
   return vfs_finder_from_callbacks(fs, path, &callbacks);
 }
@@ -173,36 +181,28 @@ int memory_volume_label(vfs_fs*, wchar_t* buffer, size_t capacity) {
   return 1;
 }
 
+constexpr vfs_fs_type make_memory_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x70;
+  t.name = L"memory";
+  t.extension = nullptr;
+  t.separator = L'\\';
+  t.separator_flag = 0;
+  t.open = vfs_memory_open;
+  t.release = vfs_memory_release;
+  t.is_read_only = stub_return_zero<int, vfs_fs*>;
+  t.remove = memory_remove;
+  t.stat = memory_stat;
+  t.set_mtime = memory_set_mtime;
+  t.find_first = memory_find_first;
+  t.get_volume_label = memory_volume_label;
+  t.open_file = vfs_memory_open_file;
+  return t;
+}
+
 }  // namespace
 
-const vfs_fs_type g_memoryFsType = {
-    0x70,
-    L"memory",
-    nullptr,
-    L'\\',
-    0,
-    vfs_memory_open,
-    vfs_memory_release,
-    stub_return_zero<vfs_fs*, vfs_file*>,
-    stub_return_zero<vfs_file*, vfs_fs**>,
-    vfs_fs_get_type_name,
-    stub_return_zero<int, vfs_fs*>,
-    stub_return_one<int, vfs_fs*>,
-    stub_return_minus_one<int, vfs_fs*, const wchar_t*, vfs_time>,
-    stub_return_minus_one<int, vfs_fs*, const wchar_t*, const wchar_t*>,
-    memory_remove,
-    memory_stat,
-    nullptr,
-    stub_return_zero<wchar_t**, vfs_fs*>,
-    memory_set_mtime,
-    memory_find_first,
-    memory_volume_label,
-    stub_return_minus_one<int, vfs_fs*, uint64_t*, uint64_t*, uint64_t*, uint64_t*>,
-    nullptr,
-    nullptr,
-    nullptr,
-    vfs_memory_open_file,
-};
+const vfs_fs_type g_memoryFsType = make_memory_type();
 
 vfs_fs* vfs_memory_open(vfs_context* context, vfs_fs*, const wchar_t* name, uint32_t, void*) {
   size_t length = name ? wcslen(name) : 0;
@@ -210,7 +210,7 @@ vfs_fs* vfs_memory_open(vfs_context* context, vfs_fs*, const wchar_t* name, uint
   vfs_fs* fs = vfs_fs_new_bare();
   memory_list* list = static_cast<memory_list*>(calloc(1, sizeof(memory_list)));
   if (!fs || !list) {
-    if (fs) vfs_fs_free_bare(fs);
+    vfs_fs_free(fs);
     free(list);
     return nullptr;
   }
@@ -219,8 +219,11 @@ vfs_fs* vfs_memory_open(vfs_context* context, vfs_fs*, const wchar_t* name, uint
   fs->type = &g_memoryFsType;
   fs->stat_layout = VFS_LAYOUT_DOS;
   fs->parent = nullptr;
-  if (length) wmemcpy(fs->root_path, name, length);
-  fs->root_path[length] = 0;
+  if (vfs_fs_set_root_path(fs, name) != 0) {
+    free(list);
+    vfs_fs_free(fs);
+    return nullptr;
+  }
   return fs;
 }
 
@@ -307,6 +310,6 @@ int64_t vfs_memory_release(vfs_fs** fs) {
     mf = next;
   }
   free(list);
-  vfs_fs_free_bare(f);
+  vfs_fs_free(f);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/amsdos_info.h"
+#include "filesystem/amsdos_info.h"
 
 namespace {
 

@@ -1,0 +1,160 @@
+// Bounded little- and big-endian reads for the binary formats (archive
+// headers, disk images, executables). Every read names the bytes it may
+// touch: it succeeds only when the whole field lies inside them and never
+// reads a byte past the end.
+//
+// Two forms:
+// - at an offset of a span: vfs_get_u32le(data, size, offset, &value) -> 0,
+//   or -1 (value untouched) when offset + 4 passes size;
+// - a cursor that moves on: vfs_bytes c = vfs_bytes_over(data, size); then
+//   vfs_bytes_u32le(&c, &value) ... A read that does not fit fails, leaves
+//   the position where it was and marks the cursor failed; every later read
+//   of that cursor fails too, so a run of reads can be checked once at the
+//   end (`if (c.failed) ...`).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace vfs_bytes_detail {
+
+// Whether [offset, offset + n) lies inside size bytes, without overflow.
+inline bool fits(size_t size, size_t offset, size_t n) { return n <= size && offset <= size - n; }
+
+template <class T> inline T little(const unsigned char* p) {
+  T v = 0;
+  for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>((v << 8) | p[i]);
+  return v;
+}
+
+template <class T> inline T big(const unsigned char* p) {
+  T v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>((v << 8) | p[i]);
+  return v;
+}
+
+template <class T, bool Big>
+inline int get(const void* data, size_t size, size_t offset, T* out) {
+  if (!data || !fits(size, offset, sizeof(T))) return -1;
+  const unsigned char* p = static_cast<const unsigned char*>(data) + offset;
+  *out = Big ? big<T>(p) : little<T>(p);
+  return 0;
+}
+
+}  // namespace vfs_bytes_detail
+
+// ---- at an offset ------------------------------------------------------------
+
+inline int vfs_get_u8(const void* data, size_t size, size_t offset, uint8_t* out) {
+  return vfs_bytes_detail::get<uint8_t, false>(data, size, offset, out);
+}
+inline int vfs_get_u16le(const void* data, size_t size, size_t offset, uint16_t* out) {
+  return vfs_bytes_detail::get<uint16_t, false>(data, size, offset, out);
+}
+inline int vfs_get_u16be(const void* data, size_t size, size_t offset, uint16_t* out) {
+  return vfs_bytes_detail::get<uint16_t, true>(data, size, offset, out);
+}
+inline int vfs_get_u32le(const void* data, size_t size, size_t offset, uint32_t* out) {
+  return vfs_bytes_detail::get<uint32_t, false>(data, size, offset, out);
+}
+inline int vfs_get_u32be(const void* data, size_t size, size_t offset, uint32_t* out) {
+  return vfs_bytes_detail::get<uint32_t, true>(data, size, offset, out);
+}
+inline int vfs_get_u64le(const void* data, size_t size, size_t offset, uint64_t* out) {
+  return vfs_bytes_detail::get<uint64_t, false>(data, size, offset, out);
+}
+inline int vfs_get_u64be(const void* data, size_t size, size_t offset, uint64_t* out) {
+  return vfs_bytes_detail::get<uint64_t, true>(data, size, offset, out);
+}
+
+// ---- a cursor ------------------------------------------------------------------
+
+struct vfs_bytes {
+  const unsigned char* data;
+  size_t size;
+  size_t pos;   // the next byte to read
+  bool failed;  // a read did not fit: this and every later read failed
+};
+
+inline vfs_bytes vfs_bytes_over(const void* data, size_t size) {
+  return vfs_bytes{static_cast<const unsigned char*>(data), data ? size : 0, 0, false};
+}
+
+// The bytes after the position.
+inline size_t vfs_bytes_left(const vfs_bytes* c) { return c->failed ? 0 : c->size - c->pos; }
+
+namespace vfs_bytes_detail {
+
+// Takes n bytes at the position: a pointer to them, or null (failed).
+inline const unsigned char* take(vfs_bytes* c, size_t n) {
+  if (c->failed || !fits(c->size, c->pos, n)) {
+    c->failed = true;
+    return nullptr;
+  }
+  const unsigned char* p = c->data + c->pos;
+  c->pos += n;
+  return p;
+}
+
+template <class T, bool Big> inline int read(vfs_bytes* c, T* out) {
+  const unsigned char* p = take(c, sizeof(T));
+  if (!p) return -1;
+  *out = Big ? big<T>(p) : little<T>(p);
+  return 0;
+}
+
+}  // namespace vfs_bytes_detail
+
+inline int vfs_bytes_u8(vfs_bytes* c, uint8_t* out) {
+  return vfs_bytes_detail::read<uint8_t, false>(c, out);
+}
+inline int vfs_bytes_u16le(vfs_bytes* c, uint16_t* out) {
+  return vfs_bytes_detail::read<uint16_t, false>(c, out);
+}
+inline int vfs_bytes_u16be(vfs_bytes* c, uint16_t* out) {
+  return vfs_bytes_detail::read<uint16_t, true>(c, out);
+}
+inline int vfs_bytes_u32le(vfs_bytes* c, uint32_t* out) {
+  return vfs_bytes_detail::read<uint32_t, false>(c, out);
+}
+inline int vfs_bytes_u32be(vfs_bytes* c, uint32_t* out) {
+  return vfs_bytes_detail::read<uint32_t, true>(c, out);
+}
+inline int vfs_bytes_u64le(vfs_bytes* c, uint64_t* out) {
+  return vfs_bytes_detail::read<uint64_t, false>(c, out);
+}
+inline int vfs_bytes_u64be(vfs_bytes* c, uint64_t* out) {
+  return vfs_bytes_detail::read<uint64_t, true>(c, out);
+}
+
+// Copies n bytes out (nothing on failure).
+inline int vfs_bytes_copy(vfs_bytes* c, void* out, size_t n) {
+  const unsigned char* p = vfs_bytes_detail::take(c, n);
+  if (!p) return -1;
+  if (n) std::memcpy(out, p, n);
+  return 0;
+}
+
+// A view of the next n bytes, valid as long as the data: for names and
+// nested structures read in place.
+inline int vfs_bytes_view(vfs_bytes* c, size_t n, const unsigned char** out) {
+  const unsigned char* p = vfs_bytes_detail::take(c, n);
+  if (!p) return -1;
+  *out = p;
+  return 0;
+}
+
+inline int vfs_bytes_skip(vfs_bytes* c, size_t n) {
+  return vfs_bytes_detail::take(c, n) ? 0 : -1;
+}
+
+// Moves to an absolute position, which may be the end but not past it.
+inline int vfs_bytes_seek(vfs_bytes* c, size_t pos) {
+  if (c->failed || pos > c->size) {
+    c->failed = true;
+    return -1;
+  }
+  c->pos = pos;
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The bounded endian reader: values in both byte orders, and no read past
+// the end, whatever the offset (overflowing ones included).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "filesystem/vfs_bytes.h"
+
+namespace {
+
+const unsigned char kBytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xFF};
+
+}  // namespace
+
+TEST(Bytes, ValuesInBothOrders) {
+  uint8_t u8 = 0;
+  uint16_t u16 = 0;
+  uint32_t u32 = 0;
+  uint64_t u64 = 0;
+  EXPECT_EQ(vfs_get_u8(kBytes, sizeof kBytes, 8, &u8), 0);
+  EXPECT_EQ(u8, 0xFF);
+  EXPECT_EQ(vfs_get_u16le(kBytes, sizeof kBytes, 0, &u16), 0);
+  EXPECT_EQ(u16, 0x0201);
+  EXPECT_EQ(vfs_get_u16be(kBytes, sizeof kBytes, 0, &u16), 0);
+  EXPECT_EQ(u16, 0x0102);
+  EXPECT_EQ(vfs_get_u32le(kBytes, sizeof kBytes, 1, &u32), 0);
+  EXPECT_EQ(u32, 0x05040302u);
+  EXPECT_EQ(vfs_get_u32be(kBytes, sizeof kBytes, 1, &u32), 0);
+  EXPECT_EQ(u32, 0x02030405u);
+  EXPECT_EQ(vfs_get_u64le(kBytes, sizeof kBytes, 1, &u64), 0);
+  EXPECT_EQ(u64, 0xFF08070605040302ull);
+  EXPECT_EQ(vfs_get_u64be(kBytes, sizeof kBytes, 0, &u64), 0);
+  EXPECT_EQ(u64, 0x0102030405060708ull);
+}
+
+TEST(Bytes, ReadsPastTheEndFailAndLeaveTheValue) {
+  // The sanitizers would report any byte read outside the copy.
+  std::vector<unsigned char> data(kBytes, kBytes + 5);
+  const size_t huge = std::numeric_limits<size_t>::max();
+  struct Case {
+    size_t size;
+    size_t offset;
+  } cases[] = {{5, 2}, {5, 4}, {5, 5}, {5, huge}, {5, huge - 1}, {0, 0}, {3, 0}};
+  for (const Case& c : cases) {
+    uint32_t u32 = 77;
+    EXPECT_EQ(vfs_get_u32le(data.data(), c.size, c.offset, &u32), -1) << c.offset;
+    EXPECT_EQ(u32, 77u);
+  }
+  uint32_t u32 = 0;
+  EXPECT_EQ(vfs_get_u32le(data.data(), 5, 1, &u32), 0);  // the last field that fits
+  uint8_t u8 = 9;
+  EXPECT_EQ(vfs_get_u8(nullptr, 10, 0, &u8), -1);
+  EXPECT_EQ(u8, 9);
+}
+
+TEST(Bytes, CursorMovesOnAndAFailureSticks) {
+  vfs_bytes c = vfs_bytes_over(kBytes, sizeof kBytes);
+  uint16_t a = 0;
+  uint32_t b = 0;
+  uint8_t rest[3] = {};
+  EXPECT_EQ(vfs_bytes_u16be(&c, &a), 0);
+  EXPECT_EQ(vfs_bytes_u32le(&c, &b), 0);
+  EXPECT_EQ(a, 0x0102);
+  EXPECT_EQ(b, 0x06050403u);
+  EXPECT_EQ(vfs_bytes_left(&c), 3u);
+  const unsigned char* view = nullptr;
+  EXPECT_EQ(vfs_bytes_view(&c, 2, &view), 0);
+  EXPECT_EQ(view, kBytes + 6);
+  // Three bytes asked, one there: nothing is read and the position stays.
+  EXPECT_EQ(vfs_bytes_copy(&c, rest, 3), -1);
+  EXPECT_EQ(c.pos, 8u);
+  EXPECT_TRUE(c.failed);
+  // Every later read fails too, even one that would fit.
+  uint8_t last = 0;
+  EXPECT_EQ(vfs_bytes_u8(&c, &last), -1);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(vfs_bytes_left(&c), 0u);
+
+  vfs_bytes s = vfs_bytes_over(kBytes, sizeof kBytes);
+  EXPECT_EQ(vfs_bytes_seek(&s, sizeof kBytes), 0);  // the end itself is a position
+  EXPECT_EQ(vfs_bytes_skip(&s, 0), 0);
+  EXPECT_EQ(vfs_bytes_skip(&s, 1), -1);
+  vfs_bytes t = vfs_bytes_over(kBytes, sizeof kBytes);
+  EXPECT_EQ(vfs_bytes_skip(&t, std::numeric_limits<size_t>::max()), -1);
+  EXPECT_EQ(t.pos, 0u);
+  vfs_bytes u = vfs_bytes_over(kBytes, sizeof kBytes);
+  EXPECT_EQ(vfs_bytes_seek(&u, sizeof kBytes + 1), -1);
+  uint64_t v = 0;
+  vfs_bytes none = vfs_bytes_over(nullptr, 100);
+  EXPECT_EQ(vfs_bytes_u64le(&none, &v), -1);
+}
