@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "archive/amsdos_info.h"
+#include "filesystem/amsdos_info.h"
 #include "archive/cpc_basic.h"
 #include "filesystem/vfs_io.h"
 #include "fuzz/fuzz_check.h"
