@@ -20,17 +20,18 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "app/app_services.h"
-#include "app/artprovider.h"
-#include "app/companion.h"
-#include "app/drives.h"
-#include "app/favorites.h"
-#include "app/hostsfile.h"
-#include "app/icons.h"
-#include "app/messages.h"
-#include "app/options.h"
-#include "app/resources.h"
-#include "app/startup.h"
+#include "core/coreutils.h"
+#include "core/artprovider.h"
+#include "core/companion.h"
+#include "core/drives.h"
+#include "core/favorites.h"
+#include "core/hostsfile.h"
+#include "core/icons.h"
+#include "core/messages.h"
+#include "core/options.h"
+#include "core/resources.h"
+#include "core/startup.h"
+#include "app/subsystems.h"
 #include "app/trayicon.h"
 #include "app/twopanes.h"
 #include "panes/pane.h"
@@ -80,7 +81,8 @@ void ReportWindowsForTest() {
   std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
   std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
   if (module) {
-    for (CPane* pane : module->GetPanes()) {
+    for (CFilePane* listed : module->GetPanes()) {
+      const CPane* pane = static_cast<CPane*>(listed);
       const wxString line = wxString::Format("pane\t%s\t%ld\n", pane->GetDirectoryPath(),
                                              pane->GetRowCount());
       std::fputs(line.utf8_str(), stdout);
@@ -221,6 +223,7 @@ bool App::OnInit() {
   // A test run has nobody to close message boxes: logged errors go to the
   // standard error output instead.
   if (IsStartupTestMode()) delete wxLog::SetActiveTarget(new wxLogStderr);
+  RegisterSubsystems();
   m_module = new wxOrviskModule;
   m_module->SetCommandLine(m_commandLine);
   bool ok = wxApp::OnInit();

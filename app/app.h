@@ -8,7 +8,7 @@
 #include <wx/app.h>
 #include <wx/cmdline.h>
 
-#include "app/module.h"
+#include "core/module.h"
 
 class wxIdleOnceEvtHandler;
 

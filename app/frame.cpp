@@ -6,8 +6,8 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "app/statusbar.h"
 #include "helpers/imageutil.h"
 #include "helpers/shortcutmenu.h"
@@ -68,6 +68,7 @@ COrviskFrame::COrviskFrame(wxFrame* frame)
 
 COrviskFrame::~COrviskFrame() {
   m_watchers.reset();
+  wxFrame* const window = m_frame;
   if (m_frame) {
     if (m_frame->IsShown()) {
       OnBeforeShow(false);
@@ -77,8 +78,8 @@ COrviskFrame::~COrviskFrame() {
   }
   m_frame = nullptr;
   if (wxOrviskModule* module = GetModule()) {
-    if (module->GetMainFrame() == this) module->SetMainFrame(nullptr, nullptr);
-    if (module->GetTaskBarIcon()) module->DestroyTaskBarIcon();
+    if (window && module->GetFrameWindow() == window) module->SetMainWindow(nullptr);
+    if (module->HasTaskBarIcon()) module->DestroyTaskBarIcon();
   }
 }
 
@@ -95,7 +96,7 @@ void COrviskFrame::Init() {
   if (!m_frame) return;
   SetAppIcon(m_frame);
   wxOrviskModule* module = GetModule();
-  if (module && module->GetTaskBarIcon()) RegisterHotKey();
+  if (module && module->HasTaskBarIcon()) RegisterHotKey();
 
   wxConfigBase* config = Config();
   if (!config || !RestoreWindowPlacementAtStart(config, MAIN_FRAME_PLACEMENT_NAME, m_frame, false))

@@ -10,13 +10,14 @@
 #include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/app_services.h"
-#include "app/appclipboard.h"
-#include "app/externalprogs.h"
+#include "core/coreutils.h"
+#include "core/services.h"
+#include "core/appclipboard.h"
+#include "core/externalprogs.h"
 #include "app/frame.h"
-#include "app/messages.h"
-#include "app/module.h"
-#include "app/popupmenus.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/popupmenus.h"
 #include "helpers/docmanager.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
@@ -75,10 +76,6 @@ bool IsSystemActionAvailable(int kind) {
   return IsStopActionAvailable(kind);
 }
 
-FrameCommandServices& GetFrameCommandServices() {
-  static FrameCommandServices services;
-  return services;
-}
 
 // The full path of a program found along the executable search path; empty
 // when it is not there.
@@ -190,7 +187,7 @@ void COrviskMenuHandler_Frame::OnMinimize(wxCommandEvent&) {
 void COrviskMenuHandler_Frame::OnIconize(wxIconizeEvent& event) {
   wxOrviskModule* module = GetModule();
   wxFrame* frame = GetFrameWindow();
-  if (event.IsIconized() && frame && module && module->GetTaskBarIcon()) frame->Hide();
+  if (event.IsIconized() && frame && module && module->HasTaskBarIcon()) frame->Hide();
   event.Skip();
 }
 
@@ -232,16 +229,12 @@ void COrviskMenuHandler_Frame::OnUpdateFtpPassword(wxUpdateUIEvent& event) {
 }
 
 void COrviskMenuHandler_Frame::OnNetworkMap(wxCommandEvent&) {
-  const FrameCommandServices& services = GetFrameCommandServices();
-  if (!services.connectNetworkDrive) return;
-  services.connectNetworkDrive(GetFrameWindow());
+  Service<CFileOpServices>().ConnectNetworkDrive(GetFrameWindow());
   if (wxOrviskModule* module = GetModule()) module->OnDeviceChange(0, nullptr, 0);
 }
 
 void COrviskMenuHandler_Frame::OnNetworkUnmap(wxCommandEvent&) {
-  const FrameCommandServices& services = GetFrameCommandServices();
-  if (!services.disconnectNetworkDrive) return;
-  services.disconnectNetworkDrive(GetFrameWindow());
+  Service<CFileOpServices>().DisconnectNetworkDrive(GetFrameWindow());
   if (wxOrviskModule* module = GetModule()) module->OnDeviceChange(0, nullptr, 0);
 }
 
@@ -252,29 +245,22 @@ void COrviskMenuHandler_Frame::OnDiskFormat(wxCommandEvent&) {}
 void COrviskMenuHandler_Frame::OnDiskCopy(wxCommandEvent&) {}
 
 void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
-  const FrameCommandServices& services = GetFrameCommandServices();
+  // Each command stays off until the library that owns its dialog is there.
   const int id = event.GetId();
   bool enable = false;
   if (id == wxID_PREFERENCES)
-    enable = static_cast<bool>(services.showOptions);
-  else if (id == XRCID("network_map"))
-    enable = static_cast<bool>(services.connectNetworkDrive);
-  else if (id == XRCID("network_unmap"))
-    enable = static_cast<bool>(services.disconnectNetworkDrive);
+    enable = HasService<CSettingsServices>();
+  else if (id == XRCID("network_map") || id == XRCID("network_unmap"))
+    enable = HasService<CFileOpServices>();
   event.Enable(enable);
 }
 
 void COrviskMenuHandler_Frame::OnPreferences(wxCommandEvent&) {
-  const FrameCommandServices& services = GetFrameCommandServices();
-  if (services.showOptions) services.showOptions(GetFrameWindow());
+  Service<CSettingsServices>().ShowOptions(GetFrameWindow());
 }
 
 void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {
-  const FrameCommandServices& services = GetFrameCommandServices();
-  if (services.showAbout) {
-    services.showAbout(GetFrameWindow());
-    return;
-  }
+  if (Service<CToolServices>().ShowAbout(GetFrameWindow())) return;
   wxAboutDialogInfo info;
   info.SetName(GetAppName());
   info.SetVersion(GetVersionString(VERSION_FILE_VERSION));
@@ -307,12 +293,5 @@ void COrviskMenuHandler_Frame::OnUpdateStatus(wxUpdateUIEvent& event) {
 void COrviskMenuHandler_Frame::OnShow(wxShowEvent& event) { event.Skip(); }
 
 void COrviskMenuHandler_Frame::OnUpdateSaveAs(wxUpdateUIEvent& event) {
-  const FrameCommandServices& services = GetFrameCommandServices();
-  if (services.canSaveClipboard) {
-    event.Enable(services.canSaveClipboard());
-    return;
-  }
-  event.Enable(IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
-               IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
-               IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE));
+  event.Enable(Service<CViewerServices>().CanSaveClipboard());
 }

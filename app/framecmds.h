@@ -43,22 +43,6 @@ SystemActionRunner SetSystemActionRunner(const SystemActionRunner& runner);
 bool RunSystemAction(int kind);
 bool IsSystemActionAvailable(int kind);
 
-// The dialogs of other parts of the program that the frame commands open.
-// An empty member leaves its command disabled (about falls back to the
-// toolkit's about box).
-struct FrameCommandServices {
-  std::function<void(wxFrame* frame)> showOptions;
-  std::function<void(wxFrame* frame)> showAbout;
-  // Connect and disconnect a network share; true when something changed.
-  std::function<bool(wxFrame* frame)> connectNetworkDrive;
-  std::function<bool(wxFrame* frame)> disconnectNetworkDrive;
-  // The mount dialog for a new image, with a preset drive or none.
-  std::function<void(wxFrame* frame, const wxString& drive)> showMountDialog;
-  // Whether the clipboard holds data that "Save as" can write.
-  std::function<bool()> canSaveClipboard;
-};
-FrameCommandServices& GetFrameCommandServices();
-
 class COrviskMenuHandler_Frame : public wxEvtHandler {
  public:
   explicit COrviskMenuHandler_Frame(COrviskFrame* owner);

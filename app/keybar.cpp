@@ -7,7 +7,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/popupmenus.h"
+#include "core/popupmenus.h"
+#include "core/services.h"
 #include "app/toolbars.h"
 #include "helpers/configlist.h"
 #include "helpers/menuutil.h"
@@ -16,7 +17,6 @@
 namespace {
 
 std::function<bool(wxKeyCode)> g_keyState;
-std::function<void(const wxArrayString&)> g_userMenuRunner;
 std::function<wxArrayString()> g_userMenuSource;
 
 bool KeyDown(wxKeyCode key) { return g_keyState ? g_keyState(key) : wxGetKeyState(key); }
@@ -66,9 +66,6 @@ int GetKeyBarModifierIndex() {
 }
 
 void SetKeyStateSource(std::function<bool(wxKeyCode)> source) { g_keyState = std::move(source); }
-void SetUserMenuRunner(std::function<void(const wxArrayString&)> runner) {
-  g_userMenuRunner = std::move(runner);
-}
 void SetUserMenuSource(std::function<wxArrayString()> source) {
   g_userMenuSource = std::move(source);
 }
@@ -97,8 +94,8 @@ void CKeyBar::OnRightClick(wxAuiToolBarEvent& event) {
       menu.Append(static_cast<int>(i) + 1, fields[0].empty() ? fields[1] : fields[0]);
     }
     const int chosen = GetPopupSelectionBelowTool(this, id, &menu, TOOL_MENU_LEFT | TOOL_MENU_TOP);
-    if (chosen >= 1 && static_cast<size_t>(chosen) <= entries.size() && g_userMenuRunner)
-      g_userMenuRunner(SplitUserMenuEntry(entries[chosen - 1]));
+    if (chosen >= 1 && static_cast<size_t>(chosen) <= entries.size())
+      Service<CToolServices>().RunUserMenuEntry(SplitUserMenuEntry(entries[chosen - 1]));
     return;
   }
   if (id == wxID_CLEAR) {

@@ -42,9 +42,8 @@ class CKeyBar : public wxAuiToolBar {
   wxDECLARE_EVENT_TABLE();
 };
 
-// The user-menu entries of F12's right-click menu run through this (the
-// pane runs the entry for its folder and item); no runner, nothing runs.
-void SetUserMenuRunner(std::function<void(const wxArrayString& entry)> runner);
+// The user-menu entries of F12's right-click menu run through the tools'
+// services (CToolServices::RunUserMenuEntry); without the tools nothing runs.
 // The user menu's entries ("name|program|folder|parameters"); by default
 // the "Usermenu" list of the settings, replaceable (tests).
 void SetUserMenuSource(std::function<wxArrayString()> source);

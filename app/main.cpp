@@ -7,7 +7,7 @@
 #include <wx/cmdline.h>
 
 #include "app/app.h"
-#include "app/resources.h"
+#include "core/resources.h"
 #include "resources/embedded.h"
 
 wxIMPLEMENT_APP_NO_MAIN(App);

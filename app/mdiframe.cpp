@@ -8,16 +8,17 @@
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
-#include "app/app_services.h"
-#include "app/cmdbitmaps.h"
-#include "app/icons.h"
-#include "app/messages.h"
-#include "app/module.h"
-#include "app/options.h"
+#include "core/accelerators.h"
+#include "core/coreutils.h"
+#include "core/services.h"
+#include "core/cmdbitmaps.h"
+#include "core/icons.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "app/panel.h"
 #include "app/viewerpanel.h"
-#include "app/viewerwindow.h"
+#include "core/viewerwindow.h"
 #include "helpers/docmanager.h"
 #include "helpers/docview.h"
 #include "helpers/fontutil.h"
@@ -372,7 +373,7 @@ void CMDIFrame::OnCharHook(wxKeyEvent& event) {
 
 void CMDIFrame::OnClose(wxCloseEvent& event) {
   wxOrviskModule* module = GetModule();
-  if (module && module->GetTaskBarIcon() && event.CanVeto()) {
+  if (module && module->HasTaskBarIcon() && event.CanVeto()) {
     Iconize(true);
     event.Veto();
     return;
@@ -408,8 +409,7 @@ void CMDIFrame::OnActivate(wxActivateEvent& event) {
 }
 
 void CMDIFrame::OnDiskMount(wxCommandEvent&) {
-  const FrameCommandServices& services = GetFrameCommandServices();
-  if (services.showMountDialog) services.showMountDialog(this, wxString());
+  Service<CSettingsServices>().ShowMountDialog(this, wxString());
 }
 
 void CMDIFrame::OnNewTextFile(wxCommandEvent&) {

@@ -7,15 +7,15 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/cmdbitmaps.h"
-#include "app/drives.h"
+#include "core/cmdbitmaps.h"
+#include "core/drives.h"
 #include "app/frame.h"
-#include "app/icons.h"
+#include "core/icons.h"
 #include "app/keybar.h"
-#include "app/messages.h"
-#include "app/module.h"
-#include "app/options.h"
-#include "app/popupmenus.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "core/popupmenus.h"
 #include "app/prompt.h"
 #include "app/toolbars.h"
 #include "app/twopanes.h"
@@ -88,11 +88,6 @@ const wxAcceleratorArray& EmptyAccelerators() {
 
 }  // namespace
 
-SharedTreeServices& GetSharedTreeServices() {
-  static SharedTreeServices services;
-  return services;
-}
-
 CPanel::CPanel() {
   m_manager.SetFlags(wxAUI_MGR_DEFAULT);
   BindRows();
@@ -125,8 +120,7 @@ void CPanel::BindRows() {
 }
 
 void CPanel::CreateSharedTree() {
-  const SharedTreeServices& services = GetSharedTreeServices();
-  m_sharedTree = services.create ? services.create(this) : nullptr;
+  m_sharedTree = Service<CPaneServices>().CreateSharedTree(this);
 }
 
 const wxAcceleratorArray& CPanel::FrameAccelerators() const {
@@ -416,9 +410,8 @@ void CPanel::OnToggleToolbar(wxCommandEvent& event) {
   if (!window) return;
   ToggleAuiPane(&m_manager, window, true);
   if (window == m_sharedTree) {
-    const SharedTreeServices& services = GetSharedTreeServices();
-    if (services.setIconThreadRunning)
-      services.setIconThreadRunning(m_sharedTree, m_manager.GetPane(m_sharedTree).IsShown());
+    Service<CPaneServices>().SetTreeIconThreadRunning(m_sharedTree,
+                                                     m_manager.GetPane(m_sharedTree).IsShown());
   }
 }
 

@@ -4,7 +4,6 @@
 // persists it, toggles its parts, offers menu commands to the active pane
 // before its own table, and offers a window switcher (Ctrl+Tab).
 #pragma once
-#include <functional>
 #include <memory>
 #include <wx/arrstr.h>
 #include <wx/aui/framemanager.h>
@@ -24,21 +23,6 @@ class wxAuiToolBar;
 class wxAuiToolBarEx;
 class wxAuiToolBarEvent;
 class wxDocument;
-
-// The shared folder tree belongs to the folder-tree code; the panel reaches
-// it only through these services. Without a create function (or when it
-// fails) the panel has no shared tree.
-struct SharedTreeServices {
-  std::function<wxWindow*(wxWindow* parent)> create;
-  // Its busy flag and its icon-loading thread.
-  std::function<void(wxWindow* tree, bool busy)> setBusy;
-  std::function<void(wxWindow* tree, bool run)> setIconThreadRunning;
-  // A drive arrived (letter, flags), was removed, or its medium changed.
-  std::function<void(wxWindow* tree, long letter, long flags)> driveArrived;
-  std::function<void(wxWindow* tree, long letter)> driveRemoved;
-  std::function<void(wxWindow* tree, long letter)> mediumChanged;
-};
-SharedTreeServices& GetSharedTreeServices();
 
 enum { KEY_BAR_COUNT = 4 };
 

@@ -12,9 +12,12 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/drives.h"
-#include "app/favorites.h"
-#include "app/messages.h"
+#include "core/drives.h"
+#include "core/externalprogs.h"
+#include "core/favorites.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/spawn.h"
 #include "filesystem/sh_run.h"
 #include "helpers/filechooser.h"
 #include "helpers/messagebox.h"
@@ -26,35 +29,6 @@ namespace {
 
 // A path the host cannot hold is refused rather than cut.
 constexpr size_t kMaxArgument = 4095;
-
-PromptServices MakeDefaultServices() {
-  PromptServices services;
-  services.goToDirectory = [](CPane*, const wxString&) { return false; };
-  services.changeDirectory = [](CPane*, const wxString&) { return false; };
-  services.collectDiskPaths = [](CPane*, wxArrayString&) {};
-  services.paneWindow = [](CPane*) -> wxWindow* { return nullptr; };
-  services.runCommandLine = [](const wxString& line, const wxString&,
-                               const wxArrayString& folders) {
-    // The active pane's folder comes first.
-    const wxString folder = folders.empty() ? wxString() : folders[0];
-    return sh_run_command_line(line.wc_str(), folder.empty() ? nullptr : folder.wc_str(), 0);
-  };
-  services.openWithShell = [](const wxString& folder) {
-    return sh_open_default(folder.wc_str(), nullptr);
-  };
-  services.expandPathAlias = [](wxString& path) {
-    static const FavoriteArray none;
-    const CFavorites* favorites = CFavorites::Get();
-    return ExpandPathAlias(path, favorites ? favorites->GetItems() : none);
-  };
-  services.tempDir = [] { return GetProgramTempFolder(); };
-  return services;
-}
-
-PromptServices& Services() {
-  static PromptServices services = MakeDefaultServices();
-  return services;
-}
 
 // "~" and "~/rest" stand for the home folder, as in a shell.
 bool ExpandHome(wxString& path) {
@@ -130,9 +104,37 @@ int GetPassKeyId() {
 
 }  // namespace
 
-PromptServices& GetPromptServices() { return Services(); }
+bool CPromptServices::GoToDirectory(CFilePane* pane, const wxString& path) {
+  bool showErrors = true;
+  return pane && pane->GoToDirectory(path, &showErrors);
+}
 
-void ResetPromptServices() { Services() = MakeDefaultServices(); }
+bool CPromptServices::ChangeDirectory(CFilePane* pane, const wxString& path) {
+  return pane && pane->ChangeDirectory(path);
+}
+
+void CPromptServices::CollectDiskPaths(CFilePane* pane, wxArrayString& folders) {
+  if (pane) pane->CollectDiskPaths(folders);
+}
+
+wxWindow* CPromptServices::GetPaneWindow(CFilePane* pane) {
+  return pane ? pane->GetPaneWindow() : nullptr;
+}
+
+bool CPromptServices::RunCommandLine(const wxString& line, const wxString& spawnBase,
+                                     const wxArrayString& folders) {
+  return ::RunCommandLine(line, spawnBase, folders);
+}
+
+bool CPromptServices::OpenWithShell(const wxString& folder) { return ::OpenWithShell(folder); }
+
+bool CPromptServices::ExpandPathAlias(wxString& path) { return ExpandPathAliasWithFavorites(path); }
+
+wxString CPromptServices::GetTempDir() {
+  wxOrviskModule* module = GetModule();
+  const wxString folder = module ? GetFolderPath(module->GetTempDir()) : wxString();
+  return folder.empty() ? GetProgramTempFolder() : folder;
+}
 
 PromptLine ParsePromptLine(const wxString& line) {
   PromptLine parsed;
@@ -168,7 +170,7 @@ CPromptComboBox::CPromptComboBox() {
 }
 
 void CPromptComboBox::FocusPane() {
-  if (wxWindow* window = Services().paneWindow(m_pane)) window->SetFocus();
+  if (wxWindow* window = Service<CPromptServices>().GetPaneWindow(m_pane)) window->SetFocus();
 }
 
 void CPromptComboBox::AddToHistory(const wxString& line) {
@@ -178,22 +180,22 @@ void CPromptComboBox::AddToHistory(const wxString& line) {
 }
 
 bool CPromptComboBox::RunLine(const wxString& line, bool* reported, wxString* failedText) {
-  PromptServices& services = Services();
+  CPromptServices& services = Service<CPromptServices>();
   *failedText = line;
-  if (line.empty()) return services.openWithShell(wxGetCwd());
+  if (line.empty()) return services.OpenWithShell(wxGetCwd());
 
   const PromptLine parsed = ParsePromptLine(line);
   if (parsed.word < 0) {
     if (wxDirExists(line) || line.Contains(":")) {
       wxString path = line;
-      if (services.expandPathAlias(path)) {
+      if (services.ExpandPathAlias(path)) {
         *reported = m_pane != nullptr;
-        return services.goToDirectory(m_pane, path);
+        return services.GoToDirectory(m_pane, path);
       }
     }
     wxArrayString folders;
-    services.collectDiskPaths(m_pane, folders);
-    return services.runCommandLine(line, services.tempDir(), folders);
+    services.CollectDiskPaths(m_pane, folders);
+    return services.RunCommandLine(line, services.GetTempDir(), folders);
   }
 
   wxString argument = parsed.argument;
@@ -209,9 +211,9 @@ bool CPromptComboBox::RunLine(const wxString& line, bool* reported, wxString* fa
           (IsSeparator(argument[0]) || argument[0] == '.' || !IsBareDrive(argument));
       if (ExpandHome(argument) || !relative) {
         *reported = m_pane != nullptr;
-        return services.goToDirectory(m_pane, argument);
+        return services.GoToDirectory(m_pane, argument);
       }
-      return services.changeDirectory(m_pane, argument);
+      return services.ChangeDirectory(m_pane, argument);
     }
     case SH_WORD_MKDIR:
       PostMenuCommand(nullptr, XRCID("mkdir"));
@@ -346,11 +348,11 @@ CPrompt* CPrompt::Load(wxWindow* parent) {
   return prompt;
 }
 
-void CPrompt::SetPane(CPane* pane) {
+void CPrompt::SetPane(CFilePane* pane) {
   if (m_command) m_command->SetPane(pane);
 }
 
-CPane* CPrompt::GetPane() const { return m_command ? m_command->GetPane() : nullptr; }
+CFilePane* CPrompt::GetPane() const { return m_command ? m_command->GetPane() : nullptr; }
 
 void CPrompt::SetDirText(const wxString& folder) {
   if (!m_dir) return;

@@ -5,47 +5,42 @@
 // command that runs in the active pane's folder.
 #pragma once
 
-#include <functional>
-
 #include <wx/arrstr.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/string.h>
 
-class CPane;
+#include "core/services.h"
+
 class wxAcceleratorTable;
 class wxStaticText;
 
-// What the prompt asks of its pane and of the program. The defaults call the
-// pane and the program's services; tests put their own in place.
-struct PromptServices {
+// What the prompt asks of its pane and of the program, reached through
+// Service<CPromptServices>() (core/services.h). The bodies are the running
+// program's: the pane's own folder changes, the external-program runner, the
+// desktop's file manager, the favourites' aliases and the module's temporary
+// folder. Tests install their own.
+class CPromptServices {
+ public:
+  virtual ~CPromptServices() = default;
   // The pane goes to a full path (reports its own errors).
-  std::function<bool(CPane*, const wxString& path)> goToDirectory;
+  virtual bool GoToDirectory(CFilePane* pane, const wxString& path);
   // The pane changes by a relative path ("..", a name, "/").
-  std::function<bool(CPane*, const wxString& path)> changeDirectory;
+  virtual bool ChangeDirectory(CFilePane* pane, const wxString& path);
   // The disk folders of the pane and of its partner.
-  std::function<void(CPane*, wxArrayString& folders)> collectDiskPaths;
+  virtual void CollectDiskPaths(CFilePane* pane, wxArrayString& folders);
   // The pane's window (gets the focus back).
-  std::function<wxWindow*(CPane*)> paneWindow;
-  // Runs a typed command line; folders as from collectDiskPaths.
-  std::function<bool(const wxString& line, const wxString& spawnBase,
-                     const wxArrayString& folders)>
-      runCommandLine;
+  virtual wxWindow* GetPaneWindow(CFilePane* pane);
+  // Runs a typed command line; folders as from CollectDiskPaths.
+  virtual bool RunCommandLine(const wxString& line, const wxString& spawnBase,
+                              const wxArrayString& folders);
   // Opens a folder with the desktop's file manager.
-  std::function<bool(const wxString& folder)> openWithShell;
+  virtual bool OpenWithShell(const wxString& folder);
   // The folder a typed "alias:rest" or path stands for; false when unknown.
-  std::function<bool(wxString& path)> expandPathAlias;
+  virtual bool ExpandPathAlias(wxString& path);
   // The program's temporary folder (the spawn base of commands).
-  std::function<wxString()> tempDir;
+  virtual wxString GetTempDir();
 };
-PromptServices& GetPromptServices();
-// Puts the defaults back: the desktop's launcher and file manager, and no
-// pane (folder changes fail).
-void ResetPromptServices();
-// Puts the running program's services in place: the pane's folder changes,
-// the external-program runner and the module's temporary folder. Called once
-// at start-up.
-void InstallPromptPaneServices();
 
 // One parsed prompt line.
 struct PromptLine {
@@ -66,8 +61,8 @@ class CPromptComboBox : public wxComboBox {
   // ignored) below it go.
   void AddToHistory(const wxString& line);
 
-  void SetPane(CPane* pane) { m_pane = pane; }
-  CPane* GetPane() const { return m_pane; }
+  void SetPane(CFilePane* pane) { m_pane = pane; }
+  CFilePane* GetPane() const { return m_pane; }
   // Gives the focus to the pane (when it has a window).
   void FocusPane();
 
@@ -84,13 +79,13 @@ class CPromptComboBox : public wxComboBox {
  private:
   bool RunLine(const wxString& line, bool* reported, wxString* failedText);
 
-  CPane* m_pane = nullptr;
+  CFilePane* m_pane = nullptr;
 
   wxDECLARE_DYNAMIC_CLASS(CPromptComboBox);
   wxDECLARE_EVENT_TABLE();
 };
 
-class CPrompt : public wxPanel {
+class CPrompt : public wxPanel, public CPanePrompt {
  public:
   CPrompt();
 
@@ -101,12 +96,12 @@ class CPrompt : public wxPanel {
   // Loads the XRC panel "prompt" into a new CPrompt and initialises it.
   static CPrompt* Load(wxWindow* parent);
 
-  void SetPane(CPane* pane);
-  CPane* GetPane() const;
-  void SetDirText(const wxString& folder);
+  void SetPane(CFilePane* pane) override;
+  CFilePane* GetPane() const;
+  void SetDirText(const wxString& folder) override;
   // Inserts the text (a file name) at the saved caret, with blanks around
   // it where needed; nothing while the combo box is hidden.
-  void InsertText(const wxString& text);
+  void InsertText(const wxString& text) override;
 
   CPromptComboBox* GetComboBox() const { return m_command; }
   wxStaticText* GetDirLabel() const { return m_dir; }

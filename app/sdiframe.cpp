@@ -5,10 +5,10 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
-#include "app/icons.h"
-#include "app/module.h"
-#include "app/options.h"
+#include "core/accelerators.h"
+#include "core/icons.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "app/panel.h"
 #include "app/viewerpanel.h"
 #include "helpers/docmanager.h"

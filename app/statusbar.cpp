@@ -9,11 +9,11 @@
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
-#include "app/app_services.h"
-#include "app/appclipboard.h"
-#include "app/descriptions.h"
-#include "app/messages.h"
+#include "core/accelerators.h"
+#include "core/coreutils.h"
+#include "core/appclipboard.h"
+#include "core/descriptions.h"
+#include "core/messages.h"
 #include "helpers/clipboard.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"

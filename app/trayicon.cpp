@@ -4,15 +4,16 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
-#include "app/app_services.h"
-#include "app/artprovider.h"
-#include "app/externalprogs.h"
+#include "core/accelerators.h"
+#include "core/coreutils.h"
+#include "core/artprovider.h"
+#include "core/externalprogs.h"
 #include "app/frame.h"
-#include "app/hostsfile.h"
-#include "app/icons.h"
-#include "app/module.h"
-#include "app/popupmenus.h"
+#include "app/mainwindow.h"
+#include "core/hostsfile.h"
+#include "core/icons.h"
+#include "core/module.h"
+#include "core/popupmenus.h"
 #include "helpers/keys.h"
 
 namespace {
@@ -85,9 +86,8 @@ void CTaskBarIcon::Remove() {
 }
 
 bool CTaskBarIcon::ProcessEvent(wxEvent& event) {
-  wxOrviskModule* module = GetModule();
-  if (module && module->GetMainFrame()) {
-    COrviskMenuHandler_Frame& handler = module->GetMainFrame()->GetMenuHandler();
+  if (COrviskFrame* frame = GetMainFramePart()) {
+    COrviskMenuHandler_Frame& handler = frame->GetMenuHandler();
     wxPropagationDisabler noPropagation(event);
     if (handler.ProcessEvent(event)) return true;
   }
@@ -109,9 +109,7 @@ void CTaskBarIcon::OnShowWindow(wxCommandEvent&) {
 }
 
 void CTaskBarIcon::OnNewInstance(wxCommandEvent&) {
-  wxOrviskModule* module = GetModule();
-  if (module && module->GetMainFrame())
-    module->GetMainFrame()->COrviskFrame::NewWindow();
+  if (COrviskFrame* frame = GetMainFramePart()) frame->COrviskFrame::NewWindow();
 }
 
 // The application's "exitnow" ends the program without the tray question.

@@ -7,19 +7,19 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
-#include "app/icons.h"
-#include "app/cmdbitmaps.h"
-#include "app/favorites.h"
+#include "core/accelerators.h"
+#include "core/icons.h"
+#include "core/cmdbitmaps.h"
+#include "core/favorites.h"
 #include "app/frame.h"
 #include "app/keybar.h"
 #include "app/mdiframe.h"
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "app/panel.h"
 #include "app/prompt.h"
 #include "app/viewerpanel.h"
-#include "app/viewerwindow.h"
+#include "core/viewerwindow.h"
 #include "helpers/docview.h"
 #include "helpers/menuutil.h"
 #include "helpers/shortcutmenu.h"
@@ -106,8 +106,8 @@ bool CTwoPanes::Create() {
   if (wxOrviskModule* module = GetModule()) module->GetTwoPanesList().Append(this);
 
   if (m_panel) {
-    const SharedTreeServices& tree = GetSharedTreeServices();
-    if (m_panel->GetSharedTree() && tree.setBusy) tree.setBusy(m_panel->GetSharedTree(), false);
+    if (wxWindow* shared = m_panel->GetSharedTree())
+      Service<CPaneServices>().SetTreeBusy(shared, false);
     if (CPane* left = m_panel->GetPane(0)) left->SetFocus();
     m_panel->GetManager().Update();
   }
@@ -171,9 +171,8 @@ void CTwoPanes::LoadLayout() {
     wxString perspective;
     if (config->Read("WndPos1", &perspective) && !perspective.empty()) {
       manager.LoadPerspective(perspective, false);
-      const SharedTreeServices& tree = GetSharedTreeServices();
-      if (wxWindow* shared = m_panel->GetSharedTree(); shared && tree.setIconThreadRunning)
-        tree.setIconThreadRunning(shared, manager.GetPane("tree").IsShown());
+      if (wxWindow* shared = m_panel->GetSharedTree())
+        Service<CPaneServices>().SetTreeIconThreadRunning(shared, manager.GetPane("tree").IsShown());
       m_panel->RebuildDriveToolbarPane(false);
     }
     config->SetPath("/");
@@ -197,7 +196,7 @@ void CTwoPanes::SaveLayout() {
 }
 
 void CTwoPanes::Notify(int code, long a, long b) {
-  const SharedTreeServices& tree = GetSharedTreeServices();
+  CPaneServices& tree = Service<CPaneServices>();
   wxWindow* shared = m_panel ? m_panel->GetSharedTree() : nullptr;
   switch (code) {
     case NOTIFY_FAVORITES_CHANGED:
@@ -207,15 +206,15 @@ void CTwoPanes::Notify(int code, long a, long b) {
       if (m_panel) m_panel->SavePaneSettings();
       break;
     case NOTIFY_DRIVE_ARRIVED:
-      if (shared && tree.driveArrived) tree.driveArrived(shared, a, b);
+      if (shared) tree.OnTreeDriveArrived(shared, a, b);
       if (m_panel) m_panel->RebuildDriveToolbarPane(true);
       break;
     case NOTIFY_DRIVE_REMOVED:
-      if (shared && tree.driveRemoved) tree.driveRemoved(shared, a);
+      if (shared) tree.OnTreeDriveRemoved(shared, a);
       if (m_panel) m_panel->RebuildDriveToolbarPane(true);
       break;
     case NOTIFY_MEDIUM_CHANGED:
-      if (shared && tree.mediumChanged) tree.mediumChanged(shared, a);
+      if (shared) tree.OnTreeMediumChanged(shared, a);
       break;
     default:
       break;
@@ -224,6 +223,26 @@ void CTwoPanes::Notify(int code, long a, long b) {
 
 
 CPane* CTwoPanes::GetActivePane() const { return m_panel ? m_panel->GetActivePane() : nullptr; }
+
+CFilePane* CTwoPanes::GetActiveFilePane() const { return GetActivePane(); }
+
+wxDocument* CTwoPanes::GetActivePaneDocument() const {
+  PaneView* view = GetActivePaneView();
+  return view ? view->GetDocument() : nullptr;
+}
+
+int CTwoPanes::IndexOfPane(const wxWindow* pane) const {
+  return m_panel ? m_panel->IndexOfPane(pane) : -1;
+}
+
+void CTwoPanes::EnableAccelerators(bool enable) {
+  if (m_panel) m_panel->EnableAccelerators(enable);
+}
+
+const wxArrayString& CTwoPanes::GetDriveRoots() const {
+  static const wxArrayString none;
+  return m_panel ? m_panel->GetDriveRoots() : none;
+}
 
 PaneView* CTwoPanes::GetActivePaneView() const {
   CPane* pane = GetActivePane();
@@ -326,16 +345,14 @@ bool CTwoPanes::RouteCommand(wxEvent& event) {
 wxDocument* CTwoPanes::OpenInViewer(CViewerPanel* panel, wxDocTemplate* docTemplate,
                                     const wxString& fileName, wxInputStream* stream,
                                     int viewerKind, wxViewerWindow** viewer) {
-  const ViewerServices& services = GetViewerServices();
-  if (!services.openFileInViewer) return nullptr;
   // Disk paths keep their own separators: '\\' is an ordinary character of
   // a file name here, so the name is passed on as it is.
-  return services.openFileInViewer(this, panel ? panel : m_viewerPanel, docTemplate, fileName, stream,
-                                   viewerKind, viewer);
+  return Service<CViewerServices>().OpenFileInViewer(this, panel ? panel : m_viewerPanel,
+                                                      docTemplate, fileName, stream, viewerKind,
+                                                      viewer);
 }
 
 bool CTwoPanes::OpenHexViewer(const wxString& fileName, wxInputStream* stream,
                               const ViewerFileInfo* info) {
-  const ViewerServices& services = GetViewerServices();
-  return services.openHexViewer && services.openHexViewer(this, fileName, stream, info);
+  return Service<CViewerServices>().OpenHexViewer(this, fileName, stream, info);
 }

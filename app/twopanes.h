@@ -8,6 +8,7 @@
 #pragma once
 #include <wx/string.h>
 #include "app/viewerpanel.h"
+#include "core/services.h"
 #include "helpers/keys.h"
 
 class COrviskFrame;
@@ -48,7 +49,7 @@ void ApplyFrameAccelerators(wxWindow* window, const wxAcceleratorArray& entries,
 // they closed.
 bool CloseDocumentViews(wxDocument* document, wxCloseEvent& event);
 
-class CTwoPanes {
+class CTwoPanes : public CTwoPaneHost {
  public:
   CTwoPanes(wxFrame* frame, COrviskFrame* framePart);
   virtual ~CTwoPanes();
@@ -58,7 +59,7 @@ class CTwoPanes {
   virtual void SetIcon(const wxIcon& icon);
   // The frame's title for a pane's title text (the single-window frame adds
   // its own title, the child frame takes the text).
-  virtual void SetPaneTitle(const wxString& title);
+  void SetPaneTitle(const wxString& title) override;
 
   // Puts the frame part's keys on the frame (none while the panel has its
   // accelerators off).
@@ -71,9 +72,14 @@ class CTwoPanes {
   void RebuildFavoritesMenu();
   void LoadLayout();
   void SaveLayout();
-  void Notify(int code, long a, long b);
+  void Notify(int code, long a, long b) override;
 
-  bool HasViewer() const { return m_viewerPanel && m_viewerPanel->IsViewerShown(); }
+  bool HasViewer() const override { return m_viewerPanel && m_viewerPanel->IsViewerShown(); }
+  int IndexOfPane(const wxWindow* pane) const override;
+  void EnableAccelerators(bool enable) override;
+  const wxArrayString& GetDriveRoots() const override;
+  CFilePane* GetActiveFilePane() const override;
+  wxDocument* GetActivePaneDocument() const override;
   CPane* GetActivePane() const;
   PaneView* GetActivePaneView() const;
   wxString GetActivePanePath() const;
@@ -82,7 +88,7 @@ class CTwoPanes {
   // Shows an internal viewer inside the frame; 1 when shown, else the
   // value of the viewer's key-bar creation. A read-only mode of 2 leaves the
   // document's mode alone.
-  int ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border);
+  int ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border) override;
   // Closes a shown viewer instead of the frame; otherwise the exit question
   // (unless forced) and the active pane document's views.
   bool CanClose(wxCloseEvent& event, bool force);
@@ -105,7 +111,7 @@ class CTwoPanes {
   CViewerPanel* GetViewerPanel() const { return m_viewerPanel; }
   COrviskFrame* GetFramePart() const { return m_framePart; }
   void SetFramePart(COrviskFrame* framePart) { m_framePart = framePart; }
-  wxFrame* GetMenuOwner() const { return m_menuOwner; }
+  wxFrame* GetMenuOwner() const override { return m_menuOwner; }
   wxFrame* GetChildRoot() const { return m_childRoot; }
 
  protected:

@@ -10,12 +10,13 @@
 #include <wx/stream.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/app_services.h"
-#include "app/cmdbitmaps.h"
+#include "core/coreutils.h"
+#include "core/services.h"
+#include "core/cmdbitmaps.h"
 #include "app/frame.h"
 #include "app/panel.h"
 #include "app/twopanes.h"
-#include "app/viewerwindow.h"
+#include "core/viewerwindow.h"
 #include "helpers/menuutil.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
@@ -35,11 +36,6 @@ bool ProcessAtLevelZero(wxEvtHandler* handler, wxEvent& event) {
 }
 
 }  // namespace
-
-ViewerServices& GetViewerServices() {
-  static ViewerServices services;
-  return services;
-}
 
 CViewerPanel::CViewerPanel() {
   Bind(wxEVT_MENU, &CViewerPanel::OnOpen, this, wxID_OPEN);
@@ -85,8 +81,7 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
       }
     }
     if (wxWindow* toolBar = m_viewer->GetToolBar()) {
-      const ViewerServices& services = GetViewerServices();
-      toolBar->Show(!services.showViewerToolBar || services.showViewerToolBar());
+      toolBar->Show(Service<CViewerServices>().ShowViewerToolBar());
     }
     if (m_owner) m_owner->ApplyAccelerators();
     SwitchWindows();
@@ -148,9 +143,8 @@ bool CViewerPanel::TryAfter(wxEvent& event) {
 }
 
 wxFileHistory* CViewerPanel::GetHistory() const {
-  const ViewerServices& services = GetViewerServices();
   wxDocument* document = GetViewerDocument();
-  return document && services.templateHistory ? services.templateHistory(document) : nullptr;
+  return document ? Service<CViewerServices>().GetTemplateHistory(document) : nullptr;
 }
 
 void CViewerPanel::OnOpen(wxCommandEvent&) {

@@ -3,7 +3,6 @@
 // closed, offers the viewer's recent files and the switch to the hex viewer,
 // and closes the viewer on Esc.
 #pragma once
-#include <functional>
 #include <wx/panel.h>
 
 class CTwoPanes;
@@ -16,27 +15,6 @@ class wxMenuBar;
 class wxViewerWindow;
 class wxAuiToolBarEvent;
 struct ViewerFileInfo;
-
-// What the viewer framework offers the main window. Empty members make the
-// matching operations fail (nothing is shown).
-struct ViewerServices {
-  // Opens a file in an internal viewer placed in the two-pane part.
-  std::function<wxDocument*(CTwoPanes* owner, CViewerPanel* panel, wxDocTemplate* docTemplate,
-                            const wxString& fileName, wxInputStream* stream, int viewerKind,
-                            wxViewerWindow** viewer)>
-      openFileInViewer;
-  // Shows a stream in the hex viewer of the two-pane part; true when a window
-  // was made.
-  std::function<bool(CTwoPanes* owner, const wxString& fileName, wxInputStream* stream,
-                     const ViewerFileInfo* info)>
-      openHexViewer;
-  // The recent-file list of a viewer document's template, or none.
-  std::function<wxFileHistory*(wxDocument* document)> templateHistory;
-  // Whether a viewer's tool bar is shown (the options' viewer tool-bar
-  // setting); shown when empty.
-  std::function<bool()> showViewerToolBar;
-};
-ViewerServices& GetViewerServices();
 
 class CViewerPanel : public wxPanel {
  public:

@@ -19,12 +19,12 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "bench/bench_util.h"
 #include "filesystem/vfs.h"
 #include "helpers/intarray.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"

@@ -12,7 +12,7 @@
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_kind.h"
 #include "helpers/filechooser.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 #include "panes/iconthread.h"
 #include "platform/fsname.h"
 

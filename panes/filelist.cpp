@@ -11,7 +11,7 @@
 #include "filesystem/sh_order.h"
 #include "filesystem/vfs_entry.h"
 #include "helpers/intarray.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 
 static_assert(offsetof(vfs_entry, name) >= sizeof(CxEntryInfo),
               "the fixed part of an entry precedes its name");

@@ -16,15 +16,15 @@
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/descriptions.h"
-#include "app/messages.h"
-#include "app/options.h"
+#include "core/descriptions.h"
+#include "core/messages.h"
+#include "core/options.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/vfs_entry.h"
 #include "helpers/stocktext.h"
 #include "helpers/tooltips.h"
 #include "panes/fileitem.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 #include "panes/quicksearch.h"
 
 namespace {

@@ -10,20 +10,16 @@
 #include <wx/tokenzr.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/drives.h"
-#include "app/module.h"
-#include "app/options.h"
-#include "app/panel.h"
-#include "app/prompt.h"
-#include "app/twopanes.h"
+#include "core/drives.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "core/services.h"
 #include "helpers/intarray.h"
 #include "helpers/smallcontrols.h"
 #include "helpers/stdpaths.h"
 #include "panes/paneview.h"
 
 namespace {
-
-PaneDropFilesFn g_dropFiles = nullptr;
 
 int option_word(int index, int fallback) {
   COptions* options = GetOptions();
@@ -50,8 +46,6 @@ wxString join_numbers(const std::vector<int>& values) {
 }
 
 }  // namespace
-
-void SetPaneDropFilesHandler(PaneDropFilesFn fn) { g_dropFiles = fn; }
 
 CPane* CreatePaneFromXrc(wxWindow* parent) {
   wxXmlResource* resource = wxXmlResource::Get();
@@ -179,7 +173,7 @@ CPane::~CPane() {
 
 bool CPane::HasHadFirstIdle() const { return !m_idleOnce || m_idleOnce->HasFired(); }
 
-bool CPane::Init(CTwoPanes* twoPanes, const wxString& group, PaneView* view) {
+bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view) {
   m_twoPanes = twoPanes;
   m_view = view;
   if (view) view->SetPane(this);
@@ -402,12 +396,12 @@ void CPane::Notify(int code, long a, long b) {
 }
 
 int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
-  return g_dropFiles ? g_dropFiles(this, names, kind, internal) : 0;
+  return Service<CFileOpServices>().DropFiles(this, names, kind, internal);
 }
 
 void CPane::SetLabel(const wxString& label) {
   wxPanel::SetLabel(label);
-  if (m_twoPanes && IsActivePane()) m_twoPanes->ForwardToPanel(label);
+  if (m_twoPanes && IsActivePane()) m_twoPanes->SetPaneTitle(label);
 }
 
 bool CPane::ProcessEvent(wxEvent& event) {

@@ -18,9 +18,10 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "core/services.h"
 #include "helpers/tooltips.h"
 #include "panes/fileitem.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 #include "panes/listview.h"
 #include "panes/panecaption.h"
 #include "panes/panestatus.h"
@@ -28,8 +29,6 @@
 
 class CDirHistory;
 class CListViewImpl;
-class CPrompt;
-class CTwoPanes;
 class PaneClipboard;
 class PaneView;
 class wxCheckableControl;
@@ -55,14 +54,8 @@ enum { PANE_REFRESH_TIMER_ID = 323, PANE_REFRESH_INTERVAL_MS = 1000 };
 class CPane;
 CPane* CreatePaneFromXrc(wxWindow* parent);
 
-// Hooks of the parts of the program that the pane reaches without knowing
-// them: file operations on dropped or pasted names, and the drive chooser.
-// Null until installed.
-typedef int (*PaneDropFilesFn)(CPane* pane, const wxArrayString& names, int kind,
-                               bool internal);
-void SetPaneDropFilesHandler(PaneDropFilesFn fn);
-
 class CPane : public wxPanel,
+              public CFilePane,
               public COVDoc,
               public ToolTipTimer,
               public CListViewOwner,
@@ -75,8 +68,8 @@ class CPane : public wxPanel,
   // Second-stage set-up: binds the child windows, loads the settings of the
   // configuration group ("Left" or "Right"), opens the start folder and
   // starts the timers. True when a start folder could be opened.
-  bool Init(CTwoPanes* twoPanes, const wxString& group, PaneView* view);
-  static bool Init(CPane* pane, CTwoPanes* twoPanes, const wxString& group, PaneView* view) {
+  bool Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view);
+  static bool Init(CPane* pane, CTwoPaneHost* twoPanes, const wxString& group, PaneView* view) {
     return pane->Init(twoPanes, group, view);
   }
 
@@ -90,7 +83,8 @@ class CPane : public wxPanel,
   void RelayoutView();
   void OnToolTipTimer() override;
   // The module's notifications (options changed 125, key pressed 128, ...).
-  void Notify(int code, long a, long b);
+  void Notify(int code, long a, long b) override;
+  wxWindow* GetPaneWindow() override { return this; }
 
   // Folder, reading and refresh.
   bool SetDirectory(const wxFileName& folder, bool* showError);
@@ -170,8 +164,8 @@ class CPane : public wxPanel,
   wxCheckableControl* GetCheckable() const;
   CListViewImpl* GetListView() const;
   bool IsFocusedView() const;
-  wxString GetDirectoryPath() const;
-  void CollectDiskPaths(wxArrayString& paths) const;
+  wxString GetDirectoryPath() const override;
+  void CollectDiskPaths(wxArrayString& paths) const override;
   bool GetFolderAndFile(wxString& folder, wxString& name) const;
   wxMenu* BuildHistoryMenu() const;
   int GetViewMode() const { return m_viewMode; }
@@ -180,9 +174,9 @@ class CPane : public wxPanel,
   void SetViewModeValue(int mode) { m_viewMode = mode; }
 
   // Navigation.
-  bool ChangeDirectory(const wxString& relativePath);
+  bool ChangeDirectory(const wxString& relativePath) override;
   bool SetDirectoryPath(const wxString& path, bool* showErrors);
-  bool GoToDirectory(const wxString& path, bool* showErrors);
+  bool GoToDirectory(const wxString& path, bool* showErrors) override;
   void RecordHistory(const wxString& itemLeft);
   void GoHistory(int index);
   void GoHistoryBy(int id);
@@ -195,9 +189,9 @@ class CPane : public wxPanel,
   // Partners.
   CPane* GetOtherPane() const { return m_otherPane; }
   void SetOtherPane(CPane* pane) { m_otherPane = pane; }
-  CPrompt* GetPrompt() const { return m_prompt; }
-  void SetPrompt(CPrompt* prompt) { m_prompt = prompt; }
-  CTwoPanes* GetTwoPanes() const { return m_twoPanes; }
+  CPanePrompt* GetPrompt() const { return m_prompt; }
+  void SetPrompt(CPanePrompt* prompt) { m_prompt = prompt; }
+  CTwoPaneHost* GetTwoPanes() const { return m_twoPanes; }
   PaneView* GetView() const { return m_view; }
   void ClearView() { m_view = nullptr; }
   CListViewImpl* GetFullList() const { return m_fullList; }
@@ -335,11 +329,11 @@ class CPane : public wxPanel,
   CRefreshTimer m_refreshTimer;
   COVFileSystem m_treeFolder;
   CPane* m_otherPane = nullptr;
-  CPrompt* m_prompt = nullptr;
+  CPanePrompt* m_prompt = nullptr;
   IntArray* m_indexMap = nullptr;
   int m_viewMode = PANE_MODE_FULL;
   int m_previousViewMode = -1;
-  CTwoPanes* m_twoPanes = nullptr;
+  CTwoPaneHost* m_twoPanes = nullptr;
   wxPoint m_lastMouse = wxDefaultPosition;
   unsigned m_readCount = 0;
   unsigned m_refreshPasses = 0;

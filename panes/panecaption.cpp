@@ -7,11 +7,11 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/captionglyphs.h"
-#include "app/descriptions.h"
-#include "app/module.h"
-#include "app/options.h"
-#include "app/popupmenus.h"
+#include "core/captionglyphs.h"
+#include "core/descriptions.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "core/popupmenus.h"
 #include "filesystem/vfs_path.h"
 #include "helpers/drawtext.h"
 #include "panes/listview.h"

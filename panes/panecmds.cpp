@@ -9,12 +9,9 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/messages.h"
-#include "app/module.h"
-#include "app/options.h"
-#include "app/panel.h"
-#include "app/prompt.h"
-#include "app/twopanes.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "filesystem/sh_order.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
@@ -272,8 +269,8 @@ void CPane::OnUpdateSelectionInvert(wxUpdateUIEvent& event) {
 bool CPane::IsShownOnScreen() const { return wxPanel::IsShownOnScreen(); }
 
 bool CPane::IsLeftPane() const {
-  if (m_twoPanes && m_twoPanes->GetPanel()) return m_twoPanes->GetPanel()->IndexOfPane(this) == 0;
-  return true;
+  // A pane outside a two-pane part counts as the left one.
+  return !m_twoPanes || m_twoPanes->IndexOfPane(this) != 1;
 }
 
 bool CPane::IsActivePane() const {
@@ -315,7 +312,7 @@ bool CPane::FocusOtherPane(bool forward) {
 }
 
 void CPane::SetLabelEditing(bool editing) {
-  if (m_twoPanes && m_twoPanes->GetPanel()) m_twoPanes->GetPanel()->EnableAccelerators(!editing);
+  if (m_twoPanes) m_twoPanes->EnableAccelerators(!editing);
 }
 
 bool CPane::IsFocusedView() const {

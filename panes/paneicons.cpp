@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "panes/iconthread.h"
 #include "panes/pane.h"
 

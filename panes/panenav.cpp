@@ -6,14 +6,12 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/drivefolders.h"
-#include "app/drives.h"
-#include "app/favorites.h"
-#include "app/panel.h"
-#include "app/twopanes.h"
-#include "app/messages.h"
-#include "app/module.h"
-#include "app/options.h"
+#include "core/drivefolders.h"
+#include "core/drives.h"
+#include "core/favorites.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
@@ -271,8 +269,8 @@ enum { FAV_LAST = 25, DRIVE_LAST = 31, MENU_LAST = 19 };
 }
 
 wxString CPane::GetDriveButtonRoot(int n) const {
-  if (!m_twoPanes || !m_twoPanes->GetPanel()) return wxString();
-  wxArrayString& roots = m_twoPanes->GetPanel()->GetDriveRoots();
+  if (!m_twoPanes) return wxString();
+  const wxArrayString& roots = m_twoPanes->GetDriveRoots();
   return n >= 0 && static_cast<size_t>(n) < roots.size() ? roots[static_cast<size_t>(n)] : wxString();
 }
 

@@ -10,12 +10,11 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/descriptions.h"
-#include "app/drivefolders.h"
-#include "app/messages.h"
-#include "app/module.h"
-#include "app/options.h"
-#include "app/prompt.h"
+#include "core/descriptions.h"
+#include "core/drivefolders.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_monitor.h"
 #include "helpers/intarray.h"

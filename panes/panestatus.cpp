@@ -1,7 +1,7 @@
 #include "panes/panestatus.h"
 
-#include "app/descriptions.h"
-#include "app/options.h"
+#include "core/descriptions.h"
+#include "core/options.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPaneStatus, wxStaticText);
 wxIMPLEMENT_DYNAMIC_CLASS(CNotebook, wxNotebook);

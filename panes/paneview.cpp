@@ -5,9 +5,7 @@
 #include <wx/config.h>
 #include <wx/intl.h>
 
-#include "app/module.h"
-#include "app/panel.h"
-#include "app/twopanes.h"
+#include "core/module.h"
 #include "panes/pane.h"
 
 // ---- PaneDoc -------------------------------------------------------------------
@@ -66,8 +64,7 @@ void PaneView::SaveSettings() {
   if (!config) config = wxConfigBase::Get(false);
   if (!config) return;
   bool left = m_pane->IsLeftPane();
-  if (m_pane->GetTwoPanes() && m_pane->GetTwoPanes()->GetPanel())
-    left = m_pane->GetTwoPanes()->GetPanel()->IndexOfPane(m_pane) != 1;
+  if (m_pane->GetTwoPanes()) left = m_pane->GetTwoPanes()->IndexOfPane(m_pane) != 1;
   config->SetPath(left ? "/Left" : "/Right");
   m_pane->SaveSettings(config);
   config->SetPath("/");

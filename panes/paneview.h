@@ -9,7 +9,7 @@
 #include <wx/docview.h>
 
 #include "helpers/docview.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 
 class CPane;
 struct vfs_monitor;

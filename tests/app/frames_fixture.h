@@ -18,20 +18,21 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/mainwindow.h"
 #include "app/mdiframe.h"
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "app/panel.h"
 #include "app/sdiframe.h"
 #include "app/viewerpanel.h"
-#include "app/viewerwindow.h"
+#include "core/viewerwindow.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "helpers/docmanager.h"
 #include "helpers/helpersinit.h"
 #include "helpers/modal_answer.h"
 #include "helpers/wx_test_app.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
@@ -123,6 +124,9 @@ class FramesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Home();
+    // The frames reach the tray icon and each other through the main
+    // window's services, as in the program.
+    RegisterMainWindow();
     RegisterHelperClasses();
     wxXmlResource::Get()->InitAllHandlers();
     RegisterListViewXmlHandler();

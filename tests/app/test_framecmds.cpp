@@ -4,7 +4,7 @@
 #include <wx/aui/auibar.h>
 
 #include "app/framecmds.h"
-#include "app/popupmenus.h"
+#include "core/popupmenus.h"
 #include "app/toolbars.h"
 #include "app/trayicon.h"
 #include "frames_fixture.h"
@@ -128,14 +128,14 @@ TEST_F(FrameCommandsTest, MinimiseAnsweredCancelKeepsTheFrameAndYesGoesToTheTray
     pvx_test::ModalAnswer cancel(wxID_CANCEL);
     EXPECT_FALSE(frame->GetMenuHandler().AskMinimize());
     EXPECT_GE(cancel.count, 1);
-    EXPECT_EQ(module_->GetTaskBarIcon(), nullptr);
+    EXPECT_FALSE(module_->HasTaskBarIcon());
     EXPECT_TRUE(frame->IsShown());
   }
   {
     pvx_test::ModalAnswer yes(wxID_YES);
     wxCommandEvent minimise(wxEVT_MENU, wxID_ICONIZE_FRAME);
     EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(minimise));
-    EXPECT_NE(module_->GetTaskBarIcon(), nullptr);
+    EXPECT_TRUE(module_->HasTaskBarIcon());
   }
   // The iconize event that follows hides the frame in the tray.
   wxIconizeEvent minimised(frame->GetId(), true);

@@ -384,7 +384,7 @@ TEST_F(FramesTestCase, CloseOfTheMainFrameWithATrayIconOnlyHidesIt) {
   // Destroying the frame takes the tray icon away.
   frame->Destroy();
   Pump();
-  EXPECT_EQ(module_->GetTaskBarIcon(), nullptr);
+  EXPECT_FALSE(module_->HasTaskBarIcon());
 }
 
 TEST_F(FramesTestCase, DocumentThatRefusesToCloseKeepsTheFrameOpen) {

@@ -8,9 +8,10 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
+#include "core/accelerators.h"
 #include "app/keybar.h"
 #include "app/toolbars.h"
+#include "core/services.h"
 #include "helpers/popup_driver.h"
 #include "helpers/wx_test_app.h"
 
@@ -41,7 +42,6 @@ class KeyBar : public ::testing::Test {
     SetKeyStateSource(nullptr);
     SetToolbarsMenuHandler(nullptr);
     SetUserMenuSource(nullptr);
-    SetUserMenuRunner(nullptr);
     frame_->Destroy();
   }
 
@@ -130,8 +130,12 @@ TEST_F(KeyBar, UserMenuRunsTheChosenEntry) {
     entries.Add("|/usr/bin/calc||");
     return entries;
   });
-  wxArrayString ran;
-  SetUserMenuRunner([&ran](const wxArrayString& fields) { ran = fields; });
+  struct Tools : CToolServices {
+    wxArrayString ran;
+    void RunUserMenuEntry(const wxArrayString& fields) override { ran = fields; }
+  } tools;
+  ScopedService<CToolServices> installed(&tools);
+  const wxArrayString& ran = tools.ran;
   wxArrayString labels;
   pvx_test::PopupDriver driver(bar_, [&labels](wxMenu* menu) {
     for (wxMenuItem* item : menu->GetMenuItems()) labels.Add(item->GetItemLabelText());

@@ -3,7 +3,7 @@
 // captions in the current language, toggles, swapping panes, the key bar
 // following the modifier keys and the drive bar rebuilt on drive changes.
 #include "app/keybar.h"
-#include "app/messages.h"
+#include "core/messages.h"
 #include "app/toolbars.h"
 #include "frames_fixture.h"
 #include "helpers/stocktext.h"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/favorites.h"
+#include "core/favorites.h"
 #include "app/prompt.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/sh_run.h"
@@ -56,6 +57,50 @@ struct Calls {
   bool result = true;
 };
 
+// The prompt's services, recording instead of acting: the pane is a plain
+// window and nothing runs.
+struct RecordingServices : CPromptServices {
+  Calls* calls = nullptr;
+  CFilePane* expectedPane = nullptr;
+  wxWindow* paneWindow = nullptr;
+  bool GoToDirectory(CFilePane* pane, const wxString& path) override {
+    EXPECT_EQ(pane, expectedPane);
+    calls->goTo.push_back(path);
+    return calls->result;
+  }
+  bool ChangeDirectory(CFilePane*, const wxString& path) override {
+    calls->change.push_back(path);
+    return calls->result;
+  }
+  void CollectDiskPaths(CFilePane*, wxArrayString& folders) override {
+    folders.Add("/active");
+    folders.Add("/other");
+  }
+  wxWindow* GetPaneWindow(CFilePane*) override { return paneWindow; }
+  bool RunCommandLine(const wxString& line, const wxString& base,
+                      const wxArrayString& folders) override {
+    calls->run.push_back(line);
+    calls->lastFolders = folders;
+    EXPECT_EQ(base, "/spawn-base");
+    return calls->result;
+  }
+  bool OpenWithShell(const wxString& folder) override {
+    calls->opened.push_back(folder);
+    return calls->result;
+  }
+  wxString GetTempDir() override { return "/spawn-base"; }
+};
+
+// Any pane: the recording services never call it.
+struct UnusedPane : CFilePane {
+  void Notify(int, long, long) override {}
+  wxWindow* GetPaneWindow() override { return nullptr; }
+  wxString GetDirectoryPath() const override { return wxString(); }
+  bool GoToDirectory(const wxString&, bool*) override { return false; }
+  bool ChangeDirectory(const wxString&) override { return false; }
+  void CollectDiskPaths(wxArrayString&) const override {}
+};
+
 // A main frame with a pane stand-in and the prompt loaded from its XRC.
 class PromptTest : public ::testing::Test {
  protected:
@@ -87,42 +132,17 @@ class PromptTest : public ::testing::Test {
     frame->SetSize(500, 300);
     frame->Show();
     combo = prompt->GetComboBox();
-    // The pane is never dereferenced by the prompt, only handed back to the
-    // services below.
-    fakePane = reinterpret_cast<CPane*>(pane);
-    prompt->SetPane(fakePane);
-    PromptServices& services = GetPromptServices();
-    services.goToDirectory = [this](CPane* p, const wxString& path) {
-      EXPECT_EQ(p, fakePane);
-      calls.goTo.push_back(path);
-      return calls.result;
-    };
-    services.changeDirectory = [this](CPane*, const wxString& path) {
-      calls.change.push_back(path);
-      return calls.result;
-    };
-    services.collectDiskPaths = [](CPane*, wxArrayString& folders) {
-      folders.Add("/active");
-      folders.Add("/other");
-    };
-    services.paneWindow = [this](CPane*) -> wxWindow* { return pane; };
-    services.runCommandLine = [this](const wxString& line, const wxString& base,
-                                     const wxArrayString& folders) {
-      calls.run.push_back(line);
-      calls.lastFolders = folders;
-      EXPECT_EQ(base, "/spawn-base");
-      return calls.result;
-    };
-    services.openWithShell = [this](const wxString& folder) {
-      calls.opened.push_back(folder);
-      return calls.result;
-    };
-    services.tempDir = [] { return wxString("/spawn-base"); };
+    // The pane is only handed back to the services.
+    prompt->SetPane(&fakePane);
+    recording.calls = &calls;
+    recording.expectedPane = &fakePane;
+    recording.paneWindow = pane;
+    installed.reset(new ScopedService<CPromptServices>(&recording));
     frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { posted.push_back(event.GetId()); });
   }
 
   void TearDown() override {
-    ResetPromptServices();
+    installed.reset();
     wxTheApp->SetTopWindow(nullptr);
     frame->Destroy();
     wxYield();
@@ -148,8 +168,10 @@ class PromptTest : public ::testing::Test {
   wxPanel* pane = nullptr;
   CPrompt* prompt = nullptr;
   CPromptComboBox* combo = nullptr;
-  CPane* fakePane = nullptr;
+  UnusedPane fakePane;
   Calls calls;
+  RecordingServices recording;
+  std::unique_ptr<ScopedService<CPromptServices>> installed;
   std::vector<int> posted;
 };
 
@@ -269,17 +291,21 @@ TEST_F(PromptTest, CommandsFoldersAndAliases) {
   item.folder = folder;
   item.alias = "proj";
   favorites.GetItems().push_back(item);
-  ResetPromptServices();
-  PromptServices& services = GetPromptServices();
-  std::vector<wxString> goTo, run;
-  services.goToDirectory = [&](CPane*, const wxString& path) {
-    goTo.push_back(path);
-    return true;
-  };
-  services.runCommandLine = [&](const wxString& line, const wxString&, const wxArrayString&) {
-    run.push_back(line);
-    return true;
-  };
+  // The program's own alias expansion (environment and favourites).
+  struct Services : CPromptServices {
+    std::vector<wxString> goTo, run;
+    bool GoToDirectory(CFilePane*, const wxString& path) override {
+      goTo.push_back(path);
+      return true;
+    }
+    bool RunCommandLine(const wxString& line, const wxString&, const wxArrayString&) override {
+      run.push_back(line);
+      return true;
+    }
+  } services;
+  ScopedService<CPromptServices> own(&services);
+  const std::vector<wxString>& goTo = services.goTo;
+  const std::vector<wxString>& run = services.run;
 
   EXPECT_TRUE(Run(folder));            // an existing folder is gone to
   EXPECT_TRUE(Run("proj:sub"));        // an alias of a favourite
@@ -451,7 +477,15 @@ TEST_F(PromptTest, CommandsRoutedThroughTheComboBoxWhileItHasTheFocus) {
 // A real program started from a typed line: a script records its arguments
 // into a FIFO, which the test reads as they come.
 TEST_F(PromptTest, TypedCommandRunsWithItsQuotedArguments) {
-  ResetPromptServices();
+  // The line goes to the file-system library's command runner unchanged.
+  struct Services : CPromptServices {
+    bool RunCommandLine(const wxString& line, const wxString&,
+                        const wxArrayString& folders) override {
+      const wxString folder = folders.empty() ? wxString() : folders[0];
+      return sh_run_command_line(line.wc_str(), folder.empty() ? nullptr : folder.wc_str(), 0);
+    }
+  } services;
+  ScopedService<CPromptServices> own(&services);
   TempDir dir;
   const std::string fifo = dir.file("args.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -15,10 +15,10 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "app/prompt.h"
-#include "app/spawn.h"
+#include "core/spawn.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "helpers/event_pump.h"
@@ -87,12 +87,10 @@ class PromptPaneTest : public ::testing::Test {
     view->Activate(true);
     frame->Show();
     pvx_test::PumpUntil([this] { return pane->HasHadFirstIdle(); });
-    InstallPromptPaneServices();
     prompt->SetPane(pane);
   }
 
   void TearDown() override {
-    ResetPromptServices();
     SetScriptRunner(nullptr);
     frame->Destroy();
     for (int i = 0; i < 5; ++i) {

@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "app/statusbar.h"
 #include "helpers/wx_test_app.h"
 

@@ -7,9 +7,9 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/accelerators.h"
-#include "app/drives.h"
-#include "app/messages.h"
+#include "core/accelerators.h"
+#include "core/drives.h"
+#include "core/messages.h"
 #include "app/toolbars.h"
 #include "helpers/imageutil.h"
 #include "helpers/xrcutil.h"

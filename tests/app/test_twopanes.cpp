@@ -23,13 +23,7 @@ bool HoldsMenu(wxMenu* menu, wxObject* wanted) {
 
 }  // namespace
 
-class TwoPanesTest : public FramesTest {
- protected:
-  void TearDown() override {
-    GetViewerServices() = ViewerServices();
-    FramesTest::TearDown();
-  }
-};
+using TwoPanesTest = FramesTest;
 
 TEST_F(TwoPanesTest, ViewerTakesTheMenuBarAndGivesTheFramesOwnBack) {
   CSDIFrame* frame = MakeSdi();
@@ -103,16 +97,23 @@ TEST_F(TwoPanesTest, HexViewIsOfferedOnlyWithDataAndGetsTheSameStream) {
   auto* stream = new wxMemoryInputStream(bytes, sizeof bytes - 1);
   viewer->data = stream;
   EXPECT_TRUE(enabled());
-  wxInputStream* handed = nullptr;
-  GetViewerServices().openHexViewer = [&](CTwoPanes* owner, const wxString&, wxInputStream* s,
-                                          const ViewerFileInfo*) {
-    EXPECT_EQ(owner, frame);
-    handed = s;
-    return true;
-  };
+  // The hex viewer belongs to the viewers: it gets the pair and the data.
+  struct Viewers : CViewerServices {
+    CTwoPaneHost* owner = nullptr;
+    wxInputStream* handed = nullptr;
+    bool OpenHexViewer(CTwoPaneHost* pair, const wxString&, wxInputStream* s,
+                       const ViewerFileInfo*) override {
+      owner = pair;
+      handed = s;
+      return true;
+    }
+  } viewers;
+  ScopedService<CViewerServices> installed(&viewers);
   wxCommandEvent hex(wxEVT_MENU, XRCID("hexview"));
   EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(hex));
-  EXPECT_EQ(handed, stream);
+  EXPECT_EQ(viewers.owner, static_cast<CTwoPaneHost*>(frame));
+  EXPECT_EQ(viewers.handed, stream);
+  wxInputStream* handed = viewers.handed;
   EXPECT_FALSE(frame->HasViewer());
   delete handed;
   delete viewer;

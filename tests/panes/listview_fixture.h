@@ -21,7 +21,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/options.h"
+#include "core/options.h"
 #include "panes/fileitem.h"
 #include "panes/listview.h"
 

@@ -9,7 +9,7 @@
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_kind.h"
-#include "panes/fsclasses.h"
+#include "core/fsclasses.h"
 #include "platform/pe_fixture.h"
 
 namespace {

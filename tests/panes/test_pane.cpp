@@ -22,11 +22,10 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/drives.h"
-#include "app/favorites.h"
-#include "app/prompt.h"
-#include "app/module.h"
-#include "app/options.h"
+#include "core/drives.h"
+#include "core/favorites.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
@@ -74,7 +73,6 @@ class PaneTest : public ::testing::Test {
     RegisterPaneXmlHandlers();
     ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc"));
     wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc");
-    wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/prompt.xrc");
     ReserveCommandRanges();
   }
 
@@ -625,12 +623,16 @@ TEST_F(PaneTest, CloneCopyPathsAndThePrompt) {
   ASSERT_TRUE(GetClipboardText(&text, 1));
   EXPECT_EQ(text, wxString::FromUTF8(root_));
   // Ctrl+Enter: a name a shell would read otherwise goes in quoted.
-  CPrompt* prompt = CPrompt::Load(frame_);
-  ASSERT_NE(prompt, nullptr);
-  pane_->SetPrompt(prompt);
+  struct Prompt : CPanePrompt {
+    wxString inserted;
+    void SetPane(CFilePane*) override {}
+    void SetDirText(const wxString&) override {}
+    void InsertText(const wxString& text) override { inserted += text; }
+  } prompt;
+  pane_->SetPrompt(&prompt);
   pane_->SelectItemByName("it's.txt");
   Command(wxID_APPLY);
-  EXPECT_EQ(prompt->GetComboBox()->GetValue(), " '" + wxString::FromUTF8(root_) + "/it'\\''s.txt' ");
+  EXPECT_EQ(prompt.inserted, " '" + wxString::FromUTF8(root_) + "/it'\\''s.txt' ");
   pane_->SetPrompt(nullptr);
 }
 

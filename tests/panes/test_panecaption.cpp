@@ -7,8 +7,8 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/module.h"
-#include "app/options.h"
+#include "core/module.h"
+#include "core/options.h"
 #include "filesystem/fs_test_util.h"
 #include "helpers/wx_test_app.h"
 #include "panes/listview_fixture.h"

@@ -5,7 +5,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
-#include "app/options.h"
+#include "core/options.h"
 #include "helpers/wx_test_app.h"
 #include "panes/listview_fixture.h"
 #include "panes/panestatus.h"

@@ -1,0 +1,27 @@
+#include "app/subsystems.h"
+
+#include "app/mainwindow.h"
+#include "archive/archive_drivers.h"
+#include "panes/register.h"
+
+namespace {
+
+// Every subsystem library, bottom up. A new library adds its line here: its
+// Register… function installs its services (core/services.h) and whatever
+// else the library fills at start-up.
+struct SubsystemEntry {
+  const char* name;
+  void (*registerLibrary)();
+};
+
+const SubsystemEntry kSubsystems[] = {
+    {"archive drivers", &archive_register_drivers},
+    {"panes", &RegisterPanes},
+    {"main window", &RegisterMainWindow},
+};
+
+}  // namespace
+
+void RegisterSubsystems() {
+  for (const SubsystemEntry& entry : kSubsystems) entry.registerLibrary();
+}

@@ -1,0 +1,60 @@
+#include "core/appclipboard.h"
+
+#include <wx/dataobj.h>
+
+#include "helpers/clipboard.h"
+#include "helpers/messagebox.h"
+#include "helpers/stocktext.h"
+
+namespace {
+
+bool ShowFailed(wxWindow* window) {
+  ShowMessageBox(window, wxOK | wxICON_ERROR, nullptr, wxString(), GetStockText(25));
+  return false;
+}
+
+}  // namespace
+
+bool IsClipboardKindAvailable(int kind) {
+  // OEM text, the device-independent bitmap and the metafile kinds have no
+  // counterpart on this desktop; their entries are never found.
+  static const int kText[] = {wxDF_TEXT, wxDF_OEMTEXT, wxDF_UNICODETEXT, CLIPBOARD_FORMAT_HTML};
+  static const int kFiles[] = {wxDF_FILENAME};
+  static const int kBitmap[] = {wxDF_BITMAP, wxDF_DIB};
+  static const int kHtml[] = {CLIPBOARD_FORMAT_HTML};
+  static const int kMetafile[] = {wxDF_METAFILE, wxDF_ENHMETAFILE};
+  auto has = [](const int* formats, size_t count) {
+    return ClipboardHasFormat(formats, count, CLIPBOARD_TARGET_CLIPBOARD);
+  };
+  switch (kind) {
+    case CLIPBOARD_KIND_TEXT: return has(kText, WXSIZEOF(kText));
+    case CLIPBOARD_KIND_FILES: return has(kFiles, WXSIZEOF(kFiles));
+    case CLIPBOARD_KIND_BITMAP: return has(kBitmap, WXSIZEOF(kBitmap));
+    case CLIPBOARD_KIND_HTML: return has(kHtml, WXSIZEOF(kHtml));
+    case CLIPBOARD_KIND_METAFILE: return has(kMetafile, WXSIZEOF(kMetafile));
+    default: return false;
+  }
+}
+
+bool CanPasteIntoFrame() {
+  return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
+         IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
+         IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE);
+}
+
+bool CanPasteIntoPane(bool filesAllowed) {
+  return CanPasteIntoFrame() || (filesAllowed && IsClipboardKindAvailable(CLIPBOARD_KIND_FILES));
+}
+
+bool CopyTextToClipboard(wxWindow* window, const wxString& text) {
+  if (SetClipboardText(text, CLIPBOARD_TARGET_CLIPBOARD)) return true;
+  return ShowFailed(window);
+}
+
+bool FlattenClipboardToText(wxWindow* window) {
+  wxString text;
+  if (GetClipboardText(&text, CLIPBOARD_TARGET_CLIPBOARD) &&
+      SetClipboardText(text, CLIPBOARD_TARGET_CLIPBOARD))
+    return true;
+  return ShowFailed(window);
+}

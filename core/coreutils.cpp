@@ -1,0 +1,116 @@
+#include "core/coreutils.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/arrstr.h>
+#include <wx/listctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/window.h>
+
+#include "filesystem/sh_format.h"
+#include "filesystem/vfs_path.h"
+
+#ifndef PVX_VERSION
+#define PVX_VERSION "0.0.0"
+#endif
+// The web address is a setting of the build; no value is given by default.
+#ifndef PVX_WEBSITE
+#define PVX_WEBSITE ""
+#endif
+
+namespace {
+
+// The version sub-key of the settings store; fixed, whatever the version.
+const wchar_t kSettingsVersionKey[] = L"K37.58.26";
+
+}  // namespace
+
+wxString FormatFileVersion(const wxString& numeric) {
+  wxArrayString groups = wxStringTokenize(numeric, ".", wxTOKEN_RET_EMPTY_ALL);
+  while (groups.size() > 2 && groups.Last() == "0") groups.RemoveAt(groups.size() - 1);
+  wxString text;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (i) text += '.';
+    text += groups[i];
+  }
+  return text;
+}
+
+wxString GetVersionString(int field) {
+  switch (field) {
+    case VERSION_COMPANY:
+      return "Orvisk";
+    case VERSION_FILE_VERSION:
+      return FormatFileVersion(PVX_VERSION);
+    case VERSION_PRODUCT:
+      return "Plenavox";
+    case VERSION_INTERNAL_NAME:
+      return "pvx";
+    case VERSION_WEBSITE:
+      return PVX_WEBSITE;
+    default:
+      return wxString();
+  }
+}
+
+wxString GetAppName() { return wxTheApp ? wxTheApp->GetAppName() : wxString(); }
+
+wxString GetAppTitle(int flags) {
+  wxString title = GetAppName();
+  if (flags & APP_TITLE_REGISTRY) return title + '\\' + kSettingsVersionKey;
+  if (flags & APP_TITLE_VERSION) title << ' ' << GetVersionString(VERSION_FILE_VERSION);
+  return title;
+}
+
+wxString FormatSize(uint64_t count, int digits, bool thousands) {
+  wchar_t text[80];
+  sh_format_size(count, text, 80, digits, thousands ? 1 : 0);
+  return text;
+}
+
+wxString MakePath(const wxString& drive, const wxString& folder, const wxString& name,
+                  const wxString& extension, wxChar separator) {
+  wchar_t path[VFS_MAX_PATH];
+  if (vfs_path_make(path, drive.wc_str(), folder.wc_str(), name.wc_str(), extension.wc_str(),
+                    separator) < 0)
+    return wxString();
+  return path;
+}
+
+wxString FormatDateTime(vfs_time time, bool relative, bool with_seconds, bool long_form,
+                        bool utc) {
+  wchar_t text[260];
+  sh_format_date_time(text, 260, time, relative, utc, with_seconds, long_form);
+  return text;
+}
+
+void DeleteStringBuffer(wxStringBuffer* holder) { delete holder; }
+
+long GetListSelection(wxListCtrl* list, wxString* text) {
+  if (!list) return -1;
+  long state = list->InReportView() ? wxLIST_STATE_SELECTED : wxLIST_STATE_FOCUSED;
+  long index = list->GetNextItem(-1, wxLIST_NEXT_ALL, state);
+  if (index >= 0 && text) *text = list->GetItemText(index);
+  return index;
+}
+
+bool WindowHasFocus(wxWindow* window) {
+  if (!window) return false;
+  wxWindow* focus = wxWindow::FindFocus();
+  return focus && (focus == window || focus == window->GetMainWindowOfCompositeControl());
+}
+
+void CheckUIIfShown(wxWindow* window, wxUpdateUIEvent& event) {
+  event.Check(window && window->IsShown());
+}
+
+wxIcon MakeMountIcon(int kind) {
+  switch (kind) {
+    case 0:
+      return wxArtProvider::GetIcon("wxART_COMPUTER", wxART_OTHER);
+    case 1:
+      return wxArtProvider::GetIcon(wxART_CDROM, wxART_OTHER);
+    default:
+      return wxIcon();
+  }
+}

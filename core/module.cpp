@@ -1,0 +1,574 @@
+#include "core/module.h"
+
+#include <wx/app.h>
+#include <wx/busyinfo.h>
+#include <wx/config.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/richmsgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+#include "core/coreutils.h"
+#include "core/companion.h"
+#include "core/configkeys.h"
+#include "core/drives.h"
+#include "core/favorites.h"
+#include "core/icons.h"
+#include "core/messages.h"
+#include "core/options.h"
+#include "core/optionsio.h"
+#include "core/resources.h"
+#include "filesystem/sh_password.h"
+#include "helpers/docmanager.h"
+#include "helpers/hotkey.h"
+#include "helpers/imageutil.h"
+#include "helpers/menuutil.h"
+#include "helpers/stocktext.h"
+#include "helpers/winplacement.h"
+#include "helpers/winutil.h"
+
+namespace {
+
+wxOrviskModule* g_module = nullptr;
+
+const CommandLineRecord& DefaultCommandLine() {
+  static const CommandLineRecord record;
+  return record;
+}
+
+}  // namespace
+
+wxOrviskModule* GetModule() { return g_module; }
+
+COptions* GetOptions() { return g_module ? g_module->GetOptions() : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Pane lists
+
+void CPaneList::Append(CFilePane* pane) {
+  if (pane && !Contains(pane)) items_.push_back(pane);
+}
+
+bool CPaneList::DeleteObject(CFilePane* pane) {
+  const auto it = std::find(items_.begin(), items_.end(), pane);
+  if (it == items_.end()) return false;
+  items_.erase(it);
+  return true;
+}
+
+bool CPaneList::Contains(const CFilePane* pane) const {
+  return std::find(items_.begin(), items_.end(), pane) != items_.end();
+}
+
+void CPaneList::ForEach(bool fromHead, const std::function<void(CFilePane*)>& visit) const {
+  // A pane may close itself (or others) while it reacts: walk a copy and
+  // skip whatever left the list meanwhile.
+  std::vector<CFilePane*> panes(items_.begin(), items_.end());
+  if (!fromHead) std::reverse(panes.begin(), panes.end());
+  for (CFilePane* pane : panes)
+    if (Contains(pane)) visit(pane);
+}
+
+void CPaneList::Broadcast(int code, long a, long b, bool fromHead) const {
+  ForEach(fromHead, [&](CFilePane* pane) { pane->Notify(code, a, b); });
+}
+
+void CTwoPaneList::Append(CTwoPaneHost* panes) {
+  if (panes && !Contains(panes)) items_.push_back(panes);
+}
+
+bool CTwoPaneList::DeleteObject(CTwoPaneHost* panes) {
+  const auto it = std::find(items_.begin(), items_.end(), panes);
+  if (it == items_.end()) return false;
+  items_.erase(it);
+  return true;
+}
+
+bool CTwoPaneList::Contains(const CTwoPaneHost* panes) const {
+  return std::find(items_.begin(), items_.end(), panes) != items_.end();
+}
+
+void CTwoPaneList::ForEach(const std::function<void(CTwoPaneHost*)>& visit) const {
+  std::vector<CTwoPaneHost*> pairs(items_.begin(), items_.end());
+  for (CTwoPaneHost* pair : pairs)
+    if (Contains(pair)) visit(pair);
+}
+
+void CTwoPaneList::Broadcast(int code, long a, long b) const {
+  ForEach([&](CTwoPaneHost* pair) { pair->Notify(code, a, b); });
+}
+
+// ---------------------------------------------------------------------------
+// COVApp
+
+COVApp::COVApp() : m_configKeyNames(g_configKeys) {}
+
+COVApp::~COVApp() {
+  if (m_options) {
+    // The fonts go first, while the toolkit still runs.
+    for (wxFont& font : m_options->fonts) font = wxNullFont;
+    delete m_options;
+    m_options = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The module
+
+wxOrviskModule::wxOrviskModule()
+    : m_versions(new std::vector<wxVersionInfoEx>),
+      m_workDirs(new WorkDirMap),
+      m_favorites(new CFavorites),
+      m_bitmaps(new wxBitmapMap) {
+  m_resource = new Resource;
+  // Every frame rebuilds its favourites menu when the list changes.
+  m_favorites->SetChangeNotifier([this] { m_twoPanes.Broadcast(FAVORITES_CHANGED_CODE, 0, 0); });
+  // A public time server; the store may name another.
+  m_timeServer = "pool.ntp.org:123";
+  m_hotKey.commandId = 0;
+  g_module = this;
+}
+
+wxOrviskModule::~wxOrviskModule() {
+  delete m_favorites;
+  m_favorites = nullptr;
+  delete m_companion;
+  m_companion = nullptr;
+  delete m_resource;
+  m_resource = nullptr;
+  CloseResourceArchive(&m_resourceArchive);
+  delete m_statusWindow;
+  m_statusWindow = nullptr;
+  delete m_popupOv;
+  delete m_popupToolbars;
+  // The file history belongs to the document manager.
+  m_fileHistory = nullptr;
+  delete m_docManager;
+  m_docManager = nullptr;
+  if (g_module == this) g_module = nullptr;
+}
+
+const CommandLineRecord& wxOrviskModule::GetCommandLine() const {
+  return m_commandLine ? *m_commandLine : DefaultCommandLine();
+}
+
+void wxOrviskModule::SetEnding(bool ending) {
+  if (ending)
+    m_flags |= MODULE_ENDING;
+  else
+    m_flags &= ~static_cast<unsigned>(MODULE_ENDING);
+}
+
+const wxIcon& wxOrviskModule::GetIcon(int index, bool host) const {
+  static const wxIcon none;
+  if (index < 0 || index > 3) return none;
+  return m_icons[index + (host ? 4 : 0)];
+}
+
+wxMenu* wxOrviskModule::GetPopupMenu(int which) const {
+  return which == 0 ? m_popupOv : which == 1 ? m_popupToolbars : nullptr;
+}
+
+void wxOrviskModule::SetMainWindow(wxFrame* window) {
+  m_mainWindow = window;
+  // Without its frame the tray icon has nothing to show, and as a window of
+  // its own it would keep the program running unseen.
+  if (!window && HasTaskBarIcon()) DestroyTaskBarIcon();
+}
+
+CTwoPaneHost* wxOrviskModule::GetActiveTwoPanes() const {
+  if (!m_mainWindow) return nullptr;
+  CTwoPaneHost* pair = Service<CMainWindowServices>().GetActiveTwoPanes();
+  return pair && m_twoPanes.Contains(pair) ? pair : nullptr;
+}
+
+wxString wxOrviskModule::GetActivePaneFolder() const {
+  CTwoPaneHost* pair = GetActiveTwoPanes();
+  CFilePane* pane = pair ? pair->GetActiveFilePane() : nullptr;
+  return pane ? pane->GetDirectoryPath() : wxString();
+}
+
+void wxOrviskModule::CreateTaskBarIcon() { Service<CMainWindowServices>().CreateTaskBarIcon(); }
+
+void wxOrviskModule::DestroyTaskBarIcon() { Service<CMainWindowServices>().DestroyTaskBarIcon(); }
+
+bool wxOrviskModule::HasTaskBarIcon() const {
+  return Service<CMainWindowServices>().HasTaskBarIcon();
+}
+
+wxDocument* wxOrviskModule::OpenDocument(int kind) {
+  if (kind == 0) {
+    if (m_mainWindow) BringFrameToFront(m_mainWindow);
+    return nullptr;
+  }
+  if (kind != 1) return nullptr;
+  // A new text file needs the internal editor or the panes' text-file maker,
+  // neither of which is part of this build yet.
+  return nullptr;
+}
+
+void wxOrviskModule::CloseAllPaneDocuments() {
+  if (!m_docManager) return;
+  std::vector<CTwoPaneHost*> pairs(m_twoPanes.begin(), m_twoPanes.end());
+  for (CTwoPaneHost* pair : pairs) {
+    if (!m_twoPanes.Contains(pair)) continue;
+    if (wxDocument* document = pair->GetActivePaneDocument())
+      m_docManager->CloseDocument(document, true);
+  }
+}
+
+bool wxOrviskModule::IsEnglish() const {
+  switch (m_locale.GetLanguage()) {
+    case wxLANGUAGE_DEFAULT:
+    case wxLANGUAGE_UNKNOWN:
+    case wxLANGUAGE_ENGLISH:
+    case wxLANGUAGE_ENGLISH_UK:
+    case wxLANGUAGE_ENGLISH_US:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void wxOrviskModule::PopupToolbarsMenu(wxWindow* window) {
+  if (window && m_popupToolbars) PopupMenuTracked(window, m_popupToolbars, wxDefaultPosition);
+}
+
+bool wxOrviskModule::OpenCommandLineFiles() {
+  if (!m_docManager) return true;
+  for (const wxFileName& file : GetCommandLine().files) {
+    wxFileName name(file);
+    name.MakeAbsolute();
+    wxString path = name.GetFullPath();
+    while (path.length() > 1 && path.EndsWith("/")) path.RemoveLast();
+    wxDocument* document = nullptr;
+    {
+      wxLogNull quiet;
+      document = m_docManager->CreateDocument(path, wxDOC_SILENT);
+    }
+    if (document && m_fileHistory) m_fileHistory->AddFileToHistory(path);
+  }
+  return true;
+}
+
+wxDocument* wxOrviskModule::OpenInEditor(const wxString& fileName, wxInputStream* stream,
+                                         int mode, long extraA, long extraB, long extraC,
+                                         bool noYield, long extraD) {
+  if (!noYield && wxTheApp) wxTheApp->Yield(true);
+  return Service<CEditorServices>().OpenInEditor(fileName, stream, mode, extraA, extraB, extraC,
+                                                 extraD);
+}
+
+int wxOrviskModule::AskTrayQuestion(wxWindow* window, int messageId, int stockId, int optionWord,
+                                    int confirmIndex) {
+  if (HasTaskBarIcon()) return wxOK;
+  COptions* options = m_options;
+  const int confirmWord = OPT_CONFIRM_EXIT + confirmIndex;
+  const bool optionOn = options && options->Word(optionWord) != 0;
+  int answer = wxOK;
+  if (options && options->Word(confirmWord)) {
+    long style = wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE;
+    if (!optionOn) style |= wxNO_DEFAULT;
+    wxWindow* parent = window ? window : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxRichMessageDialog dialog(parent, GetMessageText(messageId), GetAppName(), style);
+    dialog.ShowCheckBox(GetStockText(stockId, false), true);
+    switch (dialog.ShowModal()) {
+      case wxID_YES:
+        answer = wxYES;
+        break;
+      case wxID_NO:
+        answer = wxNO;
+        break;
+      default:
+        answer = wxCANCEL;
+        break;
+    }
+    if (answer != wxCANCEL) options->words[confirmWord] = dialog.IsCheckBoxChecked() ? 1 : 0;
+  }
+  switch (answer) {
+    case wxYES:
+      if (options) options->words[optionWord] = 1;
+      return GoToTray();
+    case wxOK:
+      if (!optionOn) return wxNO;
+      return GoToTray();
+    case wxNO:
+      if (options) options->words[optionWord] = 0;
+      return wxNO;
+    default:
+      return wxCANCEL;
+  }
+}
+
+int wxOrviskModule::GoToTray() {
+  CreateTaskBarIcon();
+  // Without an icon (no main window to make one) a hidden program could never
+  // be brought back: it ends instead.
+  if (!HasTaskBarIcon()) return wxNO;
+  RegisterHotKey(m_mainWindow, true);
+  return wxYES;
+}
+
+bool wxOrviskModule::QueryExit(wxWindow* frame) {
+  if (!IsEnding()) {
+    const int answer = AskTrayQuestion(frame, 242, 2, OPT_TRAY_ON_EXIT, 0);
+    if (answer == wxYES || answer == wxOK) {
+      // The frame lives on in the tray.
+      if (frame) {
+        frame->Show();
+        frame->Hide();
+      }
+      return false;
+    }
+    if (answer == wxCANCEL) return false;
+  }
+  SaveSession();
+  return true;
+}
+
+void wxOrviskModule::SaveSession() {
+  if (m_companion) m_companion->PrepareExit();
+  if (m_fileHistory && GetConfig()) {
+    FileHistoryMenu holder(m_fileHistory);
+    SaveFileHistory(holder, GetConfig());
+  }
+}
+
+bool wxOrviskModule::Exit() {
+  if (!m_mainWindow) return false;
+  if (!QueryExit(m_mainWindow)) return false;
+  return m_mainWindow->Close(IsEnding());
+}
+
+namespace {
+
+wxAcceleratorEntry HotKeyEntry(const HotKeyRecord& record) {
+  int flags = 0;
+  if (record.modifiers & 1) flags |= wxACCEL_ALT;
+  if (record.modifiers & 2) flags |= wxACCEL_CTRL;
+  if (record.modifiers & 4) flags |= wxACCEL_SHIFT;
+  const int key = record.keyCode == 13 ? WXK_RETURN : record.keyCode;
+  return wxAcceleratorEntry(flags, key, record.commandId);
+}
+
+}  // namespace
+
+bool wxOrviskModule::RegisterHotKey(wxWindow* window, bool doRegister) {
+  if (!window) return false;
+  if (m_hotKey.commandId == 0) m_hotKey.commandId = XRCID("window_vantrel");
+  const wxAcceleratorEntry entry = HotKeyEntry(m_hotKey);
+  if (doRegister) {
+    const bool ok = RegisterHotKeyEntry(window, entry, false);
+    m_hotKeyRegistered = ok ? 1 : 0;
+    return ok;
+  }
+  const bool ok = UnregisterHotKeyEntry(window, entry);
+  if (ok) m_hotKeyRegistered = 0;
+  return ok;
+}
+
+void wxOrviskModule::ToggleMainFrame() {
+  if (!m_mainWindow) return;
+  if (m_mainWindow->IsShown())
+    m_mainWindow->Hide();
+  else
+    BringFrameToFront(m_mainWindow);
+}
+
+void wxOrviskModule::ShowMainWindow() {
+  if (m_mainWindow) BringFrameToFront(m_mainWindow);
+}
+
+bool wxOrviskModule::EnsureElevated() {
+  // The tools that ask for this (time synchronisation, ping) check their own
+  // rights on this system and say what is missing; a restart through the
+  // desktop's elevation prompt is only done when the user asks for it.
+  return true;
+}
+
+bool wxOrviskModule::RestartElevated() {
+  const wxString exe = wxStandardPaths::Get().GetExecutablePath();
+  if (exe.empty() || !wxFileExists("/usr/bin/pkexec")) return false;
+  // Each argument stays one argument: a file name with blanks is not split.
+  std::vector<wxString> args;
+  args.push_back("/usr/bin/pkexec");
+  args.push_back(exe);
+  if (wxTheApp)
+    for (int i = 1; i < wxTheApp->argc; ++i) args.push_back(wxTheApp->argv[i]);
+  if (m_options && GetConfig()) SaveOptions(GetConfig());
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (top) RegisterHotKey(top, false);
+  std::vector<const wchar_t*> argv;
+  for (const wxString& arg : args) argv.push_back(arg.wc_str());
+  argv.push_back(nullptr);
+  const long pid = wxExecute(argv.data(), wxEXEC_ASYNC);
+  if (pid > 0) {
+    if (top) PostCommandEvent(top, wxEVT_MENU, XRCID("exitnow"));
+    return true;
+  }
+  if (top) RegisterHotKey(top, true);
+  return false;
+}
+
+int wxOrviskModule::LoadPlugins(bool load) {
+  // The packer, lister and content plug-in sets are not part of this build;
+  // nothing is loaded, so nothing needs unloading.
+  if (!load) return 1;
+  return 1;
+}
+
+void wxOrviskModule::NotifyOptionsChanged() {
+  m_panes.Broadcast(MODULE_NOTIFY_OPTIONS_CHANGED, 0, 0, true);
+  if (m_mainWindow) Service<CMainWindowServices>().OnOptionsChanged();
+}
+
+void wxOrviskModule::NotifySettingChange() {
+  m_panes.Broadcast(MODULE_NOTIFY_SETTINGS_CHANGED, 0, 0, true);
+}
+
+int DriveLetterOfSlot(int slot) { return slot >= 0 && slot < 32 ? 'A' + slot : 0; }
+
+uint32_t GetDriveMaskNow() {
+  uint32_t mask = 0;
+  for (const DriveInfo& drive : GetDrives())
+    if (drive.slot >= 0 && drive.slot < 32 && (drive.flags & DRIVE_PRESENT))
+      mask |= 1u << drive.slot;
+  return mask;
+}
+
+void wxOrviskModule::OnDeviceChange(int eventCode, const void* data, int flag) {
+  const VolumeChangeEvent* change = (eventCode == VOLUME_ARRIVAL || eventCode == VOLUME_REMOVAL)
+                                        ? static_cast<const VolumeChangeEvent*>(data)
+                                        : nullptr;
+  const uint32_t now = GetDriveMaskNow();
+  if (!change || change->slot < 0 || change->slot >= 32) {
+    if (now == m_driveMask) return;
+    const uint32_t changed = now ^ m_driveMask;
+    m_driveMask = now;
+    for (int slot = 0; slot < 32; ++slot) {
+      if (!(changed & (1u << slot))) continue;
+      NotifyDriveChange(DriveLetterOfSlot(slot), (now >> slot) & 1, flag ? DRIVE_FLAG_NETWORK : 0);
+    }
+    return;
+  }
+  const int letter = DriveLetterOfSlot(change->slot);
+  const uint32_t bit = 1u << change->slot;
+  uint32_t mask = m_driveMask;
+  if (now & bit)
+    mask |= bit;
+  else
+    mask &= ~bit;
+  int flags = 0;
+  if (change->media) flags |= DRIVE_FLAG_MEDIA;
+  if (change->usb) flags |= DRIVE_FLAG_USB;
+  if (change->network || flag) flags |= DRIVE_FLAG_NETWORK;
+  if (mask != m_driveMask) {
+    m_driveMask = mask;
+    NotifyDriveChange(letter, change->arrival, flags);
+  }
+  if (change->media) {
+    m_panes.Broadcast(MODULE_NOTIFY_MEDIUM_CHANGED, letter, change->arrival ? 1 : 0, true);
+    m_twoPanes.Broadcast(MODULE_NOTIFY_MEDIUM_CHANGED, letter, change->arrival ? 1 : 0);
+  } else if (change->usb && m_options && m_options->Word(OPT_BACKUP_USB) &&
+             !m_options->backupCommand.empty()) {
+    // The user's own backup command, run as configured.
+    wxExecute(m_options->backupCommand, wxEXEC_ASYNC);
+  }
+}
+
+void wxOrviskModule::NotifyDriveChange(int letter, bool present, int flags) {
+  const int code = present ? MODULE_NOTIFY_DRIVE_ARRIVED : MODULE_NOTIFY_DRIVE_REMOVED;
+  m_panes.Broadcast(code, letter, flags, true);
+  m_twoPanes.Broadcast(code, letter, flags);
+}
+
+bool wxOrviskModule::ChooseConfigStore() { return m_store.Choose(); }
+
+void wxOrviskModule::CreateConfig(int mode) { m_store.Create(mode); }
+
+void wxOrviskModule::SetConfig(int mode, wxConfigBase* config) { m_store.Set(mode, config); }
+
+bool wxOrviskModule::SwitchConfigStore(int mode) {
+  return m_store.Switch(mode, [this](wxConfigBase* config) { SaveOptions(config); });
+}
+
+wxWindow* wxOrviskModule::RunToolsDllToolAt(int position, bool fromCommandLine) {
+  if (!m_companion || position < 2 || position >= static_cast<int>(m_versions->size()))
+    return nullptr;
+  return static_cast<wxWindow*>(m_companion->Run(position - 2, fromCommandLine));
+}
+
+wxWindow* wxOrviskModule::RunToolsDllTool(const wxString& name, bool fromCommandLine) {
+  if (!m_companion) return nullptr;
+  const int position = FindToolPosition(*m_versions, name);
+  return position < 0 ? nullptr : RunToolsDllToolAt(position, fromCommandLine);
+}
+
+void wxOrviskModule::ForgetFtpMasterPassword() { m_ftpMasterPassword.clear(); }
+
+// The stored FTP check value unscrambled with the key.
+wxString GetFtpSitePassword(const wxString& stored, const wxString& key) {
+  wchar_t plain[1024] = {0};
+  const wxScopedCharBuffer narrow = key.mb_str(wxConvUTF8);
+  if (!sh_unscramble_password(stored.wc_str(), narrow.data(), plain, 1024, true)) return wxString();
+  return wxString(plain);
+}
+
+wxString wxOrviskModule::GetFtpMasterPassword(wxWindow* window, bool ask) {
+  if (!m_ftpMasterPassword.empty() || !ask) return m_ftpMasterPassword;
+  wxString check;
+  if (GetConfig()) GetConfig()->Read("/FTP/Password", &check);
+  wxWindow* parent = window ? window : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  const wxString initial = m_options ? m_options->passwordDebug : wxString();
+  for (;;) {
+    wxPasswordEntryDialog dialog(parent, wxString(), GetMessageText(190), initial);
+    if (dialog.ShowModal() != wxID_OK) return m_ftpMasterPassword;
+    const wxString typed = dialog.GetValue();
+    if (typed.empty()) return m_ftpMasterPassword;
+    if (!check.empty()) {
+      // Only the password that deciphers the check value into itself.
+      if (GetFtpSitePassword(check, typed) != typed) continue;
+    } else {
+      wxPasswordEntryDialog again(parent, wxString(), GetMessageText(190));
+      if (again.ShowModal() != wxID_OK) return m_ftpMasterPassword;
+      if (again.GetValue() != typed) continue;
+    }
+    m_ftpMasterPassword = typed;
+    return m_ftpMasterPassword;
+  }
+}
+
+wxString wxOrviskModule::FormatDateTime(int64_t time, bool relative, bool withSeconds,
+                                        bool longForm) const {
+  const bool utc = m_options && m_options->Word(OPT_TIME_UTC);
+  return ::FormatDateTime(time, relative, withSeconds, longForm, utc);
+}
+
+OptionsModuleState wxOrviskModule::GetOptionsState() const {
+  OptionsModuleState state;
+  state.context = m_context;
+  state.sessionStart = m_sessionStart;
+  state.firstSessionToday = m_firstSessionToday;
+  state.timeServer = m_timeServer;
+  state.hotKey.modifiers = m_hotKey.modifiers;
+  state.hotKey.keyCode = m_hotKey.keyCode;
+  state.hotKey.registered = m_hotKeyRegistered != 0;
+  state.firstRun = (m_flags & MODULE_RUN_ONCE) != 0;
+  if (m_favorites) state.favorites = m_favorites->GetItems();
+  state.workDirs = *m_workDirs;
+  return state;
+}
+
+void wxOrviskModule::SaveOptions(wxConfigBase* config) {
+  if (!config || !m_options) return;
+  ::SaveOptions(config, m_options, GetOptionsState());
+  config->Flush();
+}

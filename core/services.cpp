@@ -1,0 +1,26 @@
+#include "core/services.h"
+
+#include "core/appclipboard.h"
+#include "core/favoritedialogs.h"
+
+bool CSettingsServices::EditFavorite(wxWindow* parent, StoredFavorite& item,
+                                     const wxString& title) {
+  return ShowFavoriteEditDialog(parent, item, title);
+}
+
+bool CSettingsServices::OrganizeFavorites(wxWindow* parent, CFavorites& favorites, int& row) {
+  return RunFavoritesDialog(parent, favorites, row);
+}
+
+bool CViewerServices::CanSaveClipboard() {
+  return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
+         IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
+         IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE);
+}
+
+std::vector<CSubsystemServices*> AllSubsystemServices() {
+  // Bottom up: the panes' classes are named by the main window's resources.
+  return {&Service<CPaneServices>(),     &Service<CFileOpServices>(), &Service<CSettingsServices>(),
+          &Service<CViewerServices>(),   &Service<CEditorServices>(), &Service<CToolServices>(),
+          &Service<CMainWindowServices>()};
+}

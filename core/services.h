@@ -1,0 +1,297 @@
+// Every seam between the program and its subsystem libraries, in one style.
+//
+// A library may call only libraries below it (docs/layering.md). When a lower
+// library needs something that a higher one provides (a pane asks for the
+// file-operation dialog, the frame asks for the options dialog, the module
+// asks for the main frame), the need is written here as a class of virtual
+// member functions:
+//
+//  - a service (C…Services) is one per program. Its base bodies are what the
+//    program does while no library provides it (mostly nothing, or the small
+//    built-in fallback the comment names). The providing library derives from
+//    it, overrides what it offers and installs one object from its Register…
+//    function (app/subsystems.cpp). Callers reach the installed object, or the
+//    base, through Service<T>(); HasService<T>() tells whether a library
+//    installed one. Tests install their own with ScopedService<T>.
+//  - an owner interface is implemented by each object of a higher library that
+//    a lower one holds (CFilePane by every pane, CTwoPaneHost by every
+//    two-pane part, CPanePrompt by the command prompt). Its functions are pure.
+//
+// The file-system and archive libraries below core keep plain C function
+// pointers at their own boundary (sh_set_info_message_source and the like);
+// core fills them at start-up.
+#pragma once
+
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class CFavorites;
+class wxDocManager;
+class wxDocTemplate;
+class wxDocument;
+class wxFileHistory;
+class wxFrame;
+class wxInputStream;
+class wxViewerWindow;
+class wxWindow;
+struct StoredFavorite;
+struct ViewerFileInfo;
+
+// ---------------------------------------------------------------------------
+// Reaching and installing a service
+
+template <class T>
+class CServiceSlot {
+ public:
+  static T& Get() { return s_installed ? *s_installed : Default(); }
+  static bool Installed() { return s_installed != nullptr; }
+  // Returns the object installed before; null puts the base back.
+  static T* Install(T* service) {
+    T* previous = s_installed;
+    s_installed = service;
+    return previous;
+  }
+
+ private:
+  static T& Default() {
+    static T base;
+    return base;
+  }
+  static inline T* s_installed = nullptr;
+};
+
+// The installed service of that class, or its base (never null).
+template <class T>
+T& Service() {
+  return CServiceSlot<T>::Get();
+}
+// Whether a library installed one.
+template <class T>
+bool HasService() {
+  return CServiceSlot<T>::Installed();
+}
+// Installs the object (the caller keeps it alive while installed); returns
+// the previous one. Null puts the base back.
+template <class T>
+T* InstallService(T* service) {
+  return CServiceSlot<T>::Install(service);
+}
+// Installs a service for the life of the scope and then puts the previous one
+// back (tests).
+template <class T>
+class ScopedService {
+ public:
+  explicit ScopedService(T* service) : m_previous(InstallService<T>(service)) {}
+  ~ScopedService() { InstallService<T>(m_previous); }
+  ScopedService(const ScopedService&) = delete;
+  ScopedService& operator=(const ScopedService&) = delete;
+
+ private:
+  T* m_previous;
+};
+
+// ---------------------------------------------------------------------------
+// Owner interfaces
+
+// A file pane as the module, the frames and the prompt see it (panes/CPane).
+class CFilePane {
+ public:
+  // A notification of the module (ModuleNotifyCode of core/module.h, and the
+  // frames' own codes).
+  virtual void Notify(int code, long a, long b) = 0;
+  virtual wxWindow* GetPaneWindow() = 0;
+  // The folder shown, as a path; empty without one.
+  virtual wxString GetDirectoryPath() const = 0;
+  // Goes to a full path; reports its own errors while *showErrors is true.
+  virtual bool GoToDirectory(const wxString& path, bool* showErrors) = 0;
+  // Changes by a relative path ("..", a name, "/").
+  virtual bool ChangeDirectory(const wxString& relativePath) = 0;
+  // The disk folders of this pane and of its partner.
+  virtual void CollectDiskPaths(wxArrayString& paths) const = 0;
+
+ protected:
+  ~CFilePane() = default;
+};
+
+// The part of a main frame that holds two panes (app/CTwoPanes), as the panes,
+// the viewers and the module see it.
+class CTwoPaneHost {
+ public:
+  // A notification of the module or a frame (TwoPaneNotification codes).
+  virtual void Notify(int code, long a, long b) = 0;
+  // The frame whose menu bar the panes' views use.
+  virtual wxFrame* GetMenuOwner() const = 0;
+  // Whether a viewer is shown in place of the panes.
+  virtual bool HasViewer() const = 0;
+  // 0 for the left pane's window, 1 for the right one's, -1 for others.
+  virtual int IndexOfPane(const wxWindow* pane) const = 0;
+  // The frame's menu keys go off while a name is edited in place.
+  virtual void EnableAccelerators(bool enable) = 0;
+  // The roots of the drive bar's buttons, in button order.
+  virtual const wxArrayString& GetDriveRoots() const = 0;
+  // The frame's title follows the active pane's title text.
+  virtual void SetPaneTitle(const wxString& title) = 0;
+  // The pane the user works in; null while there is none.
+  virtual CFilePane* GetActiveFilePane() const = 0;
+  // The document of the active pane's view; null without one.
+  virtual wxDocument* GetActivePaneDocument() const = 0;
+  // Shows an internal viewer in place of the panes; 1 when shown. A
+  // read-only mode of 2 leaves the document's mode alone.
+  virtual int ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border) = 0;
+
+ protected:
+  ~CTwoPaneHost() = default;
+};
+
+// The command prompt as the active pane drives it (app/CPrompt).
+class CPanePrompt {
+ public:
+  // The prompt works in this pane's folder from now on.
+  virtual void SetPane(CFilePane* pane) = 0;
+  virtual void SetDirText(const wxString& folder) = 0;
+  // Inserts the text at the caret, with blanks around it where needed.
+  virtual void InsertText(const wxString& text) = 0;
+
+ protected:
+  ~CPanePrompt() = default;
+};
+
+// ---------------------------------------------------------------------------
+// Services
+
+// What every subsystem's services share: the moments of start-up at which the
+// module calls each installed service, in the order of AllSubsystemServices().
+class CSubsystemServices {
+ public:
+  virtual ~CSubsystemServices() = default;
+  // Before the first XRC file is loaded: the classes and XML handlers that the
+  // library's XRC resources name.
+  virtual void RegisterXmlHandlers() {}
+  // Once the document manager exists: the library's document templates.
+  virtual void AddDocTemplates(wxDocManager* /*manager*/) {}
+};
+
+// What the module asks of the program's main window (app/).
+class CMainWindowServices : public CSubsystemServices {
+ public:
+  // The last start-up step: makes the main frame ("sdi" the single-window
+  // frame, otherwise the multiple-document frame with its first child). The
+  // frame is not shown yet; null when none was made (or when the run belongs
+  // to the editor).
+  virtual wxFrame* CreateMainFrame(bool /*sdi*/) { return nullptr; }
+  // Start-up is over and this window is the top one.
+  virtual void OnStartupDone(wxWindow* /*top*/) {}
+  // The two-pane part the user works in; null when there is none.
+  virtual CTwoPaneHost* GetActiveTwoPanes() { return nullptr; }
+  // The icon in the notification area.
+  virtual void CreateTaskBarIcon() {}
+  virtual void DestroyTaskBarIcon() {}
+  virtual bool HasTaskBarIcon() const { return false; }
+  // The options changed: the main frame follows them (stay on top).
+  virtual void OnOptionsChanged() {}
+};
+
+// File panes and the folder tree (panes/).
+class CPaneServices : public CSubsystemServices {
+ public:
+  // The folder tree the two-pane panel shares between its panes; null: none.
+  virtual wxWindow* CreateSharedTree(wxWindow* /*parent*/) { return nullptr; }
+  virtual void SetTreeBusy(wxWindow* /*tree*/, bool /*busy*/) {}
+  virtual void SetTreeIconThreadRunning(wxWindow* /*tree*/, bool /*run*/) {}
+  // A drive arrived (letter, flags), went, or its medium changed.
+  virtual void OnTreeDriveArrived(wxWindow* /*tree*/, long /*letter*/, long /*flags*/) {}
+  virtual void OnTreeDriveRemoved(wxWindow* /*tree*/, long /*letter*/) {}
+  virtual void OnTreeMediumChanged(wxWindow* /*tree*/, long /*letter*/) {}
+};
+
+// File operations and the dialogs behind single commands (fileops/).
+class CFileOpServices : public CSubsystemServices {
+ public:
+  // Names dropped or pasted onto a pane (kind: the drop effect asked for;
+  // internal: from the program's own panes). The effect carried out; 0 for
+  // none.
+  virtual int DropFiles(CFilePane* /*pane*/, const wxArrayString& /*names*/, int /*kind*/,
+                        bool /*internal*/) {
+    return 0;
+  }
+  // The properties dialog of a file; false when none was shown.
+  virtual bool ShowProperties(wxWindow* /*parent*/, const wxString& /*fileName*/) { return false; }
+  // Connects or disconnects a network share; true when something changed.
+  virtual bool ConnectNetworkDrive(wxFrame* /*frame*/) { return false; }
+  virtual bool DisconnectNetworkDrive(wxFrame* /*frame*/) { return false; }
+};
+
+// The options dialog and the editable lists (settings/).
+class CSettingsServices : public CSubsystemServices {
+ public:
+  virtual void ShowOptions(wxFrame* /*frame*/) {}
+  // The mount dialog for a new image, with a preset drive or none.
+  virtual void ShowMountDialog(wxFrame* /*frame*/, const wxString& /*drive*/) {}
+  // Edits one favourite (folder and alias) under the title; false when
+  // cancelled. The base shows the favourite editor of core/favoritedialogs.h.
+  virtual bool EditFavorite(wxWindow* parent, StoredFavorite& item, const wxString& title);
+  // The favourites list with "Go to": true when the edited list was stored
+  // (every frame is told), and row is then the row to go to (-1: none); false
+  // when cancelled. The base shows the organiser of core/favoritedialogs.h.
+  virtual bool OrganizeFavorites(wxWindow* parent, CFavorites& favorites, int& row);
+};
+
+// The viewer framework (viewers/).
+class CViewerServices : public CSubsystemServices {
+ public:
+  // Opens a file in an internal viewer placed in the two-pane part's viewer
+  // panel; the document, null when nothing opened.
+  virtual wxDocument* OpenFileInViewer(CTwoPaneHost* /*owner*/, wxWindow* /*viewerPanel*/,
+                                       wxDocTemplate* /*docTemplate*/,
+                                       const wxString& /*fileName*/, wxInputStream* /*stream*/,
+                                       int /*viewerKind*/, wxViewerWindow** /*viewer*/) {
+    return nullptr;
+  }
+  // Shows a stream in the hex viewer of the two-pane part; true when a window
+  // was made.
+  virtual bool OpenHexViewer(CTwoPaneHost* /*owner*/, const wxString& /*fileName*/,
+                             wxInputStream* /*stream*/, const ViewerFileInfo* /*info*/) {
+    return false;
+  }
+  // The recent-file list of a viewer document's template, or none.
+  virtual wxFileHistory* GetTemplateHistory(wxDocument* /*document*/) { return nullptr; }
+  // Whether a viewer's tool bar is shown (the options' viewer tool-bar
+  // setting).
+  virtual bool ShowViewerToolBar() { return true; }
+  // Whether the clipboard holds data that "Save as" can write. The base
+  // answers for bitmaps, text and metafiles.
+  virtual bool CanSaveClipboard();
+};
+
+// The internal editor (editor/).
+class CEditorServices : public CSubsystemServices {
+ public:
+  // Opens the file (or the stream, named so) in the editor; the document,
+  // null when nothing opened. Mode and the extras are the editor's own.
+  virtual wxDocument* OpenInEditor(const wxString& /*fileName*/, wxInputStream* /*stream*/,
+                                   int /*mode*/, long /*extraA*/, long /*extraB*/, long /*extraC*/,
+                                   long /*extraD*/) {
+    return nullptr;
+  }
+  // Whether the files of the command line went to the editor, which then
+  // owns the run (the main frame is dropped again).
+  virtual bool OwnsTheRun() const { return false; }
+  // The end of the program: the editor application closes.
+  virtual void CloseEditor() {}
+};
+
+// The tools (tools/).
+class CToolServices : public CSubsystemServices {
+ public:
+  // The about box; false when none was shown (the frame then shows the
+  // toolkit's own).
+  virtual bool ShowAbout(wxFrame* /*frame*/) { return false; }
+  // Runs an entry of the user menu ("name|program|folder|parameters").
+  virtual void RunUserMenuEntry(const wxArrayString& /*entry*/) {}
+};
+
+// Every service class above whose start-up hooks the module calls, in that
+// order (the installed object or the base).
+std::vector<CSubsystemServices*> AllSubsystemServices();

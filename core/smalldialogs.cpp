@@ -1,0 +1,120 @@
+#include "core/smalldialogs.h"
+
+#include <algorithm>
+
+#include <wx/choicdlg.h>
+#include <wx/control.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include "core/coreutils.h"
+#include "core/messages.h"
+#include "helpers/entrydialogs.h"
+#include "helpers/filechooser.h"
+#include "helpers/menuutil.h"
+#include "helpers/messagebox.h"
+#include "helpers/shellutil.h"
+#include "helpers/smallwin.h"
+#include "helpers/stdpaths.h"
+#include "helpers/stocktext.h"
+
+bool AskLineNumber(wxWindow* window, int& line, int minimum, int maximum) {
+  int answer = line + 1;
+  if (!GetIntegerFromUser(GetMessageText(277) + ":", answer, minimum, maximum, window,
+                          GetMessageText(262), -1, -1, true))
+    return false;
+  line = answer - 1;
+  return true;
+}
+
+bool ChooseFolder(wxWindow* window, wxFileName& folder, const wxString& title) {
+  return ShowFolderDialog(window, folder, title);
+}
+
+bool BrowseFolderIntoControl(wxWindow* window, wxControl* control, const wxString& title) {
+  if (!control) return false;
+  wxFileName folder = wxFileName::DirName(GetControlText(control));
+  if (!ChooseFolder(window, folder, title)) return false;
+  return SetControlText(control, GetFolderPath(folder));
+}
+
+bool AskFileName(wxWindow* window, wxFileName& file, const wxString& filter, long style) {
+  FileNameDialogRequest request;
+  // "*" and not "*.*": names without a dot are files too.
+  request.wildcard = filter.empty() || filter == "*.*" ? MakeFileFilter(GetMessageText(135), "*")
+                                                       : filter;
+  request.style = style;
+  return ShowFileNameDialog(window, file, request);
+}
+
+bool BrowseFileIntoControl(wxWindow* window, wxControl* control, const wxString& filter,
+                           long style) {
+  if (!control) return false;
+  wxFileName file(GetControlText(control));
+  if (file.GetPath().empty()) file.SetPath(wxGetCwd());
+  if (!AskFileName(window, file, filter, style)) return false;
+  return SetControlText(control, file.GetFullPath());
+}
+
+wxString FormatDriveChoice(const wxString& entry) {
+  const wxString drive = GetStringToken(entry, 0, '\t');
+  const wxString name = GetStringToken(entry, 1, '\t');
+  const wxString extra = GetStringToken(entry, 2, '\t');
+  wxString text = name.empty() ? drive : name;
+  if (!extra.empty()) text += " [" + extra + "]";
+  return text;
+}
+
+bool ChooseDriveLetter(wxWindow* window, const wxString& prompt, const wxArrayString& entries,
+                       wxChar& letter, int* chosen) {
+  if (entries.empty()) return false;
+  wxArrayString choices;
+  int initial = 0;
+  bool found = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    choices.Add(FormatDriveChoice(entries[i]));
+    if (!found && letter && !entries[i].empty() &&
+        wxToupper(entries[i][0]) == wxToupper(letter)) {
+      initial = static_cast<int>(i);
+      found = true;
+    }
+  }
+  wxSingleChoiceDialog dialog(window, prompt + ":", GetAppName(), choices,
+                              static_cast<void**>(nullptr));
+  dialog.SetSelection(initial);
+  // At least 200 by 150 pixels, and never smaller than the list and buttons
+  // need.
+  const wxSize best = dialog.GetSize();
+  dialog.SetSize(wxSize(std::max(best.x, 200), std::max(best.y, 150)));
+  dialog.Centre();
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const int selection = dialog.GetSelection();
+  if (selection < 0 || selection >= static_cast<int>(entries.size())) return false;
+  if (!entries[selection].empty()) letter = entries[selection][0];
+  if (chosen) *chosen = selection;
+  return true;
+}
+
+bool ValidateMinTextLength(wxControl* control, int minimum) {
+  if (!control) return false;
+  if (static_cast<int>(GetControlText(control).length()) >= minimum) return true;
+  const wxString text =
+      minimum == 1 ? TranslateChecked("Please type text")
+                   : wxString::Format(TranslateChecked("Please enter at least %d characters"),
+                                      minimum);
+  ShowMessageBox(control->GetParent(), wxOK | wxICON_ERROR, nullptr, wxString(), text);
+  control->SetFocus();
+  return false;
+}
+
+bool ClearFolder(wxWindow* window, const wxFileName& folder, bool ask, wxPathFormat format) {
+  const wxString path = GetFolderPath(folder, format);
+  // An empty path would stand for the current folder, which nobody chose.
+  if (path.empty()) return false;
+  if (ask && ShowMessageBox(window, wxOK | wxCANCEL | wxICON_QUESTION, nullptr, wxString(),
+                            wxString::Format(GetMessageText(244), path)) != wxOK)
+    return false;
+  wxBusyCursor busy;
+  return RemoveFolder(GetFolderPath(folder), REMOVE_FOLDER_RECURSIVE | REMOVE_FOLDER_CONTENTS);
+}

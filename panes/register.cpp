@@ -1,0 +1,20 @@
+#include "panes/register.h"
+
+#include "core/services.h"
+#include "panes/panecaption.h"
+#include "panes/paneview.h"
+
+namespace {
+
+class CPanes : public CPaneServices {
+ public:
+  void RegisterXmlHandlers() override { RegisterPaneXmlHandlers(); }
+  void AddDocTemplates(wxDocManager* manager) override { CreatePaneDocTemplate(manager); }
+};
+
+}  // namespace
+
+void RegisterPanes() {
+  static CPanes services;
+  InstallService<CPaneServices>(&services);
+}

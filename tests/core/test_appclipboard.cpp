@@ -1,0 +1,107 @@
+// Which kinds of data the clipboard holds, whether a paste can do anything,
+// and copying or flattening text with the "Failed" message.
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include "core/appclipboard.h"
+#include "helpers/clipboard.h"
+#include "helpers/dialog_driver.h"
+#include "helpers/wx_test_app.h"
+
+PVX_WX_TEST_APP();
+
+namespace {
+
+using pvx_test::DialogDriver;
+
+struct Kinds {
+  bool text, files, bitmap, html, metafile;
+};
+
+Kinds Available() {
+  return {IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_FILES),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_HTML),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE)};
+}
+
+TEST(AppClipboard, KindsOfWhatIsOnTheClipboard) {
+  // Only a file list.
+  auto* files = new wxFileDataObject;
+  files->AddFile("/etc/hostname");
+  ASSERT_TRUE(PutOnClipboard(files, nullptr));
+  Kinds k = Available();
+  EXPECT_TRUE(k.files);
+  EXPECT_FALSE(k.text);
+  EXPECT_FALSE(k.bitmap);
+  EXPECT_FALSE(CanPasteIntoPane(false));
+  EXPECT_TRUE(CanPasteIntoPane(true));
+  EXPECT_FALSE(CanPasteIntoFrame());
+
+  // Plain text.
+  ASSERT_TRUE(SetClipboardText("hello", CLIPBOARD_TARGET_CLIPBOARD));
+  k = Available();
+  EXPECT_TRUE(k.text);
+  EXPECT_FALSE(k.files);
+  EXPECT_FALSE(k.html);
+  EXPECT_TRUE(CanPasteIntoPane(false));
+  EXPECT_TRUE(CanPasteIntoFrame());
+
+  // HTML counts as text too.
+  ASSERT_TRUE(CopyHtmlToClipboard("<b>bold</b>"));
+  k = Available();
+  EXPECT_TRUE(k.html);
+  EXPECT_TRUE(k.text);
+
+  // A picture.
+  wxBitmap bitmap(8, 8);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxRED_BRUSH);
+    dc.Clear();
+  }
+  ASSERT_TRUE(SetClipboardBitmap(bitmap, CLIPBOARD_TARGET_CLIPBOARD));
+  k = Available();
+  EXPECT_TRUE(k.bitmap);
+  EXPECT_FALSE(k.files);
+  EXPECT_TRUE(CanPasteIntoFrame());
+
+  // Metafiles never occur here; unknown kinds are never available.
+  EXPECT_FALSE(k.metafile);
+  EXPECT_FALSE(IsClipboardKindAvailable(5));
+  EXPECT_FALSE(IsClipboardKindAvailable(-1));
+}
+
+TEST(AppClipboard, CopyAndFlattenText) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "clip");
+  DialogDriver driver;
+  ASSERT_TRUE(CopyTextToClipboard(frame, "line one\nline two"));
+  wxString text;
+  ASSERT_TRUE(GetClipboardText(&text, CLIPBOARD_TARGET_CLIPBOARD));
+  EXPECT_EQ(text, "line one\nline two");
+
+  // HTML with its plain text becomes plain text alone.
+  ASSERT_TRUE(CopyHtmlToClipboard("<i>x</i>"));
+  ASSERT_TRUE(IsClipboardKindAvailable(CLIPBOARD_KIND_HTML));
+  ASSERT_TRUE(FlattenClipboardToText(frame));
+  EXPECT_FALSE(IsClipboardKindAvailable(CLIPBOARD_KIND_HTML));
+  EXPECT_TRUE(IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT));
+  EXPECT_TRUE(driver.messages.empty());
+
+  // Nothing to read: the failure is said, and reported.
+  auto* files = new wxFileDataObject;
+  files->AddFile("/etc/hostname");
+  ASSERT_TRUE(PutOnClipboard(files, nullptr));
+  EXPECT_FALSE(FlattenClipboardToText(frame));
+  ASSERT_EQ(driver.messages.size(), 1u);
+  EXPECT_EQ(driver.messages[0], "Failed");
+  EXPECT_NE(driver.messageStyles[0] & wxICON_ERROR, 0);
+  frame->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The favourites: the menu every frame shows (numbered labels, aliases, the
+// 26-entry limit), adding through the editor, the list dialog's "Go to" and
+// editing, and the notification that makes every frame rebuild its menu.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/favoritedialogs.h"
+#include "core/favorites.h"
+#include "helpers/dialog_driver.h"
+#include "helpers/wx_test_app.h"
+#include "helpers/xrcutil.h"
+
+PVX_WX_TEST_APP();
+
+namespace {
+
+using pvx_test::DialogDriver;
+using pvx_test::PressButton;
+
+// A favourites menu as the frames hold it: "Add", "Organize", a separator.
+wxMenu* NewFavoritesMenu() {
+  auto* menu = new wxMenu;
+  menu->Append(XRCID("fav_add"), "&Add to Favorites...");
+  menu->Append(XRCID("fav_edit"), "&Organize...");
+  menu->AppendSeparator();
+  return menu;
+}
+
+FavoriteItem Item(const wxString& folder, const wxString& alias = wxString()) {
+  FavoriteItem item;
+  item.folder = folder;
+  item.alias = alias;
+  return item;
+}
+
+bool IsEnabled(CFavorites& favorites, const char* name) {
+  wxUpdateUIEvent event(XRCID(name));
+  favorites.ProcessEvent(event);
+  return event.GetEnabled();
+}
+
+class Favorites : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ReserveCommandRanges(); }
+};
+
+TEST_F(Favorites, CommandIdsAreOneRange) {
+  for (int n = 0; n < FAVORITES_MAX; ++n) {
+    EXPECT_EQ(GetFavoriteId(n), XRCID(wxString::Format("fav%d", n)));
+    EXPECT_EQ(GetFavoriteIndex(GetFavoriteId(n)), n);
+  }
+  EXPECT_EQ(GetFavoriteIndex(XRCID("fav_add")), -1);
+}
+
+TEST_F(Favorites, FillMenuLabels) {
+  CFavorites favorites;
+  FavoriteArray items;
+  items.push_back(Item("/home/ann"));
+  items.push_back(Item("/srv/www", "web"));
+  items.push_back(Item("/data/R&D"));
+  for (int i = 3; i < 12; ++i) items.push_back(Item(wxString::Format("/f%d", i)));
+  favorites.GetItems() = items;
+
+  wxMenu* menu = NewFavoritesMenu();
+  menu->Append(wxID_ANY, "stale entry");
+  favorites.FillMenu(menu);
+  ASSERT_EQ(menu->GetMenuItemCount(), 3u + items.size());
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), XRCID("fav_add"));
+  EXPECT_TRUE(menu->FindItemByPosition(2)->IsSeparator());
+
+  struct Expect {
+    int n;
+    const char* label;
+  } cases[] = {
+      {0, "&0 /home/ann"},
+      {1, "&1 /srv/www (web:)"},
+      {2, "&2 /data/R&&D"},  // the folder's own "&" is shown, not a mnemonic
+      {9, "&9 /f9"},
+      {10, "/f10"},  // from the eleventh on, no mnemonic
+      {11, "/f11"},
+  };
+  for (const Expect& e : cases) {
+    wxMenuItem* item = menu->FindItemByPosition(3 + e.n);
+    EXPECT_EQ(item->GetItemLabel(), e.label) << e.n;
+    EXPECT_EQ(item->GetId(), GetFavoriteId(e.n)) << e.n;
+    EXPECT_TRUE(item->GetHelp().empty());
+  }
+
+  // Refilling replaces the entries instead of adding to them.
+  favorites.GetItems().resize(1);
+  favorites.FillMenu(menu);
+  EXPECT_EQ(menu->GetMenuItemCount(), 4u);
+  delete menu;
+}
+
+TEST_F(Favorites, MenuTextAndSeparators) {
+  EXPECT_EQ(CFavorites::GetMenuText(Item("/a")), "/a");
+  EXPECT_EQ(CFavorites::GetMenuText(Item("/a", "x")), "/a (x:)");
+
+  CFavorites favorites;
+  favorites.GetItems() = {Item("/a/b"), Item("c/d", "k")};
+  favorites.SetPathSeparators('\\');
+  EXPECT_EQ(favorites.GetItems()[0].folder, "\\a\\b");
+  EXPECT_EQ(favorites.GetItems()[1].folder, "c\\d");
+  EXPECT_EQ(favorites.GetItems()[1].alias, "k");
+  favorites.SetPathSeparators('/');
+  EXPECT_EQ(favorites.GetItems()[0].folder, "/a/b");
+}
+
+TEST_F(Favorites, EnabledStatesAndTheLimit) {
+  CFavorites favorites;
+  EXPECT_TRUE(IsEnabled(favorites, "fav_add"));
+  EXPECT_FALSE(IsEnabled(favorites, "fav_edit"));
+  for (int i = 0; i < 25; ++i) favorites.GetItems().push_back(Item(wxString::Format("/%d", i)));
+  EXPECT_TRUE(IsEnabled(favorites, "fav_add"));
+  EXPECT_TRUE(IsEnabled(favorites, "fav_edit"));
+  ASSERT_TRUE(favorites.Add(nullptr, "/twenty-six", false));
+  EXPECT_FALSE(IsEnabled(favorites, "fav_add"));
+  // A 27th could never be opened from the menu.
+  EXPECT_FALSE(favorites.Add(nullptr, "/twenty-seven", false));
+  EXPECT_EQ(favorites.GetItems().size(), 26u);
+
+  // Even a longer stored list shows only the 26 commands that exist.
+  favorites.GetItems().push_back(Item("/stored-27"));
+  wxMenu* menu = NewFavoritesMenu();
+  favorites.FillMenu(menu);
+  EXPECT_EQ(menu->GetMenuItemCount(), 3u + 26u);
+  delete menu;
+}
+
+TEST_F(Favorites, AddAsksAndEveryFrameRebuilds) {
+  CFavorites favorites;
+  // Two frames, each with its favourites menu, rebuilt when told.
+  std::vector<wxMenu*> frames = {NewFavoritesMenu(), NewFavoritesMenu()};
+  int told = 0;
+  favorites.SetChangeNotifier([&] {
+    ++told;
+    for (wxMenu* menu : frames) favorites.FillMenu(menu);
+  });
+
+  DialogDriver driver;
+  driver.Then([](wxDialog* dialog) {
+    EXPECT_EQ(dialog->GetTitle(), "Add to Favorites");
+    auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("folder"));
+    auto* alias = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"));
+    ASSERT_TRUE(folder && alias);
+    EXPECT_EQ(folder->GetValue(), "/srv/www");
+    EXPECT_EQ(alias->GetValue(), "");
+    alias->SetValue("web");
+    PressButton(dialog, wxID_OK);
+  });
+  driver.Then([](wxDialog* dialog) { PressButton(dialog, wxID_CANCEL); });
+
+  ASSERT_TRUE(AddFavorite(nullptr, "/srv/www"));
+  ASSERT_EQ(favorites.GetItems().size(), 1u);
+  EXPECT_EQ(favorites.GetItems()[0].alias, "web");
+  EXPECT_EQ(told, 1);
+  for (wxMenu* menu : frames) {
+    ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+    EXPECT_EQ(menu->FindItemByPosition(3)->GetItemLabel(), "&0 /srv/www (web:)");
+  }
+
+  // Cancelling the editor adds nothing and tells nobody.
+  EXPECT_FALSE(favorites.Add(nullptr, "/tmp", true));
+  EXPECT_EQ(favorites.GetItems().size(), 1u);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(driver.shown, 2);
+  for (wxMenu* menu : frames) delete menu;
+}
+
+TEST_F(Favorites, OrganizeGoesToTheChosenFavorite) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
+  wxTheApp->SetTopWindow(frame);
+  int posted = -1;
+  frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { posted = event.GetId(); });
+
+  CFavorites favorites;
+  favorites.GetItems() = {Item("/a"), Item("/b", "bee"), Item("/c")};
+  int told = 0;
+  favorites.SetChangeNotifier([&] { ++told; });
+
+  DialogDriver driver;
+  driver.Then([](wxDialog* dialog) {
+    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(1, 1), "bee:");
+    list->Select(0, false);
+    list->Select(1);
+    PressButton(dialog, wxID_APPLY);
+  });
+  wxCommandEvent edit(wxEVT_MENU, XRCID("fav_edit"));
+  favorites.ProcessEvent(edit);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(posted, GetFavoriteId(1));
+  EXPECT_EQ(told, 1);
+  frame->Destroy();
+}
+
+TEST_F(Favorites, OrganizeEditsTheListOnlyOnOk) {
+  CFavorites favorites;
+  favorites.GetItems() = {Item("/a"), Item("/b"), Item("/c")};
+
+  DialogDriver driver;
+  // Cancel keeps the list even after changes in the dialog.
+  driver.Then([](wxDialog* dialog) {
+    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
+    list->Select(0);
+    PressButton(dialog, wxID_REMOVE);
+    PressButton(dialog, wxID_CANCEL);
+  });
+  // Remove "/a", move "/c" up, then OK.
+  driver.Then([](wxDialog* dialog) {
+    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
+    list->Select(0);
+    PressButton(dialog, wxID_REMOVE);
+    list->Select(0, false);
+    list->Select(1);
+    PressButton(dialog, wxID_UP);
+    PressButton(dialog, wxID_OK);
+  });
+  int row = 7;
+  EXPECT_FALSE(RunFavoritesDialog(nullptr, favorites, row));
+  EXPECT_EQ(favorites.GetItems().size(), 3u);
+  ASSERT_TRUE(RunFavoritesDialog(nullptr, favorites, row));
+  EXPECT_EQ(row, -1);
+  ASSERT_EQ(favorites.GetItems().size(), 2u);
+  EXPECT_EQ(favorites.GetItems()[0].folder, "/c");
+  EXPECT_EQ(favorites.GetItems()[1].folder, "/b");
+}
+
+}  // namespace
