@@ -13,9 +13,6 @@
 #include "helpers/intarray.h"
 #include "core/fsclasses.h"
 
-static_assert(offsetof(vfs_entry, name) >= sizeof(CxEntryInfo),
-              "the fixed part of an entry precedes its name");
-
 namespace {
 
 bool is_parent_name(const wchar_t* name) { return name[0] == L'.' && name[1] == L'.' && !name[2]; }
@@ -83,7 +80,7 @@ void CxFileArray::StoreName(CxFileRecord* record, const wchar_t* name) {
 size_t CxFileArray::Add(const vfs_entry& entry) {
   CxFileRecord* record = Grow();
   if (!record) return static_cast<size_t>(-1);
-  std::memcpy(&record->info, &entry, sizeof(CxEntryInfo));
+  record->info = entry;
   StoreName(record, entry.name);
   record->icon_index = -1;
   record->detail = nullptr;
@@ -96,7 +93,7 @@ void CxFileArray::Insert(size_t position, const vfs_entry& entry) {
   std::memmove(&m_records[position + 1], &m_records[position],
                (m_count - position) * sizeof(CxFileRecord));
   CxFileRecord* record = &m_records[position];
-  std::memcpy(&record->info, &entry, sizeof(CxEntryInfo));
+  record->info = entry;
   StoreName(record, entry.name);
   record->icon_index = -1;
   record->detail = nullptr;
@@ -142,7 +139,7 @@ uint64_t CxFileArray::GetSize(size_t index) const {
 
 void CxFileArray::GetEntry(size_t index, vfs_entry* out) const {
   const CxFileRecord& r = m_records[index];
-  std::memcpy(out, &r.info, sizeof(CxEntryInfo));
+  static_cast<vfs_entry_fields&>(*out) = r.info;
   std::wmemcpy(out->name, &m_names[r.name_offset], r.name_length + 1);
 }
 

@@ -23,10 +23,7 @@ class CFileSystemDir;
 struct IntArray;
 
 // The fixed part of a directory entry (everything but the name).
-union CxEntryInfo {
-  vfs_entry_dos dos;
-  vfs_entry_stat st;
-};
+using CxEntryInfo = vfs_entry_fields;
 
 struct CxFileRecord {
   CxEntryInfo info;

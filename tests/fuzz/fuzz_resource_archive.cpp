@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/resources.h"
+#include "core/resources.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
