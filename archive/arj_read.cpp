@@ -16,6 +16,7 @@
 
 #include "archive/archive_util.h"
 #include "archive/arj_decode.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_io.h"
 #include "platform/fsname.h"
@@ -26,12 +27,6 @@ namespace {
 // offset 30; a header with a shorter fixed part is damaged.
 constexpr size_t kFixedPart = 30;
 constexpr size_t kSearchChunk = 64 * 1024;
-
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -122,21 +117,22 @@ const unsigned char* copy_text(const unsigned char* text, const unsigned char* e
 }
 
 void parse_basic_header(const unsigned char* b, size_t size, arj_header* h) {
-  h->first_size = b[0];
-  h->version = b[1];
-  h->min_version = b[2];
-  h->host = b[3];
-  h->flags = b[4];
-  h->method = b[5];
-  h->file_type = b[6];
-  h->modifier = b[7];
-  h->time = le32(b + 8);
-  h->packed_size = le32(b + 12);
-  h->original_size = le32(b + 16);
-  h->crc = le32(b + 20);
-  h->name_pos = le16(b + 24);
-  h->access_mode = le16(b + 26);
-  h->host_data = le16(b + 28);
+  vfs_bytes c = vfs_bytes_over(b, size);
+  vfs_bytes_u8(&c, &h->first_size);
+  vfs_bytes_u8(&c, &h->version);
+  vfs_bytes_u8(&c, &h->min_version);
+  vfs_bytes_u8(&c, &h->host);
+  vfs_bytes_u8(&c, &h->flags);
+  vfs_bytes_u8(&c, &h->method);
+  vfs_bytes_u8(&c, &h->file_type);
+  vfs_bytes_u8(&c, &h->modifier);
+  vfs_bytes_u32le(&c, &h->time);
+  vfs_bytes_u32le(&c, &h->packed_size);
+  vfs_bytes_u32le(&c, &h->original_size);
+  vfs_bytes_u32le(&c, &h->crc);
+  vfs_bytes_u16le(&c, &h->name_pos);
+  vfs_bytes_u16le(&c, &h->access_mode);
+  vfs_bytes_u16le(&c, &h->host_data);
   const bool clear = h->host != ARJ_HOST_UNIX;
   const unsigned char* end = b + size;
   const unsigned char* next = copy_text(b + h->first_size, end, h->name, sizeof h->name, clear);
@@ -162,10 +158,13 @@ int64_t find_header(arj_reader* r) {
       if (chunk[i] != 0x60 || chunk[i + 1] != 0xEA) continue;
       unsigned char size_bytes[2];
       if (!read_exact(r, candidate + 2, size_bytes, 2)) continue;
-      const size_t size = le16(size_bytes);
+      uint16_t size = 0;
+      uint32_t crc = 0;
+      if (vfs_get_u16le(size_bytes, 2, 0, &size) != 0) continue;
       if (size == 0 || size > ARJ_MAX_BASIC_HEADER) continue;
-      if (!read_exact(r, candidate + 4, header.data(), size + 4)) continue;
-      if (crc_of(header.data(), size) == le32(header.data() + size)) return candidate;
+      if (!read_exact(r, candidate + 4, header.data(), size + 4u)) continue;
+      if (vfs_get_u32le(header.data(), size + 4u, size, &crc) == 0 && crc_of(header.data(), size) == crc)
+        return candidate;
     }
     base += static_cast<int64_t>(got) - 1;
     if (got < chunk.size()) break;
@@ -179,14 +178,16 @@ bool read_header(arj_reader* r, int64_t position, arj_header* h, int64_t* next, 
     if (!first) report(r, "Bad header");
     return false;
   }
-  if (le16(start) != ARJ_HEADER_ID) {
+  uint16_t id = 0, size = 0;
+  vfs_get_u16le(start, 4, 0, &id);
+  vfs_get_u16le(start, 4, 2, &size);
+  if (id != ARJ_HEADER_ID) {
     if (first)
       report(r, "%s is not an ARJ archive", "");
     else
       report(r, "Bad header");
     return false;
   }
-  const size_t size = le16(start + 2);
   if (size == 0) return false;  // the end of the archive
   if (size > ARJ_MAX_BASIC_HEADER) {
     report(r, "Bad header");
@@ -198,7 +199,9 @@ bool read_header(arj_reader* r, int64_t position, arj_header* h, int64_t* next, 
     return false;
   }
   // A damaged header would steer every later read: the listing ends here.
-  if (crc_of(buffer, size) != le32(buffer + size)) {
+  uint32_t crc = 0;
+  vfs_get_u32le(buffer, size + 4u, size, &crc);
+  if (crc_of(buffer, size) != crc) {
     report(r, "Header CRC error!");
     return false;
   }
@@ -222,7 +225,8 @@ bool read_header(arj_reader* r, int64_t position, arj_header* h, int64_t* next, 
       return false;
     }
     at += 2;
-    const uint16_t ext_size = le16(ext);
+    uint16_t ext_size = 0;
+    vfs_get_u16le(ext, 2, 0, &ext_size);
     if (ext_size == 0) break;
     at += ext_size + 4;
     if (at > r->size) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "filesystem/vfs_bytes.h"
+
 // What libarchive does not tell of a RAR 5 member: whether its data are
 // enciphered, and the host that wrote it.
 struct rar5_member_facts {
@@ -100,20 +102,25 @@ class rar5_scanner {
     if (at < 0) return out;
     for (int blocks = 0; blocks < 1000000; ++blocks) {
       // CRC32, then the header size, which counts from the header type on.
-      if (!seek(at + 4)) break;
+      unsigned char lead[4 + 10];
+      if (!seek(at)) break;
+      vfs_bytes c = vfs_bytes_over(lead, fread(lead, 1, sizeof lead, f_));
       uint64_t size = 0;
-      if (!vint(&size) || size == 0 || size > (2u << 20)) break;
-      const int64_t body = tell();
+      if (vfs_bytes_skip(&c, 4) != 0 || vfs_bytes_varint(&c, &size) != 0 || size == 0 ||
+          size > (2u << 20))
+        break;
+      const int64_t body = at + static_cast<int64_t>(c.pos);
       std::vector<unsigned char> header(static_cast<size_t>(size));
-      if (fread(header.data(), 1, header.size(), f_) != header.size()) break;
-      const unsigned char* p = header.data();
-      const unsigned char* end = p + header.size();
+      if (!seek(body) || fread(header.data(), 1, header.size(), f_) != header.size()) break;
+      vfs_bytes h = vfs_bytes_over(header.data(), header.size());
       uint64_t type = 0, flags = 0, extra = 0, data = 0;
-      if (!take(&p, end, &type) || !take(&p, end, &flags)) break;
-      if ((flags & 0x01) && !take(&p, end, &extra)) break;
-      if ((flags & 0x02) && !take(&p, end, &data)) break;
+      vfs_bytes_varint(&h, &type);
+      vfs_bytes_varint(&h, &flags);
+      if (flags & 0x01) vfs_bytes_varint(&h, &extra);
+      if (flags & 0x02) vfs_bytes_varint(&h, &data);
+      if (h.failed) break;
       if (type == 4 || type == 5) break;  // headers enciphered from here on, or the end
-      if (type == 2 && extra <= header.size()) out.push_back(file_facts(p, end, extra));
+      if (type == 2 && extra <= vfs_bytes_left(&h)) out.push_back(file_facts(h, extra));
       const int64_t next = body + static_cast<int64_t>(size) + static_cast<int64_t>(data);
       if (data > static_cast<uint64_t>(INT64_MAX / 2) || next <= at) break;
       at = next;
@@ -125,28 +132,6 @@ class rar5_scanner {
   FILE* f_;
 
   bool seek(int64_t at) { return fseeko(f_, static_cast<off_t>(at), SEEK_SET) == 0; }
-  int64_t tell() { return static_cast<int64_t>(ftello(f_)); }
-
-  bool vint(uint64_t* out) {
-    *out = 0;
-    for (int shift = 0; shift < 70; shift += 7) {
-      const int c = fgetc(f_);
-      if (c == EOF) return false;
-      *out |= static_cast<uint64_t>(c & 0x7F) << shift;
-      if (!(c & 0x80)) return true;
-    }
-    return false;
-  }
-
-  static bool take(const unsigned char** p, const unsigned char* end, uint64_t* out) {
-    *out = 0;
-    for (int shift = 0; shift < 70 && *p < end; shift += 7) {
-      const unsigned char c = *(*p)++;
-      *out |= static_cast<uint64_t>(c & 0x7F) << shift;
-      if (!(c & 0x80)) return true;
-    }
-    return false;
-  }
 
   int64_t find_signature() {
     static const unsigned char signature[8] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
@@ -158,29 +143,30 @@ class rar5_scanner {
     return -1;
   }
 
-  static rar5_member_facts file_facts(const unsigned char* p, const unsigned char* end,
-                                      uint64_t extra_size) {
+  // The file header's fields from the cursor on; its last extra_size bytes
+  // are the extra records.
+  static rar5_member_facts file_facts(vfs_bytes fields, uint64_t extra_size) {
     rar5_member_facts facts{0, -1};
-    const unsigned char* extra = end - extra_size;
+    const size_t extra_at = fields.size - static_cast<size_t>(extra_size);
+    vfs_bytes extra = vfs_bytes_over(fields.data + extra_at, static_cast<size_t>(extra_size));
+    fields.size = extra_at;
     uint64_t file_flags = 0, unpacked = 0, attributes = 0, compression = 0, host = 0;
-    if (take(&p, extra, &file_flags) && take(&p, extra, &unpacked) &&
-        take(&p, extra, &attributes)) {
-      p += (file_flags & 0x02) ? 4 : 0;
-      p += (file_flags & 0x04) ? 4 : 0;
-      if (p <= extra && take(&p, extra, &compression) && take(&p, extra, &host))
-        facts.host = host <= 1 ? static_cast<int>(host) : -1;
-    }
+    vfs_bytes_varint(&fields, &file_flags);
+    vfs_bytes_varint(&fields, &unpacked);
+    vfs_bytes_varint(&fields, &attributes);
+    vfs_bytes_skip(&fields, (file_flags & 0x02) ? 4 : 0);  // modification time
+    vfs_bytes_skip(&fields, (file_flags & 0x04) ? 4 : 0);  // data CRC32
+    vfs_bytes_varint(&fields, &compression);
+    if (vfs_bytes_varint(&fields, &host) == 0) facts.host = host <= 1 ? static_cast<int>(host) : -1;
     // Extra records: a size (counted from the type on), a type, the data.
-    while (extra < end) {
+    while (vfs_bytes_left(&extra) > 0) {
       uint64_t record = 0, kind = 0;
-      const unsigned char* start = extra;
-      if (!take(&extra, end, &record) || record == 0 ||
-          record > static_cast<uint64_t>(end - extra))
+      if (vfs_bytes_varint(&extra, &record) != 0 || record == 0 ||
+          record > vfs_bytes_left(&extra))
         break;
-      const unsigned char* next = extra + record;
-      if (take(&extra, next, &kind) && kind == 0x01) facts.encrypted = 1;
-      extra = next;
-      if (extra <= start) break;
+      vfs_bytes body = vfs_bytes_over(extra.data + extra.pos, static_cast<size_t>(record));
+      if (vfs_bytes_varint(&body, &kind) == 0 && kind == 0x01) facts.encrypted = 1;
+      vfs_bytes_skip(&extra, static_cast<size_t>(record));
     }
     return facts;
   }

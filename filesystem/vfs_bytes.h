@@ -128,6 +128,28 @@ inline int vfs_bytes_u64be(vfs_bytes* c, uint64_t* out) {
   return vfs_bytes_detail::read<uint64_t, true>(c, out);
 }
 
+// A variable-length number of 7 bits a byte, the low group first, the top
+// bit of a byte saying that another follows; at most ten bytes, and the
+// tenth may carry only the top bit of the value. A number that runs past
+// the end or over 64 bits fails (position unchanged).
+inline int vfs_bytes_varint(vfs_bytes* c, uint64_t* out) {
+  if (c->failed) return -1;
+  uint64_t v = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    if (!vfs_bytes_detail::fits(c->size, c->pos, i + 1)) break;
+    const unsigned char b = c->data[c->pos + i];
+    if (i == 9 && (b & 0x7E)) break;
+    v |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+    if (!(b & 0x80)) {
+      c->pos += i + 1;
+      *out = v;
+      return 0;
+    }
+  }
+  c->failed = true;
+  return -1;
+}
+
 // Copies n bytes out (nothing on failure).
 inline int vfs_bytes_copy(vfs_bytes* c, void* out, size_t n) {
   const unsigned char* p = vfs_bytes_detail::take(c, n);

@@ -14,7 +14,7 @@
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_io.h"
-#include "peer_tool.h"
+#include "archive_test_util.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -83,10 +83,9 @@ std::string text_bytes(size_t n, unsigned seed) {
 }
 
 std::string arj_tool(const TempDir& dir, const std::string& args) {
-  std::string out;
-  int status = run_in(dir.path(), "arj " + args, &out);
-  EXPECT_EQ(status, 0) << out;
-  return out;
+  const pvx_test::RunResult r = run_in(dir.path(), "arj " + args);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return r.out + r.err;
 }
 
 // Rewrites a header's CRC after a test changed its bytes.
@@ -160,10 +159,10 @@ TEST(ArjRead, FoldersCommentsAndEntries) {
   TempDir dir;
   write_file(dir.file("cmt.txt"), "archive comment\n");
   ASSERT_EQ(run_in(dir.path(), "mkdir -p d/sub && printf one > d/a.txt && printf two > d/sub/b.txt "
-                               "&& chmod 444 d/a.txt"),
+                               "&& chmod 444 d/a.txt").status,
             0);
-  std::string out;
-  ASSERT_EQ(run_in(dir.path() + "/d", "arj a -r -y -m1 -z../cmt.txt ../t.arj '*'", &out), 0) << out;
+  const pvx_test::RunResult made = run_in(dir.path() + "/d", "arj a -r -y -m1 -z../cmt.txt ../t.arj '*'");
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
   Archive a(dir.file("t.arj"));
   ASSERT_TRUE(a.reader);
   EXPECT_STREQ(arj_main_header(a.reader)->comment, "archive comment\n");

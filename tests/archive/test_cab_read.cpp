@@ -14,7 +14,7 @@
 #include "archive/cab_read.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_io.h"
-#include "peer_tool.h"
+#include "archive_test_util.h"
 #include "platform/fsname.h"
 
 using pvx_test::read_file;
@@ -63,10 +63,8 @@ struct Cabinet {
 
 // What cabextract extracts from a cabinet: path -> bytes.
 std::map<std::string, std::string> peer_contents(const TempDir& dir, const std::string& cab) {
-  std::string out;
-  run_in(dir.path(), "rm -rf peer && mkdir peer && cabextract -q -d peer " + shell_quote(cab), &out);
-  std::string list;
-  run_in(dir.path() + "/peer", "find . -type f | sed 's|^\\./||'", &list);
+  run_in(dir.path(), "rm -rf peer && mkdir peer && cabextract -q -d peer " + shell_quote(cab));
+  const std::string list = run_in(dir.path() + "/peer", "find . -type f | sed 's|^\\./||'").out;
   std::map<std::string, std::string> result;
   std::istringstream lines(list);
   std::string name;
@@ -85,18 +83,16 @@ std::string random_bytes(size_t n, unsigned seed) {
 
 TEST(CabRead, CabinetsOfGcabMatchCabextract) {
   TempDir dir;
-  ASSERT_EQ(run_in(dir.path(), "mkdir -p sub/deeper"), 0);
+  ASSERT_EQ(run_in(dir.path(), "mkdir -p sub/deeper").status, 0);
   write_file(dir.file("sub/file.txt"), "hello\n");
   write_file(dir.file("sub/deeper/big.bin"), random_bytes(300000, 1));
   write_file(dir.file("zeros"), std::string(100000, '\0'));
   write_file(dir.file("empty"), "");
   for (const char* flags : {"-c", "-cz"}) {
     SCOPED_TRACE(flags);
-    std::string out;
-    ASSERT_EQ(run_in(dir.path(), std::string("gcab ") + flags +
-                                     " t.cab sub/file.txt sub/deeper/big.bin zeros empty", &out),
-              0)
-        << out;
+    const pvx_test::RunResult made = run_in(
+        dir.path(), std::string("gcab ") + flags + " t.cab sub/file.txt sub/deeper/big.bin zeros empty");
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
     Cabinet c(dir.file("t.cab"));
     ASSERT_TRUE(c.cab);
     EXPECT_EQ(cab_count(c.cab), 4u);
@@ -176,10 +172,9 @@ TEST(CabRead, DamageAndHostileInputFail) {
   EXPECT_FALSE(Cabinet(dir.file("not.cab")).cab);
 
   write_file(dir.file("a.bin"), random_bytes(200000, 5));
-  std::string out;
   for (const char* flags : {"-c", "-cz"}) {
     SCOPED_TRACE(flags);
-    ASSERT_EQ(run_in(dir.path(), std::string("gcab ") + flags + " d.cab a.bin", &out), 0);
+    ASSERT_EQ(run_in(dir.path(), std::string("gcab ") + flags + " d.cab a.bin").status, 0);
     std::string cab = read_file(dir.file("d.cab"));
     // A changed data byte: the block checksum no longer matches.
     std::string bad = cab;

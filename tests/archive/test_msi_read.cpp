@@ -11,7 +11,7 @@
 
 #include "archive/msi_read.h"
 #include "filesystem/fs_test_util.h"
-#include "peer_tool.h"
+#include "archive_test_util.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -34,10 +34,8 @@ std::string random_bytes(size_t n, unsigned seed) {
 std::string build_package(const TempDir& dir) {
   write_file(dir.file("hello.txt"), "hello from msi\n");
   write_file(dir.file("data.bin"), random_bytes(20000, 1));
-  std::string out;
-  EXPECT_EQ(run_in(dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "streams.wxs"), &out),
-            0)
-      << out;
+  const pvx_test::RunResult made = run_in(dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "streams.wxs"));
+  EXPECT_EQ(made.status, 0) << made.out << made.err;
   return dir.file("t.msi");
 }
 
@@ -70,19 +68,18 @@ TEST(MsiRead, StreamsMatchMsiinfo) {
   ASSERT_TRUE(p);
   auto streams = list(p);
 
-  std::string names;
-  ASSERT_EQ(run_in(dir.path(), "msiinfo streams t.msi", &names), 0);
-  std::istringstream lines(names);
+  const pvx_test::RunResult names = run_in(dir.path(), "msiinfo streams t.msi");
+  ASSERT_EQ(names.status, 0);
+  std::istringstream lines(names.out);
   std::string name;
   size_t peer_count = 0;
   while (std::getline(lines, name)) {
     ++peer_count;
     SCOPED_TRACE(name);
     ASSERT_TRUE(streams.count(name));
-    std::string peer;
-    ASSERT_EQ(run_in(dir.path(), "msiinfo extract t.msi " + shell_quote(name) + " 2>/dev/null",
-                     &peer),
-              0);
+    const pvx_test::RunResult extracted = run_in(dir.path(), "msiinfo extract t.msi " + shell_quote(name));
+    ASSERT_EQ(extracted.status, 0);
+    const std::string& peer = extracted.out;
     EXPECT_EQ(streams[name], peer.size());
     msi_stream* s = msi_stream_open(p, name.c_str());
     ASSERT_TRUE(s);

@@ -12,7 +12,7 @@
 #include "archive/ole_read.h"
 #include "filesystem/fs_test_util.h"
 #include "ole_fixture.h"
-#include "peer_tool.h"
+#include "archive_test_util.h"
 
 using pvx_test::OleElement;
 using pvx_test::read_file;
@@ -97,7 +97,9 @@ TEST(OleRead, NestedStoragesStreamsAndTimes) {
     std::string slash_path = path;
     for (char& c : slash_path)
       if (c == '\\') c = '/';
-    ASSERT_EQ(run_in(dir.path(), "gsf cat doc.ole " + shell_quote(slash_path), &peer), 0);
+    const pvx_test::RunResult cat = run_in(dir.path(), "gsf cat doc.ole " + shell_quote(slash_path));
+    ASSERT_EQ(cat.status, 0);
+    peer = cat.out;
     EXPECT_TRUE(peer == e.data);
     ole_stream* s = ole_stream_open(f, slash_path.c_str());  // '/' separates too
     ASSERT_TRUE(s);
@@ -116,8 +118,9 @@ TEST(OleRead, NestedStoragesStreamsAndTimes) {
 TEST(OleRead, ListingAgreesWithGsfList) {
   TempDir dir;
   ASSERT_TRUE(pvx_test::write_ole_file(dir.file("doc.ole"), document()));
-  std::string out;
-  ASSERT_EQ(run_in(dir.path(), "gsf list doc.ole", &out), 0);
+  const pvx_test::RunResult listed = run_in(dir.path(), "gsf list doc.ole");
+  ASSERT_EQ(listed.status, 0);
+  const std::string& out = listed.out;
   ole_file* f = ole_open_path(dir.file("doc.ole").c_str());
   auto items = list(f);
   ole_close(&f);
@@ -176,12 +179,9 @@ TEST(OleRead, InstallerPackagesAreCompoundFilesAndOthersAreRefused) {
   TempDir dir;
   write_file(dir.file("hello.txt"), "hello from msi\n");
   write_file(dir.file("data.bin"), random_bytes(20000, 3));
-  std::string out;
-  ASSERT_EQ(run_in(dir.path(), "wixl -o t.msi " +
-                                   shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/msi/streams.wxs"),
-                   &out),
-            0)
-      << out;
+  const pvx_test::RunResult made = run_in(
+      dir.path(), "wixl -o t.msi " + shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/msi/streams.wxs"));
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
   ole_file* f = ole_open_path(dir.file("t.msi").c_str());
   ASSERT_TRUE(f);
   auto items = list(f);

@@ -12,7 +12,7 @@
 
 #include "archive/rar_read.h"
 #include "filesystem/fs_test_util.h"
-#include "peer_tool.h"
+#include "archive_test_util.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -55,9 +55,9 @@ int append(void* user, const void* data, size_t count) {
 // Names as lsar prints them, one a line after the title line; folders end
 // with '/'.
 std::vector<std::string> peer_names(const std::string& archive) {
-  std::string out;
-  EXPECT_EQ(run_in("/", "lsar " + shell_quote(archive), &out), 0) << out;
-  std::istringstream lines(out);
+  const pvx_test::RunResult peer = run_in("/", "lsar " + shell_quote(archive));
+  EXPECT_EQ(peer.status, 0) << peer.out << peer.err;
+  std::istringstream lines(peer.out);
   std::string line;
   std::vector<std::string> names;
   std::getline(lines, line);
@@ -99,7 +99,7 @@ TEST(RarRead, NamesAndContentsMatchLsarAndUnar) {
       continue;
     }
     // Every file's bytes as unar extracts them.
-    ASSERT_EQ(run_in(dir.path(), "rm -rf out && unar -q -D -o out -f " + shell_quote(path)), 0);
+    ASSERT_EQ(run_in(dir.path(), "rm -rf out && unar -q -D -o out -f " + shell_quote(path)).status, 0);
     for (const auto& m : members) {
       struct stat st;
       const std::string peer = dir.path() + "/out/" + m.first;
@@ -211,7 +211,7 @@ TEST(RarRead, BrokenArchivesFailCleanly) {
   // A volume set whose last volume is missing cannot complete its member.
   for (const char* part : {"part1", "part2"}) {
     const std::string from = kFixtures + "rar_multivolume_single_file." + part + ".rar";
-    ASSERT_EQ(run_in(dir.path(), "cp " + shell_quote(from) + " set." + part + ".rar"), 0);
+    ASSERT_EQ(run_in(dir.path(), "cp " + shell_quote(from) + " set." + part + ".rar").status, 0);
   }
   rar_archive* r = rar_open_path(dir.file("set.part1.rar").c_str());
   ASSERT_TRUE(r);

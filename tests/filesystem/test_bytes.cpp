@@ -91,3 +91,34 @@ TEST(Bytes, CursorMovesOnAndAFailureSticks) {
   vfs_bytes none = vfs_bytes_over(nullptr, 100);
   EXPECT_EQ(vfs_bytes_u64le(&none, &v), -1);
 }
+
+TEST(Bytes, VariableLengthNumbers) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    int result;
+    uint64_t value;
+    size_t pos;
+  } cases[] = {
+      {{0x00}, 0, 0, 1},
+      {{0x7F, 0xFF}, 0, 0x7F, 1},
+      {{0x80, 0x01}, 0, 0x80, 2},
+      {{0xE5, 0x8E, 0x26}, 0, 624485, 3},
+      // the largest value: nine full groups and the top bit in the tenth byte
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, 0, UINT64_MAX, 10},
+      // a tenth byte with more than the top bit overflows 64 bits
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02}, -1, 9, 0},
+      // an eleventh byte is never read
+      {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, -1, 9, 0},
+      // runs past the end
+      {{0x80, 0x80}, -1, 9, 0},
+      {{}, -1, 9, 0},
+  };
+  for (const Case& k : cases) {
+    vfs_bytes c = vfs_bytes_over(k.bytes.data(), k.bytes.size());
+    uint64_t v = 9;
+    EXPECT_EQ(vfs_bytes_varint(&c, &v), k.result) << k.bytes.size();
+    EXPECT_EQ(v, k.value) << k.bytes.size();
+    EXPECT_EQ(c.pos, k.pos);
+    EXPECT_EQ(c.failed, k.result != 0);
+  }
+}
