@@ -61,13 +61,6 @@ bool read_member(arj_reader* reader, const char* name, std::string* out, size_t 
   return ok;
 }
 
-std::string random_bytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, 0);
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
-}
-
 // Text with repeats near and far, so that matches reach across the window.
 std::string text_bytes(size_t n, unsigned seed) {
   static const char* words[] = {"alpha ", "beta ", "gamma\n", "delta ", "epsilon ",
@@ -121,12 +114,12 @@ TEST(ArjRead, EveryMethodDeliversTheOriginalBytes) {
   } contents[] = {
       {"empty", ""},
       {"one", "x"},
-      {"random", random_bytes(100000, 1)},
+      {"random", pvx_test::noise_bytes(100000, 1)},
       {"text", text_bytes(300000, 2)},
       {"run", std::string(1000000, 'a')},  // long runs: the longest matches
       {"window", text_bytes(26624, 3)},    // exactly one window
       {"window1", text_bytes(26625, 4)},   // one byte into the second
-      {"mixed", text_bytes(40000, 5) + random_bytes(30000, 6) + std::string(70000, '\0')},
+      {"mixed", text_bytes(40000, 5) + pvx_test::noise_bytes(30000, 6) + std::string(70000, '\0')},
   };
   std::string list;
   for (const Content& c : contents) {
@@ -209,7 +202,7 @@ TEST(ArjRead, SelfExtractorPrefixIsFoundWithinTheSearchLimit) {
   for (const Case& c : cases) {
     // Junk that holds false header ids: one followed by size 0, one by a
     // size that fails the CRC.
-    std::string junk = random_bytes(c.junk, 7);
+    std::string junk = pvx_test::noise_bytes(c.junk, 7);
     junk.replace(10, 4, std::string("\x60\xEA\x00\x00", 4));
     junk.replace(300, 6, std::string("\x60\xEA\x10\x00\x01\x02", 6));
     write_file(dir.file("sfx"), junk + plain);
@@ -220,7 +213,7 @@ TEST(ArjRead, SelfExtractorPrefixIsFoundWithinTheSearchLimit) {
     EXPECT_TRUE(read_member(a.reader, "f.txt", &got));
     EXPECT_TRUE(got == read_file(dir.file("f.txt")));
   }
-  write_file(dir.file("none"), random_bytes(3000, 8));
+  write_file(dir.file("none"), pvx_test::noise_bytes(3000, 8));
   EXPECT_FALSE(Archive(dir.file("none")).reader);
   write_file(dir.file("tiny"), "\x60");
   EXPECT_FALSE(Archive(dir.file("tiny")).reader);
@@ -230,7 +223,7 @@ TEST(ArjRead, GarbledMembersNeedTheRightPassword) {
   TempDir dir;
   const std::string text = text_bytes(60000, 11);
   write_file(dir.file("g.txt"), text);
-  write_file(dir.file("s.bin"), random_bytes(3000, 12));
+  write_file(dir.file("s.bin"), pvx_test::noise_bytes(3000, 12));
   struct Hook {
     const char* answer;
     int asked = 0;
@@ -343,7 +336,7 @@ TEST(ArjRead, DamageIsAnErrorNeverWrongData) {
     size_t h2 = header_at(bad, 2);
     size_t data = h1 + 4 + (static_cast<unsigned char>(bad[h1 + 2]) |
                             static_cast<unsigned char>(bad[h1 + 3]) << 8) + 4 + 2;
-    std::string noise = random_bytes(h2 - data, 100 + seed);
+    std::string noise = pvx_test::noise_bytes(h2 - data, 100 + seed);
     bad.replace(data, noise.size(), noise);
     write_file(dir.file("noise.arj"), bad);
     Archive a(dir.file("noise.arj"));

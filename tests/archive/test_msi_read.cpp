@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,17 +22,10 @@ namespace {
 
 const std::string kFixtures = PVX_SOURCE_DIR "/tests/archive/fixtures/msi/";
 
-std::string random_bytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, 0);
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
-}
-
 // Builds streams.wxs into dir/t.msi.
 std::string build_package(const TempDir& dir) {
   write_file(dir.file("hello.txt"), "hello from msi\n");
-  write_file(dir.file("data.bin"), random_bytes(20000, 1));
+  write_file(dir.file("data.bin"), pvx_test::noise_bytes(20000, 1));
   const pvx_test::RunResult made = run_in(dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "streams.wxs"));
   EXPECT_EQ(made.status, 0) << made.out << made.err;
   return dir.file("t.msi");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,13 +21,6 @@ using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
-
-std::string random_bytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, 0);
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
-}
 
 struct Item {
   int is_storage;
@@ -59,11 +51,11 @@ std::string read_all(ole_stream* s, size_t chunk) {
 
 const std::vector<OleElement>& document() {
   static const std::vector<OleElement> elements = {
-      {"WordDocument", random_bytes(9000, 1)},  // big blocks
+      {"WordDocument", pvx_test::noise_bytes(9000, 1)},  // big blocks
       {"\001CompObj", "small stream"},          // the short-block stream
       {"ObjectPool\\", "", 1500000000},
       {"ObjectPool\\_1234\\", "", 1600000000},
-      {"ObjectPool\\_1234\\Contents", random_bytes(5000, 2)},
+      {"ObjectPool\\_1234\\Contents", pvx_test::noise_bytes(5000, 2)},
       {"ObjectPool\\_1234\\Empty", ""},
       {"Data", std::string(70000, 'd')},
   };
@@ -178,7 +170,7 @@ TEST(OleRead, SeeksAndStreamsReadInTurn) {
 TEST(OleRead, InstallerPackagesAreCompoundFilesAndOthersAreRefused) {
   TempDir dir;
   write_file(dir.file("hello.txt"), "hello from msi\n");
-  write_file(dir.file("data.bin"), random_bytes(20000, 3));
+  write_file(dir.file("data.bin"), pvx_test::noise_bytes(20000, 3));
   const pvx_test::RunResult made = run_in(
       dir.path(), "wixl -o t.msi " + shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/msi/streams.wxs"));
   ASSERT_EQ(made.status, 0) << made.out << made.err;
