@@ -1,4 +1,5 @@
 #include "filesystem/vfs_file.h"
+#include "filesystem/vfs_temp_copy.h"
 
 #include <sys/random.h>
 
@@ -554,9 +555,9 @@ vfs_file* vfs_file_wrap_temp(vfs_fs* member_fs, vfs_file* disk_file, const vfs_e
   return t;
 }
 
-vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
-                              void* source, const vfs_io_callbacks* source_table,
-                              wchar_t* path_out, size_t capacity) {
+vfs_file* vfs_write_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
+                            vfs_temp_writer write, void* user, wchar_t* path_out,
+                            size_t capacity) {
   vfs_context* context = member_fs->context;
   vfs_fs* root = context->root;
   if (path_out && capacity) path_out[0] = 0;
@@ -589,14 +590,13 @@ vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t
   }
   vfs_io_callbacks target_table;
   vfs_fill_io_callbacks(&target_table, root);
-  uint64_t copied = vfs_copy_stream(out, &target_table, source, source_table, nullptr,
-                                    static_cast<size_t>(chunk), member.data(), target.data(), size,
-                                    context->extract_progress, context->extract_progress_user);
+  vfs_temp_target t{out, &target_table, member.data(), target.data(), size,
+                    static_cast<size_t>(chunk)};
+  const int64_t written = write(user, &t);
+  const uint64_t copied = written < 0 ? 0 : static_cast<uint64_t>(written);
   // The disk driver reports a write that failed when the file was flushed.
   bool closed = out->ops->close(&out) >= 0;
-  bool good = closed && (copied == size || (size == 0 && copied > 0));
-  if (good && source_table->error && source_table->error(source_table->opaque, source))
-    good = false;
+  bool good = closed && written >= 0 && (copied == size || (size == 0 && copied > 0));
   if (good && size == 0) vfs_entry_set_size(layout, entry, copied);
 
   vfs_file* disk = nullptr;
@@ -623,6 +623,33 @@ vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t
     wmemcpy(path_out, target.data(), length + 1);
   }
   return copy;
+}
+
+namespace {
+
+struct stream_source {
+  void* stream;
+  const vfs_io_callbacks* table;
+  vfs_context* context;
+};
+
+int64_t copy_from_stream(void* user, const vfs_temp_target* t) {
+  auto* s = static_cast<stream_source*>(user);
+  uint64_t copied = vfs_copy_stream(t->file, t->table, s->stream, s->table, nullptr, t->chunk,
+                                    t->member_path, t->target_path, t->size,
+                                    s->context->extract_progress,
+                                    s->context->extract_progress_user);
+  if (s->table->error && s->table->error(s->table->opaque, s->stream)) return -1;
+  return static_cast<int64_t>(copied);
+}
+
+}  // namespace
+
+vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
+                              void* source, const vfs_io_callbacks* source_table,
+                              wchar_t* path_out, size_t capacity) {
+  stream_source s{source, source_table, member_fs->context};
+  return vfs_write_to_temp(member_fs, entry, folder, copy_from_stream, &s, path_out, capacity);
 }
 
 int vfs_file_get_local_path(vfs_file* file, wchar_t* path_out, size_t capacity,
