@@ -23,6 +23,11 @@ const std::string& input_path() {
 
 }  // namespace
 
+// libarchive asks for whatever a damaged header claims (exabytes, at times)
+// and copes when malloc refuses. Under the sanitizer such a request must be
+// refused with a null as in a real run, not end the process.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = input_path();
   FILE* f = fopen(path.c_str(), "wb");
