@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -425,6 +426,53 @@ TEST(ReadOnlyDrivers, MemberNamesThatCouldLeaveTheFolderAreLeftOut) {
   ro_fs_discard(fs);
   container->ops->close(&container);
   vfs_memory_release(&memory);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadOnlyDrivers, StreamsOfOnePackageReadInTurnAndSeekBack) {
+  Context c;
+  write_file(c.dir.file("hello.txt"), "hello from msi\n");
+  const std::string blob = pvx_test::noise_bytes(20000, 5);
+  write_file(c.dir.file("data.bin"), blob);
+  ASSERT_EQ(run_in(c.dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "msi/streams.wxs")).status,
+            0);
+  for (const vfs_fs_type* type : {&g_msiFsType, &g_oleFsType}) {
+    // A package is a compound file too: both drivers read its streams.
+    vfs_fs* fs = open_path(c, type, c.dir.file("t.msi"));
+    ASSERT_NE(fs, nullptr);
+    const std::wstring name = type == &g_msiFsType ? L"binary.blob" : L"";
+    if (name.empty()) {
+      EXPECT_FALSE(listing(fs).empty());
+      fs->type->release(&fs);
+      continue;
+    }
+    vfs_file* a = fs->type->open_file(fs, name.c_str(), VFS_MODE_READ_EXISTING, nullptr);
+    vfs_file* b = fs->type->open_file(fs, L"Binary.Blob", VFS_MODE_READ_EXISTING, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::string got_a, got_b;
+    char buffer[3000];
+    for (;;) {
+      const size_t x = a->ops->read(a, buffer, 1000);
+      got_a.append(buffer, x);
+      const size_t y = b->ops->read(b, buffer, 3000);
+      got_b.append(buffer, y);
+      if (!x && !y) break;
+    }
+    EXPECT_TRUE(got_a == blob);
+    EXPECT_TRUE(got_b == blob);
+    EXPECT_EQ(a->ops->eof(a), 1);
+    ASSERT_EQ(a->ops->seek(a, 0, SEEK_SET), 0);
+    EXPECT_EQ(a->ops->read(a, buffer, 100), 100u);
+    EXPECT_EQ(std::string(buffer, 100), blob.substr(0, 100));
+    EXPECT_EQ(a->ops->seek(a, -1, SEEK_SET), -1);
+    a->ops->close(&a);
+    b->ops->close(&b);
+    fs->type->release(&fs);
+  }
 }
 
 }  // namespace
