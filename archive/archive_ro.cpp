@@ -203,7 +203,11 @@ vfs_finder* ro_find_first(vfs_fs* base, const wchar_t* path) {
   if (!fs->handle || ro_load(fs) != 0) return nullptr;
   vfs_find_callbacks callbacks;
   vfs_tree_find_callbacks_init(fs->tree, &callbacks);
-  return vfs_finder_from_callbacks(base, path && *path ? path : nullptr, &callbacks);
+  vfs_finder* finder = vfs_finder_from_callbacks(base, path && *path ? path : nullptr, &callbacks);
+  // A listing that broke off may miss entries of any folder: no folder of
+  // it may pass for complete (a move must not remove what it never saw).
+  if (finder && fs->listing_failed) finder->failed = 1;
+  return finder;
 }
 
 int ro_get_disk_space(vfs_fs* base, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,

@@ -302,6 +302,26 @@ TEST(ReadOnlyDrivers, DamagedOrRefusedMembersFailWithWordsNeverShort) {
   EXPECT_NE(std::wstring(vfs_fs_error(fs)), L"");
   fs->type->release(&fs);
 
+  // A damaged header ends the listing: what came before is listed, and no
+  // folder passes for complete.
+  ASSERT_EQ(run_in(c.dir.path(), "cp a.txt b.txt && arj a -y -m0 two.arj a.txt b.txt").status, 0);
+  std::string two = read_file(c.dir.file("two.arj"));
+  const size_t second = two.find("b.txt");
+  ASSERT_NE(second, std::string::npos);
+  two[second] = 'x';  // the header CRC no longer matches
+  write_file(c.dir.file("cut.arj"), two);
+  fs = open_path(c, &g_arjFsType, c.dir.file("cut.arj"));
+  ASSERT_NE(fs, nullptr);
+  vfs_finder* finder = fs->type->find_first(fs, L"");
+  ASSERT_NE(finder, nullptr);
+  auto entry = std::make_unique<vfs_entry>();
+  std::vector<std::wstring> names;
+  while (finder->next(finder, entry.get()) == 0) names.push_back(entry->name);
+  EXPECT_EQ(names, std::vector<std::wstring>{L"a.txt"});
+  EXPECT_EQ(finder->failed, 1u);
+  finder->close(&finder);
+  fs->type->release(&fs);
+
   // A cabinet whose block checksum no longer matches.
   ASSERT_EQ(run_in(c.dir.path(), "gcab -cz t.cab a.txt").status, 0);
   std::string cab = read_file(c.dir.file("t.cab"));
