@@ -25,6 +25,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # The global hot key grabs keys on the X11 root window.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# Zip archives are read and written with minizip over our own byte-I/O tables.
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(Threads REQUIRED)

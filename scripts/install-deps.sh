@@ -20,6 +20,8 @@ packages=(
   # read-only archive formats: their libraries and their peers
   libarchive-dev libmspack-dev libmsi-dev libgsf-1-dev
   arj gcab cabextract wixl msitools libgsf-bin unar
+  # archive peers: zip/unzip/zipinfo, 7z (above), GNU tar, bsdtar, gzip, bzip2 (python3 above makes hostile fixtures)
+  libarchive-tools tar gzip bzip2
 )
 # `install-deps.sh fuzz`: also clang and its libFuzzer, for scripts/fuzz.sh.
 if [ "${1:-}" = fuzz ]; then
