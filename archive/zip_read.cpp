@@ -1,5 +1,10 @@
-// Reading zip archives with minizip: enumeration, names, member streams.
-#include <minizip/unzip.h>
+// Reading zip archives: the end records (zip64 included), the central
+// directory, local headers and member data, parsed here with every size and
+// offset checked against the container; data through zlib and our cipher.
+//
+// The system's minizip is used for writing only: its reader takes the zip64
+// extra field's sizes and offsets for 32-bit values on 64-bit systems, and
+// its decryption is compiled out.
 #include <zlib.h>
 
 #include <climits>
@@ -7,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "archive/archive_readcache.h"
 #include "archive/archive_util.h"
 #include "archive/zip_archive.h"
-#include "archive/zip_io.h"
 #include "filesystem/sh_password.h"
 #include "filesystem/vfs_entry.h"
 #include "platform/fsname.h"
@@ -62,31 +67,69 @@ const wchar_t* zip_method_text(uint16_t method, uint16_t flags) {
 // ---------------------------------------------------------------------------
 // The reader.
 
+namespace {
+
+// Little-endian fields of a record already read whole.
+inline uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t le32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint64_t le64(const unsigned char* p) {
+  return static_cast<uint64_t>(le32(p)) | static_cast<uint64_t>(le32(p + 4)) << 32;
+}
+
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kEnd64Signature = 0x06064b50;
+constexpr uint32_t kEnd64LocatorSignature = 0x07064b50;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kEndSize = 22;
+constexpr size_t kEnd64Size = 56;
+constexpr size_t kEnd64LocatorSize = 20;
+constexpr uint32_t kMax32 = 0xFFFFFFFF;
+
+}  // namespace
+
 struct zip_reader {
   zip_reader(const vfs_io_callbacks* table, void* stream) : cache(table, stream) {}
   archive_readcache cache;
-  zlib_filefunc64_def functions{};
-  unzFile handle = nullptr;
   std::wstring error;
-  std::vector<char> name_buffer = std::vector<char>(65536 + 1);
+  // The central directory: where it is, how many entries it announces, and
+  // how far the archive was moved by data put in front of it.
+  uint64_t central_start = 0;
+  uint64_t central_end = 0;
+  uint64_t count = 0;
+  bool count_unknown = false;  // 0xFFFF without the 64-bit records
+  uint64_t bias = 0;
+  // The current entry and the enumeration.
+  uint64_t current = 0;        // offset of its central header
+  uint64_t next = 0;           // offset of the one after it
+  uint64_t index = 0;          // its number in enumeration order
+  bool has_current = false;
   bool enumerating = false;
+  zip_member_info info;
+  uint64_t local_offset = 0;   // of its local header, bias included
+  std::vector<unsigned char> record;
   // DOS times repeat across members; one conversion is kept.
   uint32_t last_dos = 0;
   vfs_time last_time = 0;
   bool has_last = false;
 
-  // The open member. minizip delivers its stored bytes (the "raw" mode);
-  // decryption, inflation and the checks of size and CRC are done here, so
-  // that every kind of damage is seen and named.
+  // The open member: decryption, inflation and the checks of size and CRC
+  // are done here, so that every kind of damage is seen and named.
   bool member_open = false;   // zip_member_open succeeded and close not called
-  bool entry_open = false;    // minizip's current file is open
   bool member_done = false;   // all bytes delivered and the CRC checked
   bool member_failed = false;
   bool bad_password = false;
   bool encrypted = false;
   bool deflated = false;
   bool inflating = false;     // the inflate state is initialised
-  bool input_ended = false;   // minizip has no more stored bytes
+  uint64_t data_start = 0;    // first stored byte after the encryption header
+  uint64_t data_end = 0;
+  uint64_t stored_at = 0;     // next stored byte to read
   uint64_t position = 0;
   uint64_t size = 0;
   uint32_t expected_crc = 0;
@@ -103,8 +146,6 @@ struct zip_reader {
 
 namespace {
 
-constexpr size_t kSkipPiece = 64 * 1024;
-
 vfs_time dos_time_of(zip_reader* r, uint32_t dos) {
   if (!r->has_last || r->last_dos != dos) {
     r->last_dos = dos;
@@ -114,68 +155,184 @@ vfs_time dos_time_of(zip_reader* r, uint32_t dos) {
   return r->last_time;
 }
 
-int fill_info(zip_reader* r, zip_member_info* out) {
-  unz_file_info64 fi;
-  if (unzGetCurrentFileInfo64(r->handle, &fi, r->name_buffer.data(),
-                              static_cast<uLong>(r->name_buffer.size()), nullptr, 0, nullptr,
-                              0) != UNZ_OK) {
-    r->error = L"damaged central directory";
-    return -1;
+int damaged(zip_reader* r, const wchar_t* what = L"damaged central directory") {
+  r->error = what;
+  r->has_current = false;
+  r->enumerating = false;
+  return -1;
+}
+
+// The Info-ZIP Unicode path field: a UTF-8 name that stands for the stored
+// one while the CRC of the stored name still matches.
+bool unicode_path(const unsigned char* data, size_t length, const unsigned char* name,
+                  size_t name_length, std::wstring* out) {
+  if (length < 5 || data[0] != 1) return false;
+  if (le32(data + 1) != static_cast<uint32_t>(crc32_z(0, name, name_length))) return false;
+  std::string text(reinterpret_cast<const char*>(data + 5), length - 5);
+  if (text.empty() || text.find('\0') != std::string::npos) return false;
+  *out = pvx_name_from_native(text.c_str());
+  return true;
+}
+
+// Reads the central header at offset into the reader's current entry.
+int read_entry(zip_reader* r, uint64_t offset) {
+  unsigned char fixed[kCentralSize];
+  if (offset + kCentralSize > r->central_end || !r->cache.read_at(offset, fixed, sizeof fixed) ||
+      le32(fixed) != kCentralSignature)
+    return damaged(r);
+  const size_t name_length = le16(fixed + 28);
+  const size_t extra_length = le16(fixed + 30);
+  const size_t comment_length = le16(fixed + 32);
+  const uint64_t end = offset + kCentralSize + name_length + extra_length + comment_length;
+  if (end > r->central_end) return damaged(r);
+  r->record.resize(name_length + extra_length);
+  if (!r->record.empty() && !r->cache.read_at(offset + kCentralSize, r->record.data(), r->record.size()))
+    return damaged(r);
+
+  zip_member_info& info = r->info;
+  info.host = static_cast<uint16_t>(le16(fixed + 4) >> 8);
+  info.flags = le16(fixed + 8);
+  info.method = le16(fixed + 10);
+  info.dos_time = le32(fixed + 12);
+  info.time = dos_time_of(r, info.dos_time);
+  info.crc = le32(fixed + 16);
+  info.packed = le32(fixed + 20);
+  info.size = le32(fixed + 24);
+  uint64_t local = le32(fixed + 42);
+  const uint32_t external = le32(fixed + 38);
+
+  // Fields that did not fit 32 bits are in the 64-bit extra field, in the
+  // order size, packed size, local offset, each only when marked.
+  const unsigned char* name = r->record.data();
+  const unsigned char* extra = name + name_length;
+  bool unicode = false;
+  std::wstring unicode_name;
+  for (size_t at = 0; at + 4 <= extra_length;) {
+    const uint16_t id = le16(extra + at);
+    const size_t length = le16(extra + at + 2);
+    const unsigned char* data = extra + at + 4;
+    if (at + 4 + length > extra_length) break;
+    if (id == 0x0001) {
+      size_t used = 0;
+      for (uint64_t* field : {&info.size, &info.packed, &local}) {
+        if (*field != kMax32) continue;
+        if (used + 8 > length) return damaged(r);
+        *field = le64(data + used);
+        used += 8;
+      }
+    } else if (id == 0x7075) {
+      unicode = unicode_path(data, length, name, name_length, &unicode_name);
+    }
+    at += 4 + length;
   }
-  unz64_file_pos pos;
-  if (unzGetFilePos64(r->handle, &pos) != UNZ_OK) {
-    r->error = L"damaged central directory";
-    return -1;
-  }
-  if (!out) return 0;
-  out->host = static_cast<uint16_t>(fi.version >> 8);
-  out->flags = static_cast<uint16_t>(fi.flag);
-  out->method = static_cast<uint16_t>(fi.compression_method);
-  out->dos_time = static_cast<uint32_t>(fi.dosDate);
-  out->time = dos_time_of(r, out->dos_time);
-  out->crc = static_cast<uint32_t>(fi.crc);
-  out->size = fi.uncompressed_size;
-  out->packed = fi.compressed_size;
-  out->locator = pos.pos_in_zip_directory;
-  size_t length = fi.size_filename < r->name_buffer.size() ? fi.size_filename
-                                                            : r->name_buffer.size() - 1;
-  out->name_ok = zip_decode_name(r->name_buffer.data(), length, out->flags, out->host,
-                                 &out->name) &&
-                 !out->name.empty();
-  const uint32_t external = static_cast<uint32_t>(fi.external_fa);
-  const bool unix_made = out->host == ZIP_HOST_UNIX || out->host == ZIP_HOST_MACOS;
-  out->unix_mode = unix_made ? external >> 16 : 0;
-  wchar_t last = out->name.empty() ? 0 : out->name.back();
-  out->is_dir = last == L'/' || last == L'\\' || (external & VFS_ATTR_DIRECTORY) ||
-                (unix_made && (out->unix_mode & 0xF000) == 0x4000);
+
+  info.name_ok = zip_decode_name(reinterpret_cast<const char*>(name), name_length, info.flags,
+                                 info.host, &info.name) &&
+                 !info.name.empty();
+  if (unicode && info.name_ok && !(info.flags & ZIP_FLAG_UTF8)) info.name = unicode_name;
+  const bool unix_made = info.host == ZIP_HOST_UNIX || info.host == ZIP_HOST_MACOS;
+  info.unix_mode = unix_made ? external >> 16 : 0;
+  const wchar_t last = info.name.empty() ? 0 : info.name.back();
+  info.is_dir = last == L'/' || last == L'\\' || (external & VFS_ATTR_DIRECTORY) ||
+                (unix_made && (info.unix_mode & 0xF000) == 0x4000);
   // The upper half holds Unix mode bits on Unix-made members, not attributes.
-  out->attributes = external & 0xFFFF;
-  if (out->is_dir) out->attributes |= VFS_ATTR_DIRECTORY;
-  if (out->flags & ZIP_FLAG_ENCRYPTED) out->attributes |= 0x100;
+  info.attributes = external & 0xFFFF;
+  if (info.is_dir) info.attributes |= VFS_ATTR_DIRECTORY;
+  if (info.flags & ZIP_FLAG_ENCRYPTED) info.attributes |= 0x100;
+  info.locator = offset;
+
+  r->local_offset = local + r->bias;
+  r->current = offset;
+  r->next = end;
+  r->has_current = true;
   return 0;
 }
 
-int enumeration_result(zip_reader* r, int err, zip_member_info* out) {
-  if (err == UNZ_END_OF_LIST_OF_FILE) {
+// Finds the end record in the last 64 KiB and the directory it describes.
+bool locate_directory(zip_reader* r) {
+  const int64_t file_size = r->cache.size();
+  if (file_size < static_cast<int64_t>(kEndSize)) return false;
+  const uint64_t size = static_cast<uint64_t>(file_size);
+  const uint64_t tail = size < kEndSize + 0xFFFF ? size : kEndSize + 0xFFFF;
+  std::vector<unsigned char> buffer(tail);
+  if (!r->cache.read_at(size - tail, buffer.data(), tail)) return false;
+  // The last signature whose comment ends inside the file is the one.
+  size_t end_at = SIZE_MAX;
+  for (size_t at = tail - kEndSize + 1; at-- > 0;) {
+    if (le32(buffer.data() + at) == kEndSignature &&
+        at + kEndSize + le16(buffer.data() + at + 20) <= tail) {
+      end_at = at;
+      break;
+    }
+  }
+  if (end_at == SIZE_MAX) return false;
+  const unsigned char* end = buffer.data() + end_at;
+  const uint64_t end_offset = size - tail + end_at;
+  if (le16(end + 4) != 0 || le16(end + 6) != 0) return false;  // parts of a split archive
+  uint64_t count = le16(end + 10);
+  uint64_t central_size = le32(end + 12);
+  uint64_t central_offset = le32(end + 16);
+  uint64_t records_start = end_offset;  // where the directory must end
+
+  if (count == 0xFFFF || central_size == kMax32 || central_offset == kMax32) {
+    unsigned char locator[kEnd64LocatorSize];
+    unsigned char end64[kEnd64Size];
+    if (end_offset >= kEnd64LocatorSize &&
+        r->cache.read_at(end_offset - kEnd64LocatorSize, locator, sizeof locator) &&
+        le32(locator) == kEnd64LocatorSignature) {
+      // The locator may be wrong by the bytes put in front of the archive:
+      // the 64-bit end record is where it says, or just before the locator.
+      uint64_t candidates[] = {le64(locator + 8), end_offset - kEnd64LocatorSize - kEnd64Size};
+      bool found = false;
+      for (uint64_t at : candidates) {
+        if (at + kEnd64Size <= end_offset && r->cache.read_at(at, end64, sizeof end64) &&
+            le32(end64) == kEnd64Signature) {
+          count = le64(end64 + 32);
+          central_size = le64(end64 + 40);
+          central_offset = le64(end64 + 48);
+          records_start = at;
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+    } else if (count == 0xFFFF && central_size != kMax32 && central_offset != kMax32) {
+      // More entries than 16 bits hold, without the 64-bit records.
+      r->count_unknown = true;
+    } else {
+      return false;
+    }
+  }
+  if (central_size > records_start) return false;
+  const uint64_t actual_start = records_start - central_size;
+  if (actual_start < central_offset) return false;
+  r->bias = actual_start - central_offset;
+  r->central_start = actual_start;
+  r->central_end = records_start;
+  r->count = count;
+  if (!r->count_unknown && count > central_size / kCentralSize) return false;
+  return true;
+}
+
+int step(zip_reader* r, uint64_t offset, zip_member_info* out) {
+  const bool at_end = offset >= r->central_end ||
+                      (!r->count_unknown && r->index >= r->count);
+  if (at_end) {
     r->enumerating = false;
+    r->has_current = false;
+    if (!r->count_unknown && r->index < r->count) return damaged(r);
     return 1;
   }
-  if (err != UNZ_OK) {
-    r->enumerating = false;
-    r->error = L"damaged central directory";
-    return -1;
-  }
-  return fill_info(r, out) == 0 ? 0 : -1;
+  if (read_entry(r, offset) != 0) return -1;
+  if (out) *out = r->info;
+  return 0;
 }
 
 }  // namespace
 
 zip_reader* zip_reader_open(const vfs_io_callbacks* table, void* stream) {
   std::unique_ptr<zip_reader> r(new (std::nothrow) zip_reader(table, stream));
-  if (!r) return nullptr;
-  zip_io_fill(&r->functions, &r->cache);
-  r->handle = unzOpen2_64(g_zipIoName, &r->functions);
-  if (!r->handle) return nullptr;
+  if (!r || !locate_directory(r.get())) return nullptr;
   return r.release();
 }
 
@@ -184,44 +341,36 @@ void zip_reader_close(zip_reader** reader) {
   zip_reader* r = *reader;
   *reader = nullptr;
   zip_member_close(r);
-  unzClose(r->handle);
   delete r;
 }
 
 int zip_reader_first(zip_reader* r, zip_member_info* out) {
   zip_member_close(r);
   r->enumerating = true;
-  return enumeration_result(r, unzGoToFirstFile(r->handle), out);
+  r->index = 0;
+  return step(r, r->central_start, out);
 }
 
 int zip_reader_next(zip_reader* r, zip_member_info* out) {
-  if (!r->enumerating) return -1;
-  int err = unzGoToNextFile(r->handle);
-  // An archive of more than 65,534 entries without the 64-bit extension
-  // stores the count as 0xFFFF: its central directory ends where the next
-  // entry's signature is missing.
-  if (err == UNZ_BADZIPFILE && zip_reader_count(r) == 0xFFFF) err = UNZ_END_OF_LIST_OF_FILE;
-  return enumeration_result(r, err, out);
+  if (!r->enumerating || !r->has_current) return -1;
+  zip_member_close(r);
+  ++r->index;
+  return step(r, r->next, out);
 }
 
 int zip_reader_goto(zip_reader* r, uint64_t locator, zip_member_info* out) {
   zip_member_close(r);
-  // The entry number matters only to enumeration, which starts again with
-  // zip_reader_first.
+  // Enumeration starts again with zip_reader_first.
   r->enumerating = false;
-  unz64_file_pos pos{locator, 0};
-  if (unzGoToFilePos64(r->handle, &pos) != UNZ_OK) {
+  if (locator < r->central_start || read_entry(r, locator) != 0) {
     r->error = L"damaged central directory";
     return -1;
   }
-  return fill_info(r, out);
+  if (out) *out = r->info;
+  return 0;
 }
 
-uint64_t zip_reader_count(zip_reader* r) {
-  unz_global_info64 info;
-  if (unzGetGlobalInfo64(r->handle, &info) != UNZ_OK) return 0;
-  return info.number_entry;
-}
+uint64_t zip_reader_count(zip_reader* r) { return r->count; }
 
 const std::wstring& zip_reader_error(const zip_reader* r) { return r->error; }
 
@@ -238,33 +387,22 @@ int fail(zip_reader* r, const std::wstring& what) {
   return -1;
 }
 
-void close_entry(zip_reader* r) {
-  if (r->entry_open) unzCloseCurrentFile(r->handle);
-  r->entry_open = false;
+void end_inflate(zip_reader* r) {
   if (r->inflating) inflateEnd(&r->inflater);
   r->inflating = false;
 }
 
-// Opens minizip's current member for its stored bytes and sets up the
-// pipeline from its first data byte on; the keys must already stand after
-// the encryption header.
+// Sets up the pipeline from the member's first data byte.
 int start_entry(zip_reader* r) {
-  close_entry(r);
-  if (unzOpenCurrentFile3(r->handle, nullptr, nullptr, 1, nullptr) != UNZ_OK) return -1;
-  r->entry_open = true;
-  if (r->encrypted) {
-    unsigned char header[12];
-    if (unzReadCurrentFile(r->handle, header, sizeof header) != static_cast<int>(sizeof header))
-      return -1;
-  }
+  end_inflate(r);
   r->keys = r->start_keys;
   if (r->deflated) {
     r->inflater = z_stream{};
     if (inflateInit2(&r->inflater, -MAX_WBITS) != Z_OK) return -1;
     r->inflating = true;
   }
+  r->stored_at = r->data_start;
   r->input_length = r->input_at = 0;
-  r->input_ended = false;
   r->member_done = false;
   r->member_failed = false;
   r->position = 0;
@@ -275,18 +413,18 @@ int start_entry(zip_reader* r) {
 // More stored bytes into the input buffer, decrypted; false at their end
 // or on an error (the error is then set).
 bool refill(zip_reader* r) {
-  if (r->input_ended) return false;
-  int got = unzReadCurrentFile(r->handle, r->input.get(), kInputSize);
-  if (got < 0) {
-    fail(r, got == UNZ_ERRNO ? L"read error" : L"damaged data");
+  if (r->stored_at >= r->data_end) return false;
+  uint64_t left = r->data_end - r->stored_at;
+  size_t want = left < kInputSize ? static_cast<size_t>(left) : kInputSize;
+  r->cache.seek(static_cast<int64_t>(r->stored_at), 0);
+  size_t got = r->cache.read(r->input.get(), want);
+  if (got < want) {
+    fail(r, r->cache.error() ? L"read error" : L"data ends early");
     return false;
   }
-  if (got == 0) {
-    r->input_ended = true;
-    return false;
-  }
-  if (r->encrypted) sh_zip_decrypt(&r->keys, r->input.get(), static_cast<size_t>(got));
-  r->input_length = static_cast<size_t>(got);
+  r->stored_at += got;
+  if (r->encrypted) sh_zip_decrypt(&r->keys, r->input.get(), got);
+  r->input_length = got;
   r->input_at = 0;
   return true;
 }
@@ -298,7 +436,7 @@ int64_t finish(zip_reader* r) {
     if (r->encrypted) r->bad_password = true;
     return fail(r, r->encrypted ? L"wrong password or CRC mismatch" : L"CRC mismatch");
   }
-  close_entry(r);
+  end_inflate(r);
   r->member_done = true;
   return 0;
 }
@@ -307,8 +445,11 @@ int64_t finish(zip_reader* r) {
 
 int zip_member_open(zip_reader* r, const char* password) {
   zip_member_close(r);
-  zip_member_info info;
-  if (fill_info(r, &info) != 0) return ZIP_OPEN_FAILED;
+  if (!r->has_current) {
+    r->error = L"no member";
+    return ZIP_OPEN_FAILED;
+  }
+  const zip_member_info& info = r->info;
   r->member_name = info.name;
   r->bad_password = false;
   if (info.method != 0 && info.method != Z_DEFLATED) {
@@ -316,12 +457,29 @@ int zip_member_open(zip_reader* r, const char* password) {
                L" in member " + info.name;
     return ZIP_OPEN_FAILED;
   }
+  // The local header only tells where the data starts; sizes and flags are
+  // the central directory's.
+  unsigned char local[kLocalSize];
+  const uint64_t limit = r->central_start;
+  if (r->local_offset + kLocalSize > limit ||
+      !r->cache.read_at(r->local_offset, local, sizeof local) || le32(local) != kLocalSignature) {
+    r->error = L"damaged local header of member " + info.name;
+    return ZIP_OPEN_FAILED;
+  }
+  uint64_t start = r->local_offset + kLocalSize + le16(local + 26) + le16(local + 28);
+  if (start > limit || info.packed > limit - start) {
+    r->error = L"member " + info.name + L" runs past the end of the archive";
+    return ZIP_OPEN_FAILED;
+  }
+  r->data_start = start;
+  r->data_end = start + info.packed;
   r->deflated = info.method == Z_DEFLATED;
   r->encrypted = (info.flags & ZIP_FLAG_ENCRYPTED) != 0;
   r->size = info.size;
   r->expected_crc = info.crc;
   if (!r->input) r->input.reset(new (std::nothrow) unsigned char[kInputSize]);
   if (!r->input) return ZIP_OPEN_FAILED;
+  r->start_keys = sh_zip_keys{};
   if (r->encrypted) {
     if (!password || !*password) {
       r->error = L"password needed for member " + info.name;
@@ -330,13 +488,10 @@ int zip_member_open(zip_reader* r, const char* password) {
     // The last byte of the 12-byte encryption header must equal the high
     // byte of the CRC, or of the DOS time when the sizes follow the data.
     unsigned char header[12];
-    if (unzOpenCurrentFile3(r->handle, nullptr, nullptr, 1, nullptr) != UNZ_OK ||
-        unzReadCurrentFile(r->handle, header, sizeof header) != static_cast<int>(sizeof header)) {
-      unzCloseCurrentFile(r->handle);
+    if (info.packed < sizeof header || !r->cache.read_at(start, header, sizeof header)) {
       r->error = L"damaged member " + info.name;
       return ZIP_OPEN_FAILED;
     }
-    unzCloseCurrentFile(r->handle);
     sh_zip_keys_init(&r->start_keys, password);
     sh_zip_decrypt(&r->start_keys, header, sizeof header);
     const unsigned check = header[11];
@@ -348,16 +503,16 @@ int zip_member_open(zip_reader* r, const char* password) {
       r->error = L"wrong password for member " + info.name;
       return ZIP_OPEN_BAD_PASSWORD;
     }
+    r->data_start += sizeof header;
   }
   if (start_entry(r) != 0) {
-    close_entry(r);
+    end_inflate(r);
     r->error = L"damaged member " + info.name;
     return ZIP_OPEN_FAILED;
   }
   r->member_open = true;
   return ZIP_OPEN_OK;
 }
-
 namespace {
 
 // Stored data: the bytes are the data, and must end where the size does.
@@ -425,7 +580,7 @@ int zip_member_seek(zip_reader* r, uint64_t offset) {
   if (offset == r->position && !r->member_failed) return 0;
   if (offset < r->position || r->member_failed || r->member_done) {
     if (start_entry(r) != 0) {
-      close_entry(r);
+      end_inflate(r);
       r->member_failed = true;
       return -1;
     }
@@ -444,7 +599,7 @@ int zip_member_seek(zip_reader* r, uint64_t offset) {
 uint64_t zip_member_tell(const zip_reader* r) { return r->position; }
 
 void zip_member_close(zip_reader* r) {
-  close_entry(r);
+  end_inflate(r);
   r->start_keys = r->keys = sh_zip_keys{};
   r->member_open = false;
   r->member_done = false;
