@@ -25,8 +25,8 @@
 bool zip_decode_name(const char* bytes, size_t length, uint16_t flags, uint16_t host,
                      std::wstring* out) {
   out->clear();
-  if (std::memchr(bytes, 0, length)) return false;
   if (length == 0) return true;
+  if (std::memchr(bytes, 0, length)) return false;
   std::string text(bytes, length);
   if ((flags & ZIP_FLAG_UTF8) || host == ZIP_HOST_UNIX || host == ZIP_HOST_MACOS) {
     *out = pvx_name_from_native(text.c_str());

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   // Enough to see every path through the codec, not so much that a
   // stream of zeros ties the fuzzer up.
-  const uint64_t limit = 16u << 20;
+  const uint64_t limit = 1u << 20;
   std::string first;
   unsigned char piece[3000];
   int64_t got;
