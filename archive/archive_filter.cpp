@@ -71,6 +71,13 @@ bool archive_filter::ensure_input(size_t count) {
   return true;
 }
 
+bool archive_filter::take_input(unsigned char* into, size_t count) {
+  if (!ensure_input(count)) return false;
+  std::memcpy(into, in_.get() + in_at_, count);
+  in_at_ += count;
+  return true;
+}
+
 int archive_filter::flush_output() {
   if (out_length_ == 0) return 0;
   size_t n = table_->write(table_->opaque, container_, out_.get(), out_length_);

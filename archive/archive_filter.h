@@ -68,6 +68,9 @@ class archive_filter {
   // Makes at least count bytes wait in the input buffer (unread bytes move to
   // its start); false when the container ends first or fails.
   bool ensure_input(size_t count);
+  // Copies the next count input bytes (count <= kBufferSize) out; false when
+  // the container ends or fails first.
+  bool take_input(unsigned char* into, size_t count);
   // Bytes of a writer's output; sent to the container when the buffer fills.
   int put(const unsigned char* bytes, size_t count);
 

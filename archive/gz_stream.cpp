@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_path.h"
 #include "platform/fsname.h"
 
@@ -172,17 +173,18 @@ class gz_filter : public archive_filter {
     int flags = next_byte();
     if (method != 8 || flags < 0 || (flags & kFlagReserved))
       return fail(ARCHIVE_FILTER_DATA_ERROR, L"unknown gzip header");
+    // Time (4), extra flags, system; then the extra field's length when flagged.
+    unsigned char fixed[6];
     uint32_t mtime = 0;
-    for (int i = 0; i < 4; ++i) {
-      int b = next_byte();
-      if (b < 0) return fail(ARCHIVE_FILTER_DATA_ERROR, L"gzip header ends early");
-      mtime |= static_cast<uint32_t>(b) << (8 * i);
-    }
-    if (next_byte() < 0 || next_byte() < 0) return fail(ARCHIVE_FILTER_DATA_ERROR, L"gzip header ends early");
+    if (!take_input(fixed, sizeof fixed) || vfs_get_u32le(fixed, sizeof fixed, 0, &mtime) != 0)
+      return fail(ARCHIVE_FILTER_DATA_ERROR, L"gzip header ends early");
     if (flags & kFlagExtra) {
-      int lo = next_byte(), hi = next_byte();
-      if (lo < 0 || hi < 0) return fail(ARCHIVE_FILTER_DATA_ERROR, L"gzip header ends early");
-      for (int n = lo | hi << 8; n > 0; --n)
+      unsigned char length_field[2];
+      uint16_t length = 0;
+      if (!take_input(length_field, sizeof length_field) ||
+          vfs_get_u16le(length_field, sizeof length_field, 0, &length) != 0)
+        return fail(ARCHIVE_FILTER_DATA_ERROR, L"gzip header ends early");
+      for (int n = length; n > 0; --n)
         if (next_byte() < 0) return fail(ARCHIVE_FILTER_DATA_ERROR, L"gzip header ends early");
     }
     std::string name;
@@ -208,17 +210,14 @@ class gz_filter : public archive_filter {
 
   // The trailer: the member's CRC-32 and length (modulo 2^32) must match.
   int end_member() {
+    unsigned char trailer[8];
     uint32_t fields[2] = {0, 0};
-    for (uint32_t& field : fields) {
-      for (int i = 0; i < 4; ++i) {
-        int b = next_byte();
-        if (b < 0) {
-          if (error()) return -1;
-          return fail(ARCHIVE_FILTER_DATA_ERROR, L"the gzip trailer is missing");
-        }
-        field |= static_cast<uint32_t>(b) << (8 * i);
-      }
+    if (!take_input(trailer, sizeof trailer)) {
+      if (error()) return -1;
+      return fail(ARCHIVE_FILTER_DATA_ERROR, L"the gzip trailer is missing");
     }
+    vfs_get_u32le(trailer, sizeof trailer, 0, &fields[0]);
+    vfs_get_u32le(trailer, sizeof trailer, 4, &fields[1]);
     if (fields[0] != crc_) return fail(ARCHIVE_FILTER_DATA_ERROR, L"CRC mismatch");
     if (fields[1] != static_cast<uint32_t>(member_bytes_))
       return fail(ARCHIVE_FILTER_DATA_ERROR, L"length mismatch");

@@ -16,6 +16,7 @@
 #include "archive/archive_util.h"
 #include "archive/zip_archive.h"
 #include "filesystem/sh_password.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_entry.h"
 #include "platform/fsname.h"
 
@@ -68,16 +69,6 @@ const wchar_t* zip_method_text(uint16_t method, uint16_t flags) {
 // The reader.
 
 namespace {
-
-// Little-endian fields of a record already read whole.
-inline uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t le32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint64_t le64(const unsigned char* p) {
-  return static_cast<uint64_t>(le32(p)) | static_cast<uint64_t>(le32(p + 4)) << 32;
-}
 
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kLocalSignature = 0x04034b50;
@@ -166,8 +157,9 @@ int damaged(zip_reader* r, const wchar_t* what = L"damaged central directory") {
 // one while the CRC of the stored name still matches.
 bool unicode_path(const unsigned char* data, size_t length, const unsigned char* name,
                   size_t name_length, std::wstring* out) {
-  if (length < 5 || data[0] != 1) return false;
-  if (le32(data + 1) != static_cast<uint32_t>(crc32_z(0, name, name_length))) return false;
+  uint32_t crc = 0;
+  if (length < 5 || data[0] != 1 || vfs_get_u32le(data, length, 1, &crc) != 0) return false;
+  if (crc != static_cast<uint32_t>(crc32_z(0, name, name_length))) return false;
   std::string text(reinterpret_cast<const char*>(data + 5), length - 5);
   if (text.empty() || text.find('\0') != std::string::npos) return false;
   *out = pvx_name_from_native(text.c_str());
@@ -177,12 +169,29 @@ bool unicode_path(const unsigned char* data, size_t length, const unsigned char*
 // Reads the central header at offset into the reader's current entry.
 int read_entry(zip_reader* r, uint64_t offset) {
   unsigned char fixed[kCentralSize];
-  if (offset + kCentralSize > r->central_end || !r->cache.read_at(offset, fixed, sizeof fixed) ||
-      le32(fixed) != kCentralSignature)
+  if (offset + kCentralSize > r->central_end || !r->cache.read_at(offset, fixed, sizeof fixed))
     return damaged(r);
-  const size_t name_length = le16(fixed + 28);
-  const size_t extra_length = le16(fixed + 30);
-  const size_t comment_length = le16(fixed + 32);
+  // The fixed part: a cursor over it cannot run short.
+  vfs_bytes c = vfs_bytes_over(fixed, sizeof fixed);
+  uint32_t signature = 0, dos_time = 0, crc = 0, packed = 0, size = 0, external = 0, local32 = 0;
+  uint16_t made_by = 0, flags = 0, method = 0, name_length = 0, extra_length = 0,
+           comment_length = 0;
+  vfs_bytes_u32le(&c, &signature);
+  vfs_bytes_u16le(&c, &made_by);
+  vfs_bytes_skip(&c, 2);  // version needed
+  vfs_bytes_u16le(&c, &flags);
+  vfs_bytes_u16le(&c, &method);
+  vfs_bytes_u32le(&c, &dos_time);
+  vfs_bytes_u32le(&c, &crc);
+  vfs_bytes_u32le(&c, &packed);
+  vfs_bytes_u32le(&c, &size);
+  vfs_bytes_u16le(&c, &name_length);
+  vfs_bytes_u16le(&c, &extra_length);
+  vfs_bytes_u16le(&c, &comment_length);
+  vfs_bytes_skip(&c, 4);  // disk number, internal attributes
+  vfs_bytes_u32le(&c, &external);
+  vfs_bytes_u32le(&c, &local32);
+  if (signature != kCentralSignature) return damaged(r);
   const uint64_t end = offset + kCentralSize + name_length + extra_length + comment_length;
   if (end > r->central_end) return damaged(r);
   r->record.resize(name_length + extra_length);
@@ -190,16 +199,15 @@ int read_entry(zip_reader* r, uint64_t offset) {
     return damaged(r);
 
   zip_member_info& info = r->info;
-  info.host = static_cast<uint16_t>(le16(fixed + 4) >> 8);
-  info.flags = le16(fixed + 8);
-  info.method = le16(fixed + 10);
-  info.dos_time = le32(fixed + 12);
+  info.host = static_cast<uint16_t>(made_by >> 8);
+  info.flags = flags;
+  info.method = method;
+  info.dos_time = dos_time;
   info.time = dos_time_of(r, info.dos_time);
-  info.crc = le32(fixed + 16);
-  info.packed = le32(fixed + 20);
-  info.size = le32(fixed + 24);
-  uint64_t local = le32(fixed + 42);
-  const uint32_t external = le32(fixed + 38);
+  info.crc = crc;
+  info.packed = packed;
+  info.size = size;
+  uint64_t local = local32;
 
   // Fields that did not fit 32 bits are in the 64-bit extra field, in the
   // order size, packed size, local offset, each only when marked.
@@ -207,23 +215,20 @@ int read_entry(zip_reader* r, uint64_t offset) {
   const unsigned char* extra = name + name_length;
   bool unicode = false;
   std::wstring unicode_name;
-  for (size_t at = 0; at + 4 <= extra_length;) {
-    const uint16_t id = le16(extra + at);
-    const size_t length = le16(extra + at + 2);
-    const unsigned char* data = extra + at + 4;
-    if (at + 4 + length > extra_length) break;
+  vfs_bytes fields = vfs_bytes_over(extra, extra_length);
+  uint16_t id = 0, length = 0;
+  const unsigned char* data = nullptr;
+  while (vfs_bytes_u16le(&fields, &id) == 0 && vfs_bytes_u16le(&fields, &length) == 0 &&
+         vfs_bytes_view(&fields, length, &data) == 0) {
     if (id == 0x0001) {
-      size_t used = 0;
+      vfs_bytes wide = vfs_bytes_over(data, length);
       for (uint64_t* field : {&info.size, &info.packed, &local}) {
         if (*field != kMax32) continue;
-        if (used + 8 > length) return damaged(r);
-        *field = le64(data + used);
-        used += 8;
+        if (vfs_bytes_u64le(&wide, field) != 0) return damaged(r);
       }
     } else if (id == 0x7075) {
       unicode = unicode_path(data, length, name, name_length, &unicode_name);
     }
-    at += 4 + length;
   }
 
   info.name_ok = zip_decode_name(reinterpret_cast<const char*>(name), name_length, info.flags,
@@ -259,37 +264,54 @@ bool locate_directory(zip_reader* r) {
   // The last signature whose comment ends inside the file is the one.
   size_t end_at = SIZE_MAX;
   for (size_t at = tail - kEndSize + 1; at-- > 0;) {
-    if (le32(buffer.data() + at) == kEndSignature &&
-        at + kEndSize + le16(buffer.data() + at + 20) <= tail) {
+    uint32_t signature = 0;
+    uint16_t comment = 0;
+    if (vfs_get_u32le(buffer.data(), tail, at, &signature) == 0 && signature == kEndSignature &&
+        vfs_get_u16le(buffer.data(), tail, at + 20, &comment) == 0 &&
+        at + kEndSize + comment <= tail) {
       end_at = at;
       break;
     }
   }
   if (end_at == SIZE_MAX) return false;
-  const unsigned char* end = buffer.data() + end_at;
   const uint64_t end_offset = size - tail + end_at;
-  if (le16(end + 4) != 0 || le16(end + 6) != 0) return false;  // parts of a split archive
-  uint64_t count = le16(end + 10);
-  uint64_t central_size = le32(end + 12);
-  uint64_t central_offset = le32(end + 16);
+  vfs_bytes e = vfs_bytes_over(buffer.data() + end_at, kEndSize);
+  uint16_t disk = 0, directory_disk = 0, count16 = 0;
+  uint32_t size32 = 0, offset32 = 0;
+  vfs_bytes_skip(&e, 4);
+  vfs_bytes_u16le(&e, &disk);
+  vfs_bytes_u16le(&e, &directory_disk);
+  vfs_bytes_skip(&e, 2);  // entries on this disk
+  vfs_bytes_u16le(&e, &count16);
+  vfs_bytes_u32le(&e, &size32);
+  vfs_bytes_u32le(&e, &offset32);
+  if (disk != 0 || directory_disk != 0) return false;  // parts of a split archive
+  uint64_t count = count16;
+  uint64_t central_size = size32;
+  uint64_t central_offset = offset32;
   uint64_t records_start = end_offset;  // where the directory must end
 
   if (count == 0xFFFF || central_size == kMax32 || central_offset == kMax32) {
+    uint32_t signature = 0;
     unsigned char locator[kEnd64LocatorSize];
     unsigned char end64[kEnd64Size];
     if (end_offset >= kEnd64LocatorSize &&
         r->cache.read_at(end_offset - kEnd64LocatorSize, locator, sizeof locator) &&
-        le32(locator) == kEnd64LocatorSignature) {
+        vfs_get_u32le(locator, sizeof locator, 0, &signature) == 0 &&
+        signature == kEnd64LocatorSignature) {
       // The locator may be wrong by the bytes put in front of the archive:
       // the 64-bit end record is where it says, or just before the locator.
-      uint64_t candidates[] = {le64(locator + 8), end_offset - kEnd64LocatorSize - kEnd64Size};
+      uint64_t pointed = 0;
+      vfs_get_u64le(locator, sizeof locator, 8, &pointed);
+      uint64_t candidates[] = {pointed, end_offset - kEnd64LocatorSize - kEnd64Size};
       bool found = false;
       for (uint64_t at : candidates) {
         if (at + kEnd64Size <= end_offset && r->cache.read_at(at, end64, sizeof end64) &&
-            le32(end64) == kEnd64Signature) {
-          count = le64(end64 + 32);
-          central_size = le64(end64 + 40);
-          central_offset = le64(end64 + 48);
+            vfs_get_u32le(end64, sizeof end64, 0, &signature) == 0 &&
+            signature == kEnd64Signature) {
+          vfs_get_u64le(end64, sizeof end64, 32, &count);
+          vfs_get_u64le(end64, sizeof end64, 40, &central_size);
+          vfs_get_u64le(end64, sizeof end64, 48, &central_offset);
           records_start = at;
           found = true;
           break;
@@ -461,12 +483,17 @@ int zip_member_open(zip_reader* r, const char* password) {
   // the central directory's.
   unsigned char local[kLocalSize];
   const uint64_t limit = r->central_start;
+  uint32_t signature = 0;
+  uint16_t name_length = 0, extra_length = 0;
   if (r->local_offset + kLocalSize > limit ||
-      !r->cache.read_at(r->local_offset, local, sizeof local) || le32(local) != kLocalSignature) {
+      !r->cache.read_at(r->local_offset, local, sizeof local) ||
+      vfs_get_u32le(local, sizeof local, 0, &signature) != 0 || signature != kLocalSignature ||
+      vfs_get_u16le(local, sizeof local, 26, &name_length) != 0 ||
+      vfs_get_u16le(local, sizeof local, 28, &extra_length) != 0) {
     r->error = L"damaged local header of member " + info.name;
     return ZIP_OPEN_FAILED;
   }
-  uint64_t start = r->local_offset + kLocalSize + le16(local + 26) + le16(local + 28);
+  uint64_t start = r->local_offset + kLocalSize + name_length + extra_length;
   if (start > limit || info.packed > limit - start) {
     r->error = L"member " + info.name + L" runs past the end of the archive";
     return ZIP_OPEN_FAILED;
