@@ -243,7 +243,8 @@ wchar_t* vfs_member_gets(vfs_file* f, wchar_t* buffer, size_t capacity) {
 }
 
 int vfs_member_vprintf(vfs_file* f, const wchar_t* format, va_list args) {
-  if (!f->ops->write) return 0;
+  // A read-only member takes no text: a failure, not "nothing written".
+  if (!f->ops->write) return -1;
   // Format in full, then keep at most 511 characters: vswprintf alone gives
   // no text at all when the result does not fit.
   std::vector<wchar_t> text(512);

@@ -12,7 +12,8 @@ size_t vfs_member_write(vfs_file* f, const void* buffer, size_t count);
 int vfs_member_seek(vfs_file* f, int64_t offset, int origin);
 int vfs_member_tell(vfs_file* f, uint64_t* position);
 wchar_t* vfs_member_gets(vfs_file* f, wchar_t* buffer, size_t capacity);
-// Formats at most 512 characters and writes them as UTF-16LE.
+// Formats at most 512 characters and writes them as UTF-16LE: what the
+// write gives, or -1 when the file has no write operation.
 int vfs_member_vprintf(vfs_file* f, const wchar_t* format, va_list args);
 // The file's name, as vfs_copy_name gives it.
 size_t vfs_member_get_name(vfs_file* f, wchar_t* buffer, size_t capacity);
