@@ -752,6 +752,20 @@ constexpr vfs_fs_type make_host_type() {
 
 }  // namespace
 
+int (*g_vfsAbandonHook)(vfs_file* file) = nullptr;
+
+int vfs_file_abandon(vfs_file* file) {
+  if (!file) return -1;
+  if (file->ops == &g_hostFileOps) {
+    host_file* f = static_cast<host_file*>(file);
+    // Only a file written beside its target can vanish without a trace.
+    if (!f->temp) return -1;
+    f->write_failed = 1;
+    return 0;
+  }
+  return g_vfsAbandonHook ? g_vfsAbandonHook(file) : -1;
+}
+
 const vfs_fs_type g_hostFsType = make_host_type();
 
 int vfs_host_full_path(vfs_fs* fs, wchar_t out[VFS_MAX_PATH], const wchar_t* path) {

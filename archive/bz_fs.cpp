@@ -1,0 +1,42 @@
+// The bzip2 driver: a bzip2 file as a folder holding its one member.
+#include "archive/bz_fs.h"
+
+#include "archive/bz_stream.h"
+#include "archive/single_fs.h"
+#include "filesystem/vfs_driver.h"
+
+namespace {
+
+std::wstring member_name(const archive_filter*, const std::wstring& container) {
+  return bz_member_name(container);
+}
+
+const single_codec kBzip2 = {L"bz2", bz_open_stream, member_name, nullptr, nullptr};
+
+vfs_fs* bz_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
+  return single_open(&g_bzipFsType, &kBzip2, context, parent, path, mode);
+}
+
+vfs_fs* bz_open_on_file(vfs_file* file) { return single_open_on_file(&g_bzipFsType, &kBzip2, file); }
+
+constexpr vfs_fs_type make_bzip_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x0D;
+  t.name = L"bzip";
+  t.extension = L"bz2";
+  t.separator = L'/';
+  t.open = bz_open;
+  t.open_on_file = bz_open_on_file;
+  t.detach = single_detach;
+  t.remove = single_remove;
+  t.is_read_only = single_is_read_only;
+  t.stat = single_stat;
+  t.find_first = single_find_first;
+  t.get_disk_space = single_disk_space;
+  t.open_file = single_open_file;
+  return t;
+}
+
+}  // namespace
+
+const vfs_fs_type g_bzipFsType = make_bzip_type();

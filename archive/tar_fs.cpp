@@ -1,0 +1,512 @@
+// The tar driver: a tar archive as a folder (read), or a new one written
+// member by member. The container format is tar_read.cpp's and
+// tar_write.cpp's.
+#include "archive/tar_fs.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/archive_pack.h"
+#include "archive/tar_archive.h"
+#include "filesystem/vfs_driver.h"
+#include "filesystem/vfs_io.h"
+#include "platform/fsname.h"
+
+namespace {
+
+// Where a member's bytes are: its data, or for a hard link the data of the
+// member it names.
+struct tar_locator {
+  uint64_t data_offset;
+  uint64_t size;
+  bool readable;    // false for sparse members and links to nothing
+};
+
+struct tar_state {
+  vfs_file* container = nullptr;
+  vfs_io_callbacks io{};
+  tar_reader* reader = nullptr;
+  tar_writer* writer = nullptr;
+  vfs_tree* tree = nullptr;
+  std::vector<tar_locator> locators;  // by node index
+  std::vector<std::string> link_data;  // symbolic links read as their target
+  vfs_file* writing = nullptr;
+  std::set<std::string> folders;  // made in a writer, without a trailing '/'
+  bool failed = false;             // a writer's member or folder could not be written
+  bool abandoned = false;          // the pack was given up
+};
+
+tar_state* state_of(vfs_fs* fs) { return static_cast<tar_state*>(fs->driver_data); }
+
+// A member path as the tree takes it: a leading "/" or "./" goes (as GNU
+// tar's "Removing leading /"); what remains must be a safe name.
+bool member_path(const std::string& stored, std::wstring* out) {
+  std::string name = stored;
+  for (;;) {
+    if (!name.empty() && name[0] == '/') name.erase(0, 1);
+    else if (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+    else break;
+  }
+  if (name.empty() || name == ".") return false;
+  *out = pvx_name_from_native(name.c_str());
+  return out->size() < VFS_MAX_NAME && vfs_name_is_safe(out->c_str(), L'/');
+}
+
+int load_tree(vfs_fs* fs) {
+  tar_state* s = state_of(fs);
+  if (s->tree) return 0;
+  if (!s->reader) return -1;
+  s->tree = vfs_tree_new(VFS_LAYOUT_STAT);
+  if (!s->tree) return -1;
+  fs->total_size = 0;
+  vfs_entry entry;
+  tar_member m;
+  int more;
+  for (more = tar_reader_first(s->reader, &m); more == 0; more = tar_reader_next(s->reader, &m)) {
+    std::wstring name;
+    if (m.type == TAR_CHAR_DEVICE || m.type == TAR_BLOCK_DEVICE || m.type == TAR_FIFO) continue;
+    if (!m.name_ok || !member_path(m.name, &name)) {
+      if (!m.name.empty() && m.name != "./" && m.name != ".")
+        vfs_fs_set_error(fs, L"member name refused: %ls", pvx_name_from_native(m.name.c_str()).c_str());
+      continue;
+    }
+    std::memset(&entry, 0, sizeof(vfs_entry_fields));
+    tar_locator where{m.data_offset, m.size, !m.sparse};
+    uint32_t kind = 0x8000;
+    if (m.type == TAR_DIRECTORY) {
+      kind = 0x4000;
+      where = {0, 0, false};
+    } else if (m.type == TAR_SYMLINK) {
+      kind = 0xA000;
+      where = {s->link_data.size(), m.link.size(), true};
+      s->link_data.push_back(m.link);
+    } else if (m.type == TAR_HARD_LINK) {
+      // The data of the member it names, listed earlier.
+      std::wstring target;
+      int32_t node = member_path(m.link, &target) ? vfs_tree_find(s->tree, target.c_str()) : -1;
+      if (node >= 0 && static_cast<size_t>(node) < s->locators.size() &&
+          !(s->tree->nodes[node].st.mode & 0x4000))
+        where = s->locators[node];
+      else
+        where = {0, 0, false};
+    }
+    entry.st.mode = kind | (m.mode & 07777);
+    entry.st.uid = m.uid;
+    entry.st.gid = m.gid;
+    entry.st.size = kind == 0x4000 ? 0 : where.size;
+    entry.st.atime = entry.st.mtime = entry.st.ctime = m.mtime;
+    std::wcscpy(entry.name, name.c_str());
+    int32_t index = vfs_tree_add_path(s->tree, &entry);
+    if (index < 0) {
+      if (errno == ENOMEM) return -1;
+      vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      continue;
+    }
+    if (s->locators.size() < s->tree->count) s->locators.resize(s->tree->count, tar_locator{0, 0, false});
+    s->locators[index] = where;
+    if (kind == 0x8000) fs->total_size += where.size;
+  }
+  if (more < 0) vfs_fs_set_error(fs, L"%ls", tar_reader_error(s->reader).c_str());
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Members being read.
+
+struct tar_member_file : vfs_file {
+  vfs_fs* owner;
+  tar_locator where;
+  bool link;          // the data is a symbolic link's target
+  uint64_t position;
+  vfs_entry_fields fields;
+  int failed;
+};
+
+tar_member_file* member_of(vfs_file* f) { return static_cast<tar_member_file*>(f); }
+
+size_t member_read(vfs_file* f, void* buffer, size_t count) {
+  tar_member_file* m = member_of(f);
+  tar_state* s = state_of(m->owner);
+  if (m->failed) return 0;
+  if (m->link) {
+    const std::string& text = s->link_data[static_cast<size_t>(m->where.data_offset)];
+    if (m->position >= text.size()) return 0;
+    size_t n = std::min<size_t>(count, text.size() - static_cast<size_t>(m->position));
+    std::memcpy(buffer, text.data() + m->position, n);
+    m->position += n;
+    return n;
+  }
+  int64_t got = tar_reader_read(s->reader, m->where.data_offset, m->where.size, m->position, buffer, count);
+  if (got < 0) {
+    m->failed = 1;
+    vfs_fs_set_error(m->owner, L"%ls in member %ls", tar_reader_error(s->reader).c_str(), f->name);
+    return 0;
+  }
+  m->position += static_cast<uint64_t>(got);
+  return static_cast<size_t>(got);
+}
+
+int member_seek(vfs_file* f, int64_t offset, int origin) {
+  tar_member_file* m = member_of(f);
+  return vfs_seek_compute(offset, origin, &m->position, m->where.size);
+}
+
+int member_tell(vfs_file* f, uint64_t* position) {
+  *position = member_of(f)->position;
+  return 0;
+}
+
+int64_t member_close(vfs_file** file) {
+  vfs_file* f = *file;
+  *file = nullptr;
+  if (!f) return 0;
+  if (--f->ref_count > 0) return f->ref_count;
+  if (f->linked) f->linked->ops->close(&f->linked);
+  vfs_file_free(f);
+  return 0;
+}
+
+int member_stat(vfs_file* f, vfs_entry* out) {
+  static_cast<vfs_entry_fields&>(*out) = member_of(f)->fields;
+  vfs_copy_name(out->name, VFS_MAX_NAME, f->name);
+  return 0;
+}
+
+uint64_t member_size(vfs_file* f) { return member_of(f)->where.size; }
+int member_eof(vfs_file* f) { return member_of(f)->position >= member_of(f)->where.size; }
+int member_error(vfs_file* f) { return member_of(f)->failed; }
+
+constexpr vfs_file_ops make_read_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.close = member_close;
+  o.read = member_read;
+  o.write = stub_return_zero<size_t, vfs_file*, const void*, size_t>;
+  o.seek = member_seek;
+  o.tell = member_tell;
+  o.stat = member_stat;
+  o.get_size = member_size;
+  o.eof = member_eof;
+  o.error = member_error;
+  return o;
+}
+const vfs_file_ops g_tarReadOps = make_read_ops();
+
+// ---------------------------------------------------------------------------
+// Members being written: the header goes out at open with the size of the
+// describing entry, the data follows, closing pads the member.
+
+struct tar_new_file : vfs_file {
+  vfs_fs* owner;
+  uint64_t size;
+  int failed;
+};
+
+size_t new_write(vfs_file* f, const void* buffer, size_t count) {
+  auto* n = static_cast<tar_new_file*>(f);
+  tar_writer* w = state_of(n->owner)->writer;
+  if (n->failed || tar_writer_write(w, buffer, count) != 0) {
+    if (!n->failed) vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(w).c_str());
+    n->failed = 1;
+    return 0;
+  }
+  n->size += count;
+  return count;
+}
+
+int new_tell(vfs_file* f, uint64_t* position) {
+  *position = static_cast<tar_new_file*>(f)->size;
+  return 0;
+}
+
+int new_seek(vfs_file* f, int64_t offset, int origin) {
+  auto* n = static_cast<tar_new_file*>(f);
+  uint64_t target = n->size;
+  if (vfs_seek_compute(offset, origin, &target, n->size) != 0 || target < n->size) return -1;
+  static const unsigned char zeros[4096] = {};
+  while (n->size < target) {
+    uint64_t left = target - n->size;
+    size_t piece = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
+    if (new_write(f, zeros, piece) != piece) return -1;
+  }
+  return 0;
+}
+
+int64_t new_close(vfs_file** file) {
+  vfs_file* f = *file;
+  *file = nullptr;
+  if (!f) return 0;
+  if (--f->ref_count > 0) return f->ref_count;
+  auto* n = static_cast<tar_new_file*>(f);
+  tar_state* s = state_of(n->owner);
+  int result = n->failed ? -1 : 0;
+  if (tar_writer_end(s->writer) != 0) {
+    vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(s->writer).c_str());
+    result = -1;
+  }
+  if (result != 0) s->failed = true;
+  s->writing = nullptr;
+  vfs_file_free(f);
+  return result;
+}
+
+uint64_t new_size(vfs_file* f) { return static_cast<tar_new_file*>(f)->size; }
+int new_error(vfs_file* f) { return static_cast<tar_new_file*>(f)->failed; }
+
+constexpr vfs_file_ops make_write_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.close = new_close;
+  o.read = stub_return_zero<size_t, vfs_file*, void*, size_t>;
+  o.write = new_write;
+  o.seek = new_seek;
+  o.tell = new_tell;
+  o.get_size = new_size;
+  o.error = new_error;
+  return o;
+}
+const vfs_file_ops g_tarWriteOps = make_write_ops();
+
+vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* entry) {
+  tar_state* s = state_of(fs);
+  // The header carries the size, so the describing entry must come.
+  if (!entry || s->writing) return nullptr;
+  std::string name = pvx_name_to_native(path);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  tar_new_member m{name.c_str(), TAR_FILE, entry->st.mode & 07777, entry->st.mtime, entry->st.size,
+                   nullptr};
+  if (tar_writer_begin(s->writer, m) != 0) {
+    vfs_fs_set_error(fs, L"%ls", tar_writer_error(s->writer).c_str());
+    s->failed = true;
+    return nullptr;
+  }
+  vfs_file* f = vfs_file_alloc(sizeof(tar_new_file), fs, &g_tarWriteOps, path);
+  if (!f) return nullptr;
+  static_cast<tar_new_file*>(f)->owner = fs;
+  fs->modified = 1;
+  s->writing = f;
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// The descriptor's operations.
+
+vfs_fs* make_fs(vfs_context* context, vfs_fs* parent, const wchar_t* root, tar_state* s) {
+  auto* fs = static_cast<vfs_fs*>(calloc(1, sizeof(vfs_fs)));
+  if (!fs) return nullptr;
+  vfs_fs_init(fs, s);
+  fs->context = context;
+  fs->parent = parent;
+  fs->type = &g_tarFsType;
+  fs->stat_layout = VFS_LAYOUT_STAT;
+  if (vfs_fs_set_root_path(fs, root) != 0) {
+    vfs_fs_free(fs);
+    return nullptr;
+  }
+  return fs;
+}
+
+vfs_file* tar_detach(vfs_fs** fs_pointer) {
+  vfs_fs* fs = *fs_pointer;
+  *fs_pointer = nullptr;
+  if (!fs) return nullptr;
+  std::unique_ptr<tar_state> s(state_of(fs));
+  vfs_file* container = s->container;
+  if (s->writer) {
+    bool complete = !s->failed && !s->abandoned;
+    std::wstring error;
+    if (!complete)
+      tar_writer_abandon(&s->writer);
+    else if (tar_writer_finish(&s->writer, &error) != 0)
+      complete = false;
+    if (!error.empty()) vfs_fs_set_error(fs, L"%ls", error.c_str());
+    container = archive_writer_container(fs, container, complete);
+  }
+  tar_reader_close(&s->reader);
+  vfs_tree_free(&s->tree);
+  vfs_fs_free(fs);
+  return container;
+}
+
+vfs_fs* tar_open_on_file(vfs_file* file) {
+  auto s = std::make_unique<tar_state>();
+  vfs_fill_io_callbacks(&s->io, file->fs);
+  s->reader = tar_reader_open(&s->io, file);
+  if (!s->reader) return nullptr;
+  vfs_fs* fs = make_fs(file->fs->context, file->fs, file->name, s.get());
+  if (!fs) {
+    tar_reader_close(&s->reader);
+    return nullptr;
+  }
+  s->container = file;
+  s.release();
+  return fs;
+}
+
+vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
+  if (!parent) parent = context->root;
+  if (!path || !*path) return nullptr;
+  std::wstring trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == L'/' || trimmed.back() == L'\\' || trimmed.back() == L' '))
+    trimmed.pop_back();
+  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
+  vfs_file* container = parent->type->open_file(
+      parent, trimmed.c_str(), write ? VFS_MODE_NEW : VFS_MODE_READ_EXISTING, nullptr);
+  if (!container) return nullptr;
+  if (!write) {
+    vfs_fs* fs = tar_open_on_file(container);
+    if (!fs) container->ops->close(&container);
+    return fs;
+  }
+  auto s = std::make_unique<tar_state>();
+  vfs_fill_io_callbacks(&s->io, parent);
+  s->writer = tar_writer_open(&s->io, container);
+  vfs_fs* fs = s->writer ? make_fs(context, parent, trimmed.c_str(), s.get()) : nullptr;
+  if (!fs) {
+    tar_writer_abandon(&s->writer);
+    container->ops->close(&container);
+    return nullptr;
+  }
+  s->container = container;
+  s.release();
+  return fs;
+}
+
+int tar_is_read_only(vfs_fs* fs) { return state_of(fs)->writer ? 0 : 1; }
+
+int tar_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
+  tar_state* s = state_of(fs);
+  if (!s->writer || !path || !*path || s->writing) return -1;
+  std::string name = pvx_name_to_native(path);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  while (!name.empty() && (name.back() == '/' || name.back() == ' ')) name.pop_back();
+  if (name.empty()) return -1;
+  if (s->folders.count(name)) return 0;
+  tar_new_member m{name.c_str(), TAR_DIRECTORY, 0755, time, 0, nullptr};
+  if (tar_writer_begin(s->writer, m) != 0 || tar_writer_end(s->writer) != 0) {
+    vfs_fs_set_error(fs, L"%ls", tar_writer_error(s->writer).c_str());
+    s->failed = true;
+    return -1;
+  }
+  s->folders.insert(name);
+  return 0;
+}
+
+// A member written into a new archive cannot be taken out of the stream
+// again: asked to remove one (the copy engine does so with a target it could
+// not fill), the writer gives the whole archive up instead, so that no
+// archive with a short member is ever kept. Readers remove nothing.
+int tar_remove(vfs_fs* fs, const wchar_t*) {
+  tar_state* s = state_of(fs);
+  if (s->writer) s->failed = true;
+  errno = ENOTSUP;
+  return -1;
+}
+
+int tar_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
+  if (!path || !*path) return vfs_fs_stat_root(fs, out);
+  tar_state* s = state_of(fs);
+  if (s->writer) {
+    // A writer knows the folders it made.
+    std::string name = pvx_name_to_native(path);
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    if (!s->folders.count(name)) return -1;
+    if (out) {
+      std::memset(out, 0, sizeof(vfs_entry_fields));
+      out->st.mode = 0x4000 | 0755;
+      vfs_copy_name(out->name, VFS_MAX_NAME, path);
+    }
+    return 0;
+  }
+  if (load_tree(fs) != 0) return -1;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0) return -1;
+  if (out) vfs_tree_get_entry(s->tree, node, out);
+  return 0;
+}
+
+vfs_finder* tar_find_first(vfs_fs* fs, const wchar_t* path) {
+  tar_state* s = state_of(fs);
+  if (s->writer || load_tree(fs) != 0) return nullptr;
+  vfs_find_callbacks callbacks;
+  vfs_tree_find_callbacks_init(s->tree, &callbacks);
+  return vfs_finder_from_callbacks(fs, path, &callbacks);
+}
+
+int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs, uint64_t* files) {
+  tar_state* s = state_of(fs);
+  if (s->writer || load_tree(fs) != 0) return -1;
+  vfs_tree_totals totals{};
+  uint64_t folders = vfs_tree_compute_totals(s->tree, &totals);
+  if (total) *total = totals.total_bytes;
+  if (free_bytes) *free_bytes = 0;
+  if (dirs) *dirs = folders;
+  if (files) *files = totals.files;
+  return 0;
+}
+
+vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
+  if (!path || !*path) return nullptr;
+  tar_state* s = state_of(fs);
+  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
+  if (write != (s->writer != nullptr)) {
+    errno = write ? EROFS : EBADF;
+    return nullptr;
+  }
+  if (write) return open_for_writing(fs, path, entry);
+  if (load_tree(fs) != 0) return nullptr;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0 || (s->tree->nodes[node].st.mode & 0xF000) == 0x4000) {
+    errno = node < 0 ? ENOENT : EISDIR;
+    return nullptr;
+  }
+  const tar_locator where = static_cast<size_t>(node) < s->locators.size() ? s->locators[node]
+                                                                          : tar_locator{0, 0, false};
+  if (!where.readable) {
+    vfs_fs_set_error(fs, L"member %ls cannot be read (a sparse member or a link to nothing)", path);
+    return nullptr;
+  }
+  vfs_file* f = vfs_file_alloc(sizeof(tar_member_file), fs, &g_tarReadOps, path);
+  if (!f) return nullptr;
+  tar_member_file* m = member_of(f);
+  m->owner = fs;
+  m->where = where;
+  m->link = (s->tree->nodes[node].st.mode & 0xF000) == 0xA000;
+  m->fields = s->tree->nodes[node];
+  return f;
+}
+
+constexpr vfs_fs_type make_tar_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x15;
+  t.name = L"tar";
+  t.extension = L"tar";
+  t.separator = L'/';
+  t.separator_flag = 1;
+  t.open = tar_fs_open;
+  t.open_on_file = tar_open_on_file;
+  t.detach = tar_detach;
+  t.is_read_only = tar_is_read_only;
+  t.mkdir = tar_mkdir;
+  t.remove = tar_remove;
+  t.stat = tar_stat;
+  t.find_first = tar_find_first;
+  t.get_disk_space = tar_disk_space;
+  t.open_file = tar_open_file;
+  return t;
+}
+
+}  // namespace
+
+const vfs_fs_type g_tarFsType = make_tar_type();
+
+int tar_abandon(vfs_fs* fs) {
+  if (fs->type != &g_tarFsType || !state_of(fs)->writer) return -1;
+  state_of(fs)->abandoned = true;
+  return 0;
+}

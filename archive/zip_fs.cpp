@@ -1,0 +1,656 @@
+// The zip driver: a zip archive as a folder. A reader lists the central
+// directory as a tree and opens one member at a time; a writer creates a new
+// archive member by member. Reading and writing the container are
+// zip_read.cpp's and zip_write.cpp's.
+#include "archive/zip_fs.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/archive_pack.h"
+#include "archive/zip_archive.h"
+#include "filesystem/vfs_archive.h"
+#include "filesystem/vfs_copy.h"
+#include "filesystem/vfs_driver.h"
+#include "filesystem/vfs_io.h"
+#include "platform/fsname.h"
+
+namespace {
+
+struct zip_state {
+  vfs_file* container = nullptr;  // handed back at detach
+  vfs_io_callbacks io{};          // over the container
+  zip_reader* reader = nullptr;
+  zip_writer* writer = nullptr;
+  int level = 9;
+  std::string password;           // the reader's cached password
+  bool has_password = false;
+  bool preset_tried = false;
+  vfs_tree* tree = nullptr;       // null until first needed
+  std::vector<uint64_t> locators;  // by node index: the member's central header
+  vfs_file* open_member = nullptr;
+  std::set<std::wstring> folders;  // made in a writer, by folder_key
+  bool failed = false;             // a writer's member or folder could not be written
+  bool abandoned = false;          // the pack was given up
+};
+
+// A folder path as a writer remembers it: '/' separators, no trailing one,
+// letter case ignored (names match so in the DOS layout).
+std::wstring folder_key(const wchar_t* path) {
+  std::wstring key = path;
+  for (wchar_t& c : key) c = c == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(c));
+  while (!key.empty() && (key.back() == L'/' || key.back() == L'.' || key.back() == L' ')) key.pop_back();
+  return key;
+}
+
+zip_state* state_of(vfs_fs* fs) { return static_cast<zip_state*>(fs->driver_data); }
+
+// ---------------------------------------------------------------------------
+// The listing.
+
+// Builds the tree from the central directory, once. Members whose names
+// cannot be used or would leave the archive are left out and named in the
+// error text; a damaged directory keeps what came before it.
+int load_tree(vfs_fs* fs) {
+  zip_state* s = state_of(fs);
+  if (s->tree) return 0;
+  if (!s->reader) return -1;
+  s->tree = vfs_tree_new(VFS_LAYOUT_DOS);
+  if (!s->tree) return -1;
+  fs->total_size = 0;
+  vfs_entry entry;
+  zip_member_info info;
+  int more;
+  for (more = zip_reader_first(s->reader, &info); more == 0; more = zip_reader_next(s->reader, &info)) {
+    std::wstring name = info.name;
+    if (!info.name_ok || name.size() >= VFS_MAX_NAME || !vfs_name_is_safe(name.c_str(), L'\\')) {
+      vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      continue;
+    }
+    std::memset(&entry, 0, sizeof(vfs_entry_fields));
+    entry.dos.attrib = info.attributes;
+    entry.dos.time_create = entry.dos.time_access = entry.dos.time_write = info.time;
+    entry.dos.size = info.is_dir ? 0 : info.size;
+    std::wcscpy(entry.name, name.c_str());
+    int32_t index = vfs_tree_add_path(s->tree, &entry);
+    if (index < 0) {
+      if (errno == ENOMEM) return -1;
+      vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      continue;
+    }
+    if (s->locators.size() < s->tree->count) s->locators.resize(s->tree->count, UINT64_MAX);
+    s->locators[index] = info.locator;
+    if (!info.is_dir) fs->total_size += info.size;
+  }
+  if (more < 0) vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Members being read.
+
+struct zip_member_file : vfs_file {
+  vfs_fs* owner;
+  zip_member_info info;
+  int failed;
+};
+
+zip_member_file* member_of(vfs_file* f) { return static_cast<zip_member_file*>(f); }
+
+size_t member_read(vfs_file* f, void* buffer, size_t count) {
+  zip_member_file* m = member_of(f);
+  zip_state* s = state_of(m->owner);
+  int64_t got = zip_member_read(s->reader, buffer, count);
+  if (got < 0) {
+    if (!m->failed) vfs_fs_set_error(m->owner, L"%ls", zip_reader_error(s->reader).c_str());
+    m->failed = 1;
+    // A wrong password is forgotten, so the next member asks again.
+    if (zip_member_bad_password(s->reader)) s->has_password = false;
+    return 0;
+  }
+  return static_cast<size_t>(got);
+}
+
+int member_seek(vfs_file* f, int64_t offset, int origin) {
+  zip_member_file* m = member_of(f);
+  uint64_t position = zip_member_tell(state_of(m->owner)->reader);
+  if (vfs_seek_compute(offset, origin, &position, m->info.size) != 0) return -1;
+  if (zip_member_seek(state_of(m->owner)->reader, position) != 0) {
+    m->failed = 1;
+    return -1;
+  }
+  return 0;
+}
+
+int member_tell(vfs_file* f, uint64_t* position) {
+  *position = zip_member_tell(state_of(member_of(f)->owner)->reader);
+  return 0;
+}
+
+int64_t member_close(vfs_file** file) {
+  vfs_file* f = *file;
+  *file = nullptr;
+  if (!f) return 0;
+  if (--f->ref_count > 0) return f->ref_count;
+  zip_member_file* m = member_of(f);
+  zip_state* s = state_of(m->owner);
+  zip_member_close(s->reader);
+  s->open_member = nullptr;
+  if (f->linked) f->linked->ops->close(&f->linked);
+  m->info.~zip_member_info();
+  vfs_file_free(f);
+  return 0;
+}
+
+int member_stat(vfs_file* f, vfs_entry* out) {
+  zip_member_file* m = member_of(f);
+  std::memset(out, 0, sizeof(vfs_entry_fields));
+  out->dos.attrib = m->info.attributes & ~0x100u;
+  out->dos.time_create = out->dos.time_access = out->dos.time_write = m->info.time;
+  out->dos.size = m->info.size;
+  vfs_copy_name(out->name, VFS_MAX_NAME, f->name);
+  return 0;
+}
+
+uint64_t member_size(vfs_file* f) { return member_of(f)->info.size; }
+
+int member_eof(vfs_file* f) {
+  zip_member_file* m = member_of(f);
+  return zip_member_tell(state_of(m->owner)->reader) >= m->info.size;
+}
+
+int member_error(vfs_file* f) { return member_of(f)->failed; }
+
+constexpr vfs_file_ops make_read_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.close = member_close;
+  o.read = member_read;
+  o.write = stub_return_zero<size_t, vfs_file*, const void*, size_t>;
+  o.seek = member_seek;
+  o.tell = member_tell;
+  o.stat = member_stat;
+  o.get_size = member_size;
+  o.eof = member_eof;
+  o.error = member_error;
+  return o;
+}
+const vfs_file_ops g_zipReadOps = make_read_ops();
+
+// Opens the member at a node: asks for a password when the member needs
+// one and none is cached; asks again after a wrong one, until the user
+// gives the right one or declines.
+vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
+  zip_state* s = state_of(fs);
+  if (s->open_member || load_tree(fs) != 0) return nullptr;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0 || static_cast<size_t>(node) >= s->locators.size() || s->locators[node] == UINT64_MAX) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  zip_member_info info;
+  if (zip_reader_goto(s->reader, s->locators[node], &info) != 0 || info.is_dir) return nullptr;
+  for (;;) {
+    int opened = zip_member_open(s->reader, s->has_password ? s->password.c_str() : nullptr);
+    if (opened == ZIP_OPEN_OK) break;
+    if (opened == ZIP_OPEN_FAILED) {
+      vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+      return nullptr;
+    }
+    if (opened == ZIP_OPEN_BAD_PASSWORD) s->has_password = false;
+    std::string answer;
+    if (!vfs_ask_password(info.name.c_str(), s->preset_tried, &answer)) {
+      vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+      errno = EACCES;
+      return nullptr;
+    }
+    s->preset_tried = true;
+    s->password = answer;
+    s->has_password = true;
+  }
+  vfs_file* f = vfs_file_alloc(sizeof(zip_member_file), fs, &g_zipReadOps, path);
+  if (!f) {
+    zip_member_close(s->reader);
+    return nullptr;
+  }
+  zip_member_file* m = member_of(f);
+  m->owner = fs;
+  new (&m->info) zip_member_info(info);
+  m->failed = 0;
+  s->open_member = f;
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// Members being written.
+
+struct zip_new_file : vfs_file {
+  vfs_fs* owner;
+  vfs_entry entry;
+  int has_entry;
+  int started;
+  int failed;
+  uint64_t size;
+};
+
+zip_new_file* new_of(vfs_file* f) { return static_cast<zip_new_file*>(f); }
+
+// Begins the zip entry: the name with '/' separators, the level, the
+// entry's time and attributes; with a password only when the data's CRC is
+// known (copy_from computes it first).
+int begin_entry(vfs_file* f, const char* password, uint32_t crc, int64_t size) {
+  zip_new_file* n = new_of(f);
+  zip_state* s = state_of(n->owner);
+  if (n->started) return n->failed ? -1 : 0;
+  n->started = 1;
+  std::wstring name = f->name;
+  for (wchar_t& c : name)
+    if (c == L'\\') c = L'/';
+  const vfs_time now = static_cast<vfs_time>(std::time(nullptr));
+  zip_new_member m{name.c_str(),
+                   n->has_entry ? n->entry.dos.time_write : now,
+                   n->has_entry ? (n->entry.dos.attrib & 0xFFu & ~VFS_ATTR_DIRECTORY) : 0u,
+                   s->level,
+                   password,
+                   crc,
+                   size >= 0 ? size : (n->has_entry ? static_cast<int64_t>(n->entry.dos.size) : -1)};
+  if (zip_writer_begin(s->writer, m) != 0) {
+    n->failed = 1;
+    s->failed = true;
+    vfs_fs_set_error(n->owner, L"%ls", zip_writer_error(s->writer).c_str());
+    return -1;
+  }
+  return 0;
+}
+
+size_t new_write(vfs_file* f, const void* buffer, size_t count) {
+  zip_new_file* n = new_of(f);
+  if (begin_entry(f, nullptr, 0, -1) != 0) return 0;
+  zip_writer* w = state_of(n->owner)->writer;
+  if (count && zip_writer_write(w, buffer, count) != 0) {
+    n->failed = 1;
+    state_of(n->owner)->failed = true;
+    vfs_fs_set_error(n->owner, L"%ls", zip_writer_error(w).c_str());
+    return 0;
+  }
+  n->size += count;
+  return count;
+}
+
+int new_copy_from(vfs_file* f, vfs_file* source, vfs_copy_options* options,
+                  const vfs_entry* source_entry) {
+  zip_new_file* n = new_of(f);
+  std::string password;
+  uint32_t crc = 0;
+  if (g_vfsPackPassword && *g_vfsPackPassword) {
+    password = pvx_name_to_native(g_vfsPackPassword);
+    crc = vfs_file_crc32_whole(source, nullptr, 0);
+    if (source->ops->error && source->ops->error(source)) return 0;
+  }
+  int64_t size = source->ops->get_size ? static_cast<int64_t>(source->ops->get_size(source)) : -1;
+  if (begin_entry(f, password.empty() ? nullptr : password.c_str(), crc, size) != 0) return 0;
+  // A member copied short must not stay in the archive as if it were whole.
+  if (!vfs_file_copy_data(f, source, options, source_entry)) {
+    n->failed = 1;
+    state_of(n->owner)->failed = true;
+    return 0;
+  }
+  return 1;
+}
+
+int new_seek(vfs_file* f, int64_t offset, int origin) {
+  zip_new_file* n = new_of(f);
+  uint64_t target = n->size;
+  if (vfs_seek_compute(offset, origin, &target, n->size) != 0 || target < n->size) return -1;
+  static const unsigned char zeros[4096] = {};
+  while (n->size < target) {
+    uint64_t left = target - n->size;
+    size_t piece = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
+    if (new_write(f, zeros, piece) != piece) return -1;
+  }
+  return 0;
+}
+
+int new_tell(vfs_file* f, uint64_t* position) {
+  *position = new_of(f)->size;
+  return 0;
+}
+
+int64_t new_close(vfs_file** file) {
+  vfs_file* f = *file;
+  *file = nullptr;
+  if (!f) return 0;
+  if (--f->ref_count > 0) return f->ref_count;
+  zip_new_file* n = new_of(f);
+  zip_state* s = state_of(n->owner);
+  int result = n->failed ? -1 : 0;
+  // A member that was never written makes no entry.
+  if (n->started && zip_writer_end(s->writer) != 0) {
+    vfs_fs_set_error(n->owner, L"%ls", zip_writer_error(s->writer).c_str());
+    result = -1;
+  }
+  if (result != 0) s->failed = true;
+  s->open_member = nullptr;
+  vfs_file_free(f);
+  return result;
+}
+
+uint64_t new_size(vfs_file* f) { return new_of(f)->size; }
+int new_error(vfs_file* f) { return new_of(f)->failed; }
+
+constexpr vfs_file_ops make_write_ops() {
+  vfs_file_ops o = vfs_member_file_ops();
+  o.close = new_close;
+  o.read = stub_return_zero<size_t, vfs_file*, void*, size_t>;
+  o.write = new_write;
+  o.seek = new_seek;
+  o.tell = new_tell;
+  o.get_size = new_size;
+  o.copy_from = new_copy_from;
+  o.error = new_error;
+  return o;
+}
+const vfs_file_ops g_zipWriteOps = make_write_ops();
+
+vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* entry) {
+  zip_state* s = state_of(fs);
+  if (s->open_member) return nullptr;
+  vfs_file* f = vfs_file_alloc(sizeof(zip_new_file), fs, &g_zipWriteOps, path);
+  if (!f) return nullptr;
+  zip_new_file* n = new_of(f);
+  n->owner = fs;
+  if (entry) {
+    n->entry = *entry;
+    n->has_entry = 1;
+  }
+  fs->modified = 1;
+  s->open_member = f;
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// The descriptor's operations.
+
+vfs_fs* make_fs(vfs_context* context, vfs_fs* parent, const wchar_t* root, zip_state* s) {
+  auto* fs = static_cast<vfs_fs*>(calloc(1, sizeof(vfs_fs)));
+  if (!fs) return nullptr;
+  vfs_fs_init(fs, s);
+  fs->context = context;
+  fs->parent = parent;
+  fs->type = &g_zipFsType;
+  fs->stat_layout = VFS_LAYOUT_DOS;
+  if (vfs_fs_set_root_path(fs, root) != 0) {
+    vfs_fs_free(fs);
+    return nullptr;
+  }
+  return fs;
+}
+
+vfs_file* zip_detach(vfs_fs** fs_pointer) {
+  vfs_fs* fs = *fs_pointer;
+  *fs_pointer = nullptr;
+  if (!fs) return nullptr;
+  std::unique_ptr<zip_state> s(state_of(fs));
+  vfs_file* container = s->container;
+  if (s->writer) {
+    bool complete = !s->failed && !s->abandoned;
+    std::wstring error;
+    if (!complete)
+      zip_writer_abandon(&s->writer);
+    else if (zip_writer_finish(&s->writer, &error) != 0)
+      complete = false;
+    if (!error.empty()) vfs_fs_set_error(fs, L"%ls", error.c_str());
+    container = archive_writer_container(fs, container, complete);
+  }
+  zip_reader_close(&s->reader);
+  vfs_tree_free(&s->tree);
+  vfs_fs_free(fs);
+  return container;
+}
+
+vfs_fs* zip_open_on_file(vfs_file* file) {
+  auto s = std::make_unique<zip_state>();
+  vfs_fill_io_callbacks(&s->io, file->fs);
+  s->reader = zip_reader_open(&s->io, file);
+  if (!s->reader) return nullptr;
+  s->container = file;
+  vfs_fs* fs = make_fs(file->fs->context, file->fs, file->name, s.get());
+  if (!fs) {
+    zip_reader_close(&s->reader);
+    return nullptr;
+  }
+  s.release();
+  return fs;
+}
+
+vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
+                 void* options) {
+  if (!parent) parent = context->root;
+  if (!path || !*path) return nullptr;
+  const bool existing = (mode & VFS_MODE_EXISTING) != 0;
+  vfs_file* container = parent->type->open_file(
+      parent, path, existing ? VFS_MODE_READ_EXISTING : VFS_MODE_NEW, nullptr);
+  if (!container) return nullptr;
+  if (existing) {
+    vfs_fs* fs = zip_open_on_file(container);
+    if (!fs) container->ops->close(&container);
+    return fs;
+  }
+  auto s = std::make_unique<zip_state>();
+  vfs_fill_io_callbacks(&s->io, parent);
+  s->writer = zip_writer_open(&s->io, container);
+  if (options) s->level = static_cast<const vfs_pack_options*>(options)->compression_level;
+  vfs_fs* fs = s->writer ? make_fs(context, parent, path, s.get()) : nullptr;
+  if (!fs) {
+    if (s->writer) zip_writer_abandon(&s->writer);
+    container->ops->close(&container);
+    return nullptr;
+  }
+  s->container = container;
+  s.release();
+  return fs;
+}
+
+int zip_is_read_only(vfs_fs* fs) { return state_of(fs)->writer ? 0 : 1; }
+
+// Every member is read whole and its CRC compared.
+int zip_check_integrity(vfs_fs* fs) {
+  zip_state* s = state_of(fs);
+  if (s->writer) return 1;
+  if (load_tree(fs) != 0) return 0;
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[64 * 1024]);
+  if (!buffer) return 0;
+  for (int32_t i = 0; static_cast<size_t>(i) < s->tree->count; ++i) {
+    if (static_cast<size_t>(i) >= s->locators.size() || s->locators[i] == UINT64_MAX) continue;
+    if (s->tree->nodes[i].dos.attrib & VFS_ATTR_DIRECTORY) continue;
+    std::wstring path = vfs_tree_path(s->tree, i, L'\\');
+    vfs_file* f = open_for_reading(fs, path.c_str());
+    if (!f) return 0;
+    size_t got;
+    while ((got = f->ops->read(f, buffer.get(), 64 * 1024)) > 0) {
+    }
+    bool good = !f->ops->error(f);
+    f->ops->close(&f);
+    if (!good) return 0;
+  }
+  return 1;
+}
+
+int zip_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
+  zip_state* s = state_of(fs);
+  if (!s->writer || !path || !*path || s->open_member) return -1;
+  std::wstring name = path;
+  for (wchar_t& c : name)
+    if (c == L'\\') c = L'/';
+  while (!name.empty() && (name.back() == L'/' || name.back() == L'.' || name.back() == L' '))
+    name.pop_back();
+  if (name.empty()) return -1;
+  name += L'/';
+  zip_new_member m{name.c_str(), time, VFS_ATTR_DIRECTORY, 0, nullptr, 0, 0};
+  if (s->folders.count(folder_key(name.c_str()))) return 0;
+  if (zip_writer_begin(s->writer, m) != 0 || zip_writer_end(s->writer) != 0) {
+    vfs_fs_set_error(fs, L"%ls", zip_writer_error(s->writer).c_str());
+    s->failed = true;
+    return -1;
+  }
+  s->folders.insert(folder_key(name.c_str()));
+  return 0;
+}
+
+// A member written into a new archive cannot be taken out of the stream
+// again: asked to remove one (the copy engine does so with a target it could
+// not fill), the writer gives the whole archive up instead, so that no
+// archive with a short member is ever kept. Readers remove nothing.
+int zip_remove(vfs_fs* fs, const wchar_t*) {
+  zip_state* s = state_of(fs);
+  if (s->writer) s->failed = true;
+  errno = ENOTSUP;
+  return -1;
+}
+
+int zip_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
+  if (!path || !*path) return vfs_fs_stat_root(fs, out);
+  zip_state* s = state_of(fs);
+  if (s->writer) {
+    // A writer knows the folders it made and the member open now.
+    const bool folder = s->folders.count(folder_key(path)) != 0;
+    if (!folder && (!s->open_member || vfs_path_compare(path, s->open_member->name, 0) != 0))
+      return -1;
+    if (out) {
+      std::memset(out, 0, sizeof(vfs_entry_fields));
+      if (folder) out->dos.attrib = VFS_ATTR_DIRECTORY;
+      vfs_copy_name(out->name, VFS_MAX_NAME, path);
+    }
+    return 0;
+  }
+  if (load_tree(fs) != 0) return -1;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0) return -1;
+  if (out) vfs_tree_get_entry(s->tree, node, out);
+  return 0;
+}
+
+vfs_finder* zip_find_first(vfs_fs* fs, const wchar_t* path) {
+  zip_state* s = state_of(fs);
+  if (s->writer || load_tree(fs) != 0) return nullptr;
+  vfs_find_callbacks callbacks;
+  vfs_tree_find_callbacks_init(s->tree, &callbacks);
+  return vfs_finder_from_callbacks(fs, path, &callbacks);
+}
+
+int zip_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,
+                   uint64_t* files) {
+  zip_state* s = state_of(fs);
+  if (s->writer || load_tree(fs) != 0) return -1;
+  if (total) *total = fs->total_size;
+  if (free_bytes) *free_bytes = 0;
+  if (dirs || files) {
+    vfs_tree_totals totals{};
+    uint64_t folders = vfs_tree_compute_totals(s->tree, &totals);
+    if (dirs) *dirs = folders;
+    if (files) *files = totals.files;
+  }
+  return 0;
+}
+
+// Unpacking is the copy engine's walk over the whole listing: the same name
+// checks, overwrite questions and removal of a failed target as any copy.
+// An overwrite answer of 0 ends the whole run (the walk alone would only
+// skip the file).
+struct unpack_job {
+  vfs_copy_job inner;  // first: the engine's callbacks get its address
+  vfs_copy_job* outer;
+  bool stopped;
+  static unpack_job* of(vfs_copy_job* job) { return reinterpret_cast<unpack_job*>(job); }
+  static int overwrite(vfs_fs* source, vfs_fs* target, const wchar_t* source_path,
+                       const wchar_t* target_path, const vfs_entry* source_entry,
+                       const vfs_entry* target_entry, vfs_copy_job* job) {
+    unpack_job* u = of(job);
+    int answer = u->outer->overwrite_prompt(source, target, source_path, target_path,
+                                            source_entry, target_entry, u->outer);
+    if (answer == 0) {
+      u->stopped = true;
+      return 2;
+    }
+    return answer;
+  }
+  static int keep_going(vfs_fs* target, vfs_copy_job* job) {
+    unpack_job* u = of(job);
+    if (u->stopped) return 0;
+    return u->outer->keep_going ? u->outer->keep_going(target, u->outer) : 1;
+  }
+};
+
+int zip_extract_all(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir, vfs_copy_job* job) {
+  zip_state* s = state_of(fs);
+  if (s->writer || load_tree(fs) != 0) return -1;
+  vfs_tree* all = vfs_fs_read_tree(fs, L"", nullptr);
+  if (!all) return -1;
+  vfs_copy_job plain{};
+  plain.recurse = 1;
+  unpack_job u{job ? *job : plain, job ? job : &plain, false};
+  u.inner.recurse = 1;
+  u.inner.keep_going = unpack_job::keep_going;
+  if (u.outer->overwrite_prompt) u.inner.overwrite_prompt = unpack_job::overwrite;
+  int result = vfs_copy_tree_start(target, target_dir, fs, L"", all, vfs_tree_first(all), &u.inner);
+  vfs_tree_free(&all);
+  if (job) job->failures = u.inner.failures;
+  return result && !u.stopped && u.inner.failures == 0 ? 0 : -1;
+}
+
+vfs_file* zip_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
+  if (!path || !*path) return nullptr;
+  zip_state* s = state_of(fs);
+  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
+  if (s->writer) {
+    if ((mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != (VFS_MODE_WRITE | VFS_MODE_CREATE)) return nullptr;
+    return open_for_writing(fs, path, entry);
+  }
+  if (write) {
+    errno = EROFS;
+    return nullptr;
+  }
+  return open_for_reading(fs, path);
+}
+
+constexpr vfs_fs_type make_zip_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x15;
+  t.name = L"zip";
+  t.extension = L"zip";
+  t.separator = L'\\';
+  t.open = zip_open;
+  t.open_on_file = zip_open_on_file;
+  t.detach = zip_detach;
+  t.is_read_only = zip_is_read_only;
+  t.check_integrity = zip_check_integrity;
+  t.mkdir = zip_mkdir;
+  t.remove = zip_remove;
+  t.stat = zip_stat;
+  t.find_first = zip_find_first;
+  t.get_disk_space = zip_disk_space;
+  t.extract_all = zip_extract_all;
+  t.open_file = zip_open_file;
+  return t;
+}
+
+}  // namespace
+
+const vfs_fs_type g_zipFsType = make_zip_type();
+
+int zip_abandon(vfs_fs* fs) {
+  if (fs->type != &g_zipFsType || !state_of(fs)->writer) return -1;
+  state_of(fs)->abandoned = true;
+  return 0;
+}
+
+size_t zip_listing_memory(vfs_fs* fs) {
+  if (fs->type != &g_zipFsType || load_tree(fs) != 0) return 0;
+  zip_state* s = state_of(fs);
+  return vfs_tree_memory(s->tree) + s->locators.capacity() * sizeof(uint64_t);
+}

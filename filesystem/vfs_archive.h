@@ -1,0 +1,31 @@
+// What archive drivers share with the program: the password hooks that the
+// application fills at start-up and the pack runner sets around a pack, and
+// the pack parameters handed to a driver that creates an archive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Asks the user for an archive password: (narrow name or null, wide member
+// name, address of the answer, parent window or null) -> nonzero when a
+// password was given; the answer replaces the heap text at the address
+// (malloc'ed; the caller frees it). Null while no prompt is installed.
+typedef int (*vfs_password_prompt)(const char* narrow_name, const wchar_t* name,
+                                   wchar_t** answer, void* parent);
+extern vfs_password_prompt g_vfsPasswordPrompt;
+// A password tried on encrypted members before asking, or null; set only
+// while the program opens an archive of its own.
+extern const wchar_t* g_vfsPresetPassword;
+// The password a pack encrypts new members with, or null: set by the pack
+// runner for the length of one pack.
+extern const wchar_t* g_vfsPackPassword;
+
+// The pack parameters of a driver's create (open with mode 10).
+struct vfs_pack_options {
+  int32_t compression_level;  // 0 (store) to 9 (smallest)
+};
+
+// A password for a member: the preset one first (unless it was already
+// tried), else the prompt. True with *password set (UTF-8 bytes), false when
+// no prompt is installed or the user declined.
+bool vfs_ask_password(const wchar_t* member, bool preset_tried, std::string* password);
