@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "archive/archive_drivers.h"
 #include "core/drives.h"
 #include "core/favorites.h"
 #include "core/module.h"
@@ -37,6 +38,7 @@
 #include "helpers/modal_answer.h"
 #include "helpers/xrcutil.h"
 #include "helpers/wx_test_app.h"
+#include "platform/fsname.h"
 #include "platform/pe_fixture.h"
 #include "panes/listview.h"
 #include "panes/paneview.h"
@@ -540,6 +542,64 @@ TEST_F(PaneTest, EnteringFilesDetectsTheirKind) {
   pane_->SelectItemByName("notes.txt");
   Command(wxID_DOWN);
   EXPECT_EQ(answer.count, 1);
+}
+
+// Enter on an archive goes into it as into a folder, ".." (Enter on the
+// parent row) and Backspace leave it with the cursor back on the archive.
+TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
+  archive_register_drivers();
+  for (int row : {VFS_ROW_ZIP, VFS_ROW_TAR, VFS_ROW_GZIP, VFS_ROW_BZIP})
+    EnableDriver(g_vfsDrivers[row].type);
+  make_dir(dir_.file("src"));
+  make_dir(dir_.file("src/docs"));
+  pvx_test::write_file(dir_.file("src/docs/readme.txt"), "read me\n");
+  pvx_test::write_file(dir_.file("src/top.txt"), "top\n");
+  pvx_test::write_file(root_ + "/notes.txt", "notes\n");
+  const std::string make =
+      "cd " + dir_.file("src") + " && zip -q -r " + root_ + "/a.zip . && tar -cf " + root_ +
+      "/b.tar . && tar -czf " + root_ + "/c.tar.gz . && cd " + root_ +
+      " && gzip -k notes.txt && bzip2 -k notes.txt";
+  ASSERT_EQ(0, system(make.c_str()));
+  ASSERT_TRUE(Open(root_));
+  struct Case {
+    const char* archive;
+    std::vector<std::wstring> rows;  // inside, in the pane's order
+  } cases[] = {
+      {"a.zip", {L"..", L"docs", L"top.txt"}},
+      {"b.tar", {L"..", L"docs", L"top.txt"}},
+      {"c.tar.gz", {L"..", L"c.tar"}},
+      {"notes.txt.gz", {L"..", L"notes.txt"}},
+      {"notes.txt.bz2", {L"..", L"notes.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ASSERT_TRUE(pane_->SelectItemByName(c.archive));
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 2000);
+    EXPECT_TRUE(pane_->GetDirectoryPath().Contains(c.archive)) << pane_->GetDirectoryPath();
+    EXPECT_EQ(Rows(), c.rows);
+    // Into a folder of the archive and out again.
+    if (pane_->SelectItemByName("docs")) {
+      Key(WXK_RETURN);
+      EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"readme.txt"}));
+      Key(WXK_BACK);
+      EXPECT_EQ(Current(), L"docs");
+    }
+    // ".." at the archive's top leaves it, the cursor on the archive.
+    pane_->SetCurrentRow(0);
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 2000);
+    EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
+    EXPECT_EQ(Current(), pvx_name_from_native(c.archive));
+  }
+  // A compressed tar inside: Enter twice reaches its members.
+  ASSERT_TRUE(pane_->SelectItemByName("c.tar.gz"));
+  Key(WXK_RETURN);
+  ASSERT_TRUE(pane_->SelectItemByName("c.tar"));
+  Key(WXK_RETURN);
+  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"docs", L"top.txt"}));
+  ResetEnabledDrivers();
+  EnableDriver(&g_hostFsType);
 }
 
 TEST_F(PaneTest, NamesThatAreNotUtf8AreListedAndRenamed) {
