@@ -8,7 +8,41 @@
 #include <string>
 
 #include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
+
+vfs_fs* archive_fs_alloc(size_t size, const vfs_fs_type* type, vfs_context* context,
+                         vfs_fs* parent, const wchar_t* root, uint32_t layout, void* driver_data) {
+  if (size < sizeof(vfs_fs)) return nullptr;
+  auto* fs = static_cast<vfs_fs*>(std::calloc(1, size));
+  if (!fs) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  vfs_fs_init(fs, driver_data);
+  fs->context = context;
+  fs->parent = parent;
+  fs->type = type;
+  fs->stat_layout = layout;
+  if (vfs_fs_set_root_path(fs, root) != 0) {
+    vfs_fs_free(fs);
+    return nullptr;
+  }
+  return fs;
+}
+
+int archive_seek_forward(vfs_file* file, uint64_t written, int64_t offset, int origin) {
+  uint64_t target = written;
+  if (vfs_seek_compute(offset, origin, &target, written) != 0 || target < written) return -1;
+  static const unsigned char zeros[4096] = {};
+  while (written < target) {
+    uint64_t left = target - written;
+    size_t piece = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
+    if (file->ops->write(file, zeros, piece) != piece) return -1;
+    written += piece;
+  }
+  return 0;
+}
 
 char* wide_to_narrow_dup(const wchar_t* text) {
   if (!text) return nullptr;

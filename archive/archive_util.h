@@ -5,6 +5,18 @@
 #include "filesystem/vfs_codepage.h"
 #include "filesystem/vfs_types.h"
 
+// A zeroed file-system record of `size` bytes (a driver's derived record, at
+// least sizeof(vfs_fs)) with count 1, its type, context, parent, entry layout,
+// driver data and root path; null when memory ran out or the path does not
+// fit. Freed with vfs_fs_free.
+vfs_fs* archive_fs_alloc(size_t size, const vfs_fs_type* type, vfs_context* context,
+                         vfs_fs* parent, const wchar_t* root, uint32_t layout, void* driver_data);
+
+// The seek of a member being written into a stream: forward only, the gap
+// written as zero bytes through the file's write; *written is the member's
+// size so far. 0, or -1 for a backward or bad seek or a failed write.
+int archive_seek_forward(vfs_file* file, uint64_t written, int64_t offset, int origin);
+
 // Heap copies in the current locale's encoding; the caller frees them.
 char* wide_to_narrow_dup(const wchar_t* text);
 wchar_t* narrow_to_wide_dup(const char* text);

@@ -30,22 +30,12 @@ void release_parts(ro_archive* a) {
 ro_archive* ro_archive_new(size_t size, vfs_file* container, const vfs_fs_type* type,
                            const ro_archive_ops* ops, uint32_t layout) {
   if (!container || size < sizeof(ro_archive)) return nullptr;
-  auto* a = static_cast<ro_archive*>(calloc(1, size));
-  if (!a) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  vfs_fs_init(a, nullptr);
-  a->context = container->fs ? container->fs->context : nullptr;
-  a->parent = container->fs;
-  a->type = type;
-  a->stat_layout = layout;
+  auto* a = static_cast<ro_archive*>(
+      archive_fs_alloc(size, type, container->fs ? container->fs->context : nullptr,
+                       container->fs, container->name, layout, nullptr));
+  if (!a) return nullptr;
   a->container = container;
   a->ops = ops;
-  if (vfs_fs_set_root_path(a, container->name) != 0) {
-    vfs_fs_free(a);
-    return nullptr;
-  }
   return a;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_util.h"
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
 #include "platform/fsname.h"
@@ -34,21 +35,6 @@ struct single_state {
 
 single_state* state_of(vfs_fs* fs) { return static_cast<single_state*>(fs->driver_data); }
 
-vfs_fs* make_fs(const vfs_fs_type* type, vfs_context* context, vfs_fs* parent,
-                const wchar_t* root, single_state* s) {
-  auto* fs = static_cast<vfs_fs*>(calloc(1, sizeof(vfs_fs)));
-  if (!fs) return nullptr;
-  vfs_fs_init(fs, s);
-  fs->context = context;
-  fs->parent = parent;
-  fs->type = type;
-  fs->stat_layout = VFS_LAYOUT_DOS;
-  if (vfs_fs_set_root_path(fs, root) != 0) {
-    vfs_fs_free(fs);
-    return nullptr;
-  }
-  return fs;
-}
 
 // Makes the member's entry and extracts it into the scratch folder, once.
 // A failed extraction leaves no copy and its words in the error text; stat
@@ -158,7 +144,8 @@ vfs_fs* single_open_on_file(const vfs_fs_type* type, const single_codec* codec, 
   vfs_entry own;
   if (file->ops->stat && file->ops->stat(file, &own) == 0)
     s->container_time = vfs_entry_mtime(file->fs->stat_layout, &own);
-  vfs_fs* fs = make_fs(type, file->fs->context, file->fs, file->name, s.get());
+  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), type, file->fs->context,
+                                file->fs, file->name, VFS_LAYOUT_DOS, s.get());
   if (!fs) {
     delete s->stream;
     return nullptr;
@@ -186,7 +173,8 @@ vfs_fs* single_open(const vfs_fs_type* type, const single_codec* codec, vfs_cont
   s->writer = true;
   vfs_fill_io_callbacks(&s->io, parent);
   s->stream = codec->open_stream(container, &s->io, VFS_MODE_NEW);
-  vfs_fs* fs = s->stream ? make_fs(type, context, parent, path, s.get()) : nullptr;
+  vfs_fs* fs = s->stream ? archive_fs_alloc(sizeof(vfs_fs), type, context,
+                                            parent, path, VFS_LAYOUT_DOS, s.get()) : nullptr;
   if (!fs) {
     delete s->stream;
     container->ops->close(&container);

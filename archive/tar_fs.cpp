@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_util.h"
 #include "archive/tar_archive.h"
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
@@ -224,16 +225,7 @@ int new_tell(vfs_file* f, uint64_t* position) {
 }
 
 int new_seek(vfs_file* f, int64_t offset, int origin) {
-  auto* n = static_cast<tar_new_file*>(f);
-  uint64_t target = n->size;
-  if (vfs_seek_compute(offset, origin, &target, n->size) != 0 || target < n->size) return -1;
-  static const unsigned char zeros[4096] = {};
-  while (n->size < target) {
-    uint64_t left = target - n->size;
-    size_t piece = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
-    if (new_write(f, zeros, piece) != piece) return -1;
-  }
-  return 0;
+  return archive_seek_forward(f, static_cast<tar_new_file*>(f)->size, offset, origin);
 }
 
 int64_t new_close(vfs_file** file) {
@@ -295,20 +287,6 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
 // ---------------------------------------------------------------------------
 // The descriptor's operations.
 
-vfs_fs* make_fs(vfs_context* context, vfs_fs* parent, const wchar_t* root, tar_state* s) {
-  auto* fs = static_cast<vfs_fs*>(calloc(1, sizeof(vfs_fs)));
-  if (!fs) return nullptr;
-  vfs_fs_init(fs, s);
-  fs->context = context;
-  fs->parent = parent;
-  fs->type = &g_tarFsType;
-  fs->stat_layout = VFS_LAYOUT_STAT;
-  if (vfs_fs_set_root_path(fs, root) != 0) {
-    vfs_fs_free(fs);
-    return nullptr;
-  }
-  return fs;
-}
 
 vfs_file* tar_detach(vfs_fs** fs_pointer) {
   vfs_fs* fs = *fs_pointer;
@@ -337,7 +315,8 @@ vfs_fs* tar_open_on_file(vfs_file* file) {
   vfs_fill_io_callbacks(&s->io, file->fs);
   s->reader = tar_reader_open(&s->io, file);
   if (!s->reader) return nullptr;
-  vfs_fs* fs = make_fs(file->fs->context, file->fs, file->name, s.get());
+  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_tarFsType, file->fs->context,
+                                file->fs, file->name, VFS_LAYOUT_STAT, s.get());
   if (!fs) {
     tar_reader_close(&s->reader);
     return nullptr;
@@ -365,7 +344,8 @@ vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
   auto s = std::make_unique<tar_state>();
   vfs_fill_io_callbacks(&s->io, parent);
   s->writer = tar_writer_open(&s->io, container);
-  vfs_fs* fs = s->writer ? make_fs(context, parent, trimmed.c_str(), s.get()) : nullptr;
+  vfs_fs* fs = s->writer ? archive_fs_alloc(
+      sizeof(vfs_fs), &g_tarFsType, context, parent, trimmed.c_str(), VFS_LAYOUT_STAT, s.get()) : nullptr;
   if (!fs) {
     tar_writer_abandon(&s->writer);
     container->ops->close(&container);

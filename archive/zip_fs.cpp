@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_util.h"
 #include "archive/zip_archive.h"
 #include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_copy.h"
@@ -304,16 +305,7 @@ int new_copy_from(vfs_file* f, vfs_file* source, vfs_copy_options* options,
 }
 
 int new_seek(vfs_file* f, int64_t offset, int origin) {
-  zip_new_file* n = new_of(f);
-  uint64_t target = n->size;
-  if (vfs_seek_compute(offset, origin, &target, n->size) != 0 || target < n->size) return -1;
-  static const unsigned char zeros[4096] = {};
-  while (n->size < target) {
-    uint64_t left = target - n->size;
-    size_t piece = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
-    if (new_write(f, zeros, piece) != piece) return -1;
-  }
-  return 0;
+  return archive_seek_forward(f, new_of(f)->size, offset, origin);
 }
 
 int new_tell(vfs_file* f, uint64_t* position) {
@@ -376,20 +368,6 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
 // ---------------------------------------------------------------------------
 // The descriptor's operations.
 
-vfs_fs* make_fs(vfs_context* context, vfs_fs* parent, const wchar_t* root, zip_state* s) {
-  auto* fs = static_cast<vfs_fs*>(calloc(1, sizeof(vfs_fs)));
-  if (!fs) return nullptr;
-  vfs_fs_init(fs, s);
-  fs->context = context;
-  fs->parent = parent;
-  fs->type = &g_zipFsType;
-  fs->stat_layout = VFS_LAYOUT_DOS;
-  if (vfs_fs_set_root_path(fs, root) != 0) {
-    vfs_fs_free(fs);
-    return nullptr;
-  }
-  return fs;
-}
 
 vfs_file* zip_detach(vfs_fs** fs_pointer) {
   vfs_fs* fs = *fs_pointer;
@@ -419,7 +397,8 @@ vfs_fs* zip_open_on_file(vfs_file* file) {
   s->reader = zip_reader_open(&s->io, file);
   if (!s->reader) return nullptr;
   s->container = file;
-  vfs_fs* fs = make_fs(file->fs->context, file->fs, file->name, s.get());
+  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, file->fs->context,
+                                file->fs, file->name, VFS_LAYOUT_DOS, s.get());
   if (!fs) {
     zip_reader_close(&s->reader);
     return nullptr;
@@ -445,7 +424,8 @@ vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
   vfs_fill_io_callbacks(&s->io, parent);
   s->writer = zip_writer_open(&s->io, container);
   if (options) s->level = static_cast<const vfs_pack_options*>(options)->compression_level;
-  vfs_fs* fs = s->writer ? make_fs(context, parent, path, s.get()) : nullptr;
+  vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, context,
+                                            parent, path, VFS_LAYOUT_DOS, s.get()) : nullptr;
   if (!fs) {
     if (s->writer) zip_writer_abandon(&s->writer);
     container->ops->close(&container);
