@@ -27,20 +27,11 @@ vfs_fs* gz_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, ui
 vfs_fs* gz_open_on_file(vfs_file* file) { return single_open_on_file(&g_gzipFsType, &kGzip, file); }
 
 constexpr vfs_fs_type make_gzip_type() {
-  vfs_fs_type t = vfs_default_type();
-  t.caps = 0x0D;
+  vfs_fs_type t = single_type();
   t.name = L"gzip";
   t.extension = L"gz";
-  t.separator = L'/';
   t.open = gz_fs_open;
   t.open_on_file = gz_open_on_file;
-  t.detach = single_detach;
-  t.remove = single_remove;
-  t.is_read_only = single_is_read_only;
-  t.stat = single_stat;
-  t.find_first = single_find_first;
-  t.get_disk_space = single_disk_space;
-  t.open_file = single_open_file;
   return t;
 }
 

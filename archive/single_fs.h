@@ -7,7 +7,7 @@
 #include <string>
 
 #include "archive/archive_filter.h"
-#include "filesystem/vfs_types.h"
+#include "filesystem/vfs_driver.h"
 
 struct single_codec {
   const wchar_t* temp_name;  // the driver's folder in the scratch folder
@@ -35,3 +35,19 @@ int single_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_
 int single_abandon(vfs_fs* fs);
 int single_remove(vfs_fs* fs, const wchar_t* path);
 vfs_file* single_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry);
+
+// The descriptor the gzip and bzip2 drivers share; each sets its name,
+// extension, open and open_on_file over it.
+constexpr vfs_fs_type single_type() {
+  vfs_fs_type t = vfs_default_type();
+  t.caps = 0x0D;
+  t.separator = L'/';
+  t.detach = single_detach;
+  t.remove = single_remove;
+  t.is_read_only = single_is_read_only;
+  t.stat = single_stat;
+  t.find_first = single_find_first;
+  t.get_disk_space = single_disk_space;
+  t.open_file = single_open_file;
+  return t;
+}
