@@ -196,7 +196,9 @@ int find_next_cb(void* handle, vfs_entry* out) {
   for (;;) {
     errno = 0;
     struct dirent* d = readdir(h->dir);
-    if (!d) return -1;
+    // readdir answers null at the end and on an error alike; only errno
+    // tells a listing that broke off from a complete one.
+    if (!d) return errno ? VFS_FIND_FAILED : -1;
     const char* n = d->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     if (stat_at(h->fd, n, AT_SYMLINK_NOFOLLOW, out) != 0) {

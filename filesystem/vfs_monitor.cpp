@@ -29,6 +29,9 @@ struct vfs_disk_watch {
   vfs_disk_watch_callback callback;
   int notify_fd;  // inotify
   int stop_fd;    // eventfd: the stop event
+  // Set when the watch was stopped from inside its own callback: the thread
+  // cannot join itself, so it frees the record when it leaves.
+  bool orphaned;
 };
 
 namespace {
@@ -37,7 +40,18 @@ const uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO 
                             IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
                             IN_ONLYDIR;
 
-void watcher_thread(vfs_disk_watch* w) {
+void close_fd(int* fd) {
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
+}
+
+void free_watch(vfs_disk_watch* w) {
+  close_fd(&w->notify_fd);
+  close_fd(&w->stop_fd);
+  delete w;
+}
+
+void watch_loop(vfs_disk_watch* w) {
   alignas(struct inotify_event) char buffer[16384];
   pollfd fds[2] = {{w->stop_fd, POLLIN, 0}, {w->notify_fd, POLLIN, 0}};
   for (;;) {
@@ -62,14 +76,22 @@ void watcher_thread(vfs_disk_watch* w) {
       p += sizeof(inotify_event) + ev->len;
     }
     if (changed && w->callback) w->callback(w, w->user);
+    if (w->orphaned) return;
     // The folder itself went away: nothing more can come.
     if (gone) return;
   }
 }
 
-void close_fd(int* fd) {
-  if (*fd >= 0) close(*fd);
-  *fd = -1;
+// The watch whose thread this is (null on every other thread).
+thread_local vfs_disk_watch* t_ownWatch = nullptr;
+
+void watcher_thread(vfs_disk_watch* w) {
+  t_ownWatch = w;
+  watch_loop(w);
+  if (w->orphaned) {
+    w->thread.detach();
+    free_watch(w);
+  }
 }
 
 // The hook through which a file system reports a change it made. The
@@ -134,13 +156,17 @@ void vfs_disk_watch_stop(vfs_disk_watch** watch) {
   if (!watch || !*watch) return;
   vfs_disk_watch* w = *watch;
   *watch = nullptr;
+  if (t_ownWatch == w) {
+    // Called from the callback: no further callback runs once it returns.
+    w->callback = nullptr;
+    w->orphaned = true;
+    return;
+  }
   uint64_t one = 1;
   while (write(w->stop_fd, &one, sizeof one) < 0 && errno == EINTR) {
   }
   if (w->thread.joinable()) w->thread.join();
-  close_fd(&w->notify_fd);
-  close_fd(&w->stop_fd);
-  delete w;
+  free_watch(w);
 }
 
 vfs_disk_watch* vfs_host_watch(vfs_fs* fs, const wchar_t* path,

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,6 +165,41 @@ TEST_F(HostTest, ListingGivesNamesSizesTimesAndLinksAsLinks) {
   EXPECT_EQ(inner[L"inner"].st.size, 2u);
   EXPECT_EQ(fs_->type->find_first(fs_, L"missing"), nullptr);
   EXPECT_EQ(fs_->type->find_first(fs_, L"a.txt"), nullptr);
+}
+
+// A listing that breaks off on an error is not a complete listing: the
+// network folder of a process that ended while it was being listed fails
+// on its next read (EINVAL), which must not pass for the end of the folder.
+TEST_F(HostTest, AListingThatBreaksOffIsMarkedFailed) {
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c;
+    close(gate[1]);
+    (void)!read(gate[0], &c, 1);
+    _exit(0);
+  }
+  close(gate[0]);
+  std::wstring folder = L"/proc/" + std::to_wstring(child) + L"/net";
+  vfs_finder* finder = context_->root->type->find_first(context_->root, folder.c_str());
+  ASSERT_NE(finder, nullptr);
+  close(gate[1]);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  vfs_entry e;
+  int entries = 0;
+  while (finder->next(finder, &e) == 0) entries++;
+  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(finder->failed, 1u);
+  finder->close(&finder);
+
+  // A complete listing is not marked.
+  finder = fs_->type->find_first(fs_, L"");
+  while (finder->next(finder, &e) == 0) {
+  }
+  EXPECT_EQ(finder->failed, 0u);
+  finder->close(&finder);
 }
 
 TEST_F(HostTest, StatFollowsLinksButTheListingViewDoesNot) {

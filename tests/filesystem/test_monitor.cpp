@@ -185,3 +185,56 @@ TEST_F(MonitorTest, OtherFileSystemsReportThroughTheHook) {
 }
 
 }  // namespace
+
+// A pane that stops its monitor from inside the monitor's own callback (on
+// the watcher thread, for a disk folder; on the changing thread, for the
+// hook) must neither deadlock nor crash, and no callback follows the stop.
+struct SelfStopper {
+  std::mutex mutex;
+  std::condition_variable cv;
+  vfs_monitor* monitor = nullptr;
+  int calls = 0;
+
+  static void callback(vfs_dir*, void* user) {
+    SelfStopper* s = static_cast<SelfStopper*>(user);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    s->calls++;
+    vfs_monitor_stop(&s->monitor);
+    s->cv.notify_all();
+  }
+  bool wait_stopped() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(5), [&] { return monitor == nullptr; });
+  }
+};
+
+TEST_F(MonitorTest, StopFromInsideItsOwnCallback) {
+  const size_t tasks = count_entries("/proc/self/task");
+  SelfStopper disk;
+  wchar_t handle_path[] = L"w";
+  vfs_dir handle{fs_, handle_path};
+  {
+    std::lock_guard<std::mutex> lock(disk.mutex);
+    disk.monitor = vfs_monitor_start(&handle, SelfStopper::callback, &disk);
+    ASSERT_NE(disk.monitor->disk_watch, nullptr);
+  }
+  write_file(dir_.file("w/a"), "1");
+  ASSERT_TRUE(disk.wait_stopped());
+  write_file(dir_.file("w/b"), "2");
+  // The orphaned thread leaves by itself once its callback has returned.
+  for (int i = 0; i < 500 && count_entries("/proc/self/task") != tasks; ++i) usleep(10000);
+  EXPECT_EQ(count_entries("/proc/self/task"), tasks);
+  EXPECT_EQ(disk.calls, 1);
+
+  vfs_fs* mem = vfs_memory_open(context_, nullptr, L"MEM", 0, nullptr);
+  wchar_t mem_path[] = L"";
+  vfs_dir mem_handle{mem, mem_path};
+  SelfStopper hooked;
+  hooked.monitor = vfs_monitor_start(&mem_handle, SelfStopper::callback, &hooked);
+  vfs_fs_notify(mem, L"x");
+  vfs_fs_notify(mem, L"y");
+  EXPECT_EQ(hooked.monitor, nullptr);
+  EXPECT_EQ(hooked.calls, 1);
+  EXPECT_EQ(mem->notify, nullptr);
+  mem->type->release(&mem);
+}
