@@ -61,7 +61,8 @@ typedef int (*progress_fn)(uint64_t, uint64_t, uint64_t, void*);
 // Copies everything of `in` into `out`, chunk by chunk, with progress.
 bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progress, void* user,
               uint64_t* copied) {
-  if (total == 0 && progress) return progress(0, 0, 0, user) != 0;
+  // The announced size only feeds the progress: a file of /proc or /sys
+  // says 0 and has data, so every copy reads to the end.
   uint64_t& done = *copied;
   bool kernel_copy = true;
   char* buffer = nullptr;
@@ -70,8 +71,10 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
     ssize_t n = -1;
     if (kernel_copy) {
       n = copy_file_range(in, nullptr, out, nullptr, chunk, 0);
-      if (n < 0 && done == 0 &&
-          (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      // The kernel copies no further than the size a file announces: a
+      // first answer of 0 is checked by reading.
+      if (done == 0 && (n == 0 || (n < 0 && (errno == EXDEV || errno == EINVAL ||
+                                             errno == ENOSYS || errno == EOPNOTSUPP)))) {
         kernel_copy = false;
         continue;
       }
@@ -91,7 +94,10 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
       ok = false;
       break;
     }
-    if (n == 0) break;
+    if (n == 0) {
+      if (done == 0 && progress && !progress(0, 0, 0, user)) ok = false;
+      break;
+    }
     done += static_cast<uint64_t>(n);
     if (progress && !progress(static_cast<uint64_t>(n), done, total, user)) {
       ok = false;
@@ -179,7 +185,10 @@ bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
   if (out->ops->set_size && out->ops->set_size(out, size) != 0) return false;
   bool ok = out->ops->copy_from ? out->ops->copy_from(out, src, options, size_entry) != 0
                                 : vfs_file_copy_data(out, src, options, size_entry) != 0;
-  return ok && out->ops->get_size(out) == src->ops->get_size(src);
+  if (!ok) return false;
+  // A source that announces no size (a file of /proc) was read to its end.
+  const uint64_t announced = src->ops->get_size(src);
+  return announced == 0 || out->ops->get_size(out) == announced;
 }
 
 // The data of one file into a new disk file that replaces `tpath` only when
@@ -377,8 +386,9 @@ int vfs_host_copy_file(const wchar_t* target, const wchar_t* source, uint64_t ch
   if (ok) {
     uint64_t done = 0;
     ok = copy_fds(in, out, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
-    // A file that changed size while it was copied is not a faithful copy.
-    if (ok) ok = done == static_cast<uint64_t>(st.st_size);
+    // A file that changed size while it was copied is not a faithful copy
+    // (a file that announces no size is read to its end).
+    if (ok && st.st_size != 0) ok = done == static_cast<uint64_t>(st.st_size);
     if (ok) ok = fchmod(out, st.st_mode & 0777) == 0;
     if (ok) {
       struct timespec times[2] = {st.st_atim, st.st_mtim};

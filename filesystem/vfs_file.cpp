@@ -204,10 +204,13 @@ int64_t vfs_member_close(vfs_file** file) {
   *file = nullptr;
   int64_t left = --f->ref_count;
   if (left > 0) return left;
-  if (f->io && f->io->close) f->io->close(f->io->opaque, f->stream);
-  if (f->linked && f->linked->ops->close) f->linked->ops->close(&f->linked);
+  // The byte-I/O close is where a writer's last bytes go out: its failure
+  // is the member's.
+  int64_t result = 0;
+  if (f->io && f->io->close && f->io->close(f->io->opaque, f->stream) != 0) result = -1;
+  if (f->linked && f->linked->ops->close && f->linked->ops->close(&f->linked) < 0) result = -1;
   vfs_file_free(f);
-  return 0;
+  return result;
 }
 
 size_t vfs_member_read(vfs_file* f, void* buffer, size_t count) {
@@ -295,11 +298,12 @@ int vfs_file_copy_data(vfs_file* target, vfs_file* source, vfs_copy_options* opt
   auto progress = options ? options->progress : nullptr;
   void* user = options ? options->user : nullptr;
 
-  if (total == 0) return progress ? (progress(0, 0, 0, user) ? 1 : 0) : 1;
-
+  // An announced size of 0 is not taken for an empty file: files of /proc
+  // and /sys say 0 and give their data on reading. The data is read to its
+  // end whatever was announced.
   void* allocated = nullptr;
   if (!buffer || size == 0) {
-    if (size == 0) size = total;
+    if (size == 0) size = total ? total : 65536;
     if (size > SIZE_MAX) size = SIZE_MAX;
     allocated = malloc(static_cast<size_t>(size));
     if (!allocated) return 0;
@@ -321,12 +325,14 @@ int vfs_file_copy_data(vfs_file* target, vfs_file* source, vfs_copy_options* opt
       }
       count += got;
     }
-    if (progress && !progress(got, count, total, user)) {
+    // The read that finds the end reports only for a file that gave
+    // nothing at all (progress once, with zeros).
+    if (progress && (got > 0 || count == 0) && !progress(got, count, total, user)) {
       result = 0;
       break;
     }
-    // A short read before the announced end is not yet the end.
-  } while (got == chunk || (got > 0 && count < total));
+    // Only a read that gives nothing is the end; a short one is not.
+  } while (got > 0);
 
   // A read error, or a source that gave less than it announced, leaves a
   // truncated target: that is no copy.
@@ -358,7 +364,9 @@ int vfs_file_copy_to_dir(vfs_file* file, vfs_fs* target, const wchar_t* target_d
   vfs_file* out = target->type->open_file(target, path_out, VFS_MODE_NEW, &entry);
   if (!out) return 0;
   int result = vfs_file_copy_data(out, file, nullptr, nullptr);
-  out->ops->close(&out);
+  // The close is where a disk file's last bytes are written: its failure
+  // means no copy.
+  if (out->ops->close(&out) != 0) result = 0;
   return result;
 }
 

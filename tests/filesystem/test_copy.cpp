@@ -450,3 +450,29 @@ TEST_F(CopyTest, RefusesNamesThatLeaveTheTarget) {
 }
 
 }  // namespace
+
+// Files of /proc announce 0 bytes and give their data on reading: a copy,
+// with a progress callback or without, holds that data, to the disk and to
+// another file system alike.
+TEST_F(CopyTest, AFileThatAnnouncesNoSizeIsCopiedWhole) {
+  vfs_fs* proc = g_hostFsType.open(context_, nullptr, L"/proc/self", 0, nullptr);
+  ASSERT_NE(proc, nullptr);
+  vfs_fs* mem = vfs_memory_open(context_, nullptr, L"MEM", 0, nullptr);
+  for (bool with_progress : {true, false}) {
+    SCOPED_TRACE(with_progress);
+    vfs_copy_options o{};
+    o.progress = with_progress ? Recorder::progress : nullptr;
+    o.user = &rec_;
+    ASSERT_EQ(vfs_copy_file_by_path(dst_, proc, L"status", L"status", nullptr, &o), 1);
+    EXPECT_NE(read_file(dst("status")).find("Name:"), std::string::npos);
+    ASSERT_EQ(vfs_copy_file_by_path(mem, proc, L"status", L"status", nullptr, &o), 1);
+    vfs_file* f = mem->type->open_file(mem, L"status", VFS_MODE_READ_EXISTING, nullptr);
+    ASSERT_NE(f, nullptr);
+    std::string got(4096, '\0');
+    got.resize(f->ops->read(f, &got[0], got.size()));
+    f->ops->close(&f);
+    EXPECT_NE(got.find("Name:"), std::string::npos);
+  }
+  mem->type->release(&mem);
+  proc->type->release(&proc);
+}

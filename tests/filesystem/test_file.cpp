@@ -225,6 +225,66 @@ TEST(CopyData, EmptySourceAsksProgressOnce) {
   target->ops->close(&target);
 }
 
+// A source whose entry announces 0 bytes but that has data (a file of /proc
+// or /sys) is read to its end: a copy of it is not empty.
+TEST(CopyData, AnAnnouncedSizeOfZeroIsReadToTheEnd) {
+  Memory m;
+  vfs_file* source = m.make(L"status", "State: running\n");
+  vfs_entry announced{};
+  announced.dos.size = 0;
+  for (bool with_progress : {true, false}) {
+    vfs_file* target = m.open(L"t");
+    CopyLog log;
+    vfs_copy_options o = options_for(&log, nullptr, 0);
+    EXPECT_EQ(1, vfs_file_copy_data(target, source, with_progress ? &o : nullptr, &announced));
+    target->ops->close(&target);
+    EXPECT_EQ("State: running\n", m.read_all(L"t")) << with_progress;
+  }
+  source->ops->close(&source);
+}
+
+// The stock member close passes on the byte-I/O close's failure (a writer's
+// final flush), and copying a file into a folder fails when the target's
+// close does.
+int failing_io_close(void*, void*) { return -1; }
+const vfs_file_ops* g_realOps = nullptr;
+vfs_file_ops g_failingCloseOps;
+int64_t failing_close(vfs_file** file) {
+  (*file)->ops = g_realOps;
+  g_realOps->close(file);
+  return -1;
+}
+vfs_file* open_with_failing_close(vfs_fs* fs, const wchar_t* path, uint32_t mode,
+                                  const vfs_entry* e) {
+  vfs_file* out = vfs_memory_open_file(fs, path, mode, e);
+  if (!out) return nullptr;
+  g_realOps = out->ops;
+  g_failingCloseOps = *out->ops;
+  g_failingCloseOps.close = failing_close;
+  out->ops = &g_failingCloseOps;
+  return out;
+}
+
+TEST(MemberOps, AFailedCloseIsReported) {
+  vfs_file_ops ops{};
+  ops.close = vfs_member_close;
+  vfs_file* f = vfs_file_alloc(sizeof(vfs_file), nullptr, &ops, L"member");
+  ASSERT_NE(f, nullptr);
+  f->io->close = failing_io_close;
+  EXPECT_EQ(-1, f->ops->close(&f));
+
+  Memory source, target(nullptr, L"TARGET");
+  vfs_file* file = source.make(L"a.txt", "data");
+  const vfs_fs_type* real_type = target.fs->type;
+  vfs_fs_type failing = *real_type;
+  failing.open_file = open_with_failing_close;
+  target.fs->type = &failing;
+  wchar_t path[VFS_MAX_PATH];
+  EXPECT_EQ(0, vfs_file_copy_to_dir(file, target.fs, L"", path, VFS_MAX_PATH));
+  target.fs->type = real_type;
+  file->ops->close(&file);
+}
+
 // A file whose reads fail part-way, or whose writes take only part.
 struct Faulty : vfs_file {
   size_t readable;  // bytes it yields before failing
@@ -235,6 +295,7 @@ struct Faulty : vfs_file {
 
 size_t faulty_read(vfs_file* f, void* buffer, size_t count) {
   Faulty* x = static_cast<Faulty*>(f);
+  if (x->position >= 100) return 0;  // the end of its 100 bytes
   if (x->position >= x->readable) {
     x->failed = 1;
     return 0;
