@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <new>
 #include <string>
 
 #include <gio/gio.h>
@@ -33,47 +35,42 @@ bool host_native_path(vfs_fs* fs, const wchar_t* path, char* out, size_t capacit
   return pvx_name_to_native(full, out, capacity) >= 0;
 }
 
-// Flushes a wipe pass of a disk file to the device.
-bool sync_host_file(vfs_fs* fs, const wchar_t* path) {
-  char native[PVX_NATIVE_MAX];
-  if (!host_native_path(fs, path, native, sizeof native)) return false;
-  int fd = open(native, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
-}
-
-// One overwrite pass over the whole current size of the file.
-bool wipe_pass(vfs_fs* fs, const wchar_t* path, unsigned char value, int random) {
-  vfs_file* file = fs->type->open_file(fs, path, VFS_MODE_UPDATE, nullptr);
-  if (!file) return false;
+// One overwrite pass over the whole current size of an open file; a disk
+// file is synced so that the passes cannot be merged in the page cache.
+bool fill_pass(vfs_file* file, unsigned char value, int random) {
   uint64_t size = file->ops->get_size(file);
   unsigned char buffer[10240];
   uint64_t written = vfs_file_fill(file, value, random, buffer, sizeof buffer);
   bool ok = written == size;
   if (file->ops->error && file->ops->error(file)) ok = false;
+  if (ok && vfs_fs_is_host(file->fs)) ok = vfs_host_file_sync(file) == 0;
+  return ok;
+}
+
+// The passes of a wipe mode: zeros; or zeros, 0xFF and random bytes.
+struct wipe_step {
+  unsigned char value;
+  int random;
+};
+const wipe_step kWipeSteps[] = {{0, 0}, {0xFF, 0}, {0, 1}};
+size_t wipe_step_count(uint32_t wipe_mode) {
+  return wipe_mode == VFS_WIPE_THREE ? 3 : wipe_mode == VFS_WIPE_ZEROS ? 1 : 0;
+}
+
+// A pass on a file of another file system, each one opened anew.
+bool wipe_pass(vfs_fs* fs, const wchar_t* path, const wipe_step& step) {
+  vfs_file* file = fs->type->open_file(fs, path, VFS_MODE_UPDATE, nullptr);
+  if (!file) return false;
+  bool ok = fill_pass(file, step.value, step.random);
   file->ops->close(&file);
-  if (ok && vfs_fs_is_host(fs)) ok = sync_host_file(fs, path);
   return ok;
 }
 
 bool entry_is_dir(vfs_fs* fs, const vfs_entry_fields* e) { return vfs_entry_is_dir(fs->stat_layout, e); }
 
-// Clears the read-only state of an entry before it is deleted: attributes 0
-// in the DOS layout, the owner's write bit added in the stat layout.
-void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry_fields* e) {
-  if (!fs->type->set_attributes || vfs_entry_is_writable(fs->stat_layout, e)) return;
-  uint32_t value = 0;
-  if (fs->stat_layout == VFS_LAYOUT_STAT) value = (e->st.mode & 07777) | VFS_MODE_WRITABLE;
-  fs->type->set_attributes(fs, path, value);
-}
-
 // Whether the volume of a disk path has a recycle bin that may take it
 // (GIO's answer; a path it cannot examine is left to the trash call).
-bool host_can_trash(const wchar_t* full) {
-  char native[PVX_NATIVE_MAX];
-  if (pvx_name_to_native(full, native, sizeof native) < 0) return true;
+bool host_can_trash(const char* native) {
   GFile* file = g_file_new_for_path(native);
   GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH,
                                       G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
@@ -85,6 +82,102 @@ bool host_can_trash(const wchar_t* full) {
   }
   g_object_unref(file);
   return can;
+}
+
+// A descriptor owned by one scope.
+struct unique_fd {
+  int fd = -1;
+  explicit unique_fd(int value = -1) : fd(value) {}
+  unique_fd(const unique_fd&) = delete;
+  unique_fd& operator=(const unique_fd&) = delete;
+  ~unique_fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Overwrites the regular file `name` of the folder dirfd in place. The file
+// is opened without following a link, and must still be the entry that was
+// examined (`st`) and have no other name: the data of a file that is also
+// reachable from elsewhere is never destroyed.
+bool wipe_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path, const struct stat& st,
+             uint32_t wipe_mode) {
+  int fd = openat(dirfd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat now;
+  if (fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino ||
+      !S_ISREG(now.st_mode) || now.st_nlink > 1) {
+    close(fd);
+    errno = ESTALE;
+    return false;
+  }
+  vfs_file* file = vfs_host_file_from_fd(fs, fd, path, VFS_MODE_UPDATE, nullptr);
+  if (!file) return false;
+  bool ok = true;
+  for (size_t i = 0; ok && i < wipe_step_count(wipe_mode); ++i)
+    ok = fill_pass(file, kWipeSteps[i].value, kWipeSteps[i].random);
+  if (file->ops->close(&file) != 0) ok = false;
+  return ok;
+}
+
+// Deletes the entry `name` of the disk folder dirfd: a folder is removed
+// (it is empty by now), a link is removed itself, a file is wiped first
+// when asked (unless it has other names, see wipe_at) and goes to the
+// recycle bin or is unlinked. The entry is reached through the folder's
+// descriptor, so a folder renamed or swapped for a link meanwhile cannot
+// redirect the delete; the recycle bin, which takes paths, gets the path
+// only when it still leads to this very entry. 0, VFS_DELETE_NO_TRASH or -1.
+int host_delete_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path,
+                   uint32_t wipe_mode) {
+  struct stat st;
+  if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) {
+    if (unlinkat(dirfd, name, AT_REMOVEDIR) != 0) return -1;
+  } else {
+    // A file with other links is only unlinked: its data lives on elsewhere.
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1 && wipe_step_count(wipe_mode) &&
+        !wipe_at(fs, dirfd, name, path, st, wipe_mode))
+      return -1;
+    if (wipe_mode == VFS_WIPE_RECYCLE) {
+      char native[PVX_NATIVE_MAX];
+      struct stat by_path;
+      if (!host_native_path(fs, path, native, sizeof native)) return -1;
+      if (lstat(native, &by_path) != 0 || by_path.st_dev != st.st_dev ||
+          by_path.st_ino != st.st_ino) {
+        errno = ESTALE;
+        return -1;
+      }
+      if (!host_can_trash(native)) return VFS_DELETE_NO_TRASH;
+      wchar_t full[VFS_MAX_PATH];
+      if (vfs_host_full_path(fs, full, path) < 0 || vfs_host_delete(full, 1) != 0) return -1;
+    } else if (unlinkat(dirfd, name, 0) != 0) {
+      return -1;
+    }
+  }
+  vfs_fs_notify(fs, path);
+  return 0;
+}
+
+// Opens the folder holding a disk path (links on the way followed: the path
+// is the caller's own) and gives the entry's name in it.
+int host_open_parent(vfs_fs* fs, const wchar_t* path, std::string* name) {
+  char native[PVX_NATIVE_MAX];
+  if (!host_native_path(fs, path, native, sizeof native)) return -1;
+  char* slash = strrchr(native, '/');
+  if (!slash || !slash[1]) {
+    errno = EINVAL;
+    return -1;
+  }
+  *name = slash + 1;
+  if (slash == native) return open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  *slash = 0;
+  return open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Opens a disk folder of a file system by its path, for a walk below it.
+int host_open_dir(vfs_fs* fs, const wchar_t* path) {
+  char native[PVX_NATIVE_MAX];
+  if (!host_native_path(fs, path, native, sizeof native)) return -1;
+  return open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -107,91 +200,165 @@ int vfs_path_is_symlink(vfs_fs* fs, const wchar_t* path) {
 
 namespace {
 
-// vfs_delete_one with what the caller already knows: whether the path is a
-// symbolic link (-1: not known).
-int delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode, int known_link) {
-  if (!fs || !path) return -1;
-  auto is_link = [&] {
-    if (known_link < 0) known_link = vfs_path_is_symlink(fs, path);
-    return known_link != 0;
-  };
-  if ((wipe_mode == VFS_WIPE_ZEROS || wipe_mode == VFS_WIPE_THREE) && !is_link() &&
-      !vfs_fs_is_dir(fs, path)) {
-    if (!wipe_pass(fs, path, 0, 0)) return -1;
-    if (wipe_mode == VFS_WIPE_THREE &&
-        (!wipe_pass(fs, path, 0xFF, 0) || !wipe_pass(fs, path, 0, 1)))
-      return -1;
+// vfs_delete_one on a file system other than the disk, with what the
+// caller already knows: whether the path is a symbolic link (-1: not known).
+int delete_one_other(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode, int known_link) {
+  if (known_link < 0) known_link = vfs_path_is_symlink(fs, path);
+  if (wipe_step_count(wipe_mode) && !known_link && !vfs_fs_is_dir(fs, path)) {
+    for (size_t i = 0; i < wipe_step_count(wipe_mode); ++i)
+      if (!wipe_pass(fs, path, kWipeSteps[i])) return -1;
   }
-  if (!vfs_fs_is_host(fs) || wipe_mode != VFS_WIPE_RECYCLE)
-    return fs->type->remove(fs, path) == 0 ? 0 : -1;
+  return fs->type->remove(fs, path) == 0 ? 0 : -1;
+}
 
-  wchar_t full[VFS_MAX_PATH];
-  if (vfs_host_full_path(fs, full, path) < 0) return -1;
-  // Folders are removed directly (they are empty by now); a file goes to the
-  // recycle bin only where the volume has one, and is never deleted for good
-  // unasked.
-  if ((is_link() || !vfs_fs_is_dir(fs, path)) && !host_can_trash(full)) return VFS_DELETE_NO_TRASH;
-  if (vfs_host_delete(full, 1) != 0) return -1;
-  vfs_fs_notify(fs, path);
-  return 0;
+// Deletes an entry of another file system that refuses read-only entries:
+// it is made writable first, and gets its old state back when the delete
+// fails after all.
+int delete_other_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry_fields* e,
+                          uint32_t wipe_mode, int known_link) {
+  bool change = fs->type->set_attributes && !vfs_entry_is_writable(fs->stat_layout, e);
+  if (change && known_link < 0) known_link = vfs_path_is_symlink(fs, path);
+  if (known_link > 0) change = false;
+  const uint32_t old_value =
+      fs->stat_layout == VFS_LAYOUT_STAT ? (e->st.mode & 07777) : e->dos.attrib;
+  if (change) {
+    uint32_t value = fs->stat_layout == VFS_LAYOUT_STAT ? (old_value | VFS_MODE_WRITABLE) : 0;
+    fs->type->set_attributes(fs, path, value);
+  }
+  int rc = delete_one_other(fs, path, wipe_mode, known_link);
+  if (rc != 0 && change) fs->type->set_attributes(fs, path, old_value);
+  return rc;
+}
+
+// The state of one delete walk.
+struct delete_walk {
+  vfs_fs* fs;
+  const vfs_tree* tree;
+  vfs_delete_job* job;
+  bool host;
+  vfs_entry* scratch;  // for before_delete, one for the whole walk
+};
+
+// Counts a failure and asks whether to go on (a job without on_error goes on).
+int failed(delete_walk& w, const wchar_t* path) {
+  w.job->failures++;
+  return w.job->on_error ? w.job->on_error(path, w.job) : 1;
+}
+
+// The walk over one sibling chain of folder (whose descriptor is dirfd on
+// the disk, else -1), children before their folder. No level keeps a path
+// buffer: paths live on the heap at their own length.
+int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
+  vfs_fs* fs = w.fs;
+  vfs_delete_job* job = w.job;
+  int result = 1;
+  for (int32_t i = first; i >= 0 && result; i = w.tree->nodes[i].next_sibling) {
+    const vfs_node& node = w.tree->nodes[i];
+    const wchar_t* name = vfs_tree_name(w.tree, i);
+    vfs_fs_clear_error(fs);
+    std::wstring joined;
+    std::string native;
+    if (!vfs_path_join(&joined, folder, name, job->separator) ||
+        (w.host && (native = pvx_name_to_native(name)).empty())) {
+      result = failed(w, name);
+      continue;
+    }
+    const wchar_t* path = joined.c_str();
+    // A link is an entry of its own, whatever it points to: never entered,
+    // never wiped, never given another mode.
+    const bool listed_link = fs->stat_layout == VFS_LAYOUT_STAT &&
+                             (node.st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK;
+    int known_link = listed_link ? 1 : -1;
+    bool dir = !listed_link && entry_is_dir(fs, &node);
+    // A folder that could not be entered or listed whole: reported once
+    // here, not again by a removal that must fail.
+    bool reported = false;
+    if (dir && job->recurse) {
+      unique_fd child;
+      if (w.host) {
+        // On the disk the folder is entered by its descriptor, without
+        // following a link: a folder swapped for a link since the listing
+        // is removed as the link it now is, and nothing outside is touched.
+        child.fd = openat(dirfd, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child.fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+          dir = false;
+          known_link = 1;
+        } else if (child.fd < 0) {
+          reported = true;
+          result = failed(w, path);
+        }
+      } else if (vfs_path_is_symlink(fs, path)) {
+        dir = false;
+        known_link = 1;
+      } else {
+        known_link = 0;
+      }
+      if (dir && !reported) {
+        job->depth++;
+        result = walk(w, path, child.fd, node.first_child);
+        job->depth--;
+        // A folder that could not be listed whole still holds what was not
+        // seen: a failure even when the folder itself is to stay.
+        if (result && (node.flags & VFS_NODE_UNLISTED)) {
+          reported = true;
+          result = failed(w, path);
+        }
+      }
+    }
+    if (!result) break;
+    if (job->keep_going && !job->keep_going(fs, job)) continue;
+    if (job->before_delete) {
+      vfs_tree_get_entry(w.tree, i, w.scratch);
+      if (!job->before_delete(path, w.scratch, job)) continue;
+    }
+    if (dir && !job->delete_dirs) continue;
+    if (dir && reported) continue;
+    // On the disk the mode stays as it is: Linux unlinks an entry of a
+    // writable folder whatever the entry's own mode says.
+    int rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, job->wipe_mode)
+                    : delete_other_writable(fs, path, &node, job->wipe_mode, known_link);
+    if (rc == VFS_DELETE_NO_TRASH) {
+      rc = -1;
+      if (job->confirm_permanent && job->confirm_permanent(path, job))
+        rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, VFS_WIPE_PERMANENT)
+                    : delete_one_other(fs, path, VFS_WIPE_PERMANENT, known_link);
+      else if (job->confirm_permanent)
+        continue;  // the user keeps it: a choice, not a failure
+    }
+    if (rc != 0) result = failed(w, path);
+  }
+  if (result && job->keep_going && !job->keep_going(fs, job)) result = 0;
+  return result ? 1 : 0;
 }
 
 }  // namespace
 
 int vfs_delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode) {
-  return delete_one(fs, path, wipe_mode, -1);
+  if (!fs || !path) return -1;
+  if (!vfs_fs_is_host(fs)) return delete_one_other(fs, path, wipe_mode, -1);
+  std::string name;
+  unique_fd parent(host_open_parent(fs, path, &name));
+  if (parent.fd < 0) return -1;
+  return host_delete_at(fs, parent.fd, name.c_str(), path, wipe_mode);
 }
 
 int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                     vfs_delete_job* job, int32_t first) {
-  int result = 1;
-  for (int32_t i = first; i >= 0 && result; i = tree->nodes[i].next_sibling) {
-    const vfs_node& node = tree->nodes[i];
-    const wchar_t* name = vfs_tree_name(tree, i);
-    vfs_fs_clear_error(fs);
-    std::wstring joined;
-    if (!vfs_path_join(&joined, folder, name, job->separator)) {
-      result = job->on_error ? job->on_error(name, job) : result;
-      continue;
+  if (!fs || !tree || !job) return 0;
+  if (!folder) folder = L"";
+  std::unique_ptr<vfs_entry> scratch(new (std::nothrow) vfs_entry);
+  if (!scratch) return 0;
+  delete_walk w{fs, tree, job, vfs_fs_is_host(fs) != 0, scratch.get()};
+  unique_fd dir;
+  if (w.host) {
+    dir.fd = host_open_dir(fs, folder);
+    if (dir.fd < 0) {
+      job->failures++;
+      if (job->on_error) job->on_error(folder, job);
+      return 0;
     }
-    const wchar_t* path = joined.c_str();
-    // A link is an entry of its own, whatever it points to. Disk listings
-    // show links as links; the disk is asked again wherever following one
-    // could do harm: entering a folder, changing a mode, wiping.
-    const bool listed_link = fs->stat_layout == VFS_LAYOUT_STAT &&
-                             (node.st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK;
-    const bool wiping = job->wipe_mode == VFS_WIPE_ZEROS || job->wipe_mode == VFS_WIPE_THREE;
-    const bool must_ask = !listed_link && (entry_is_dir(fs, &node) || wiping ||
-                                           !vfs_entry_is_writable(fs->stat_layout, &node));
-    const bool link = listed_link || (must_ask && vfs_path_is_symlink(fs, path));
-    const int known_link = listed_link || must_ask ? (link ? 1 : 0) : -1;
-    bool dir = !link && entry_is_dir(fs, &node);
-    if (dir && job->recurse && node.first_child >= 0) {
-      job->depth++;
-      result = vfs_delete_tree(fs, path, tree, job, node.first_child);
-      job->depth--;
-    }
-    if (!result) break;
-    if (job->keep_going && !job->keep_going(fs, job)) continue;
-    if (job->before_delete) {
-      vfs_entry entry;
-      vfs_tree_get_entry(tree, i, &entry);
-      if (!job->before_delete(path, &entry, job)) continue;
-    }
-    if (dir && !job->delete_dirs) continue;
-    if (!link) make_writable(fs, path, &node);
-    int rc = delete_one(fs, path, job->wipe_mode, known_link);
-    if (rc == VFS_DELETE_NO_TRASH) {
-      rc = -1;
-      if (job->confirm_permanent && job->confirm_permanent(path, job))
-        rc = delete_one(fs, path, VFS_WIPE_PERMANENT, known_link);
-      else if (job->confirm_permanent)
-        continue;  // the user keeps it: a choice, not a failure
-    }
-    if (rc != 0 && job->on_error) result = job->on_error(path, job);
   }
-  if (result && job->keep_going && !job->keep_going(fs, job)) result = 0;
-  return result ? 1 : 0;
+  return walk(w, folder, dir.fd, first);
 }
 
 int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
@@ -207,7 +374,9 @@ int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tre
   if (!job->separator) job->separator = vfs_fs_separator(fs);
   job->depth = 0;
   job->fs = fs;
-  return vfs_delete_tree(fs, folder ? folder : L"", tree, job, vfs_tree_first(tree));
+  const uint64_t failures_before = job->failures;
+  int result = vfs_delete_tree(fs, folder, tree, job, vfs_tree_first(tree));
+  return result && job->failures == failures_before ? 1 : 0;
 }
 
 int vfs_delete_path(vfs_fs* fs, const wchar_t* path, int recurse, uint32_t wipe_mode,

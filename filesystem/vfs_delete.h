@@ -35,10 +35,21 @@ struct vfs_delete_job {
   // deletes the entry for good. Without it such an entry is not deleted and
   // counts as a failure (on_error is asked).
   int (*confirm_permanent)(const wchar_t* path, vfs_delete_job* job);
+  // Entries that could not be deleted, counted by the engine (a folder
+  // whose contents could not all be listed or deleted counts too); a run
+  // with failures does not report success.
+  uint64_t failures;
 };
 
-// 1 when everything asked was done or skipped, 0 when the run stopped. A null
-// job means: no recursion, folders deleted, recycle bin, no callbacks.
+// 1 when everything asked was done or skipped, 0 when the run stopped or an
+// entry could not be deleted (job->failures says how many). A null job
+// means: no recursion, folders deleted, recycle bin, no callbacks.
+//
+// On the disk the walk goes by folder descriptor (openat without following
+// links, unlinkat), as rm does: a folder renamed or swapped for a link while
+// the run goes on cannot lead it outside the tree. Modes are never changed:
+// Linux needs no write bit on an entry to remove it. A file with other hard
+// links is never wiped, only unlinked.
 int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                           vfs_delete_job* job);
 // The walk over the sibling chain from `first`, children before their folder.

@@ -281,6 +281,40 @@ std::string unescape_udev(const std::string& text) {
   return out;
 }
 
+// ---- entries applied to disk files --------------------------------------
+
+// The access and modification times an entry carries; false when it has no
+// modification time (then the file keeps its own).
+bool entry_times(const vfs_entry* entry, struct timespec times[2]) {
+  if (entry->st.mtime == 0) return false;
+  times[0].tv_sec = static_cast<time_t>(entry->st.atime);
+  times[0].tv_nsec = entry->st.atime != 0 ? 0 : UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(entry->st.mtime);
+  times[1].tv_nsec = 0;
+  return true;
+}
+
+// Only the permission bits travel; an entry without any (a listing that
+// knows no modes) leaves the file as it was made. Set-id bits never come
+// from another file system. 0: nothing to set.
+mode_t entry_permissions(const vfs_entry* entry, mode_t current) {
+  mode_t permissions = entry->st.mode & 0777;
+  return permissions != 0 && permissions != (current & 07777) ? permissions : 0;
+}
+
+// Times first: on Linux the owner may set them whatever the mode says. A
+// birth time cannot be set here; it stays the time of the copy.
+int apply_entry_fd(int fd, const vfs_entry* entry) {
+  struct stat s;
+  if (fstat(fd, &s) != 0) return -1;
+  int result = 0;
+  struct timespec times[2];
+  if (entry_times(entry, times) && futimens(fd, times) != 0) result = -1;
+  if (mode_t permissions = entry_permissions(entry, s.st_mode))
+    if (fchmod(fd, permissions) != 0) result = -1;
+  return result;
+}
+
 // ---- disk files --------------------------------------------------------
 
 struct host_file : vfs_file {
@@ -304,6 +338,12 @@ int64_t hf_close(vfs_file** file) {
     fflush(f->fp);
   } else if (f->fp) {
     bool failed = f->write_failed || ferror(f->fp);
+    // The entry's times and permissions go to the open file itself, after
+    // its last bytes and before it takes the target's name.
+    if (f->opened_for_write && f->entry) {
+      if (fflush(f->fp) != 0) failed = true;
+      if (!failed) apply_entry_fd(fileno(f->fp), f->entry);
+    }
     if (fclose(f->fp) != 0) failed = true;
     if (f->temp) {
       // The new file replaces the old one only when it is complete.
@@ -315,11 +355,6 @@ int64_t hf_close(vfs_file** file) {
       }
     }
     if (failed) result = -1;
-  }
-  if (result == 0 && f->opened_for_write && f->entry) {
-    wchar_t wide[VFS_MAX_PATH];
-    if (pvx_name_from_native(f->target, strlen(f->target), wide, VFS_MAX_PATH) >= 0)
-      vfs_host_apply_entry(wide, f->entry);
   }
   free(f->entry);
   free(f->target);
@@ -846,23 +881,10 @@ int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry) {
   struct stat s;
   if (stat(native, &s) != 0) return -1;
   int result = 0;
-  // Times first: on Linux the owner may set them whatever the mode says.
-  // A birth time cannot be set here; it stays the time of the copy.
-  if (entry->st.mtime != 0) {
-    struct timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(entry->st.atime);
-    times[0].tv_nsec = entry->st.atime != 0 ? 0 : UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(entry->st.mtime);
-    times[1].tv_nsec = 0;
-    if (utimensat(AT_FDCWD, native, times, 0) != 0) result = -1;
-  }
-  // Only the permission bits travel; an entry without any (a listing that
-  // knows no modes) leaves the file as it was made. Set-id bits never come
-  // from another file system.
-  uint32_t permissions = entry->st.mode & 0777;
-  if (permissions != 0 && permissions != (s.st_mode & 07777)) {
+  struct timespec times[2];
+  if (entry_times(entry, times) && utimensat(AT_FDCWD, native, times, 0) != 0) result = -1;
+  if (mode_t permissions = entry_permissions(entry, s.st_mode))
     if (chmod(native, permissions) != 0) result = -1;
-  }
   return result;
 }
 
@@ -953,4 +975,49 @@ int vfs_host_volume_label(const wchar_t* root, wchar_t* buffer, size_t capacity)
     return 0;
   }
   return 1;
+}
+
+vfs_file* vfs_host_file_from_fd(vfs_fs* fs, int fd, const wchar_t* path, uint32_t mode,
+                                const vfs_entry* entry) {
+  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
+  FILE* fp = fdopen(fd, write ? ((mode & VFS_MODE_READ) ? "r+b" : "wb") : "rb");
+  if (!fp) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return nullptr;
+  }
+  host_file* f = static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
+  vfs_entry* entry_copy = nullptr;
+  if (entry) {
+    entry_copy = static_cast<vfs_entry*>(malloc(sizeof(vfs_entry)));
+    if (entry_copy) memcpy(entry_copy, entry, sizeof(vfs_entry));
+  }
+  // The record keeps no path of its own: everything goes through the
+  // descriptor, so nothing can be redirected by a renamed folder.
+  char* target = strdup("");
+  if (!f || !target || (entry && !entry_copy)) {
+    fclose(fp);
+    free(entry_copy);
+    free(target);
+    if (f) vfs_file_free(f);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  vfs_host_fill_io_callbacks(f->io);
+  f->io->open = nullptr;
+  f->stream = f;
+  f->fp = fp;
+  f->entry = entry_copy;
+  f->target = target;
+  f->temp = nullptr;
+  f->opened_for_write = write ? 1 : 0;
+  return f;
+}
+
+int vfs_host_file_sync(vfs_file* file) {
+  if (!file || file->ops != &g_hostFileOps) return -1;
+  host_file* f = static_cast<host_file*>(file);
+  if (fflush(f->fp) != 0) return -1;
+  return fsync(fileno(f->fp)) == 0 ? 0 : -1;
 }

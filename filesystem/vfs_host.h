@@ -21,6 +21,18 @@ int vfs_host_stat(const wchar_t* path, vfs_entry* out);
 void vfs_host_find_callbacks_init(vfs_find_callbacks* callbacks);
 int vfs_host_delete(const wchar_t* path, int recycle);
 int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry);
+// An open disk file over a descriptor the caller opened (walks reach files
+// through their folder's descriptor, never by a path that a renamed folder
+// could redirect). The file owns the descriptor; `path` (relative to fs)
+// names it for the change hook and get_name. mode: VFS_MODE_READ, or
+// VFS_MODE_WRITE for a new file (with VFS_MODE_READ for an update); a
+// written file gets the entry's times and permission bits when it is
+// closed. The descriptor is the file's from the call on: a failure (null)
+// closes it too.
+vfs_file* vfs_host_file_from_fd(vfs_fs* fs, int fd, const wchar_t* path, uint32_t mode,
+                                const vfs_entry* entry);
+// Writes a disk file's buffered bytes and syncs its data to the device.
+int vfs_host_file_sync(vfs_file* file);
 int vfs_host_fs_type(const wchar_t* root, int* index);
 // The mount holding an absolute path (links resolved), looked up in the text
 // of /proc/self/mountinfo: 1 when found. Each out buffer may be null.

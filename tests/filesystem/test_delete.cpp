@@ -1,9 +1,11 @@
 // The delete engine (recycle bin, permanent delete, wiping) and rename by
 // pattern on real temporary folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -142,11 +144,14 @@ TEST_F(DeleteTest, WipeOverwritesTheDataInPlace) {
   for (Case c : {Case{VFS_WIPE_ZEROS, true}, Case{VFS_WIPE_THREE, false}}) {
     SCOPED_TRACE(c.mode);
     write_file(t("secret"), std::string(size, 's'));
-    unlink(dir_.file("witness").c_str());
-    ASSERT_EQ(link(t("secret").c_str(), dir_.file("witness").c_str()), 0);
+    // An open descriptor keeps the data readable after the name is gone.
+    int witness = open(t("secret").c_str(), O_RDONLY);
+    ASSERT_GE(witness, 0);
     EXPECT_EQ(vfs_delete_one(fs_, L"secret", c.mode), 0);
     EXPECT_FALSE(exists(t("secret")));
-    std::string left = read_file(dir_.file("witness"));
+    std::string left(size + 1, '\0');
+    left.resize(static_cast<size_t>(std::max<ssize_t>(0, pread(witness, &left[0], left.size(), 0))));
+    close(witness);
     ASSERT_EQ(left.size(), size);
     size_t zeros = 0, ones = 0, old = 0;
     for (char ch : left) {
@@ -194,8 +199,9 @@ TEST_F(DeleteTest, CallbacksDecideAndAStopIsAFailure) {
     return 1;
   };
   // The refused file keeps its folders: their removal fails and is reported,
-  // the run goes on.
-  EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 1);
+  // the run goes on, and a run with failures is no success.
+  EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 0);
+  EXPECT_EQ(job.failures, 2u);
   EXPECT_TRUE(exists(t("d/e/data")));
   EXPECT_FALSE(exists(t("d/ro")));
   EXPECT_FALSE(exists(t("top")));
@@ -261,3 +267,119 @@ TEST_F(DeleteTest, RenameByPattern) {
 }
 
 }  // namespace
+
+// A folder swapped for a link to somewhere else while the run goes on (a
+// shared writable folder): the walk holds the folder it listed by its
+// descriptor, so every mode deletes inside the tree and nothing outside.
+TEST_F(DeleteTest, AFolderSwappedForALinkMidRunLeadsNowhere) {
+  struct Swap {
+    std::string folder, aside, outside;
+    bool done = false;
+  };
+  for (uint32_t mode : {VFS_WIPE_PERMANENT, VFS_WIPE_RECYCLE, VFS_WIPE_ZEROS}) {
+    SCOPED_TRACE(mode);
+    mkdir(t("d").c_str(), 0755);
+    write_file(t("d/keep.txt"), "inside");
+    write_file(t("d/other"), "inside");
+    write_file(dir_.file("outside/other"), "keep me too");
+    Swap swap{t("d"), t("d.real"), dir_.file("outside")};
+    vfs_delete_job job{};
+    job.recurse = 1;
+    job.delete_dirs = 1;
+    job.wipe_mode = mode;
+    job.user = &swap;
+    job.before_delete = [](const wchar_t*, const vfs_entry*, vfs_delete_job* j) {
+      Swap* s = static_cast<Swap*>(j->user);
+      if (!s->done) {
+        s->done = true;
+        rename(s->folder.c_str(), s->aside.c_str());
+        symlink(s->outside.c_str(), s->folder.c_str());
+      }
+      return 1;
+    };
+    vfs_delete_tree_start(fs_, L"", select(), &job);
+    ASSERT_TRUE(swap.done);
+    expect_outside_untouched();
+    EXPECT_EQ(read_file(dir_.file("outside/other")), "keep me too");
+    // What was listed inside went, wherever its folder now is (the recycle
+    // bin takes paths, which no longer lead to these files: they stay).
+    if (mode != VFS_WIPE_RECYCLE) {
+      EXPECT_FALSE(exists(t("d.real/keep.txt")));
+      EXPECT_FALSE(exists(t("d.real/other")));
+    }
+    unlink(t("d").c_str());
+    vfs_delete_path(fs_, L"", 1, VFS_WIPE_PERMANENT, 1);
+    rmdir(t("d.real").c_str());
+  }
+}
+
+// A wipe never destroys data that another name still holds: a file with
+// other hard links is only unlinked.
+TEST_F(DeleteTest, AFileWithOtherLinksIsNeverWiped) {
+  write_file(t("shared"), "shared data");
+  ASSERT_EQ(link(t("shared").c_str(), dir_.file("outside/hard").c_str()), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      ASSERT_EQ(link(dir_.file("outside/hard").c_str(), t("shared").c_str()), 0);
+    }
+    vfs_delete_job job{};
+    job.recurse = 1;
+    job.delete_dirs = 1;
+    job.wipe_mode = VFS_WIPE_THREE;
+    // Through the engine and one by one.
+    if (pass == 0) {
+      EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 1);
+    } else {
+      EXPECT_EQ(vfs_delete_one(fs_, L"shared", VFS_WIPE_ZEROS), 0);
+    }
+    EXPECT_FALSE(exists(t("shared")));
+    EXPECT_EQ(read_file(dir_.file("outside/hard")), "shared data");
+  }
+}
+
+// A delete that fails leaves the entry as it was: no mode is changed on the
+// way (Linux needs no write bit on an entry to unlink it). A folder that
+// cannot be listed is a failure, reported, and never passes for empty.
+TEST_F(DeleteTest, FailuresChangeNothingAndAreReported) {
+  mkdir(t("locked").c_str(), 0755);
+  write_file(t("locked/ro"), "stays");
+  chmod(t("locked/ro").c_str(), 0444);
+  mkdir(t("sealed").c_str(), 0755);
+  write_file(t("sealed/inner"), "unseen");
+  write_file(t("free"), "goes");
+  chmod(t("locked").c_str(), 0555);  // its entries cannot be removed
+  chmod(t("sealed").c_str(), 0);     // cannot be listed
+  chmod(dir_.path().c_str(), 0755);
+  const std::vector<std::string> give = {t(""), t("locked"), t("locked/ro"), t("sealed"),
+                                         t("sealed/inner"), t("free")};
+  vfs_fs* fs = fs_;
+  ASSERT_TRUE(pvx_test::run_unprivileged(
+      [fs] {
+        vfs_tree* tree = vfs_fs_read_tree(fs, L"", nullptr);
+        if (!tree) return false;
+        std::vector<std::wstring> errors;
+        vfs_delete_job job{};
+        job.recurse = 1;
+        job.delete_dirs = 1;
+        job.wipe_mode = VFS_WIPE_PERMANENT;
+        job.user = &errors;
+        job.on_error = [](const wchar_t* path, vfs_delete_job* j) {
+          static_cast<std::vector<std::wstring>*>(j->user)->push_back(path);
+          return 1;
+        };
+        int result = vfs_delete_tree_start(fs, L"", tree, &job);
+        vfs_tree_free(&tree);
+        std::sort(errors.begin(), errors.end());
+        // Without callbacks the answer is the same: no success.
+        int plain = vfs_delete_path(fs, L"", 1, VFS_WIPE_PERMANENT, 1);
+        return result == 0 && plain == 0 && job.failures == 3 &&
+               errors == std::vector<std::wstring>{L"locked", L"locked/ro", L"sealed"};
+      },
+      give));
+  struct stat st;
+  ASSERT_EQ(stat(t("locked/ro").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_FALSE(exists(t("free")));
+  chmod(t("sealed").c_str(), 0755);
+  EXPECT_TRUE(exists(t("sealed/inner")));
+}
