@@ -11,7 +11,9 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "filesystem/vfs.h"
@@ -24,11 +26,6 @@ namespace {
 const uint64_t kDefaultChunk = 1 << 20;
 const uint64_t kHostChunk = 8 << 20;
 
-bool host_native(vfs_fs* fs, const wchar_t* path, char out[PVX_NATIVE_MAX]) {
-  wchar_t full[VFS_MAX_PATH];
-  return vfs_host_full_path(fs, full, path) >= 0 && pvx_name_to_native(full, out, PVX_NATIVE_MAX) >= 0;
-}
-
 // A name that becomes one component of a target path: not empty, not "." or
 // "..", no separator of the target, nothing absolute.
 bool component_is_safe(const wchar_t* name, wchar_t sep) {
@@ -36,11 +33,6 @@ bool component_is_safe(const wchar_t* name, wchar_t sep) {
   for (const wchar_t* p = name; *p; ++p)
     if (vfs_is_separator(*p, sep)) return false;
   return true;
-}
-
-// A new file beside `target` with the usual mode of a new file; its fd, or -1.
-int create_temp_beside(const std::string& target, std::string* temp) {
-  return vfs_create_beside(AT_FDCWD, target.c_str(), O_WRONLY, 0666, temp);
 }
 
 bool write_all(int fd, const char* data, size_t count) {
@@ -115,9 +107,10 @@ struct outcome {
   bool failed;
 };
 
-// Makes an existing, read-only target writable before it is written or
-// renamed over (attributes 0 in the DOS layout, the owner's write bit added
-// in the stat layout).
+// Makes an existing, read-only target of another file system writable
+// before it is written or renamed over (attributes 0 in the DOS layout, the
+// owner's write bit added in the stat layout). The disk replaces a file
+// whatever its mode.
 void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry* e) {
   if (!fs->type->set_attributes || vfs_entry_is_writable(fs->stat_layout, e)) return;
   uint32_t value = fs->stat_layout == VFS_LAYOUT_STAT ? ((e->st.mode & 07777) | VFS_MODE_WRITABLE) : 0;
@@ -125,10 +118,11 @@ void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry* e) {
 }
 
 // A name beside `path` that does not exist yet in the file system.
-bool unused_name_beside(vfs_fs* fs, const wchar_t* path, wchar_t out[VFS_MAX_PATH]) {
+bool unused_name_beside(vfs_fs* fs, const wchar_t* path, std::wstring* out) {
   for (int i = 0; i < 100; ++i) {
-    if (swprintf(out, VFS_MAX_PATH, L"%ls.pvx-old%d", path, i) < 0) return false;
-    if (fs->type->stat(fs, out, nullptr) != 0) return true;
+    *out = std::wstring(path) + L".pvx-old" + std::to_wstring(i);
+    if (out->size() >= VFS_MAX_PATH) return false;
+    if (fs->type->stat(fs, out->c_str(), nullptr) != 0) return true;
   }
   return false;
 }
@@ -136,42 +130,101 @@ bool unused_name_beside(vfs_fs* fs, const wchar_t* path, wchar_t out[VFS_MAX_PAT
 // Renames `from` to `to`; when `to` exists and may be replaced, the old
 // entry is moved aside first and comes back when the rename fails.
 bool rename_over(vfs_fs* fs, const wchar_t* from, const wchar_t* to, bool replace) {
-  wchar_t aside[VFS_MAX_PATH];
+  std::wstring aside;
   bool moved_aside = false;
   if (replace && fs->type->stat(fs, to, nullptr) == 0) {
-    if (!unused_name_beside(fs, to, aside) || fs->type->rename(fs, to, aside) != 0) return false;
+    if (!unused_name_beside(fs, to, &aside) || fs->type->rename(fs, to, aside.c_str()) != 0)
+      return false;
     moved_aside = true;
   }
   if (fs->type->rename(fs, from, to) != 0) {
-    if (moved_aside) fs->type->rename(fs, aside, to);
+    if (moved_aside) fs->type->rename(fs, aside.c_str(), to);
     return false;
   }
-  if (moved_aside) fs->type->remove(fs, aside);
+  if (moved_aside) fs->type->remove(fs, aside.c_str());
   return true;
+}
+
+// Where one entry of a copy is: its file system and path and, on the disk,
+// the descriptor of the folder holding it with its native name there (the
+// engine reaches disk entries only through their folder's descriptor).
+struct place {
+  vfs_fs* fs;
+  const wchar_t* path;
+  int dirfd;         // -1 off the disk
+  const char* name;  // native name in dirfd
+};
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the target names the very file that is the source (two views of
+// one folder, a path through a link, a bind mount, another hard link):
+// copying it onto itself would replace the only copy, and a move would
+// then remove it.
+bool target_is_source(const place& t, const struct stat& source) {
+  struct stat st;
+  return (fstatat(t.dirfd, t.name, &st, 0) == 0 && same_file(st, source)) ||
+         (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && same_file(st, source));
+}
+
+// Results of a disk-to-disk copy of one file.
+enum host_copy_result { kHostFailed = 0, kHostCopied = 1, kHostSameFile = 2 };
+
+// Copies the open regular file `in` (whose status is `st`) to the target
+// place: a new name is written directly (O_EXCL makes it ours alone); an
+// existing target is replaced only by a complete file written beside it.
+// The copy gets the source's permission bits and times. Nothing is written
+// when the target is the source itself.
+host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uint64_t chunk,
+                              progress_fn progress, void* user) {
+  std::string temp;
+  const char* written_name = t.name;
+  int out = openat(t.dirfd, t.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0 && errno == EEXIST) {
+    if (target_is_source(t, st)) return kHostSameFile;
+    out = vfs_create_beside(t.dirfd, t.name, O_WRONLY, 0600, &temp);
+    written_name = temp.c_str();
+  }
+  if (out < 0) return kHostFailed;
+  uint64_t done = 0;
+  bool ok = copy_fds(in, out, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
+  // A file that changed size while it was copied is not a faithful copy
+  // (a file that announces no size is read to its end).
+  if (ok && st.st_size != 0) ok = done == static_cast<uint64_t>(st.st_size);
+  if (ok) ok = fchmod(out, st.st_mode & 0777) == 0;
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = futimens(out, times) == 0;
+  }
+  if (close(out) != 0) ok = false;
+  if (ok && !temp.empty()) ok = renameat(t.dirfd, temp.c_str(), t.dirfd, t.name) == 0;
+  if (!ok) unlinkat(t.dirfd, written_name, 0);
+  return ok ? kHostCopied : kHostFailed;
 }
 
 // Copies a symbolic link between disk folders as a link, replacing a file or
 // link at the target; the link's target is never read.
-bool copy_host_link(vfs_fs* tfs, const wchar_t* tpath, vfs_fs* sfs, const wchar_t* spath) {
-  char source[PVX_NATIVE_MAX], target[PVX_NATIVE_MAX], text[PVX_NATIVE_MAX];
-  if (!host_native(sfs, spath, source) || !host_native(tfs, tpath, target)) return false;
-  ssize_t n = readlink(source, text, sizeof text - 1);
+bool copy_host_link(const place& t, const place& s) {
+  char text[PVX_NATIVE_MAX];
+  ssize_t n = readlinkat(s.dirfd, s.name, text, sizeof text - 1);
   if (n < 0) return false;
   text[n] = 0;
   std::string temp;
-  int fd = create_temp_beside(target, &temp);
+  int fd = vfs_create_beside(t.dirfd, t.name, O_WRONLY, 0600, &temp);
   if (fd < 0) return false;
   close(fd);
   // The unique name is taken; the link replaces the placeholder atomically.
   std::string link_name = temp + "l";
-  bool ok = symlink(text, link_name.c_str()) == 0;
-  unlink(temp.c_str());
+  bool ok = symlinkat(text, t.dirfd, link_name.c_str()) == 0;
+  unlinkat(t.dirfd, temp.c_str(), 0);
   if (!ok) return false;
-  if (rename(link_name.c_str(), target) != 0) {
-    unlink(link_name.c_str());
+  if (renameat(t.dirfd, link_name.c_str(), t.dirfd, t.name) != 0) {
+    unlinkat(t.dirfd, link_name.c_str(), 0);
     return false;
   }
-  vfs_fs_notify(tfs, tpath);
+  vfs_fs_notify(t.fs, t.path);
   return true;
 }
 
@@ -191,29 +244,26 @@ bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
   return announced == 0 || out->ops->get_size(out) == announced;
 }
 
-// The data of one file into a new disk file that replaces `tpath` only when
-// it is complete, closed and of the source's size.
-bool copy_into_host(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs_entry* sentry,
+// The data of a file of another file system into a new disk file that
+// replaces the target only when it is complete, closed and of the source's
+// size.
+bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
                     const vfs_entry* tentry, vfs_copy_options* options) {
-  char target[PVX_NATIVE_MAX];
-  if (!host_native(tfs, tpath, target)) return false;
   struct stat st;
-  if (lstat(target, &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  if (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return false;
   std::string temp;
-  int fd = create_temp_beside(target, &temp);
+  int fd = vfs_create_beside(t.dirfd, t.name, O_RDWR, 0666, &temp);
   if (fd < 0) return false;
-  close(fd);
-  std::wstring wtemp = pvx_name_from_native(temp.c_str());
-  // Opened in place: the entry stamps the new file's times and mode at close.
-  vfs_file* out = tfs->type->open_file(tfs, wtemp.c_str(), VFS_MODE_UPDATE, tentry);
+  // The entry stamps the new file's times and mode when it is closed.
+  vfs_file* out = vfs_host_file_from_fd(t.fs, fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE, tentry);
   bool ok = out && write_data(out, src, sentry, options);
   if (out && out->ops->close(&out) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), target) == 0;
+  if (ok) ok = renameat(t.dirfd, temp.c_str(), t.dirfd, t.name) == 0;
   if (!ok) {
-    unlink(temp.c_str());
+    unlinkat(t.dirfd, temp.c_str(), 0);
     return false;
   }
-  vfs_fs_notify(tfs, tpath);
+  vfs_fs_notify(t.fs, t.path);
   return true;
 }
 
@@ -223,12 +273,13 @@ bool copy_into_host(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs_
 // *not_created tells the caller that the target could not even be created.
 bool copy_into_other(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs_entry* sentry,
                      const vfs_entry* tentry, vfs_copy_options* options, bool* not_created) {
-  wchar_t aside[VFS_MAX_PATH];
+  std::wstring aside;
   bool moved_aside = false;
-  vfs_entry old;
-  if (tfs->type->stat(tfs, tpath, &old) == 0) {
-    if (vfs_entry_is_dir(tfs->stat_layout, &old)) return false;
-    moved_aside = unused_name_beside(tfs, tpath, aside) && tfs->type->rename(tfs, tpath, aside) == 0;
+  auto old = std::make_unique<vfs_entry>();
+  if (tfs->type->stat(tfs, tpath, old.get()) == 0) {
+    if (vfs_entry_is_dir(tfs->stat_layout, old.get())) return false;
+    moved_aside = unused_name_beside(tfs, tpath, &aside) &&
+                  tfs->type->rename(tfs, tpath, aside.c_str()) == 0;
   }
   vfs_file* out = tfs->type->open_file(tfs, tpath, VFS_MODE_NEW, tentry);
   bool ok = out != nullptr;
@@ -240,51 +291,91 @@ bool copy_into_other(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs
     if (!ok) tfs->type->remove(tfs, tpath);
   }
   if (moved_aside) {
-    if (ok) tfs->type->remove(tfs, aside);
-    else tfs->type->rename(tfs, aside, tpath);
+    if (ok) tfs->type->remove(tfs, aside.c_str());
+    else tfs->type->rename(tfs, aside.c_str(), tpath);
   }
   return ok;
 }
 
 // What is known of a source entry before it is copied: a symbolic link, not
-// one, or not known (then the disk is asked).
+// one, or not known (then the file system is asked).
 enum link_hint { kLinkUnknown, kNotLink, kLink };
 
-// Whether an entry of a listing is a symbolic link. Disk listings describe
-// links as links; a folder entry is checked on the disk all the same, since
-// a recursive run must never enter a linked folder.
-link_hint node_link(vfs_fs* fs, const wchar_t* path, const vfs_entry* e) {
+// Whether an entry of a listing is a symbolic link. Listings describe links
+// as links (the disk, and FTP sites with link lines); a folder entry of
+// another file system is checked all the same, since a recursive run must
+// never enter a linked folder. On the disk, folders are entered without
+// following links anyway.
+link_hint node_link(vfs_fs* fs, const wchar_t* path, const vfs_entry_fields* e) {
   if (fs->stat_layout == VFS_LAYOUT_STAT && (e->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK)
     return kLink;
-  if (vfs_entry_is_dir(fs->stat_layout, e)) return vfs_path_is_symlink(fs, path) ? kLink : kNotLink;
+  if (vfs_entry_is_dir(fs->stat_layout, e) && !vfs_fs_is_host(fs))
+    return vfs_path_is_symlink(fs, path) ? kLink : kNotLink;
   // A file entry that is a link after all has its target's data copied:
   // reading follows nothing that could be harmed.
   return kNotLink;
 }
 
-outcome copy_file_outcome(vfs_fs* tfs, vfs_fs* sfs, vfs_file* tfile, vfs_file* sfile,
-                          const wchar_t* tpath, const wchar_t* spath, const vfs_entry* sentry,
-                          vfs_copy_options* options, link_hint hint = kLinkUnknown) {
-  if (!tfs && !sfs) return {0, true};
-  if (!tfs) tfs = sfs->context->root;
-  if (!sfs) sfs = tfs->context->root;
+// Opens a disk source file through its folder's descriptor: a link is
+// followed only when the entry is one (a link to a file is taken as that
+// file); anything but a regular file is refused (a FIFO would block, a
+// device has no end). The descriptor, with its status, or -1.
+int open_host_source(const place& s, bool follow, struct stat* st) {
+  int fd = openat(s.dirfd, s.name,
+                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    errno = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  // Reads wait for data as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
+// Copies one file between two places. Open files given are used and left
+// open. The engine's per-file rules: nothing partial is left, an existing
+// target is replaced only by a complete copy, a file is never copied onto
+// itself, and the callbacks decide what follows.
+outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* sfile,
+                     const vfs_entry* sentry, vfs_copy_options* options, link_hint hint) {
+  vfs_fs* tfs = t.fs;
+  vfs_fs* sfs = s.fs;
   bool failed = false, skipped = false, error_on_target = false;
-  const bool both_host = vfs_fs_is_host(tfs) && vfs_fs_is_host(sfs);
-  // Between two disk folders the system copy takes whole paths; a regular
-  // file listed as such needs no further look.
-  const bool by_paths = both_host && !tfile && !sfile;
-  bool link = false;
-  if (!sfile) link = hint == kLink || (hint == kLinkUnknown && vfs_path_is_symlink(sfs, spath));
+  const bool by_fds = t.dirfd >= 0 && s.dirfd >= 0 && !tfile && !sfile;
   const uint64_t announced = sentry ? vfs_entry_size(sfs->stat_layout, sentry) : 0;
+  bool link = false;
+  if (!sfile) {
+    if (s.dirfd >= 0 && hint == kLinkUnknown) {
+      struct stat st;
+      link = fstatat(s.dirfd, s.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    } else {
+      link = hint == kLink || (hint == kLinkUnknown && vfs_path_is_symlink(sfs, s.path));
+    }
+  }
 
+  // The source, opened before anything else is done.
   vfs_file* src = sfile;
-  if (!by_paths && !src) {
-    src = sfs->type->open_file(sfs, spath, VFS_MODE_READ, nullptr);
-    if (!src) failed = true;
+  vfs_unique_fd in;
+  struct stat in_stat {};
+  if (!sfile && !(link && by_fds)) {
+    if (s.dirfd >= 0) {
+      in.fd = open_host_source(s, link, &in_stat);
+      if (in.fd < 0) {
+        failed = true;
+      } else if (!by_fds) {
+        src = vfs_host_file_from_fd(sfs, in.fd, s.path, VFS_MODE_READ, nullptr);
+        in.fd = -1;  // the file owns it now
+        if (!src) failed = true;
+      }
+    } else {
+      src = sfs->type->open_file(sfs, s.path, VFS_MODE_READ, nullptr);
+      if (!src) failed = true;
+    }
   }
   if (!failed && options && options->before_copy &&
-      !options->before_copy(sfs, tfs, spath, tpath, announced, options->user))
+      !options->before_copy(sfs, tfs, s.path, t.path, announced, options->user))
     skipped = true;
   // Taken after before_copy, which may choose the buffer size. The buffer
   // size decides the chunk; without one a whole file would be read at once.
@@ -292,34 +383,34 @@ outcome copy_file_outcome(vfs_fs* tfs, vfs_fs* sfs, vfs_file* tfile, vfs_file* s
   if (options) local = *options;
   if (!local.buffer && local.buffer_size == 0) local.buffer_size = kDefaultChunk;
   if (!failed && !skipped) {
-    if (link && by_paths) {
-      failed = !copy_host_link(tfs, tpath, sfs, spath);
-    } else if (link && vfs_fs_is_dir(sfs, spath)) {
+    if (link && by_fds) {
+      failed = !copy_host_link(t, s);
+    } else if (link && s.dirfd < 0 && vfs_fs_is_dir(sfs, s.path)) {
       failed = true;  // a link to a folder has no form outside the disk
-    } else if (by_paths) {
-      wchar_t sfull[VFS_MAX_PATH], tfull[VFS_MAX_PATH];
-      failed = vfs_host_full_path(sfs, sfull, spath) < 0 ||
-               vfs_host_full_path(tfs, tfull, tpath) < 0 ||
-               !vfs_host_copy_file(tfull, sfull, local.buffer_size ? local.buffer_size : kHostChunk,
-                                   local.progress, local.user);
-      if (!failed) vfs_fs_notify(tfs, tpath);
+    } else if (by_fds) {
+      host_copy_result r = host_copy_at(t, in.fd, in_stat, local.buffer_size ? local.buffer_size : kHostChunk,
+                                        local.progress, local.user);
+      if (r == kHostSameFile)
+        vfs_fs_set_error(sfs, L"\"%ls\" and \"%ls\" are the same file", s.path, t.path);
+      failed = r != kHostCopied;
+      if (!failed) vfs_fs_notify(tfs, t.path);
     } else {
-      vfs_entry entry;
+      auto entry = std::make_unique<vfs_entry>();
       const vfs_entry* size_entry = sentry;
-      if (!size_entry && src->ops->stat(src, &entry) == 0) size_entry = &entry;
+      if (!size_entry && src->ops->stat(src, entry.get()) == 0) size_entry = entry.get();
       if (!size_entry) {
         failed = true;
       } else {
-        vfs_entry tentry = *size_entry;
-        if (sfs->stat_layout == VFS_LAYOUT_DOS) tentry.dos.attrib &= ~0x300u;
-        vfs_entry_convert(&tentry, sfs->stat_layout, tfs->stat_layout);
+        auto tentry = std::make_unique<vfs_entry>(*size_entry);
+        if (sfs->stat_layout == VFS_LAYOUT_DOS) tentry->dos.attrib &= ~0x300u;
+        vfs_entry_convert(tentry.get(), sfs->stat_layout, tfs->stat_layout);
         if (tfile) {
           failed = !write_data(tfile, src, size_entry, &local);
-        } else if (vfs_fs_is_host(tfs)) {
-          failed = !copy_into_host(tfs, tpath, src, size_entry, &tentry, &local);
+        } else if (t.dirfd >= 0) {
+          failed = !copy_into_host(t, src, size_entry, tentry.get(), &local);
         } else {
           bool not_created = false;
-          failed = !copy_into_other(tfs, tpath, src, size_entry, &tentry, &local, &not_created);
+          failed = !copy_into_other(tfs, t.path, src, size_entry, tentry.get(), &local, &not_created);
           error_on_target = not_created;
         }
       }
@@ -329,25 +420,47 @@ outcome copy_file_outcome(vfs_fs* tfs, vfs_fs* sfs, vfs_file* tfile, vfs_file* s
 
   if (error_on_target) {
     // The target could not be created: only the run's going on is asked.
-    int go_on = options && options->error ? options->error(tfs, tpath, options) : 0;
+    int go_on = options && options->error ? options->error(tfs, t.path, options) : 0;
     return {go_on, true};
   }
   if (!failed && !skipped) {
-    bool ok = !(options && options->after_copy && !options->after_copy(tfs, tpath, options->user));
-    if (ok && options && options->after_source && !options->after_source(sfs, spath, options->user))
+    bool ok = !(options && options->after_copy && !options->after_copy(tfs, t.path, options->user));
+    if (ok && options && options->after_source && !options->after_source(sfs, s.path, options->user))
       ok = false;
     if (ok) return {1, false};
     failed = true;
   }
-  int go_on = options && options->error ? options->error(sfs, spath, options) : 0;
+  int go_on = options && options->error ? options->error(sfs, s.path, options) : 0;
   return {go_on, failed};
 }
+
+// A place for a path given by a caller: on the disk, the folder holding it
+// is opened by path (the caller's own path, links on the way followed).
+struct owned_place {
+  place p{};
+  vfs_unique_fd dir;
+  std::string name;
+  // A null fs: an absolute disk path.
+  bool open(vfs_fs* fs, const wchar_t* path, bool by_descriptor) {
+    p = place{fs, path, -1, nullptr};
+    if (!by_descriptor || (fs && !vfs_fs_is_host(fs))) return true;
+    dir.fd = vfs_host_open_parent(fs, path, &name);
+    p.dirfd = dir.fd;
+    p.name = name.c_str();
+    return dir.fd >= 0;
+  }
+};
 
 bool keep_going(vfs_fs* tfs, vfs_copy_job* job) {
   return !job->keep_going || job->keep_going(tfs, job);
 }
 
-void count_failure(vfs_copy_job* job) { job->failures++; }
+// Counts a failure and asks whether to go on (a job without an error
+// callback goes on).
+int report(vfs_copy_job* job, vfs_fs* fs, const wchar_t* path) {
+  job->failures++;
+  return job->options.error ? job->options.error(fs, path, &job->options) : 1;
+}
 
 // Asks about an existing target: 1 overwrite, 0 stop, anything else skip.
 int ask_overwrite(vfs_fs* tfs, vfs_fs* sfs, const wchar_t* tpath, const wchar_t* spath,
@@ -356,58 +469,167 @@ int ask_overwrite(vfs_fs* tfs, vfs_fs* sfs, const wchar_t* tpath, const wchar_t*
   return job->overwrite_prompt(sfs, tfs, spath, tpath, sentry, tentry, job);
 }
 
+// The state of one tree walk; the scratch entries serve every level, so
+// that no level of a deep tree holds an entry of its own.
+struct copy_walk {
+  vfs_copy_run* run;
+  const vfs_tree* tree;
+  std::unique_ptr<vfs_entry> sentry, tentry;
+};
+
+int copy_chain(copy_walk& w, const place& tdir, const place& sdir, int32_t first);
+
+// Copies the folder node `index` from s to t (the places of the folders
+// themselves): makes the target folder, copies the contents, and only then
+// gives it the source's permission bits (a read-only or private folder
+// stays so, and is filled first) and modification time. Nonzero to go on.
+int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
+  vfs_copy_job* job = w.run->job;
+  vfs_copy_options* options = &job->options;
+  const vfs_node& node = w.tree->nodes[index];
+  vfs_fs* tfs = t.fs;
+  vfs_fs* sfs = s.fs;
+  const bool modes = sfs->stat_layout == VFS_LAYOUT_STAT;
+  const mode_t wanted = node.st.mode & 0777;
+  vfs_unique_fd tchild, schild;
+  if (s.dirfd >= 0) {
+    // Entered without following a link: a folder swapped for a link since
+    // the listing is not copied. Nothing is made for a folder that cannot
+    // be entered.
+    schild.fd = openat(s.dirfd, s.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (schild.fd < 0) return report(job, sfs, s.path);
+  }
+  bool created = false;
+  if (t.dirfd >= 0) {
+    // Private from the start when the source is; writable by its owner
+    // while it is filled.
+    if (mkdirat(t.dirfd, t.name, modes ? (wanted | 0700) : 0777) == 0) created = true;
+    else if (errno != EEXIST) return report(job, tfs, t.path);
+    tchild.fd = openat(t.dirfd, t.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (tchild.fd < 0) return report(job, tfs, t.path);
+    if (created) vfs_fs_notify(tfs, t.path);
+  } else {
+    vfs_time stamp = sfs->stat_layout == VFS_LAYOUT_DOS ? node.dos.time_create : node.st.ctime;
+    if (tfs->type->mkdir(tfs, t.path, stamp) != 0 && !vfs_fs_is_dir(tfs, t.path))
+      return report(job, tfs, t.path);
+  }
+  const uint64_t failures_before = job->failures;
+  job->depth++;
+  int r = copy_chain(w, place{tfs, t.path, tchild.fd, nullptr}, place{sfs, s.path, schild.fd, nullptr},
+                     node.first_child);
+  job->depth--;
+  // A folder that could not be listed whole was not copied whole.
+  if (r && (node.flags & VFS_NODE_UNLISTED)) r = report(job, sfs, s.path);
+  if (tchild.fd >= 0) {
+    if (created && modes) fchmod(tchild.fd, wanted);
+    struct timespec times[2] = {{0, UTIME_OMIT},
+                                {static_cast<time_t>(vfs_entry_mtime(sfs->stat_layout, &node)), 0}};
+    futimens(tchild.fd, times);
+  }
+  if (!r) return 0;
+  if (options->after_copy && !options->after_copy(tfs, t.path, options->user) &&
+      !report(job, tfs, t.path))
+    return 0;
+  // A folder whose contents were not all copied keeps its source; a
+  // source folder that cannot be removed after all is a failure too.
+  if (options->after_source && job->failures == failures_before &&
+      !options->after_source(sfs, s.path, options->user) && !report(job, sfs, s.path))
+    return 0;
+  return 1;
+}
+
+// One sibling chain of the tree, from the folder places tdir and sdir
+// (whose dirfd is the folder's own descriptor on the disk). 1, or 0 when
+// the run stopped.
+int copy_chain(copy_walk& w, const place& tdir, const place& sdir, int32_t first) {
+  vfs_copy_job* job = w.run->job;
+  vfs_fs* tfs = tdir.fs;
+  vfs_fs* sfs = sdir.fs;
+  const wchar_t tsep = vfs_fs_separator(tfs), ssep = vfs_fs_separator(sfs);
+  vfs_copy_options* options = &job->options;
+  for (int32_t i = first; i >= 0; i = w.tree->nodes[i].next_sibling) {
+    const vfs_node& node = w.tree->nodes[i];
+    const wchar_t* name = vfs_tree_name(w.tree, i);
+    vfs_fs_clear_error(sfs);
+    vfs_fs_clear_error(tfs);
+    std::wstring source_path, target_path;
+    std::string native;
+    if (!component_is_safe(name, tsep) ||
+        !vfs_path_join(&source_path, sdir.path, name, ssep) ||
+        !vfs_path_join(&target_path, tdir.path, name, tsep) ||
+        ((tdir.dirfd >= 0 || sdir.dirfd >= 0) && (native = pvx_name_to_native(name)).empty())) {
+      // A name that would leave the target folder, or a path that does not fit.
+      if (!report(job, sfs, name) || !keep_going(tfs, job)) return 0;
+      continue;
+    }
+    const place t{tfs, target_path.c_str(), tdir.dirfd, native.c_str()};
+    const place s{sfs, source_path.c_str(), sdir.dirfd, native.c_str()};
+    const link_hint hint = node_link(sfs, s.path, &node);
+    if (hint != kLink && vfs_entry_is_dir(sfs->stat_layout, &node)) {
+      if (job->recurse && !copy_folder(w, t, s, i)) return 0;
+    } else {
+      w.run->file_count++;
+      if (job->log) job->log(job->log_user, L"%d: %ls...", static_cast<int>(w.run->file_count), s.path);
+      vfs_entry* sentry = w.sentry.get();
+      vfs_entry* tentry = w.tentry.get();
+      vfs_tree_get_entry(w.tree, i, sentry);
+      bool skip = false;
+      // The target is looked at only when there is a question to ask or a
+      // read-only state to clear (the disk replaces a file whatever its mode).
+      const bool ask = !job->overwrite_all && job->overwrite_prompt;
+      const bool exists = (ask || t.dirfd < 0) && tfs->type->stat(tfs, t.path, tentry) == 0;
+      if (exists && ask)
+        skip = job->overwrite_prompt(sfs, tfs, s.path, t.path, sentry, tentry, job) != 1;
+      if (!skip) {
+        if (!keep_going(tfs, job)) return 0;
+        if (exists && t.dirfd < 0) make_writable(tfs, t.path, tentry);
+        outcome o = copy_file_at(t, s, nullptr, nullptr, sentry, options, hint);
+        if (job->log) job->log(job->log_user, L"%ls\n", o.failed ? L"failed" : L"");
+        if (o.failed) job->failures++;
+        if (!o.result) return 0;
+      }
+    }
+    if (!keep_going(tfs, job)) return 0;
+  }
+  return 1;
+}
+
+// Starts a walk below two folders given by path.
+int copy_tree_at(vfs_fs* tfs, const wchar_t* tdir, vfs_fs* sfs, const wchar_t* sdir,
+                 const vfs_tree* tree, vfs_copy_run* run, int32_t first) {
+  copy_walk w{run, tree, std::unique_ptr<vfs_entry>(new (std::nothrow) vfs_entry),
+              std::unique_ptr<vfs_entry>(new (std::nothrow) vfs_entry)};
+  if (!w.sentry || !w.tentry) return 0;
+  vfs_unique_fd tfd(vfs_fs_is_host(tfs) ? vfs_host_open_dir(tfs, tdir) : -1);
+  vfs_unique_fd sfd(vfs_fs_is_host(sfs) ? vfs_host_open_dir(sfs, sdir) : -1);
+  if (vfs_fs_is_host(tfs) && tfd.fd < 0) return report(run->job, tfs, tdir) ? 1 : 0;
+  if (vfs_fs_is_host(sfs) && sfd.fd < 0) return report(run->job, sfs, sdir) ? 1 : 0;
+  return copy_chain(w, place{tfs, tdir, tfd.fd, nullptr}, place{sfs, sdir, sfd.fd, nullptr}, first);
+}
+
 }  // namespace
 
 int vfs_host_copy_file(const wchar_t* target, const wchar_t* source, uint64_t chunk,
                        progress_fn progress, void* user) {
-  char from[PVX_NATIVE_MAX], to[PVX_NATIVE_MAX];
-  if (pvx_name_to_native(source, from, sizeof from) < 0 ||
-      pvx_name_to_native(target, to, sizeof to) < 0)
-    return 0;
-  if (chunk == 0) chunk = kHostChunk;
-  int in = open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return 0;
+  owned_place t, s;
+  if (!t.open(nullptr, target, true) || !s.open(nullptr, source, true)) return 0;
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return 0;
-  }
-  // A new name is written directly (it was ours alone since O_EXCL made it);
-  // an existing target is replaced only by a complete file, through a new
-  // file beside it.
-  std::string temp;
-  const char* written_name = to;
-  int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0 && errno == EEXIST) {
-    out = create_temp_beside(to, &temp);
-    written_name = temp.c_str();
-  }
-  bool ok = out >= 0;
-  if (ok) {
-    uint64_t done = 0;
-    ok = copy_fds(in, out, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
-    // A file that changed size while it was copied is not a faithful copy
-    // (a file that announces no size is read to its end).
-    if (ok && st.st_size != 0) ok = done == static_cast<uint64_t>(st.st_size);
-    if (ok) ok = fchmod(out, st.st_mode & 0777) == 0;
-    if (ok) {
-      struct timespec times[2] = {st.st_atim, st.st_mtim};
-      ok = futimens(out, times) == 0;
-    }
-    if (close(out) != 0) ok = false;
-    if (ok && !temp.empty()) ok = rename(temp.c_str(), to) == 0;
-    if (!ok) unlink(written_name);
-  }
-  close(in);
-  return ok ? 1 : 0;
+  vfs_unique_fd in(open_host_source(s.p, true, &st));
+  if (in.fd < 0) return 0;
+  return host_copy_at(t.p, in.fd, st, chunk ? chunk : kHostChunk, progress, user) == kHostCopied;
 }
 
 int vfs_copy_file(vfs_fs* target, vfs_fs* source, vfs_file* target_file, vfs_file* source_file,
                   const wchar_t* target_path, const wchar_t* source_path,
                   const vfs_entry* source_entry, vfs_copy_options* options) {
-  return copy_file_outcome(target, source, target_file, source_file, target_path, source_path,
-                           source_entry, options)
-      .result;
+  if (!target && !source) return 0;
+  if (!target) target = source->context->root;
+  if (!source) source = target->context->root;
+  owned_place t, s;
+  if (!t.open(target, target_path, !target_file) || !s.open(source, source_path, !source_file)) {
+    return options && options->error ? options->error(source, source_path, options) : 0;
+  }
+  return copy_file_at(t.p, s.p, target_file, source_file, source_entry, options, kLinkUnknown).result;
 }
 
 int vfs_copy_file_by_path(vfs_fs* target, vfs_fs* source, const wchar_t* target_path,
@@ -419,79 +641,9 @@ int vfs_copy_file_by_path(vfs_fs* target, vfs_fs* source, const wchar_t* target_
 
 int vfs_copy_tree(vfs_fs* tfs, const wchar_t* target_dir, vfs_fs* sfs, const wchar_t* source_dir,
                   const vfs_tree* tree, vfs_copy_run* run, int32_t first) {
-  vfs_copy_job* job = run->job;
-  const wchar_t tsep = vfs_fs_separator(tfs), ssep = vfs_fs_separator(sfs);
-  vfs_copy_options* options = &job->options;
-  for (int32_t i = first; i >= 0; i = tree->nodes[i].next_sibling) {
-    const vfs_node& node = tree->nodes[i];
-    const wchar_t* name = vfs_tree_name(tree, i);
-    vfs_fs_clear_error(sfs);
-    vfs_fs_clear_error(tfs);
-    std::wstring source_path, target_path;
-    if (!component_is_safe(name, tsep) || !vfs_path_join(&source_path, source_dir, name, ssep) ||
-        !vfs_path_join(&target_path, target_dir, name, tsep)) {
-      // A name that would leave the target folder, or a path that does not fit.
-      count_failure(job);
-      if (options->error && !options->error(sfs, name, options)) return 0;
-      if (!keep_going(tfs, job)) return 0;
-      continue;
-    }
-    const wchar_t* spath = source_path.c_str();
-    const wchar_t* tpath = target_path.c_str();
-    auto sentry_owned = std::make_unique<vfs_entry>();
-    vfs_entry& sentry = *sentry_owned;
-    vfs_tree_get_entry(tree, i, &sentry);
-    const link_hint hint = node_link(sfs, spath, &sentry);
-    if (hint != kLink && vfs_entry_is_dir(sfs->stat_layout, &node)) {
-      if (!job->recurse) {
-        if (!keep_going(tfs, job)) return 0;
-        continue;
-      }
-      vfs_time stamp = vfs_fs_is_host(tfs) ? -1 : (sfs->stat_layout == VFS_LAYOUT_DOS
-                                                       ? node.dos.time_create
-                                                       : node.st.ctime);
-      if (tfs->type->mkdir(tfs, tpath, stamp) != 0 && !vfs_fs_is_dir(tfs, tpath)) {
-        // Its contents cannot go anywhere: one failure, not one per file.
-        count_failure(job);
-        if (options->error && !options->error(tfs, tpath, options)) return 0;
-      } else {
-        uint64_t failures_before = job->failures;
-        job->depth++;
-        int r = vfs_copy_tree(tfs, tpath, sfs, spath, tree, run, node.first_child);
-        if (r) {
-          if (options->after_copy) options->after_copy(tfs, tpath, options->user);
-          // A folder whose contents were not all copied keeps its source.
-          if (options->after_source && job->failures == failures_before)
-            options->after_source(sfs, spath, options->user);
-          if (vfs_fs_is_host(tfs))
-            tfs->type->set_mtime(tfs, tpath, vfs_entry_mtime(sfs->stat_layout, &node));
-        }
-        job->depth--;
-        if (!r) return 0;
-      }
-    } else {
-      run->file_count++;
-      if (job->log) job->log(job->log_user, L"%d: %ls...", static_cast<int>(run->file_count), spath);
-      vfs_entry tentry;
-      bool skip = false;
-      // The target is looked at only when there is a question to ask or a
-      // read-only state to clear (the disk replaces a file whatever its mode).
-      const bool ask = !job->overwrite_all && job->overwrite_prompt;
-      const bool exists = (ask || !vfs_fs_is_host(tfs)) && tfs->type->stat(tfs, tpath, &tentry) == 0;
-      if (exists && ask)
-        skip = job->overwrite_prompt(sfs, tfs, spath, tpath, &sentry, &tentry, job) != 1;
-      if (!skip) {
-        if (!keep_going(tfs, job)) return 0;
-        if (exists && !vfs_fs_is_host(tfs)) make_writable(tfs, tpath, &tentry);
-        outcome o = copy_file_outcome(tfs, sfs, nullptr, nullptr, tpath, spath, &sentry, options, hint);
-        if (job->log) job->log(job->log_user, L"%ls\n", o.failed ? L"failed" : L"");
-        if (o.failed) count_failure(job);
-        if (!o.result) return 0;
-      }
-    }
-    if (!keep_going(tfs, job)) return 0;
-  }
-  return 1;
+  if (!tree || !tfs || !sfs || !run || !run->job) return 0;
+  return copy_tree_at(tfs, target_dir ? target_dir : L"", sfs, source_dir ? source_dir : L"", tree,
+                      run, first);
 }
 
 int vfs_copy_tree_start(vfs_fs* target, const wchar_t* target_dir, vfs_fs* source,
@@ -506,8 +658,7 @@ int vfs_copy_tree_start(vfs_fs* target, const wchar_t* target_dir, vfs_fs* sourc
   }
   vfs_copy_run run{0, job};
   if (job->log) job->log(job->log_user, L"File %ls:%ls\n", source->root_path, L"");
-  return vfs_copy_tree(target, target_dir ? target_dir : L"", source, source_dir ? source_dir : L"",
-                       tree, &run, first);
+  return vfs_copy_tree(target, target_dir, source, source_dir, tree, &run, first);
 }
 
 int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
@@ -518,8 +669,8 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
   const wchar_t tsep = vfs_fs_separator(tfs);
   vfs_copy_options* options = &job->options;
   const vfs_node& node = tree->nodes[index];
-  vfs_entry sentry;
-  vfs_tree_get_entry(tree, index, &sentry);
+  auto sentry = std::make_unique<vfs_entry>();
+  vfs_tree_get_entry(tree, index, sentry.get());
   vfs_fs_clear_error(sfs);
   vfs_fs_clear_error(tfs);
 
@@ -540,53 +691,60 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
   const wchar_t* spath = source_path.c_str();
   const wchar_t* tpath = target_full.c_str();
   if (!ok) {
-    count_failure(job);
+    job->failures++;
     return options->error ? options->error(sfs, name, options) : 0;
   }
 
-  const link_hint hint = node_link(sfs, spath, &sentry);
+  const link_hint hint = node_link(sfs, spath, &node);
   if (!rename && hint != kLink && vfs_entry_is_dir(sfs->stat_layout, &node)) {
-    vfs_time stamp = vfs_fs_is_host(tfs) ? -1 : (sfs->stat_layout == VFS_LAYOUT_DOS
-                                                     ? node.dos.time_create
-                                                     : node.st.ctime);
-    if (!vfs_mkdir_path(tfs, tpath, stamp) || !vfs_fs_is_dir(tfs, tpath)) {
-      count_failure(job);
+    // The folders on the way are made first (all or none: the whole path
+    // is checked before anything is made); the folder itself is made and
+    // filled by the walk.
+    std::wstring parent = target_full;
+    if (vfs_path_parent(&parent[0], tsep)) parent.resize(wcslen(parent.c_str()));
+    else parent.clear();
+    owned_place t, s;
+    if (!vfs_fs_path_fits(tfs, tpath) ||
+        (!parent.empty() && !vfs_fs_is_dir(tfs, parent.c_str()) &&
+         !vfs_mkdir_path(tfs, parent.c_str(), -1)) ||
+        !t.open(tfs, tpath, true)) {
+      job->failures++;
       return options->error ? options->error(tfs, tpath, options) : 0;
     }
-    uint64_t failures_before = job->failures;
-    int r = vfs_copy_tree_start(tfs, tpath, sfs, spath, tree, node.first_child, job);
-    if (!r) return 0;
-    if (vfs_fs_is_host(tfs))
-      tfs->type->set_mtime(tfs, tpath, vfs_entry_mtime(sfs->stat_layout, &node));
-    if (options->after_copy && !options->after_copy(tfs, tpath, options->user)) return 0;
-    if (job->failures != failures_before) return r;  // the source folder stays
-    if (options->after_source) {
-      if (options->after_source(sfs, spath, options->user)) return 1;
-      count_failure(job);
-      return 0;
+    if (!s.open(sfs, spath, true)) {
+      job->failures++;
+      return options->error ? options->error(sfs, spath, options) : 0;
     }
-    return r;
+    if (job->log) job->log(job->log_user, L"File %ls:%ls\n", sfs->root_path, L"");
+    vfs_copy_run run{0, job};
+    copy_walk w{&run, tree, std::make_unique<vfs_entry>(), std::make_unique<vfs_entry>()};
+    return copy_folder(w, t.p, s.p, index);
   }
 
-  vfs_entry tentry;
-  const bool exists = tfs->type->stat(tfs, tpath, &tentry) == 0;
-  const bool exists_dir = exists && vfs_entry_is_dir(tfs->stat_layout, &tentry);
+  auto tentry = std::make_unique<vfs_entry>();
+  const bool exists = tfs->type->stat(tfs, tpath, tentry.get()) == 0;
+  const bool exists_dir = exists && vfs_entry_is_dir(tfs->stat_layout, tentry.get());
   if (exists && !exists_dir) {
-    int answer = ask_overwrite(tfs, sfs, tpath, spath, &sentry, &tentry, job);
+    int answer = ask_overwrite(tfs, sfs, tpath, spath, sentry.get(), tentry.get(), job);
     if (answer == 0) return 0;
     if (answer != 1) return 1;
   }
   if (!keep_going(tfs, job)) return 0;
-  if (exists && !exists_dir && !vfs_fs_is_host(tfs)) make_writable(tfs, tpath, &tentry);
+  if (exists && !exists_dir && !vfs_fs_is_host(tfs)) make_writable(tfs, tpath, tentry.get());
 
   if (rename) {
     if (rename_over(tfs, spath, tpath, exists && !exists_dir)) return 1;
-    count_failure(job);
+    job->failures++;
     if (options->error) options->error(sfs, spath, options);
     return 0;
   }
-  outcome o = copy_file_outcome(tfs, sfs, nullptr, nullptr, tpath, spath, &sentry, options, hint);
-  if (o.failed) count_failure(job);
+  owned_place t, s;
+  if (!t.open(tfs, tpath, true) || !s.open(sfs, spath, true)) {
+    job->failures++;
+    return options->error ? options->error(sfs, spath, options) : 0;
+  }
+  outcome o = copy_file_at(t.p, s.p, nullptr, nullptr, sentry.get(), options, hint);
+  if (o.failed) job->failures++;
   return o.result;
 }
 

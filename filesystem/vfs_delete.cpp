@@ -84,17 +84,6 @@ bool host_can_trash(const char* native) {
   return can;
 }
 
-// A descriptor owned by one scope.
-struct unique_fd {
-  int fd = -1;
-  explicit unique_fd(int value = -1) : fd(value) {}
-  unique_fd(const unique_fd&) = delete;
-  unique_fd& operator=(const unique_fd&) = delete;
-  ~unique_fd() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // Overwrites the regular file `name` of the folder dirfd in place. The file
 // is opened without following a link, and must still be the entry that was
 // examined (`st`) and have no other name: the data of a file that is also
@@ -155,29 +144,6 @@ int host_delete_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path,
   }
   vfs_fs_notify(fs, path);
   return 0;
-}
-
-// Opens the folder holding a disk path (links on the way followed: the path
-// is the caller's own) and gives the entry's name in it.
-int host_open_parent(vfs_fs* fs, const wchar_t* path, std::string* name) {
-  char native[PVX_NATIVE_MAX];
-  if (!host_native_path(fs, path, native, sizeof native)) return -1;
-  char* slash = strrchr(native, '/');
-  if (!slash || !slash[1]) {
-    errno = EINVAL;
-    return -1;
-  }
-  *name = slash + 1;
-  if (slash == native) return open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  *slash = 0;
-  return open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-// Opens a disk folder of a file system by its path, for a walk below it.
-int host_open_dir(vfs_fs* fs, const wchar_t* path) {
-  char native[PVX_NATIVE_MAX];
-  if (!host_native_path(fs, path, native, sizeof native)) return -1;
-  return open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -274,7 +240,7 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
     // here, not again by a removal that must fail.
     bool reported = false;
     if (dir && job->recurse) {
-      unique_fd child;
+      vfs_unique_fd child;
       if (w.host) {
         // On the disk the folder is entered by its descriptor, without
         // following a link: a folder swapped for a link since the listing
@@ -337,7 +303,7 @@ int vfs_delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode) {
   if (!fs || !path) return -1;
   if (!vfs_fs_is_host(fs)) return delete_one_other(fs, path, wipe_mode, -1);
   std::string name;
-  unique_fd parent(host_open_parent(fs, path, &name));
+  vfs_unique_fd parent(vfs_host_open_parent(fs, path, &name));
   if (parent.fd < 0) return -1;
   return host_delete_at(fs, parent.fd, name.c_str(), path, wipe_mode);
 }
@@ -349,9 +315,9 @@ int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
   std::unique_ptr<vfs_entry> scratch(new (std::nothrow) vfs_entry);
   if (!scratch) return 0;
   delete_walk w{fs, tree, job, vfs_fs_is_host(fs) != 0, scratch.get()};
-  unique_fd dir;
+  vfs_unique_fd dir;
   if (w.host) {
-    dir.fd = host_open_dir(fs, folder);
+    dir.fd = vfs_host_open_dir(fs, folder);
     if (dir.fd < 0) {
       job->failures++;
       if (job->on_error) job->on_error(folder, job);

@@ -1021,3 +1021,23 @@ int vfs_host_file_sync(vfs_file* file) {
   if (fflush(f->fp) != 0) return -1;
   return fsync(fileno(f->fp)) == 0 ? 0 : -1;
 }
+
+int vfs_host_open_dir(vfs_fs* fs, const wchar_t* path) {
+  char native[PVX_NATIVE_MAX];
+  if (native_path(fs, path, native) < 0) return -1;
+  return open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int vfs_host_open_parent(vfs_fs* fs, const wchar_t* path, std::string* name) {
+  char native[PVX_NATIVE_MAX];
+  if (native_path(fs, path, native) < 0) return -1;
+  char* slash = strrchr(native, '/');
+  if (!slash || !slash[1]) {
+    errno = EINVAL;
+    return -1;
+  }
+  *name = slash + 1;
+  if (slash == native) return open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  *slash = 0;
+  return open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}

@@ -1,6 +1,10 @@
 // The disk driver ("host"): the machine's own file systems.
 #pragma once
 
+#include <unistd.h>
+
+#include <string>
+
 #include "filesystem/vfs_types.h"
 
 struct vfs_host_fs : vfs_fs {
@@ -48,3 +52,25 @@ struct vfs_disk_watch;
 vfs_disk_watch* vfs_host_watch(vfs_fs* fs, const wchar_t* path,
                                void (*callback)(vfs_disk_watch* watch, void* user), void* user);
 void vfs_host_unwatch(vfs_disk_watch** watch);
+
+// Walks by folder descriptor: the engines reach every entry below a folder
+// through the descriptor of the folder that holds it (openat without
+// following links, unlinkat, mkdirat), as rm and cp do, so that a folder
+// renamed or swapped for a link during a run cannot redirect it.
+
+// A descriptor owned by one scope.
+struct vfs_unique_fd {
+  int fd = -1;
+  explicit vfs_unique_fd(int value = -1) : fd(value) {}
+  vfs_unique_fd(const vfs_unique_fd&) = delete;
+  vfs_unique_fd& operator=(const vfs_unique_fd&) = delete;
+  ~vfs_unique_fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+// Opens a folder of a disk file system by its path (links on the way
+// followed: the path is the caller's own). A descriptor, or -1.
+int vfs_host_open_dir(vfs_fs* fs, const wchar_t* path);
+// Opens the folder holding a path of a disk file system and gives the
+// entry's native name in it. A descriptor, or -1 (EINVAL for a root).
+int vfs_host_open_parent(vfs_fs* fs, const wchar_t* path, std::string* name);

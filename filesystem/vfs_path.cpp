@@ -18,6 +18,7 @@
 
 #include "filesystem/vfs_bounded.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_host.h"
 #include "platform/fsname.h"
 
 namespace {
@@ -470,8 +471,23 @@ int vfs_change_dir(vfs_fs* fs, wchar_t current[VFS_MAX_PATH], const wchar_t* pat
   return 1;
 }
 
+int vfs_fs_path_fits(vfs_fs* fs, const wchar_t* path) {
+  if (!fs || !path) return 0;
+  if (fs->type == &g_hostFsType) {
+    wchar_t full[VFS_MAX_PATH];
+    char native[PVX_NATIVE_MAX];
+    return vfs_host_full_path(fs, full, path) == 0 &&
+           pvx_name_to_native(full, native, sizeof native) >= 0;
+  }
+  return std::wcslen(path) < VFS_MAX_PATH;
+}
+
 int vfs_mkdir_path(vfs_fs* fs, const wchar_t* path, vfs_time time) {
   if (!fs) return 0;
+  if (!vfs_fs_path_fits(fs, path)) {
+    errno = ENAMETOOLONG;
+    return 0;
+  }
   MkdirState s;
   s.rules = fs_separator_rules(fs, 0);
   s.time = time;

@@ -51,7 +51,12 @@ typedef int (*vfs_path_walk_fn)(vfs_fs* fs, const wchar_t* component, void* stat
 int vfs_path_walk(vfs_fs* fs, const wchar_t* path, vfs_path_walk_fn callback, void* state,
                   wchar_t sep = 0);
 int vfs_change_dir(vfs_fs* fs, wchar_t current[VFS_MAX_PATH], const wchar_t* path);
+// Makes every missing folder of the path. The whole path is checked first
+// (vfs_fs_path_fits): a path that is too long makes nothing at all.
 int vfs_mkdir_path(vfs_fs* fs, const wchar_t* path, vfs_time time);
+// Whether the file system can take the whole path: its full form within
+// the library's limit and, on the disk, the kernel's (in bytes).
+int vfs_fs_path_fits(vfs_fs* fs, const wchar_t* path);
 int vfs_path_parent(wchar_t* path, wchar_t sep = 0);
 
 // Comparing and matching.

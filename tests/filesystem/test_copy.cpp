@@ -476,3 +476,210 @@ TEST_F(CopyTest, AFileThatAnnouncesNoSizeIsCopiedWhole) {
   mem->type->release(&mem);
   proc->type->release(&proc);
 }
+
+// Moving a file onto itself through another view of its folder (a second
+// file system on the same folder, a path through a link, another hard link
+// of the file) is refused before anything is written, as cp refuses it:
+// the only copy survives, the error says why, and the run is no success.
+TEST_F(CopyTest, AFileIsNeverCopiedOrMovedOntoItself) {
+  symlink(src().c_str(), dir_.file("view").c_str());
+  struct Case {
+    const char* what;
+    std::string root;   // the target file system's folder
+    bool hard_link;     // the target name is another link of the file
+  } cases[] = {
+      {"the same folder twice", src(), false},
+      {"through a link to the folder", dir_.file("view"), false},
+      {"another hard link", dst(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rec_ = Recorder();
+    rec_.remove_sources = true;
+    const std::string data = pattern_bytes(5000, 9);
+    write_file(src("f"), data);
+    if (c.hard_link) {
+      ASSERT_EQ(link(src("f").c_str(), dst("f").c_str()), 0);
+    }
+    vfs_fs* target = g_hostFsType.open(context_, nullptr, pvx_name_from_native(c.root.c_str()).c_str(), 0, nullptr);
+    ASSERT_NE(target, nullptr);
+    vfs_copy_job j = job();
+    j.overwrite_all = 1;
+    EXPECT_EQ(copy(src_, target, &j), 0);
+    EXPECT_EQ(read_file(src("f")), data);
+    EXPECT_EQ(j.failures, 1u);
+    ASSERT_EQ(rec_.errors.size(), 1u);
+    EXPECT_TRUE(rec_.removed.empty());
+    EXPECT_NE(std::wstring(vfs_fs_error(src_)).find(L"are the same file"), std::wstring::npos);
+    // One file by path, as a pane's single-file copy does.
+    EXPECT_EQ(vfs_copy_file_by_path(target, src_, L"f", L"f", nullptr, nullptr), 0);
+    EXPECT_EQ(read_file(src("f")), data);
+    EXPECT_FALSE(has_temp_files(src()));
+    target->type->release(&target);
+    unlink(dst("f").c_str());
+  }
+}
+
+// A tree as deep as a user can make it on the disk (1,000 levels) copies
+// and deletes: no level of the walks holds a fixed path buffer.
+TEST_F(CopyTest, AThousandLevelTreeCopiesAndDeletes) {
+  std::string path = src();
+  for (int level = 0; level < 1000; ++level) {
+    path += "/d";
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << level;
+  }
+  write_file(path + "/bottom", "deep down");
+  vfs_copy_job j = job();
+  ASSERT_EQ(copy(src_, dst_, &j), 1);
+  EXPECT_EQ(read_file(dst() + path.substr(src().size()) + "/bottom"), "deep down");
+  EXPECT_EQ(vfs_delete_path(dst_, L"", 1, VFS_WIPE_PERMANENT, 1), 1);
+  EXPECT_TRUE(snapshot(dst()).empty());
+  // And as a move: every level is removed from the source once copied.
+  rec_.remove_sources = true;
+  j = job();
+  ASSERT_EQ(copy(src_, dst_, &j), 1);
+  EXPECT_TRUE(snapshot(src()).empty());
+  EXPECT_EQ(read_file(dst() + path.substr(src().size()) + "/bottom"), "deep down");
+}
+
+// Folders swapped for links to somewhere else while a copy runs, on the
+// target side and on the source side: the walk holds both folders by their
+// descriptors, so nothing is written outside the target and nothing is
+// read from outside the source.
+TEST_F(CopyTest, FoldersSwappedForLinksMidRunLeadNowhere) {
+  mkdir(dir_.file("outside").c_str(), 0755);
+  mkdir(dir_.file("secret").c_str(), 0755);
+  write_file(dir_.file("secret/x"), "secret");
+  mkdir(src("d").c_str(), 0755);
+  write_file(src("d/x"), "x");
+  write_file(src("d/y"), "y");
+  struct Swap {
+    std::string folder, aside, elsewhere;
+    bool done = false;
+  };
+  for (bool target_side : {true, false}) {
+    SCOPED_TRACE(target_side);
+    Swap swap = target_side ? Swap{dst("d"), dst("d.real"), dir_.file("outside")}
+                            : Swap{src("d"), src("d.real"), dir_.file("secret")};
+    vfs_copy_job j = job();
+    j.options.user = &swap;
+    j.options.progress = nullptr;
+    j.options.error = nullptr;
+    j.options.after_source = nullptr;
+    j.options.before_copy = [](vfs_fs*, vfs_fs*, const wchar_t*, const wchar_t*, uint64_t,
+                               void* user) {
+      Swap* s = static_cast<Swap*>(user);
+      if (!s->done) {
+        s->done = true;
+        rename(s->folder.c_str(), s->aside.c_str());
+        symlink(s->elsewhere.c_str(), s->folder.c_str());
+      }
+      return 1;
+    };
+    EXPECT_EQ(copy(src_, dst_, &j), 1);
+    ASSERT_TRUE(swap.done);
+    EXPECT_TRUE(snapshot(dir_.file("outside")).empty());
+    EXPECT_EQ(read_file(dir_.file("secret/x")), "secret");
+    const std::string copied = target_side ? dst("d.real") : dst("d");
+    EXPECT_EQ(read_file(copied + "/x"), "x");
+    EXPECT_EQ(read_file(copied + "/y"), "y");
+    if (!target_side) {
+      unlink(src("d").c_str());
+      rename(src("d.real").c_str(), src("d").c_str());
+    }
+    unlink(dst("d").c_str());
+    vfs_delete_path(dst_, L"", 1, VFS_WIPE_PERMANENT, 1);
+  }
+}
+
+// Copied folders keep their permission bits, given once their contents are
+// in (a read-only folder is filled first); a target path that is too long
+// makes no folder at all.
+TEST_F(CopyTest, FoldersKeepTheirModesAndLongPathsMakeNothing) {
+  mkdir(src("private").c_str(), 0700);
+  write_file(src("private/p"), "p");
+  mkdir(src("ro").c_str(), 0755);
+  write_file(src("ro/r"), "r");
+  chmod(src("private").c_str(), 0700);
+  chmod(src("ro").c_str(), 0555);
+  vfs_copy_job j = job();
+  ASSERT_EQ(copy(src_, dst_, &j), 1);
+  struct stat st;
+  ASSERT_EQ(stat(dst("private").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(dst("ro").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0555u);
+  EXPECT_EQ(read_file(dst("ro/r")), "r");
+  chmod(dst("ro").c_str(), 0755);
+  chmod(src("ro").c_str(), 0755);
+
+  // A new name of 35 nested folders that together pass the kernel's path
+  // limit (in bytes: two for each character).
+  const std::wstring level(60, L'\u00e9');
+  std::wstring long_name;
+  for (int i = 0; i < 35; ++i) long_name += level + L"/";
+  long_name += L"copy";
+  j = job();
+  wchar_t root[] = L"";
+  vfs_dir source{src_, root}, target{dst_, root};
+  vfs_tree* sel = vfs_tree_new(VFS_LAYOUT_STAT);
+  vfs_tree* all = vfs_fs_read_tree(src_, L"", nullptr);
+  int32_t i = vfs_tree_find(all, L"private");
+  vfs_tree_add(sel, &all->nodes[i], L"private", -1);
+  vfs_tree_free(&all);
+  vfs_tree* listed = vfs_fs_read_tree(src_, L"", sel);
+  vfs_tree_free(&sel);
+  EXPECT_EQ(vfs_copy_selection(&target, long_name.c_str(), &source, listed, &j, 0), 0);
+  vfs_tree_free(&listed);
+  EXPECT_EQ(rec_.errors.size(), 1u);
+  const std::string first = dst(pvx_name_to_native(level.c_str()));
+  EXPECT_FALSE(exists(first));
+  EXPECT_EQ(vfs_mkdir_path(dst_, long_name.c_str(), -1), 0);
+  EXPECT_FALSE(exists(first));
+}
+
+std::string g_latePath;
+
+// What a move could not copy stays at its source: a folder that cannot be
+// listed is a failure (never an empty folder reported as copied), and a
+// source folder that cannot be removed after its contents moved reaches the
+// error callback.
+TEST_F(CopyTest, AMoveNeverRemovesWhatItCouldNotCopy) {
+  mkdir(src("sealed").c_str(), 0755);
+  write_file(src("sealed/inner"), "unseen");
+  chmod(src("sealed").c_str(), 0);
+  mkdir(src("open").c_str(), 0755);
+  write_file(src("open/f"), "f");
+  chmod(dir_.path().c_str(), 0755);
+  g_latePath = src("open/late");
+  vfs_fs* sfs = src_;
+  vfs_fs* tfs = dst_;
+  ASSERT_TRUE(pvx_test::run_unprivileged(
+      [&] {
+        vfs_tree* tree = vfs_fs_read_tree(sfs, L"", nullptr);
+        if (!tree) return false;
+        Recorder rec;
+        rec.remove_sources = true;
+        vfs_copy_job j = job();
+        j.options.user = &rec;
+        // A file that arrives in the source folder once it was listed.
+        j.options.before_copy = [](vfs_fs*, vfs_fs*, const wchar_t* path, const wchar_t*, uint64_t,
+                                   void*) {
+          if (std::wstring(path) == L"open/f") write_file(g_latePath, "late");
+          return 1;
+        };
+        wchar_t root[] = L"";
+        vfs_dir source{sfs, root}, target{tfs, root};
+        int result = vfs_copy_selection(&target, nullptr, &source, tree, &j, 0);
+        vfs_tree_free(&tree);
+        std::sort(rec.errors.begin(), rec.errors.end());
+        return result == 0 && j.failures == 2 &&
+               rec.errors == std::vector<std::wstring>{L"open", L"sealed"} &&
+               rec.removed == std::vector<std::wstring>{L"open/f", L"open"};
+      },
+      {dir_.path(), src(), dst(), src("sealed"), src("sealed/inner"), src("open"), src("open/f")}));
+  chmod(src("sealed").c_str(), 0755);
+  EXPECT_EQ(read_file(src("sealed/inner")), "unseen");
+  EXPECT_EQ(read_file(src("open/late")), "late");
+  EXPECT_EQ(read_file(dst("open/f")), "f");
+}
