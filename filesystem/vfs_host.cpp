@@ -514,6 +514,41 @@ FILE* create_temp_beside(const char* target, bool readable, std::string* temp_pa
   return fp;
 }
 
+// The record of an open disk file over the stream fp: `target` is its full
+// disk path ("" when it is reached only through its descriptor), `temp` the
+// new file written in its place (or null). On failure the stream is closed
+// and the new file removed.
+host_file* new_host_file(vfs_fs* fs, const wchar_t* path, FILE* fp, const vfs_entry* entry,
+                         const char* target, const char* temp, bool write) {
+  host_file* f = static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
+  char* target_copy = strdup(target);
+  char* temp_copy = temp ? strdup(temp) : nullptr;
+  vfs_entry* entry_copy = nullptr;
+  if (entry) {
+    entry_copy = static_cast<vfs_entry*>(malloc(sizeof(vfs_entry)));
+    if (entry_copy) memcpy(entry_copy, entry, sizeof(vfs_entry));
+  }
+  if (!f || !target_copy || (temp && !temp_copy) || (entry && !entry_copy)) {
+    if (!is_console(fp)) fclose(fp);
+    if (temp) unlink(temp);
+    free(target_copy);
+    free(temp_copy);
+    free(entry_copy);
+    if (f) vfs_file_free(f);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  vfs_host_fill_io_callbacks(f->io);
+  f->io->open = nullptr;
+  f->stream = f;
+  f->fp = fp;
+  f->entry = entry_copy;
+  f->target = target_copy;
+  f->temp = temp_copy;
+  f->opened_for_write = write ? 1 : 0;
+  return f;
+}
+
 // "$CONIN" and "$CONOUT" name the process's standard streams, on the
 // whole-machine file system only; "/$CONIN" is an ordinary file there.
 bool console_name(const vfs_fs* fs, const wchar_t* path, const wchar_t* name) {
@@ -733,33 +768,9 @@ vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const v
     return nullptr;
   }
 
-  host_file* f = static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
-  char* target = strdup(native);
-  char* temp_copy = create ? strdup(temp.c_str()) : nullptr;
-  vfs_entry* entry_copy = nullptr;
-  if (entry) {
-    entry_copy = static_cast<vfs_entry*>(malloc(sizeof(vfs_entry)));
-    if (entry_copy) memcpy(entry_copy, entry, sizeof(vfs_entry));
-  }
-  if (!f || !target || (create && !temp_copy) || (entry && !entry_copy)) {
-    if (!is_console(fp)) fclose(fp);
-    if (create) unlink(temp.c_str());
-    free(target);
-    free(temp_copy);
-    free(entry_copy);
-    if (f) vfs_file_free(f);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  vfs_host_fill_io_callbacks(f->io);
-  f->io->open = nullptr;
-  f->stream = f;
-  f->fp = fp;
-  f->entry = entry_copy;
-  f->target = target;
-  f->temp = temp_copy;
-  f->opened_for_write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) ? 1 : 0;
-  if (f->opened_for_write) vfs_fs_notify(fs, path);
+  host_file* f = new_host_file(fs, path, fp, entry, native, create ? temp.c_str() : nullptr,
+                               (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0);
+  if (f && f->opened_for_write) vfs_fs_notify(fs, path);
   return f;
 }
 
@@ -987,32 +998,9 @@ vfs_file* vfs_host_file_from_fd(vfs_fs* fs, int fd, const wchar_t* path, uint32_
     errno = saved;
     return nullptr;
   }
-  host_file* f = static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
-  vfs_entry* entry_copy = nullptr;
-  if (entry) {
-    entry_copy = static_cast<vfs_entry*>(malloc(sizeof(vfs_entry)));
-    if (entry_copy) memcpy(entry_copy, entry, sizeof(vfs_entry));
-  }
   // The record keeps no path of its own: everything goes through the
   // descriptor, so nothing can be redirected by a renamed folder.
-  char* target = strdup("");
-  if (!f || !target || (entry && !entry_copy)) {
-    fclose(fp);
-    free(entry_copy);
-    free(target);
-    if (f) vfs_file_free(f);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  vfs_host_fill_io_callbacks(f->io);
-  f->io->open = nullptr;
-  f->stream = f;
-  f->fp = fp;
-  f->entry = entry_copy;
-  f->target = target;
-  f->temp = nullptr;
-  f->opened_for_write = write ? 1 : 0;
-  return f;
+  return new_host_file(fs, path, fp, entry, "", nullptr, write);
 }
 
 int vfs_host_file_sync(vfs_file* file) {
