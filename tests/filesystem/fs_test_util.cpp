@@ -1,9 +1,7 @@
 #include "fs_test_util.h"
 
 #include <ftw.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,25 +38,6 @@ std::wstring TempDir::wpath() const { return pvx_name_from_native(path_.c_str())
 std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
 std::wstring TempDir::wfile(const std::string& name) const {
   return pvx_name_from_native(file(name).c_str());
-}
-
-bool run_unprivileged(const std::function<bool()>& check, const std::vector<std::string>& give) {
-  const bool root = geteuid() == 0;
-  const uid_t uid = 65534;  // nobody
-  const gid_t gid = 65534;
-  if (root)
-    for (const std::string& path : give)
-      if (lchown(path.c_str(), uid, gid) != 0) return false;
-  fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (root && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 PrivateHome::PrivateHome(bool system_data) {

@@ -2,9 +2,7 @@
 // is removed at the end, and small file helpers working on host bytes.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace pvx_test {
 
@@ -35,14 +33,6 @@ class PrivateHome {
   explicit PrivateHome(bool system_data = false);
   TempDir root;
 };
-
-// Runs `check` in a child process as an unprivileged user (nobody) when the
-// tests run as root, as CI does, so that permissions are enforced; as the
-// current user otherwise. The paths in `give` are handed to that user first
-// (their owner changed, without following links). True when check returned
-// true in the child.
-bool run_unprivileged(const std::function<bool()>& check,
-                      const std::vector<std::string>& give = {});
 
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);

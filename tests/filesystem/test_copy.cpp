@@ -18,6 +18,7 @@
 
 #include "filesystem/vfs_memory.h"
 #include "filesystem/fs_test_util.h"
+#include "filesystem/engine_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_delete.h"
@@ -682,4 +683,69 @@ TEST_F(CopyTest, AMoveNeverRemovesWhatItCouldNotCopy) {
   EXPECT_EQ(read_file(src("sealed/inner")), "unseen");
   EXPECT_EQ(read_file(src("open/late")), "late");
   EXPECT_EQ(read_file(dst("open/f")), "f");
+}
+
+// Between file systems other than the disk, with real paths: an existing
+// target is asked about (answers 1 overwrite, 2 skip), a read-only target is
+// made writable before it is replaced, and entries in the link mode are
+// taken as links: a link to a file gives that file's data, a link to a
+// folder is refused and never entered.
+TEST_F(CopyTest, OtherFileSystemsWithPathsAndLinks) {
+  vfs_fs* site = pvx_test::path_fs_open(context_);
+  vfs_fs* other = pvx_test::path_fs_open(context_);
+  pvx_test::path_fs_add_dir(site, L"docs");
+  pvx_test::path_fs_add_file(site, L"docs/a.txt", "new a");
+  pvx_test::path_fs_add_file(site, L"docs/b.txt", "new b");
+  pvx_test::path_fs_add_file(site, L"docs/c.txt", "new c");
+  pvx_test::path_fs_add_dir(site, L"elsewhere");
+  pvx_test::path_fs_add_file(site, L"elsewhere/secret", "not to be walked");
+  pvx_test::path_fs_add_link(site, L"docs/to-a", L"docs/a.txt");
+  pvx_test::path_fs_add_link(site, L"docs/to-folder", L"elsewhere");
+  pvx_test::path_fs_add_dir(other, L"docs");
+  pvx_test::path_fs_add_file(other, L"docs/a.txt", "old a");
+  pvx_test::path_fs_add_file(other, L"docs/b.txt", "old b", 0444);
+
+  vfs_tree* all = vfs_fs_read_tree(site, L"", nullptr);
+  vfs_tree* sel = vfs_tree_new(VFS_LAYOUT_STAT);
+  vfs_tree_add(sel, &all->nodes[vfs_tree_find(all, L"docs")], L"docs", -1);
+  vfs_tree_free(&all);
+  vfs_tree* listed = vfs_fs_read_tree(site, L"", sel);
+  vfs_tree_free(&sel);
+  wchar_t root[] = L"";
+  vfs_dir source{site, root}, target{other, root};
+
+  for (vfs_fs* to : {other, dst_}) {
+    SCOPED_TRACE(to == other ? "to another site" : "to the disk");
+    rec_ = Recorder();
+    rec_.answers = {2, 1};  // a.txt skipped, b.txt overwritten
+    if (to == dst_) {
+      mkdir(dst("docs").c_str(), 0755);
+      write_file(dst("docs/a.txt"), "old a");
+      write_file(dst("docs/b.txt"), "old b");
+      chmod(dst("docs/b.txt").c_str(), 0444);
+    }
+    vfs_dir into{to, root};
+    vfs_copy_job j = job();
+    EXPECT_EQ(vfs_copy_selection(to == other ? &target : &into, nullptr, &source, listed, &j, 0), 0);
+    EXPECT_EQ(rec_.asked, 2u);
+    EXPECT_EQ(j.failures, 1u);  // the link to a folder
+    ASSERT_EQ(rec_.errors.size(), 1u);
+    EXPECT_EQ(rec_.errors[0], L"docs/to-folder");
+    if (to == other) {
+      EXPECT_EQ(pvx_test::path_fs_data(other, L"docs/a.txt"), "old a");
+      EXPECT_EQ(pvx_test::path_fs_data(other, L"docs/b.txt"), "new b");
+      EXPECT_EQ(pvx_test::path_fs_data(other, L"docs/c.txt"), "new c");
+      EXPECT_EQ(pvx_test::path_fs_data(other, L"docs/to-a"), "new a");
+      EXPECT_FALSE(pvx_test::path_fs_exists(other, L"docs/to-folder"));
+      EXPECT_FALSE(pvx_test::path_fs_exists(other, L"docs/to-folder/secret"));
+    } else {
+      EXPECT_EQ(read_file(dst("docs/a.txt")), "old a");
+      EXPECT_EQ(read_file(dst("docs/b.txt")), "new b");
+      EXPECT_EQ(read_file(dst("docs/to-a")), "new a");
+      EXPECT_FALSE(exists(dst("docs/to-folder")));
+    }
+  }
+  vfs_tree_free(&listed);
+  other->type->release(&other);
+  site->type->release(&site);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
+#include "filesystem/engine_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_delete.h"
 #include "platform/fsname.h"
@@ -382,4 +383,40 @@ TEST_F(DeleteTest, FailuresChangeNothingAndAreReported) {
   EXPECT_FALSE(exists(t("free")));
   chmod(t("sealed").c_str(), 0755);
   EXPECT_TRUE(exists(t("sealed/inner")));
+}
+
+// On a file system other than the disk, with real paths: a link is removed
+// itself and its target stays, a read-only entry is made writable for its
+// removal, and an entry whose removal fails gets its read-only state back.
+TEST_F(DeleteTest, OtherFileSystemsRemoveLinksAndRestoreModes) {
+  vfs_fs* site = pvx_test::path_fs_open(context_);
+  pvx_test::path_fs_add_dir(site, L"t");
+  pvx_test::path_fs_add_dir(site, L"t/sub");
+  pvx_test::path_fs_add_file(site, L"t/sub/ro", "ro", 0444);
+  pvx_test::path_fs_add_dir(site, L"t/stuck");
+  pvx_test::path_fs_add_file(site, L"t/stuck/ro", "stays", 0444);
+  pvx_test::path_fs_add_dir(site, L"kept");
+  pvx_test::path_fs_add_file(site, L"kept/file", "kept");
+  pvx_test::path_fs_add_link(site, L"t/to-kept", L"kept");
+  pvx_test::path_fs_refuse_removal(site, L"t/stuck/");
+  vfs_tree* tree = vfs_fs_read_tree(site, L"t", nullptr);
+  ASSERT_NE(tree, nullptr);
+  std::vector<std::wstring> errors;
+  vfs_delete_job job{};
+  job.recurse = 1;
+  job.delete_dirs = 1;
+  job.wipe_mode = VFS_WIPE_PERMANENT;
+  job.user = &errors;
+  job.on_error = [](const wchar_t* path, vfs_delete_job* j) {
+    static_cast<std::vector<std::wstring>*>(j->user)->push_back(path);
+    return 1;
+  };
+  EXPECT_EQ(vfs_delete_tree_start(site, L"t", tree, &job), 0);
+  vfs_tree_free(&tree);
+  EXPECT_EQ(errors, (std::vector<std::wstring>{L"t/stuck/ro", L"t/stuck"}));
+  EXPECT_FALSE(pvx_test::path_fs_exists(site, L"t/sub"));
+  EXPECT_FALSE(pvx_test::path_fs_exists(site, L"t/to-kept"));
+  EXPECT_EQ(pvx_test::path_fs_data(site, L"kept/file"), "kept");
+  EXPECT_EQ(pvx_test::path_fs_mode(site, L"t/stuck/ro") & 0777, 0444u);
+  site->type->release(&site);
 }
