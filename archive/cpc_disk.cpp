@@ -119,7 +119,7 @@ void set_geometry(cpc_disk* disk) {
   disk->dir_blocks = p.dir_blocks;
   disk->system_tracks = p.system_tracks;
   if (format == CPC_FORMAT_PCW) {
-    // The reserved tracks and directory blocks of the PCW disk specification,
+    // The reserved tracks and directory blocks of the PCW disk format,
     // bytes 5 and 7 of the first sector; a sector too short to hold them
     // leaves the disk without a directory.
     disk->pcw_shift = 1;
