@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -327,6 +328,37 @@ void* io_open(void* opaque, const wchar_t* name, uint32_t mode) {
   return cpm_file_open(static_cast<cpm_fs*>(opaque), narrow.c_str(), mode, 0);
 }
 
+struct find_handle {
+  const cpm_fs* fs;
+  std::list<cpm_file>::const_iterator next;
+};
+
+void* find_first(vfs_find_callbacks* callbacks, const wchar_t*) {
+  const cpm_fs* fs = static_cast<const cpm_fs*>(callbacks->user);
+  return new (std::nothrow) find_handle{fs, fs->files.begin()};
+}
+
+int find_next(void* handle, vfs_entry* out) {
+  find_handle* h = static_cast<find_handle*>(handle);
+  if (h->next == h->fs->files.end()) return -1;
+  const cpm_file& f = *h->next++;
+  char name[32];
+  cpm_listing_name(&f, name, sizeof name);
+  memset(static_cast<void*>(out), 0, offsetof(vfs_entry, name));
+  out->dos.attrib = f.flags;
+  out->dos.time_create = out->dos.time_access = out->dos.time_write = h->fs->time;
+  out->dos.size = f.size;
+  size_t i = 0;
+  for (; name[i]; ++i) out->name[i] = static_cast<unsigned char>(name[i]);
+  out->name[i] = 0;
+  return 0;
+}
+
+void find_close(void** handle) {
+  delete static_cast<find_handle*>(*handle);
+  *handle = nullptr;
+}
+
 char* dup_line(const std::string& text) {
   char* line = static_cast<char*>(malloc(text.size() + 1));
   if (line) memcpy(line, text.c_str(), text.size() + 1);
@@ -344,6 +376,14 @@ std::string format(const char* fmt, ...) {
 }
 
 }  // namespace
+
+void cpm_find_callbacks_init(vfs_find_callbacks* callbacks, const cpm_fs* fs) {
+  callbacks->stat_layout = VFS_LAYOUT_DOS;
+  callbacks->first = find_first;
+  callbacks->next = find_next;
+  callbacks->close = find_close;
+  callbacks->user = const_cast<cpm_fs*>(fs);
+}
 
 int cpm_user_number(const char* text, size_t length) {
   if (length == 0 || length > 2) return -1;

@@ -99,6 +99,10 @@ size_t cpm_integrity_text(uint32_t bits, char* buffer, size_t capacity);
 // array of malloc'ed lines, freed with cpm_free_lines.
 char** cpm_info_lines(const cpm_fs* fs, const char* name, int detail);
 void cpm_free_lines(char** lines);
+// An enumeration of every file in list order as a DOS-layout entry: its
+// listing name, its flags as attributes, the file system's time as its
+// times, its size. The path given to first is ignored.
+void cpm_find_callbacks_init(vfs_find_callbacks* callbacks, const cpm_fs* fs);
 // "U/NAME.EXT" for users 1 to 15, the display name alone for user 0.
 void cpm_listing_name(const cpm_file* file, char* buffer, size_t capacity);
 

@@ -114,6 +114,36 @@ TEST(CpmFs, NamesAndUserAreas) {
   EXPECT_STREQ("NA--VE--.B-", normalized);
 }
 
+TEST(CpmFs, EnumerationGivesListingNamesFlagsAndSizes) {
+  Fs fs(new_disk(CPC_KIND_SYSTEM));
+  ASSERT_TRUE(fs.write("12/TOOL.COM", pattern(300)));
+  ASSERT_TRUE(fs.write("READ.ME", "x"));
+  cpm_handle* h = cpm_file_open(fs.fs, "READ.ME", VFS_MODE_UPDATE, 0);
+  cpm_set_attributes(h, VFS_ATTR_READONLY);
+  cpm_file_close(&h);
+  fs.fs->time = 1000;
+  vfs_find_callbacks callbacks;
+  cpm_find_callbacks_init(&callbacks, fs.fs);
+  EXPECT_EQ(VFS_LAYOUT_DOS, callbacks.stat_layout);
+  void* handle = callbacks.first(&callbacks, L"ignored");
+  ASSERT_NE(nullptr, handle);
+  std::vector<std::wstring> names;
+  std::vector<uint32_t> attributes;
+  std::vector<uint64_t> sizes;
+  vfs_entry entry;
+  while (callbacks.next(handle, &entry) == 0) {
+    names.push_back(entry.name);
+    attributes.push_back(entry.dos.attrib);
+    sizes.push_back(entry.dos.size);
+    EXPECT_EQ(1000, entry.dos.time_write);
+  }
+  callbacks.close(&handle);
+  EXPECT_EQ(nullptr, handle);
+  EXPECT_EQ((std::vector<std::wstring>{L"SYSTEMTRACKS", L"12/TOOL.COM", L"READ.ME"}), names);
+  EXPECT_EQ((std::vector<uint32_t>{7, 0, 1}), attributes);
+  EXPECT_EQ((std::vector<uint64_t>{9216, 300, 1}), sizes);
+}
+
 TEST(CpmFs, RenameMovesBetweenUsersButNeverOntoAnotherFile) {
   Fs fs(new_disk(CPC_KIND_DATA));
   ASSERT_TRUE(fs.write("3/A.TXT", "a"));
