@@ -9,7 +9,7 @@
 #include <string>
 
 #include "archive/archive_util.h"
-#include "archive/cpc_le.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/amsdos_info.h"
 
 namespace {
@@ -62,6 +62,13 @@ struct line_writer {
     put(text);
   }
 };
+
+// The 16-bit value after a token byte (callers have checked that it is there).
+uint16_t word_after(const unsigned char* at, const unsigned char* end) {
+  uint16_t v = 0;
+  vfs_get_u16le(at, static_cast<size_t>(end - at), 1, &v);
+  return v;
+}
 
 // A variable or RSX name: bytes up to and with the first one whose top bit
 // is set, top bits cleared. Returns its length, or 0 when it runs past the
@@ -118,11 +125,11 @@ size_t list_token(const unsigned char* at, const unsigned char* end, line_writer
     case 0x1A:
     case 0x1E:
       if (left < 3) return 0;
-      out.printf("%u", cpc_le16(at + 1));
+      out.printf("%u", unsigned(word_after(at, end)));
       return 3;
     case 0x1B: {
       if (left < 3) return 0;
-      uint32_t v = cpc_le16(at + 1);
+      uint32_t v = word_after(at, end);
       out.put("&X");
       int top = 15;
       while (top >= 0 && !(v >> top & 1)) --top;
@@ -131,7 +138,7 @@ size_t list_token(const unsigned char* at, const unsigned char* end, line_writer
     }
     case 0x1C:
       if (left < 3) return 0;
-      out.printf("&%X", cpc_le16(at + 1));
+      out.printf("&%X", unsigned(word_after(at, end)));
       return 3;
     case 0x1F: {
       if (left < 6) return 0;
@@ -175,14 +182,16 @@ bool list_line(cpcbas_stream* s) {
   s->length = s->position = 0;
   if (s->ended || s->line + 2 > s->size) return false;
   const unsigned char* line = s->data + s->line;
-  size_t length = cpc_le16(line);
+  uint16_t length = 0, number = 0;
+  vfs_get_u16le(s->data, s->size, s->line, &length);
   if (length == 0) return false;
   if (length < 5 || length > s->size - s->line) {
     s->ended = 1;
     return false;
   }
   line_writer out{s};
-  out.printf("%u ", cpc_le16(line + 2));
+  vfs_get_u16le(line, length, 2, &number);
+  out.printf("%u ", unsigned(number));
   const unsigned char* at = line + 4;
   const unsigned char* end = line + length;
   while (at < end && *at != 0) {
@@ -233,7 +242,11 @@ const char* cpcbas_keyword_ff(unsigned byte) {
 void cpcbas_format_real(const unsigned char bytes[5], char* buffer, size_t capacity) {
   double value = 0;
   if (bytes[4] != 0)
-    value = std::ldexp(static_cast<double>(cpc_le32(bytes) | 0x80000000u), bytes[4] - 160);
+  {
+    uint32_t mantissa = 0;
+    vfs_get_u32le(bytes, 5, 0, &mantissa);
+    value = std::ldexp(static_cast<double>(mantissa | 0x80000000u), bytes[4] - 160);
+  }
   snprintf(buffer, capacity, "%1.9g", value);
   if (char* comma = strchr(buffer, ',')) *comma = '.';
 }

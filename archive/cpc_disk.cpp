@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "archive/archive_util.h"
-#include "archive/cpc_le.h"
+#include "filesystem/vfs_bytes.h"
 
 namespace {
 
@@ -77,11 +77,13 @@ void map_sectors(cpc_disk* disk, cpc_track* track, size_t offset, size_t end) {
   size_t position = offset + kTrackInfoSize;
   for (int i = 0; i < count; ++i) {
     unsigned char* entry = info + kSectorListOffset + 8 * i;
-    uint32_t length = cpc_le16(entry + 6);
+    uint16_t stored = 0;
+    vfs_get_u16le(entry, 8, 6, &stored);
+    uint32_t length = stored;
     if (length == 0) {
       length = cpc_sector_size(entry[3]);
       // Kept in the list, so that the extended image written later says it.
-      cpc_put_le16(entry + 6, length);
+      vfs_put_u16le(entry + 6, static_cast<uint16_t>(length));
     }
     if (length == 0 || length > end - std::min(end, position)) break;
     int slot = entry[2] - lowest;
@@ -185,7 +187,9 @@ cpc_disk* cpc_disk_parse(unsigned char* bytes, size_t size) {
   uint32_t sizes[160] = {};
   size_t offset = kHeaderSize, end = size;
   for (int e = 0; e < entries; ++e) {
-    uint32_t block = kind == CPC_HEADER_STANDARD ? cpc_le16(bytes + 0x32)
+    uint16_t standard_block = 0;
+    vfs_get_u16le(bytes, size, 0x32, &standard_block);
+    uint32_t block = kind == CPC_HEADER_STANDARD ? standard_block
                                                   : uint32_t(bytes[0x34 + e]) << 8;
     sizes[e] = block;
     offsets[e] = offset;
@@ -304,7 +308,7 @@ cpc_disk* cpc_disk_create(void* container, const vfs_io_callbacks* io, int kind,
       entry[1] = info[0x11];
       entry[2] = i < 9 ? ids[i] : 0;
       entry[3] = 2;
-      cpc_put_le16(entry + 6, 512);
+      vfs_put_u16le(entry + 6, 512);
     }
     memset(info + kTrackInfoSize, 0xE5, 9 * 512);
   }

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "archive/cpc_le.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/amsdos_info.h"
 
 namespace {
@@ -50,11 +50,14 @@ void set_records(const cpm_fs* fs, unsigned char* entry, uint32_t group, uint32_
 }
 
 uint32_t pointer_at(const cpm_fs* fs, const unsigned char* entry, uint32_t j) {
-  return fs->pointers == 8 ? cpc_le16(entry + 16 + 2 * j) : entry[16 + j];
+  if (fs->pointers != 8) return entry[16 + j];
+  uint16_t v = 0;
+  vfs_get_u16le(entry, kEntrySize, 16 + 2 * j, &v);
+  return v;
 }
 void set_pointer(const cpm_fs* fs, unsigned char* entry, uint32_t j, uint32_t value) {
   if (fs->pointers == 8)
-    cpc_put_le16(entry + 16 + 2 * j, value);
+    vfs_put_u16le(entry + 16 + 2 * j, static_cast<uint16_t>(value));
   else
     entry[16 + j] = static_cast<unsigned char>(value);
 }
@@ -320,12 +323,7 @@ int io_close(void*, void* stream) {
 int io_error(void*, void*) { return 0; }
 void* io_open(void* opaque, const wchar_t* name, uint32_t mode) {
   if (!name) return nullptr;
-  std::string narrow;
-  // Characters no CP/M name holds become '-', as the name's normalising
-  // makes them.
-  for (const wchar_t* c = name; *c; ++c)
-    narrow.push_back(*c > 0x7E || *c < 0x20 ? '-' : static_cast<char>(*c));
-  return cpm_file_open(static_cast<cpm_fs*>(opaque), narrow.c_str(), mode, 0);
+  return cpm_file_open(static_cast<cpm_fs*>(opaque), cpm_name_from_wide(name).c_str(), mode, 0);
 }
 
 struct find_handle {
@@ -344,7 +342,7 @@ int find_next(void* handle, vfs_entry* out) {
   const cpm_file& f = *h->next++;
   char name[32];
   cpm_listing_name(&f, name, sizeof name);
-  memset(static_cast<void*>(out), 0, offsetof(vfs_entry, name));
+  static_cast<vfs_entry_fields&>(*out) = vfs_entry_fields{};
   out->dos.attrib = f.flags;
   out->dos.time_create = out->dos.time_access = out->dos.time_write = h->fs->time;
   out->dos.size = f.size;
@@ -383,6 +381,15 @@ void cpm_find_callbacks_init(vfs_find_callbacks* callbacks, const cpm_fs* fs) {
   callbacks->next = find_next;
   callbacks->close = find_close;
   callbacks->user = const_cast<cpm_fs*>(fs);
+}
+
+std::string cpm_name_from_wide(const wchar_t* name) {
+  std::string narrow;
+  // Characters no CP/M name holds become '-', as the name's normalising
+  // makes them.
+  for (const wchar_t* c = name; c && *c; ++c)
+    narrow.push_back(*c > 0x7E || *c < 0x20 ? '-' : static_cast<char>(*c));
+  return narrow;
 }
 
 int cpm_user_number(const char* text, size_t length) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "archive/cpc_disk.h"
@@ -106,6 +107,9 @@ void cpm_find_callbacks_init(vfs_find_callbacks* callbacks, const cpm_fs* fs);
 // "U/NAME.EXT" for users 1 to 15, the display name alone for user 0.
 void cpm_listing_name(const cpm_file* file, char* buffer, size_t capacity);
 
+// A path of the program (wide) as a CP/M path: characters outside printable
+// ASCII become '-'.
+std::string cpm_name_from_wide(const wchar_t* name);
 // A user number written with digits only, 0 to 15; -1 for anything else.
 int cpm_user_number(const char* text, size_t length);
 // A host name made into a CP/M one: upper case, at most 8 characters before

@@ -7,34 +7,10 @@
 #include <vector>
 
 #include "archive/iso_image.h"
+#include "filesystem/vfs_bytes.h"
 
 constexpr uint32_t ISO_SECTOR = 2048;
 constexpr uint32_t ISO_BOOT_ENTRY = 32;
-
-// Multi-byte fields of the format, read from and written to byte buffers.
-inline uint16_t iso_le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t iso_le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void iso_put_le16(unsigned char* p, uint16_t v) {
-  p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-}
-inline void iso_put_be16(unsigned char* p, uint16_t v) {
-  p[0] = uint8_t(v >> 8), p[1] = uint8_t(v);
-}
-inline void iso_put_le32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline void iso_put_be32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
-}
-// Both-byte-order fields: little-endian value, then big-endian.
-inline void iso_put_both16(unsigned char* p, uint16_t v) {
-  iso_put_le16(p, v), iso_put_be16(p + 2, v);
-}
-inline void iso_put_both32(unsigned char* p, uint32_t v) {
-  iso_put_le32(p, v), iso_put_be32(p + 4, v);
-}
 
 struct iso_descriptor_set {
   unsigned char descriptor[ISO_SECTOR];

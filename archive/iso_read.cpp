@@ -9,6 +9,7 @@
 
 #include "archive/archive_util.h"
 #include "archive/iso_internal.h"
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
 
@@ -34,10 +35,20 @@ const unsigned char* find_cd001(const unsigned char* data, size_t length) {
   return nullptr;
 }
 
-uint16_t block_size_of(const unsigned char* d) { return iso_le16(d + 128); }
-uint32_t space_size_of(const unsigned char* d) { return iso_le32(d + 80); }
-uint32_t root_extent_of(const unsigned char* d) { return iso_le32(d + 156 + 2); }
-uint32_t root_length_of(const unsigned char* d) { return iso_le32(d + 156 + 10); }
+// Fields of a 2048-byte volume descriptor.
+uint16_t block_size_of(const unsigned char* d) {
+  uint16_t v = 0;
+  vfs_get_u16le(d, ISO_SECTOR, 128, &v);
+  return v;
+}
+uint32_t descriptor_u32(const unsigned char* d, size_t offset) {
+  uint32_t v = 0;
+  vfs_get_u32le(d, ISO_SECTOR, offset, &v);
+  return v;
+}
+uint32_t space_size_of(const unsigned char* d) { return descriptor_u32(d, 80); }
+uint32_t root_extent_of(const unsigned char* d) { return descriptor_u32(d, 156 + 2); }
+uint32_t root_length_of(const unsigned char* d) { return descriptor_u32(d, 156 + 10); }
 
 // Locates the first primary or supplementary descriptor: on success `start`
 // is the number of bytes in front of logical sector 0.
@@ -170,17 +181,6 @@ vfs_time date_to_time(const unsigned char* r) {
          offset * 900;
 }
 
-// A member name that could change a path: empty, "." and "..", separators
-// and control characters.
-bool name_acceptable(const wchar_t* name, size_t length) {
-  if (length == 0 || (name[0] == L'.' && (length == 1 || (length == 2 && name[1] == L'.'))))
-    return false;
-  bool bad = false;  // no early exit, so the loop vectorises
-  for (size_t i = 0; i < length; ++i)
-    bad |= (name[i] == L'/') | (name[i] == L'\\') | (name[i] < 0x20);
-  return !bad;
-}
-
 // A record's file identifier as a listed name (at most 259 characters): the
 // version after the last ';' and trailing dots go. Returns its length.
 size_t decode_identifier(const unsigned char* p, size_t bytes, int joliet, wchar_t out[260]) {
@@ -272,13 +272,14 @@ struct listing_reader {
       if (id_length == 1 && r[33] <= 1) continue;  // stray self or parent
       wchar_t name[260];
       size_t length = decode_identifier(r + 33, id_length, set->joliet, name);
-      if (!name_acceptable(name, length)) {
+      if (!vfs_component_is_safe(name, length)) {
         problem("a member name that could leave its folder was skipped");
         continue;
       }
       const bool is_dir = r[25] & 2;
-      const uint32_t extent = iso_le32(r + 2);
-      const uint32_t data_length = iso_le32(r + 10);
+      uint32_t extent = 0, data_length = 0;
+      vfs_get_u32le(r, record, 2, &extent);
+      vfs_get_u32le(r, record, 10, &data_length);
       if (is_dir && !visited.insert(extent).second) {
         problem("a folder refers back to a folder already listed and was skipped");
         continue;

@@ -67,8 +67,8 @@ void put_spaces(unsigned char* p, size_t n) { memset(p, ' ', n); }
 
 void put_ucs2_spaced(unsigned char* p, size_t bytes, const std::u16string& text) {
   size_t i = 0;
-  for (; i < text.size() && 2 * i + 1 < bytes; ++i) iso_put_be16(p + 2 * i, text[i]);
-  for (; 2 * i + 1 < bytes; ++i) iso_put_be16(p + 2 * i, u' ');
+  for (; i < text.size() && 2 * i + 1 < bytes; ++i) vfs_put_u16be(p + 2 * i, text[i]);
+  for (; 2 * i + 1 < bytes; ++i) vfs_put_u16be(p + 2 * i, u' ');
 }
 
 void put_narrow_spaced(unsigned char* p, size_t bytes, const wchar_t* text) {
@@ -294,11 +294,11 @@ struct image_writer {
       out->resize(used + record, 0);
       unsigned char* r = out->data() + used;
       r[0] = uint8_t(record);
-      iso_put_both32(r + 2, sector);
-      iso_put_both32(r + 10, length);
+      vfs_put_u32both(r + 2, sector);
+      vfs_put_u32both(r + 10, length);
       put_record_date(r + 18, time);
       r[25] = flags;
-      iso_put_both16(r + 28, 1);
+      vfs_put_u16both(r + 28, 1);
       r[32] = uint8_t(id_length);
       memcpy(r + 33, id, id_length);
     }
@@ -340,11 +340,11 @@ struct image_writer {
         unsigned char* r = out->data() + used;
         r[0] = uint8_t(n);
         if (big_endian) {
-          iso_put_be32(r + 2, sector);
-          iso_put_be16(r + 6, uint16_t(parent));
+          vfs_put_u32be(r + 2, sector);
+          vfs_put_u16be(r + 6, uint16_t(parent));
         } else {
-          iso_put_le32(r + 2, sector);
-          iso_put_le16(r + 6, uint16_t(parent));
+          vfs_put_u32le(r + 2, sector);
+          vfs_put_u16le(r + 6, uint16_t(parent));
         }
         memcpy(r + 8, id, n);
       }
@@ -439,11 +439,11 @@ struct image_writer {
 
   void put_root_record(unsigned char* r, int h) {
     r[0] = 34;
-    iso_put_both32(r + 2, root_sector[h]);
-    iso_put_both32(r + 10, dir_bytes(h, -1));
+    vfs_put_u32both(r + 2, root_sector[h]);
+    vfs_put_u32both(r + 10, dir_bytes(h, -1));
     put_record_date(r + 18, p->modified);
     r[25] = 2;
-    iso_put_both16(r + 28, 1);
+    vfs_put_u16both(r + 28, 1);
     r[32] = 1;
   }
 
@@ -472,13 +472,13 @@ struct image_writer {
       put_narrow_spaced(d + 574, 128, p->application_id);
       for (int f : {702, 739, 776}) put_spaces(d + f, 37);
     }
-    iso_put_both32(d + 80, uint32_t(volume));
-    iso_put_both16(d + 120, 1);
-    iso_put_both16(d + 124, 1);
-    iso_put_both16(d + 128, uint16_t(b));
-    iso_put_both32(d + 132, table_bytes[h]);
-    iso_put_le32(d + 140, table_first[h]);
-    iso_put_be32(d + 148, table_first[h] + table_sectors[h]);
+    vfs_put_u32both(d + 80, uint32_t(volume));
+    vfs_put_u16both(d + 120, 1);
+    vfs_put_u16both(d + 124, 1);
+    vfs_put_u16both(d + 128, uint16_t(b));
+    vfs_put_u32both(d + 132, table_bytes[h]);
+    vfs_put_u32le(d + 140, table_first[h]);
+    vfs_put_u32be(d + 148, table_first[h] + table_sectors[h]);
     put_root_record(d + 156, h);
     put_volume_date(d + 813, p->created);
     put_volume_date(d + 830, p->modified);

@@ -180,3 +180,34 @@ inline int vfs_bytes_seek(vfs_bytes* c, size_t pos) {
   c->pos = pos;
   return 0;
 }
+
+// ---- writing ---------------------------------------------------------------------
+//
+// Stores into a buffer the writer sized itself (a sector, a directory entry
+// being built): the field must lie inside it.
+
+namespace vfs_bytes_detail {
+
+template <class T> inline void put_little(unsigned char* p, T v) {
+  for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+template <class T> inline void put_big(unsigned char* p, T v) {
+  for (size_t i = 0; i < sizeof(T); ++i)
+    p[i] = static_cast<unsigned char>(v >> (8 * (sizeof(T) - 1 - i)));
+}
+
+}  // namespace vfs_bytes_detail
+
+inline void vfs_put_u16le(unsigned char* p, uint16_t v) { vfs_bytes_detail::put_little(p, v); }
+inline void vfs_put_u16be(unsigned char* p, uint16_t v) { vfs_bytes_detail::put_big(p, v); }
+inline void vfs_put_u32le(unsigned char* p, uint32_t v) { vfs_bytes_detail::put_little(p, v); }
+inline void vfs_put_u32be(unsigned char* p, uint32_t v) { vfs_bytes_detail::put_big(p, v); }
+// The "both byte orders" fields of ISO 9660: little-endian, then big-endian.
+inline void vfs_put_u16both(unsigned char* p, uint16_t v) {
+  vfs_put_u16le(p, v);
+  vfs_put_u16be(p + 2, v);
+}
+inline void vfs_put_u32both(unsigned char* p, uint32_t v) {
+  vfs_put_u32le(p, v);
+  vfs_put_u32be(p + 4, v);
+}

@@ -61,6 +61,12 @@
 #include "filesystem/vfs_tree.h"
 #include "filesystem/vfs_types.h"
 
+// One member name from outside that becomes a single path component (a
+// directory record's name, a disk directory entry): 1 when it is not empty,
+// "." or "..", and holds neither separator ('/', '\\') nor a control
+// character.
+int vfs_component_is_safe(const wchar_t* name, size_t length);
+
 // A descriptor whose every slot has its "not supported" value: no open
 // (null), the shared container release, no file to open on, the stock type
 // name, read-only, sound, failing changes (-1, errno ENOTSUP), no entries,

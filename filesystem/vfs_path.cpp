@@ -17,6 +17,7 @@
 #include <string>
 
 #include "filesystem/vfs_bounded.h"
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_host.h"
 #include "platform/fsname.h"
@@ -684,6 +685,15 @@ int vfs_host_is_dir(const wchar_t* path) {
 int vfs_host_is_file(const wchar_t* path) {
   struct stat st;
   return host_stat(path, &st) && !S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int vfs_component_is_safe(const wchar_t* name, size_t length) {
+  if (!name || length == 0) return 0;
+  if (name[0] == L'.' && (length == 1 || (length == 2 && name[1] == L'.'))) return 0;
+  bool bad = false;  // no early exit, so the loop vectorises over long listings
+  for (size_t i = 0; i < length; ++i)
+    bad |= (name[i] == L'/') | (name[i] == L'\\') | (static_cast<uint32_t>(name[i]) < 0x20);
+  return bad ? 0 : 1;
 }
 
 int vfs_name_is_safe(const wchar_t* name, wchar_t sep) {

@@ -13,30 +13,19 @@
 #include "archive/cpc_disk.h"
 #include "archive/cpm_fs.h"
 #include "filesystem/vfs_io.h"
+#include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
 
 namespace cpc_test {
 
-inline std::string quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using pvx_test::shell_quote;
+inline std::string quote(const std::string& text) { return shell_quote(text); }
 
-// Runs a shell command; its standard output and error, and its exit status.
+// Runs a shell command; what it printed on both streams, and its exit status.
 inline std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    if (status) *status = -1;
-    return out;
-  }
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int rc = pclose(pipe);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
+  pvx_test::RunResult r = pvx_test::run_in(".", command);
+  if (status) *status = r.status;
+  return r.out + r.err;
 }
 
 // Runs a fixture script of tests/archive/fixtures/cpc into a folder.

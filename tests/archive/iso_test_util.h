@@ -13,6 +13,7 @@
 #include <string>
 
 #include "archive/iso_image.h"
+#include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
@@ -33,14 +34,8 @@ struct Ran {
   std::string output;
 };
 inline Ran run(const std::string& command) {
-  Ran r{-1, ""};
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  r.status = pclose(p);
-  return r;
+  pvx_test::RunResult r = pvx_test::run_in(".", command);
+  return Ran{r.status, r.out + r.err};
 }
 #define ISO_RUN(command)                                           \
   do {                                                             \

@@ -7,6 +7,7 @@
 
 #include "archive/iso_internal.h"
 #include "archive/iso_test_util.h"
+#include "filesystem/vfs_bytes.h"
 
 using iso_test::Image;
 using iso_test::Listing;
@@ -16,6 +17,14 @@ using iso_test::write_folder;
 using pvx_test::TempDir;
 
 namespace {
+
+// A 32-bit little-endian field the test reads out of a sector it holds.
+uint32_t le32(const unsigned char* p) {
+  uint32_t v = 0;
+  vfs_get_u32le(p, 4, 0, &v);
+  return v;
+}
+
 
 const unsigned char* at(const std::string& image, uint64_t sector, size_t offset = 0) {
   return reinterpret_cast<const unsigned char*>(image.data()) + sector * 2048 + offset;
@@ -76,12 +85,12 @@ TEST(IsoWrite, OneFileLayoutByteForByte) {
     ASSERT_EQ(img.size(), size_t(c.volume) * 2048);
     const unsigned char* d = at(img, c.first_descriptor);
     EXPECT_EQ(d[0], c.iso ? 1 : 2);
-    EXPECT_EQ(iso_le32(d + 80), c.volume);
+    EXPECT_EQ(le32(d + 80), c.volume);
     EXPECT_EQ(be32(d + 84), c.volume);
-    EXPECT_EQ(iso_le32(d + 132), 10u);  // the root's path-table record alone
-    EXPECT_EQ(iso_le32(d + 140), c.base);
+    EXPECT_EQ(le32(d + 132), 10u);  // the root's path-table record alone
+    EXPECT_EQ(le32(d + 140), c.base);
     EXPECT_EQ(be32(d + 148), c.base + 2);
-    EXPECT_EQ(iso_le32(d + 156 + 2), c.root);
+    EXPECT_EQ(le32(d + 156 + 2), c.root);
     const uint32_t terminator = c.first_descriptor + c.iso + c.joliet;
     EXPECT_EQ(at(img, terminator)[0], 255);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(at(img, terminator + 1)), 9), "a comment");
@@ -89,7 +98,7 @@ TEST(IsoWrite, OneFileLayoutByteForByte) {
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[2].second, c.iso ? std::string("README.TXT;1")
                                     : std::string("\0r\0e\0a\0d\0m\0e\0.\0t\0x\0t", 20));
-    EXPECT_EQ(iso_le32(at(img, c.root, recs[2].first + 2)), c.file);
+    EXPECT_EQ(le32(at(img, c.root, recs[2].first + 2)), c.file);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(at(img, c.file)), 6), "hello\n");
     // With the Joliet preference off, a Joliet-only image still reads its
     // names as UCS-2.
@@ -174,7 +183,7 @@ TEST(IsoWrite, RecordsNeverCrossSectorsAndEmptyFilesShareTheNextSector) {
     const size_t length = at(img, e[many].sector, pos)[0];
     EXPECT_EQ(pos / 2048, (pos + length - 1) / 2048) << pos;
   }
-  EXPECT_EQ(iso_le32(at(img, e[many].sector, 10)), 4u * 2048);
+  EXPECT_EQ(le32(at(img, e[many].sector, 10)), 4u * 2048);
   EXPECT_EQ(listing(jol.image).size(), 41u);
   // The empty first file points at the sector of the file after it.
   int32_t empty = iso_find(jol.image, (L"many/" + std::wstring(60, L'n') + L"100.dat").c_str());

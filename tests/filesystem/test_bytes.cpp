@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -121,4 +122,22 @@ TEST(Bytes, VariableLengthNumbers) {
     EXPECT_EQ(c.pos, k.pos);
     EXPECT_EQ(c.failed, k.result != 0);
   }
+}
+
+TEST(Bytes, StoresReadBackInTheirOrder) {
+  unsigned char b[8] = {};
+  vfs_put_u32both(b, 0x01020304u);
+  const unsigned char both32[8] = {4, 3, 2, 1, 1, 2, 3, 4};
+  EXPECT_EQ(memcmp(b, both32, 8), 0);
+  vfs_put_u16both(b, 0xA1B2);
+  const unsigned char both16[4] = {0xB2, 0xA1, 0xA1, 0xB2};
+  EXPECT_EQ(memcmp(b, both16, 4), 0);
+  uint16_t u16 = 0;
+  uint32_t u32 = 0;
+  vfs_put_u16le(b, 0xBEEF);
+  EXPECT_EQ(vfs_get_u16le(b, sizeof b, 0, &u16), 0);
+  EXPECT_EQ(u16, 0xBEEF);
+  vfs_put_u32be(b + 4, 0xCAFEF00Du);
+  EXPECT_EQ(vfs_get_u32be(b, sizeof b, 4, &u32), 0);
+  EXPECT_EQ(u32, 0xCAFEF00Du);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_path.h"
 #include "fs_test_util.h"
 
@@ -665,6 +666,20 @@ TEST(NameIsSafe, Table) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.safe, vfs_name_is_safe(c.name, c.sep)) << c.name;
   EXPECT_EQ(0, vfs_name_is_safe(nullptr, L'/'));
+}
+
+TEST(NameIsSafe, OneComponentRefusesWhatCouldLeaveAFolder) {
+  const struct {
+    const wchar_t* name;
+    int safe;
+  } cases[] = {
+      {L"readme.txt", 1}, {L"...", 1},   {L"..x", 1},    {L"a b", 1},
+      {L"", 0},           {L".", 0},     {L"..", 0},     {L"a/b", 0},
+      {L"a\\b", 0},        {L"/", 0},     {L"x\n", 0},     {L"tab\there", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.safe, vfs_component_is_safe(c.name, wcslen(c.name))) << c.name;
+  EXPECT_EQ(0, vfs_component_is_safe(nullptr, 3));
 }
 
 }  // namespace
