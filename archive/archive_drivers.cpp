@@ -5,6 +5,7 @@
 #include "archive/archive_pack.h"
 #include "archive/bz_fs.h"
 #include "archive/gz_fs.h"
+#include "archive/iso_fs.h"
 #include "archive/ro_drivers.h"
 #include "archive/tar_fs.h"
 #include "archive/zip_fs.h"
@@ -28,5 +29,6 @@ void archive_register_drivers() {
   vfs_register_driver(VFS_ROW_ZIP, &g_zipFsType);
   vfs_register_driver(VFS_ROW_GZIP, &g_gzipFsType);
   vfs_register_driver(VFS_ROW_BZIP, &g_bzipFsType);
+  vfs_register_driver(VFS_ROW_ISO, &g_isoFsType);
   g_vfsAbandonHook = abandon_member;
 }

@@ -3,6 +3,7 @@
 
 #include "archive/bz_fs.h"
 #include "archive/gz_fs.h"
+#include "archive/iso_fs.h"
 #include "archive/single_fs.h"
 #include "archive/tar_fs.h"
 #include "archive/zip_fs.h"
@@ -21,5 +22,6 @@ int archive_pack_abandon(vfs_fs* fs) {
   if (fs->type == &g_zipFsType) return zip_abandon(fs);
   if (fs->type == &g_tarFsType) return tar_abandon(fs);
   if (fs->type == &g_gzipFsType || fs->type == &g_bzipFsType) return single_abandon(fs);
+  if (fs->type == &g_isoFsType) return iso_fs_abandon(fs);
   return -1;
 }

@@ -150,7 +150,8 @@ bool pack_ours(Fixture& f, const std::string& from, const std::string& zip) {
   unlink(zip.c_str());
   vfs_dir* source = f.open(from);
   if (!source) return false;
-  vfs_pack_options options{6};  // zip's own default level
+  vfs_pack_options options{};
+  options.compression_level = 6;  // zip's own default level
   vfs_fs* archive = g_zipFsType.open(f.context, f.context->root,
                                      pvx_name_from_native(zip.c_str()).c_str(), VFS_MODE_NEW, &options);
   vfs_tree* all = vfs_fs_read_tree(source->fs, source->path, nullptr);

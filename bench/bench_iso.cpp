@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/iso_fs.h"
 #include "archive/iso_image.h"
 #include "bench/bench_util.h"
 #include "filesystem/vfs.h"
@@ -91,21 +92,17 @@ bool write_ours(vfs_context* context, const std::string& dir, const std::string&
   return ok;
 }
 
-long list_ours(const std::string& image) {
+// Listing as a pane pays for it: the driver opens the image and builds its
+// listing tree, whose folders and files are then counted.
+long list_ours(vfs_context* context, const std::string& image) {
   std::wstring wimage(image.begin(), image.end());
-  vfs_io_callbacks host;
-  vfs_host_fill_io_callbacks(&host);
-  void* file = host.open(nullptr, wimage.c_str(), VFS_MODE_READ_EXISTING);
-  if (!file) return -1;
-  iso_image* img = iso_image_open(file, &host, 1);
-  long count = -1;
-  if (img && iso_load_listing(img, 1)) {
-    size_t n;
-    iso_entries(img, &n);
-    count = long(n);
-  }
-  void* container = img ? iso_image_close(&img) : file;
-  host.close(nullptr, container);
+  vfs_fs* fs = iso_fs_open(context, nullptr, wimage.c_str(), VFS_MODE_READ_EXISTING, nullptr);
+  if (!fs) return -1;
+  uint64_t dirs = 0, files = 0;
+  long count = fs->type->get_disk_space(fs, nullptr, nullptr, &dirs, &files) == 0
+                   ? long(dirs + files)
+                   : -1;
+  fs->type->release(&fs);
   return count;
 }
 
@@ -197,7 +194,8 @@ int main(int argc, char** argv) {
       },
       &job);
   double list = best_of(
-      kRounds * 2, [](void* a) { return list_ours(static_cast<Job*>(a)->image) > kListFiles; },
+      kRounds * 2, [](void* a) { Job* j = static_cast<Job*>(a);
+        return list_ours(j->context, j->image) > kListFiles; },
       &job);
   const double peer = std::min(isoinfo, find);
   printf(

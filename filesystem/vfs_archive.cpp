@@ -7,6 +7,7 @@
 #include "platform/fsname.h"
 
 vfs_password_prompt g_vfsPasswordPrompt = nullptr;
+int (*g_vfsSaveChangesPrompt)(const wchar_t* name) = nullptr;
 const wchar_t* g_vfsPresetPassword = nullptr;
 const wchar_t* g_vfsPackPassword = nullptr;
 

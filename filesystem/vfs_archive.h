@@ -1,6 +1,6 @@
-// What archive drivers share with the program: the password hooks that the
-// application fills at start-up and the pack runner sets around a pack, and
-// the pack parameters handed to a driver that creates an archive.
+// What archive drivers share with the program: the password and save hooks
+// that the application fills at start-up and the pack runner sets around a
+// pack, and the pack parameters handed to a driver that creates an archive.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,26 @@ extern const wchar_t* g_vfsPresetPassword;
 // runner for the length of one pack.
 extern const wchar_t* g_vfsPackPassword;
 
-// The pack parameters of a driver's create (open with mode 10).
+// The pack parameters of a driver's create (open with mode 10). A text is
+// null when not given; all of it stays valid until the archive file system
+// is released.
 struct vfs_pack_options {
-  int32_t compression_level;  // 0 (store) to 9 (smallest)
+  int32_t compression_level;   // zip: 0 (store) to 9 (smallest)
+  const wchar_t* creator;      // ISO data preparer
+  const wchar_t* label;        // ISO volume label
+  const wchar_t* application;  // ISO application identifier
+  const wchar_t* comment;      // ISO comment sector
+  intptr_t option;             // per archive type: ISO short names only, DSK capacity, ...
+  // Tells the user that a source entry failed (error kind, its path, whether
+  // to ask); true to go on.
+  int (*error)(int code, const wchar_t* name, int ask, void* user);
+  void* user;
 };
+
+// Asked before a changed disk image that was entered from a file is written
+// back, with the image's file name: nonzero to save. Installed by the
+// program; with none installed changes are saved.
+extern int (*g_vfsSaveChangesPrompt)(const wchar_t* name);
 
 // A password for a member: the preset one first (unless it was already
 // tried), else the prompt. True with *password set (UTF-8 bytes), false when

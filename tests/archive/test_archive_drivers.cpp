@@ -129,7 +129,8 @@ class ArchiveDrivers : public ::testing::Test {
     auto ends = [&](const char* tail) {
       return file.size() > strlen(tail) && file.compare(file.size() - strlen(tail), strlen(tail), tail) == 0;
     };
-    static vfs_pack_options options{6};
+    static vfs_pack_options options{};
+    options.compression_level = 6;
     if (ends(".zip")) return g_zipFsType.open(context, disk, path.c_str(), VFS_MODE_NEW, &options);
     if (ends(".tar")) return g_tarFsType.open(context, disk, path.c_str(), VFS_MODE_NEW, nullptr);
     const vfs_fs_type* type = ends(".gz") ? &g_gzipFsType : &g_bzipFsType;
