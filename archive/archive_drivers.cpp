@@ -4,6 +4,7 @@
 
 #include "archive/archive_pack.h"
 #include "archive/bz_fs.h"
+#include "archive/dsk_fs.h"
 #include "archive/gz_fs.h"
 #include "archive/iso_fs.h"
 #include "archive/ro_drivers.h"
@@ -30,5 +31,6 @@ void archive_register_drivers() {
   vfs_register_driver(VFS_ROW_GZIP, &g_gzipFsType);
   vfs_register_driver(VFS_ROW_BZIP, &g_bzipFsType);
   vfs_register_driver(VFS_ROW_ISO, &g_isoFsType);
+  vfs_register_driver(VFS_ROW_DSK, &g_dskFsType);
   g_vfsAbandonHook = abandon_member;
 }
