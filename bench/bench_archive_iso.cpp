@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   Job job{vfs_context_create(nullptr), work + "/iso-tree", work + "/ours.iso", work + "/list.iso"};
   if (!list_only) {
     if (!make_tree(job.dir)) {
-      fprintf(stderr, "bench_iso: cannot make the tree\n");
+      fprintf(stderr, "bench_archive_iso: cannot make the tree\n");
       return 1;
     }
     // Writing: the tree is in the page cache for both after the first round.
