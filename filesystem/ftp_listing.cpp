@@ -146,6 +146,7 @@ int parse_unix(ftp_parse_result* r, const char* line, size_t length, vfs_time no
     case 'l':
       r->is_dir = 1;
       r->is_file = 1;
+      r->is_link = 1;
       break;
     default:
       break;
@@ -217,6 +218,8 @@ int parse_unix(ftp_parse_result* r, const char* line, size_t length, vfs_time no
         if (line[0] == 'l' && length > 3) {
           for (size_t k = 0; k + 4 <= r->name_length; ++k) {
             if (memcmp(r->name + k, " -> ", 4) == 0) {
+              r->link_target = r->name + k + 4;
+              r->link_target_length = r->name_length - k - 4;
               r->name_length = k;
               break;
             }
@@ -371,8 +374,15 @@ int vfs_ftp_entry_from_bytes(vfs_entry* out, const char* line, size_t length, vf
     out->name[0] = 0;
     return 0;
   }
-  out->st.mode = r.is_dir ? static_cast<uint32_t>(VFS_MODE_DIR) : 0u;
-  out->st.size = r.is_dir || !r.size_known ? 0 : r.size;
+  if (r.is_link) {
+    // What the link leads to is the server's to resolve (the driver's stat
+    // asks); the listing alone must never make it a folder to walk into.
+    out->st.mode = VFS_MODE_LINK;
+    out->st.size = VFS_SIZE_UNKNOWN;
+  } else {
+    out->st.mode = r.is_dir ? static_cast<uint32_t>(VFS_MODE_DIR) : 0u;
+    out->st.size = r.is_dir ? 0 : r.size_known ? r.size : VFS_SIZE_UNKNOWN;
+  }
   vfs_time t = r.time_kind != FTP_TIME_NONE ? r.time : 0;
   out->st.atime = out->st.mtime = out->st.ctime = t;
   return 1;

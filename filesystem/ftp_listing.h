@@ -27,6 +27,9 @@ struct ftp_parse_result {
   int id_known;
   const char* id;  // points into the line
   size_t id_length;
+  int is_link;              // a Unix 'l' line (is_dir and is_file are both set)
+  const char* link_target;  // the text after " -> ", pointing into the line; null when none
+  size_t link_target_length;
 };
 
 // 1 when the line was understood. Unix dates without a year take the year
@@ -36,8 +39,11 @@ int ftp_parse_line_at(ftp_parse_result* result, const char* line, size_t length,
 int ftp_parse_line(ftp_parse_result* result, const char* line, size_t length);
 
 // A listing line (host bytes, UTF-8 as FTP servers send names) turned into a
-// stat-layout entry: mode 0x4000 and size 0 for a folder, mode 0 and the
-// listed size for anything else, all three times the listed time. 1 when
+// stat-layout entry: mode 0x4000 and size 0 for a folder; the link mode
+// (0xA000) and an unknown size for a symbolic link (the listed size is the
+// link's own, not its target's); mode 0 and the listed size for anything
+// else (VFS_SIZE_UNKNOWN when the line gives none); all three times the
+// listed time. 1 when
 // parsed; 0 when not, or when the name does not fit an entry. The name is
 // taken as it is: callers check it before it becomes part of a path.
 int vfs_ftp_entry_from_bytes(vfs_entry* out, const char* line, size_t length, vfs_time now);

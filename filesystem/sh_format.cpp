@@ -427,8 +427,8 @@ size_t sh_format_entry_size(uint32_t stat_layout, wchar_t* out, size_t capacity,
     w.put(wcscmp(entry->name, L"..") == 0 ? L"<UP--DIR>" : L"<SUB-DIR>");
     return w.finish();
   }
+  if (size == VFS_SIZE_UNKNOWN) return w.finish();  // the listing gave none
   if (!scaled) return plain_size(size, out, capacity);
-  if (size == UINT64_MAX) return w.finish();  // size unknown
   wchar_t text[128];
   size_t n = sh_format_size(size, text, 128, 3, 1);
   static const wchar_t kBytes[] = L" bytes";
@@ -502,7 +502,7 @@ size_t sh_format_selection_summary(uint32_t stat_layout, wchar_t* out, size_t ca
         ++folders;
       } else {
         ++files;
-        total += vfs_entry_size(stat_layout, entries[i]);
+        total += vfs_entry_counted_size(stat_layout, entries[i]);
       }
     }
     wchar_t size_text[128];
@@ -520,7 +520,7 @@ size_t sh_format_selection_summary(uint32_t stat_layout, wchar_t* out, size_t ca
     wchar_t name[VFS_MAX_NAME], size[128] = L"", when[VFS_MAX_NAME];
     sh_format_entry_name(stat_layout, name, VFS_MAX_NAME, current, upper_folders);
     uint64_t bytes = vfs_entry_size(stat_layout, current);
-    if (!(vfs_entry_is_dir(stat_layout, current) && bytes == 0))
+    if (!(vfs_entry_is_dir(stat_layout, current) && bytes == 0) && bytes != VFS_SIZE_UNKNOWN)
       sh_format_size(bytes, size, 128, digits, 1);
     sh_format_entry_column(stat_layout, when, VFS_MAX_NAME, SH_COLUMN_MODIFIED, current, 0,
                            upper_folders, utc, relative, folder_creation, 1, 0);

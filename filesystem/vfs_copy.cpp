@@ -230,12 +230,15 @@ bool copy_host_link(const place& t, const place& s) {
 
 // Writes the source's data into an open target: the target is sized first
 // when it can be, filled by its own copy operation where it has one, and the
-// result must be as long as the source. `size_entry` is in the source's
-// layout.
+// result must be as long as the source (a source listed without a size is
+// read to its end and then knows its length). `size_entry` is in the
+// source's layout.
 bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
                 vfs_copy_options* options) {
-  uint64_t size = vfs_entry_size(src->fs->stat_layout, size_entry);
-  if (out->ops->set_size && out->ops->set_size(out, size) != 0) return false;
+  const uint32_t layout = src->fs->stat_layout;
+  if (vfs_entry_size_known(layout, size_entry) && out->ops->set_size &&
+      out->ops->set_size(out, vfs_entry_size(layout, size_entry)) != 0)
+    return false;
   bool ok = out->ops->copy_from ? out->ops->copy_from(out, src, options, size_entry) != 0
                                 : vfs_file_copy_data(out, src, options, size_entry) != 0;
   if (!ok) return false;
@@ -344,7 +347,7 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
   vfs_fs* sfs = s.fs;
   bool failed = false, skipped = false, error_on_target = false;
   const bool by_fds = t.dirfd >= 0 && s.dirfd >= 0 && !tfile && !sfile;
-  const uint64_t announced = sentry ? vfs_entry_size(sfs->stat_layout, sentry) : 0;
+  const uint64_t announced = sentry ? vfs_entry_counted_size(sfs->stat_layout, sentry) : 0;
   bool link = false;
   if (!sfile) {
     if (s.dirfd >= 0 && hint == kLinkUnknown) {

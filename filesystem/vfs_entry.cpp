@@ -30,6 +30,15 @@ uint64_t vfs_entry_size(uint32_t layout, const vfs_entry_fields* e) {
   return layout == VFS_LAYOUT_STAT ? e->st.size : e->dos.size;
 }
 
+bool vfs_entry_size_known(uint32_t layout, const vfs_entry_fields* e) {
+  return vfs_entry_size(layout, e) != VFS_SIZE_UNKNOWN;
+}
+
+uint64_t vfs_entry_counted_size(uint32_t layout, const vfs_entry_fields* e) {
+  uint64_t size = vfs_entry_size(layout, e);
+  return size == VFS_SIZE_UNKNOWN ? 0 : size;
+}
+
 void vfs_entry_set_size(uint32_t layout, vfs_entry_fields* e, uint64_t size) {
   if (layout == VFS_LAYOUT_STAT) e->st.size = size;
   else e->dos.size = size;

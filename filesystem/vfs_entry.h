@@ -6,7 +6,11 @@
 // Layout-independent views of an entry.
 bool vfs_entry_is_dir(uint32_t layout, const vfs_entry_fields* e);
 bool vfs_entry_is_writable(uint32_t layout, const vfs_entry_fields* e);
+// The size as listed: VFS_SIZE_UNKNOWN when the listing gave none.
 uint64_t vfs_entry_size(uint32_t layout, const vfs_entry_fields* e);
+bool vfs_entry_size_known(uint32_t layout, const vfs_entry_fields* e);
+// The size for totals and progress: 0 when unknown.
+uint64_t vfs_entry_counted_size(uint32_t layout, const vfs_entry_fields* e);
 void vfs_entry_set_size(uint32_t layout, vfs_entry_fields* e, uint64_t size);
 vfs_time vfs_entry_mtime(uint32_t layout, const vfs_entry_fields* e);
 

@@ -292,6 +292,9 @@ int vfs_file_copy_data(vfs_file* target, vfs_file* source, vfs_copy_options* opt
     total = vfs_entry_size(source->fs ? source->fs->stat_layout : VFS_LAYOUT_DOS, source_entry);
   else if (source->ops->get_size)
     total = source->ops->get_size(source);
+  // A size the listing did not give: the data is read to its end like any
+  // other, and the source itself tells whether that end was the file's.
+  if (total == VFS_SIZE_UNKNOWN) total = 0;
 
   void* buffer = options ? options->buffer : nullptr;
   uint64_t size = options ? options->buffer_size : 0;
@@ -590,7 +593,8 @@ vfs_file* vfs_write_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* 
   vfs_file* out = root->type->open_file(root, target.data(), VFS_MODE_NEW, nullptr);
   if (!out) return nullptr;
   const uint32_t layout = member_fs->stat_layout;
-  const uint64_t size = vfs_entry_size(layout, entry);
+  // An unknown size is read like an empty one: to the end of the data.
+  const uint64_t size = vfs_entry_counted_size(layout, entry);
   uint64_t chunk = 0x100000;
   if (size != 0) {
     chunk = size / 10;

@@ -90,8 +90,9 @@ bool starts_with_code(const std::string& line) {
 }
 
 // One reply, multi-line ones included: its code, or 0 when the connection
-// ended, timed out or spoke no FTP (it is then lost for good).
-int read_reply(ftp_fs* fs) {
+// ended, timed out or spoke no FTP (it is then lost for good). `text` gets
+// the first line's words after the code.
+int read_reply(ftp_fs* fs, std::string* text = nullptr) {
   if (fs->lost) return 0;
   std::string line;
   if (!read_line(fs->connection, &line) || !starts_with_code(line)) {
@@ -99,6 +100,7 @@ int read_reply(ftp_fs* fs) {
     return 0;
   }
   int code = std::atoi(line.substr(0, 3).c_str());
+  if (text) *text = line.size() > 4 ? line.substr(4) : std::string();
   if (line.size() > 3 && line[3] == '-') {
     std::string end = line.substr(0, 3) + " ";
     do {
@@ -124,7 +126,7 @@ bool send_all(wxSocketBase* s, const char* data, size_t size) {
 }
 
 // Sends one command and returns the code of its reply (0 on failure).
-int command(ftp_fs* fs, const std::string& text) {
+int command(ftp_fs* fs, const std::string& text, std::string* reply = nullptr) {
   if (fs->lost) return 0;
   if (!fs->connection->IsConnected()) {
     fs->lost = 1;
@@ -135,7 +137,7 @@ int command(ftp_fs* fs, const std::string& text) {
     fs->lost = 1;
     return 0;
   }
-  return read_reply(fs);
+  return read_reply(fs, reply);
 }
 
 bool positive(int code) { return code >= 200 && code < 300; }
@@ -306,7 +308,9 @@ int stat_path(ftp_fs* fs, const wchar_t* path, vfs_entry* out, bool exact_only =
 struct ftp_transfer {
   wxSocketBase* data;  // null once the data connection is closed
   bool writing;
-  vfs_entry entry;     // reads: the listing entry; writes: what was written so far
+  // Reads: the listing entry, its size made exact by the server's SIZE or,
+  // failing that, by the end of the data; writes: what was written so far.
+  vfs_entry entry;
   uint64_t position;
   uint8_t written;
   uint8_t failed;      // refused, cut short or not confirmed by the server
@@ -314,12 +318,31 @@ struct ftp_transfer {
 };
 
 // The data connection of a download ended: the final reply tells whether
-// it ended because the file was complete.
+// it ended because the file was complete, and the bytes that came must be
+// the size the file has. Without a known size the end of the data gives it.
 void finish_download(ftp_fs* fs, ftp_transfer* t) {
   delete t->data;
   t->data = nullptr;
   t->at_end = 1;
   if (!positive(read_reply(fs))) t->failed = 1;
+  if (t->entry.st.size == VFS_SIZE_UNKNOWN) {
+    if (!t->failed) t->entry.st.size = t->position;
+  } else if (t->position != t->entry.st.size) {
+    t->failed = 1;
+  }
+}
+
+// The exact size of a file from the server ("SIZE", in binary mode, where
+// it counts the bytes a download gives); VFS_SIZE_UNKNOWN when the server
+// does not say.
+uint64_t ask_size(ftp_fs* fs, const std::string& path) {
+  std::string reply;
+  if (!fs->connection->SetBinary() || command(fs, "SIZE " + path, &reply) != 213)
+    return VFS_SIZE_UNKNOWN;
+  size_t end = reply.find_first_not_of("0123456789");
+  std::string digits = reply.substr(0, end);
+  if (digits.empty() || digits.size() > 19) return VFS_SIZE_UNKNOWN;
+  return std::strtoull(digits.c_str(), nullptr, 10);
 }
 
 void* io_open(void* opaque, const wchar_t* name, uint32_t mode) {
@@ -353,12 +376,12 @@ size_t io_read(void* opaque, void* stream, void* buffer, size_t count) {
     t->data->Read(p + total, ask);
     size_t got = t->data->LastCount();
     total += got;
+    t->position += got;
     if (got < ask) {
       finish_download(fs, t);
       break;
     }
   }
-  t->position += total;
   return total;
 }
 
@@ -394,6 +417,7 @@ int io_seek(void*, void* stream, int64_t offset, int origin) {
   ftp_transfer* t = static_cast<ftp_transfer*>(stream);
   if (!t) return -1;
   uint64_t position = t->position;
+  if (origin == 2 && t->entry.st.size == VFS_SIZE_UNKNOWN) return -1;
   if (vfs_seek_compute(offset, origin, &position, t->entry.st.size) != 0) return -1;
   return position == t->position ? 0 : -1;
 }
@@ -469,11 +493,11 @@ size_t file_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
   return vfs_copy_name(buffer, capacity, f->name);
 }
 
-// At the end when the position reached the listed size, or when the data
-// connection ended.
+// At the end when the position reached the file's size, or when the data
+// connection ended (the only end a file of unknown size has).
 int file_eof(vfs_file* f) {
   ftp_transfer* t = transfer_of(f);
-  return t->at_end || t->position >= t->entry.st.size;
+  return t->at_end || (t->entry.st.size != VFS_SIZE_UNKNOWN && t->position >= t->entry.st.size);
 }
 
 int file_error(vfs_file* f) { return f->io->error(f->io->opaque, f->stream); }
@@ -571,11 +595,35 @@ int ftp_remove(vfs_fs* vfs, const wchar_t* path) {
   return 0;
 }
 
+// A symbolic link is described by what it leads to, as the disk's stat
+// does, so that a pane can enter a linked folder: a folder when the server
+// changes into it, a file of the server's SIZE when it gives one. The server
+// resolves the link (its target text may name a path outside what the site
+// shows); a link it cannot follow (a missing target, a loop) stays the link
+// itself.
+void follow_link(ftp_fs* fs, const wchar_t* path, vfs_entry* e) {
+  std::string wire;
+  if (!wire_path(path, &wire)) return;
+  if (positive(command(fs, "CWD " + wire))) {
+    command(fs, "CWD /");
+    e->st.mode = VFS_MODE_DIR;
+    e->st.size = 0;
+    return;
+  }
+  uint64_t size = ask_size(fs, wire);
+  if (size != VFS_SIZE_UNKNOWN) {
+    e->st.mode = 0;
+    e->st.size = size;
+  }
+}
+
 int ftp_stat(vfs_fs* vfs, const wchar_t* path, vfs_entry* out) {
   command_scope scope(vfs);
   ftp_fs* fs = scope.fs();
   if (!fs) return -1;
-  return stat_path(fs, path, out);
+  if (stat_path(fs, path, out) != 0) return -1;
+  if (out && (out->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK) follow_link(fs, path, out);
+  return 0;
 }
 
 // The lines of one listing, turned into entries one by one.
@@ -645,6 +693,12 @@ vfs_file* ftp_open_file(vfs_fs* vfs, const wchar_t* path, uint32_t mode, const v
       free(e);
       return nullptr;
     }
+    // A listing without sizes (EPLF without the size fact, VMS): the
+    // server's SIZE, else the data is read to its end.
+    std::string wire;
+    if (e->st.size == VFS_SIZE_UNKNOWN && (e->st.mode & VFS_MODE_TYPE_MASK) != VFS_MODE_DIR &&
+        wire_path(path, &wire))
+      e->st.size = ask_size(fs, wire);
   } else {
     std::wstring folder, name;
     if (split_path(path, &folder, &name) && name.size() < VFS_MAX_NAME)

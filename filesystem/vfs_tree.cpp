@@ -395,7 +395,7 @@ uint64_t vfs_tree_compute_totals(const vfs_tree* tree, vfs_tree_totals* totals) 
     if (vfs_entry_is_dir(tree->layout, &node)) {
       ++totals->directories;
     } else {
-      uint64_t size = vfs_entry_size(tree->layout, &node);
+      uint64_t size = vfs_entry_counted_size(tree->layout, &node);
       ++totals->files;
       totals->total_bytes += size;
       if (size > totals->largest_file) totals->largest_file = size;
@@ -427,7 +427,7 @@ int vfs_tree_load(vfs_tree* tree, vfs_find_callbacks* callbacks, vfs_tree_progre
     }
     if (progress) progress(user, number);
     if (total_bytes && !vfs_entry_is_dir(tree->layout, entry.get()))
-      *total_bytes += vfs_entry_size(tree->layout, entry.get());
+      *total_bytes += vfs_entry_counted_size(tree->layout, entry.get());
   }
   callbacks->close(&handle);
   shrink(tree);
@@ -653,7 +653,7 @@ int count_entry(vfs_finder* finder, vfs_entry* entry, void* user) {
   if (is_dot_or_dotdot(entry->name)) return 1;
   if (!vfs_entry_is_dir(fs->stat_layout, entry)) {
     ++w->totals->files;
-    w->totals->bytes += vfs_entry_size(fs->stat_layout, entry);
+    w->totals->bytes += vfs_entry_counted_size(fs->stat_layout, entry);
     return 1;
   }
   ++w->totals->directories;

@@ -20,6 +20,11 @@
 
 typedef int64_t vfs_time;  // seconds since 1970
 
+// The size of an entry whose listing gave none (FTP's EPLF without the size
+// fact, VMS lines): not 0, which is a real, empty file. Totals count it as
+// nothing; a copy reads such a file to the end of its data.
+#define VFS_SIZE_UNKNOWN UINT64_MAX
+
 struct vfs_context;
 struct vfs_fs;
 struct vfs_fs_type;

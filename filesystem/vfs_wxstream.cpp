@@ -23,7 +23,9 @@ void vfs_stream_file_info_of(vfs_file* file, vfs_stream_file_info* info) {
   if (!file->ops->stat || file->ops->stat(file, &entry) != 0) return;
   const uint32_t layout = file->fs ? file->fs->stat_layout : VFS_LAYOUT_DOS;
   if (info->name.empty()) info->name = wxString(entry.name);
-  info->size = static_cast<int64_t>(vfs_entry_size(layout, &entry));
+  info->size = vfs_entry_size_known(layout, &entry)
+                   ? static_cast<int64_t>(vfs_entry_size(layout, &entry))
+                   : -1;
   if (layout == VFS_LAYOUT_STAT) {
     info->created = milliseconds(entry.st.ctime);
     info->accessed = milliseconds(entry.st.atime);

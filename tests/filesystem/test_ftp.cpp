@@ -19,6 +19,7 @@
 
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_copy.h"
+#include "filesystem/vfs_delete.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_ftp.h"
@@ -489,6 +490,206 @@ TEST_F(Ftp, ServerStoppedMidTransfer) {
   EXPECT_EQ(vfs_copy_file_by_path(context_->root, fs_, dst.c_str(), L"big.bin", nullptr, &options),
             0);
   EXPECT_FALSE(pvx_test::exists(tmp_.file("out/partial.bin")));
+}
+
+// A move of every entry of `folder` on the site into the disk folder
+// `target`, as a pane runs it: the engine copies, and each source goes only
+// after its copy is complete. Returns the engine's failure count, or -1
+// when the run could not start.
+int64_t move_down(vfs_fs* fs, const wchar_t* folder, const std::wstring& target) {
+  vfs_tree* nodes = vfs_fs_read_tree(fs, folder, nullptr);
+  if (!nodes) return -1;
+  vfs_copy_job job{};
+  job.recurse = 1;
+  job.overwrite_all = 1;
+  job.options.buffer_size = 64 * 1024;
+  job.options.user = fs;
+  job.options.after_source = [](vfs_fs* source, const wchar_t* path, void*) {
+    return source->type->remove(source, path) == 0 ? 1 : 0;
+  };
+  job.options.error = [](vfs_fs*, const wchar_t*, vfs_copy_options*) { return 1; };
+  vfs_copy_tree_start(fs->context->root, target.c_str(), fs, folder, nodes, 0, &job);
+  vfs_tree_free(&nodes);
+  return static_cast<int64_t>(job.failures);
+}
+
+// Servers whose listings give no size (EPLF without the size fact, VMS):
+// the size is unknown, not 0; a copy asks the server's SIZE or reads to the
+// end of the data, and a move takes the server's file only after all of it
+// arrived.
+TEST_F(Ftp, SizelessListingsCopyWholeFiles) {
+  const std::string big = pattern((3 << 20) + 5);
+  struct Case {
+    const char* style;
+    bool size_command;
+  } cases[] = {{"eplf", true}, {"eplf", false}, {"vms", true}, {"vms", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + (c.size_command ? " with SIZE" : " without SIZE"));
+    const std::string folder = root_ + "/plain";
+    mkdir(folder.c_str(), 0755);
+    write_file(folder + "/DATA.BIN", big);
+    write_file(folder + "/NOTE.TXT", "a note");
+    write_file(folder + "/EMPTY.DAT", "");
+    std::vector<std::string> extra = {"--listing", "plain", c.style};
+    if (!c.size_command) extra.push_back("--no-size");
+    start_server(extra);
+    fs_ = connect();
+    ASSERT_NE(fs_, nullptr);
+
+    Listing l = list(fs_, L"plain");
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.entries.size(), 3u);
+    for (const auto& kv : l.entries) EXPECT_EQ(kv.second.st.size, VFS_SIZE_UNKNOWN);
+
+    // A file read on its own ends where its data ends.
+    std::string back;
+    ASSERT_TRUE(download(fs_, L"plain/NOTE.TXT", &back));
+    EXPECT_EQ(back, "a note");
+    vfs_file* f = fs_->type->open_file(fs_, L"plain/NOTE.TXT", VFS_MODE_READ_EXISTING, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ops->eof(f), 0);
+    EXPECT_EQ(f->ops->get_size(f), c.size_command ? 6u : VFS_SIZE_UNKNOWN);
+    char buffer[16];
+    EXPECT_EQ(f->ops->read(f, buffer, sizeof buffer), 6u);
+    EXPECT_NE(f->ops->eof(f), 0);
+    EXPECT_EQ(f->ops->get_size(f), 6u);
+    EXPECT_EQ(f->ops->close(&f), 0);
+
+    const std::wstring target = tmp_.wfile(std::string("out/") + c.style);
+    rmdir(tmp_.file(std::string("out/") + c.style).c_str());
+    mkdir(tmp_.file(std::string("out/") + c.style).c_str(), 0755);
+    EXPECT_EQ(move_down(fs_, L"plain", target), 0);
+    const std::string down = tmp_.file(std::string("out/") + c.style);
+    EXPECT_TRUE(read_file(down + "/DATA.BIN") == big) << read_file(down + "/DATA.BIN").size();
+    EXPECT_EQ(read_file(down + "/NOTE.TXT"), "a note");
+    EXPECT_TRUE(pvx_test::exists(down + "/EMPTY.DAT"));
+    EXPECT_EQ(read_file(down + "/EMPTY.DAT"), "");
+    // Moved: every source went, and only after its copy was complete.
+    for (const char* name : {"DATA.BIN", "NOTE.TXT", "EMPTY.DAT"})
+      EXPECT_FALSE(pvx_test::exists(folder + "/" + name)) << name;
+    fs_->type->release(&fs_);
+    server_.stop(SIGTERM);
+    rmdir(folder.c_str());
+  }
+}
+
+// A download whose data ends early although the server reports it
+// complete: with a size from SIZE or from the listing, the copy fails,
+// leaves no partial file, and a move keeps the server's file.
+TEST_F(Ftp, ShortDownloadIsNoCopy) {
+  const std::string big = pattern(200000);
+  struct Case {
+    const char* listing;  // null: the server's own Unix lines, with sizes
+  } cases[] = {{"eplf"}, {"vms"}, {nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing ? c.listing : "unix");
+    const std::string folder = root_ + "/cut";
+    mkdir(folder.c_str(), 0755);
+    write_file(folder + "/DATA.BIN", big);
+    std::vector<std::string> extra = {"--cut", "cut", "1000"};
+    if (c.listing) extra.insert(extra.end(), {"--listing", "cut", c.listing});
+    start_server(extra);
+    fs_ = connect();
+    ASSERT_NE(fs_, nullptr);
+
+    std::string back;
+    EXPECT_FALSE(download(fs_, L"cut/DATA.BIN", &back));
+    EXPECT_EQ(back.size(), 1000u);
+    const std::string down = tmp_.file("out/cut");
+    mkdir(down.c_str(), 0755);
+    EXPECT_EQ(move_down(fs_, L"cut", tmp_.wfile("out/cut")), 1);
+    EXPECT_FALSE(pvx_test::exists(down + "/DATA.BIN"));
+    EXPECT_TRUE(read_file(folder + "/DATA.BIN") == big);
+    EXPECT_EQ(vfs_ftp_connection_lost(fs_), 0);
+    fs_->type->release(&fs_);
+    server_.stop(SIGTERM);
+  }
+}
+
+// Symbolic links on a site are links, never folders of the listing: a
+// tree read or a delete does not go through them, a link to a file copies
+// as that file, and a loop is not followed. The stat slot follows a link
+// (through the server), so a pane can still enter a linked folder.
+TEST_F(Ftp, LinksAreNotFolders) {
+  const std::string links = root_ + "/links", sel = root_ + "/sel";
+  for (const std::string& d : {links, links + "/d", sel}) mkdir(d.c_str(), 0755);
+  write_file(links + "/f.txt", "file data");
+  write_file(links + "/d/inner.txt", "inner");
+  ASSERT_EQ(symlink("f.txt", (links + "/to_f").c_str()), 0);
+  ASSERT_EQ(symlink("d", (links + "/to_d").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (links + "/loop").c_str()), 0);
+  ASSERT_EQ(symlink("..", (links + "/up").c_str()), 0);
+  ASSERT_EQ(symlink("../links/d", (sel + "/to_d").c_str()), 0);
+  ASSERT_EQ(symlink("../links/f.txt", (sel + "/to_f").c_str()), 0);
+  start_server();
+  fs_ = connect();
+  ASSERT_NE(fs_, nullptr);
+
+  Listing l = list(fs_, L"links");
+  ASSERT_TRUE(l.ok);
+  for (const wchar_t* name : {L"to_f", L"to_d", L"loop", L"up"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(l.entries.count(name), 1u);
+    EXPECT_EQ(l.entries[name].st.mode, static_cast<uint32_t>(VFS_MODE_LINK));
+    EXPECT_EQ(l.entries[name].st.size, VFS_SIZE_UNKNOWN);
+  }
+  EXPECT_EQ(l.entries[L"d"].st.mode, static_cast<uint32_t>(VFS_MODE_DIR));
+
+  // Stat follows: a linked folder is a folder, a linked file has its size,
+  // a loop stays the link it is.
+  struct Case {
+    const wchar_t* path;
+    uint32_t mode;
+    uint64_t size;
+  } cases[] = {
+      {L"links/to_d", VFS_MODE_DIR, 0},
+      {L"links/up", VFS_MODE_DIR, 0},
+      {L"links/to_f", 0, 9},
+      {L"links/loop", VFS_MODE_LINK, VFS_SIZE_UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    vfs_entry e;
+    ASSERT_EQ(fs_->type->stat(fs_, c.path, &e), 0);
+    EXPECT_EQ(e.st.mode, c.mode);
+    EXPECT_EQ(e.st.size, c.size);
+  }
+  EXPECT_TRUE(vfs_fs_is_dir(fs_, L"links/to_d"));
+  Listing through = list(fs_, L"links/to_d");
+  ASSERT_TRUE(through.ok);
+  EXPECT_EQ(through.entries.count(L"inner.txt"), 1u);
+
+  // A tree read lists the links and goes into none of them (a loop through
+  // "up" would otherwise run on until the path limit).
+  vfs_tree* nodes = vfs_fs_read_tree(fs_, L"links", nullptr);
+  ASSERT_NE(nodes, nullptr);
+  vfs_tree_totals totals;
+  vfs_tree_compute_totals(nodes, &totals);
+  EXPECT_EQ(totals.directories, 1u);  // d
+  EXPECT_EQ(totals.files, 6u);        // f.txt, d/inner.txt and the four links
+
+  // Copied down: the link to a file arrives as that file's data; the links
+  // to folders and the loop are failures of their own, and the run goes on.
+  const std::wstring target = tmp_.wfile("out");
+  vfs_copy_job job{};
+  job.recurse = 1;
+  job.overwrite_all = 1;
+  job.options.error = [](vfs_fs*, const wchar_t*, vfs_copy_options*) { return 1; };
+  vfs_copy_tree_start(context_->root, target.c_str(), fs_, L"links", nodes, 0, &job);
+  vfs_tree_free(&nodes);
+  EXPECT_EQ(job.failures, 3u);  // to_d, up, loop
+  EXPECT_EQ(read_file(tmp_.file("out/to_f")), "file data");
+  EXPECT_EQ(read_file(tmp_.file("out/f.txt")), "file data");
+  EXPECT_FALSE(pvx_test::exists(tmp_.file("out/to_d/inner.txt")));
+  EXPECT_FALSE(pvx_test::exists(tmp_.file("out/up")));
+
+  // Deleting what a folder holds removes its links, never what they lead to.
+  EXPECT_NE(vfs_delete_path(fs_, L"sel", 1, VFS_WIPE_PERMANENT, 1), 0);
+  struct stat st;
+  EXPECT_NE(lstat((sel + "/to_d").c_str(), &st), 0);
+  EXPECT_NE(lstat((sel + "/to_f").c_str(), &st), 0);
+  EXPECT_EQ(read_file(links + "/d/inner.txt"), "inner");
+  EXPECT_EQ(read_file(links + "/f.txt"), "file data");
 }
 
 TEST(FtpDriver, DescriptorAndRegistryRow) {

@@ -114,6 +114,32 @@ TEST_F(FtpListing, ReadsEveryStyle) {
   ASSERT_EQ(ftp_parse_line_at(&r, "+/,i8833.1,\tpub", 15, kNow), 1);
   EXPECT_EQ(r.id_known, 1);
   EXPECT_EQ(std::string(r.id, r.id_length), "8833.1");
+  EXPECT_EQ(r.is_link, 0);
+  EXPECT_EQ(r.link_target, nullptr);
+
+  // Link lines keep their target text; the name ends at the first " -> ".
+  struct Link {
+    const char* text;
+    const char* name;
+    const char* target;  // null: no target text
+  } links[] = {
+      {"lrwxrwxrwx 1 u g 7 Jan 1 2020 link -> target", "link", "target"},
+      {"lrwxrwxrwx 1 u g 9 Jan 1 2020 up -> ../../x y", "up", "../../x y"},
+      {"lrwxrwxrwx 1 u g 6 Jan 1 2020 a -> b -> c", "a", "b -> c"},
+      {"lrwxrwxrwx 1 u g 6 Jan 1 2020 bare", "bare", nullptr},
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.text);
+    ASSERT_EQ(ftp_parse_line_at(&r, l.text, strlen(l.text), kNow), 1);
+    EXPECT_EQ(r.is_link, 1);
+    EXPECT_EQ(std::string(r.name, r.name_length), l.name);
+    if (l.target) {
+      ASSERT_NE(r.link_target, nullptr);
+      EXPECT_EQ(std::string(r.link_target, r.link_target_length), l.target);
+    } else {
+      EXPECT_EQ(r.link_target, nullptr);
+    }
+  }
 }
 
 TEST_F(FtpListing, EntriesInTheStatLayout) {
@@ -134,6 +160,33 @@ TEST_F(FtpListing, EntriesInTheStatLayout) {
   EXPECT_EQ(e.st.mode, 0u);
   EXPECT_EQ(e.st.size, 1234u);
   EXPECT_EQ(e.st.mtime, 1236038400);
+
+  // A line without a size gives an unknown size, never 0, which is an
+  // empty file.
+  struct Sized {
+    const char* line;
+    uint32_t mode;
+    uint64_t size;
+  } sized[] = {
+      {"+r,m1000000000,\tno size.txt", 0, VFS_SIZE_UNKNOWN},
+      {"+s0,r,\tempty.txt", 0, 0},
+      {"+s7,r,\tseven.txt", 0, 7},
+      {"+/,\tpub", 0x4000, 0},
+      {"00README.TXT;1      2 30-DEC-1996 17:44 [SYSTEM] (RWED,RWED,RE,RE)", 0, VFS_SIZE_UNKNOWN},
+      {"CORE.DIR;1      1  8-SEP-1996 16:09 [SYSTEM] (RWE,RWE,RE,RE)", 0x4000, 0},
+      {"04-14-00  03:47PM                    0 empty.htm", 0, 0},
+      {"-rw-r--r-- 1 u g 0 Mar 3 2009 empty", 0, 0},
+      // A link's listed size is that of its target text: the size of what
+      // it leads to is unknown, and it is a link, not a folder.
+      {"lrwxrwxrwx 1 u g 7 Jan 1 2020 link -> target", 0xA000, VFS_SIZE_UNKNOWN},
+      {"lrwxrwxrwx 1 u g 1 Jan 1 2020 loop -> .", 0xA000, VFS_SIZE_UNKNOWN},
+  };
+  for (const Sized& c : sized) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(vfs_ftp_entry_from_bytes(&e, c.line, strlen(c.line), kNow), 1);
+    EXPECT_EQ(e.st.mode, c.mode);
+    EXPECT_EQ(e.st.size, c.size);
+  }
 
   // Bytes that are not UTF-8 survive as the lossless stand-ins.
   const char latin1[] = "-rw-r--r-- 1 u g 1 Mar 3 2009 caf\xe9";

@@ -4,6 +4,8 @@
 Usage: ftp_server.py ROOT [--user NAME PASSWORD] [--anonymous DIR]
                           [--read-only SUBDIR] [--quota SUBDIR BYTES]
                           [--hostile SUBDIR] [--throttle BYTES_PER_SECOND]
+                          [--listing SUBDIR eplf|vms] [--no-size]
+                          [--cut SUBDIR BYTES]
 
 Serves ROOT to the user on 127.0.0.1 at a free port and prints that port on
 its own line on standard output once it listens. The anonymous login (the
@@ -11,13 +13,19 @@ names "anonymous" and "ftp", any password) sees DIR, read-only. Below ROOT:
 --read-only makes SUBDIR read-only for the user; --quota makes uploads into
 SUBDIR fail with "no space left" after BYTES bytes, the way a full disk does;
 --hostile makes the listing of SUBDIR name entries that try to leave their
-folder. --throttle slows every data connection down. Runs until killed.
+folder. --throttle slows every data connection down. --listing lists SUBDIR
+in the EPLF or VMS style, both without sizes, as some servers do; --no-size
+refuses the SIZE command; --cut ends every download from SUBDIR after BYTES
+bytes with a positive reply, as a server whose file shrank, or a broken
+proxy, would. Runs until killed.
 """
 
 import errno
 import logging
 import os
+import stat
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -86,6 +94,40 @@ HOSTILE_LINES = [
 ]
 
 
+class CutFile:
+    """A file being read that ends after `left` bytes."""
+
+    def __init__(self, real, left):
+        self._real = real
+        self._left = left
+
+    def read(self, size=-1):
+        if size < 0 or size > self._left:
+            size = self._left
+        data = self._real.read(size)
+        self._left -= len(data)
+        return data
+
+    def __getattr__(self, name):
+        return getattr(self._real, name)
+
+
+VMS_MONTHS = ["JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"]
+
+
+def styled_line(style, name, st):
+    """One listing line of the real entry `name` in a style without sizes."""
+    is_dir = stat.S_ISDIR(st.st_mode)
+    if style == "eplf":
+        kind = "/" if is_dir else "r"
+        return "+i%d,m%d,%s,\t%s" % (st.st_ino, int(st.st_mtime), kind, name)
+    t = time.localtime(st.st_mtime)
+    when = "%d-%s-%d %02d:%02d" % (t.tm_mday, VMS_MONTHS[t.tm_mon - 1], t.tm_year, t.tm_hour,
+                                    t.tm_min)
+    shown = name + ".DIR" if is_dir else name
+    return "%s;1                  1/3     %s  [OWNER]  (RWED,RWED,RE,)" % (shown, when)
+
+
 def make_fs(options):
     class FS(AbstractedFS):
         def _inside(self, path, sub):
@@ -98,6 +140,9 @@ def make_fs(options):
             quota = options.get("quota")
             if quota and ("w" in mode or "a" in mode) and self._inside(filename, quota[0]):
                 return QuotaFile(f, quota[1])
+            cut = options.get("cut")
+            if cut and "r" in mode and self._inside(filename, cut[0]):
+                return CutFile(f, cut[1])
             return f
 
         def format_list(self, basedir, listing, ignore_err=True):
@@ -105,6 +150,12 @@ def make_fs(options):
             if hostile and self._inside(basedir, hostile):
                 for line in HOSTILE_LINES:
                     yield (line + "\r\n").encode("utf8")
+            styled = options.get("listing")
+            if styled and self._inside(basedir, styled[0]):
+                for name in listing:
+                    st = os.lstat(os.path.join(basedir, name))
+                    yield (styled_line(styled[1], name, st) + "\r\n").encode("utf8")
+                return
             yield from AbstractedFS.format_list(self, basedir, listing, ignore_err)
 
     return FS
@@ -133,6 +184,15 @@ def main(argv):
         elif arg == "--hostile":
             options["hostile"] = argv[i + 1]
             i += 2
+        elif arg == "--listing":
+            options["listing"] = (argv[i + 1], argv[i + 2])
+            i += 3
+        elif arg == "--no-size":
+            options["no_size"] = True
+            i += 1
+        elif arg == "--cut":
+            options["cut"] = (argv[i + 1], int(argv[i + 2]))
+            i += 3
         elif arg == "--throttle":
             options["throttle"] = int(argv[i + 1])
             i += 2
@@ -146,6 +206,15 @@ def main(argv):
 
     logging.basicConfig(level=logging.ERROR)
     handler = FTPHandler
+    if options.get("no_size"):
+        class NoSizeHandler(FTPHandler):
+            def ftp_SIZE(self, path):
+                self.respond("502 Command not implemented.")
+
+        handler = NoSizeHandler
+    if "cut" in options:
+        # sendfile would send the whole file past the cut reader.
+        handler.use_sendfile = False
     handler.authorizer = authorizer
     handler.abstracted_fs = make_fs(options)
     handler.banner = "ready"
