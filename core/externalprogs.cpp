@@ -22,6 +22,7 @@
 #include "core/services.h"
 #include "filesystem/sh_run.h"
 #include "filesystem/sh_sysfolders.h"
+#include "filesystem/vfs_replace.h"
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_types.h"
 #include "helpers/nativename.h"
@@ -416,7 +417,7 @@ bool ExportRegistryBranch(const wxString& target, const wxString& vendor,
   std::vector<char> bytes(static_cast<size_t>(length));
   if (length > 0 && in.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
     return false;
-  return sh_write_file_atomic(Native(target).c_str(), bytes.data(), bytes.size(), 0600);
+  return vfs_replace_file(Native(target).c_str(), bytes.data(), bytes.size(), 0600);
 }
 
 void SetLoginRequestSender(LoginRequestSender sender) { Sender() = std::move(sender); }

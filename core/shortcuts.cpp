@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "filesystem/sh_run.h"
 #include "filesystem/sh_sysfolders.h"
+#include "filesystem/vfs_replace.h"
 #include "filesystem/vfs_path.h"
 #include "helpers/nativename.h"
 #include "helpers/stdpaths.h"
@@ -128,7 +129,7 @@ bool CreateShortcut(const wxString& target, const wxString& linkPath,
   gchar* data = ok ? g_key_file_to_data(keys, &length, nullptr) : nullptr;
   g_key_file_free(keys);
   // Desktops start a desktop entry only when it may be executed.
-  ok = data && sh_write_file_atomic(Native(file).c_str(), data, length, 0700);
+  ok = data && vfs_replace_file(Native(file).c_str(), data, length, 0700);
   g_free(data);
   return ok;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filesystem/sh_run.h"
+#include "filesystem/vfs_replace.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
@@ -105,7 +106,7 @@ bool find_value(ini_file* f, const std::string& key, std::string* value) {
 }
 
 bool replace_file(const std::string& target, const std::string& text) {
-  return sh_write_file_atomic(target.c_str(), text.data(), text.size(), 0);
+  return vfs_replace_file(target.c_str(), text.data(), text.size(), 0);
 }
 
 bool line_safe(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }

@@ -297,34 +297,6 @@ int sh_get_exe_type(const wchar_t* path) {
   }
 }
 
-bool sh_write_file_atomic(const char* native_path, const void* data, size_t size, unsigned mode) {
-  if (!native_path || !*native_path || (!data && size)) return false;
-  std::string target = native_path;
-  // The name beside does not grow with the target's: a target name of 255
-  // bytes is replaced as well as a short one.
-  std::string name;
-  int fd = vfs_create_beside(AT_FDCWD, target.c_str(), O_WRONLY, 0600, &name);
-  if (fd < 0) return false;
-  if (mode == 0) {
-    struct stat old;
-    mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644;
-  }
-  bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;
-  const char* p = static_cast<const char*>(data);
-  size_t done = 0;
-  while (ok && done < size) {
-    ssize_t n = write(fd, p + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(name.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) unlink(name.c_str());
-  return ok;
-}
-
 size_t sh_shell_quote(const wchar_t* text, char* out, size_t capacity) {
   std::string quoted = "'";
   for (char c : native(text ? text : L"")) {
@@ -358,7 +330,7 @@ bool sh_write_batch_file(const wchar_t* file, const wchar_t* program,
   script += quote(program);
   for (size_t i = 0; arguments && i < argument_count; ++i) script += " " + quote(arguments[i]);
   script += "\nprintf '%s' 'Press Enter to continue . . . '\nread _\n";
-  return sh_write_file_atomic(native(file).c_str(), script.data(), script.size(), 0700);
+  return vfs_replace_file(native(file).c_str(), script.data(), script.size(), 0700);
 }
 
 int sh_find_command_word(const wchar_t* word) {

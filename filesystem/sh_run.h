@@ -73,12 +73,6 @@ enum {
 };
 int sh_get_exe_type(const wchar_t* path);
 
-// Writes the data to a new file beside the target and renames it over the
-// target once it is complete, flushed and closed; on any failure the new file
-// is removed and the old one stays. mode 0 keeps the old file's permission
-// bits (0644 for a new file).
-bool sh_write_file_atomic(const char* native_path, const void* data, size_t size, unsigned mode);
-
 // A /bin/sh script that changes to each folder (stopping when one is
 // missing), runs the program with its arguments and waits for Enter. Every
 // name is quoted for the shell. The script is private to the user (0700) and

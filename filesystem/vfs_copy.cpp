@@ -173,35 +173,27 @@ bool target_is_source(const place& t, const struct stat& source) {
 enum host_copy_result { kHostFailed = 0, kHostCopied = 1, kHostSameFile = 2 };
 
 // Copies the open regular file `in` (whose status is `st`) to the target
-// place: a new name is written directly (O_EXCL makes it ours alone); an
-// existing target is replaced only by a complete file written beside it.
-// The copy gets the source's permission bits and times. Nothing is written
-// when the target is the source itself.
+// place, replacing an existing target only by a complete copy (the rule of
+// vfs_replace.h: a link is followed, a FIFO or device is written in place,
+// a file with other hard links too, after a backup). The copy gets the
+// source's permission bits and times; a target written in place keeps its
+// own. Nothing is written when the target is the source itself.
 host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uint64_t chunk,
                               progress_fn progress, void* user) {
-  std::string temp;
-  const char* written_name = t.name;
-  int out = openat(t.dirfd, t.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0 && errno == EEXIST) {
-    if (target_is_source(t, st)) return kHostSameFile;
-    out = vfs_create_beside(t.dirfd, t.name, O_WRONLY, 0600, &temp);
-    written_name = temp.c_str();
-  }
-  if (out < 0) return kHostFailed;
+  if (target_is_source(t, st)) return kHostSameFile;
+  vfs_replace r;
+  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0600) != 0) return kHostFailed;
   uint64_t done = 0;
-  bool ok = copy_fds(in, out, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
+  bool ok = copy_fds(in, r.fd, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
   // A file that changed size while it was copied is not a faithful copy
   // (a file that announces no size is read to its end).
   if (ok && st.st_size != 0) ok = done == static_cast<uint64_t>(st.st_size);
-  if (ok) ok = fchmod(out, st.st_mode & 0777) == 0;
-  if (ok) {
+  if (ok && !r.in_place) ok = fchmod(r.fd, st.st_mode & 0777) == 0;
+  if (ok && !r.in_place) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = futimens(out, times) == 0;
+    ok = futimens(r.fd, times) == 0;
   }
-  if (close(out) != 0) ok = false;
-  if (ok && !temp.empty()) ok = renameat(t.dirfd, temp.c_str(), t.dirfd, t.name) == 0;
-  if (!ok) unlinkat(t.dirfd, written_name, 0);
-  return ok ? kHostCopied : kHostFailed;
+  return vfs_replace_finish(&r, ok) == 0 ? kHostCopied : kHostFailed;
 }
 
 // Copies a symbolic link between disk folders as a link, replacing a file or
@@ -247,25 +239,24 @@ bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
   return announced == 0 || out->ops->get_size(out) == announced;
 }
 
-// The data of a file of another file system into a new disk file that
-// replaces the target only when it is complete, closed and of the source's
-// size.
+// The data of a file of another file system into the disk: the new
+// contents replace the target only when they are complete, flushed and of
+// the source's size (the rule of vfs_replace.h). The entry stamps times and
+// mode when the file is closed, except on a target written in place.
 bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
                     const vfs_entry* tentry, vfs_copy_options* options) {
-  struct stat st;
-  if (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return false;
-  std::string temp;
-  int fd = vfs_create_beside(t.dirfd, t.name, O_RDWR, 0666, &temp);
-  if (fd < 0) return false;
-  // The entry stamps the new file's times and mode when it is closed.
-  vfs_file* out = vfs_host_file_from_fd(t.fs, fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE, tentry);
-  bool ok = out && write_data(out, src, sentry, options);
+  vfs_replace r;
+  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0666, true) != 0) return false;
+  int fd = dup(r.fd);
+  vfs_file* out = fd >= 0 ? vfs_host_file_from_fd(t.fs, fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE,
+                                                  r.in_place ? nullptr : tentry)
+                          : nullptr;
+  // A FIFO or device has no size to set or compare: what the source gave,
+  // read to its end and checked there, is the copy.
+  bool ok = out && (r.regular ? write_data(out, src, sentry, options)
+                              : vfs_file_copy_data(out, src, options, sentry) != 0);
   if (out && out->ops->close(&out) != 0) ok = false;
-  if (ok) ok = renameat(t.dirfd, temp.c_str(), t.dirfd, t.name) == 0;
-  if (!ok) {
-    unlinkat(t.dirfd, temp.c_str(), 0);
-    return false;
-  }
+  if (vfs_replace_finish(&r, ok) != 0) return false;
   vfs_fs_notify(t.fs, t.path);
   return true;
 }

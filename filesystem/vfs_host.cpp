@@ -30,6 +30,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <new>
 #include <string>
 
 #include "filesystem/vfs_driver.h"
@@ -323,7 +324,7 @@ struct host_file : vfs_file {
   uint32_t opened_for_write;
   uint32_t write_failed;      // a short or failed write: the file is not complete
   char* target;               // full disk path, kept so that close needs no fs
-  char* temp;                 // the file being written in place of target, or null
+  vfs_replace* replace;       // a created file: the replacement it writes, or null
 };
 
 bool is_console(FILE* fp) { return fp == stdin || fp == stdout || fp == stderr; }
@@ -339,26 +340,21 @@ int64_t hf_close(vfs_file** file) {
   } else if (f->fp) {
     bool failed = f->write_failed || ferror(f->fp);
     // The entry's times and permissions go to the open file itself, after
-    // its last bytes and before it takes the target's name.
-    if (f->opened_for_write && f->entry) {
+    // its last bytes and before it takes the target's name. A FIFO, a
+    // device or a multiply linked file written in place keeps its own.
+    const bool in_place = f->replace && f->replace->in_place;
+    if (f->opened_for_write && f->entry && !in_place) {
       if (fflush(f->fp) != 0) failed = true;
       if (!failed) apply_entry_fd(fileno(f->fp), f->entry);
     }
     if (fclose(f->fp) != 0) failed = true;
-    if (f->temp) {
-      // The new file replaces the old one only when it is complete.
-      if (failed || rename(f->temp, f->target) != 0) {
-        int saved = errno;
-        unlink(f->temp);
-        errno = saved;
-        failed = true;
-      }
-    }
+    // The new contents replace the old ones only when they are complete.
+    if (f->replace && vfs_replace_finish(f->replace, !failed) != 0) failed = true;
     if (failed) result = -1;
   }
   free(f->entry);
   free(f->target);
-  free(f->temp);
+  delete f->replace;
   vfs_file_free(f);
   // A file that could not be completed reports it here, the only place
   // where a delayed write error can show.
@@ -500,39 +496,38 @@ constexpr vfs_file_ops make_host_file_ops() {
 
 const vfs_file_ops g_hostFileOps = make_host_file_ops();
 
-// A new file beside the target, as a stream.
-FILE* create_temp_beside(const char* target, bool readable, std::string* temp_path) {
-  int fd = vfs_create_beside(AT_FDCWD, target, readable ? O_RDWR : O_WRONLY, 0666, temp_path);
-  if (fd < 0) return nullptr;
-  FILE* fp = fdopen(fd, readable ? "w+b" : "wb");
+// Starts replacing `target` (vfs_replace.h), as a stream.
+FILE* begin_replace(const char* target, bool readable, vfs_replace* r) {
+  if (vfs_replace_begin(r, target, 0666, readable) != 0) return nullptr;
+  int fd = dup(r->fd);
+  FILE* fp = fd >= 0 ? fdopen(fd, readable ? "w+b" : "wb") : nullptr;
   if (!fp) {
     int saved = errno;
-    close(fd);
-    unlink(temp_path->c_str());
+    if (fd >= 0) close(fd);
+    vfs_replace_finish(r, false);
     errno = saved;
   }
   return fp;
 }
 
 // The record of an open disk file over the stream fp: `target` is its full
-// disk path ("" when it is reached only through its descriptor), `temp` the
-// new file written in its place (or null). On failure the stream is closed
-// and the new file removed.
+// disk path ("" when it is reached only through its descriptor), `replace`
+// the replacement it writes (or null; the record owns it). On failure the
+// stream is closed and the replacement abandoned.
 host_file* new_host_file(vfs_fs* fs, const wchar_t* path, FILE* fp, const vfs_entry* entry,
-                         const char* target, const char* temp, bool write) {
+                         const char* target, vfs_replace* replace, bool write) {
   host_file* f = static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
   char* target_copy = strdup(target);
-  char* temp_copy = temp ? strdup(temp) : nullptr;
   vfs_entry* entry_copy = nullptr;
   if (entry) {
     entry_copy = static_cast<vfs_entry*>(malloc(sizeof(vfs_entry)));
     if (entry_copy) memcpy(entry_copy, entry, sizeof(vfs_entry));
   }
-  if (!f || !target_copy || (temp && !temp_copy) || (entry && !entry_copy)) {
+  if (!f || !target_copy || (entry && !entry_copy)) {
     if (!is_console(fp)) fclose(fp);
-    if (temp) unlink(temp);
+    if (replace) vfs_replace_finish(replace, false);
+    delete replace;
     free(target_copy);
-    free(temp_copy);
     free(entry_copy);
     if (f) vfs_file_free(f);
     errno = ENOMEM;
@@ -544,7 +539,7 @@ host_file* new_host_file(vfs_fs* fs, const wchar_t* path, FILE* fp, const vfs_en
   f->fp = fp;
   f->entry = entry_copy;
   f->target = target_copy;
-  f->temp = temp_copy;
+  f->replace = replace;
   f->opened_for_write = write ? 1 : 0;
   return f;
 }
@@ -716,8 +711,7 @@ vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const v
   if (vfs_host_full_path(fs, full, path) < 0 || to_native(full, native) < 0) return nullptr;
 
   FILE* fp = nullptr;
-  std::string temp;
-  bool create = false;
+  vfs_replace* replace = nullptr;
   if (console_name(fs, path, L"$CONIN")) {
     fp = stdin;
   } else if (console_name(fs, path, L"$CONOUT")) {
@@ -734,41 +728,29 @@ vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const v
       return nullptr;
     }
   } else if (mode & VFS_MODE_CREATE) {
-    // The old file stays until the new one is complete: the data goes to a
-    // new file in the same folder, which replaces the old one at close.
-    struct stat s;
-    bool existed = false;
-    if (lstat(native, &s) == 0) {
-      // Replacing a link writes the file it points to and keeps the link,
-      // as writing through it in place would.
-      if (S_ISLNK(s.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(native, resolved) && strlen(resolved) < sizeof native) {
-          strcpy(native, resolved);
-          if (lstat(native, &s) != 0) s.st_mode = 0;
-        }
-      }
-      if (S_ISDIR(s.st_mode)) {
-        errno = EISDIR;
-        return nullptr;
-      }
-      existed = S_ISREG(s.st_mode);
-      // Like opening for writing: a file that may not be written is not
-      // replaced either.
-      if (faccessat(AT_FDCWD, native, W_OK, AT_EACCESS) != 0 && errno != ENOENT) return nullptr;
+    // The old file stays until the new one is complete (the rule of
+    // vfs_replace.h). Like opening for writing: a file that may not be
+    // written is not replaced either.
+    if (faccessat(AT_FDCWD, native, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+      return nullptr;
+    replace = new (std::nothrow) vfs_replace();
+    if (!replace) {
+      errno = ENOMEM;
+      return nullptr;
     }
-    fp = create_temp_beside(native, (mode & VFS_MODE_READ) != 0, &temp);
-    if (!fp) return nullptr;
-    // The replacement keeps the old file's permissions (an executable stays
-    // executable); set-id bits are not carried over.
-    if (existed) fchmod(fileno(fp), s.st_mode & 0777);
-    create = true;
+    fp = begin_replace(native, (mode & VFS_MODE_READ) != 0, replace);
+    if (!fp) {
+      delete replace;
+      return nullptr;
+    }
+    // The stored path is the file replaced (a link followed).
+    if (replace->target.size() < PVX_NATIVE_MAX) strcpy(native, replace->target.c_str());
   } else {
     errno = EINVAL;
     return nullptr;
   }
 
-  host_file* f = new_host_file(fs, path, fp, entry, native, create ? temp.c_str() : nullptr,
+  host_file* f = new_host_file(fs, path, fp, entry, native, replace,
                                (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0);
   if (f && f->opened_for_write) vfs_fs_notify(fs, path);
   return f;
@@ -806,8 +788,9 @@ int vfs_file_abandon(vfs_file* file) {
   if (!file) return -1;
   if (file->ops == &g_hostFileOps) {
     host_file* f = static_cast<host_file*>(file);
-    // Only a file written beside its target can vanish without a trace.
-    if (!f->temp) return -1;
+    // Only a file written under a new name, beside its target, or in place
+    // after a backup can leave no trace; a FIFO or device has had its data.
+    if (!f->replace || (f->replace->in_place && f->replace->backup.empty())) return -1;
     f->write_failed = 1;
     return 0;
   }

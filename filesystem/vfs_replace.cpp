@@ -1,13 +1,19 @@
-// Replacing a disk file by writing beside it.
+// Replacing a disk file by writing beside it (the rule: vfs_replace.h).
 #include "filesystem/vfs_replace.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/fsname.h"
 
@@ -40,4 +46,229 @@ int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std
   }
   errno = EEXIST;
   return -1;
+}
+
+namespace {
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Every byte of `in` from its start into `out` at its position.
+bool copy_all(int in, int out) {
+  if (lseek(in, 0, SEEK_SET) != 0) return false;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!write_all(out, buffer.data(), static_cast<size_t>(n))) return false;
+  }
+}
+
+// The extended attributes of the file `old` (an O_PATH descriptor; access
+// lists included) onto fd, as far as the file system has them and the user
+// may set them.
+void copy_xattrs(int old, int fd) {
+  char from[32];
+  snprintf(from, sizeof from, "/proc/self/fd/%d", old);
+  ssize_t size = listxattr(from, nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = listxattr(from, names.data(), names.size());
+  if (size <= 0) return;
+  std::vector<char> value;
+  for (const char* name = names.data(); name < names.data() + size; name += strlen(name) + 1) {
+    ssize_t n = getxattr(from, name, nullptr, 0);
+    if (n < 0) continue;
+    value.resize(static_cast<size_t>(n) + 1);
+    n = getxattr(from, name, value.data(), value.size());
+    if (n >= 0) fsetxattr(fd, name, value.data(), static_cast<size_t>(n), 0);
+  }
+}
+
+// The old data of a multiply linked file into a backup beside it.
+bool make_backup(vfs_replace* r) {
+  int old = openat(r->dirfd, r->target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (old < 0) return false;
+  int fd = vfs_create_beside(r->dirfd, r->target.c_str(), O_WRONLY, 0600, &r->backup);
+  bool ok = fd >= 0 && copy_all(old, fd) && fsync(fd) == 0;
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  close(old);
+  if (!ok && !r->backup.empty()) {
+    unlinkat(r->dirfd, r->backup.c_str(), 0);
+    r->backup.clear();
+  }
+  return ok;
+}
+
+// Puts a backup's data back into the target in place; the backup goes
+// only when that worked.
+bool restore_backup(vfs_replace* r) {
+  int in = openat(r->dirfd, r->backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = openat(r->dirfd, r->target.c_str(),
+                   O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  bool ok = out >= 0 && copy_all(in, out) && fsync(out) == 0;
+  if (out >= 0 && close(out) != 0) ok = false;
+  close(in);
+  if (ok) unlinkat(r->dirfd, r->backup.c_str(), 0);
+  return ok;
+}
+
+// Opens the target itself for writing: a FIFO or device as it is, a
+// regular file emptied. A FIFO nobody reads is refused (ENXIO) instead of
+// waiting for a reader forever.
+bool open_in_place(vfs_replace* r, bool readable) {
+  int flags = (readable ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (r->regular) flags |= O_TRUNC;
+  r->fd = openat(r->dirfd, r->target.c_str(), flags);
+  // Writes wait for the reader or the device as usual.
+  if (r->fd >= 0) fcntl(r->fd, F_SETFL, fcntl(r->fd, F_GETFL) & ~O_NONBLOCK);
+  r->in_place = r->fd >= 0;
+  return r->in_place;
+}
+
+// A regular file written in place, its old data kept in a backup first.
+bool backup_and_open_in_place(vfs_replace* r, bool readable) {
+  if (!make_backup(r)) return false;
+  if (open_in_place(r, readable)) return true;
+  int saved = errno;
+  unlinkat(r->dirfd, r->backup.c_str(), 0);
+  r->backup.clear();
+  errno = saved;
+  return false;
+}
+
+// The file a symbolic link leads to, as a path (the link stays; what it
+// leads to is replaced). A link that leads nowhere (missing target, loop)
+// is refused, as `cp` refuses to write through it.
+bool follow_link(vfs_replace* r) {
+  int p = openat(r->dirfd, r->target.c_str(), O_PATH | O_CLOEXEC);
+  if (p < 0) return false;
+  char proc[32], resolved[PATH_MAX];
+  snprintf(proc, sizeof proc, "/proc/self/fd/%d", p);
+  ssize_t n = readlink(proc, resolved, sizeof resolved - 1);
+  int saved = errno;
+  close(p);
+  if (n <= 0 || resolved[0] != '/') {
+    errno = n <= 0 ? saved : ENOENT;
+    return false;
+  }
+  r->dirfd = AT_FDCWD;
+  r->target.assign(resolved, static_cast<size_t>(n));
+  return true;
+}
+
+}  // namespace
+
+int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
+                         bool readable) {
+  *r = vfs_replace();
+  if (!name || !*name) {
+    errno = ENOENT;
+    return -1;
+  }
+  r->dirfd = dirfd;
+  r->target = name;
+  const int access_mode = readable ? O_RDWR : O_WRONLY;
+  // A new name first (the common case of a copy): nothing to protect, so
+  // the file is made under it at once (ours alone, O_EXCL) and removed again
+  // when the writing fails. A link, even one to nothing, is not a new name.
+  r->fd = openat(dirfd, name, access_mode | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                 new_mode);
+  if (r->fd >= 0) {
+    r->created = true;
+    return 0;
+  }
+  if (errno != EEXIST) return -1;
+  struct stat st;
+  if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (S_ISLNK(st.st_mode)) {
+    if (!follow_link(r)) return -1;
+    if (fstatat(r->dirfd, r->target.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  r->existed = true;
+  r->regular = S_ISREG(st.st_mode);
+  if (!r->regular) return open_in_place(r, readable) ? 0 : -1;
+  // Other names of the file must keep seeing it: written in place.
+  if (st.st_nlink > 1) return backup_and_open_in_place(r, readable) ? 0 : -1;
+  // Private while it is being written; the old file's mode is set below.
+  r->fd = vfs_create_beside(r->dirfd, r->target.c_str(), access_mode, 0600, &r->temp);
+  if (r->fd < 0) return -1;
+  // Owner first: changing it clears set-id bits. A file of another owner
+  // that this user cannot give away is written in place when it may be, so
+  // that it stays theirs; when it may not, the new file is the user's.
+  if (fchown(r->fd, st.st_uid, st.st_gid) != 0 && st.st_uid != geteuid() &&
+      faccessat(r->dirfd, r->target.c_str(), W_OK, 0) == 0) {
+    close(r->fd);
+    r->fd = -1;
+    unlinkat(r->dirfd, r->temp.c_str(), 0);
+    r->temp.clear();
+    return backup_and_open_in_place(r, readable) ? 0 : -1;
+  }
+  fchmod(r->fd, st.st_mode & 0777);  // set-id bits never travel to new data
+  int old = openat(r->dirfd, r->target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (old >= 0) {
+    copy_xattrs(old, r->fd);
+    close(old);
+  }
+  return 0;
+}
+
+int vfs_replace_begin(vfs_replace* r, const char* path, mode_t new_mode, bool readable) {
+  return vfs_replace_begin_at(r, AT_FDCWD, path, new_mode, readable);
+}
+
+int vfs_replace_finish(vfs_replace* r, bool ok) {
+  if (r->fd < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  // The new data reaches the disk before it takes the old data's place. A
+  // new name has nothing to protect; a FIFO or device has had its data.
+  if (ok && r->regular && !r->created && fsync(r->fd) != 0) ok = false;
+  int saved = errno;
+  if (close(r->fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  r->fd = -1;
+  if (r->created) {
+    if (!ok) unlinkat(r->dirfd, r->target.c_str(), 0);
+  } else if (!r->in_place) {
+    if (ok && renameat(r->dirfd, r->temp.c_str(), r->dirfd, r->target.c_str()) != 0) {
+      ok = false;
+      saved = errno;
+    }
+    if (!ok) unlinkat(r->dirfd, r->temp.c_str(), 0);
+  } else if (!r->backup.empty()) {
+    if (ok) unlinkat(r->dirfd, r->backup.c_str(), 0);
+    else restore_backup(r);  // a backup that could not go back stays beside
+  }
+  errno = saved;
+  return ok ? 0 : -1;
+}
+
+bool vfs_replace_file(const char* path, const void* data, size_t size, mode_t mode) {
+  if (!data && size) return false;
+  vfs_replace r;
+  if (vfs_replace_begin(&r, path, mode ? mode : 0644) != 0) return false;
+  bool ok = true;
+  // A mode asked for is the result's, whatever the umask or the old file's.
+  if (mode && r.regular && !r.in_place) ok = fchmod(r.fd, mode) == 0;
+  if (ok) ok = write_all(r.fd, static_cast<const char*>(data), size);
+  return vfs_replace_finish(&r, ok) == 0;
 }

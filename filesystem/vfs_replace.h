@@ -1,7 +1,26 @@
 // Replacing a disk file: new data is written beside the file, under a
 // hidden name of its own in the same folder, and only then put in place.
+//
+// The one rule for every writer that replaces a file whole (the disk
+// driver's new files, the copy engine, settings and scripts):
+// - a symbolic link is followed: the file it leads to is replaced and the
+//   link stays; a link that leads nowhere (missing target, loop) is refused;
+// - a new name is written directly (made with O_EXCL, removed again when the
+//   writing fails): there is nothing to protect;
+// - a regular file with one name is replaced by a new file beside it, which
+//   gets the old file's owner, group, permission bits (not set-id) and extended
+//   attributes, is written, flushed to the disk (fsync) and only then
+//   renamed over the old one; the old file stays whole until that rename;
+// - a regular file with other hard links is written in place, so that every
+//   name keeps seeing one file: its old data is first copied to a backup
+//   beside it (flushed), which is put back if the writing fails and removed
+//   once it succeeded;
+// - anything else that is not a folder (a FIFO, a device) is opened and
+//   written in place: it is never turned into a regular file;
+// - a folder is refused (EISDIR).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <string>
@@ -13,3 +32,38 @@
 // `mode` is the new file's mode (the umask applies). Its descriptor, with
 // its name (a path relative to dirfd) in *temp; -1 with errno on failure.
 int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp);
+
+// One replacement in progress. Write the new contents to `fd` (a stream
+// may write through fdopen(dup(fd))), then end it with vfs_replace_finish.
+struct vfs_replace {
+  int dirfd = AT_FDCWD;  // the folder `target` is relative to (AT_FDCWD: a path); not owned
+  std::string target;  // the file replaced: the name given, links followed
+  std::string temp;    // the new file beside it; empty when written in place
+  std::string backup;  // the old data of a multiply linked file; empty when none
+  int fd = -1;
+  bool existed = false;   // the target existed (its metadata was taken over)
+  bool created = false;   // a new name: fd is the new file itself, made for it
+  bool in_place = false;  // fd is the old target itself (FIFO, device, hard links)
+  bool regular = true;    // the target is (or becomes) a regular file
+};
+
+// Starts replacing `name` in the folder `dirfd` (AT_FDCWD: `name` is a
+// path), which must stay open until vfs_replace_finish. `new_mode` is the
+// mode of a file that does not exist yet (the umask applies); an existing
+// file keeps its own. `readable` opens fd for reading too. 0, or -1 with
+// errno (nothing was changed).
+int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
+                         bool readable = false);
+// The same for a disk path.
+int vfs_replace_begin(vfs_replace* r, const char* path, mode_t new_mode, bool readable = false);
+
+// Ends a replacement and closes fd. With `ok` the new contents are flushed
+// to the disk and put in place; without it (or when that fails) the old
+// file stays as it was (an in-place write gets its old data back) and -1 is
+// returned. 0 when the new contents are in place.
+int vfs_replace_finish(vfs_replace* r, bool ok);
+
+// Writes `size` bytes as the whole new contents of `path` under the rule
+// above. `mode` 0 keeps an existing file's permission bits (0644 for a new
+// file); any other mode is set on the result (not on a FIFO or device).
+bool vfs_replace_file(const char* path, const void* data, size_t size, mode_t mode);

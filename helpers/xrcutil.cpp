@@ -23,6 +23,7 @@
 #include <mutex>
 #include <utility>
 
+#include "filesystem/vfs_replace.h"
 #include "helpers/stdpaths.h"
 #include "platform/fsname.h"
 
@@ -97,22 +98,9 @@ bool WriteFileIfChanged(const void* bytes, size_t size, const wxString& fileName
     fclose(existing);
   }
   // The old file stays until the new one is complete.
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  fchmod(fd, 0600);
-  const bool written = (size == 0 || fwrite(bytes, 1, size, file) == size) && fflush(file) == 0;
-  if (!written || rename(temp.c_str(), path.c_str()) != 0) {
-    fclose(file);
-    unlink(temp.c_str());
-    return false;
-  }
+  if (!vfs_replace_file(path.c_str(), bytes, size, 0600)) return false;
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return false;
   HandOver(file, fileName, outFile);
   return true;
 }

@@ -22,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ftp_parse_line_at(&r, line.data(), line.size(), now)) {
       FUZZ_CHECK(r.name >= line.data() && r.name_length <= line.size());
       FUZZ_CHECK(static_cast<size_t>(r.name - line.data()) <= line.size() - r.name_length);
+      if (r.link_target) {
+        FUZZ_CHECK(r.is_link);
+        FUZZ_CHECK(r.link_target >= line.data() && r.link_target_length <= line.size());
+        FUZZ_CHECK(static_cast<size_t>(r.link_target - line.data()) <=
+                   line.size() - r.link_target_length);
+      }
       if (r.id_known) {
         FUZZ_CHECK(r.id >= line.data() && r.id_length <= line.size());
         FUZZ_CHECK(static_cast<size_t>(r.id - line.data()) <= line.size() - r.id_length);
@@ -31,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (vfs_ftp_entry_from_bytes(&entry, line.data(), line.size(), now)) {
       FUZZ_CHECK(std::wcslen(entry.name) < VFS_MAX_NAME);
       if (entry.st.mode == VFS_MODE_DIR) FUZZ_CHECK(entry.st.size == 0);
+      // A link is never a folder to walk into, and its listed size is not its target's.
+      if (entry.st.mode == VFS_MODE_LINK) FUZZ_CHECK(entry.st.size == VFS_SIZE_UNKNOWN);
     }
     start += length + 1;
   }
