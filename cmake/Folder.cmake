@@ -19,12 +19,61 @@ function(pvx_folder_library name)
 endfunction()
 
 # pvx_folder_tests(<prefix> LIBS <libs...> [EXTRA <sources...>]): one test
-# binary per test_*.cpp of the calling folder.
+# program <prefix>_tests for the test_*.cpp files of the calling folder, with
+# the folder's other *.cpp files (its shared fixtures) compiled into it once.
+# Adding a test is dropping a test_*.cpp into the folder.
+# Each test file compiles as an object library <prefix>_test_<name> (link
+# or define what that file alone needs on it) and is a CTest entry of that
+# name, which runs the file's tests in a process of their own
+# (tests/support/test_main.cpp).
 function(pvx_folder_tests prefix)
   cmake_parse_arguments(F "" "" "LIBS;EXTRA" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB fixtures CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(tests)
+    list(REMOVE_ITEM fixtures ${tests})
+  else()
+    return()
+  endif()
+  set(program ${prefix}_tests)
+  add_executable(${program} ${fixtures} ${F_EXTRA})
+  pvx_test_compile_settings(${program} "${F_LIBS}")
+  target_link_libraries(${program} PRIVATE ${F_LIBS} pvx_test_support)
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
-    pvx_add_test(${prefix}_${name} SOURCES ${src} ${F_EXTRA} LIBS ${F_LIBS})
+    # An environment registered at start-up would be set up for every file of
+    # the program: each file names its own with PVX_TEST_ENVIRONMENT.
+    file(STRINGS ${src} global_environment REGEX "AddGlobalTestEnvironment")
+    if(global_environment)
+      message(FATAL_ERROR "${src}: use PVX_TEST_ENVIRONMENT (tests/support/file_environment.h) "
+                          "instead of AddGlobalTestEnvironment")
+    endif()
+    # The folder's files share one program: a suite with a fixture of one file
+    # cannot share its name with another file's (the linker would merge the
+    # tests, or GoogleTest would refuse two fixtures under one name).
+    file(STRINGS ${src} fixture_tests REGEX "^TEST_F\\([A-Za-z0-9_]+,")
+    foreach(line ${fixture_tests})
+      string(REGEX REPLACE "^TEST_F\\(([A-Za-z0-9_]+),.*" "\\1" suite "${line}")
+      if(DEFINED suite_file_${suite} AND NOT suite_file_${suite} STREQUAL name)
+        message(FATAL_ERROR "${src}: the suite ${suite} is also in ${suite_file_${suite}}.cpp; "
+                            "name the fixture after the file")
+      endif()
+      set(suite_file_${suite} ${name})
+    endforeach()
+    set(file_target ${prefix}_${name})
+    add_library(${file_target} OBJECT ${src})
+    pvx_test_compile_settings(${file_target} "${F_LIBS}")
+    target_link_libraries(${file_target} PRIVATE ${F_LIBS} pvx_test_support)
+    target_link_libraries(${program} PRIVATE ${file_target})
+    # Each test file gets a headless display of its own (GUI tests need one;
+    # the others do not mind).
+    add_test(NAME ${file_target}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/with-display.sh $<TARGET_FILE:${program}>
+                     --pvx_test_file=${name}.cpp)
+    if(F_LIBS MATCHES "pvx_(helpers|core|app|panes)")
+      pvx_test_properties(${file_target} TOOLKIT)
+    else()
+      pvx_test_properties(${file_target})
+    endif()
   endforeach()
 endfunction()

@@ -36,6 +36,7 @@
 #include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
+#include "support/source_tree.h"
 
 namespace frames_test {
 
@@ -132,7 +133,7 @@ class FramesTest : public ::testing::Test {
     RegisterListViewXmlHandler();
     for (const char* name :
          {"frames", "menus", "pane", "prompt", "panels", "dialogs", "listmenus"})
-      wxXmlResource::Get()->Load(wxString(PVX_SOURCE_DIR "/resources/xrc/") + name + ".xrc");
+      wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/")) + name + ".xrc");
   }
 
   void SetUp() override {

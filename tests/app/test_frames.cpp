@@ -13,6 +13,7 @@
 #include "app/frame.h"
 #include "app/prompt.h"
 #include "frames_fixture.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -132,7 +133,7 @@ TEST_F(FramesTestCase, SavedStatusBarStateIsRestored) {
 }
 
 TEST_F(FramesTestCase, MissingFrameResourceFailsCreation) {
-  const wxString frames = PVX_SOURCE_DIR "/resources/xrc/frames.xrc";
+  const wxString frames = pvx_test::source_path("resources/xrc/frames.xrc");
   ASSERT_TRUE(wxXmlResource::Get()->Unload(frames));
   auto* frame = new CSDIFrame;
   EXPECT_FALSE(frame->Create(manager_, "Plenavox"));

@@ -14,6 +14,7 @@
 #include "core/services.h"
 #include "helpers/popup_driver.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -25,7 +26,7 @@ class KeyBar : public ::testing::Test {
  protected:
   void SetUp() override {
     wxXmlResource::Get()->InitAllHandlers();
-    static bool loaded = wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc");
+    static bool loaded = wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
     ASSERT_TRUE(loaded);
     SetKeyStateSource([this](wxKeyCode key) { return held_.count(key) > 0; });
     SetToolbarsMenuHandler([this](wxWindow*) { ++toolbarMenus_; });

@@ -32,6 +32,7 @@
 #include "helpers/smallcontrols.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -106,7 +107,7 @@ class PromptTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     xrcDir = new TempDir;
-    const std::string source = PVX_SOURCE_DIR;
+    const std::string source = pvx_test::source_path("");
     pvx_test::write_file(xrcDir->file("prompt.xrc"),
                          pvx_test::read_file(source + "/resources/xrc/prompt.xrc"));
     pvx_test::write_file(xrcDir->file("enter.xpm"),

@@ -27,6 +27,7 @@
 #include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -44,14 +45,14 @@ class PromptPaneTest : public ::testing::Test {
   static void SetUpTestSuite() {
     Home();
     xrcDir = new TempDir;
-    const std::string source = PVX_SOURCE_DIR;
+    const std::string source = pvx_test::source_path("");
     pvx_test::write_file(xrcDir->file("prompt.xrc"),
                          pvx_test::read_file(source + "/resources/xrc/prompt.xrc"));
     pvx_test::write_file(xrcDir->file("enter.xpm"),
                          pvx_test::read_file(source + "/resources/pictures/enter.xpm"));
     wxXmlResource::Get()->InitAllHandlers();
     RegisterListViewXmlHandler();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc"));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/pane.xrc")));
     ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrcDir->file("prompt.xrc"))));
   }
   static void TearDownTestSuite() { delete xrcDir; }

@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
+#include "support/source_tree.h"
 
 extern char** environ;
 
 namespace {
 
-#ifndef PVX_EXECUTABLE
-#define PVX_EXECUTABLE ""
-#endif
+// The program under test, which CTest names; empty in a build without it.
+const std::string kProgram = pvx_test::built_file("PVX_EXECUTABLE");
 
 struct Child {
   pid_t pid = -1;
@@ -94,7 +94,7 @@ class Program {
     for (std::string& s : strings) envp.push_back(&s[0]);
     envp.push_back(nullptr);
     // A hung program is ended by timeout, so the test always ends.
-    std::vector<std::string> argv = {"/usr/bin/timeout", "-s", "KILL", "150", PVX_EXECUTABLE};
+    std::vector<std::string> argv = {"/usr/bin/timeout", "-s", "KILL", "150", kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& a : argv) argp.push_back(&a[0]);
@@ -160,7 +160,7 @@ bool HasWindow(const std::string& text, const std::string& cls, bool shown) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!*PVX_EXECUTABLE) GTEST_SKIP() << "the program is not part of this build";
+    if (kProgram.empty()) GTEST_SKIP() << "the program is not part of this build";
   }
 };
 

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "app/statusbar.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -22,7 +23,7 @@ class StatusBar : public ::testing::Test {
  protected:
   void SetUp() override {
     wxXmlResource::Get()->InitAllHandlers();
-    static bool loaded = wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc");
+    static bool loaded = wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
     ASSERT_TRUE(loaded);
     g_now = 1700000000;  // 2023-11-14 22:13:20 UTC
     CStatusBar::SetClockSource(&FakeNow);

@@ -15,6 +15,7 @@
 #include "helpers/xrcutil.h"
 #include "helpers/popup_driver.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -39,7 +40,7 @@ class Bars : public ::testing::Test {
  protected:
   void SetUp() override {
     wxXmlResource::Get()->InitAllHandlers();
-    static bool loaded = wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc");
+    static bool loaded = wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
     ASSERT_TRUE(loaded);
     frame_ = new wxFrame(nullptr, wxID_ANY, "bars", wxPoint(0, 0), wxSize(900, 300));
     frame_->Show();

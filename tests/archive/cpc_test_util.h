@@ -15,6 +15,7 @@
 #include "filesystem/vfs_io.h"
 #include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
+#include "support/source_tree.h"
 
 namespace cpc_test {
 
@@ -31,7 +32,7 @@ inline std::string run(const std::string& command, int* status = nullptr) {
 // Runs a fixture script of tests/archive/fixtures/cpc into a folder.
 inline void make_fixtures(const std::string& script, const std::string& folder) {
   int status = 0;
-  std::string out = run("python3 " + quote(std::string(PVX_SOURCE_DIR) +
+  std::string out = run("python3 " + quote(pvx_test::source_path("") +
                                            "/tests/archive/fixtures/cpc/" + script) +
                             " " + quote(folder),
                         &status);

@@ -19,11 +19,12 @@
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_tree.h"
+#include "support/source_tree.h"
 
 namespace iso_test {
 
 inline std::string fixture_script() {
-  return std::string("/usr/bin/python3 ") + PVX_SOURCE_DIR +
+  return std::string("/usr/bin/python3 ") + pvx_test::source_path("") +
          "/tests/archive/fixtures/iso/iso_fixture.py";
 }
 

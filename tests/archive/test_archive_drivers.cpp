@@ -26,6 +26,7 @@
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_tree.h"
 #include "platform/fsname.h"
+#include "support/source_tree.h"
 
 using namespace pvx_test;
 
@@ -233,7 +234,7 @@ TEST_F(ArchiveDrivers, UnpackingAZipWalksEveryMember) {
 
 TEST_F(ArchiveDrivers, HostileArchivesNeverWriteOutsideTheirTarget) {
   ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/make_hostile.py") +
+                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
                                       " hostile").status);
   const char* archives[] = {"zip_dotdot.zip",   "zip_absolute.zip", "zip_inner_dotdot.zip",
                             "zip_drive.zip",    "zip_backslash.zip", "zip_nul.zip",
@@ -263,7 +264,7 @@ TEST_F(ArchiveDrivers, HostileArchivesNeverWriteOutsideTheirTarget) {
 
 TEST_F(ArchiveDrivers, DamageFailsTheCopyAndLeavesNoShortFile) {
   ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/make_hostile.py") +
+                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
                                       " hostile").status);
   struct Case {
     const char* archive;
@@ -380,7 +381,7 @@ TEST_F(ArchiveDrivers, PackedArchivesAreWhatThePeersExpect) {
 TEST_F(ArchiveDrivers, AFailedOrCancelledPackLeavesNothingBehind) {
   make_source(dir.file("src"));
   ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/make_hostile.py") +
+                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
                                       " hostile").status);
   struct Case {
     const char* file;

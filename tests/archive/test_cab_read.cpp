@@ -16,6 +16,7 @@
 #include "filesystem/vfs_io.h"
 #include "archive_test_util.h"
 #include "platform/fsname.h"
+#include "support/source_tree.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -25,7 +26,7 @@ using pvx_test::write_file;
 
 namespace {
 
-const std::string kFixtures = PVX_SOURCE_DIR "/tests/archive/fixtures/cab/";
+const std::string kFixtures = pvx_test::source_path("tests/archive/fixtures/cab/");
 
 struct Cabinet {
   FILE* file = nullptr;
@@ -160,7 +161,7 @@ TEST(CabRead, DamageAndHostileInputFail) {
   // The last one made the library read from no file at all (found by fuzzing).
   for (const std::string& name :
        {kFixtures + "cab_lzx_oob.cab", kFixtures + "cab_skip_malformed.cab",
-        std::string(PVX_SOURCE_DIR "/tests/fuzz/corpus/cab/crash_null_file.cab")}) {
+        std::string(pvx_test::source_path("tests/fuzz/corpus/cab/crash_null_file.cab"))}) {
     Cabinet c(name);
     if (!c.cab) continue;
     for (size_t i = 0; i < cab_count(c.cab); ++i) {

@@ -14,6 +14,7 @@
 #include "archive/gz_stream.h"
 #include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
+#include "support/source_tree.h"
 
 using namespace pvx_test;
 
@@ -118,7 +119,7 @@ TEST_F(CompressedStreams, JoinedMembersReadAsOneText) {
 
 TEST_F(CompressedStreams, DamageIsAnErrorNeverAShortText) {
   ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/make_hostile.py") +
+                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
                                       " hostile").status);
   struct Case {
     const Codec& codec;

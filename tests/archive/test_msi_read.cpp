@@ -11,6 +11,7 @@
 #include "archive/msi_read.h"
 #include "filesystem/fs_test_util.h"
 #include "archive_test_util.h"
+#include "support/source_tree.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -20,7 +21,7 @@ using pvx_test::write_file;
 
 namespace {
 
-const std::string kFixtures = PVX_SOURCE_DIR "/tests/archive/fixtures/msi/";
+const std::string kFixtures = pvx_test::source_path("tests/archive/fixtures/msi/");
 
 // Builds streams.wxs into dir/t.msi.
 std::string build_package(const TempDir& dir) {
@@ -126,7 +127,8 @@ TEST(MsiRead, OtherFilesAreRefused) {
   EXPECT_FALSE(msi_open_path(dir.file("missing.msi").c_str()));
   // A stream whose block chain is broken: libmsi would follow it and crash
   // (found by fuzzing).
-  EXPECT_FALSE(msi_open_path(PVX_SOURCE_DIR "/tests/fuzz/corpus/msi/crash_broken_chain.msi"));
+  EXPECT_FALSE(
+      msi_open_path(pvx_test::source_path("tests/fuzz/corpus/msi/crash_broken_chain.msi").c_str()));
   const std::string package = read_file(build_package(dir));
   write_file(dir.file("cut.msi"), package.substr(0, package.size() / 3));
   if (msi_package* p = msi_open_path(dir.file("cut.msi").c_str())) {

@@ -12,6 +12,7 @@
 #include "filesystem/fs_test_util.h"
 #include "ole_fixture.h"
 #include "archive_test_util.h"
+#include "support/source_tree.h"
 
 using pvx_test::OleElement;
 using pvx_test::read_file;
@@ -172,7 +173,7 @@ TEST(OleRead, InstallerPackagesAreCompoundFilesAndOthersAreRefused) {
   write_file(dir.file("hello.txt"), "hello from msi\n");
   write_file(dir.file("data.bin"), pvx_test::noise_bytes(20000, 3));
   const pvx_test::RunResult made = run_in(
-      dir.path(), "wixl -o t.msi " + shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/msi/streams.wxs"));
+      dir.path(), "wixl -o t.msi " + shell_quote(pvx_test::source_path("tests/archive/fixtures/msi/streams.wxs")));
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   ole_file* f = ole_open_path(dir.file("t.msi").c_str());
   ASSERT_TRUE(f);

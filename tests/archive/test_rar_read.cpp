@@ -13,6 +13,7 @@
 #include "archive/rar_read.h"
 #include "filesystem/fs_test_util.h"
 #include "archive_test_util.h"
+#include "support/source_tree.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -21,7 +22,7 @@ using pvx_test::TempDir;
 
 namespace {
 
-const std::string kFixtures = PVX_SOURCE_DIR "/tests/archive/fixtures/rar/";
+const std::string kFixtures = pvx_test::source_path("tests/archive/fixtures/rar/");
 
 struct Member {
   size_t ordinal;

@@ -20,6 +20,7 @@
 #include "filesystem/vfs_memory.h"
 #include "ole_fixture.h"
 #include "platform/fsname.h"
+#include "support/source_tree.h"
 
 using pvx_test::read_file;
 using pvx_test::run_in;
@@ -29,7 +30,7 @@ using pvx_test::write_file;
 
 namespace {
 
-const std::string kFixtures = PVX_SOURCE_DIR "/tests/archive/fixtures/";
+const std::string kFixtures = pvx_test::source_path("tests/archive/fixtures/");
 
 struct Context {
   TempDir dir;

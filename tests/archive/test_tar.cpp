@@ -15,6 +15,7 @@
 #include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
 #include "platform/fsname.h"
+#include "support/source_tree.h"
 
 using namespace pvx_test;
 
@@ -310,7 +311,7 @@ TEST_F(Tar, WriterRefusesMembersThatDisagreeWithTheirHeader) {
 
 TEST_F(Tar, DamageEndsTheListingWithWords) {
   ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/make_hostile.py") +
+                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
                                       " hostile").status);
   const std::string h = dir.file("hostile/");
   int result;

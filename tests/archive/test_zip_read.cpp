@@ -11,6 +11,7 @@
 #include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
 #include "platform/fsname.h"
+#include "support/source_tree.h"
 
 using namespace pvx_test;
 
@@ -255,7 +256,7 @@ TEST_F(ZipRead, MethodTexts) {
 // Damage is an error with words, at open or on the read that meets it.
 TEST_F(ZipRead, DamageIsReportedNeverDelivered) {
   const std::string fixtures = dir.file("hostile");
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " + shell_quote(PVX_SOURCE_DIR "/tests/archive/fixtures/make_hostile.py") +
+  ASSERT_EQ(0, run_in(dir.path(), "python3 " + shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
                                       " hostile").status);
 
   // A flipped CRC: the data comes, the last read says it is wrong.

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "helpers/stocktext.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -32,7 +33,7 @@ void LoadMenus() {
   static bool loaded = false;
   if (loaded) return;
   wxXmlResource::Get()->InitAllHandlers();
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc")));
   loaded = true;
 }
 

@@ -13,6 +13,7 @@
 #include "filesystem/fs_test_util.h"
 #include "helpers/imageutil.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -23,10 +24,10 @@ wxString MakeBundle(const std::string& folder) {
   const wxString zipName = wxString::FromUTF8(folder) + "/pvx.xrs";
   wxFFileOutputStream out(zipName);
   wxZipOutputStream zip(out);
-  wxDir dir(PVX_SOURCE_DIR "/resources/art/png");
+  wxDir dir(pvx_test::source_path("resources/art/png"));
   wxString name;
   for (bool more = dir.GetFirst(&name, "*.png"); more; more = dir.GetNext(&name)) {
-    wxFFileInputStream in(wxString(PVX_SOURCE_DIR "/resources/art/png/") + name);
+    wxFFileInputStream in(wxString(pvx_test::source_path("resources/art/png/")) + name);
     zip.PutNextEntry(name);
     zip.Write(in);
   }

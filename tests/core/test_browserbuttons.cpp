@@ -20,6 +20,7 @@
 #include "helpers/stdpaths.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -40,7 +41,7 @@ struct Home {
   }
   TempDir dir;
 };
-Home g_home;
+PVX_TEST_FIXTURE(Home, g_home);
 
 int MenuId(int n) { return XrcIdFromPattern("menu%d", n); }
 
@@ -51,7 +52,7 @@ class BrowserButtons : public ::testing::Test {
     static bool loaded = false;
     if (!loaded) {
       wxXmlResource::Get()->InitAllHandlers();
-      ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc"));
+      ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc")));
       loaded = true;
     }
     options_.reset(CreateOptions());
@@ -93,7 +94,7 @@ TEST_F(BrowserButtons, WhichKnownFoldersCanBeChosen) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsKnownFolderAvailable(c.index, options_.get()), c.available) << c.index;
-  options_->pluginFolder = wxString::FromUTF8(g_home.dir.path());
+  options_->pluginFolder = wxString::FromUTF8(g_home->dir.path());
   EXPECT_TRUE(IsKnownFolderAvailable(14, options_.get()));
 
   // The same answers reach the menu through its update events.
@@ -112,7 +113,7 @@ TEST_F(BrowserButtons, ChosenFolderGoesIntoTheFieldWithTheSeparator) {
   CBrowserButton* button = MakeButton<CBrowserButton>();
   button->PushEventHandler(new CBrowserMenu(frame_, text_, nullptr, options_.get()));
   Choose(button, MenuId(1));
-  EXPECT_EQ(text_->GetValue(), wxString::FromUTF8(g_home.dir.file("Docs")));
+  EXPECT_EQ(text_->GetValue(), wxString::FromUTF8(g_home->dir.file("Docs")));
   wxYield();
   EXPECT_EQ(wxWindow::FindFocus(), text_);
 
@@ -125,7 +126,7 @@ TEST_F(BrowserButtons, ChosenFolderGoesIntoTheFieldWithTheSeparator) {
   options_->separator = '\\';
   button->PushEventHandler(new CBrowserMenu(frame_, text_, nullptr, options_.get()));
   Choose(button, MenuId(1));
-  wxString expected = wxString::FromUTF8(g_home.dir.file("Docs"));
+  wxString expected = wxString::FromUTF8(g_home->dir.file("Docs"));
   expected.Replace("/", "\\");
   EXPECT_EQ(text_->GetValue(), expected);
   button->PopEventHandler(true);

@@ -16,10 +16,17 @@
 #include "core/icons.h"
 #include "filesystem/fs_test_util.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
 namespace {
+
+// The three fixture libraries the build made: complete, one entry point
+// missing, and one that refuses to open.
+wxString CompleteLibrary() { return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_FULL")); }
+wxString LibraryMissingAnEntry() { return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_MISSING")); }
+wxString LibraryThatRefuses() { return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_REFUSES")); }
 
 class CompanionTest : public ::testing::Test {
  protected:
@@ -50,9 +57,9 @@ class CompanionTest : public ::testing::Test {
 
 TEST_F(CompanionTest, CompleteLibraryAddsItsToolsAfterProgramAndEditor) {
   std::unique_ptr<CompanionLibrary> library(
-      LoadCompanionLibrary(COMPANION_FULL, wxLANGUAGE_ENGLISH_US, "/lang", versions_));
+      LoadCompanionLibrary(CompleteLibrary(), wxLANGUAGE_ENGLISH_US, "/lang", versions_));
   ASSERT_TRUE(library);
-  EXPECT_EQ(library->GetPath(), COMPANION_FULL);
+  EXPECT_EQ(library->GetPath(), CompleteLibrary());
   ASSERT_EQ(versions_.size(), 4u);
   EXPECT_EQ(versions_[2].identifier, "alpha");
   EXPECT_EQ(versions_[2].versionText, "1.2.3");
@@ -85,7 +92,7 @@ TEST_F(CompanionTest, CompleteLibraryAddsItsToolsAfterProgramAndEditor) {
 
 TEST_F(CompanionTest, LookupByNameStartsAtTheLibrarysTools) {
   std::unique_ptr<CompanionLibrary> library(
-      LoadCompanionLibrary(COMPANION_FULL, 0, wxString(), versions_));
+      LoadCompanionLibrary(CompleteLibrary(), 0, wxString(), versions_));
   ASSERT_TRUE(library);
   const struct {
     const char* name;
@@ -98,7 +105,7 @@ TEST_F(CompanionTest, LookupByNameStartsAtTheLibrarysTools) {
 
 TEST_F(CompanionTest, RunPassesTheToolNumberAndTheCallbackPostsItsCommand) {
   std::unique_ptr<CompanionLibrary> library(
-      LoadCompanionLibrary(COMPANION_FULL, 0, wxString(), versions_));
+      LoadCompanionLibrary(CompleteLibrary(), 0, wxString(), versions_));
   ASSERT_TRUE(library);
   int posted = -1;
   const int first = wxXmlResource::GetXRCID("dlltool0");
@@ -115,11 +122,11 @@ TEST_F(CompanionTest, UnsuitableLibrariesAreNeverKept) {
   // Missing entry point: unloaded before open; refusing open: unloaded
   // without close; relative path or a missing file: nothing loads.
   const struct {
-    const char* path;
+    wxString path;
     const char* firstCall;  // "" when the library must not be called at all
   } cases[] = {
-      {COMPANION_MISSING, ""},
-      {COMPANION_REFUSES, "open 1000 2 1 pvx/Plenavox editor/Editor"},
+      {LibraryMissingAnEntry(), ""},
+      {LibraryThatRefuses(), "open 1000 2 1 pvx/Plenavox editor/Editor"},
       {"companion_fixture0.so", ""},
       {"/nonexistent/pvx64.so", ""},
   };
@@ -139,7 +146,7 @@ TEST_F(CompanionTest, UnsuitableLibrariesAreNeverKept) {
     }
   }
   CompanionLibrary plain;
-  EXPECT_FALSE(plain.Load(COMPANION_MISSING));
+  EXPECT_FALSE(plain.Load(LibraryMissingAnEntry()));
   EXPECT_FALSE(plain.IsLoaded());
 }
 

@@ -22,7 +22,7 @@ namespace {
 using pvx_test::TempDir;
 using pvx_test::write_file;
 
-pvx_test::DesktopEnv g_desktop;
+PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_desktop);
 
 struct Invocation {
   wxString verb;
@@ -174,9 +174,9 @@ TEST(DesktopShellMenu, OpenWithApplicationsShowAndProperties) {
   EXPECT_FALSE(Find(items, "properties").enabled);
 
   ASSERT_TRUE(provider->Invoke(openWith, paths, nullptr));
-  EXPECT_EQ(g_desktop.take_record(), doc + "\n");
+  EXPECT_EQ(g_desktop->take_record(), doc + "\n");
   ASSERT_TRUE(provider->Invoke(Find(items, "open"), paths, nullptr));
-  EXPECT_EQ(g_desktop.take_record(), doc + "\n");
+  EXPECT_EQ(g_desktop->take_record(), doc + "\n");
   // No session bus in the test: the file manager cannot be asked.
   EXPECT_FALSE(provider->Invoke(Find(items, "show"), paths, nullptr));
 

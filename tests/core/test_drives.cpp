@@ -36,7 +36,7 @@ class HomeEnvironment : public ::testing::Environment {
   }
   void TearDown() override { delete g_home; }
 };
-::testing::Environment* const home_env = ::testing::AddGlobalTestEnvironment(new HomeEnvironment);
+PVX_TEST_ENVIRONMENT(HomeEnvironment);
 
 }  // namespace
 

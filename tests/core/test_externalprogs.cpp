@@ -31,7 +31,7 @@ using pvx_test::read_file;
 using pvx_test::TempDir;
 using pvx_test::write_file;
 
-pvx_test::DesktopEnv g_desktop;
+PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_desktop);
 
 std::vector<std::wstring> Words(const wxString& text) {
   std::vector<std::wstring> out;
@@ -68,29 +68,29 @@ TEST(FillToolParameters, EachFileBecomesExactlyOneWord) {
 
 TEST(RunExternalTool, StartsTheProgramWithTheFilledTemplate) {
   ToolEntry tool;
-  tool.path = wxString::FromUTF8(g_desktop.recorder());
+  tool.path = wxString::FromUTF8(g_desktop->recorder());
   tool.parameters = "-d %1 %2";
   const wxString first = "one two.txt";
   const wxString second = "$HOME; rm -rf x";
   ASSERT_TRUE(RunExternalTool(nullptr, tool, &first, &second));
-  EXPECT_EQ(g_desktop.take_record(), "-d\none two.txt\n$HOME; rm -rf x\n");
+  EXPECT_EQ(g_desktop->take_record(), "-d\none two.txt\n$HOME; rm -rf x\n");
 }
 
 TEST(RunProgram, ProgramsDocumentsAndMissingFiles) {
   TempDir dir;
   const wxString parameters = "'a b' c";
-  ASSERT_TRUE(RunProgram(nullptr, wxString::FromUTF8(g_desktop.recorder()), &parameters, nullptr));
-  EXPECT_EQ(g_desktop.take_record(), "a b\nc\n");
+  ASSERT_TRUE(RunProgram(nullptr, wxString::FromUTF8(g_desktop->recorder()), &parameters, nullptr));
+  EXPECT_EQ(g_desktop->take_record(), "a b\nc\n");
   // A document opens by its path alone; the parameters are not glued to it.
   const std::string doc = dir.file("read me.txt");
   write_file(doc, "x");
   ASSERT_TRUE(RunProgram(nullptr, wxString::FromUTF8(doc), &parameters, nullptr));
-  EXPECT_EQ(g_desktop.take_record(), doc + "\n");
+  EXPECT_EQ(g_desktop->take_record(), doc + "\n");
   EXPECT_FALSE(RunProgram(nullptr, wxString::FromUTF8(dir.file("missing")), nullptr, nullptr));
   EXPECT_FALSE(RunProgram(nullptr, "", nullptr, nullptr));
   // An open quote in the parameters starts nothing.
   const wxString open = "'a";
-  EXPECT_FALSE(RunProgram(nullptr, wxString::FromUTF8(g_desktop.recorder()), &open, nullptr));
+  EXPECT_FALSE(RunProgram(nullptr, wxString::FromUTF8(g_desktop->recorder()), &open, nullptr));
 }
 
 TEST(ShowOpenWithDialog, OpensWithTheChosenApplication) {
@@ -102,7 +102,7 @@ TEST(ShowOpenWithDialog, OpensWithTheChosenApplication) {
     ASSERT_TRUE(ShowOpenWithDialog(nullptr, wxString::FromUTF8(doc), wxString(), false));
     EXPECT_EQ(answer.count, 1);
   }
-  EXPECT_EQ(g_desktop.take_record(), doc + "\n");
+  EXPECT_EQ(g_desktop->take_record(), doc + "\n");
   pvx_test::ModalAnswer cancel(wxID_CANCEL);
   EXPECT_FALSE(ShowOpenWithDialog(nullptr, wxString::FromUTF8(doc), wxString(), false));
   // No application for the type: nothing to choose, and no box unless asked.

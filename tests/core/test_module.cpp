@@ -32,11 +32,7 @@ namespace {
 
 // GLib keeps the first answer for HOME and the XDG folders: one private home
 // for the whole run, made before anything asks.
-pvx_test::PrivateHome& Home() {
-  static pvx_test::PrivateHome home;
-  return home;
-}
-const bool g_homeReady = (Home(), true);
+PVX_TEST_FIXTURE(pvx_test::PrivateHome, g_home);
 
 }  // namespace
 
@@ -133,7 +129,6 @@ TEST(PaneListTest, VisitsInOrderAndSkipsPanesThatLeaveMeanwhile) {
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(g_homeReady);
     std::remove(SettingsFile().c_str());
     std::remove((home_.root.path() + "/trace.log").c_str());
     RegisterProgramResources();
@@ -159,7 +154,7 @@ class ModuleTest : public ::testing::Test {
     ASSERT_TRUE(module_->OnInit_LoadOptions());
   }
 
-  pvx_test::PrivateHome& home_ = Home();
+  pvx_test::PrivateHome& home_ = *g_home;
   std::unique_ptr<wxOrviskModule> module_;
 };
 

@@ -36,7 +36,7 @@ class HomeEnvironment : public ::testing::Environment {
   static TempDir* dir;
 };
 TempDir* HomeEnvironment::dir = nullptr;
-::testing::Environment* const home_env = ::testing::AddGlobalTestEnvironment(new HomeEnvironment);
+PVX_TEST_ENVIRONMENT(HomeEnvironment);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "helpers/imageutil.h"
 #include "helpers/popup_driver.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -24,8 +25,8 @@ class PopupMenus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/menus.xrc"));
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/listmenus.xrc"));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc")));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/listmenus.xrc")));
   }
   void SetUp() override {
     frame_ = new wxFrame(nullptr, wxID_ANY, "menus", wxPoint(10, 10), wxSize(300, 200));

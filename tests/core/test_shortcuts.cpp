@@ -28,7 +28,7 @@ using pvx_test::read_file;
 using pvx_test::TempDir;
 using pvx_test::write_file;
 
-pvx_test::DesktopEnv g_desktop;
+PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_desktop);
 
 wxString W(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -36,7 +36,7 @@ TEST(Shortcuts, TheDesktopStartsTheProgramWithExactlyTheArguments) {
   TempDir dir;
   const wxString arguments = "--tray 'a b\" $x' 100% \\`id\\`";
   const wxString folder = W(dir.path());
-  ASSERT_TRUE(CreateShortcut(W(g_desktop.recorder()), W(dir.file("rec")), nullptr, &arguments,
+  ASSERT_TRUE(CreateShortcut(W(g_desktop->recorder()), W(dir.file("rec")), nullptr, &arguments,
                              &folder, SHOW_MIN_NO_ACTIVE));
   const std::string file = dir.file("rec.desktop");
   ASSERT_TRUE(exists(file));
@@ -44,12 +44,12 @@ TEST(Shortcuts, TheDesktopStartsTheProgramWithExactlyTheArguments) {
   ASSERT_NE(app, nullptr);
   ASSERT_TRUE(g_app_info_launch(G_APP_INFO(app), nullptr, nullptr, nullptr));
   g_object_unref(app);
-  EXPECT_EQ(g_desktop.take_record(), "--tray\na b\" $x\n100%\n`id`\n");
+  EXPECT_EQ(g_desktop->take_record(), "--tray\na b\" $x\n100%\n`id`\n");
 
   wxString target, readArguments, readFolder;
   int show = 0;
   ASSERT_TRUE(ReadShortcut(W(file), &target, &readArguments, &readFolder, &show));
-  EXPECT_EQ(target, W(g_desktop.recorder()));
+  EXPECT_EQ(target, W(g_desktop->recorder()));
   EXPECT_EQ(readArguments, "--tray 'a b\" $x' 100% '`id`'");
   EXPECT_EQ(readFolder, folder);
   EXPECT_EQ(show, SHOW_MIN_NO_ACTIVE);
@@ -59,13 +59,13 @@ TEST(Shortcuts, NamesFoldersDocumentsAndLinks) {
   TempDir dir;
   // A bare name goes to the desktop folder; the working folder defaults to
   // the target's folder.
-  ASSERT_TRUE(wxFileName::Mkdir(W(g_desktop.dir().file("Desktop")), 0700, wxPATH_MKDIR_FULL));
-  ASSERT_TRUE(CreateShortcut(W(g_desktop.recorder()), "Tool", nullptr, nullptr, nullptr, -1));
-  const std::string onDesktop = g_desktop.dir().file("Desktop/Tool.desktop");
+  ASSERT_TRUE(wxFileName::Mkdir(W(g_desktop->dir().file("Desktop")), 0700, wxPATH_MKDIR_FULL));
+  ASSERT_TRUE(CreateShortcut(W(g_desktop->recorder()), "Tool", nullptr, nullptr, nullptr, -1));
+  const std::string onDesktop = g_desktop->dir().file("Desktop/Tool.desktop");
   ASSERT_TRUE(exists(onDesktop));
   ShortcutInfo link;
   ASSERT_TRUE(LoadShortcut(W(onDesktop), link));
-  EXPECT_EQ(link.workingFolder, W(g_desktop.dir().path()));
+  EXPECT_EQ(link.workingFolder, W(g_desktop->dir().path()));
   EXPECT_EQ(link.arguments, "");
   EXPECT_EQ(link.showCommand, -1);
 
@@ -80,10 +80,10 @@ TEST(Shortcuts, NamesFoldersDocumentsAndLinks) {
   EXPECT_EQ(link.showCommand, SHOW_NORMAL);
 
   // Creating again replaces the entry.
-  ASSERT_TRUE(CreateShortcut(W(g_desktop.recorder()), W(dir.file("f.desktop")), nullptr, nullptr,
+  ASSERT_TRUE(CreateShortcut(W(g_desktop->recorder()), W(dir.file("f.desktop")), nullptr, nullptr,
                              nullptr, SHOW_MAXIMIZED));
   ASSERT_TRUE(LoadShortcut(W(dir.file("f.desktop")), link));
-  EXPECT_EQ(link.target, W(g_desktop.recorder()));
+  EXPECT_EQ(link.target, W(g_desktop->recorder()));
 
   // A symbolic link reads as a shortcut to its target.
   ASSERT_EQ(symlink(dir.file("a folder").c_str(), dir.file("ln").c_str()), 0);
@@ -96,7 +96,7 @@ TEST(Shortcuts, NamesFoldersDocumentsAndLinks) {
   EXPECT_FALSE(LoadShortcut(W(dir.file("missing.desktop")), link));
   EXPECT_FALSE(LoadShortcut(W(dir.file("plain.txt")), link));
   const wxString open = "'a";
-  EXPECT_FALSE(CreateShortcut(W(g_desktop.recorder()), W(dir.file("bad")), nullptr, &open,
+  EXPECT_FALSE(CreateShortcut(W(g_desktop->recorder()), W(dir.file("bad")), nullptr, &open,
                               nullptr, -1));
   EXPECT_FALSE(exists(dir.file("bad.desktop")));
 
@@ -105,7 +105,7 @@ TEST(Shortcuts, NamesFoldersDocumentsAndLinks) {
   EXPECT_EQ(GetPathFromItemIdList("http://example.org/"), "");
 }
 
-std::string Autostart() { return g_desktop.dir().file("config/autostart"); }
+std::string Autostart() { return g_desktop->dir().file("config/autostart"); }
 
 size_t AutostartFiles() {
   wxArrayString files;

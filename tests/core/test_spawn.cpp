@@ -29,27 +29,27 @@ using pvx_test::TempDir;
 using pvx_test::write_file;
 
 // Before main: GIO reads HOME and the XDG folders once.
-pvx_test::DesktopEnv g_desktop;
+PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_desktop);
 
 struct Fixture {
   Fixture() {
     // A desktop entry that asks for a terminal, and one windowed program
     // of ours for the http scheme.
-    write_file(g_desktop.dir().file("data/applications/pvx-term.desktop"),
+    write_file(g_desktop->dir().file("data/applications/pvx-term.desktop"),
                "[Desktop Entry]\nType=Application\nName=Term\nExec=" + terminalProgram() +
                    "\nTerminal=true\n");
     write_file(terminalProgram(), "#!/bin/sh\n");
     chmod(terminalProgram().c_str(), 0700);
-    write_file(g_desktop.dir().file("data/applications/pvx-web.desktop"),
-               "[Desktop Entry]\nType=Application\nName=Web\nExec=" + g_desktop.recorder() +
+    write_file(g_desktop->dir().file("data/applications/pvx-web.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Web\nExec=" + g_desktop->recorder() +
                    " %U\nMimeType=x-scheme-handler/http;\n");
-    write_file(g_desktop.dir().file("config/mimeapps.list"),
+    write_file(g_desktop->dir().file("config/mimeapps.list"),
                "[Default Applications]\ntext/plain=pvx-recorder.desktop\n"
                "x-scheme-handler/http=pvx-web.desktop\n");
   }
-  std::string terminalProgram() const { return g_desktop.dir().file("termprog"); }
+  std::string terminalProgram() const { return g_desktop->dir().file("termprog"); }
 };
-Fixture g_fixture;
+PVX_TEST_FIXTURE(Fixture, g_fixture);
 
 // A console program that writes its working folder and each argument, one
 // a line, into the file "out" beside it. Its folder name is hostile.
@@ -192,8 +192,8 @@ TEST(ProgramKind, FromTheFileAndTheDesktopEntries) {
   EXPECT_EQ(GetProgramKind(wxString::FromUTF8(console.tmp().file("none"))), SH_EXE_OTHER);
   EXPECT_EQ(GetProgramKind(wxString::FromUTF8(console.folder())), SH_EXE_OTHER);
   EXPECT_EQ(GetProgramKind(console.program()), SH_EXE_CONSOLE);
-  EXPECT_EQ(GetProgramKind(wxString::FromUTF8(g_desktop.recorder())), SH_EXE_WINDOWS);
-  EXPECT_EQ(GetProgramKind(wxString::FromUTF8(g_fixture.terminalProgram())), SH_EXE_CONSOLE);
+  EXPECT_EQ(GetProgramKind(wxString::FromUTF8(g_desktop->recorder())), SH_EXE_WINDOWS);
+  EXPECT_EQ(GetProgramKind(wxString::FromUTF8(g_fixture->terminalProgram())), SH_EXE_CONSOLE);
 }
 
 TEST(RunFile, ConsoleProgramRunsThroughAScriptInTheWorkingFolder) {
@@ -216,26 +216,26 @@ TEST(RunFile, WindowedProgramsAndDocumentsStartWithoutAScript) {
   SyncRunner runner;
   TempDir base;
   const wxString parameters = "a 'b c' $x;y";
-  ASSERT_TRUE(RunFile(wxString::FromUTF8(g_desktop.recorder()), nullptr, &parameters,
+  ASSERT_TRUE(RunFile(wxString::FromUTF8(g_desktop->recorder()), nullptr, &parameters,
                       wxString::FromUTF8(base.path()), wxArrayString()));
-  EXPECT_EQ(g_desktop.take_record(), "a\nb c\n$x;y\n");
+  EXPECT_EQ(g_desktop->take_record(), "a\nb c\n$x;y\n");
 
   // A document opens with its application, by its path alone.
   const std::string doc = base.file("notes; $x.txt");
   write_file(doc, "text");
   ASSERT_TRUE(RunFile(wxString::FromUTF8(doc), nullptr, nullptr, wxString::FromUTF8(base.path()),
                       wxArrayString()));
-  EXPECT_EQ(g_desktop.take_record(), doc + "\n");
+  EXPECT_EQ(g_desktop->take_record(), doc + "\n");
   EXPECT_EQ(runner.runs, 0);
 }
 
 TEST(RunUserMenuFile, ProgramFolderAndParametersOfTheItem) {
   SyncRunner runner;
   TempDir base;
-  ASSERT_TRUE(RunUserMenuFile(nullptr, wxString::FromUTF8(g_desktop.recorder()),
+  ASSERT_TRUE(RunUserMenuFile(nullptr, wxString::FromUTF8(g_desktop->recorder()),
                               wxString::FromUTF8(base.path()), "-x 'y z'",
                               wxString::FromUTF8(base.path())));
-  EXPECT_EQ(g_desktop.take_record(), "-x\ny z\n");
+  EXPECT_EQ(g_desktop->take_record(), "-x\ny z\n");
   // A console program of the menu goes through a script in the program's
   // temporary folder when no base is given.
   ConsoleProgram console;
@@ -275,7 +275,7 @@ TEST(RunCommandLine, WebAddressesOpenInTheBrowser) {
   TempDir base;
   ASSERT_TRUE(RunCommandLine("www.example.org/a", wxString::FromUTF8(base.path()),
                              wxArrayString()));
-  EXPECT_EQ(g_desktop.take_record(), "http://www.example.org/a\n");
+  EXPECT_EQ(g_desktop->take_record(), "http://www.example.org/a\n");
   EXPECT_EQ(runner.runs, 0);
 }
 

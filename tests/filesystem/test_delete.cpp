@@ -16,6 +16,7 @@
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_delete.h"
 #include "platform/fsname.h"
+#include "support/file_environment.h"
 
 using pvx_test::TempDir;
 using pvx_test::exists;
@@ -35,7 +36,8 @@ struct HomeSetter {
     setenv("HOME", home().path().c_str(), 1);
     setenv("XDG_DATA_HOME", home().file("data").c_str(), 1);
   }
-} g_homeSetter;
+};
+PVX_TEST_FIXTURE(HomeSetter, g_homeSetter);
 
 class DeleteTest : public ::testing::Test {
  protected:

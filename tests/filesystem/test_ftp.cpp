@@ -24,6 +24,8 @@
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_ftp.h"
 #include "filesystem/vfs_tree.h"
+#include "support/file_environment.h"
+#include "support/source_tree.h"
 
 using pvx_test::TempDir;
 using pvx_test::read_file;
@@ -40,7 +42,7 @@ class WxBase : public ::testing::Environment {
  private:
   wxInitializer* init_ = nullptr;
 };
-::testing::Environment* const wx_base_env = ::testing::AddGlobalTestEnvironment(new WxBase);
+PVX_TEST_ENVIRONMENT(WxBase);
 
 const char kPassword[] = "s3cret pw";
 
@@ -59,7 +61,7 @@ class FtpServer {
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
-      std::string script = std::string(PVX_SOURCE_DIR) + "/tests/tools/ftp_server.py";
+      std::string script = pvx_test::source_path("tests/tools/ftp_server.py");
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>("/usr/bin/python3"));
       argv.push_back(const_cast<char*>(script.c_str()));

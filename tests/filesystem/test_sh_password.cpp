@@ -9,6 +9,7 @@
 #include "filesystem/fs_test_util.h"
 #include "filesystem/sh_checksum.h"
 #include "filesystem/sh_password.h"
+#include "support/file_environment.h"
 
 using pvx_test::TempDir;
 
@@ -22,7 +23,7 @@ struct NoSecretService {
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.path() + "/no-bus").c_str(), 1);
   }
 };
-NoSecretService g_env;
+PVX_TEST_FIXTURE(NoSecretService, g_env);
 
 uint32_t le32(const std::string& d, size_t at) {
   return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |

@@ -15,10 +15,11 @@
 #include "filesystem/sh_run.h"
 #include "filesystem/vfs_path.h"
 #include "platform/pe_fixture.h"
+#include "support/file_environment.h"
 
 namespace {
 
-pvx_test::DesktopEnv g_env;
+PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_env);
 
 std::wstring w(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -35,15 +36,15 @@ std::string run(const std::string& command) {
 }  // namespace
 
 TEST(ShRun, ArgumentVectorsReachTheProgramUnchanged) {
-  std::wstring recorder = w(g_env.recorder());
+  std::wstring recorder = w(g_env->recorder());
   const wchar_t* argv[] = {recorder.c_str(), L"a b", L"$(touch pwned)", L"x;y", L"'q'", nullptr};
   int pid = 0;
-  ASSERT_TRUE(sh_run_argv(argv, w(g_env.dir().path()).c_str(), 0, &pid));
-  std::string record = g_env.take_record();
+  ASSERT_TRUE(sh_run_argv(argv, w(g_env->dir().path()).c_str(), 0, &pid));
+  std::string record = g_env->take_record();
   int status = 0;
   EXPECT_EQ(pid, waitpid(pid, &status, 0));
   EXPECT_EQ("a b\n$(touch pwned)\nx;y\n'q'\n", record);
-  EXPECT_FALSE(pvx_test::exists(g_env.dir().file("pwned")));
+  EXPECT_FALSE(pvx_test::exists(g_env->dir().file("pwned")));
 
   const wchar_t* missing[] = {L"/nonexistent/program", nullptr};
   EXPECT_FALSE(sh_run_argv(missing, nullptr, 0, nullptr));
@@ -70,28 +71,28 @@ TEST(ShRun, TypedCommandLinesAreSplitNeverInterpreted) {
   }
   EXPECT_EQ(nullptr, sh_split_command_line(L"prog 'open"));
 
-  std::wstring line = w(g_env.recorder()) + L" -l 'a b' ; touch pwned";
+  std::wstring line = w(g_env->recorder()) + L" -l 'a b' ; touch pwned";
   ASSERT_TRUE(sh_run_command_line(line.c_str(), nullptr, SH_RUN_HIDDEN));
-  EXPECT_EQ("-l\na b\n;\ntouch\npwned\n", g_env.take_record());
+  EXPECT_EQ("-l\na b\n;\ntouch\npwned\n", g_env->take_record());
   EXPECT_FALSE(pvx_test::exists("pwned"));
 
   // A program with typed parameters, and a document that opens with its
   // default application (the recorder stands for plain text).
-  ASSERT_TRUE(sh_run_program(nullptr, w(g_env.recorder()).c_str(), L"-x \"y z\"", nullptr, 0));
-  EXPECT_EQ("-x\ny z\n", g_env.take_record());
-  std::string doc = g_env.dir().file("note's $x.txt");
+  ASSERT_TRUE(sh_run_program(nullptr, w(g_env->recorder()).c_str(), L"-x \"y z\"", nullptr, 0));
+  EXPECT_EQ("-x\ny z\n", g_env->take_record());
+  std::string doc = g_env->dir().file("note's $x.txt");
   pvx_test::write_file(doc, "hello\n");
   ASSERT_TRUE(sh_run_program(nullptr, w(doc).c_str(), nullptr, nullptr, 0));
-  EXPECT_EQ(doc + "\n", g_env.take_record());
+  EXPECT_EQ(doc + "\n", g_env->take_record());
 }
 
 TEST(ShRun, DesktopApplications) {
-  std::string doc = g_env.dir().file("a b.txt");
+  std::string doc = g_env->dir().file("a b.txt");
   pvx_test::write_file(doc, "text\n");
   ASSERT_TRUE(sh_open_default(w(doc).c_str(), nullptr));
-  EXPECT_EQ(doc + "\n", g_env.take_record());
+  EXPECT_EQ(doc + "\n", g_env->take_record());
   ASSERT_TRUE(sh_open_with_app(L"pvx-recorder.desktop", w(doc).c_str(), nullptr));
-  EXPECT_EQ(doc + "\n", g_env.take_record());
+  EXPECT_EQ(doc + "\n", g_env->take_record());
   EXPECT_FALSE(sh_open_with_app(L"pvx-none.desktop", w(doc).c_str(), nullptr));
 
   wchar_t** apps = sh_list_apps_for_file(w(doc).c_str());
@@ -104,7 +105,7 @@ TEST(ShRun, DesktopApplications) {
   EXPECT_EQ("pvx-recorder.desktop\n", run("xdg-mime query default text/plain 2>/dev/null"));
   wchar_t command[4096];
   ASSERT_TRUE(sh_get_shell_command(L"text/plain", command, 4096));
-  EXPECT_EQ(w(g_env.recorder()), command);
+  EXPECT_EQ(w(g_env->recorder()), command);
   EXPECT_FALSE(sh_get_shell_command(L"application/x-pvx-nothing", command, 4096));
 
   wchar_t display[256], type[256];
@@ -114,21 +115,21 @@ TEST(ShRun, DesktopApplications) {
 }
 
 TEST(ShRun, PromptScriptQuotesEveryName) {
-  const pvx_test::TempDir& dir = g_env.dir();
+  const pvx_test::TempDir& dir = g_env->dir();
   std::string odd = dir.file("it's $(touch pwned) `x`;");
   ASSERT_EQ(0, mkdir(odd.c_str(), 0700));
   std::string script = dir.file("cmd.sh");
   std::wstring folder = w(odd);
   const wchar_t* folders[] = {L"", folder.c_str()};
   const wchar_t* args[] = {L"a b", L"$HOME", L"it's"};
-  ASSERT_TRUE(sh_write_batch_file(w(script).c_str(), w(g_env.recorder()).c_str(), args, 3,
+  ASSERT_TRUE(sh_write_batch_file(w(script).c_str(), w(g_env->recorder()).c_str(), args, 3,
                                   folders, 2));
   struct stat st;
   ASSERT_EQ(0, stat(script.c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777);
   // The recorder blocks until its record is taken: take it alongside.
   std::string record;
-  std::thread reader([&record] { record = g_env.take_record(); });
+  std::thread reader([&record] { record = g_env->take_record(); });
   std::string output = run("sh '" + script + "' < /dev/null");
   reader.join();
   EXPECT_EQ("a b\n$HOME\nit's\n", record);
@@ -188,7 +189,7 @@ TEST(ShRun, ExecutableKindsAndHeaders) {
     PeFixture f;
     f.kind = c.kind;
     f.console = c.console;
-    std::string path = g_env.dir().file("x.exe");
+    std::string path = g_env->dir().file("x.exe");
     pvx_test::write_file(path, pvx_test::make_executable(f));
     EXPECT_EQ(c.type, sh_get_exe_type(w(path).c_str()));
   }

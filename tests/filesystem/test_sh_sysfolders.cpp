@@ -11,6 +11,7 @@
 #include "filesystem/desktop_env.h"
 #include "filesystem/sh_sysfolders.h"
 #include "platform/pe_fixture.h"
+#include "support/file_environment.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Env : pvx_test::DesktopEnv {
     pvx_test::write_file(path, text);
   }
 };
-Env g_env;
+PVX_TEST_FIXTURE(Env, g_env);
 
 std::wstring w(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -35,7 +36,7 @@ std::wstring folder(int index) {
 }  // namespace
 
 TEST(ShSysFolders, SpecialFolders) {
-  std::string home = g_env.dir().path();
+  std::string home = g_env->dir().path();
   EXPECT_EQ(w(home + "/Dl"), folder(SH_FOLDER_DOWNLOADS));
   EXPECT_EQ(w(home + "/Docs"), folder(SH_FOLDER_DOCUMENTS));
   EXPECT_EQ(w(home), folder(SH_FOLDER_PROFILE));
@@ -55,7 +56,7 @@ TEST(ShSysFolders, SpecialFolders) {
 }
 
 TEST(ShSysFolders, ProgramSearchNeverUsesTheCurrentFolder) {
-  const pvx_test::TempDir& dir = g_env.dir();
+  const pvx_test::TempDir& dir = g_env->dir();
   std::string bin = dir.file("bin");
   mkdir(bin.c_str(), 0700);
   pvx_test::write_file(bin + "/tool", "#!/bin/sh\n");
@@ -83,18 +84,18 @@ TEST(ShSysFolders, WellKnownTools) {
   EXPECT_TRUE(sh_get_well_known_tool(SH_TOOL_TASK_MANAGER, out, 4096));
   EXPECT_NE(L'\0', out[0]);
   ASSERT_TRUE(sh_get_well_known_tool(SH_TOOL_NOTEPAD, out, 4096));
-  EXPECT_EQ(w(g_env.recorder()), out);
+  EXPECT_EQ(w(g_env->recorder()), out);
   ASSERT_TRUE(sh_get_default_program(0, out, 4096));
-  EXPECT_EQ(w(g_env.recorder()), out);
+  EXPECT_EQ(w(g_env->recorder()), out);
   ASSERT_TRUE(sh_get_default_tool(1, out, 4096));
-  EXPECT_EQ(w(g_env.recorder()), out);
+  EXPECT_EQ(w(g_env->recorder()), out);
   EXPECT_FALSE(sh_get_well_known_tool(SH_TOOL_REGEDIT, out, 4096));
   EXPECT_FALSE(sh_get_well_known_tool(SH_TOOL_OV, out, 4096));
   EXPECT_FALSE(sh_get_default_program(6, out, 4096));
   EXPECT_FALSE(sh_get_default_tool(5, out, 4096));
 
   std::string record;
-  std::thread reader([&record] { record = g_env.take_record(); });
+  std::thread reader([&record] { record = g_env->take_record(); });
   EXPECT_TRUE(sh_run_well_known_tool(nullptr, SH_TOOL_NOTEPAD, L"'a b' c", nullptr));
   reader.join();
   EXPECT_EQ("a b\nc\n", record);
@@ -129,7 +130,7 @@ TEST(ShSysFolders, VersionStringsAndExeInfo) {
     f.code_page = c.code_page;
     f.with_translation = c.translation;
     f.strings = {{u"FileVersion", c.file_version}, {u"CompanyName", u" Orvisk"}};
-    std::string path = g_env.dir().file("v.exe");
+    std::string path = g_env->dir().file("v.exe");
     pvx_test::write_file(path, pvx_test::make_executable(f));
     wchar_t out[64];
     bool found = sh_get_file_version(w(path).c_str(), out, 64);
@@ -143,7 +144,7 @@ TEST(ShSysFolders, VersionStringsAndExeInfo) {
 
   PeFixture f;
   f.link_time = 1600000000;
-  std::string path = g_env.dir().file("i.exe");
+  std::string path = g_env->dir().file("i.exe");
   pvx_test::write_file(path, pvx_test::make_executable(f));
   int64_t link = 0, size = 0;
   uint32_t image = 0;

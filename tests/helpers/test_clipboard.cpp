@@ -2,11 +2,14 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
+#include <wx/utils.h>
 
+#include <X11/Xlib.h>
 #include <glib.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,11 @@ std::string PeerRead(const char* target) {
 class PeerOwner {
  public:
   PeerOwner(const std::string& file, const char* target) {
+    // The toolkit's own connection to the display: a query on it returns only
+    // after every event the server sent this program before the answer.
+    Display* display = wxGetX11Display();
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(display, clipboard);
     const char* argv[] = {"xclip", "-verbose", "-selection", "clipboard", "-t", target,
                           "-i",    file.c_str(), nullptr};
     int out = -1;
@@ -83,7 +91,17 @@ class PeerOwner {
       if (std::string(line).find("Waiting for selection requests") != std::string::npos) break;
     }
     out_ = in;
-    // Let the toolkit take note of the new owner before the test asks it.
+    // The peer says so before its request to own the selection has reached
+    // the display: wait (bounded) until the display names a new owner. The
+    // answer comes after the display's notice that this program lost the
+    // clipboard, which the toolkit then handles before the test asks it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Window owner = before;
+    while ((owner == before || owner == None) && std::chrono::steady_clock::now() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      owner = XGetSelectionOwner(display, clipboard);
+    }
+    EXPECT_TRUE(owner != before && owner != None) << "the peer never took the clipboard";
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }

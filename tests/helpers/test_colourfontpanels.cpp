@@ -18,6 +18,7 @@
 #include "helpers/settingspage.h"
 #include "native_dialog_answer.h"
 #include "wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -48,7 +49,7 @@ void LoadPanels() {
   if (loaded) return;
   wxXmlResource::Get()->InitAllHandlers();
   wxXmlResource::Get()->AddHandler(new wxOwnerDrawnStaticTextXmlHandler);
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/panels.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/panels.xrc")));
   loaded = true;
 }
 

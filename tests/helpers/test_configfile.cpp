@@ -28,11 +28,7 @@ struct Home {
     setenv("XDG_CONFIG_HOME", (root.path() + "/config").c_str(), 1);
   }
 };
-Home& home() {
-  static Home h;
-  return h;
-}
-const Home& g_home = home();
+PVX_TEST_FIXTURE(Home, g_home);
 
 void MakeCatalog(const TempDir& t, const std::string& lang, const std::string& domain,
                  const std::string& header) {
@@ -48,7 +44,7 @@ void MakeCatalog(const TempDir& t, const std::string& lang, const std::string& d
 
 TEST(ConfigFile, FileNamesAndFileConfig) {
   const wxFileName user = GetConfigFileName(0);
-  EXPECT_EQ(user.GetFullPath(), wxString::FromUTF8(home().root.path()) + "/config/plenavox/plenavox.ini");
+  EXPECT_EQ(user.GetFullPath(), wxString::FromUTF8(g_home->root.path()) + "/config/plenavox/plenavox.ini");
   const wxFileName beside = GetConfigFileName(1);
   EXPECT_EQ(beside.GetFullName(), "plenavox.ini");
   EXPECT_EQ(beside.GetPath(), GetFolderPath(GetStandardFolder(STD_FOLDER_PROGRAM, false)));

@@ -40,7 +40,7 @@ struct PrivateDesktop {
     setenv("HOME", dir.path().c_str(), 1);
   }
 };
-PrivateDesktop g_desktop;  // before the toolkit starts
+PVX_TEST_FIXTURE(PrivateDesktop, g_desktop);
 
 }  // namespace
 

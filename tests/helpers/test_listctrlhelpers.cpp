@@ -40,11 +40,11 @@ class VirtualList : public wxListCtrl {
   std::vector<std::pair<wxString, wxString>> rows_;
 };
 
-struct ListFixture : ::testing::Test {
+struct ListCtrlFixture : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxDefaultPosition, wxSize(400, 300));
   wxListCtrl* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
                                     wxLC_REPORT);
-  ~ListFixture() override { frame->Destroy(); }
+  ~ListCtrlFixture() override { frame->Destroy(); }
 
   // Two rows: a | b and c | (empty).
   void FillTwoByTwo() {
@@ -63,13 +63,13 @@ struct ListFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ListFixture, CopyAllLeavesEmptyCellsOutWithTheirSeparator) {
+TEST_F(ListCtrlFixture, CopyAllLeavesEmptyCellsOutWithTheirSeparator) {
   FillTwoByTwo();
   ASSERT_TRUE(CopyListCtrlToClipboard(list, LIST_COPY_ALL, wxPoint(), ';'));
   EXPECT_EQ(Clipboard(), "a;b\r\nc");
 }
 
-TEST_F(ListFixture, CopyRowNeedsACurrentRow) {
+TEST_F(ListCtrlFixture, CopyRowNeedsACurrentRow) {
   FillTwoByTwo();
   SetClipboardText("before", CLIPBOARD_TARGET_CLIPBOARD);
   EXPECT_FALSE(CopyListCtrlToClipboard(list, LIST_COPY_ROW, wxPoint(), ';'));
@@ -80,7 +80,7 @@ TEST_F(ListFixture, CopyRowNeedsACurrentRow) {
   EXPECT_FALSE(CopyListCtrlToClipboard(list, 7, wxPoint(), ';'));
 }
 
-TEST_F(ListFixture, CopyCellTakesTheCellUnderThePoint) {
+TEST_F(ListCtrlFixture, CopyCellTakesTheCellUnderThePoint) {
   FillTwoByTwo();
   frame->Show();
   wxYield();
@@ -95,7 +95,7 @@ TEST_F(ListFixture, CopyCellTakesTheCellUnderThePoint) {
   EXPECT_EQ(Clipboard(), "b");
 }
 
-TEST_F(ListFixture, RowTextsAndColumnTitles) {
+TEST_F(ListCtrlFixture, RowTextsAndColumnTitles) {
   FillTwoByTwo();
   wxArrayString texts;
   EXPECT_EQ(GetListRowTexts(list, &texts, 0, true), 2u);
@@ -110,7 +110,7 @@ TEST_F(ListFixture, RowTextsAndColumnTitles) {
   EXPECT_FALSE(SetListColumnTitle(list, 2, "x"));
 }
 
-TEST_F(ListFixture, SetListColumnsAppendsAndRemoves) {
+TEST_F(ListCtrlFixture, SetListColumnsAppendsAndRemoves) {
   FillTwoByTwo();
   wxArrayString titles;
   titles.Add("One");
@@ -132,7 +132,7 @@ TEST_F(ListFixture, SetListColumnsAppendsAndRemoves) {
   EXPECT_EQ(GetListColumnTitle(list, 1), "One");
 }
 
-TEST_F(ListFixture, ColumnImageKeepsTheAlignment) {
+TEST_F(ListCtrlFixture, ColumnImageKeepsTheAlignment) {
   list->AppendColumn("Size", wxLIST_FORMAT_RIGHT, 80);
   auto read = [&](int column) {
     wxListItem item;
@@ -186,7 +186,7 @@ TEST(FindListItem, VirtualListSearches) {
   frame->Destroy();
 }
 
-TEST_F(ListFixture, FindOnAPlainListUsesTheControlsSearch) {
+TEST_F(ListCtrlFixture, FindOnAPlainListUsesTheControlsSearch) {
   FillTwoByTwo();
   list->InsertItem(2, "apple");
   EXPECT_EQ(FindListItem(list, 0, "AP", LIST_FIND_PARTIAL | LIST_FIND_FORWARD), 2);

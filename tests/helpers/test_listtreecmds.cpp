@@ -15,14 +15,15 @@
 #include "helpers/listtreecmds.h"
 #include "popup_driver.h"
 #include "wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
 namespace {
 
-struct FrameFixture : ::testing::Test {
+struct ListTreeFrame : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(0, 0), wxSize(400, 300));
-  ~FrameFixture() override { frame->Destroy(); }
+  ~ListTreeFrame() override { frame->Destroy(); }
 
   static bool Enabled(wxEvtHandler* handler, int id) {
     wxUpdateUIEvent event(id);
@@ -44,7 +45,7 @@ struct FrameFixture : ::testing::Test {
 // The menus of the XRC bundle, as the handlers know them.
 // The program's own list and tree menus, straight from the checkout.
 struct MenuResources {
-  std::string file = PVX_SOURCE_DIR "/resources/xrc/listmenus.xrc";
+  std::string file = pvx_test::source_path("resources/xrc/listmenus.xrc");
   MenuResources() {
     wxXmlResource::Get()->InitAllHandlers();
     wxXmlResource::Get()->Load(file);
@@ -54,7 +55,7 @@ struct MenuResources {
 
 }  // namespace
 
-TEST_F(FrameFixture, FindAndReplaceKeepOneDialog) {
+TEST_F(ListTreeFrame, FindAndReplaceKeepOneDialog) {
   wxReadonlyClass source;
   wxFindEvtHandler find(frame, &source);
   const int next = XRCID("find_next"), prev = XRCID("find_prev");
@@ -86,7 +87,7 @@ TEST_F(FrameFixture, FindAndReplaceKeepOneDialog) {
   EXPECT_TRUE(find.GetFindDialog()->IsShown());
 }
 
-TEST_F(FrameFixture, ClosingTheFindDialogHidesIt) {
+TEST_F(ListTreeFrame, ClosingTheFindDialogHidesIt) {
   wxFindEvtHandler find(frame, nullptr);
   Command(&find, wxID_FIND);
   wxFindReplaceDialog* dialog = find.GetFindDialog();
@@ -99,7 +100,7 @@ TEST_F(FrameFixture, ClosingTheFindDialogHidesIt) {
   EXPECT_TRUE(Enabled(&find, XRCID("find_next")));
 }
 
-TEST_F(FrameFixture, ReplaceNeedsAWritableSource) {
+TEST_F(ListTreeFrame, ReplaceNeedsAWritableSource) {
   wxReadonlyClass readOnly;
   readOnly.SetReadonly(1);
   for (wxReadonlyClass* source : {&readOnly, static_cast<wxReadonlyClass*>(nullptr)}) {
@@ -113,7 +114,7 @@ TEST_F(FrameFixture, ReplaceNeedsAWritableSource) {
   }
 }
 
-TEST_F(FrameFixture, NotFoundMessage) {
+TEST_F(ListTreeFrame, NotFoundMessage) {
   pvx_test::DialogDriver driver;
   wxFindEvtHandler::ShowNotFoundMessage(frame, "needle");
   ASSERT_EQ(driver.messages.size(), 1u);
@@ -122,7 +123,7 @@ TEST_F(FrameFixture, NotFoundMessage) {
   EXPECT_TRUE(driver.messageStyles[0] & wxICON_INFORMATION);
 }
 
-TEST_F(FrameFixture, CopyListHandlerCommands) {
+TEST_F(ListTreeFrame, CopyListHandlerCommands) {
   MenuResources resources;
   auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300), wxLC_REPORT);
   list->AppendColumn("A", wxLIST_FORMAT_LEFT, 80);
@@ -170,7 +171,7 @@ TEST_F(FrameFixture, CopyListHandlerCommands) {
   delete handler;
 }
 
-TEST_F(FrameFixture, TreeHandlerCommands) {
+TEST_F(ListTreeFrame, TreeHandlerCommands) {
   MenuResources resources;
   struct Tree : wxTreeCtrlHandler {
     using wxTreeCtrlHandler::wxTreeCtrlHandler;

@@ -16,6 +16,7 @@
 #include "helpers/dialog_driver.h"
 #include "helpers/stocktext.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -28,7 +29,7 @@ using pvx_test::SendCharHook;
 struct Loaded {
   Loaded() {
     wxXmlResource::Get()->InitAllHandlers();
-    wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc");
+    wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc"));
   }
 };
 

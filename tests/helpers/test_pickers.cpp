@@ -20,6 +20,7 @@
 #include "helpers/stocktext.h"
 #include "native_dialog_answer.h"
 #include "wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -315,7 +316,7 @@ TEST(OwnerDrawnStaticText, ParentPaintsOrTheTextIsDrawn) {
 TEST(OwnerDrawnStaticText, XrcToolTipBecomesTheLabel) {
   wxXmlResource::Get()->InitAllHandlers();
   wxXmlResource::Get()->AddHandler(new wxOwnerDrawnStaticTextXmlHandler);
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/panels.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/panels.xrc")));
   auto* frame = new wxFrame(nullptr, wxID_ANY, "xrc");
   // Loaded into a plain panel: the class the resource names belongs to the
   // settings pages.

@@ -10,6 +10,7 @@
 
 #include "filesystem/fs_test_util.h"
 #include "helpers/shellutil.h"
+#include "support/file_environment.h"
 
 using pvx_test::TempDir;
 using pvx_test::exists;
@@ -27,11 +28,7 @@ struct Home : pvx_test::PrivateHome {
                "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
   }
 };
-Home& home() {
-  static Home h;
-  return h;
-}
-const Home& g_home = home();
+PVX_TEST_FIXTURE(Home, g_home);
 
 std::string Make(const TempDir& t, const std::string& name) {
   mkdir(t.file(name).c_str(), 0700);
@@ -41,7 +38,7 @@ std::string Make(const TempDir& t, const std::string& name) {
 }  // namespace
 
 TEST(ShellUtil, SpecialFoldersAreTheUsersXdgFolders) {
-  const std::string r = home().root.path();
+  const std::string r = g_home->root.path();
   struct Case {
     int id;
     std::string expected;
@@ -157,7 +154,7 @@ TEST(ShellUtil, LibraryVersionsAndLogOff) {
 // The desktop's default application for the file's type is started with it;
 // the test's own application reports the file it got through a FIFO.
 TEST(ShellUtil, ShellExecuteOpenStartsTheDefaultApplication) {
-  const std::string r = home().root.path();
+  const std::string r = g_home->root.path();
   const std::string fifo = r + "/opened.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   write_file(r + "/opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + fifo + "'\n");

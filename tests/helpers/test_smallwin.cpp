@@ -19,9 +19,9 @@ PVX_WX_TEST_APP();
 
 namespace {
 
-struct FrameFixture : ::testing::Test {
+struct SmallWinFrame : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(0, 0), wxSize(500, 400));
-  ~FrameFixture() override { frame->Destroy(); }
+  ~SmallWinFrame() override { frame->Destroy(); }
 };
 
 wxXmlDocument Parse(const char* text) {
@@ -33,7 +33,7 @@ wxXmlDocument Parse(const char* text) {
 
 }  // namespace
 
-TEST_F(FrameFixture, ControlTextsByKind) {
+TEST_F(SmallWinFrame, ControlTextsByKind) {
   auto* text = new wxTextCtrl(frame, wxID_ANY, "value");
   auto* label = new wxStaticText(frame, wxID_ANY, "label");
   auto* check = new wxCheckBox(frame, wxID_ANY, "check");
@@ -48,7 +48,7 @@ TEST_F(FrameFixture, ControlTextsByKind) {
   EXPECT_EQ(label->GetLabel(), "3 of 7");
 }
 
-TEST_F(FrameFixture, ToggleAuiPaneTwiceRestoresIt) {
+TEST_F(SmallWinFrame, ToggleAuiPaneTwiceRestoresIt) {
   wxAuiManager manager(frame);
   auto* pane = new wxPanel(frame);
   manager.AddPane(pane, wxAuiPaneInfo().Name("p").Left());
@@ -61,7 +61,7 @@ TEST_F(FrameFixture, ToggleAuiPaneTwiceRestoresIt) {
   manager.UnInit();
 }
 
-TEST_F(FrameFixture, XmlTreeShowsElementsExpanded) {
+TEST_F(SmallWinFrame, XmlTreeShowsElementsExpanded) {
   auto* tree = new wxTreeCtrl(frame, wxID_ANY);
   const wxXmlDocument document =
       Parse("<list><item id=\"3\">x</item><!-- c --><group><item/></group></list>");
@@ -84,7 +84,7 @@ TEST_F(FrameFixture, XmlTreeShowsElementsExpanded) {
   EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem()), 0u);
 }
 
-TEST_F(FrameFixture, AllFilesEntryMatchesNamesWithoutADot) {
+TEST_F(SmallWinFrame, AllFilesEntryMatchesNamesWithoutADot) {
   wxFileSelectorParmArray entries;
   AppendAllFilesSelectorEntry(entries);
   ASSERT_EQ(entries.size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(FrameFixture, AllFilesEntryMatchesNamesWithoutADot) {
   EXPECT_TRUE(entries[0].extensions.empty());
 }
 
-TEST_F(FrameFixture, AskZoomPercent) {
+TEST_F(SmallWinFrame, AskZoomPercent) {
   pvx_test::DialogDriver driver;
   auto answer = [](const char* value, int button) {
     return [value, button](wxDialog* dialog) {

@@ -16,16 +16,17 @@
 #include "helpers/sortheader.h"
 #include "popup_driver.h"
 #include "wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
 namespace {
 
-struct ListFixture : ::testing::Test {
+struct SortHeaderFixture : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxDefaultPosition, wxSize(400, 300));
   wxListCtrl* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
                                     wxLC_REPORT | wxLC_EDIT_LABELS);
-  ~ListFixture() override { frame->Destroy(); }
+  ~SortHeaderFixture() override { frame->Destroy(); }
   void AddRows(int count) {
     if (list->GetColumnCount() == 0) list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 100);
     for (int i = 0; i < count; ++i) list->InsertItem(i, wxString::Format("row%d", i));
@@ -35,7 +36,7 @@ struct ListFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ListFixture, SortImagesAreTwoMaskedArrows) {
+TEST_F(SortHeaderFixture, SortImagesAreTwoMaskedArrows) {
   wxSortListCtrl sort(list);
   ASSERT_EQ(sort.GetImageList()->GetImageCount(), 2);
   int width = 0, height = 0;
@@ -63,7 +64,7 @@ TEST_F(ListFixture, SortImagesAreTwoMaskedArrows) {
   EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL), sort.GetImageList());
 }
 
-TEST_F(ListFixture, SortImageSetThenClearedKeepsTheFormat) {
+TEST_F(SortHeaderFixture, SortImageSetThenClearedKeepsTheFormat) {
   wxSortListCtrl sort(list);
   sort.AttachImageList(true);
   list->AppendColumn("Size", wxLIST_FORMAT_RIGHT, 80);
@@ -76,7 +77,7 @@ TEST_F(ListFixture, SortImageSetThenClearedKeepsTheFormat) {
   EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_RIGHT);
 }
 
-TEST_F(ListFixture, SelectRelativeRowWrapsOrClamps) {
+TEST_F(SortHeaderFixture, SelectRelativeRowWrapsOrClamps) {
   struct Case {
     int rows;
     long current;
@@ -98,7 +99,7 @@ TEST_F(ListFixture, SelectRelativeRowWrapsOrClamps) {
   }
 }
 
-TEST_F(ListFixture, EndLabelEdit) {
+TEST_F(SortHeaderFixture, EndLabelEdit) {
   AddRows(2);
   frame->Show();
   wxYield();
@@ -113,7 +114,7 @@ TEST_F(ListFixture, EndLabelEdit) {
   EXPECT_FALSE(EndListLabelEdit(list, false));
 }
 
-TEST_F(ListFixture, BestSizeFitsTheRows) {
+TEST_F(SortHeaderFixture, BestSizeFitsTheRows) {
   AddRows(3);
   frame->Show();
   wxYield();
@@ -126,10 +127,10 @@ TEST_F(ListFixture, BestSizeFitsTheRows) {
   EXPECT_EQ(list->GetMinSize().y, size.y);
 }
 
-TEST_F(ListFixture, ColumnHeaderMenuShowsNoSortDirection) {
+TEST_F(SortHeaderFixture, ColumnHeaderMenuShowsNoSortDirection) {
   // The first radio item of the real menu starts chosen; the hidden one
   // must clear it.
-  const std::string file = PVX_SOURCE_DIR "/resources/xrc/listmenus.xrc";
+  const std::string file = pvx_test::source_path("resources/xrc/listmenus.xrc");
   wxXmlResource::Get()->InitAllHandlers();
   ASSERT_TRUE(wxXmlResource::Get()->Load(file));
   list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 100);

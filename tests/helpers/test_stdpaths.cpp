@@ -9,6 +9,7 @@
 #include "filesystem/fs_test_util.h"
 #include "helpers/stdpaths.h"
 #include "platform/fsname.h"
+#include "support/file_environment.h"
 
 using pvx_test::TempDir;
 using pvx_test::exists;
@@ -24,11 +25,7 @@ struct Home : pvx_test::PrivateHome {
     write_file(r + "/config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
   }
 };
-Home& home() {
-  static Home h;
-  return h;
-}
-const Home& g_home = home();
+PVX_TEST_FIXTURE(Home, g_home);
 
 std::string ExeFolder() {
   char buffer[4096];
@@ -40,7 +37,7 @@ std::string ExeFolder() {
 }  // namespace
 
 TEST(StdPaths, EveryKindResolvesToTheUsersFolders) {
-  const std::string r = home().root.path();
+  const std::string r = g_home->root.path();
   const std::string exeFolder = ExeFolder();
   struct Case {
     int kind;
@@ -66,13 +63,16 @@ TEST(StdPaths, EveryKindResolvesToTheUsersFolders) {
   }
   const wxFileName exe = GetStandardFolder(STD_FOLDER_EXECUTABLE, false);
   EXPECT_EQ(exe.GetPath().ToStdString(), exeFolder);
-  EXPECT_TRUE(exe.GetFullName().Contains("test_stdpaths")) << exe.GetFullName();
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(exe.GetFullPath().ToStdString(), std::string(self, size_t(n)));
   EXPECT_FALSE(GetStandardFolder(14, true).IsOk());
   EXPECT_FALSE(GetStandardFolder(-1, true).IsOk());
 }
 
 TEST(StdPaths, CreateMakesOnePrivateLevel) {
-  const std::string r = home().root.path();
+  const std::string r = g_home->root.path();
   EXPECT_FALSE(exists(r + "/data/plenavox"));
   GetStandardFolder(STD_FOLDER_USER_DATA, true);
   struct stat st;
@@ -85,7 +85,7 @@ TEST(StdPaths, CreateMakesOnePrivateLevel) {
 }
 
 TEST(StdPaths, TemporaryFolderIsPrivateAndUnique) {
-  const std::string r = home().root.path();
+  const std::string r = g_home->root.path();
   const wxString temp = GetProgramTempFolder();
   const std::string native = pvx_name_to_native(temp.wc_str());
   ASSERT_EQ(native.rfind(r + "/runtime/pvx-", 0), 0u) << native;

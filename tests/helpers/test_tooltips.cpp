@@ -14,9 +14,9 @@ PVX_WX_TEST_APP();
 
 namespace {
 
-struct FrameFixture : ::testing::Test {
+struct TooltipFrame : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(0, 0), wxSize(400, 300));
-  ~FrameFixture() override { frame->Destroy(); }
+  ~TooltipFrame() override { frame->Destroy(); }
   // Runs the idle handlers once, as the event loop does when it has nothing
   // else to do.
   static void RunIdle() {
@@ -36,7 +36,7 @@ struct RowTips : ListCtrlToolTipTimer {
 
 }  // namespace
 
-TEST_F(FrameFixture, IdleOnceFiresOnceAtTheFirstIdleEvent) {
+TEST_F(TooltipFrame, IdleOnceFiresOnceAtTheFirstIdleEvent) {
   int fired = 0;
   frame->Bind(PVX_EVT_IDLE_ONCE, [&](wxIdleEvent&) { ++fired; });
   wxIdleOnceEvtHandler once(frame);
@@ -51,7 +51,7 @@ TEST_F(FrameFixture, IdleOnceFiresOnceAtTheFirstIdleEvent) {
   EXPECT_EQ(fired, 1);
 }
 
-TEST_F(FrameFixture, IdleOnceDestroyedEarlyNeverFires) {
+TEST_F(TooltipFrame, IdleOnceDestroyedEarlyNeverFires) {
   int fired = 0;
   frame->Bind(PVX_EVT_IDLE_ONCE, [&](wxIdleEvent&) { ++fired; });
   delete new wxIdleOnceEvtHandler(frame);
@@ -61,7 +61,7 @@ TEST_F(FrameFixture, IdleOnceDestroyedEarlyNeverFires) {
   EXPECT_EQ(fired, 0);
 }
 
-TEST_F(FrameFixture, IdleOnceHandlerMayDeleteItself) {
+TEST_F(TooltipFrame, IdleOnceHandlerMayDeleteItself) {
   auto* once = new wxIdleOnceEvtHandler(frame);
   bool fired = false;
   frame->Bind(PVX_EVT_IDLE_ONCE, [&](wxIdleEvent&) {
@@ -73,7 +73,7 @@ TEST_F(FrameFixture, IdleOnceHandlerMayDeleteItself) {
   EXPECT_TRUE(fired);
 }
 
-TEST_F(FrameFixture, EscapePostsExitAndStillReachesTheControl) {
+TEST_F(TooltipFrame, EscapePostsExitAndStillReachesTheControl) {
   auto* text = new wxTextCtrl(frame, wxID_ANY);
   frame->Show();
   text->SetFocus();
@@ -99,7 +99,7 @@ TEST_F(FrameFixture, EscapePostsExitAndStillReachesTheControl) {
   EXPECT_EQ(text->GetValue(), "a");
 }
 
-TEST_F(FrameFixture, CtrlTabSwitchesBetweenTheTwoSides) {
+TEST_F(TooltipFrame, CtrlTabSwitchesBetweenTheTwoSides) {
   auto* left = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(100, 30));
   auto* right = new wxPanel(frame, wxID_ANY, wxPoint(150, 0), wxSize(100, 100));
   auto* inner = new wxButton(right, wxID_ANY, "b");
@@ -128,7 +128,7 @@ TEST_F(FrameFixture, CtrlTabSwitchesBetweenTheTwoSides) {
   EXPECT_EQ(wxWindow::FindFocus(), left);
 }
 
-TEST_F(FrameFixture, RouteOnlyMenuAndUpdateEventsToTheFocusedWindow) {
+TEST_F(TooltipFrame, RouteOnlyMenuAndUpdateEventsToTheFocusedWindow) {
   auto* a = new wxPanel(frame);
   auto* b = new wxPanel(frame);
   int atA = 0, atFrame = 0;
@@ -155,7 +155,7 @@ TEST_F(FrameFixture, RouteOnlyMenuAndUpdateEventsToTheFocusedWindow) {
   EXPECT_FALSE(IsMenuOrUpdateUIEvent(button));
 }
 
-TEST_F(FrameFixture, ListToolTipFollowsTheRowUnderTheMouse) {
+TEST_F(TooltipFrame, ListToolTipFollowsTheRowUnderTheMouse) {
   auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxLC_REPORT);
   list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 200);
   list->InsertItem(0, "zero");
@@ -184,7 +184,7 @@ TEST_F(FrameFixture, ListToolTipFollowsTheRowUnderTheMouse) {
   EXPECT_EQ(tips.m_lastItem, 1);
 }
 
-TEST_F(FrameFixture, ToolTipTexts) {
+TEST_F(TooltipFrame, ToolTipTexts) {
   auto* text = new wxTextCtrl(frame, wxID_ANY);
   text->SetMaxLength(12);
   SetMaxLengthToolTip(text);

@@ -18,6 +18,7 @@
 #include "helpers/stocktext.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -206,7 +207,7 @@ TEST(UpdateInfo, DownloadLinkAsksFirst) {
   int followed = 0;
   html->m_handlers["http://example.invalid/setup"] = [&followed](wxWindow*) { ++followed; };
   wxXmlResource::Get()->InitAllHandlers();
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc")));
   struct Case {
     int press;  // 0: Escape
     int followed;
@@ -270,7 +271,7 @@ class HttpServer {
 TEST(UpdateInfo, PageFetchesOverHttpAndReportsFailures) {
   NeedMemoryFs();
   wxXmlResource::Get()->InitAllHandlers();
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/panels.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/panels.xrc")));
   pvx_test::TempDir dir;
   pvx_test::write_file(dir.file("version.xml"),
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plenavox>"

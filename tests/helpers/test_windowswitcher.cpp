@@ -6,6 +6,7 @@
 
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -21,7 +22,7 @@ void Navigate(wxDialog* d, bool forward) {
 
 TEST(WindowSwitcher, MovesWithWrapAndGreysHidden) {
   wxXmlResource::Get()->InitAllHandlers();
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc")));
   SwitchWindowArray entries;
   for (int i = 0; i < 6; ++i)
     entries.push_back({wxString::Format("Window %d", i), nullptr, i != 1 && i != 4});
@@ -51,7 +52,7 @@ TEST(WindowSwitcher, MovesWithWrapAndGreysHidden) {
 
 TEST(WindowSwitcher, EmptyListSize) {
   wxXmlResource::Get()->InitAllHandlers();
-  ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc"));
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc")));
   SwitchWindowArray entries;
   pvx_test::DialogDriver driver;
   wxSize size;

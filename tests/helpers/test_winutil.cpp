@@ -15,14 +15,14 @@ PVX_WX_TEST_APP();
 
 namespace {
 
-struct FrameFixture : ::testing::Test {
+struct WinUtilFrame : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(0, 0), wxSize(500, 400));
-  ~FrameFixture() override { frame->Destroy(); }
+  ~WinUtilFrame() override { frame->Destroy(); }
 };
 
 }  // namespace
 
-TEST_F(FrameFixture, StatusTextsGoToTheFrameOfTheWindow) {
+TEST_F(WinUtilFrame, StatusTextsGoToTheFrameOfTheWindow) {
   auto* panel = new wxPanel(frame);
   EXPECT_FALSE(SetFrameStatusText("x", panel));  // no status bar yet
   wxStatusBar* bar = frame->CreateStatusBar();
@@ -41,7 +41,7 @@ TEST_F(FrameFixture, StatusTextsGoToTheFrameOfTheWindow) {
   EXPECT_EQ(bar->GetStatusText(0), "ready");
 }
 
-TEST_F(FrameFixture, SplitterToggleAndPositions) {
+TEST_F(WinUtilFrame, SplitterToggleAndPositions) {
   auto* splitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(500, 400));
   auto* left = new wxPanel(splitter);
   auto* right = new wxPanel(splitter);
@@ -69,7 +69,7 @@ TEST_F(FrameFixture, SplitterToggleAndPositions) {
   EXPECT_FALSE(left->IsShown());
 }
 
-TEST_F(FrameFixture, AuiSnapshotBringsTheLayoutBack) {
+TEST_F(WinUtilFrame, AuiSnapshotBringsTheLayoutBack) {
   wxAuiManager manager(frame);
   auto* tools = new wxTextCtrl(frame, wxID_ANY);
   auto* centre = new wxPanel(frame);
@@ -95,7 +95,7 @@ TEST_F(FrameFixture, AuiSnapshotBringsTheLayoutBack) {
   manager.UnInit();
 }
 
-TEST_F(FrameFixture, SmallWindowRules) {
+TEST_F(WinUtilFrame, SmallWindowRules) {
   auto* panel = new wxPanel(frame);
   auto* button = new wxButton(panel, wxID_ANY, "A somewhat long label");
   SetLabelIfChanged(button, "A somewhat long label");

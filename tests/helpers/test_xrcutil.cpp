@@ -26,11 +26,7 @@ struct Runtime {
   TempDir root;
   Runtime() { setenv("XDG_RUNTIME_DIR", root.path().c_str(), 1); }
 };
-Runtime& runtime() {
-  static Runtime r;
-  return r;
-}
-const Runtime& g_runtime = runtime();
+PVX_TEST_FIXTURE(Runtime, g_runtime);
 
 class LogCapture : public wxLog {
  public:
@@ -124,9 +120,9 @@ TEST(XrcUtil, BundleIsExtractedIntoThePrivateFolderAndLoaded) {
   ASSERT_TRUE(LoadXrcFromResource("pvxt.xrs", &file));
   const wxString expected = GetProgramTempFolder() + "/pvxt/pvxt.xrs";
   EXPECT_EQ(file.GetName(), expected);
-  EXPECT_TRUE(expected.StartsWith(wxString::FromUTF8(runtime().root.path() + "/pvx-")));
+  EXPECT_TRUE(expected.StartsWith(wxString::FromUTF8(g_runtime->root.path() + "/pvx-")));
   struct stat st;
-  ASSERT_EQ(stat((runtime().root.path()).c_str(), &st), 0);
+  ASSERT_EQ(stat((g_runtime->root.path()).c_str(), &st), 0);
   wxMenu* menu = wxXmlResource::Get()->LoadMenu("popup_test");
   ASSERT_TRUE(menu);
   EXPECT_NE(menu->FindItem(XRCID("file_copy")), nullptr);

@@ -9,15 +9,16 @@
 #include <clocale>
 #include <memory>
 
+#include "support/file_environment.h"
+
 namespace pvx_test {
 
 class WxBaseEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    setlocale(LC_ALL, "C.UTF-8");
-    init_ = std::make_unique<wxInitializer>();
-  }
-  void TearDown() override { init_.reset(); }
+  WxBaseEnvironment();
+  ~WxBaseEnvironment() override;
+  void SetUp() override;
+  void TearDown() override;
 
  private:
   std::unique_ptr<wxInitializer> init_;
@@ -25,6 +26,4 @@ class WxBaseEnvironment : public ::testing::Environment {
 
 }  // namespace pvx_test
 
-#define PVX_WX_BASE_TEST_ENV() \
-  static ::testing::Environment* const pvx_wx_base_env = \
-      ::testing::AddGlobalTestEnvironment(new ::pvx_test::WxBaseEnvironment)
+#define PVX_WX_BASE_TEST_ENV() PVX_TEST_ENVIRONMENT(::pvx_test::WxBaseEnvironment)

@@ -1,57 +1,28 @@
-// A wxApp for the GUI tests of the helper library: bitmaps, device contexts,
-// the clipboard and XRC need an initialised toolkit (CI runs under xvfb-run).
-// Include it in a test file and write PVX_WX_TEST_APP(); once at file scope.
+// A wxApp for the GUI tests: bitmaps, device contexts, the clipboard and XRC
+// need an initialised toolkit (every test runs on a headless display of its
+// own). Include it in a test file and write PVX_WX_TEST_APP(); once at file
+// scope, after any environment that must be ready before the toolkit starts.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-
-#include <cstdio>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cstdio>
+
+#include "support/file_environment.h"
+
 namespace pvx_test {
 
 class WxTestApp : public ::testing::Environment {
  public:
-  void SetUp() override {
-    static char name[] = "pvx-test";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    // GTK's accessibility bridge keeps D-Bus memory that LeakSanitizer
-    // reports at exit; the tests do not need it.
-    setenv("NO_AT_BRIDGE", "1", 1);
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
-    wxTheApp->SetAppName("Plenavox");
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    // Logged errors go to stderr: the GUI log target would open a message box
-    // at idle time that nobody closes.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    // A failed toolkit check fails the test instead of opening a modal
-    // dialog that nobody closes.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                          const wxString& cond, const wxString& msg) {
-      // The toolkit's GTK clipboard asserts when a late answer for the other
-      // selection (primary vs clipboard) arrives while it waits for one; the
-      // answer is dropped and nothing is lost. It is the toolkit's race, not
-      // ours, and it depends on timing, so it is noted instead of failing.
-      if (msg.Contains("alien clipboard")) {
-        fprintf(stderr, "note: toolkit clipboard race (%s)\n", static_cast<const char*>(msg.utf8_str()));
-        return;
-      }
-      ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at "
-                    << file << ":" << line;
-    });
-  }
-  void TearDown() override { wxEntryCleanup(); }
+  void SetUp() override;
+  void TearDown() override;
 };
 
 }  // namespace pvx_test
 
-#define PVX_WX_TEST_APP() \
-  static ::testing::Environment* const pvx_wx_test_app_env = \
-      ::testing::AddGlobalTestEnvironment(new ::pvx_test::WxTestApp)
+#define PVX_WX_TEST_APP() PVX_TEST_ENVIRONMENT(::pvx_test::WxTestApp)

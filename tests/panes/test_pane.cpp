@@ -43,6 +43,7 @@
 #include "platform/pe_fixture.h"
 #include "panes/listview.h"
 #include "panes/paneview.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -74,8 +75,8 @@ class PaneTest : public ::testing::Test {
     Home();
     wxXmlResource::Get()->InitAllHandlers();
     RegisterPaneXmlHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc"));
-    wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc");
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/pane.xrc")));
+    wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc"));
     ReserveCommandRanges();
   }
 

@@ -10,11 +10,14 @@ PVX_WX_TEST_APP();
 
 using namespace pvx_test;
 
+// The list fixture of listview_fixture.h under a suite name of this file.
+using VirtualListFixture = ListFixture;
+
 namespace {
 const long kRows = 100000;
 }
 
-TEST_F(ListFixture, GeometryAndHitTestsAtAHundredThousandRows) {
+TEST_F(VirtualListFixture, GeometryAndHitTestsAtAHundredThousandRows) {
   owner->SetManyRows(kRows);
   Attach(wxLC_REPORT);
   frame->Show();
@@ -50,7 +53,7 @@ TEST_F(ListFixture, GeometryAndHitTestsAtAHundredThousandRows) {
   EXPECT_EQ(column, 1);
 }
 
-TEST_F(ListFixture, KeysPageThroughAHundredThousandRows) {
+TEST_F(VirtualListFixture, KeysPageThroughAHundredThousandRows) {
   owner->SetManyRows(kRows);
   Attach(wxLC_REPORT);
   ShowAndFocus();
@@ -85,7 +88,7 @@ TEST_F(ListFixture, KeysPageThroughAHundredThousandRows) {
   EXPECT_EQ(list->GetTopItem(), page - 1);
 }
 
-TEST_F(ListFixture, PaintingTouchesOnlyTheVisibleRows) {
+TEST_F(VirtualListFixture, PaintingTouchesOnlyTheVisibleRows) {
   owner->SetManyRows(kRows);
   Attach(wxLC_REPORT);
   frame->Show();
@@ -106,7 +109,7 @@ TEST_F(ListFixture, PaintingTouchesOnlyTheVisibleRows) {
   EXPECT_LE(owner->iconQueries, page + 1);
 }
 
-TEST_F(ListFixture, AScrollPaintsOnceMoreInFull) {
+TEST_F(VirtualListFixture, AScrollPaintsOnceMoreInFull) {
   owner->SetManyRows(1000);
   Attach(wxLC_REPORT);
   frame->Show();

@@ -1,4 +1,4 @@
-#include "fs_test_util.h"
+#include "filesystem/fs_test_util.h"
 
 #include <ftw.h>
 #include <sys/stat.h>
