@@ -20,10 +20,12 @@
 #include "core/spawn.h"
 #include "filesystem/sh_run.h"
 #include "helpers/filechooser.h"
+#include "helpers/imageutil.h"
 #include "helpers/messagebox.h"
 #include "helpers/smallcontrols.h"
 #include "helpers/stdpaths.h"
 #include "helpers/winplacement.h"
+#include "resources/pictures/enter.xpm"
 
 namespace {
 
@@ -326,6 +328,11 @@ bool CPrompt::Init() {
   if (!m_dir) m_dir = dynamic_cast<wxStaticText*>(dir);
   m_command = dynamic_cast<CPromptComboBox*>(FindWindow(XRCID("command")));
   if (!m_dir || !m_command) return false;
+  // The Enter button's picture, see-through by alpha: a masked one from the
+  // resource would be leaked by the toolkit (helpers/imageutil.h).
+  wxBitmap enter;
+  if (auto* ok = dynamic_cast<wxBitmapButton*>(FindWindow(wxID_OK)))
+    if (LoadBitmapFromXpm(enter, enter_xpm)) ok->SetBitmap(enter);
   m_command->SetBackgroundColour(*wxBLACK);
   m_command->SetForegroundColour(*wxWHITE);
   m_command->SetDropTarget(new DnDFile_TextEntry(DROP_ACCEPT_FILES | DROP_ACCEPT_FOLDERS,

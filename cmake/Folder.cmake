@@ -70,10 +70,6 @@ function(pvx_folder_tests prefix)
     add_test(NAME ${file_target}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/with-display.sh $<TARGET_FILE:${program}>
                      --pvx_test_file=${name}.cpp)
-    if(F_LIBS MATCHES "pvx_(helpers|core|app|panes)")
-      pvx_test_properties(${file_target} TOOLKIT)
-    else()
-      pvx_test_properties(${file_target})
-    endif()
+    pvx_test_properties(${file_target})
   endforeach()
 endfunction()

@@ -148,10 +148,7 @@ const CompiledArt* FindCompiled(const wxString& id) {
 bool LoadCompiled(wxBitmap& bitmap, const wxString& id) {
   const CompiledArt* art = FindCompiled(id);
   if (!art) return false;
-  wxBitmap made(art->xpm);
-  if (!made.IsOk()) return false;
-  bitmap = made;
-  return true;
+  return LoadBitmapFromXpm(bitmap, art->xpm);
 }
 
 void EnsureBundleHandlers() {
@@ -194,7 +191,7 @@ bool LoadBundleImage(wxBitmap& bitmap, const wxString& name) {
   if (!file || !file->GetStream()) return false;
   wxImage image;
   if (!image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG) || !image.IsOk()) return false;
-  wxBitmap made(image, -1);
+  const wxBitmap made = MakeUnmaskedBitmap(image);
   if (!made.IsOk()) return false;
   bitmap = made;
   return true;

@@ -112,9 +112,11 @@ bool MakeColourSwatch(wxBitmap& bitmap, const wxColour& colour, const wxSize& si
     dc.SetBrush(wxNullBrush);
     dc.SetPen(wxNullPen);
   }
-  swatch.SetMask(new wxMask(swatch, magenta));
-  bitmap = swatch;
-  return true;
+  // What stayed magenta is see-through.
+  wxImage image = swatch.ConvertToImage();
+  image.SetMaskColour(magenta.Red(), magenta.Green(), magenta.Blue());
+  bitmap = MakeUnmaskedBitmap(image);
+  return bitmap.IsOk();
 }
 
 wxString FormatColourText(const wxColour& colour) {

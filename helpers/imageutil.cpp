@@ -100,10 +100,16 @@ bool LoadBitmapFromXbm(wxBitmap& bitmap, int width, int height, const char* bits
 
 bool LoadBitmapFromXpm(wxBitmap& bitmap, const char* const* lines) {
   if (!lines) return false;
-  wxBitmap made(lines);
+  const wxBitmap made = MakeUnmaskedBitmap(wxImage(lines));
   if (!made.IsOk()) return false;
   bitmap = made;
   return true;
+}
+
+wxBitmap MakeUnmaskedBitmap(wxImage image) {
+  if (!image.IsOk()) return wxBitmap();
+  if (image.HasMask()) image.InitAlpha();
+  return wxBitmap(image);
 }
 
 wxColour ColourFromPaletteIndex(const wxPalette& palette, int index) {

@@ -37,6 +37,10 @@ bool CopyIconFromBitmap(wxIcon& icon, const wxBitmap& bitmap);
 bool CopyIconFromImage(wxIcon& icon, const wxImage& image);
 bool LoadBitmapFromXbm(wxBitmap& bitmap, int width, int height, const char* bits);
 bool LoadBitmapFromXpm(wxBitmap& bitmap, const char* const* lines);
+// The image as a bitmap whose mask, if it has one, became an alpha channel
+// that looks the same. wx 3.2 on GTK leaks the picture it makes of a masked
+// bitmap each time a button, a static picture or a combo box item shows it.
+wxBitmap MakeUnmaskedBitmap(wxImage image);
 // The palette's entry, or an invalid colour when there is none.
 wxColour ColourFromPaletteIndex(const wxPalette& palette, int index);
 // On a printer DC a masked or transparent bitmap is drawn onto the button

@@ -45,6 +45,9 @@ CMessageBox::CMessageBox(wxWindow* parent, int flags) {
   if (auto* icon = XRCCTRL(*this, "icon", wxStaticBitmap)) {
     wxBitmap bitmap;
     if (!art.empty()) bitmap = wxArtProvider::GetBitmap(art, wxART_OTHER);
+    // See-through by alpha: the toolkit leaks what it makes of a masked
+    // picture (helpers/imageutil.h).
+    if (bitmap.IsOk() && bitmap.GetMask()) bitmap = MakeUnmaskedBitmap(bitmap.ConvertToImage());
     if (bitmap.IsOk()) {
       icon->SetBitmap(bitmap);
     } else {

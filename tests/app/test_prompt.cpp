@@ -21,6 +21,7 @@
 #include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/bmpbuttn.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/favorites.h"
@@ -110,8 +111,6 @@ class PromptTest : public ::testing::Test {
     const std::string source = pvx_test::source_path("");
     pvx_test::write_file(xrcDir->file("prompt.xrc"),
                          pvx_test::read_file(source + "/resources/xrc/prompt.xrc"));
-    pvx_test::write_file(xrcDir->file("enter.xpm"),
-                         pvx_test::read_file(source + "/resources/pictures/enter.xpm"));
     wxXmlResource::Get()->InitAllHandlers();
     ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrcDir->file("prompt.xrc"))));
   }
@@ -378,7 +377,13 @@ TEST_F(PromptTest, EnterAndEscape) {
   SendChar(WXK_ESCAPE);
   EXPECT_TRUE(RunUntil([this] { return wxWindow::FindFocus() == pane; }, 2000));
 
-  // The OK command runs the line too and is enabled only with a text.
+  // The OK command runs the line too and is enabled only with a text. Its
+  // button shows the Enter picture, see-through by alpha (a masked picture
+  // would be leaked by the toolkit).
+  auto* enterButton = dynamic_cast<wxBitmapButton*>(prompt->FindWindow(wxID_OK));
+  ASSERT_TRUE(enterButton);
+  EXPECT_EQ(enterButton->GetBitmap().GetSize(), wxSize(16, 16));
+  EXPECT_EQ(enterButton->GetBitmap().GetMask(), nullptr);
   wxUpdateUIEvent update(wxID_OK);
   prompt->ProcessWindowEvent(update);
   EXPECT_FALSE(update.GetEnabled());

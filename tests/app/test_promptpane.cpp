@@ -48,8 +48,6 @@ class PromptPaneTest : public ::testing::Test {
     const std::string source = pvx_test::source_path("");
     pvx_test::write_file(xrcDir->file("prompt.xrc"),
                          pvx_test::read_file(source + "/resources/xrc/prompt.xrc"));
-    pvx_test::write_file(xrcDir->file("enter.xpm"),
-                         pvx_test::read_file(source + "/resources/pictures/enter.xpm"));
     wxXmlResource::Get()->InitAllHandlers();
     RegisterListViewXmlHandler();
     ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/pane.xrc")));

@@ -1,7 +1,9 @@
 // Installer packages through libmsi: packages built by wixl from the .wxs
 // files beside this test, their streams compared with what msiinfo lists
 // and extracts.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <sstream>
@@ -52,7 +54,42 @@ std::string read_all(msi_stream* s, size_t chunk) {
   return out;
 }
 
+// How many of this process's descriptors are open on the file.
+int descriptors_on(const std::string& path) {
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return -1;
+  while (dirent* entry = readdir(fds)) {
+    char target[4096];
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, size_t(n)) == path) ++count;
+  }
+  closedir(fds);
+  return count;
+}
+
 }  // namespace
+
+// A stream holds nothing of the package's file once it is closed. (The
+// package itself cannot give its file back: libmsi loses the streams it
+// opens while indexing a package, and they keep the file open.)
+TEST(MsiRead, ClosingAStreamReleasesWhatItHeld) {
+  TempDir dir;
+  const std::string path = build_package(dir);
+  msi_package* p = msi_open_path(path.c_str());
+  ASSERT_TRUE(p);
+  const int open = descriptors_on(path);
+  EXPECT_GE(open, 1);
+  for (const char* name : {"Binary.Blob", "data.cab"}) {
+    msi_stream* s = msi_stream_open(p, name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_GT(read_all(s, 4096).size(), 0u) << name;
+    msi_stream_close(&s);
+    EXPECT_EQ(descriptors_on(path), open) << name;
+  }
+  msi_close(&p);
+}
 
 TEST(MsiRead, StreamsMatchMsiinfo) {
   TempDir dir;

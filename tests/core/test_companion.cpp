@@ -135,14 +135,14 @@ TEST_F(CompanionTest, UnsuitableLibrariesAreNeverKept) {
     std::vector<wxVersionInfoEx> versions = versions_;
     std::unique_ptr<CompanionLibrary> library(
         LoadCompanionLibrary(c.path, 0, wxString(), versions));
-    EXPECT_FALSE(library) << c.path;
-    EXPECT_EQ(versions.size(), 2u) << c.path;
+    EXPECT_FALSE(library) << c.path.ToStdString();
+    EXPECT_EQ(versions.size(), 2u) << c.path.ToStdString();
     const std::vector<std::string> calls = Calls();
     if (*c.firstCall) {
-      ASSERT_EQ(calls.size(), 1u) << c.path;  // no getinfo, no close
+      ASSERT_EQ(calls.size(), 1u) << c.path.ToStdString();  // no getinfo, no close
       EXPECT_EQ(calls[0], c.firstCall);
     } else {
-      EXPECT_TRUE(calls.empty()) << c.path;
+      EXPECT_TRUE(calls.empty()) << c.path.ToStdString();
     }
   }
   CompanionLibrary plain;

@@ -48,7 +48,11 @@ TEST(FontUtil, Swatches) {
   ASSERT_TRUE(MakeColourSwatch(swatch, wxColour(), wxSize(4, 3), false));
   image = swatch.ConvertToImage();
   EXPECT_EQ(image.GetSize(), wxSize(4, 3));
-  EXPECT_TRUE(image.IsTransparent(2, 1));  // nothing painted: masked magenta
+  EXPECT_TRUE(image.IsTransparent(2, 1));  // nothing painted: see-through magenta
+  // See-through by alpha, never by a mask: the toolkit leaks what it makes
+  // of a masked bitmap each time a combo box item shows one.
+  EXPECT_EQ(swatch.GetMask(), nullptr);
+  EXPECT_TRUE(image.HasAlpha());
 }
 
 TEST(FontUtil, OutlinedText) {

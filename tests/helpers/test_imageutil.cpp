@@ -113,6 +113,15 @@ TEST(ImageUtil, PalettesIconsAndSmallBitmaps) {
   ASSERT_TRUE(LoadBitmapFromXpm(picture, xpm));
   EXPECT_EQ(picture.ConvertToImage().GetBlue(1, 0), 255);
   EXPECT_FALSE(LoadBitmapFromXpm(picture, nullptr));
+  // A see-through colour becomes alpha, not a mask (the toolkit leaks what
+  // it makes of masked bitmaps shown on buttons).
+  static const char* const clear[] = {"2 1 2 1", "a c None", "b c #0000FF", "ab"};
+  ASSERT_TRUE(LoadBitmapFromXpm(picture, clear));
+  EXPECT_EQ(picture.GetMask(), nullptr);
+  const wxImage seen = picture.ConvertToImage();
+  EXPECT_TRUE(seen.IsTransparent(0, 0));
+  EXPECT_FALSE(seen.IsTransparent(1, 0));
+  EXPECT_EQ(seen.GetBlue(1, 0), 255);
 
   wxIcon icon;
   EXPECT_TRUE(CopyIconFromImage(icon, wxImage(16, 16)));
