@@ -38,6 +38,7 @@ vfs_tree* tree_from_entries(const iso_image* image) {
   size_t count = 0;
   const iso_entry* entries = iso_entries(image, &count);
   vfs_tree* tree = vfs_tree_new(VFS_LAYOUT_DOS);
+  if (tree && vfs_tree_reserve(tree, count, iso_name_chars(image)) != 0) vfs_tree_free(&tree);
   if (!tree) return nullptr;
   for (size_t i = 0; i < count; ++i) {
     const iso_entry& e = entries[i];

@@ -48,6 +48,8 @@ void* iso_image_close(iso_image** image);
 int iso_load_listing(iso_image* image, int with_boot_folder);
 const iso_entry* iso_entries(const iso_image* image, size_t* count);
 const wchar_t* iso_entry_name(const iso_image* image, const iso_entry* entry);
+// Characters of all the listing's names, terminators included.
+size_t iso_name_chars(const iso_image* image);
 // Finds a member by path ('/' and '\\' separate, case-sensitive); -1 when
 // missing. Loads the listing (with the boot folder) first.
 int32_t iso_find(iso_image* image, const wchar_t* path);

@@ -208,6 +208,11 @@ struct listing_reader {
   uint64_t budget;  // directory bytes still allowed
   std::unordered_set<uint32_t> visited;
   std::vector<pending_dir> pending;
+  // A first walk only counts: the listing's arrays are then made once at
+  // their final size instead of growing (and being copied) record by record.
+  bool counting = false;
+  size_t counted_entries = 0;
+  size_t counted_chars = 0;
 
   void problem(const char* text) {
     if (!image->problem) image->problem = text;
@@ -270,6 +275,16 @@ struct listing_reader {
       if (records++ < 2) continue;  // self and parent
       if (set->joliet ? id_length <= 1 : id_length == 0) continue;
       if (id_length == 1 && r[33] <= 1) continue;  // stray self or parent
+      if (counting) {
+        // At most one character per byte (two per UCS-2 one), plus the end.
+        ++counted_entries;
+        counted_chars += (set->joliet ? id_length / 2 : id_length) + 1;
+        uint32_t extent = 0, data_length = 0;
+        vfs_get_u32le(r, record, 2, &extent);
+        vfs_get_u32le(r, record, 10, &data_length);
+        if ((r[25] & 2) && visited.insert(extent).second) pending.push_back({extent, data_length, -1});
+        continue;
+      }
       wchar_t name[260];
       size_t length = decode_identifier(r + 33, id_length, set->joliet, name);
       if (!vfs_component_is_safe(name, length)) {
@@ -321,7 +336,13 @@ struct listing_reader {
     pending_dir root{root_extent_of(d), root_length_of(d), -1};
     visited.insert(root.extent);
     if (!read_directory(root)) return false;
-    if (with_boot_folder && set->boot_count()) iso_add_boot_images(image, set, last_top_level());
+    if (counting) {
+      // The boot folder and its files, with names of fewer than 32 characters.
+      counted_entries += set->boot_count() + 1;
+      counted_chars += (set->boot_count() + 1) * 32;
+    } else if (with_boot_folder && set->boot_count()) {
+      iso_add_boot_images(image, set, last_top_level());
+    }
     while (!pending.empty()) {
       pending_dir dir = pending.back();
       pending.pop_back();
@@ -362,9 +383,8 @@ int32_t iso_append_entry(iso_image* image, const wchar_t* name, size_t length, i
     return -1;
   try {
     const size_t at = image->names.size();
-    image->names.resize(at + length + 1);
-    wmemcpy(image->names.data() + at, name, length);
-    image->names[at + length] = 0;
+    image->names.insert(image->names.end(), name, name + length);
+    image->names.push_back(0);
     image->entries.push_back(iso_entry{parent, -1, -1, static_cast<uint32_t>(at), 0, 0, 0, 0, 0});
   } catch (const std::bad_alloc&) {
     return -1;
@@ -457,10 +477,20 @@ int iso_load_listing(iso_image* image, int with_boot_folder) {
     image->entries.clear();
     image->names.clear();
     image->problem = nullptr;
-    listing_reader reader{image, &image->sessions[i], 0, 0, {}, {}};
     // Folders of a sound image never overlap, so they add up to less than
     // the image; more means records that point at the same data again.
-    reader.budget = std::max<uint64_t>(container_size, kMaxDirectory) * 2;
+    const uint64_t budget = std::max<uint64_t>(container_size, kMaxDirectory) * 2;
+    listing_reader count{image, &image->sessions[i], 0, budget, {}, {}, true, 0, 0};
+    if (count.run(with_boot_folder)) {
+      image->problem = nullptr;
+      try {
+        image->entries.reserve(count.counted_entries);
+        image->names.reserve(count.counted_chars);
+      } catch (const std::bad_alloc&) {
+        // the arrays then grow as they are filled
+      }
+    }
+    listing_reader reader{image, &image->sessions[i], 0, budget, {}, {}};
     if (reader.run(with_boot_folder)) {
       image->listed = 1;
       image->listed_session = i;
@@ -480,6 +510,8 @@ const iso_entry* iso_entries(const iso_image* image, size_t* count) {
 const wchar_t* iso_entry_name(const iso_image* image, const iso_entry* entry) {
   return image->names.data() + entry->name;
 }
+
+size_t iso_name_chars(const iso_image* image) { return image->names.size(); }
 
 int32_t iso_find(iso_image* image, const wchar_t* path) {
   if (!iso_load_listing(image, 1) || image->entries.empty()) return -1;

@@ -202,6 +202,39 @@ bool vfs_tree_same_name(uint32_t layout, const wchar_t* a, const wchar_t* b) {
   return same_text(layout, a, b, std::wcslen(b));
 }
 
+int vfs_tree_reserve(vfs_tree* tree, size_t nodes, size_t name_chars) {
+  if (!tree) {
+    errno = EINVAL;
+    return -1;
+  }
+  const size_t node_need = tree->count + nodes;
+  const size_t name_need = tree->names_used + name_chars;
+  if (node_need < tree->count || node_need > static_cast<size_t>(INT32_MAX) ||
+      name_need < tree->names_used || name_need > UINT32_MAX) {
+    errno = ENOMEM;
+    return -1;
+  }
+  if (node_need > tree->capacity) {
+    void* grown = std::realloc(tree->nodes, node_need * sizeof(vfs_node));
+    if (!grown) {
+      errno = ENOMEM;
+      return -1;
+    }
+    tree->nodes = static_cast<vfs_node*>(grown);
+    tree->capacity = node_need;
+  }
+  if (name_need > tree->names_capacity) {
+    void* grown = std::realloc(tree->names, name_need * sizeof(wchar_t));
+    if (!grown) {
+      errno = ENOMEM;
+      return -1;
+    }
+    tree->names = static_cast<wchar_t*>(grown);
+    tree->names_capacity = name_need;
+  }
+  return 0;
+}
+
 int32_t vfs_tree_add(vfs_tree* tree, const vfs_entry_fields* fields, const wchar_t* name,
                      int32_t parent) {
   if (!tree || !name) {

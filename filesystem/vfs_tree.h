@@ -24,6 +24,10 @@ vfs_tree* vfs_tree_new(uint32_t layout);
 void vfs_tree_free(vfs_tree** tree);
 // Bytes the tree holds (node array and name pool as allocated).
 size_t vfs_tree_memory(const vfs_tree* tree);
+// Makes room for `nodes` more nodes and `name_chars` more name characters
+// (terminators included), so that a listing of known size is built without
+// moving its arrays. 0, or -1 (errno ENOMEM) with the tree unchanged.
+int vfs_tree_reserve(vfs_tree* tree, size_t nodes, size_t name_chars);
 
 // The start of the top-level chain: 0, or -1 for an empty or null tree.
 inline int32_t vfs_tree_first(const vfs_tree* tree) { return tree && tree->count ? 0 : -1; }

@@ -148,6 +148,26 @@ TEST(TreeNodes, ANodeCostsFarLessThanAnEntry) {
   EXPECT_EQ(t->count, 100100u);
 }
 
+TEST(TreeNodes, AReservedTreeIsBuiltWithoutMovingItsArrays) {
+  Tree t(VFS_LAYOUT_DOS);
+  ASSERT_EQ(vfs_tree_reserve(t, 5000, 5000 * 12), 0);
+  const vfs_node* nodes = t->nodes;
+  const wchar_t* names = t->names;
+  vfs_entry e = make_entry(VFS_LAYOUT_DOS, L"", false, 1);
+  for (int i = 0; i < 5000; ++i) {
+    std::wcscpy(e.name, (L"f" + std::to_wstring(100000 + i) + L".x").c_str());  // 11 + end
+    ASSERT_EQ(vfs_tree_add_entry(t, &e, -1), i);
+  }
+  EXPECT_EQ(t->nodes, nodes);
+  EXPECT_EQ(t->names, names);
+  // Room past the 32-bit links and name offsets is refused, the tree unchanged.
+  EXPECT_EQ(vfs_tree_reserve(t, size_t(INT32_MAX), 0), -1);
+  EXPECT_EQ(vfs_tree_reserve(t, 0, size_t(UINT32_MAX)), -1);
+  EXPECT_EQ(t->nodes, nodes);
+  EXPECT_EQ(t->count, 5000u);
+  EXPECT_EQ(std::wstring(vfs_tree_name(t, 4999)), L"f104999.x");
+}
+
 TEST(TreeNodes, GrowthThatCannotBeHadLeavesTheArrayAlone) {
   void* array = std::malloc(8);
   size_t count = 4;
