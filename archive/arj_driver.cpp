@@ -1,9 +1,14 @@
 // ARJ archives as read-only folders, over the ARJ reader: the container is
 // read through its own file system, so an archive inside another archive
 // needs no disk copy.
+#include <cstring>
+#include <string>
+
 #include "archive/archive_ro.h"
 #include "archive/arj_read.h"
 #include "archive/ro_drivers.h"
+#include "filesystem/vfs_archive.h"
+#include "filesystem/vfs_codepage.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
 
@@ -12,7 +17,24 @@ namespace {
 struct arj_fs {
   ro_fs ro;
   vfs_io_callbacks table;  // how the reader reaches the container
+  bool preset_tried;       // the program's preset password was given once
 };
+
+// A garbled member's password, through the library's hook: the program's
+// preset password first, then the user. The reader keeps a right one for the
+// whole archive and asks again after a wrong one.
+int ask_password(void* user, const char* member_name, char* password, size_t capacity) {
+  arj_fs* fs = static_cast<arj_fs*>(user);
+  wchar_t name[VFS_MAX_NAME];
+  oem_to_wide(name, member_name, VFS_MAX_NAME);
+  std::string answer;
+  if (!vfs_ask_password(name, fs->preset_tried, &answer)) return 0;
+  fs->preset_tried = true;
+  // ARJ scrambles with the password's bytes; one too long cannot be used.
+  if (answer.size() >= capacity) return 0;
+  std::memcpy(password, answer.c_str(), answer.size() + 1);
+  return 1;
+}
 
 arj_reader* reader_of(ro_fs* fs) { return static_cast<arj_reader*>(fs->handle); }
 
@@ -81,6 +103,7 @@ vfs_fs* arj_open_on_file(vfs_file* container) {
   }
   fs->table = table;
   fs->ro.handle = reader;
+  arj_set_password_hook(reader, ask_password, fs);
   return &fs->ro.base;
 }
 

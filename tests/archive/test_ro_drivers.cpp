@@ -7,6 +7,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "archive/ro_drivers.h"
 #include "archive_test_util.h"
 #include "filesystem/fs_test_util.h"
+#include "filesystem/vfs_archive.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_memory.h"
 #include "ole_fixture.h"
@@ -348,6 +351,74 @@ TEST(ReadOnlyDrivers, DamagedOrRefusedMembersFailWithWordsNeverShort) {
   EXPECT_EQ(read_member(fs, L"c.txt").size(), listed.at("c.txt").size);
   fs->type->release(&fs);
   EXPECT_EQ(c.scratch_files("rar"), 0u);
+}
+
+// The program's password prompt as the library's hook sees it: the member
+// it was asked for, and the answers it gives in turn (null: the user cancels).
+struct PromptScript {
+  std::vector<const wchar_t*> answers;
+  std::vector<std::wstring> asked;
+  static PromptScript* current;
+  static int prompt(const char*, const wchar_t* member, wchar_t** answer, void*) {
+    PromptScript* s = current;
+    s->asked.push_back(member);
+    const size_t turn = s->asked.size() - 1;
+    if (turn >= s->answers.size() || !s->answers[turn]) return 0;
+    free(*answer);
+    *answer = wcsdup(s->answers[turn]);
+    return 1;
+  }
+};
+PromptScript* PromptScript::current = nullptr;
+
+TEST(ReadOnlyDrivers, GarbledArjMembersAskThePasswordPromptOfTheProgram) {
+  Context c;
+  const std::string text = pvx_test::text_bytes(30000, 31);
+  write_file(c.dir.file("g.txt"), text);
+  write_file(c.dir.file("h.txt"), "second member\n");
+  ASSERT_EQ(run_in(c.dir.path(), "arj a -y -m1 -gsecret g.arj g.txt h.txt").status, 0);
+  struct Case {
+    const wchar_t* preset;
+    std::vector<const wchar_t*> answers;
+    bool reads;                // the first member
+    std::vector<std::wstring> asked;  // prompts while reading both members
+  } cases[] = {
+      // Asked once for the archive.
+      {nullptr, {L"secret"}, true, {L"g.txt"}},
+      // The preset password serves without asking.
+      {L"secret", {}, true, {}},
+      // A wrong password shows only at the member's end (its CRC): that
+      // member fails, and the next one asks.
+      {L"wrong", {L"secret"}, false, {L"h.txt"}},
+      {nullptr, {L"wrong", L"secret"}, false, {L"g.txt", L"h.txt"}},
+      // Cancelled: never data.
+      {nullptr, {nullptr, nullptr}, false, {L"g.txt", L"h.txt"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << (k.preset ? "preset" : "no preset") << " "
+                                    << k.answers.size() << " answers");
+    PromptScript script{k.answers, {}};
+    PromptScript::current = &script;
+    g_vfsPasswordPrompt = PromptScript::prompt;
+    g_vfsPresetPassword = k.preset;
+    vfs_fs* fs = open_path(c, &g_arjFsType, c.dir.file("g.arj"));
+    ASSERT_NE(fs, nullptr);
+    const std::string got = read_member(fs, L"g.txt");
+    if (k.reads) {
+      EXPECT_TRUE(got == text);
+    } else {
+      EXPECT_TRUE(got == "<null>" || got == "<error>") << got.size();
+      EXPECT_NE(std::wstring(vfs_fs_error(fs)).find(L"password"), std::wstring::npos)
+          << vfs_fs_error(fs);
+    }
+    const std::string second = read_member(fs, L"h.txt");
+    EXPECT_EQ(second == "second member\n", k.answers.size() != 2 || k.answers[1] != nullptr);
+    EXPECT_EQ(script.asked, k.asked);
+    fs->type->release(&fs);
+  }
+  g_vfsPasswordPrompt = nullptr;
+  g_vfsPresetPassword = nullptr;
+  PromptScript::current = nullptr;
 }
 
 TEST(ReadOnlyDrivers, HostileContainersFailCleanly) {
