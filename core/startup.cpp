@@ -27,6 +27,7 @@
 #include "core/drives.h"
 #include "core/favorites.h"
 #include "core/fsclasses.h"
+#include "core/fsprompts.h"
 #include "core/icons.h"
 #include "core/messages.h"
 #include "core/module.h"
@@ -366,6 +367,7 @@ bool wxOrviskModule::OnInit_Tools() {
 bool wxOrviskModule::OnInit_Done() {
   const CommandLineRecord& cmd = GetCommandLine();
   LoadPlugins(true);
+  InstallFileSystemPrompts();
 
   // The icon sets: the program's art, then the desktop's icons.
   const char* const ids[3] = {"wxART_FOLDER", "wxART_GO_TO_PARENT", "wxART_NORMAL_FILE"};

@@ -26,11 +26,13 @@
 #include "archive/archive_drivers.h"
 #include "core/drives.h"
 #include "core/favorites.h"
+#include "core/fsprompts.h"
 #include "core/module.h"
 #include "core/options.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
+#include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_kind.h"
 #include "helpers/event_pump.h"
 #include "helpers/intarray.h"
@@ -614,6 +616,80 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
   ASSERT_TRUE(pane_->SelectItemByName("c.tar"));
   Key(WXK_RETURN);
   EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"docs", L"top.txt"}));
+  ResetEnabledDrivers();
+  EnableDriver(&g_hostFsType);
+}
+
+// Enter goes into a CD image (and its boot images) and into a CPC disk image
+// (and its user areas); ".." leaves each. A CPC image changed in the pane asks
+// the program's save question when it is left: No keeps the file as it was,
+// Yes writes the change back where cpmtools read it.
+TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
+  archive_register_drivers();
+  for (int row : {VFS_ROW_ISO, VFS_ROW_DSK}) EnableDriver(g_vfsDrivers[row].type);
+  InstallFileSystemPrompts();
+  make_dir(dir_.file("cd"));
+  make_dir(dir_.file("cd/docs"));
+  pvx_test::write_file(dir_.file("cd/docs/readme.txt"), "read me\n");
+  pvx_test::write_file(dir_.file("cd/boot.img"), std::string(2048, '\x90'));
+  pvx_test::write_file(dir_.file("top.txt"), "top of the disk\n");
+  const std::string disk = root_ + "/disk.dsk";
+  const std::string cpm = "cpmcp -f cpcdata -T edsk " + disk + " ";
+  const std::string make =
+      "xorriso -as mkisofs -quiet -J -b boot.img -no-emul-boot -o " + root_ + "/cd.iso " +
+      dir_.file("cd") + " 2>/dev/null && dskform -type edsk -format cpcdata " + disk +
+      " >/dev/null && " + cpm + dir_.file("top.txt") + " 0:top.txt && " + cpm +
+      dir_.file("top.txt") + " 3:a.txt";
+  ASSERT_EQ(0, system(make.c_str()));
+  ASSERT_TRUE(Open(root_));
+  auto enter = [this](const char* name) {
+    ASSERT_TRUE(pane_->SelectItemByName(name));
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains(name); }, 2000);
+  };
+  auto leave = [this](const char* name) {
+    pane_->SetCurrentRow(0);
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); },
+                        2000);
+    EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
+    EXPECT_EQ(Current(), pvx_name_from_native(name));
+  };
+
+  enter("cd.iso");
+  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"docs", L"boot.images", L"boot.catalog",
+                                               L"boot.img"}));
+  enter("boot.images");
+  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"no_emul.00"}));
+  Key(WXK_BACK);
+  EXPECT_EQ(Current(), L"boot.images");
+  leave("cd.iso");
+
+  const std::string before = pvx_test::read_file(disk);
+  for (int answer : {wxID_NO, wxID_YES}) {
+    SCOPED_TRACE(answer == wxID_YES ? "saved" : "not saved");
+    enter("disk.dsk");
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"3", L"TOP.TXT"}));
+    enter("3");
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"A.TXT"}));
+    Key(WXK_BACK);
+    ASSERT_TRUE(pane_->SelectItemByName("TOP.TXT"));
+    ASSERT_TRUE(pane_->RenameCurrent("NEW.TXT"));
+    pvx_test::ModalAnswer reply(answer);
+    leave("disk.dsk");
+    EXPECT_EQ(reply.count, 1);
+    EXPECT_EQ(reply.lastMessage, "disk.dsk is modified - save changes ?");
+  }
+  EXPECT_NE(pvx_test::read_file(disk), before);
+  std::string listed;
+  FILE* ls = popen(("cpmls -f cpcdata -T edsk " + disk + " 2>&1").c_str(), "r");
+  ASSERT_NE(ls, nullptr);
+  char line[256];
+  while (fgets(line, sizeof line, ls)) listed += line;
+  EXPECT_EQ(pclose(ls), 0) << listed;
+  EXPECT_NE(listed.find("new.txt"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("top.txt"), std::string::npos) << listed;
+  g_vfsSaveChangesPrompt = nullptr;
   ResetEnabledDrivers();
   EnableDriver(&g_hostFsType);
 }
