@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <cwctype>
 #include <memory>
 #include <set>
@@ -598,6 +599,48 @@ vfs_file* zip_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vf
   return open_for_reading(fs, path);
 }
 
+// Every central-directory entry as a row, in the directory's order; entries
+// whose name cannot be read are left out. Rows and names are one block for
+// the caller to free. Null for a writer, while a member is open (the reader
+// has one current entry) and when memory runs out.
+vfs_list_row* zip_list_entries(vfs_fs* fs, vfs_list_row** rows_out, size_t* count_out) {
+  if (rows_out) *rows_out = nullptr;
+  if (count_out) *count_out = 0;
+  zip_state* s = state_of(fs);
+  if (!s->reader || s->open_member) return nullptr;
+  std::vector<vfs_list_row> rows;
+  std::vector<size_t> name_at;  // offsets into names until the block exists
+  std::wstring names;
+  zip_member_info info;
+  int more;
+  for (more = zip_reader_first(s->reader, &info); more == 0; more = zip_reader_next(s->reader, &info)) {
+    if (!info.name_ok) continue;
+    vfs_list_row row{};
+    row.size = info.size;
+    row.packed = info.packed;
+    row.time = info.time;
+    row.crc = info.crc;
+    std::wcsncpy(row.method, zip_method_text(info.method, info.flags), 9);
+    name_at.push_back(names.size());
+    names.append(info.name).push_back(L'\0');
+    rows.push_back(row);
+  }
+  // A damaged directory keeps the rows that came before the damage.
+  if (more < 0) vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+  const size_t row_bytes = rows.size() * sizeof(vfs_list_row);
+  auto* block = static_cast<vfs_list_row*>(std::malloc(row_bytes + names.size() * sizeof(wchar_t) + 1));
+  if (!block) return nullptr;
+  wchar_t* pool = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(block) + row_bytes);
+  std::wmemcpy(pool, names.data(), names.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    block[i] = rows[i];
+    block[i].name = pool + name_at[i];
+  }
+  if (rows_out) *rows_out = block;
+  if (count_out) *count_out = rows.size();
+  return block;
+}
+
 constexpr vfs_fs_type make_zip_type() {
   vfs_fs_type t = vfs_default_type();
   t.caps = 0x15;
@@ -615,6 +658,7 @@ constexpr vfs_fs_type make_zip_type() {
   t.find_first = zip_find_first;
   t.get_disk_space = zip_disk_space;
   t.extract_all = zip_extract_all;
+  t.list_entries = zip_list_entries;
   t.open_file = zip_open_file;
   return t;
 }

@@ -118,6 +118,18 @@ struct vfs_entry_a {
   char name[VFS_MAX_NAME];
 };
 
+// One row of an archive's flat member listing (the list_entries slot), as
+// the archive viewer's table shows it. `name` points into the allocation
+// that holds the rows, so one free() of the rows releases the names too.
+struct vfs_list_row {
+  const wchar_t* name;  // as stored (decoded); a folder keeps its separator
+  uint64_t size;        // uncompressed
+  uint64_t packed;      // compressed
+  vfs_time time;
+  uint64_t crc;         // CRC-32, zero-extended
+  wchar_t method[10];   // "Stored", "Defl:N", ... or ""
+};
+
 // What zip, arj and gzip readers produce for one member.
 struct vfs_archive_header {
   uint32_t attributes;
@@ -284,7 +296,7 @@ struct vfs_fs_type {
                      vfs_copy_job* job);                                            // 17
   int (*pack)(vfs_fs* fs, vfs_fs* source, const wchar_t* source_dir, const vfs_tree* tree,
               vfs_copy_job* job);                                                   // 18
-  vfs_entry* (*list_entries)(vfs_fs* fs, vfs_entry** array, size_t* count);         // 19
+  vfs_list_row* (*list_entries)(vfs_fs* fs, vfs_list_row** rows, size_t* count);    // 19
   vfs_file* (*open_file)(vfs_fs* fs, const wchar_t* path, uint32_t mode,
                          const vfs_entry* create_entry);                            // 20
 };

@@ -232,6 +232,56 @@ TEST_F(ArchiveDrivers, UnpackingAZipWalksEveryMember) {
   vfs_dir_close(&zip);
 }
 
+// The archive viewer's table: every central-directory entry in its order,
+// with the sizes, CRC and method Python's own zip reader finds; the other
+// drivers and a zip being written offer no rows.
+TEST_F(ArchiveDrivers, ZipListingRowsAreTheCentralDirectory) {
+  make_source(dir.file("src"));
+  ASSERT_EQ(0, run_in(dir.file("src"), "zip -q -9 -r ../t.zip sub a.txt && zip -q -0 ../t.zip empty .hidden")
+                   .status);
+  RunResult peer = run_in(dir.path(),
+                          "python3 -c 'import zipfile\n"
+                          "for i in zipfile.ZipFile(\"t.zip\").infolist():\n"
+                          "  m = {0: \"Stored\", 8: [\"Defl:N\", \"Defl:X\", \"Defl:F\", \"Defl:F\"][(i.flag_bits >> 1) & 3]}"
+                          ".get(i.compress_type, \"\")\n"
+                          "  print(i.filename, i.file_size, i.compress_size, \"%08X\" % i.CRC, m)'");
+  ASSERT_EQ(0, peer.status) << peer.err;
+
+  vfs_dir* zip = open(dir.file("t.zip"));
+  ASSERT_NE(nullptr, zip);
+  ASSERT_NE(nullptr, zip->fs->type->list_entries);
+  vfs_list_row* rows = nullptr;
+  size_t count = 0;
+  vfs_list_row* returned = zip->fs->type->list_entries(zip->fs, &rows, &count);
+  ASSERT_NE(nullptr, rows);
+  EXPECT_EQ(returned, rows);
+  std::string ours;
+  for (size_t i = 0; i < count; ++i) {
+    char line[600];
+    snprintf(line, sizeof line, "%s %llu %llu %08llX %ls\n", pvx_name_to_native(rows[i].name).c_str(),
+             static_cast<unsigned long long>(rows[i].size), static_cast<unsigned long long>(rows[i].packed),
+             static_cast<unsigned long long>(rows[i].crc), rows[i].method);
+    ours += line;
+  }
+  std::free(rows);
+  EXPECT_EQ(peer.out, ours);
+  // Both methods and a folder are there to compare.
+  EXPECT_NE(std::string::npos, ours.find(" Defl:X\n"));
+  EXPECT_NE(std::string::npos, ours.find("empty 0 0 00000000 Stored\n"));
+  EXPECT_NE(std::string::npos, ours.find("sub/deeper/ 0 0"));
+  vfs_dir_close(&zip);
+
+  for (const vfs_fs_type* other : {&g_tarFsType, &g_gzipFsType, &g_bzipFsType})
+    EXPECT_EQ(nullptr, other->list_entries) << other->name;
+  vfs_fs* outer = nullptr;
+  vfs_fs* writer = open_writer(dir.file("new.zip"), &outer);
+  ASSERT_NE(nullptr, writer);
+  count = 7;
+  EXPECT_EQ(nullptr, writer->type->list_entries(writer, &rows, &count));
+  EXPECT_EQ(0u, count);
+  writer->type->release(&writer);
+}
+
 TEST_F(ArchiveDrivers, HostileArchivesNeverWriteOutsideTheirTarget) {
   ASSERT_EQ(0, run_in(dir.path(), "python3 " +
                                       shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
