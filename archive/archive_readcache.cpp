@@ -4,7 +4,7 @@
 #include <cstring>
 
 archive_readcache::archive_readcache(const vfs_io_callbacks* table, void* stream, size_t window)
-    : table_(table), stream_(stream), window_(new unsigned char[window]), capacity_(window) {
+    : table_(table), stream_(stream), capacity_(window) {
   // The container may stand anywhere when it is handed over; its own
   // position is where reading starts.
   int64_t at = table_->tell ? table_->tell(table_->opaque, stream_) : -1;
@@ -26,40 +26,49 @@ bool archive_readcache::place(uint64_t offset) {
   return true;
 }
 
-size_t archive_readcache::fill(uint64_t offset) {
-  window_length_ = 0;
-  window_start_ = offset;
-  if (!place(offset)) return 0;
+archive_readcache::slot* archive_readcache::fill(uint64_t offset) {
+  slot* w = &windows_[0];
+  for (slot& candidate : windows_)
+    if (candidate.used < w->used) w = &candidate;
+  if (!w->data) w->data.reset(new unsigned char[capacity_]);
+  w->length = 0;
+  w->start = offset;
+  if (!place(offset)) return nullptr;
   size_t got = 0;
   // A container may deliver less than asked before its end (a pipe, a
   // member stream); the window is filled until it is full or the data ends.
   while (got < capacity_) {
-    size_t n = table_->read(table_->opaque, stream_, window_.get() + got, capacity_ - got);
+    size_t n = table_->read(table_->opaque, stream_, w->data.get() + got, capacity_ - got);
     if (n == 0) break;
     got += n;
   }
   container_at_ = offset + got;
   if (got < capacity_ && table_->error && table_->error(table_->opaque, stream_)) error_ = -1;
-  window_length_ = got;
-  return got;
+  w->length = got;
+  w->used = ++clock_;
+  return got ? w : nullptr;
 }
 
 size_t archive_readcache::read(void* buffer, size_t count) {
   auto* out = static_cast<unsigned char*>(buffer);
   size_t done = 0;
   while (done < count && !error_) {
-    if (position_ >= window_start_ && position_ < window_start_ + window_length_) {
-      size_t offset = static_cast<size_t>(position_ - window_start_);
-      size_t n = window_length_ - offset;
+    slot* hit = nullptr;
+    for (slot& w : windows_)
+      if (position_ >= w.start && position_ < w.start + w.length) hit = &w;
+    if (hit) {
+      size_t offset = static_cast<size_t>(position_ - hit->start);
+      size_t n = hit->length - offset;
       if (n > count - done) n = count - done;
-      std::memcpy(out + done, window_.get() + offset, n);
+      std::memcpy(out + done, hit->data.get() + offset, n);
+      hit->used = ++clock_;
       done += n;
       position_ += n;
       continue;
     }
     size_t want = count - done;
     if (want >= capacity_) {
-      // Large reads bypass the window.
+      // Large reads bypass the windows.
       if (!place(position_)) {
         error_ = -1;
         break;
@@ -74,7 +83,7 @@ size_t archive_readcache::read(void* buffer, size_t count) {
       position_ += n;
       continue;
     }
-    if (fill(position_) == 0) break;
+    if (!fill(position_)) break;
   }
   return done;
 }
@@ -91,9 +100,9 @@ size_t archive_readcache::write(const void* buffer, size_t count) {
     return 0;
   }
   size_t n = table_->write(table_->opaque, stream_, buffer, count);
-  // What the window held of the bytes just written is stale now.
-  if (position_ < window_start_ + window_length_ && position_ + count > window_start_)
-    window_length_ = 0;
+  // What the windows held of the bytes just written is stale now.
+  for (slot& w : windows_)
+    if (position_ < w.start + w.length && position_ + count > w.start) w.length = 0;
   container_at_ += n;
   position_ += n;
   if (size_ >= 0 && position_ > static_cast<uint64_t>(size_)) size_ = static_cast<int64_t>(position_);

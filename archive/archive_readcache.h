@@ -1,8 +1,11 @@
 // A read cache over a byte-I/O table: archive readers parse many small
 // records (zip central-directory entries, tar headers) and jump between
-// them; served from one window of the container, those reads cost a memory
-// copy instead of a call down the whole file-system chain. Large reads go
-// straight to the container. Writes pass through and drop what they cover.
+// them; served from a few windows of the container, those reads cost a
+// memory copy instead of a call down the whole file-system chain. A reader
+// that goes back and forth between two places (a zip's central directory at
+// the end and its members' headers and data at the start) keeps a window on
+// each, so neither is read again for every member. Large reads go straight
+// to the container. Writes pass through and drop what they cover.
 #pragma once
 
 #include <cstddef>
@@ -39,14 +42,24 @@ class archive_readcache {
 
  private:
   bool place(uint64_t offset);  // moves the container to offset
-  size_t fill(uint64_t offset);  // loads the window at offset
+
+  struct slot {
+    std::unique_ptr<unsigned char[]> data;  // made on first use
+    uint64_t start = 0;
+    size_t length = 0;
+    uint64_t used = 0;  // when it last served a read: the oldest is refilled
+  };
+  static constexpr size_t kWindows = 4;
+
+  // Loads the least recently used window at offset; the window, or null
+  // when nothing could be read there.
+  slot* fill(uint64_t offset);
 
   const vfs_io_callbacks* table_;
   void* stream_;
-  std::unique_ptr<unsigned char[]> window_;
+  slot windows_[kWindows];
   size_t capacity_;
-  uint64_t window_start_ = 0;
-  size_t window_length_ = 0;
+  uint64_t clock_ = 0;
   uint64_t position_ = 0;        // where the next read or write happens
   uint64_t container_at_ = 0;    // where the container stands
   bool container_known_ = false;

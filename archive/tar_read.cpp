@@ -32,13 +32,20 @@ std::string field_text(const unsigned char* field, size_t length) {
 bool tar_checksum_ok(const unsigned char header[512]) {
   uint64_t stored;
   if (!tar_parse_number(header + 148, 8, &stored)) return false;
-  uint64_t unsigned_sum = 0;
-  int64_t signed_sum = 0;
+  // Every header is summed: the loop has no branch, so the compiler sums
+  // many bytes at once. The signed sum (old writers) is the unsigned one
+  // less 256 for each byte over 127; the checksum field counts as blanks.
+  uint32_t unsigned_sum = 0, high = 0;
   for (size_t i = 0; i < kBlock; ++i) {
-    unsigned char c = (i >= 148 && i < 156) ? ' ' : header[i];
-    unsigned_sum += c;
-    signed_sum += static_cast<signed char>(c);
+    unsigned_sum += header[i];
+    high += header[i] >> 7;
   }
+  for (size_t i = 148; i < 156; ++i) {
+    unsigned_sum -= header[i];
+    high -= header[i] >> 7;
+  }
+  unsigned_sum += 8 * ' ';
+  const int64_t signed_sum = static_cast<int64_t>(unsigned_sum) - 256 * static_cast<int64_t>(high);
   return stored == unsigned_sum || static_cast<int64_t>(stored) == signed_sum;
 }
 

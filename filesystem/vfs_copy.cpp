@@ -226,9 +226,9 @@ bool copy_host_link(const place& t, const place& s) {
 // read to its end and then knows its length). `size_entry` is in the
 // source's layout.
 bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
-                vfs_copy_options* options) {
+                vfs_copy_options* options, bool presize = true) {
   const uint32_t layout = src->fs->stat_layout;
-  if (vfs_entry_size_known(layout, size_entry) && out->ops->set_size &&
+  if (presize && vfs_entry_size_known(layout, size_entry) && out->ops->set_size &&
       out->ops->set_size(out, vfs_entry_size(layout, size_entry)) != 0)
     return false;
   bool ok = out->ops->copy_from ? out->ops->copy_from(out, src, options, size_entry) != 0
@@ -247,14 +247,17 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
                     const vfs_entry* tentry, vfs_copy_options* options) {
   vfs_replace r;
   if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0666, true) != 0) return false;
-  int fd = dup(r.fd);
-  vfs_file* out = fd >= 0 ? vfs_host_file_from_fd(t.fs, fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE,
-                                                  r.in_place ? nullptr : tentry)
-                          : nullptr;
+  // The disk file takes the rule's descriptor over; the rule then only puts
+  // the new contents in place. A file is written once, so it is not sized
+  // first (an extra call per file costs more than it saves on the disk).
+  vfs_file* out = vfs_host_file_from_fd(t.fs, r.fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE,
+                                        r.in_place ? nullptr : tentry);
+  r.fd = -1;
   // A FIFO or device has no size to set or compare: what the source gave,
   // read to its end and checked there, is the copy.
-  bool ok = out && (r.regular ? write_data(out, src, sentry, options)
+  bool ok = out && (r.regular ? write_data(out, src, sentry, options, false)
                               : vfs_file_copy_data(out, src, options, sentry) != 0);
+  if (ok && vfs_replace_needs_sync(&r)) ok = vfs_host_file_sync(out) == 0;
   if (out && out->ops->close(&out) != 0) ok = false;
   if (vfs_replace_finish(&r, ok) != 0) return false;
   vfs_fs_notify(t.fs, t.path);

@@ -232,20 +232,27 @@ int vfs_replace_begin(vfs_replace* r, const char* path, mode_t new_mode, bool re
   return vfs_replace_begin_at(r, AT_FDCWD, path, new_mode, readable);
 }
 
+bool vfs_replace_needs_sync(const vfs_replace* r) {
+  // A new name has nothing to protect; a FIFO or device has had its data.
+  return r->regular && !r->created;
+}
+
 int vfs_replace_finish(vfs_replace* r, bool ok) {
-  if (r->fd < 0) {
+  if (r->target.empty()) {
     errno = EBADF;
     return -1;
   }
-  // The new data reaches the disk before it takes the old data's place. A
-  // new name has nothing to protect; a FIFO or device has had its data.
-  if (ok && r->regular && !r->created && fsync(r->fd) != 0) ok = false;
+  // The new data reaches the disk before it takes the old data's place.
   int saved = errno;
-  if (close(r->fd) != 0 && ok) {
-    ok = false;
+  if (r->fd >= 0) {
+    if (ok && vfs_replace_needs_sync(r) && fsync(r->fd) != 0) ok = false;
     saved = errno;
+    if (close(r->fd) != 0 && ok) {
+      ok = false;
+      saved = errno;
+    }
+    r->fd = -1;
   }
-  r->fd = -1;
   if (r->created) {
     if (!ok) unlinkat(r->dirfd, r->target.c_str(), 0);
   } else if (!r->in_place) {
@@ -258,6 +265,7 @@ int vfs_replace_finish(vfs_replace* r, bool ok) {
     if (ok) unlinkat(r->dirfd, r->backup.c_str(), 0);
     else restore_backup(r);  // a backup that could not go back stays beside
   }
+  r->target.clear();  // ended: a second call finds nothing to do
   errno = saved;
   return ok ? 0 : -1;
 }

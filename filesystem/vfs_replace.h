@@ -60,8 +60,13 @@ int vfs_replace_begin(vfs_replace* r, const char* path, mode_t new_mode, bool re
 // Ends a replacement and closes fd. With `ok` the new contents are flushed
 // to the disk and put in place; without it (or when that fails) the old
 // file stays as it was (an in-place write gets its old data back) and -1 is
-// returned. 0 when the new contents are in place.
+// returned. 0 when the new contents are in place. A writer may hand fd to a
+// stream that closes it (fd set to -1 then); it must then have flushed the
+// data to the disk itself where vfs_replace_needs_sync says so.
 int vfs_replace_finish(vfs_replace* r, bool ok);
+// Whether the new contents must reach the disk before they take the old
+// ones' place (an existing regular file is replaced).
+bool vfs_replace_needs_sync(const vfs_replace* r);
 
 // Writes `size` bytes as the whole new contents of `path` under the rule
 // above. `mode` 0 keeps an existing file's permission bits (0644 for a new

@@ -3,6 +3,9 @@
 // walks over a file system.
 #include "filesystem/vfs_tree.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -73,6 +76,45 @@ bool same_text(uint32_t layout, const wchar_t* name, const wchar_t* text, size_t
   return name[length] == 0;
 }
 
+// The node array and the name pool of a big tree (a listing of many
+// thousand members) live in a mapping of their own, grown with mremap: the
+// kernel moves the pages instead of copying them into new memory, so a
+// listing touches its final size once instead of every size it grew
+// through (page faults are most of the cost of reading a long listing).
+// Smaller arrays are the allocator's. Whether an array is mapped follows
+// from its size in bytes alone.
+constexpr size_t kMappedArray = 1 << 20;
+
+size_t page_rounded(size_t bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// Resizes an array of old_bytes to new_bytes (both nonzero or old_bytes 0
+// with a null array); the array, or null with the old one still valid.
+void* resize_array(void* array, size_t old_bytes, size_t new_bytes) {
+  const bool was_mapped = array && old_bytes >= kMappedArray;
+  const bool mapped = new_bytes >= kMappedArray;
+  if (!was_mapped && !mapped) return std::realloc(array, new_bytes);
+  if (was_mapped && mapped) {
+    void* moved = mremap(array, page_rounded(old_bytes), page_rounded(new_bytes), MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : moved;
+  }
+  void* fresh = mapped ? mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                       : std::malloc(new_bytes);
+  if (fresh == MAP_FAILED || !fresh) return nullptr;
+  if (array) std::memcpy(fresh, array, old_bytes < new_bytes ? old_bytes : new_bytes);
+  if (was_mapped) munmap(array, page_rounded(old_bytes));
+  else std::free(array);
+  return fresh;
+}
+
+void release_array(void* array, size_t bytes) {
+  if (array && bytes >= kMappedArray) munmap(array, page_rounded(bytes));
+  else std::free(array);
+}
+
 bool grow_nodes(vfs_tree* t) {
   if (t->count < t->capacity) return true;
   // Links are 32-bit indexes.
@@ -85,7 +127,7 @@ bool grow_nodes(vfs_tree* t) {
   // at most a third of the array unused.
   size_t capacity = t->capacity < 64 ? 64 : t->capacity + t->capacity / 2;
   if (capacity > limit) capacity = limit;
-  void* grown = std::realloc(t->nodes, capacity * sizeof(vfs_node));
+  void* grown = resize_array(t->nodes, t->capacity * sizeof(vfs_node), capacity * sizeof(vfs_node));
   if (!grown) {
     errno = ENOMEM;
     return false;
@@ -106,7 +148,7 @@ bool store_name(vfs_tree* t, const wchar_t* text, size_t length, uint32_t* offse
     size_t capacity = t->names_capacity < 1024 ? 1024 : t->names_capacity + t->names_capacity / 2;
     if (capacity < need) capacity = need;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    void* grown = std::realloc(t->names, capacity * sizeof(wchar_t));
+    void* grown = resize_array(t->names, t->names_capacity * sizeof(wchar_t), capacity * sizeof(wchar_t));
     if (!grown) {
       errno = ENOMEM;
       return false;
@@ -159,13 +201,14 @@ int32_t add_node(vfs_tree* t, const vfs_entry_fields* fields, const wchar_t* tex
 // Gives back the unused ends of the arrays once a tree is complete.
 void shrink(vfs_tree* t) {
   if (t->count && t->count < t->capacity) {
-    if (void* p = std::realloc(t->nodes, t->count * sizeof(vfs_node))) {
+    if (void* p = resize_array(t->nodes, t->capacity * sizeof(vfs_node), t->count * sizeof(vfs_node))) {
       t->nodes = static_cast<vfs_node*>(p);
       t->capacity = t->count;
     }
   }
   if (t->names_used && t->names_used < t->names_capacity) {
-    if (void* p = std::realloc(t->names, t->names_used * sizeof(wchar_t))) {
+    if (void* p = resize_array(t->names, t->names_capacity * sizeof(wchar_t),
+                               t->names_used * sizeof(wchar_t))) {
       t->names = static_cast<wchar_t*>(p);
       t->names_capacity = t->names_used;
     }
@@ -187,8 +230,8 @@ void vfs_tree_free(vfs_tree** tree) {
   if (!tree || !*tree) return;
   vfs_tree* t = *tree;
   *tree = nullptr;
-  std::free(t->nodes);
-  std::free(t->names);
+  release_array(t->nodes, t->capacity * sizeof(vfs_node));
+  release_array(t->names, t->names_capacity * sizeof(wchar_t));
   std::free(t);
 }
 

@@ -1,5 +1,5 @@
-// Archive helpers: heap copies, locator arrays and
-// the memory routines.
+// Archive helpers: heap copies, locator arrays, the memory routines and
+// the read cache.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_readcache.h"
 #include "archive/archive_util.h"
+#include "archive_test_util.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_tree.h"
 
@@ -180,4 +182,84 @@ TEST(Memory, ReadIntoBuffer) {
     }
     std::free(kept);
   }
+}
+
+namespace {
+
+// A byte-I/O table that counts the reads reaching the container below it.
+struct CountingTable {
+  explicit CountingTable(const vfs_io_callbacks* below) : inner(below), table(*below) {
+    table.opaque = this;
+    table.read = [](void* opaque, void* stream, void* buffer, size_t count) {
+      auto* self = static_cast<CountingTable*>(opaque);
+      ++self->reads;
+      return self->inner->read(self->inner->opaque, stream, buffer, count);
+    };
+    table.write = [](void* opaque, void* stream, const void* buffer, size_t count) {
+      auto* self = static_cast<CountingTable*>(opaque);
+      return self->inner->write(self->inner->opaque, stream, buffer, count);
+    };
+    table.seek = [](void* opaque, void* stream, int64_t offset, int origin) {
+      auto* self = static_cast<CountingTable*>(opaque);
+      return self->inner->seek(self->inner->opaque, stream, offset, origin);
+    };
+    table.tell = [](void* opaque, void* stream) {
+      auto* self = static_cast<CountingTable*>(opaque);
+      return self->inner->tell(self->inner->opaque, stream);
+    };
+    table.error = [](void* opaque, void* stream) {
+      auto* self = static_cast<CountingTable*>(opaque);
+      return self->inner->error ? self->inner->error(self->inner->opaque, stream) : 0;
+    };
+  }
+  const vfs_io_callbacks* inner;
+  vfs_io_callbacks table;
+  size_t reads = 0;
+};
+
+}  // namespace
+
+// A reader that goes back and forth between two places of a container (a
+// zip's central directory and its members' data) keeps a window on each:
+// the container is read once per window, not once per record; what it
+// serves is the container's bytes, and writes drop what they cover.
+TEST(ReadCache, KeepsAWindowOnEachPlaceAReaderReturnsTo) {
+  const std::string bytes = pvx_test::noise_bytes(1 << 20, 9);
+  pvx_test::MemoryStream memory(bytes);
+  CountingTable counting(memory.table());
+  archive_readcache cache(&counting.table, memory.stream(), 4096);
+  const uint64_t head = 1000, tail = bytes.size() - 20000;
+  char record[64];
+  for (uint64_t i = 0; i < 40; ++i) {
+    ASSERT_TRUE(cache.read_at(tail + i * 64, record, sizeof record));
+    ASSERT_EQ(0, std::memcmp(record, bytes.data() + tail + i * 64, sizeof record));
+    ASSERT_TRUE(cache.read_at(head + i * 64, record, sizeof record));
+    ASSERT_EQ(0, std::memcmp(record, bytes.data() + head + i * 64, sizeof record));
+  }
+  // 40 records of 64 bytes on each side fit one window of 4 KiB each.
+  EXPECT_EQ(2u, counting.reads);
+
+  // A record across the end of a window, and a read larger than a window.
+  ASSERT_TRUE(cache.read_at(head + 4096 - 10, record, sizeof record));
+  EXPECT_EQ(0, std::memcmp(record, bytes.data() + head + 4096 - 10, sizeof record));
+  std::string big(10000, '\0');
+  ASSERT_TRUE(cache.read_at(500000, big.data(), big.size()));
+  EXPECT_TRUE(big == bytes.substr(500000, big.size()));
+  ASSERT_FALSE(cache.read_at(bytes.size() - 10, record, sizeof record));
+}
+
+TEST(ReadCache, WritesDropWhatTheyCover) {
+  pvx_test::MemoryStream memory(std::string(20000, 'a'));
+  archive_readcache cache(memory.table(), memory.stream(), 4096);
+  char seen[8];
+  ASSERT_TRUE(cache.read_at(100, seen, 8));
+  ASSERT_TRUE(cache.read_at(12000, seen, 8));
+  cache.seek(104, 0);
+  ASSERT_EQ(4u, cache.write("bbbb", 4));
+  cache.seek(11998, 0);
+  ASSERT_EQ(4u, cache.write("cccc", 4));
+  ASSERT_TRUE(cache.read_at(100, seen, 8));
+  EXPECT_EQ(std::string("aaaabbbb"), std::string(seen, 8));
+  ASSERT_TRUE(cache.read_at(12000, seen, 8));
+  EXPECT_EQ(std::string("ccaaaaaa"), std::string(seen, 8));
 }

@@ -146,6 +146,13 @@ TEST(TreeNodes, ANodeCostsFarLessThanAnEntry) {
   const double per_node = double(vfs_tree_memory(t) - name_bytes) / double(t->count);
   EXPECT_LE(per_node, 200.0);
   EXPECT_EQ(t->count, 100100u);
+  // Nodes and names came through every move of their growing arrays.
+  for (int i = 0; i < 100000; i += 997) {
+    std::wstring name = L"d" + std::to_wstring(i % 100) + L"/file" + std::to_wstring(i);
+    int32_t node = vfs_tree_find(t, name.c_str());
+    ASSERT_GE(node, 0) << i;
+    EXPECT_EQ(vfs_tree_name(t, node), L"file" + std::to_wstring(i));
+  }
 }
 
 TEST(TreeNodes, AReservedTreeIsBuiltWithoutMovingItsArrays) {
