@@ -694,6 +694,55 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
   EnableDriver(&g_hostFsType);
 }
 
+// Enter goes into a RAR archive, a cabinet and an ARJ archive as into
+// folders (and into their folders); ".." leaves each, the cursor back on it.
+TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
+  archive_register_drivers();
+  for (int row : {VFS_ROW_RAR, VFS_ROW_CAB, VFS_ROW_ARJ}) EnableDriver(g_vfsDrivers[row].type);
+  make_dir(dir_.file("src"));
+  make_dir(dir_.file("src/docs"));
+  pvx_test::write_file(dir_.file("src/docs/readme.txt"), "read me\n");
+  pvx_test::write_file(dir_.file("src/top.txt"), "top\n");
+  const std::string make =
+      "cp " + pvx_test::source_path("tests/archive/fixtures/rar/rar.rar") + " " + root_ +
+      "/a.rar && cd " + dir_.file("src") + " && gcab -cz " + root_ +
+      "/b.cab top.txt docs/readme.txt && arj a -r -y " + root_ + "/c.arj top.txt docs >/dev/null";
+  ASSERT_EQ(0, system(make.c_str()));
+  ASSERT_TRUE(Open(root_));
+  struct Case {
+    const char* archive;
+    std::vector<std::wstring> rows;     // inside, in the pane's order
+    const char* folder;                 // entered and left inside
+    std::vector<std::wstring> inside;   // that folder's rows
+  } cases[] = {
+      {"a.rar", {L"..", L"testdir", L"testemptydir", L"test.txt", L"testlink"}, "testdir",
+       {L"..", L"test.txt"}},
+      {"b.cab", {L"..", L"docs", L"top.txt"}, "docs", {L"..", L"readme.txt"}},
+      {"c.arj", {L"..", L"docs", L"top.txt"}, "docs", {L"..", L"readme.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ASSERT_TRUE(pane_->SelectItemByName(c.archive));
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 2000);
+    EXPECT_TRUE(pane_->GetDirectoryPath().Contains(c.archive)) << pane_->GetDirectoryPath();
+    EXPECT_EQ(Rows(), c.rows);
+    ASSERT_TRUE(pane_->SelectItemByName(c.folder));
+    Key(WXK_RETURN);
+    EXPECT_EQ(Rows(), c.inside);
+    pane_->SetCurrentRow(0);
+    Key(WXK_RETURN);
+    EXPECT_EQ(Current(), pvx_name_from_native(c.folder));
+    pane_->SetCurrentRow(0);
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 2000);
+    EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
+    EXPECT_EQ(Current(), pvx_name_from_native(c.archive));
+  }
+  ResetEnabledDrivers();
+  EnableDriver(&g_hostFsType);
+}
+
 TEST_F(PaneTest, NamesThatAreNotUtf8AreListedAndRenamed) {
   pvx_test::write_file(root_ + "/bad\xff.txt", "x");
   ASSERT_TRUE(Open(root_));
