@@ -711,11 +711,11 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
   ASSERT_TRUE(Open(root_));
   struct Case {
     const char* archive;
-    std::vector<std::wstring> rows;     // inside, in the pane's order
+    std::vector<std::wstring> rows;     // inside, in the pane's order (names without a type first)
     const char* folder;                 // entered and left inside
     std::vector<std::wstring> inside;   // that folder's rows
   } cases[] = {
-      {"a.rar", {L"..", L"testdir", L"testemptydir", L"test.txt", L"testlink"}, "testdir",
+      {"a.rar", {L"..", L"testdir", L"testemptydir", L"testlink", L"test.txt"}, "testdir",
        {L"..", L"test.txt"}},
       {"b.cab", {L"..", L"docs", L"top.txt"}, "docs", {L"..", L"readme.txt"}},
       {"c.arj", {L"..", L"docs", L"top.txt"}, "docs", {L"..", L"readme.txt"}},
