@@ -19,6 +19,7 @@
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_file.h"
+#include "platform/fsname.h"
 
 namespace {
 
@@ -131,17 +132,32 @@ bool write_back(vfs_fs* fs, const wchar_t* name, const vfs_membuf& bytes) {
   vfs_file* out = fs->type->open_file(fs, name, VFS_MODE_NEW, nullptr);
   if (!out) return false;
   bool ok = out->ops->write(out, bytes.data, bytes.size) == bytes.size;
+  int error = ok ? 0 : errno;
   // Given up, a disk file's close drops the new bytes and keeps the old image.
   if (!ok) vfs_file_abandon(out);
-  return out->ops->close(&out) == 0 && ok;
+  if (out->ops->close(&out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  errno = error;  // the first failure is the one the user is told
+  return ok;
+}
+
+// The image's file name, as the user knows it.
+const wchar_t* image_name(const dsk_fs* f) {
+  const wchar_t* name = f->root_path;
+  for (const wchar_t* p = f->root_path; *p; ++p)
+    if (*p == L'/' || *p == L'\\') name = p + 1;
+  return name;
 }
 
 bool ask_to_save(const dsk_fs* f) {
   if (!f->from_file || !g_vfsSaveChangesPrompt) return true;
-  const wchar_t* name = f->root_path;
-  for (const wchar_t* p = f->root_path; *p; ++p)
-    if (*p == L'/' || *p == L'\\') name = p + 1;
-  return g_vfsSaveChangesPrompt(name) != 0;
+  return g_vfsSaveChangesPrompt(image_name(f)) != 0;
+}
+
+void tell_not_saved(const dsk_fs* f, const wchar_t* reason) {
+  if (g_vfsWriteBackFailed) g_vfsWriteBackFailed(image_name(f), reason);
 }
 
 // ---- descriptor slots ----------------------------------------------------------------
@@ -161,13 +177,18 @@ vfs_file* dsk_fs_detach(vfs_fs** fs) {
     bool ok = made && container->ops->write(container, saved.data, saved.size) == saved.size;
     container = archive_writer_container(f, container, ok);
     if (container) container->ops->close(&container);
+  } else if (save && !made) {
+    tell_not_saved(f, L"the changed image could not be put together");
   } else if (made) {
     // The container is closed before its file is replaced; the image lives
     // on in memory until the new file is complete.
     vfs_fs* where = container->fs;
     std::wstring name = container->name;
     container->ops->close(&container);
-    write_back(where, name.c_str(), saved);
+    if (!write_back(where, name.c_str(), saved)) {
+      const int error = errno;
+      tell_not_saved(f, pvx_name_from_native(strerror(error)).c_str());
+    }
   }
   free(saved.data);
   vfs_fs_free(f);

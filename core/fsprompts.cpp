@@ -13,4 +13,22 @@ int ConfirmSaveChanges(const wchar_t* name) {
   return wxMessageBox(text, GetAppName(), wxYES_NO | wxICON_QUESTION, parent) == wxYES ? 1 : 0;
 }
 
-void InstallFileSystemPrompts() { g_vfsSaveChangesPrompt = ConfirmSaveChanges; }
+void TellWriteBackFailed(const wchar_t* name, const wchar_t* reason) {
+  wxString text = wxString::Format(GetMessageText(321), wxString(name ? name : L""));
+  if (reason && *reason) text << L"\n" << reason;
+  // A release on a worker's thread tells it once the main thread is free:
+  // the news needs no answer, and the toolkit is used on one thread only.
+  auto show = [text] {
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageBox(text, GetAppName(), wxOK | wxICON_ERROR, parent);
+  };
+  if (wxIsMainThread())
+    show();
+  else if (wxTheApp)
+    wxTheApp->CallAfter(show);
+}
+
+void InstallFileSystemPrompts() {
+  g_vfsSaveChangesPrompt = ConfirmSaveChanges;
+  g_vfsWriteBackFailed = TellWriteBackFailed;
+}

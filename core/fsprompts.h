@@ -6,5 +6,9 @@
 // question box on the top window. 1 for Yes, 0 otherwise.
 int ConfirmSaveChanges(const wchar_t* name);
 
+// Tells that a changed image (its file name) could not be written back and
+// why: message 321 with the reason, on the main thread.
+void TellWriteBackFailed(const wchar_t* name, const wchar_t* reason);
+
 // Installs the prompts above as the library's hooks.
 void InstallFileSystemPrompts();

@@ -8,6 +8,7 @@
 
 vfs_password_prompt g_vfsPasswordPrompt = nullptr;
 int (*g_vfsSaveChangesPrompt)(const wchar_t* name) = nullptr;
+void (*g_vfsWriteBackFailed)(const wchar_t* name, const wchar_t* reason) = nullptr;
 const wchar_t* g_vfsPresetPassword = nullptr;
 const wchar_t* g_vfsPackPassword = nullptr;
 

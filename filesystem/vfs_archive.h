@@ -1,4 +1,5 @@
 // What archive drivers share with the program: the password and save hooks
+// (and the news of a failed save)
 // that the application fills at start-up and the pack runner sets around a
 // pack, and the pack parameters handed to a driver that creates an archive.
 #pragma once
@@ -40,6 +41,11 @@ struct vfs_pack_options {
 // back, with the image's file name: nonzero to save. Installed by the
 // program; with none installed changes are saved.
 extern int (*g_vfsSaveChangesPrompt)(const wchar_t* name);
+
+// Tells the user that a changed image could not be written back (its file
+// name, the reason); the file is left as it was before the changes. Installed
+// by the program; may be called on any thread.
+extern void (*g_vfsWriteBackFailed)(const wchar_t* name, const wchar_t* reason);
 
 // A password for a member: the preset one first (unless it was already
 // tried), else the prompt. True with *password set (UTF-8 bytes), false when

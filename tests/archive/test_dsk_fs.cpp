@@ -3,6 +3,9 @@
 // (read again by cpmtools), the save prompt, new images of each kind.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -136,6 +139,50 @@ TEST(DskFs, ChangesAreWrittenBackAndCpmtoolsReadsThem) {
   EXPECT_TRUE(pvx_test::read_file(d.dir.file("b.bin")).substr(0, 3000) == pattern(3000, 3000));
   // Always written back in the extended format, whatever it was read in.
   EXPECT_EQ(pvx_test::read_file(d.image).substr(0, 8), "EXTENDED");
+}
+
+// A write-back that fails (the file-size limit stops it here, as a full disk
+// would) leaves the image file as it was, no half-written file beside it, and
+// tells the user which image was not saved and why.
+TEST(DskFs, AFailedWriteBackKeepsTheImageAndTellsTheUser) {
+  Disk d;
+  Context c;
+  const std::string before = pvx_test::read_file(d.image);
+  auto entries = [&d] {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(d.dir.path().c_str())) {
+      while (dirent* e = readdir(dir)) names.insert(e->d_name);
+      closedir(dir);
+    }
+    return names;
+  };
+  const std::set<std::string> files = entries();
+  static std::wstring name, reason;
+  static int told;
+  told = 0;
+  g_vfsWriteBackFailed = [](const wchar_t* n, const wchar_t* r) {
+    ++told;
+    name = n;
+    reason = r ? r : L"";
+  };
+  vfs_fs* fs = enter(c, d.image);
+  ASSERT_NE(fs, nullptr);
+  ASSERT_TRUE(write_all(fs, L"NEW.TXT", pattern(3000, 9)));
+  rlimit saved{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  sighandler_t old = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  fs->type->release(&fs);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old);
+  g_vfsWriteBackFailed = nullptr;
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(name, L"disk.dsk");
+  EXPECT_NE(reason.find(L"too large"), std::wstring::npos) << std::string(reason.begin(), reason.end());
+  EXPECT_TRUE(pvx_test::read_file(d.image) == before);
+  EXPECT_EQ(entries(), files);
 }
 
 TEST(DskFs, TheSavePromptDecidesAndAnUnchangedOpenForWritingCounts) {

@@ -4,6 +4,8 @@
 #include "panes/pane.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -623,7 +625,8 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
 // Enter goes into a CD image (and its boot images) and into a CPC disk image
 // (and its user areas); ".." leaves each. A CPC image changed in the pane asks
 // the program's save question when it is left: No keeps the file as it was,
-// Yes writes the change back where cpmtools read it.
+// Yes writes the change back where cpmtools read it, and a save that fails
+// keeps the file and tells the user.
 TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
   archive_register_drivers();
   for (int row : {VFS_ROW_ISO, VFS_ROW_DSK}) EnableDriver(g_vfsDrivers[row].type);
@@ -681,6 +684,28 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
     EXPECT_EQ(reply.lastMessage, "disk.dsk is modified - save changes ?");
   }
   EXPECT_NE(pvx_test::read_file(disk), before);
+
+  // Saving a change the disk cannot take (the file-size limit stands in for a
+  // full disk) keeps the image as it was and says so after the question.
+  const std::string saved = pvx_test::read_file(disk);
+  enter("disk.dsk");
+  ASSERT_TRUE(pane_->SelectItemByName("NEW.TXT"));
+  ASSERT_TRUE(pane_->RenameCurrent("LOST.TXT"));
+  {
+    rlimit limit{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    const rlimit normal = limit;
+    limit.rlim_cur = 4096;
+    sighandler_t old = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    pvx_test::ModalAnswer reply(wxID_YES);
+    leave("disk.dsk");
+    setrlimit(RLIMIT_FSIZE, &normal);
+    signal(SIGXFSZ, old);
+    EXPECT_EQ(reply.count, 2);
+    EXPECT_TRUE(reply.lastMessage.StartsWith("Failed to save file disk.dsk\n")) << reply.lastMessage;
+  }
+  EXPECT_TRUE(pvx_test::read_file(disk) == saved);
   std::string listed;
   FILE* ls = popen(("cpmls -f cpcdata -T edsk " + disk + " 2>&1").c_str(), "r");
   ASSERT_NE(ls, nullptr);
