@@ -146,6 +146,52 @@ std::string Utf8(const wxString& text) {
 
 wxString PasswordAccount(int key) { return "settings/" + K(key); }
 
+// A favourite ("folder|alias") and a drive's working folder ("drive|folder")
+// keep two fields in one list item. A name may hold '|': such an item is
+// written in the escaped form of the string lists (it starts with '|'); every
+// other item keeps the plain form earlier runs wrote, so those files and
+// these read alike.
+wxString JoinFields(const wxString& first, const wxString& second) {
+  if (!first.empty() && first.Find('|') == wxNOT_FOUND && second.Find('|') == wxNOT_FOUND)
+    return first + "|" + second;
+  wxArrayString fields;
+  fields.Add(first);
+  fields.Add(second);
+  return JoinStringList(fields, '|');
+}
+
+// Which '|' of a plain item with more than one separates the fields. Earlier
+// runs wrote such items unescaped: a favourite's folder is likelier to hold
+// '|' than its typed alias, a drive's mount point less likely than the
+// folder below it.
+enum PlainSplit { kFoldersHoldBars, kDrivesHoldNoBars };
+
+// False for an empty item or one without a first field.
+bool SplitFields(const wxString& item, wxString& first, wxString& second, PlainSplit plain) {
+  first.clear();
+  second.clear();
+  if (item.StartsWith("|")) {
+    wxArrayString fields;
+    SplitStringList(item, '|', fields);
+    if (!fields.empty()) first = fields[0];
+    if (fields.size() > 1) second = fields[1];
+  } else {
+    const int bar = item.Find('|', plain == kFoldersHoldBars);
+    first = bar == wxNOT_FOUND ? item : item.Left(bar);
+    if (bar != wxNOT_FOUND) second = item.Mid(bar + 1);
+  }
+  return !first.empty();
+}
+
+// An empty password is one the user cleared: it leaves the keeper.
+void KeepPassword(const PasswordKeeper& keeper, int key, const wxString& value) {
+  if (value.empty()) {
+    if (keeper.remove) keeper.remove(PasswordAccount(key));
+  } else if (keeper.store) {
+    keeper.store(PasswordAccount(key), value);
+  }
+}
+
 // The two debug passwords. A value an older run left in the store in clear
 // is moved to the keeper and removed from the store.
 void LoadPasswords(wxConfigBase* config, COptions& options, const OptionsModuleState& state) {
@@ -160,8 +206,7 @@ void LoadPasswords(wxConfigBase* config, COptions& options, const OptionsModuleS
       config->DeleteEntry(K(row.key), false);
       if (clear.length() >= kPasswordLimit) clear.Truncate(kPasswordLimit - 1);
       *row.value = clear;
-      if (!clear.empty() && state.passwords.store)
-        state.passwords.store(PasswordAccount(row.key), clear);
+      KeepPassword(state.passwords, row.key, clear);
       continue;
     }
     wxString kept;
@@ -183,6 +228,10 @@ PasswordKeeper SecretStorePasswordKeeper() {
   keeper.store = [](const wxString& name, const wxString& value) {
     return pvx_secret_store(Utf8(name), Utf8(GetAppName() + " " + name), Utf8(value)) ==
            PVX_SECRET_OK;
+  };
+  keeper.remove = [](const wxString& name) {
+    const int result = pvx_secret_clear(Utf8(name));
+    return result == PVX_SECRET_OK || result == PVX_SECRET_NOT_FOUND;
   };
   return keeper;
 }
@@ -223,7 +272,9 @@ void SetFolderOrDefault(wxFileName& folder, int kind) {
 bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& state) {
   if (!config) return true;
 
-  // 1-7: "Settings"
+  // General settings: the day of the first session, search mode, display
+  // switches, tray, mouse buttons, hot key, media and web types, folders,
+  // backup command and path separator.
   Enter(config, CFG_GROUP_SETTINGS);
   {
     wxDateTime stored = state.firstSessionToday;
@@ -277,19 +328,21 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
     if (!slash.empty()) options.separator = slash[0];
   }
 
-  // 8-9
+  // Main-window switches, the switches of features on trial and the 7-Zip
+  // stream choice.
   Enter(config, CFG_GROUP_MAINWND);
   ReadWords(config, kMainWndWords, options);
   Enter(config, CFG_GROUP_TEST);
   ReadWords(config, kTestWords, options);
   ReadInt(config, CFG_KEY_7ZSTREAM, state.packer7zStream);
 
-  // 10
+  // Plug-ins: the content plug-ins' switch and their folder.
   Enter(config, CFG_GROUP_PLUGIN);
   ReadInt(config, CFG_KEY_ENABLEWDX, options.words[OPT_WDX]);
   ReadFolder(config, CFG_KEY_PLUGIN_FOLDER, options.pluginFolder, STD_FOLDER_PLUGINS);
 
-  // 11: the first run of this store
+  // Whether this is the first run on this store: the mark is read, then set
+  // for the runs after it.
   Enter(config, CFG_GROUP_RUNONCE);
   {
     int first = 1;
@@ -299,7 +352,8 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
     state.firstRun = first != 0;
   }
 
-  // 12
+  // Debugging: the two passwords (kept outside the settings) and the log
+  // file.
   Enter(config, CFG_GROUP_DEBUG);
   LoadPasswords(config, options, state);
   {
@@ -312,32 +366,32 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
     options.logPath = log;
   }
 
-  // 13-14: lists at the root
+  // Favourites and the working folder of each drive: lists at the root.
   EnterRoot(config);
   {
     wxArrayString items;
     if (ReadStringList(config, ConfigGroupPath(CFG_GROUP_FAVORITES), items, 0)) {
       state.favorites.clear();
       for (const wxString& item : items) {
-        const wxArrayString parts = wxStringTokenize(item, "|", wxTOKEN_RET_EMPTY_ALL);
-        if (parts.empty()) continue;
         StoredFavorite favorite;
-        favorite.folder = parts[0];
-        if (parts.size() == 2) favorite.alias = parts[1];
-        state.favorites.push_back(favorite);
+        if (SplitFields(item, favorite.folder, favorite.alias, kFoldersHoldBars))
+          state.favorites.push_back(favorite);
       }
     }
     items.clear();
     EnterRoot(config);
     if (ReadStringList(config, ConfigGroupPath(CFG_GROUP_WORKDIR), items, 0)) {
       for (const wxString& item : items) {
-        const wxArrayString parts = wxStringTokenize(item, "|", wxTOKEN_RET_EMPTY_ALL);
-        if (parts.size() == 2) state.workDirs[parts[0]] = parts[1];
+        wxString drive;
+        wxString folder;
+        if (SplitFields(item, drive, folder, kDrivesHoldNoBars) && !folder.empty())
+          state.workDirs[drive] = folder;
       }
     }
   }
 
-  // 15-16
+  // Colour scheme, display switches, and each font with the colours kept
+  // beside it.
   Enter(config, CFG_GROUP_VISUALSTATE);
   ReadInt(config, CFG_KEY_COLOR_SCHEME, options.schemeIndex);
   if (options.schemeIndex < 0 || options.schemeIndex >= COLOR_SCHEME_COUNT) options.schemeIndex = 0;
@@ -355,7 +409,7 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
     }
   }
 
-  // 17-18
+  // Key bar colours, then each viewer's switches and colours.
   Enter(config, CFG_GROUP_KEYBAR);
   ReadInt(config, CFG_KEY_KEYBAR_DEFAULTCOLOR, options.keybarDefaultColours);
   EnterChild(config, CFG_GROUP_VIEWERS, CFG_GROUP_VIEWER_EDITOR);
@@ -392,7 +446,8 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
   ReadColourScheme(config, &options.viewerColours.text, &options.viewerColours.back0,
                    &options.viewerColours.back1, wxString());
 
-  // 19: external tools
+  // External tools: a tool without a path gets the program found for its
+  // kind.
   for (int t = 0; t < TOOL_COUNT; ++t) {
     ToolEntry& tool = options.tools[t];
     EnterChild(config, CFG_GROUP_TOOLS, kToolGroups[t]);
@@ -422,7 +477,7 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
     tool.path = path;
   }
 
-  // 20-22
+  // Confirmations, automatic mounting and each file-system driver's switch.
   Enter(config, CFG_GROUP_CONFIRM);
   ReadWords(config, kConfirmWords, options);
   Enter(config, CFG_GROUP_MOUNT);
@@ -436,8 +491,7 @@ bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& st
     if (state.driverSwitches[row] && driver.type) EnableDriver(driver.type);
   }
 
-  // 23
-  Enter(config, CFG_GROUP_WNDPOS);
+  // Callers find the store at its root.
   EnterRoot(config);
   return true;
 }
@@ -472,23 +526,19 @@ void SaveOptions(wxConfigBase* config, const COptions* options, const OptionsMod
   WriteInt(config, CFG_KEY_7ZSTREAM, state.packer7zStream);
   Enter(config, CFG_GROUP_DEBUG);
   config->Write(K(CFG_KEY_LOGPATH), o.logPath);
-  if (state.passwords.store) {
-    if (!o.passwordDebug.empty())
-      state.passwords.store(PasswordAccount(CFG_KEY_PASSWORD_DEBUG), o.passwordDebug);
-    if (!o.passwordZip.empty())
-      state.passwords.store(PasswordAccount(CFG_KEY_PASSWORD_ZIP), o.passwordZip);
-  }
+  KeepPassword(state.passwords, CFG_KEY_PASSWORD_DEBUG, o.passwordDebug);
+  KeepPassword(state.passwords, CFG_KEY_PASSWORD_ZIP, o.passwordZip);
 
   EnterRoot(config);
   {
     wxArrayString items;
     for (const StoredFavorite& favorite : state.favorites)
-      items.Add(wxString::Format("%s|%s", favorite.folder, favorite.alias));
+      items.Add(JoinFields(favorite.folder, favorite.alias));
     WriteStringList(config, ConfigGroupPath(CFG_GROUP_FAVORITES), items, 0);
     EnterRoot(config);
     items.clear();
     for (const auto& entry : state.workDirs.entries())
-      items.Add(wxString::Format("%s|%s", entry.first, entry.second));
+      items.Add(JoinFields(entry.first, entry.second));
     WriteStringList(config, ConfigGroupPath(CFG_GROUP_WORKDIR), items, 0);
   }
 

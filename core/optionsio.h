@@ -35,10 +35,12 @@ struct PackerExtension {
 
 // Where the two debug passwords come from and go to. They are never written
 // to the settings store: by default they live in the desktop's secret store
-// (nothing is kept where none runs).
+// (nothing is kept where none runs). A password the user cleared is
+// removed, so that it does not come back at the next start.
 struct PasswordKeeper {
   std::function<bool(const wxString& name, wxString& value)> lookup;
   std::function<bool(const wxString& name, const wxString& value)> store;
+  std::function<bool(const wxString& name)> remove;
 };
 PasswordKeeper SecretStorePasswordKeeper();
 

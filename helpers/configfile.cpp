@@ -58,7 +58,27 @@ wxFileName GetConfigFileName(int kind) {
   }
 }
 
+namespace {
+
+// The toolkit's reader checks what a hand-edited file may well hold (a line
+// "=x" without a key) with an assertion, which would stop the start with a
+// dialog. Such a line names nothing that can be read: it is ignored.
+void IgnoreSettingsFileAssertion(const wxString&, int, const wxString&, const wxString&,
+                                 const wxString&) {}
+
+class SettingsFileReading {
+ public:
+  SettingsFileReading() : previous_(wxSetAssertHandler(&IgnoreSettingsFileAssertion)) {}
+  ~SettingsFileReading() { wxSetAssertHandler(previous_); }
+
+ private:
+  wxAssertHandler_t previous_;
+};
+
+}  // namespace
+
 wxFileConfig* CreateFileConfig(const wxFileName& fileName) {
+  SettingsFileReading reading;
   if (fileName.IsOk() && !fileName.GetFullPath().empty()) {
     return new wxFileConfig(wxEmptyString, wxEmptyString, fileName.GetFullPath(), wxEmptyString,
                             wxCONFIG_USE_LOCAL_FILE, wxConvAuto());

@@ -20,7 +20,9 @@ bool NeedsEscaping(const wxArrayString& list, wxChar separator) {
   return false;
 }
 
-wxString JoinList(const wxArrayString& list, wxChar separator) {
+}  // namespace
+
+wxString JoinStringList(const wxArrayString& list, wxChar separator) {
   wxString value;
   const bool escaped = NeedsEscaping(list, separator);
   const wxChar escape = EscapeFor(separator);
@@ -39,7 +41,7 @@ wxString JoinList(const wxArrayString& list, wxChar separator) {
   return value;
 }
 
-void SplitList(const wxString& value, wxChar separator, wxArrayString& list) {
+void SplitStringList(const wxString& value, wxChar separator, wxArrayString& list) {
   list.clear();
   if (!value.empty() && value[0] == separator) {
     const wxChar escape = EscapeFor(separator);
@@ -66,6 +68,8 @@ void SplitList(const wxString& value, wxChar separator, wxArrayString& list) {
   }
 }
 
+namespace {
+
 wxString ColourKey(const wxString& prefix, const char* name) {
   return prefix.empty() ? wxString(name) : prefix + "_" + name;
 }
@@ -81,7 +85,7 @@ void TrimHistory(wxArrayString& list, int maximum) {
 bool WriteStringList(wxConfigBase* config, const wxString& key, const wxArrayString& list,
                      wxChar separator) {
   if (!config) return false;
-  if (separator) return config->Write(key, JoinList(list, separator));
+  if (separator) return config->Write(key, JoinStringList(list, separator));
 
   // The path goes back to where it was, whatever depth the key has.
   const wxString oldPath = config->GetPath();
@@ -100,7 +104,7 @@ bool ReadStringList(wxConfigBase* config, const wxString& key, wxArrayString& li
   if (separator) {
     wxString value;
     if (!config->Read(key, &value)) return false;
-    SplitList(value, separator, list);
+    SplitStringList(value, separator, list);
     return true;
   }
   const wxString oldPath = config->GetPath();

@@ -23,6 +23,12 @@ class wxComboBox;
 class wxConfigBase;
 class wxItemContainer;
 
+// The one-value layout on its own, for a record of several fields kept in
+// one item of a list: JoinStringList makes the text WriteStringList writes,
+// SplitStringList reads it back (a plain join or the escaped form).
+wxString JoinStringList(const wxArrayString& list, wxChar separator);
+void SplitStringList(const wxString& value, wxChar separator, wxArrayString& list);
+
 bool WriteStringList(wxConfigBase* config, const wxString& key, const wxArrayString& list,
                      wxChar separator);
 // Replaces the list when the value (or "MRUList") is present; false and the

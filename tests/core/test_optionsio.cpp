@@ -59,6 +59,10 @@ class OptionsIoTest : public ::testing::Test {
       secrets_[name] = value;
       return true;
     };
+    state_.passwords.remove = [this](const wxString& name) {
+      secrets_.erase(name);
+      return true;
+    };
   }
   OptionsModuleState MakeState() {
     OptionsModuleState state;
@@ -125,11 +129,14 @@ void FillNonDefault(COptions& o, OptionsModuleState& s) {
   s.hotKey.modifiers = 3;
   s.hotKey.keyCode = 65;
   s.packer7zStream = 1;
-  s.favorites = {{"/home/u/a|b", ""}, {"/srv", "srv"}};
-  s.favorites[0].folder = "/home/u/x";
-  s.favorites[0].alias = "x $y";
+  // '|' is an ordinary name character: it separates the two fields of a
+  // stored item, and every name must still come back whole.
+  s.favorites = {{"/home/u/a|b", ""},   {"/srv", "srv"},        {"/home/u/x", "x $y"},
+                 {"/srv/p", "alias|c"}, {"/a\\b|c", "|d\\|"}, {"/tmp/e\\", ""}};
   s.workDirs["/"] = "/home/u";
   s.workDirs["/media/usb"] = L"/media/usb/photos \u00e9";
+  s.workDirs["/media/a|b"] = "/media/a|b/c|d";
+  s.workDirs["/mnt/x"] = "/mnt/x/back\\slash";
 }
 
 void ExpectSame(const COptions& a, const COptions& b) {
@@ -304,9 +311,10 @@ TEST_F(OptionsIoTest, LoadRulesForHandWrittenEntries) {
                        "[Debug]\n"
                        "Password_zip=old secret\n"
                        "[Favorites]\n"
-                       "MRUList=abc\n"
+                       "MRUList=abcd\n"
                        "a=/home/u\n"
                        "b=/srv|srv\n"
+                       "d=/home/u/a|b|alias\n"
                        "[WorkDir]\n"
                        "MRUList=ab\n"
                        "a=/|/home/u|extra\n"
@@ -325,10 +333,14 @@ TEST_F(OptionsIoTest, LoadRulesForHandWrittenEntries) {
   EXPECT_EQ(read.hotKey.modifiers, 1) << "one number is ignored";
   EXPECT_EQ(read.hotKey.keyCode, 2);
   EXPECT_EQ(loaded.separator, '\\');
-  ASSERT_EQ(read.favorites.size(), 2u);  // "c" has no entry: an empty item, no favourite
+  ASSERT_EQ(read.favorites.size(), 3u);  // "c" has no entry: an empty item, no favourite
   EXPECT_EQ(read.favorites[0].folder, "/home/u");
   EXPECT_EQ(read.favorites[0].alias, "");
   EXPECT_EQ(read.favorites[1].alias, "srv");
+  // An older run wrote a folder holding '|' unescaped: the last '|' starts
+  // the alias.
+  EXPECT_EQ(read.favorites[2].folder, "/home/u/a|b");
+  EXPECT_EQ(read.favorites[2].alias, "alias");
   ASSERT_EQ(read.workDirs.entries().size(), 1u);
   EXPECT_EQ(read.workDirs.entries().at("/"), "/tmp");
   EXPECT_EQ(read.driverSwitches[VFS_ROW_ZIP], 0);
@@ -353,6 +365,33 @@ TEST_F(OptionsIoTest, LoadRulesForHandWrittenEntries) {
   OptionsModuleState state2 = MakeState();
   LoadOptions(store.config(), again, state2);
   EXPECT_EQ(again.mediaTypes, "mp3");
+}
+
+TEST_F(OptionsIoTest, ClearedPasswordLeavesTheKeeperAndStaysCleared) {
+  ConfigStore store;
+  store.Create(CONFIG_STORE_INI);
+  COptions options;
+  options.passwordDebug = "debug";
+  options.passwordZip = "zip";
+  SaveOptions(store.config(), &options, MakeState());
+  ASSERT_EQ(secrets_.size(), 2u);
+
+  options.passwordZip.clear();
+  SaveOptions(store.config(), &options, MakeState());
+  EXPECT_EQ(secrets_.count("settings/Password_zip"), 0u);
+  COptions loaded;
+  OptionsModuleState read = MakeState();
+  LoadOptions(store.config(), loaded, read);
+  EXPECT_EQ(loaded.passwordDebug, "debug");
+  EXPECT_EQ(loaded.passwordZip, "") << "a cleared password came back";
+
+  // An empty clear-text entry an older run left is a cleared password too.
+  store.config()->Write("/Debug/Password_debug", wxString());
+  COptions again;
+  OptionsModuleState state = MakeState();
+  LoadOptions(store.config(), again, state);
+  EXPECT_EQ(again.passwordDebug, "");
+  EXPECT_TRUE(secrets_.empty());
 }
 
 TEST_F(OptionsIoTest, SessionTodayKeepsTheDaysFirstStart) {

@@ -65,6 +65,17 @@ TEST(ConfigFile, FileNamesAndFileConfig) {
   EXPECT_EQ(config->Read("/G/k", ""), "v");
 }
 
+// A hand-edited file is read as far as it makes sense: a line without a key
+// is passed over without the toolkit's assertion (which fails this test, and
+// stops the program's start with a dialog).
+TEST(ConfigFile, LinesWithoutAKeyAreIgnored) {
+  TempDir t;
+  write_file(t.file("hand.ini"), "[G]\n=x\na=1\n  = y\n[H]\nb=2\n");
+  std::unique_ptr<wxFileConfig> config(CreateFileConfig(wxFileName(t.wfile("hand.ini"))));
+  EXPECT_EQ(config->Read("/G/a", ""), "1");
+  EXPECT_EQ(config->Read("/H/b", ""), "2");
+}
+
 TEST(ConfigFile, StoredListsAndComboHistory) {
   TempDir t;
   std::unique_ptr<wxFileConfig> config(CreateFileConfig(wxFileName(t.wfile("c.ini"))));
