@@ -175,6 +175,17 @@ void CPromptComboBox::FocusPane() {
   if (wxWindow* window = Service<CPromptServices>().GetPaneWindow(m_pane)) window->SetFocus();
 }
 
+wxString CPromptComboBox::GetCommandFolder() const {
+  wxArrayString folders;
+  Service<CPromptServices>().CollectDiskPaths(m_pane, folders);
+  return ::GetCommandFolder(folders);
+}
+
+void CPromptComboBox::FollowPaneFolder() {
+  const wxString folder = GetCommandFolder();
+  if (!folder.empty() && folder != wxGetCwd()) wxSetWorkingDirectory(folder);
+}
+
 void CPromptComboBox::AddToHistory(const wxString& line) {
   Insert(line, 0);
   for (int i = static_cast<int>(GetCount()) - 1; i >= 1; --i)
@@ -184,6 +195,7 @@ void CPromptComboBox::AddToHistory(const wxString& line) {
 bool CPromptComboBox::RunLine(const wxString& line, bool* reported, wxString* failedText) {
   CPromptServices& services = Service<CPromptServices>();
   *failedText = line;
+  FollowPaneFolder();
   if (line.empty()) return services.OpenWithShell(wxGetCwd());
 
   const PromptLine parsed = ParsePromptLine(line);
@@ -366,6 +378,8 @@ void CPrompt::SetDirText(const wxString& folder) {
   wxString label(folder);
   label.Replace("&", "&&");
   m_dir->SetLabel(label);
+  // The pane tells its folder whenever it changes or becomes active.
+  if (m_command) m_command->FollowPaneFolder();
   Layout();
   Update();
 }

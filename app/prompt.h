@@ -65,6 +65,12 @@ class CPromptComboBox : public wxComboBox {
   CFilePane* GetPane() const { return m_pane; }
   // Gives the focus to the pane (when it has a window).
   void FocusPane();
+  // The folder typed commands work in: the pane's disk folder (the other
+  // pane's while this one shows none); empty when neither has one.
+  wxString GetCommandFolder() const;
+  // Makes that folder the process's working folder, which the status bar
+  // shows and relative names start from.
+  void FollowPaneFolder();
 
   // The caret position as it was when the box lost the focus (noted while
   // it has the focus).

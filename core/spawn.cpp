@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,7 +120,7 @@ bool WriteSpawnScript(const wxString& program, const wxString& parameters,
                       wxString* script) {
   if (script) script->clear();
   if (program.empty()) return false;
-  std::vector<std::wstring> words;
+  wxArrayString words;
   if (!parameters.empty()) {
     wchar_t** split = sh_split_command_line(parameters.wc_str());
     if (!split) {
@@ -127,9 +128,17 @@ bool WriteSpawnScript(const wxString& program, const wxString& parameters,
       // quote).
       if (!parameters.Strip(wxString::both).empty()) return false;
     }
-    for (wchar_t** w = split; w && *w; ++w) words.push_back(*w);
+    for (wchar_t** w = split; w && *w; ++w) words.Add(*w);
     if (split) vfs_free_string_array(&split);
   }
+  return WriteSpawnScriptWords(program, words, spawnBase, folders, script);
+}
+
+bool WriteSpawnScriptWords(const wxString& program, const wxArrayString& words,
+                           const wxString& spawnBase, const wxArrayString& folders,
+                           wxString* script) {
+  if (script) script->clear();
+  if (program.empty()) return false;
   // The script ends in the list's first folder; folders that are not there
   // (a pane inside an archive, a removed folder) are left out.
   std::vector<std::wstring> cds;
@@ -155,8 +164,10 @@ bool WriteSpawnScript(const wxString& program, const wxString& parameters,
     if (errno != EEXIST || g_spawnCounter == 99999999) return false;
     ++g_spawnCounter;
   }
+  std::vector<std::wstring> wordTexts;
+  for (const wxString& w : words) wordTexts.push_back(w.ToStdWstring());
   std::vector<const wchar_t*> argv;
-  for (const std::wstring& w : words) argv.push_back(w.c_str());
+  for (const std::wstring& w : wordTexts) argv.push_back(w.c_str());
   std::vector<const wchar_t*> dirs;
   for (const std::wstring& d : cds) dirs.push_back(d.c_str());
   const std::wstring programText = program.ToStdWstring();
@@ -239,6 +250,21 @@ void SplitCommandLine(const wxString& text, wxString* program, wxString* paramet
   if (parameters) *parameters = rest;
 }
 
+wxString GetUserShell() {
+  const char* shell = getenv("SHELL");
+  if (shell && *shell == '/' && access(shell, X_OK) == 0) return FromNative(shell);
+  if (const passwd* user = getpwuid(geteuid()))
+    if (user->pw_shell && *user->pw_shell == '/' && access(user->pw_shell, X_OK) == 0)
+      return FromNative(user->pw_shell);
+  return "/bin/sh";
+}
+
+wxString GetCommandFolder(const wxArrayString& folders) {
+  for (const wxString& folder : folders)
+    if (!folder.empty() && IsDirectory(folder)) return folder;
+  return wxString();
+}
+
 bool RunCommandLine(const wxString& text, const wxString& spawnBase,
                     const wxArrayString& folders) {
   wxBusyCursor busy;
@@ -251,7 +277,49 @@ bool RunCommandLine(const wxString& text, const wxString& spawnBase,
   static const char* const kAddress[] = {"file:", "ftp:", "http:", "https:"};
   for (const char* prefix : kAddress)
     if (StartsWithNoCase(program, prefix)) return OpenWithShell(program);
-  const wxString own = wxFileName(program).GetPath();
-  return RunFile(program, own.empty() ? nullptr : &own,
-                 parameters.empty() ? nullptr : &parameters, spawnBase, folders);
+
+  // The line is the user's own typing: the user's shell reads it (pipes,
+  // redirections, variables, wildcards), in the folder the command works in.
+  // Only the first word decides how: a windowed program starts without a
+  // terminal, a document opens with its application, and everything else
+  // runs in a terminal that waits for Enter.
+  const wxString work = GetCommandFolder(folders);
+  wxString first;
+  if (wchar_t** words = sh_split_command_line(text.wc_str())) {
+    first = words[0] ? words[0] : L"";
+    vfs_free_string_array(&words);
+  }
+  wxString path;
+  if (!first.empty()) {
+    wxFileName name(first);
+    if (first.Find('/') != wxNOT_FOUND || (!work.empty() && wxFileName(work, first).FileExists()))
+      name.MakeAbsolute(work);
+    if (name.FileExists() || wxFileName::DirExists(name.GetFullPath())) {
+      path = name.GetFullPath();
+    } else if (first.Find('/') != wxNOT_FOUND) {
+      return false;  // a path to nothing: nothing can run
+    } else {
+      std::vector<wchar_t> found(VFS_MAX_PATH);
+      if (sh_find_program(first.wc_str(), found.data(), found.size()) && found[0])
+        path = found.data();
+    }
+  }
+  const int kind = path.empty() ? SH_EXE_CONSOLE : GetProgramKind(path);
+  if (kind == SH_EXE_OTHER && wxFileName::FileExists(path)) {
+    // A document: opened by its application, with its own folder.
+    const wxString own = wxFileName(path).GetPath();
+    return RunFile(path, &own, parameters.empty() ? nullptr : &parameters, spawnBase, folders);
+  }
+  const wxString shell = GetUserShell();
+  if (kind == SH_EXE_WINDOWS || kind == SH_EXE_WIN16) {
+    wxLogNull quiet;
+    const wchar_t* argv[] = {shell.wc_str(), L"-c", text.wc_str(), nullptr};
+    return sh_run_argv(argv, work.empty() ? nullptr : work.wc_str(), 0, nullptr);
+  }
+  wxArrayString words;
+  words.Add("-c");
+  words.Add(text);
+  wxString script;
+  if (!WriteSpawnScriptWords(shell, words, spawnBase, folders, &script)) return false;
+  return Runner() ? Runner()(script, work) : RunInTerminal(script, work);
 }

@@ -35,6 +35,10 @@ wxString GetSpawnFolder(const wxString& base);
 bool WriteSpawnScript(const wxString& program, const wxString& parameters,
                       const wxString& spawnBase, const wxArrayString& folders,
                       wxString* script);
+// The same with the program's words already split.
+bool WriteSpawnScriptWords(const wxString& program, const wxArrayString& words,
+                           const wxString& spawnBase, const wxArrayString& folders,
+                           wxString* script);
 // Sets the counter back to 0 (tests).
 void ResetSpawnCounter();
 
@@ -61,7 +65,17 @@ bool RunUserMenuFile(wxWindow* window, const wxString& program, const wxString& 
 // is the program whole; otherwise the first blank outside double quotes ends
 // the program, and one pair of quotes around it is removed.
 void SplitCommandLine(const wxString& text, wxString* program, wxString* parameters);
-// Runs a typed command: web addresses open in the browser, anything else
-// through RunFile with the program's own folder as working folder.
+// The shell of the user: $SHELL, else the login shell, else /bin/sh.
+wxString GetUserShell();
+// The first existing folder of the list (typed commands work in it); empty
+// when none exists.
+wxString GetCommandFolder(const wxArrayString& folders);
+// Runs a typed command: web addresses open in the browser; anything else is
+// read by the user's shell in the list's first existing folder (the active
+// pane's), since pipes, redirections, variables and wildcards are the user's
+// to type. The first word decides how: a windowed program starts without a
+// terminal, a document opens with its application, anything else runs in a
+// terminal through a script. False when nothing could start, among them a
+// first word that is a path to nothing.
 bool RunCommandLine(const wxString& text, const wxString& spawnBase,
                     const wxArrayString& folders);

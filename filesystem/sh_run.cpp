@@ -323,9 +323,15 @@ bool sh_write_batch_file(const wchar_t* file, const wchar_t* program,
     return std::string(out.data());
   };
   std::string script = "#!/bin/sh\n";
+  // Only the last folder is where the program runs: a failed change to an
+  // earlier one (a folder removed or closed to the user meanwhile) does not
+  // stop the command; a failed change to the last one does.
+  size_t last = folder_count;
+  for (size_t i = 0; folders && i < folder_count; ++i)
+    if (folders[i] && *folders[i]) last = i;
   for (size_t i = 0; folders && i < folder_count; ++i) {
     if (!folders[i] || !*folders[i]) continue;
-    script += "cd -- " + quote(folders[i]) + " || exit 1\n";
+    script += "cd -- " + quote(folders[i]) + (i == last ? " || exit 1\n" : " 2>/dev/null\n");
   }
   script += quote(program);
   for (size_t i = 0; arguments && i < argument_count; ++i) script += " " + quote(arguments[i]);

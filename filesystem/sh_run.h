@@ -73,9 +73,10 @@ enum {
 };
 int sh_get_exe_type(const wchar_t* path);
 
-// A /bin/sh script that changes to each folder (stopping when one is
-// missing), runs the program with its arguments and waits for Enter. Every
-// name is quoted for the shell. The script is private to the user (0700) and
+// A /bin/sh script that changes to each folder (an earlier one that cannot
+// be entered is skipped; the last one failing stops the script), runs the
+// program with its arguments and waits for Enter. Every name is quoted for
+// the shell. The script is private to the user (0700) and
 // created atomically.
 bool sh_write_batch_file(const wchar_t* file, const wchar_t* program,
                          const wchar_t* const* arguments, size_t argument_count,

@@ -480,6 +480,38 @@ TEST_F(PromptTest, CommandsRoutedThroughTheComboBoxWhileItHasTheFocus) {
   EXPECT_EQ(to, 9);
 }
 
+// Commands work in the active pane's disk folder: it becomes the process's
+// working folder when the pane tells its folder (the status bar shows that
+// folder), and an empty line opens it, not the folder the program started in.
+TEST_F(PromptTest, WorkingFolderFollowsThePane) {
+  TempDir active, other;
+  struct Services : RecordingServices {
+    wxArrayString disk;
+    void CollectDiskPaths(CFilePane*, wxArrayString& folders) override {
+      for (const wxString& f : disk) folders.Add(f);
+    }
+  } services;
+  services.calls = &calls;
+  services.expectedPane = &fakePane;
+  ScopedService<CPromptServices> own(&services);
+  const wxString start = wxGetCwd();
+  const wxString activeFolder = wxString::FromUTF8(active.path());
+  services.disk.Add(activeFolder);
+  services.disk.Add(wxString::FromUTF8(other.path()));
+
+  prompt->SetDirText("shown");
+  EXPECT_EQ(wxGetCwd(), activeFolder);
+  EXPECT_TRUE(Run(""));
+  ASSERT_EQ(calls.opened.size(), 1u);
+  EXPECT_EQ(calls.opened[0], activeFolder);
+
+  // A pane inside an archive has no disk folder: the other pane's serves.
+  services.disk[0] = activeFolder + "/no such folder";
+  prompt->SetDirText("archive");
+  EXPECT_EQ(wxGetCwd(), wxString::FromUTF8(other.path()));
+  wxSetWorkingDirectory(start);
+}
+
 // A real program started from a typed line: a script records its arguments
 // into a FIFO, which the test reads as they come.
 TEST_F(PromptTest, TypedCommandRunsWithItsQuotedArguments) {

@@ -260,14 +260,54 @@ TEST(RunCommandLine, TypedLinesRunTheProgramWithItsWords) {
   setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(read_file(bin.file("out")), "-l\n");
 
-  // A quoted path with blanks, a single quote, '$' and ';' in it.
+  // A path with blanks, a single quote, '$' and ';' in it, shell-quoted as
+  // the program inserts names into the line.
   const std::string folder = bin.file("my 'tools' $x;y");
   mkdir(folder.c_str(), 0700);
   ASSERT_EQ(rename(tool.c_str(), (folder + "/tool").c_str()), 0);
-  const wxString line = wxString::FromUTF8("\"" + folder + "/tool\" -l \"x y\"");
+  char quoted[512];
+  sh_shell_quote(wxString::FromUTF8(folder + "/tool").wc_str(), quoted, sizeof quoted);
+  const wxString line = wxString::FromUTF8(std::string(quoted) + " -l \"x y\"");
   ASSERT_TRUE(RunCommandLine(line, wxString::FromUTF8(base.path()), wxArrayString()));
   EXPECT_EQ(read_file(bin.file("out")), "-l\nx y\n");
   EXPECT_EQ(runner.runs, 2);
+}
+
+// The line is read by the user's shell, in the first folder of the list (the
+// active pane's), not in the folder the program was started in.
+TEST(RunCommandLine, TheShellReadsTheLineInThePanesFolder) {
+  TempDir base, work, other;
+  SyncRunner runner;
+  write_file(work.file("build.sh"), "#!/bin/sh\necho built > built.txt\n");
+  chmod(work.file("build.sh").c_str(), 0700);
+  write_file(work.file("a.txt"), "1");
+  write_file(work.file("b.txt"), "2");
+  const std::string oldShell = getenv("SHELL") ? getenv("SHELL") : "";
+  setenv("SHELL", "/bin/sh", 1);
+  wxArrayString folders;
+  folders.Add(wxString::FromUTF8(work.path()));
+  folders.Add(wxString::FromUTF8(other.path()));
+  const wxString spawn = wxString::FromUTF8(base.path());
+  struct Case {
+    const char* line;
+    const char* file;
+    const char* content;
+  } cases[] = {
+      {"./build.sh", "built.txt", "built\n"},
+      {"ls ?.txt | wc -l > count", "count", "2\n"},
+      {"X=7; echo \"$X\" $((X * 6)) >> vars", "vars", "7 42\n"},
+      {"cat a.txt b.txt > joined 2>/dev/null && echo ok > status", "status", "ok\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(RunCommandLine(c.line, spawn, folders)) << c.line;
+    EXPECT_EQ(exists(work.file(c.file)) ? read_file(work.file(c.file)) : "", c.content) << c.line;
+  }
+  EXPECT_EQ(runner.lastFolder, wxString::FromUTF8(work.path()));
+  // A path to nothing starts nothing: the caller says so.
+  const int runs = runner.runs;
+  EXPECT_FALSE(RunCommandLine("./missing.sh -x", spawn, folders));
+  EXPECT_EQ(runner.runs, runs);
+  setenv("SHELL", oldShell.c_str(), 1);
 }
 
 TEST(RunCommandLine, WebAddressesOpenInTheBrowser) {

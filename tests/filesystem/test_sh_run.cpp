@@ -136,10 +136,16 @@ TEST(ShRun, PromptScriptQuotesEveryName) {
   EXPECT_FALSE(pvx_test::exists(dir.file("pwned")));
   EXPECT_NE(std::string::npos, output.find("Press Enter"));
 
-  // A missing folder stops the script before the program runs.
+  // The last folder, where the program runs, missing stops the script
+  // before the program runs; an earlier one missing (the other pane's
+  // folder, removed meanwhile) does not.
   const wchar_t* gone[] = {L"/nonexistent/folder"};
   ASSERT_TRUE(sh_write_batch_file(w(script).c_str(), L"/bin/echo", nullptr, 0, gone, 1));
   EXPECT_EQ("", run("sh '" + script + "' < /dev/null 2>/dev/null"));
+  const wchar_t* pwd_args[] = {L"-c", L"pwd"};
+  const wchar_t* first_gone[] = {L"/nonexistent/folder", folder.c_str()};
+  ASSERT_TRUE(sh_write_batch_file(w(script).c_str(), L"/bin/sh", pwd_args, 2, first_gone, 2));
+  EXPECT_EQ(odd + "\n", run("sh '" + script + "' < /dev/null 2>/dev/null").substr(0, odd.size() + 1));
 
   char quoted[64];
   sh_shell_quote(L"it's", quoted, sizeof quoted);
