@@ -12,7 +12,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include "core/coreutils.h"
@@ -178,22 +177,33 @@ bool RunProgram(wxWindow* window, const wxString& program, const wxString* param
 
 wxString FillToolParameters(const wxString& pattern, const wxString* first,
                             const wxString* second) {
-  const wxString one = first ? QuoteWord(*first) : wxString();
-  const wxString two = second ? QuoteWord(*second) : wxString();
-  wxString text = pattern;
-  // A placeholder written in double quotes would keep the single quotes as
-  // part of the word: the quotes go with it.
-  text.Replace("\"%1\"", "%1");
-  text.Replace("\"%2\"", "%2");
+  if (pattern.Find("%1") == wxNOT_FOUND && pattern.Find("%2") == wxNOT_FOUND) return pattern;
+  // The template is split into its words before any name goes in, and each
+  // filled word is quoted whole: a name stays exactly its part of one word,
+  // whatever quotes stand around the placeholder or the name holds.
+  wchar_t** split = sh_split_command_line(pattern.wc_str());
+  if (!split) return pattern;  // unbalanced: the launcher refuses it
   wxString out;
-  for (size_t i = 0; i < text.length(); ++i) {
-    if (text[i] == '%' && i + 1 < text.length() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-      out += text[i + 1] == '1' ? one : two;
-      ++i;
-    } else {
-      out += text[i];
+  for (wchar_t** w = split; *w; ++w) {
+    const wxString word(*w);
+    wxString filled;
+    bool placeholder = false;
+    for (size_t i = 0; i < word.length(); ++i) {
+      if (word[i] == '%' && i + 1 < word.length() && (word[i + 1] == '1' || word[i + 1] == '2')) {
+        const wxString* file = word[i + 1] == '1' ? first : second;
+        if (file) filled += *file;
+        placeholder = true;
+        ++i;
+      } else {
+        filled += word[i];
+      }
     }
+    // A word that was only a missing file's placeholder is no word at all.
+    if (placeholder && filled.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += QuoteWord(filled);
   }
+  vfs_free_string_array(&split);
   return out;
 }
 
@@ -291,59 +301,6 @@ bool RunWellKnownProgram(int index, int messageId) {
 }
 
 bool RunDiskCopy(wxWindow*) { return false; }
-
-bool ConnectNetworkDrive(wxWindow* window) {
-  wxTextEntryDialog dialog(window, wxString(), GetMessageText(36), "smb://");
-  if (dialog.ShowModal() != wxID_OK) return true;
-  const wxString address = dialog.GetValue().Strip(wxString::both);
-  if (address.empty() || !g_uri_peek_scheme(address.utf8_str())) return true;
-  GFile* location = g_file_new_for_uri(address.utf8_str());
-  // The mount finishes in the background; the virtual file system asks for
-  // what it needs through the operation and the volume appears as a drive.
-  GMountOperation* operation = g_mount_operation_new();
-  g_file_mount_enclosing_volume(
-      location, G_MOUNT_MOUNT_NONE, operation, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer) {
-        g_file_mount_enclosing_volume_finish(G_FILE(source), result, nullptr);
-      },
-      nullptr);
-  g_object_unref(operation);
-  g_object_unref(location);
-  return true;
-}
-
-bool DisconnectNetworkDrive(wxWindow* window) {
-  GVolumeMonitor* monitor = g_volume_monitor_get();
-  GList* mounts = g_volume_monitor_get_mounts(monitor);
-  std::vector<GMount*> remote;
-  wxArrayString names;
-  for (GList* m = mounts; m; m = m->next) {
-    GMount* mount = G_MOUNT(m->data);
-    GFile* root = g_mount_get_root(mount);
-    const bool native = g_file_is_native(root);
-    g_object_unref(root);
-    if (native) continue;
-    char* name = g_mount_get_name(mount);
-    names.Add(wxString::FromUTF8(name));
-    g_free(name);
-    remote.push_back(mount);
-  }
-  int chosen = -1;
-  if (!remote.empty()) {
-    wxSingleChoiceDialog dialog(window, wxString(), GetAppName(), names);
-    if (dialog.ShowModal() == wxID_OK) chosen = dialog.GetSelection();
-  }
-  if (chosen >= 0 && static_cast<size_t>(chosen) < remote.size())
-    g_mount_unmount_with_operation(remote[chosen], G_MOUNT_UNMOUNT_NONE, nullptr, nullptr,
-                                   [](GObject* source, GAsyncResult* result, gpointer) {
-                                     g_mount_unmount_with_operation_finish(G_MOUNT(source),
-                                                                           result, nullptr);
-                                   },
-                                   nullptr);
-  g_list_free_full(mounts, g_object_unref);
-  g_object_unref(monitor);
-  return true;
-}
 
 bool ShellSearchInFolder(wxWindow* window, const wxString& folder) {
   wxBusyCursor busy;

@@ -5,8 +5,8 @@
 //
 // Nothing here hands text to a shell. A program starts from an argument
 // vector; typed parameters are split into words the way a shell splits them
-// but never expanded; file names put into a tool's parameter template are
-// quoted, so a name can never add a word or a command.
+// but never expanded; file names go into a tool's parameter template after
+// it is split into words, so a name can never add a word or a command.
 #pragma once
 
 #include <functional>
@@ -25,9 +25,11 @@ class wxWindow;
 bool RunProgram(wxWindow* window, const wxString& program, const wxString* parameters,
                 const wxString* folder);
 
-// The tool's parameter template with "%1" and "%2" replaced by the files,
-// each quoted as one word (a "%1" the user already put in double quotes is
-// replaced with its quotes); a missing file gives nothing.
+// The tool's parameter template split into words, then "%1" and "%2" in
+// each word replaced by the files and the word quoted whole: a file is
+// always exactly its part of one word, inside quotes of the template or not.
+// A word that was only the placeholder of a missing file is left out; a
+// template without placeholders is returned unchanged.
 wxString FillToolParameters(const wxString& pattern, const wxString* first,
                             const wxString* second);
 // Runs the tool's program with the filled template in the current folder.
@@ -64,11 +66,6 @@ wxString GetWellKnownProgramPath(int kind);
 bool RunWellKnownProgram(int index, int messageId);
 // Floppy disk copy has no counterpart here: always false.
 bool RunDiskCopy(wxWindow* window);
-// Connecting asks for a network address (smb://, sftp://, ...) and has the
-// desktop's virtual file system mount it; disconnecting offers the mounted
-// network shares and unmounts the chosen one. True also when cancelled.
-bool ConnectNetworkDrive(wxWindow* window);
-bool DisconnectNetworkDrive(wxWindow* window);
 // Starts the configured default search tool in the folder.
 bool ShellSearchInFolder(wxWindow* window, const wxString& folder);
 bool RunSystemInformation(wxWindow* window);

@@ -44,6 +44,7 @@ std::vector<std::wstring> Words(const wxString& text) {
 TEST(FillToolParameters, EachFileBecomesExactlyOneWord) {
   const wxString plain = "a.txt";
   const wxString hostile = "it's a \"x\" $(id);`y` \\z";
+  const wxString crafted = "x\" --evil \"' --worse '";
   struct Case {
     const char* pattern;
     const wxString* first;
@@ -55,6 +56,12 @@ TEST(FillToolParameters, EachFileBecomesExactlyOneWord) {
       {"%1 -o %1", &hostile, nullptr, {hostile.ToStdWstring(), L"-o", hostile.ToStdWstring()}},
       {"\"%1\" /convert=%2", &plain, &hostile, {L"a.txt", L"/convert=" + hostile.ToStdWstring()}},
       {"-P %1", &hostile, nullptr, {L"-P", hostile.ToStdWstring()}},
+      // A placeholder inside a longer quoted word, or in single quotes: a
+      // name that closes the template's quote adds no word.
+      {"\"--in=%1\" -v", &crafted, nullptr, {L"--in=" + crafted.ToStdWstring(), L"-v"}},
+      {"'%1' '--out=%2'", &crafted, &hostile,
+       {crafted.ToStdWstring(), L"--out=" + hostile.ToStdWstring()}},
+      {"--pair=%1,%2", &plain, &crafted, {L"--pair=a.txt," + crafted.ToStdWstring()}},
   };
   for (const Case& c : cases) {
     const wxString filled = FillToolParameters(c.pattern, c.first, c.second);
@@ -195,11 +202,6 @@ TEST(WellKnownPrograms, AMissingProgramIsReportedOnlyWhenAsked) {
   EXPECT_EQ(answer.lastCaption, GetAppName());
   EXPECT_EQ(answer.lastMessage, "Failed to launch browser");
   EXPECT_FALSE(RunDiskCopy(nullptr));
-  // Cancelling the network dialogs is no failure.
-  pvx_test::ModalAnswer cancel(wxID_CANCEL);
-  EXPECT_TRUE(ConnectNetworkDrive(nullptr));
-  EXPECT_EQ(cancel.count, 1);
-  EXPECT_TRUE(DisconnectNetworkDrive(nullptr));
 }
 
 TEST(StopActions, RequestsGoToTheLoginManager) {
