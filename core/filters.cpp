@@ -1,6 +1,7 @@
 #include "core/filters.h"
 
 #include "core/messages.h"
+#include "helpers/filechooser.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ wxString GetFileFilter(int index, const wxString* argument) {
   wxString filter = GetMessageText(row.message, true);
   const wxString extension = row.extension;
   if (!extension.empty() && extension != "*") filter << " (" << extension << ")";
-  filter << "|*." << extension;
+  // "*" and not "*.*" for every file: GTK's dialogs match "*.*" literally
+  // and would hide names without a dot (Makefile, README).
+  filter << "|" << FilterPatternFor(extension);
   // The description is a translated text: its "%s" is replaced as text, so
   // that a stray "%" in a translation cannot break the filter.
   if (argument) filter.Replace("%s", *argument, false);

@@ -1,6 +1,8 @@
 // The file-type filter table.
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 #include "core/filters.h"
 
 namespace {
@@ -21,13 +23,13 @@ TEST(Filters, FilterTexts) {
     const wxString* argument;
     const char* filter;
   } cases[] = {
-      {0, nullptr, "All Files|*.*"},
+      {0, nullptr, "All Files|*"},
       {3, nullptr, "Text Files (txt)|*.txt"},
       {4, nullptr, "Hex Text Files (txt)|*.txt"},
       {19, nullptr, "Enhanced Windows Metafiles (emf)|*.emf"},
-      {17, nullptr, "%s Archive Files|*.*"},
-      {17, &zip, "ZIP Archive Files|*.*"},
-      {17, &percent, "100% Archive Files|*.*"},
+      {17, nullptr, "%s Archive Files|*"},
+      {17, &zip, "ZIP Archive Files|*"},
+      {17, &percent, "100% Archive Files|*"},
       {5, &zip, "XML Files (xml)|*.xml"},
       {13, nullptr, ""},
       {13, &zip, ""},
@@ -35,6 +37,16 @@ TEST(Filters, FilterTexts) {
       {20, &zip, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(GetFileFilter(c.index, c.argument), c.filter) << c.index;
+}
+
+// The file dialogs match a filter's pattern as a glob: "every file" must
+// match names without a dot.
+TEST(Filters, AllFilesPatternMatchesNamesWithoutADot) {
+  for (int index : {0, 17}) {
+    const wxString pattern = GetFileFilter(index).AfterLast('|');
+    for (const char* name : {"Makefile", "README", "a.b", ".hidden"})
+      EXPECT_TRUE(wxMatchWild(pattern, name, false)) << index << " " << name;
+  }
 }
 
 }  // namespace
