@@ -45,7 +45,7 @@ wxMenu* BuildTrayMenu() {
     if (module && module->GetHotKeyRegistered()) {
       const HotKeyRecord& key = module->GetHotKey();
       const wxAcceleratorEntry entry(key.modifiers, key.keyCode, XRCID("window_vantrel"));
-      self->SetItemLabel(wxString::Format("%s\t%s", GetAppName(), GetAcceleratorText(entry)));
+      self->SetItemLabel(wxString::Format("%s\t%s", GetAppName(), GetMenuAcceleratorText(entry)));
     }
   }
   if (wxMenuItem* item = menu->FindItem(XRCID("window_vantrel_new")))

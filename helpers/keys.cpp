@@ -118,6 +118,11 @@ wxString GetAcceleratorText(const wxAcceleratorEntry& entry) {
   return FormatKeyText(entry.GetFlags(), entry.GetKeyCode());
 }
 
+wxString GetMenuAcceleratorText(const wxAcceleratorEntry& entry) {
+  if (entry.GetKeyCode() <= 0) return wxString();
+  return entry.ToRawString();
+}
+
 wxAcceleratorEntry StandardAcceleratorFor(int id) {
   int flags = 0, key = 0;
   switch (id) {

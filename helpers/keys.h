@@ -26,6 +26,11 @@ bool GetKeyNameEntry(int row, int& code, wxString& name);
 bool GetKeyName(int code, wxString& name);
 wxString FormatKeyText(int flags, int keyCode);
 wxString GetAcceleratorText(const wxAcceleratorEntry& entry);
+// The shortcut as it goes after the tab of a menu item's label: the toolkit
+// reads that text back into a key (and draws its own label for it), so it is
+// the toolkit's untranslated key name ("KP_Add"), never the program's
+// display name ("Num+"), which the toolkit does not know.
+wxString GetMenuAcceleratorText(const wxAcceleratorEntry& entry);
 // The program's standard shortcut for a command id; other ids get the
 // toolkit's stock accelerator (an empty entry when it has none).
 wxAcceleratorEntry StandardAcceleratorFor(int id);

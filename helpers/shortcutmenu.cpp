@@ -29,7 +29,7 @@ bool SetMenuItemAcceleratorText(wxMenuItem* item, const wxString& shortcutText, 
 }
 
 bool AppendMenuItemAccelerator(wxMenuItem* item, const wxAcceleratorEntry& entry) {
-  return SetMenuItemAcceleratorText(item, GetAcceleratorText(entry), true);
+  return SetMenuItemAcceleratorText(item, GetMenuAcceleratorText(entry), true);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
@@ -28,7 +29,7 @@ TEST(ShortcutMenu, ShortcutTextsAreAppendedOrReplaced) {
   list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'V', wxID_PASTE));  // no such item
   SetMenuAcceleratorTexts(&menu, list);
   // GTK parses the text after the tab as one accelerator: only the first key shows.
-  EXPECT_EQ(GetMenuItemText(copy), "Copy\t" + GetAcceleratorText(list[0]));
+  EXPECT_EQ(GetMenuItemText(copy), "Copy\t" + GetMenuAcceleratorText(list[0]));
 
   SetMenuItemAcceleratorText(copy, "F5", false);
   EXPECT_EQ(GetMenuItemText(copy), "Copy\tF5");
@@ -44,22 +45,42 @@ TEST(ShortcutMenu, ItemsOfSubMenusAreFoundButNotTheSubMenuItself) {
   list.Add(wxAcceleratorEntry(wxACCEL_ALT, 'I', 200));
   list.Add(wxAcceleratorEntry(wxACCEL_ALT, 'S', holder->GetId()));
   SetMenuAcceleratorTexts(&menu, list);
-  EXPECT_EQ(GetMenuItemText(inner), "Inner\t" + GetAcceleratorText(list[0]));
+  EXPECT_EQ(GetMenuItemText(inner), "Inner\t" + GetMenuAcceleratorText(list[0]));
   EXPECT_EQ(GetMenuItemText(holder), "Sub");
 }
 
 // A single shortcut is what GTK shows in its accelerator column: the item
 // carries it as a parsed accelerator.
 TEST(ShortcutMenu, SingleShortcutBecomesTheItemsNativeAccelerator) {
-  wxMenu menu;
-  wxMenuItem* item = menu.Append(wxID_SAVE, "Save");
-  wxAcceleratorArray list;
-  list.Add(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVE));
-  SetMenuAcceleratorTexts(&menu, list);
-  std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-  ASSERT_TRUE(accel);
-  EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL | wxACCEL_SHIFT);
-  EXPECT_EQ(accel->GetKeyCode(), 'S');
+  // Every key of the key name table, the keypad's among them, must be one
+  // the toolkit reads back: an unknown name shows no shortcut and logs an
+  // error at every start.
+  const struct {
+    int flags;
+    int key;
+  } cases[] = {
+      {wxACCEL_CTRL | wxACCEL_SHIFT, 'S'}, {wxACCEL_NORMAL, WXK_NUMPAD_MULTIPLY},
+      {wxACCEL_NORMAL, WXK_NUMPAD_ADD},    {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT},
+      {wxACCEL_NORMAL, WXK_NUMPAD_DIVIDE}, {wxACCEL_ALT, WXK_NUMPAD_ENTER},
+      {wxACCEL_NORMAL, WXK_DELETE},        {wxACCEL_SHIFT, WXK_PAGEDOWN},
+      {wxACCEL_NORMAL, WXK_BACK},          {wxACCEL_CTRL, WXK_F12},
+  };
+  wxLogBuffer* log = new wxLogBuffer;
+  wxLog* old = wxLog::SetActiveTarget(log);
+  for (const auto& c : cases) {
+    wxMenu menu;
+    wxMenuItem* item = menu.Append(wxID_SAVE, "Save");
+    wxAcceleratorArray list;
+    list.Add(wxAcceleratorEntry(c.flags, c.key, wxID_SAVE));
+    SetMenuAcceleratorTexts(&menu, list);
+    std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    ASSERT_TRUE(accel) << c.key << " " << GetMenuItemText(item);
+    EXPECT_EQ(accel->GetFlags(), c.flags) << c.key;
+    EXPECT_EQ(accel->GetKeyCode(), c.key) << GetMenuItemText(item);
+  }
+  wxLog::SetActiveTarget(old);
+  EXPECT_EQ(log->GetBuffer(), "");
+  delete log;
 }
 
 TEST(ShortcutMenu, ClonesTakeBitmapsFromTheMapOrTheItem) {
