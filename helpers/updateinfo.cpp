@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/platinfo.h>
 #include <wx/protocol/http.h>
+#include <wx/socket.h>
 #include <wx/sstream.h>
 #include <wx/uri.h>
 #include <wx/utils.h>
@@ -89,7 +90,7 @@ wxString GetVersionComparisonText(wxLongLong first, wxLongLong second, bool* sam
 }
 
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
-                     int timeoutSeconds) {
+                     int timeoutSeconds, size_t maxBytes) {
   auto fail = [error](const wxString& why) {
     if (error) *error = why;
     return false;
@@ -110,8 +111,7 @@ bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* er
 
   wxHTTP http;
   http.SetTimeout(timeoutSeconds);
-  // The check runs on the main thread; no events are handled meanwhile, so
-  // the page cannot start a second check while the first one waits.
+  // Blocking sockets: the only kind a thread other than the main one may use.
   http.SetFlags(wxSOCKET_BLOCK | wxSOCKET_WAITALL);
   if (!http.Connect(uri.GetServer(), port))
     return fail(wxString::Format(_("Cannot connect to %s"), uri.GetServer()));
@@ -128,6 +128,11 @@ bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* er
     in->Read(buffer, sizeof buffer);
     const size_t got = in->LastRead();
     if (got) data.AppendData(buffer, got);
+    if (data.GetDataLen() > maxBytes) {
+      delete in;
+      data.Clear();
+      return fail(wxString::Format(_("The answer is larger than %zu bytes"), maxBytes));
+    }
     if (in->Eof() || got == 0) break;
   }
   const bool complete = in->GetLastError() == wxSTREAM_EOF || in->GetLastError() == wxSTREAM_NO_ERROR;
@@ -289,29 +294,59 @@ wxString CUpdatePanelBase::GetUpdateAddress() {
   return button ? button->GetToolTipText() : wxString();
 }
 
+struct CUpdatePanelBase::PendingCheck {
+  wxString address;
+  wxString rootName;
+  wxDateTime installed;
+  bool fetched = false;
+  wxMemoryBuffer data;
+  wxString error;
+};
+
+CUpdatePanelBase::~CUpdatePanelBase() {
+  *m_alive = false;
+  if (m_worker.joinable()) m_worker.join();
+}
+
 bool CUpdatePanelBase::CheckForUpdatesAt(const wxString& address, const wxString& rootName,
                                          const wxDateTime& installed) {
+  if (m_worker.joinable()) return false;
   EnableControls(true);
-  wxBusyCursor busy;
-  wxMemoryBuffer data;
-  wxString why;
-  bool shown = false;
-  if (!FetchUpdateInfo(address, data, &why)) {
-    wxMessageBox(wxString::Format("%s\n\n%s\n%s", GetStockText(28), address, why), AppName(),
-                 wxOK | wxCENTRE, this);
+  // Sockets are set up on the main thread before a worker uses one.
+  if (!wxSocketBase::IsInitialized()) wxSocketBase::Initialize();
+  auto check = std::make_shared<PendingCheck>();
+  check->address = address;
+  check->rootName = rootName;
+  check->installed = installed;
+  std::shared_ptr<bool> alive = m_alive;
+  const int timeout = m_timeoutSeconds;
+  m_worker = std::thread([this, check, alive, timeout] {
+    check->fetched = FetchUpdateInfo(check->address, check->data, &check->error, timeout);
+    // The answer is handled on the main thread; the page may be gone by then.
+    wxTheApp->CallAfter([this, check, alive] {
+      if (*alive) FinishCheck(*check);
+    });
+  });
+  return true;
+}
+
+void CUpdatePanelBase::FinishCheck(const PendingCheck& check) {
+  if (m_worker.joinable()) m_worker.join();
+  if (!check.fetched) {
+    wxMessageBox(wxString::Format("%s\n\n%s\n%s", GetStockText(28), check.address, check.error),
+                 AppName(), wxOK | wxCENTRE, this);
   } else {
-    wxMemoryInputStream stream(data.GetData(), data.GetDataLen());
+    wxMemoryInputStream stream(check.data.GetData(), check.data.GetDataLen());
     UpdateReleaseArray releases;
-    if (!ParseUpdateInfo(stream, rootName, releases)) {
+    if (!ParseUpdateInfo(stream, check.rootName, releases)) {
       wxMessageBox(GetStockText(27), AppName(), wxOK | wxCENTRE, this);
     } else {
-      for (const UpdateRelease& release : releases) AddRelease(release, installed, release.label);
+      for (const UpdateRelease& release : releases)
+        AddRelease(release, check.installed, release.label);
       ShowReleases();
-      shown = true;
     }
   }
   EnableControls(false);
-  return shown;
 }
 
 wxSize CUpdatePanelBase::DoGetBestSize() const {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -37,9 +39,10 @@ bool ParseUpdateInfo(wxInputStream& stream, const wxString& rootName, UpdateRele
 wxString GetVersionComparisonText(wxLongLong first, wxLongLong second, bool* same);
 
 // Fetches an http:// address into data; on failure error says why (no
-// connection, an HTTP status, a refused address).
+// connection, an HTTP status, a refused address, an answer longer than
+// maxBytes). Blocks: the page calls it on a worker thread.
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
-                     int timeoutSeconds = 120);
+                     int timeoutSeconds = 30, size_t maxBytes = 1024 * 1024);
 
 // An HTML window whose links open in the web browser, with registered
 // handlers for targets of the program's own ("wx": the toolkit's information).
@@ -87,6 +90,8 @@ class wxUpdateHtmlWindow : public wxHtmlWindowLink {
 class CUpdatePanelBase : public wxPanel {
  public:
   CUpdatePanelBase();
+  // Waits for a check still running (at most its time-out).
+  ~CUpdatePanelBase() override;
 
   virtual void InitUpdateLink() {}
   virtual void CheckForUpdates() {}
@@ -98,10 +103,15 @@ class CUpdatePanelBase : public wxPanel {
 
   // The whole check against an address: fetch, parse with the root name,
   // one row per release measured against `installed` (invalid: no status),
-  // then the table. A failure is reported in a message box and leaves the
-  // page as it was. Returns whether the table was shown.
+  // then the table. The fetch runs on a worker thread with a bounded answer
+  // and a time-out, so the window never waits; the rest happens on the main
+  // thread when the answer is in. A failure is reported in a message box and
+  // leaves the page as it was. False when a check is running already.
   bool CheckForUpdatesAt(const wxString& address, const wxString& rootName,
                          const wxDateTime& installed);
+  bool IsChecking() const { return m_worker.joinable(); }
+  // The time-out of the next checks (seconds).
+  void SetCheckTimeout(int seconds) { m_timeoutSeconds = seconds; }
   // The address held by the "download" button's tool tip.
   wxString GetUpdateAddress();
 
@@ -114,6 +124,14 @@ class CUpdatePanelBase : public wxPanel {
   wxArrayString m_rows;
 
  private:
+  struct PendingCheck;
+  void FinishCheck(const PendingCheck& check);
+
+  std::thread m_worker;
+  // Cleared when the page goes, so that an answer still on its way finds
+  // nobody to fill.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  int m_timeoutSeconds = 30;
   wxDECLARE_EVENT_TABLE();
 };
 

@@ -2,10 +2,16 @@
 // whole page fetching from a loopback HTTP server started by the test.
 #include "helpers/updateinfo.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <thread>
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -15,6 +21,7 @@
 
 #include "filesystem/fs_test_util.h"
 #include "helpers/dialog_driver.h"
+#include "helpers/event_pump.h"
 #include "helpers/stocktext.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
@@ -299,6 +306,10 @@ TEST(UpdateInfo, PageFetchesOverHttpAndReportsFailures) {
     wxString shown;
     bool closeEnabled = false;
     driver.Then([&](wxDialog* d) {
+      // The check runs beside the window; its answer comes back as an event.
+      CUpdatePanelBase* panel = static_cast<CUpdateDialog*>(d)->GetPanel();
+      EXPECT_TRUE(pvx_test::PumpUntil(
+          [&] { return CUpdatePanel::s_checks > 0 && !panel->IsChecking(); }, 20000));
       shown = dynamic_cast<wxHtmlWindow*>(d->FindWindow("html"))->ToText();
       closeEnabled = d->FindWindow(wxID_CANCEL)->IsEnabled();
       pvx_test::PressButton(d, wxID_CANCEL);
@@ -318,11 +329,87 @@ TEST(UpdateInfo, PageFetchesOverHttpAndReportsFailures) {
   }
   // Nothing listening: the failure names the address.
   CUpdatePanel::s_address = "http://127.0.0.1:1/version.xml";
+  CUpdatePanel::s_checks = 0;
   DialogDriver driver;
-  driver.Then([](wxDialog* d) { pvx_test::PressButton(d, wxID_CANCEL); });
+  driver.Then([](wxDialog* d) {
+    CUpdatePanelBase* panel = static_cast<CUpdateDialog*>(d)->GetPanel();
+    EXPECT_TRUE(pvx_test::PumpUntil(
+        [&] { return CUpdatePanel::s_checks > 0 && !panel->IsChecking(); }, 20000));
+    pvx_test::PressButton(d, wxID_CANCEL);
+  });
   ShowUpdateDialog(nullptr, wxIcon());
   ASSERT_EQ(driver.messages.size(), 1u);
   EXPECT_TRUE(driver.messages[0].Contains("127.0.0.1:1")) << driver.messages[0];
+}
+
+// A server that takes the connection and never answers, and one whose
+// answer has no end: the window keeps handling its events meanwhile, the
+// check ends with its time-out or at the size limit, and says so.
+// A loopback port that takes connections (into its backlog) and answers
+// only what the test makes it answer.
+struct Listener {
+  Listener() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    url = wxString::Format("http://127.0.0.1:%d/version.xml", ntohs(address.sin_port));
+  }
+  ~Listener() {
+    if (fd >= 0) close(fd);
+  }
+  int fd = -1;
+  wxString url;
+};
+
+// A server that takes the connection and never answers, and one whose
+// answer has no end: the window keeps handling its events meanwhile, the
+// check ends with its time-out or at the size limit, and says so.
+TEST(UpdateInfo, SlowOrEndlessServersNeitherFreezeTheWindowNorFillTheMemory) {
+  NeedMemoryFs();
+  Listener silent;
+  ASSERT_FALSE(silent.url.empty());
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "update");
+  auto* panel = new CUpdatePanelBase;
+  panel->Create(frame);
+  panel->SetCheckTimeout(2);
+  ASSERT_TRUE(panel->CheckForUpdatesAt(silent.url, "Plenavox", wxDateTime()));
+  EXPECT_FALSE(panel->CheckForUpdatesAt(silent.url, "Plenavox", wxDateTime())) << "one at a time";
+  int handled = 0;
+  frame->CallAfter([&] { ++handled; });
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return handled == 1; }, 1000));
+  EXPECT_TRUE(panel->IsChecking()) << "the window went on while the server was silent";
+  DialogDriver driver;
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return !panel->IsChecking(); }, 20000));
+  ASSERT_EQ(driver.messages.size(), 1u);
+  EXPECT_TRUE(driver.messages[0].Contains(silent.url)) << driver.messages[0];
+  frame->Destroy();
+
+  // An answer longer than the limit is refused, not kept.
+  Listener endless;
+  ASSERT_FALSE(endless.url.empty());
+  std::thread server([&endless] {
+    const int peer = accept(endless.fd, nullptr, nullptr);
+    if (peer < 0) return;
+    char request[1024];
+    (void)!read(peer, request, sizeof request);
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n";
+    (void)!send(peer, head.data(), head.size(), MSG_NOSIGNAL);
+    const std::string block(65536, 'x');
+    while (send(peer, block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+    }
+    close(peer);
+  });
+  wxMemoryBuffer data;
+  wxString why;
+  EXPECT_FALSE(FetchUpdateInfo(endless.url, data, &why, 10, 256 * 1024));
+  EXPECT_EQ(data.GetDataLen(), 0u);
+  EXPECT_TRUE(why.Contains("larger")) << why;
+  server.join();
 }
 
 }  // namespace
