@@ -1,11 +1,10 @@
 #include "core/favoritedialogs.h"
 
 #include <wx/button.h>
-#include <wx/dialog.h>
 #include <wx/listctrl.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
 #include "core/messages.h"
@@ -27,35 +26,26 @@ bool BrowseFolder(wxWindow* parent, wxString& folder) {
   return true;
 }
 
-class CFavEditDialog : public wxDialog {
+class CFavEditDialog : public CDialog {
  public:
-  CFavEditDialog(wxWindow* parent, const FavoriteItem& item, const wxString& title)
-      : wxDialog(parent, wxID_ANY, title.empty() ? GetMessageText(250) : title,
-                 wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-    auto* grid = new wxFlexGridSizer(3, 5, 5);
-    grid->AddGrowableCol(1);
-    grid->Add(new wxStaticText(this, wxID_ANY, ColumnTitle(0) + ":"), 0, wxALIGN_CENTER_VERTICAL);
-    m_folder = new wxTextCtrl(this, wxID_ANY, item.folder, wxDefaultPosition, wxSize(320, -1), 0,
-                              wxDefaultValidator, "folder");
-    grid->Add(m_folder, 1, wxEXPAND);
-    auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize,
-                                wxBU_EXACTFIT, wxDefaultValidator, "browse");
-    browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+  CFavEditDialog(wxWindow* parent, const FavoriteItem& item, const wxString& title) {
+    m_loaded = wxXmlResource::Get()->LoadDialog(this, parent, "favoriteedit");
+    if (!m_loaded) return;
+    SetTitle(title.empty() ? GetMessageText(250) : title);
+    m_folder = XRCCTRL(*this, "folder", wxTextCtrl);
+    m_alias = XRCCTRL(*this, "edit", wxTextCtrl);
+    XRCCTRL(*this, "folder_label", wxStaticText)->SetLabel(ColumnTitle(0) + ":");
+    XRCCTRL(*this, "alias_label", wxStaticText)->SetLabel(ColumnTitle(1) + ":");
+    m_folder->ChangeValue(item.folder);
+    m_alias->ChangeValue(item.alias);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
       wxString folder = m_folder->GetValue();
       if (BrowseFolder(this, folder)) m_folder->SetValue(folder);
-    });
-    grid->Add(browse, 0);
-    grid->Add(new wxStaticText(this, wxID_ANY, ColumnTitle(1) + ":"), 0, wxALIGN_CENTER_VERTICAL);
-    m_alias = new wxTextCtrl(this, wxID_ANY, item.alias, wxDefaultPosition, wxDefaultSize, 0,
-                             wxDefaultValidator, "edit");
-    grid->Add(m_alias, 1, wxEXPAND);
-    grid->AddSpacer(0);
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(grid, 1, wxEXPAND | wxALL, 10);
-    top->Add(CreateStdButtonSizer(this, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    }, XRCID("browse"));
+    m_focusId = m_folder->GetId();
   }
+
+  bool IsLoaded() const { return m_loaded; }
 
   void Store(FavoriteItem& item) const {
     item.folder = m_folder->GetValue();
@@ -63,31 +53,26 @@ class CFavEditDialog : public wxDialog {
   }
 
  private:
-  wxTextCtrl* m_folder;
-  wxTextCtrl* m_alias;
+  bool m_loaded = false;
+  wxTextCtrl* m_folder = nullptr;
+  wxTextCtrl* m_alias = nullptr;
 };
 
 // The list of favourites with the usual list buttons and "Go to"; it edits
 // a copy, which the caller takes over on OK or "Go to".
-class CFavoriteListDialog : public wxDialog {
+class CFavoriteListDialog : public CDialog {
  public:
-  CFavoriteListDialog(wxWindow* parent, const FavoriteArray& items)
-      : wxDialog(parent, wxID_ANY, GetAppName(), wxDefaultPosition, wxDefaultSize,
-                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-        m_items(items) {
-    m_list = new wxListView(this, wxID_ANY, wxDefaultPosition, wxSize(440, 240),
-                            wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "list");
+  CFavoriteListDialog(wxWindow* parent, const FavoriteArray& items) : m_items(items) {
+    m_loaded = wxXmlResource::Get()->LoadDialog(this, parent, "favorites");
+    if (!m_loaded) return;
+    SetTitle(GetAppName());
+    m_list = XRCCTRL(*this, "list", wxListView);
     m_list->AppendColumn(ColumnTitle(0), wxLIST_FORMAT_LEFT, 320);
     m_list->AppendColumn(ColumnTitle(1), wxLIST_FORMAT_LEFT, 100);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { EndModal(wxID_APPLY); });
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    const int ids[] = {wxID_ADD, wxID_EDIT, wxID_REMOVE, wxID_UP, wxID_DOWN};
-    for (int id : ids) {
-      auto* button = new wxButton(this, id);
-      buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 5);
-      button->Bind(wxEVT_UPDATE_UI, &CFavoriteListDialog::OnUpdateButton, this);
-    }
+    for (int id : {wxID_ADD, wxID_EDIT, wxID_REMOVE, wxID_UP, wxID_DOWN})
+      Bind(wxEVT_UPDATE_UI, &CFavoriteListDialog::OnUpdateButton, this, id);
     Bind(wxEVT_BUTTON, &CFavoriteListDialog::OnAdd, this, wxID_ADD);
     Bind(wxEVT_BUTTON, &CFavoriteListDialog::OnEdit, this, wxID_EDIT);
     Bind(wxEVT_BUTTON, &CFavoriteListDialog::OnRemove, this, wxID_REMOVE);
@@ -95,22 +80,18 @@ class CFavoriteListDialog : public wxDialog {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(1); }, wxID_DOWN);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_APPLY); }, wxID_APPLY);
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(m_list, 1, wxEXPAND | wxRIGHT, 5);
-    row->Add(buttons, 0);
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(row, 1, wxEXPAND | wxALL, 10);
     // The "Apply" place of the standard buttons carries "&Goto".
     wxString labels;
     for (int id : {wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL, wxID_CLOSE})
       labels += GetStockMenuLabel(id, STOCK_LABEL_MNEMONIC) + "|";
     labels += GetMessageText(67, true);
-    top->Add(CreateStdButtonSizer(this, wxOK | wxCANCEL | wxAPPLY, labels), 0, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(top);
+    m_buttonFlags = 0;
+    AddButtonSizer(CreateStdButtonSizer(this, wxOK | wxCANCEL | wxAPPLY, labels));
     Refill(m_items.empty() ? -1 : 0);
-    CentreOnParent();
+    m_focusId = m_list->GetId();
   }
 
+  bool IsLoaded() const { return m_loaded; }
   const FavoriteArray& GetItems() const { return m_items; }
   int GetSelectedRow() const { return static_cast<int>(m_list->GetFirstSelected()); }
 
@@ -169,21 +150,23 @@ class CFavoriteListDialog : public wxDialog {
     Refill(other);
   }
 
+  bool m_loaded = false;
   FavoriteArray m_items;
-  wxListView* m_list;
+  wxListView* m_list = nullptr;
 };
 
 }  // namespace
 
 bool ShowFavoriteEditDialog(wxWindow* parent, FavoriteItem& favorite, const wxString& title) {
   CFavEditDialog dialog(parent, favorite, title);
-  if (dialog.ShowModal() != wxID_OK) return false;
+  if (!dialog.IsLoaded() || dialog.ShowModal() != wxID_OK) return false;
   dialog.Store(favorite);
   return true;
 }
 
 bool RunFavoritesDialog(wxWindow* parent, CFavorites& favorites, int& row) {
   CFavoriteListDialog dialog(parent, favorites.GetItems());
+  if (!dialog.IsLoaded()) return false;
   const int answer = dialog.ShowModal();
   if (answer != wxID_OK && answer != wxID_APPLY) return false;
   row = answer == wxID_APPLY ? dialog.GetSelectedRow() : -1;

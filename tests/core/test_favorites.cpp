@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/favoritedialogs.h"
@@ -48,7 +49,12 @@ bool IsEnabled(CFavorites& favorites, const char* name) {
 
 class Favorites : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ReserveCommandRanges(); }
+  static void SetUpTestSuite() {
+    ReserveCommandRanges();
+    // The dialogs are the program's XRC resources.
+    wxXmlResource::Get()->InitAllHandlers();
+    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc"));
+  }
 };
 
 TEST_F(Favorites, CommandIdsAreOneRange) {
@@ -234,6 +240,53 @@ TEST_F(Favorites, OrganizeEditsTheListOnlyOnOk) {
   ASSERT_EQ(favorites.GetItems().size(), 2u);
   EXPECT_EQ(favorites.GetItems()[0].folder, "/c");
   EXPECT_EQ(favorites.GetItems()[1].folder, "/b");
+}
+
+// The dialogs as a user meets them: the resources' dialogs, opened by the
+// commands, with the program's texts; Enter (or a double click) on a row of
+// the list goes to that favourite.
+TEST_F(Favorites, DialogsComeFromTheResourcesOpenedByTheCommands) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
+  wxTheApp->SetTopWindow(frame);
+  int posted = -1;
+  frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { posted = event.GetId(); });
+  CFavorites favorites;
+  favorites.GetItems() = {Item("/a"), Item("/b")};
+
+  DialogDriver driver;
+  driver.Then([](wxDialog* dialog) {
+    EXPECT_EQ(dialog->GetName(), "favoriteedit");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(dialog->FindWindow("folder_label"))->GetLabel(),
+              "Folder:");
+    EXPECT_TRUE(dialog->FindWindow("browse"));
+    dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->SetValue("web");
+    PressButton(dialog, wxID_OK);
+  });
+  driver.Then([](wxDialog* dialog) {
+    EXPECT_EQ(dialog->GetName(), "favorites");
+    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    for (int id : {wxID_ADD, wxID_EDIT, wxID_REMOVE, wxID_UP, wxID_DOWN, wxID_OK, wxID_CANCEL,
+                   wxID_APPLY})
+      EXPECT_TRUE(dialog->FindWindow(id)) << id;
+    EXPECT_EQ(dialog->FindWindow(wxID_APPLY)->GetLabel(), "&Goto");
+    list->Select(0, false);
+    list->Select(2);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    activated.SetEventObject(list);
+    activated.m_itemIndex = 2;
+    list->GetEventHandler()->ProcessEvent(activated);
+  });
+  ASSERT_TRUE(favorites.Add(frame, "/srv/www", true));
+  ASSERT_EQ(favorites.GetItems().size(), 3u);
+  EXPECT_EQ(favorites.GetItems()[2].alias, "web");
+  wxCommandEvent edit(wxEVT_MENU, XRCID("fav_edit"));
+  favorites.ProcessEvent(edit);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_EQ(posted, GetFavoriteId(2));
+  frame->Destroy();
 }
 
 }  // namespace
