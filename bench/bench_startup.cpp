@@ -1,7 +1,8 @@
 // Times the start of the program to its first idle moment (main frame made,
 // event loop running) and its exit, against a minimal toolkit program that
 // shows one frame and quits at its first idle moment, in the same run on the
-// same display. Prints both times (best of five) and the ratio.
+// same display, the two taking turns. Prints the medians, their spread and
+// the ratio. Usage: bench_startup WORKDIR [ROUNDS]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -66,10 +68,12 @@ double Run(const std::vector<std::string>& args, const std::vector<std::string>&
   return seconds;
 }
 
-double BestOfFive(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  double best = 1e30;
-  for (int round = 0; round < 5; ++round) best = std::min(best, Run(args, env));
-  return best;
+// The middle of the sorted times (the mean of the two middle ones for an
+// even count).
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -89,7 +93,8 @@ int main(int argc, char** argv) {
   // a headless one, which both then share.
   if (!std::getenv("DISPLAY")) {
     const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
-    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
+    execl("/bin/bash", "bash", helper, argv[0], argv[1], argc >= 3 ? argv[2] : nullptr,
+          static_cast<char*>(nullptr));
     std::perror("running on a headless display");
     return 1;
   }
@@ -109,10 +114,25 @@ int main(int argc, char** argv) {
                                         "PVX_TEST_REPORT=1"};
   // One start first: the settings file and caches exist as for a user.
   Run({PVX_EXECUTABLE}, env);
-  const double ours = BestOfFive({PVX_EXECUTABLE}, env);
-  const double minimal = BestOfFive({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1"});
+  // The two programs take turns, so that a machine busy with other work
+  // slows both alike; the spread of the rounds is printed with the medians.
+  const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 9;
+  std::vector<double> ours, minimal, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    ours.push_back(Run({PVX_EXECUTABLE}, env));
+    minimal.push_back(Run({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1"}));
+    ratios.push_back(ours.back() / minimal.back());
+  }
+  auto range = [](const std::vector<double>& v) {
+    return std::make_pair(*std::min_element(v.begin(), v.end()),
+                          *std::max_element(v.begin(), v.end()));
+  };
   std::printf(
-      "bench_startup: pvx to first idle and exit %.3f s, minimal frame %.3f s, ratio %.2f\n", ours,
-      minimal, ours / minimal);
+      "bench_startup: %d interleaved rounds; pvx to first idle and exit median %.3f s "
+      "(%.3f-%.3f), minimal frame median %.3f s (%.3f-%.3f), ratio of medians %.2f, "
+      "ratio per round %.2f-%.2f (median %.2f)\n",
+      rounds, Median(ours), range(ours).first, range(ours).second, Median(minimal),
+      range(minimal).first, range(minimal).second, Median(ours) / Median(minimal),
+      range(ratios).first, range(ratios).second, Median(ratios));
   return 0;
 }

@@ -143,13 +143,14 @@ struct HotKeyRecord {
 // table was given: 0 mdi (set by default), 1 sdi, 2 aui, 3 tray, 4 run,
 // 5 debug, 6 lang, 7 langdialog, 8 xlate.
 struct CommandLineRecord {
-  unsigned char flags[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+  unsigned char flags[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   wxString run;
   int language = 0;
   wxString translate;
+  int show = -1;  // a shortcut show command (core/shortcuts.h); -1: none given
   std::vector<wxFileName> files;
 
-  bool Given(int row) const { return row >= 0 && row < 9 && flags[row] != 0; }
+  bool Given(int row) const { return row >= 0 && row < 10 && flags[row] != 0; }
 };
 
 // Holds the options record and the address of the settings key-name table.

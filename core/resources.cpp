@@ -294,6 +294,8 @@ const wxCmdLineEntryDesc* GetCommandLineTable() {
        wxCMD_LINE_PARAM_OPTIONAL},
       {wxCMD_LINE_OPTION, "x", "xlate", "Translate word", wxCMD_LINE_VAL_STRING,
        wxCMD_LINE_PARAM_OPTIONAL},
+      {wxCMD_LINE_OPTION, nullptr, "show", "Window state (3 maximized, 7 minimized)",
+       wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
       {wxCMD_LINE_PARAM, nullptr, nullptr, "Input filename(s)", wxCMD_LINE_VAL_STRING,
        wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
       {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -312,6 +314,8 @@ void ReadCommandLine(const wxCmdLineParser& parser, CommandLineRecord& record) {
   }
   if (parser.Found("xlate", &value)) record.translate = value;
   if (parser.Found("run", &value)) record.run = value;
+  long show = 0;
+  if (parser.Found("show", &show)) record.show = static_cast<int>(show);
   for (size_t i = 0; i < parser.GetParamCount(); ++i)
     record.files.push_back(wxFileName(parser.GetParam(i)));
 }

@@ -105,9 +105,10 @@ wxString GetResourceArchivePassword(wxConfigBase* config);
 bool ParseXbm(const char* text, size_t length, wxBitmap& bitmap);
 
 // The command line: switches mdi, sdi, aui, tray, debug, langdialog; options
-// run, lang, xlate; then the file names. Ends with a wxCMD_LINE_NONE row.
+// run, lang, xlate, show (the start-up entry's window state); then the file
+// names. Ends with a wxCMD_LINE_NONE row.
 const wxCmdLineEntryDesc* GetCommandLineTable();
-// Row indices of the table (0-8) in the order of the given-flags.
+// Row indices of the table (0-9) in the order of the given-flags.
 enum CommandLineRow {
   CMDLINE_MDI = 0,
   CMDLINE_SDI,
@@ -118,12 +119,13 @@ enum CommandLineRow {
   CMDLINE_LANG,
   CMDLINE_LANGDIALOG,
   CMDLINE_XLATE,
+  CMDLINE_SHOW,
   CMDLINE_ROW_COUNT
 };
 
 // Fills the record from a parsed command line (rows of GetCommandLineTable):
 // the given-flags, "lang" as a language code (an unknown or empty name leaves
-// 0), "xlate", "run" and the file names in command-line order.
+// 0), "xlate", "run", "show" and the file names in command-line order.
 void ReadCommandLine(const wxCmdLineParser& parser, CommandLineRecord& record);
 
 // The start-up and exit steps: a member of the module, the adjustment of the

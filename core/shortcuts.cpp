@@ -225,10 +225,14 @@ bool CreateStartupShortcut(bool trayMode, int showCommand, wxString* linkPath) {
     return false;
   if (wxFileName::FileExists(path) || wxFileName::Exists(path, wxFILE_EXISTS_SYMLINK))
     wxRemoveFile(path);
-  const wxString arguments = wxString::Format("--%s", "tray");
+  // The desktop starts the entry by its command line alone: the window state
+  // goes into it too, where the start-up reads it back.
+  wxString arguments = trayMode ? "--tray" : "";
+  if (!trayMode && (showCommand == SHOW_MAXIMIZED || showCommand == SHOW_MIN_NO_ACTIVE))
+    arguments << "--show=" << showCommand;
   const wxString folder = executable.GetPath();
-  return CreateShortcut(executable.GetFullPath(), path, nullptr, trayMode ? &arguments : nullptr,
-                        &folder, showCommand);
+  return CreateShortcut(executable.GetFullPath(), path, nullptr,
+                        arguments.empty() ? nullptr : &arguments, &folder, showCommand);
 }
 
 bool RemoveStartupShortcut(wxString* linkPath) {

@@ -11,11 +11,16 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/accelerators.h"
 #include "core/coreutils.h"
@@ -47,6 +52,7 @@
 #include "helpers/helpersinit.h"
 #include "helpers/imageutil.h"
 #include "helpers/messagebox.h"
+#include "helpers/nativename.h"
 #include "helpers/shellutil.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stdpaths.h"
@@ -112,7 +118,8 @@ void WriteExitTrace(const char* text) {
   wxOrviskModule* module = GetModule();
   COptions* options = module ? module->GetOptions() : nullptr;
   if (!options || !options->Word(OPT_LOG_EXIT) || options->logPath.empty()) return;
-  FILE* file = std::fopen(options->logPath.utf8_str(), "w");
+  // The path is a host name like any other: its bytes, not its UTF-8 text.
+  FILE* file = std::fopen(Native(options->logPath).c_str(), "w");
   if (!file) return;
   std::fputs(text, file);
   std::fclose(file);
@@ -152,7 +159,12 @@ const ModuleStep* GetExitSteps() {
 bool wxOrviskModule::OnInit() {
   bool ok = true;
   const ModuleStep* steps = GetStartupSteps();
-  const bool timing = IsStartupTestMode() && std::getenv("PVX_TEST_TIMING");
+  // With --debug (or the test mode's timing switch) the start says where its
+  // time went: every step, then the slowest ones.
+  const bool timing = (IsStartupTestMode() && std::getenv("PVX_TEST_TIMING")) ||
+                      GetCommandLine().Given(CMDLINE_DEBUG);
+  std::vector<std::pair<double, const char*>> times;
+  const auto begin = std::chrono::steady_clock::now();
   for (int i = 0; i < STARTUP_STEP_COUNT && ok; ++i) {
     if (StepFailsForTest(steps[i].name)) {
       std::fprintf(stderr, "start-up step %s failed (test)\n", steps[i].name);
@@ -161,11 +173,19 @@ bool wxOrviskModule::OnInit() {
     }
     const auto start = std::chrono::steady_clock::now();
     ok = (this->*steps[i].step)();
-    if (timing)
-      std::fprintf(
-          stderr, "step %s %.1f ms\n", steps[i].name,
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count());
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times.emplace_back(ms, steps[i].name);
+    if (timing) std::fprintf(stderr, "step %s %.1f ms\n", steps[i].name, ms);
+  }
+  if (timing) {
+    std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const double total =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    std::fprintf(stderr, "start-up steps %.1f ms; slowest:", total);
+    for (size_t i = 0; i < times.size() && i < 3; ++i)
+      std::fprintf(stderr, " %s %.1f ms%s", times[i].second, times[i].first, i + 1 < 3 ? "," : "");
+    std::fprintf(stderr, "\n");
   }
   // The status window goes whether start-up ended or not.
   delete m_statusWindow;
@@ -220,7 +240,26 @@ bool wxOrviskModule::OnInit_wx() {
   return ok;
 }
 
+namespace {
+
+// Folders a crashed run left behind are removed beside the start, never in
+// its way; the exit waits for the work to end.
+struct JoinedThread {
+  std::thread thread;
+  ~JoinedThread() {
+    if (thread.joinable()) thread.join();
+  }
+};
+std::thread& StaleTempCleaner() {
+  static JoinedThread cleaner;
+  return cleaner.thread;
+}
+
+}  // namespace
+
 bool wxOrviskModule::OnInit_Temp() {
+  if (!StaleTempCleaner().joinable())
+    StaleTempCleaner() = std::thread([] { RemoveStaleProgramTempFolders(); });
   if (CreateTempSubfolder(m_tempDir, "pvx", true)) return true;
   wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   const wxString base = GetProgramTempFolder();
@@ -416,6 +455,11 @@ bool wxOrviskModule::OnInit_Done() {
 
   if (window) {
     if (cmd.Given(CMDLINE_SDI)) m_panes.Broadcast(MODULE_NOTIFY_SDI_CREATED, 0, 0, false);
+    // The start-up entry's window state (minimised or maximised).
+    if (auto* frame = wxDynamicCast(window, wxTopLevelWindow)) {
+      if (cmd.show == SHOW_MAXIMIZED) frame->Maximize(true);
+      if (cmd.show == SHOW_MIN_NO_ACTIVE && !hidden) frame->Iconize(true);
+    }
     if (!hidden) window->Show(true);
   }
 
@@ -466,6 +510,7 @@ bool wxOrviskModule::OnExit_Done() {
   }
   // The private temporary folder holds only what this process made: it goes
   // with everything in it (another instance has its own).
+  if (StaleTempCleaner().joinable()) StaleTempCleaner().join();
   RemoveProgramTempFolder();
   sh_free_environment();
   m_store.Close();

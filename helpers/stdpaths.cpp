@@ -5,12 +5,16 @@
 #include <wx/arrimpl.cpp>
 #include <wx/utils.h>
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <glib.h>
@@ -85,14 +89,19 @@ wxString JoinFolder(const char* base, const wxString& name) {
 std::mutex g_tempMutex;
 wxString g_tempFolder;
 
+// Archive members opened for viewing are unpacked here, so the folder must
+// hold large files: $TMPDIR or /tmp, never $XDG_RUNTIME_DIR (a small RAM
+// disk on most desktops).
 wxString TempBase() {
-  for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* value = getenv(var);
-    if (value && value[0] == '/' && IsDir(value) && access(value, W_OK | X_OK) == 0)
-      return FromNative(value);
-  }
+  const char* value = getenv("TMPDIR");
+  if (value && value[0] == '/' && IsDir(value) && access(value, W_OK | X_OK) == 0)
+    return FromNative(value);
   return "/tmp";
 }
+
+// "pvx-<process id>-": the folder tells whose it is, so that one left by a
+// process that ended without cleaning up can be recognised.
+const char kTempPrefix[] = "pvx-";
 
 }  // namespace
 
@@ -133,7 +142,8 @@ size_t AppendFileNames(wxArrayFileName& fileNames, const wxArrayString& paths) {
 wxString GetProgramTempFolder() {
   std::lock_guard<std::mutex> lock(g_tempMutex);
   if (!g_tempFolder.empty()) return g_tempFolder;
-  std::string pattern = Native(TempBase()) + "/pvx-XXXXXX";
+  std::string pattern =
+      Native(TempBase()) + "/" + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) return wxString();
   g_tempFolder = FromNative(pattern.c_str());
   return g_tempFolder;
@@ -144,6 +154,36 @@ bool RemoveProgramTempFolder() {
   if (g_tempFolder.empty()) return true;
   const bool removed = RemoveFolder(g_tempFolder, REMOVE_FOLDER_RECURSIVE);
   if (removed) g_tempFolder.clear();
+  return removed;
+}
+
+int RemoveStaleProgramTempFolders() {
+  const std::string base = Native(TempBase());
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  const size_t prefix = sizeof kTempPrefix - 1;
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix, kTempPrefix) != 0) continue;
+    // The process id, a '-', and the six characters mkdtemp chose.
+    size_t digits = prefix;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    if (digits == prefix || digits - prefix > 9 || name.size() != digits + 7 || name[digits] != '-')
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name.substr(prefix, digits - prefix)));
+    if (pid <= 0 || pid == getpid()) continue;
+    // Only the user's own real folders, and only when their process is gone;
+    // a process that still runs (or another user's, whose state cannot be
+    // asked) keeps its folder.
+    struct stat st;
+    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != geteuid())
+      continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (RemoveFolder(FromNative((base + "/" + name).c_str()), REMOVE_FOLDER_RECURSIVE)) ++removed;
+  }
+  closedir(dir);
   return removed;
 }
 

@@ -50,11 +50,15 @@ enum {
 wxFileName GetStandardFolder(int kind, bool create);
 
 // The program's temporary folder: made on first use, private to this process
-// (mode 0700, unique name "pvx-XXXXXX" below $XDG_RUNTIME_DIR, else $TMPDIR,
-// else /tmp). Empty when it cannot be made.
+// (mode 0700, unique name "pvx-<process id>-XXXXXX" below $TMPDIR, else
+// /tmp). Empty when it cannot be made.
 wxString GetProgramTempFolder();
 // Removes the program's temporary folder with everything in it (at exit).
 bool RemoveProgramTempFolder();
+// Removes the temporary folders that processes of this user left when they
+// ended without removing them (a crash): those whose process no longer
+// runs. Returns how many went.
+int RemoveStaleProgramTempFolders();
 // fileName becomes the folder name inside the program's temporary folder;
 // with create it is made when missing and the result is whether that worked.
 bool CreateTempSubfolder(wxFileName& fileName, const wxString& name, bool create);

@@ -78,7 +78,7 @@ class Program {
                          "[Test]\nLogExit=1\n[Debug]\nLogPath=" + trace() + "\n");
   }
   std::string trace() const { return root_.path() + "/trace.log"; }
-  std::string runtime() const { return root_.path() + "/runtime"; }
+  std::string temp() const { return root_.path() + "/tmp"; }
   std::map<std::string, std::string>& env() { return env_; }
 
   Child Start(const std::vector<std::string>& args) {
@@ -112,10 +112,10 @@ class Program {
     return child;
   }
 
-  // The program's private temporary folders below the runtime folder.
+  // The program's private temporary folders below $TMPDIR.
   std::vector<std::string> TempFolders() const {
     std::vector<std::string> names;
-    DIR* dir = opendir(runtime().c_str());
+    DIR* dir = opendir(temp().c_str());
     if (!dir) return names;
     while (dirent* entry = readdir(dir))
       if (std::strncmp(entry->d_name, "pvx-", 4) == 0) names.push_back(entry->d_name);

@@ -31,6 +31,12 @@ TEST_F(StartupExitsTest, FailingStepStopsStartUpWithoutExitSteps) {
     EXPECT_EQ(trace.find("exit"), std::string::npos) << step << ": " << trace;
     if (std::string(step) != "OnInit_Temp") {
       EXPECT_EQ(program.TempFolders().size(), 1u) << step;
+      // The next start removes what the ended run left, and its own at exit.
+      program.env().erase("PVX_TEST_FAIL_STEP");
+      Child next = program.Start({});
+      EXPECT_TRUE(next.ReadUntil("report-end")) << step << ": " << next.text;
+      EXPECT_EQ(next.Finish(), 0) << step;
+      EXPECT_TRUE(program.TempFolders().empty()) << step;
     }
   }
 }

@@ -192,6 +192,7 @@ TEST(CommandLineTest, TableParsesEverySwitchOptionAndFile) {
       {{"-l", "de"}, "06", "", "", 0},
       {{"--lang=de"}, "06", "", "", 0},
       {{"b.txt", "a dir/c.txt", "a.txt"}, "0", "", "", 3},
+      {{"--show=7"}, "09", "", "", 0},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv = {"pvx"};
@@ -208,6 +209,7 @@ TEST(CommandLineTest, TableParsesEverySwitchOptionAndFile) {
     EXPECT_EQ(record.run, c.run);
     EXPECT_EQ(record.translate, c.translate);
     ASSERT_EQ(static_cast<int>(record.files.size()), c.files);
+    EXPECT_EQ(record.show, c.given == std::string("09") ? 7 : -1);
   }
   // Files keep their order; an empty language leaves the code at 0.
   const char* files[] = {"pvx", "b.txt", "a dir/c.txt", "a.txt", "-l", ""};
@@ -237,7 +239,7 @@ TEST(CommandLineTest, UsageListsEveryEntry) {
   parser.SetDesc(GetCommandLineTable());
   const wxString usage = parser.GetUsageString();
   for (const char* word : {"mdi", "sdi", "aui", "tray", "run", "debug", "lang", "langdialog",
-                           "xlate", "Input filename(s)"})
+                           "xlate", "show", "Input filename(s)"})
     EXPECT_TRUE(usage.Contains(word)) << word;
 }
 

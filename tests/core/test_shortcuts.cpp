@@ -131,14 +131,20 @@ TEST(StartupShortcut, ChoicesOfTheSettings) {
   EXPECT_EQ(link.showCommand, SHOW_MIN_NO_ACTIVE);
   EXPECT_EQ(link.workingFolder, wxFileName(executable).GetPath());
 
+  // The desktop starts the entry by its command line alone: the window state
+  // is in it, where the start-up reads it.
   struct Case {
     int choice;
     int show;
-  } cases[] = {{2, SHOW_MIN_NO_ACTIVE}, {4, SHOW_MAXIMIZED}, {3, SHOW_NORMAL}, {9, SHOW_NORMAL}};
+    const char* arguments;
+  } cases[] = {{2, SHOW_MIN_NO_ACTIVE, "--show=7"},
+               {4, SHOW_MAXIMIZED, "--show=3"},
+               {3, SHOW_NORMAL, ""},
+               {9, SHOW_NORMAL, ""}};
   for (const Case& c : cases) {
     ASSERT_TRUE(ApplyStartupChoice(c.choice, nullptr));
     ASSERT_TRUE(LoadShortcut(path, link));
-    EXPECT_EQ(link.arguments, "") << c.choice;
+    EXPECT_EQ(link.arguments, c.arguments) << c.choice;
     EXPECT_EQ(link.showCommand, c.show) << c.choice;
   }
   EXPECT_EQ(answer.count, 0);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -85,10 +86,14 @@ TEST(StdPaths, CreateMakesOnePrivateLevel) {
 }
 
 TEST(StdPaths, TemporaryFolderIsPrivateAndUnique) {
-  const std::string r = g_home->root.path();
   const wxString temp = GetProgramTempFolder();
   const std::string native = pvx_name_to_native(temp.wc_str());
-  ASSERT_EQ(native.rfind(r + "/runtime/pvx-", 0), 0u) << native;
+  // Below $TMPDIR, never the small $XDG_RUNTIME_DIR; named by the process.
+  const char* tmpdir = getenv("TMPDIR");
+  const std::string prefix = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/pvx-" +
+                             std::to_string(getpid()) + "-";
+  ASSERT_EQ(native.rfind(prefix, 0), 0u) << native;
+  EXPECT_EQ(native.size(), prefix.size() + 6);
   EXPECT_EQ(GetProgramTempFolder(), temp);  // one per process
   EXPECT_EQ(GetFolderPath(GetStandardFolder(STD_FOLDER_TEMP, false)), temp);
   struct stat st;
@@ -104,6 +109,38 @@ TEST(StdPaths, TemporaryFolderIsPrivateAndUnique) {
   EXPECT_TRUE(CreateTempSubfolder(sub, "pvx", true));  // already there
   EXPECT_TRUE(CreateTempSubfolder(sub, "later", false));
   EXPECT_FALSE(exists(native + "/later"));
+}
+
+// A run that crashed leaves its folder: the next start removes it when its
+// process is gone, and nothing else.
+TEST(StdPaths, StaleTemporaryFoldersOfEndedProcessesAreRemoved) {
+  // $TMPDIR is the test's own folder (tests/tools/with-display.sh).
+  const char* tmpdir = getenv("TMPDIR");
+  if (!tmpdir || !*tmpdir) GTEST_SKIP() << "no test-owned TMPDIR";
+  const std::string tmp = tmpdir;
+  // A process id that is certainly free now: a child that has ended.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = tmp + "/pvx-" + std::to_string(child) + "-AbC123";
+  const std::string alive = tmp + "/pvx-" + std::to_string(getppid()) + "-xyz789";
+  const std::string other = tmp + "/pvx-" + std::to_string(child) + "-toolongname";
+  const std::string file = tmp + "/pvx-" + std::to_string(child) + "-file01";
+  const std::string target = tmp + "/target";
+  const std::string link = tmp + "/pvx-" + std::to_string(child) + "-link01";
+  for (const std::string& d : {dead, dead + "/sub", alive, other, target}) mkdir(d.c_str(), 0700);
+  write_file(dead + "/sub/big.bin", "member");
+  write_file(file, "not a folder");
+  write_file(target + "/keep", "kept");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const wxString own = GetProgramTempFolder();
+
+  EXPECT_EQ(RemoveStaleProgramTempFolders(), 1);
+  EXPECT_FALSE(exists(dead));
+  for (const std::string& kept : {alive, other, file, link, target + "/keep"})
+    EXPECT_TRUE(exists(kept)) << kept;
+  EXPECT_TRUE(exists(pvx_name_to_native(own.wc_str())));
 }
 
 TEST(StdPaths, MakeFilePath) {

@@ -14,6 +14,10 @@ if ! read -r number <"$dir/number"; then
   exit 1
 fi
 export DISPLAY=":$number"
+# A temporary folder of the test's own: what the test and the program under
+# test leave there goes with the display's folder.
+mkdir "$dir/tmp"
+export TMPDIR="$dir/tmp"
 # The test runs in the background so that a time-out's TERM reaches the trap
 # and neither the test nor the display outlives it.
 "$@" &
