@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -183,7 +184,11 @@ wxString CPromptComboBox::GetCommandFolder() const {
 
 void CPromptComboBox::FollowPaneFolder() {
   const wxString folder = GetCommandFolder();
-  if (!folder.empty() && folder != wxGetCwd()) wxSetWorkingDirectory(folder);
+  if (folder.empty()) return;
+  // The working folder may have been removed meanwhile (the pane left it
+  // because it went): that is no error to show, the pane's folder replaces it.
+  wxLogNull quiet;
+  if (folder != wxGetCwd()) wxSetWorkingDirectory(folder);
 }
 
 void CPromptComboBox::AddToHistory(const wxString& line) {

@@ -1,11 +1,14 @@
 // The prompt working for a real pane: typed "cd" lines and folder paths move
 // the pane, a line naming no folder goes to the program runner, and the
-// runner's script gets the line's words as they were typed.
+// runner's script hands the line whole to the user's shell in the pane's
+// folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -157,24 +160,31 @@ TEST_F(PromptPaneTest, AFailedCdLeavesThePane) {
 }
 
 TEST_F(PromptPaneTest, CommandsRunInThePanesFolder) {
-  // The runner's script is run here without a terminal; it records where it
-  // ran and what it got.
-  std::string script;
+  // The runner's script is run here by sh without a terminal (no input: the
+  // closing "press Enter" ends at once); its output is what the user would
+  // have seen.
+  std::string script, output;
   wxString scriptFolder;
   SetScriptRunner([&](const wxString& file, const wxString& folder) {
     script = pvx_test::read_file(std::string(file.utf8_str()));
     scriptFolder = folder;
+    const std::string command = "sh '" + std::string(file.utf8_str()) + "' </dev/null";
+    if (FILE* run = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (size_t n = fread(buffer, 1, sizeof buffer, run)) output.append(buffer, n);
+      pclose(run);
+    }
     return true;
   });
   EXPECT_TRUE(Run("cd sub dir"));
-  EXPECT_TRUE(Run("printf '%s|' \"two words\" $HOME"));
+  // The user's shell reads the line as typed: quotes, a variable, a pipe.
+  EXPECT_TRUE(Run("printf '%s|' \"two words\" $HOME | tr '|' ';'; pwd"));
   EXPECT_EQ(answers.count, 0) << answers.lastMessage;
   ASSERT_FALSE(script.empty());
-  // The pane's folder is where the command runs, quoted for the shell.
-  EXPECT_NE(script.find("'" + root + "/sub dir'"), std::string::npos) << script;
-  // Every word is quoted: nothing the user typed is expanded a second time.
-  EXPECT_NE(script.find("'two words'"), std::string::npos) << script;
-  EXPECT_NE(script.find("'$HOME'"), std::string::npos) << script;
+  EXPECT_EQ(scriptFolder, wxString::FromUTF8(root + "/sub dir"));
+  const std::string expected =
+      "two words;" + std::string(getenv("HOME")) + ";" + root + "/sub dir\n";
+  EXPECT_EQ(output.compare(0, expected.size(), expected), 0) << output << "\n" << script;
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ using pvx_test::write_file;
 
 namespace {
 
-// The program's temporary folder lies below this test's own folder.
+// The program's temporary folder lies below this test's own folder ($TMPDIR
+// names where it goes).
 struct Runtime {
   TempDir root;
-  Runtime() { setenv("XDG_RUNTIME_DIR", root.path().c_str(), 1); }
+  Runtime() { setenv("TMPDIR", root.path().c_str(), 1); }
 };
 PVX_TEST_FIXTURE(Runtime, g_runtime);
 

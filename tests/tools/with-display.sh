@@ -15,8 +15,12 @@ if ! read -r number <"$dir/number"; then
 fi
 export DISPLAY=":$number"
 # A temporary folder of the test's own: what the test and the program under
-# test leave there goes with the display's folder.
-mkdir "$dir/tmp"
+# test leave there goes with the display's folder. It stands in for /tmp, so
+# it is open to every user as /tmp is (sticky), and the display's folder
+# above it may be passed through: the permission tests' unprivileged children
+# must reach the folders handed to them below it.
+chmod 0711 "$dir"
+mkdir -m 1777 "$dir/tmp"
 export TMPDIR="$dir/tmp"
 # The test runs in the background so that a time-out's TERM reaches the trap
 # and neither the test nor the display outlives it.
