@@ -316,6 +316,11 @@ void ReadCommandLine(const wxCmdLineParser& parser, CommandLineRecord& record) {
   if (parser.Found("run", &value)) record.run = value;
   long show = 0;
   if (parser.Found("show", &show)) record.show = static_cast<int>(show);
-  for (size_t i = 0; i < parser.GetParamCount(); ++i)
-    record.files.push_back(wxFileName(parser.GetParam(i)));
+  // Names are taken from the folder the program was started in: once a pane
+  // shows its folder, that one is the process's working folder.
+  for (size_t i = 0; i < parser.GetParamCount(); ++i) {
+    wxFileName name(parser.GetParam(i));
+    name.MakeAbsolute();
+    record.files.push_back(name);
+  }
 }

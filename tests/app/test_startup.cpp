@@ -37,7 +37,9 @@ TEST_F(StartupTest, EachMainSwitchShowsItsFrameAndExitsThroughTheExitSteps) {
     program.WriteSettings();
     // A picture of each shown main window stays beside the test as an artifact.
     mkdir("artifacts", 0755);
-    const std::string shot = "artifacts/startup" + (c.args.empty() ? "" : "-" + c.args[0].substr(2)) + ".png";
+    char cwd[4096];
+    // (Named in full: the program's working folder follows its panes.)
+    const std::string shot = std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/startup" + (c.args.empty() ? "" : "-" + c.args[0].substr(2)) + ".png";
     std::remove(shot.c_str());
     program.env()["PVX_TEST_SCREENSHOT"] = shot;
     Child child = program.Start(c.args);

@@ -12,6 +12,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/cmdline.h>
+#include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/stream.h>
 #include <wx/xrc/xmlres.h>
@@ -211,7 +212,9 @@ TEST(CommandLineTest, TableParsesEverySwitchOptionAndFile) {
     ASSERT_EQ(static_cast<int>(record.files.size()), c.files);
     EXPECT_EQ(record.show, c.given == std::string("09") ? 7 : -1);
   }
-  // Files keep their order; an empty language leaves the code at 0.
+  // Files keep their order, taken from the folder the program started in
+  // (the working folder follows the panes later); an empty language leaves
+  // the code at 0.
   const char* files[] = {"pvx", "b.txt", "a dir/c.txt", "a.txt", "-l", ""};
   wxCmdLineParser parser(6, const_cast<char**>(files));
   parser.SetDesc(GetCommandLineTable());
@@ -219,9 +222,10 @@ TEST(CommandLineTest, TableParsesEverySwitchOptionAndFile) {
   CommandLineRecord record;
   ReadCommandLine(parser, record);
   ASSERT_EQ(record.files.size(), 3u);
-  EXPECT_EQ(record.files[0].GetFullPath(), "b.txt");
-  EXPECT_EQ(record.files[1].GetFullPath(), "a dir/c.txt");
-  EXPECT_EQ(record.files[2].GetFullPath(), "a.txt");
+  const wxString start = wxGetCwd() + "/";
+  EXPECT_EQ(record.files[0].GetFullPath(), start + "b.txt");
+  EXPECT_EQ(record.files[1].GetFullPath(), start + "a dir/c.txt");
+  EXPECT_EQ(record.files[2].GetFullPath(), start + "a.txt");
   EXPECT_TRUE(record.Given(CMDLINE_LANG));
   EXPECT_EQ(record.language, 0);
   // "--lang=de" names a known catalogue language.
