@@ -14,6 +14,7 @@
 
 #include "core/favoritedialogs.h"
 #include "core/favorites.h"
+#include "support/source_tree.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
@@ -53,7 +54,7 @@ class Favorites : public ::testing::Test {
     ReserveCommandRanges();
     // The dialogs are the program's XRC resources.
     wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc"));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc")));
   }
 };
 
