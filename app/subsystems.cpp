@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "archive/archive_drivers.h"
+#include "fileops/register.h"
 #include "panes/register.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct SubsystemEntry {
 const SubsystemEntry kSubsystems[] = {
     {"archive drivers", &archive_register_drivers},
     {"panes", &RegisterPanes},
+    {"file operations", &RegisterFileOps},
     {"main window", &RegisterMainWindow},
 };
 

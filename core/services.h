@@ -28,6 +28,7 @@
 #include <wx/string.h>
 
 class CFavorites;
+class CFileSystemDir;
 class wxDocManager;
 class wxDocTemplate;
 class wxDocument;
@@ -36,6 +37,7 @@ class wxFrame;
 class wxInputStream;
 class wxViewerWindow;
 class wxWindow;
+struct FileOperation;
 struct StoredFavorite;
 struct ViewerFileInfo;
 
@@ -209,6 +211,26 @@ class CPaneServices : public CSubsystemServices {
 // File operations and the dialogs behind single commands (fileops/).
 class CFileOpServices : public CSubsystemServices {
  public:
+  // The option dialog of a file operation (core/fileoperation.h) over the
+  // parent; when the user confirms it, the record's perform callback runs and
+  // the same dialog shows the run's progress. 1 when the operation was
+  // confirmed and ran to its end (the record then holds the dialog's
+  // choices), 2 when it was cancelled or failed, 0 when no dialog was made.
+  virtual int RunFileOperationDialog(wxWindow* /*parent*/, int /*kind*/, FileOperation& /*op*/) {
+    return 0;
+  }
+  // Runs a confirmed operation on the folder of its source (the perform
+  // callback of a pane calls it): 1 done, 2 failed or cancelled while
+  // running, 0 refused before running (a message has been shown).
+  virtual int DispatchFileOperation(CFileSystemDir* /*folder*/, FileOperation& /*op*/) {
+    return 0;
+  }
+  // Asks for a password (twice with confirm); true with the accepted text in
+  // password. An expected password, when not empty, must be matched.
+  virtual bool PromptPassword(wxWindow* /*parent*/, wxString& /*password*/, bool /*confirm*/,
+                              const wxString& /*title*/, const wxString& /*expected*/) {
+    return false;
+  }
   // Names dropped or pasted onto a pane (kind: the drop effect asked for;
   // internal: from the program's own panes). The effect carried out; 0 for
   // none.

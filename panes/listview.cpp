@@ -648,6 +648,12 @@ bool CListViewImpl::OnRightUp(const wxPoint& screenPoint) {
 void CListViewImpl::OnChar(wxKeyEvent& event) {
   if (m_pane && m_pane->HandleViewChar(event)) return;
   const int key = event.GetKeyCode();
+  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ControlDown() &&
+      !event.AltDown() && !event.ShiftDown() && m_pane) {
+    // Delete asks the pane to delete its selection.
+    wxQueueEvent(m_pane->GetCommandWindow(), new wxCommandEvent(wxEVT_MENU, wxID_CLEAR));
+    return;
+  }
   if (key == WXK_TAB || key == WXK_ESCAPE || key == WXK_DELETE || key == WXK_NUMPAD_TAB) {
     event.Skip();
     return;

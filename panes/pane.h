@@ -18,6 +18,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "core/fileoperation.h"
 #include "core/services.h"
 #include "helpers/tooltips.h"
 #include "panes/fileitem.h"
@@ -145,6 +146,20 @@ class CPane : public wxPanel,
   // Rows of the marked records, in row order.
   void GetMarkedRows(std::vector<long>& rows) const;
   bool RenameCurrent(const wxString& newName);
+
+  // File operations on the selection (copy, move, pack, delete, unpack).
+  // The selection as a chain of top-level nodes: the marked entries that
+  // pass the filter, else the entry under the cursor; null when none.
+  vfs_tree* GetSelectedNodes(uint32_t include, uint32_t exclude) const;
+  bool FileOperationOnSelection(int kind);
+  // Fills the record and runs the operation dialog: its result (1 done).
+  int DoFileOperation(vfs_tree* nodes, int kind, vfs_dir* source, vfs_dir* target, size_t count);
+  static int PerformFileOperation(FileOperation& op, void* context);
+  // Closes the files the list keeps open and, without a watcher, marks the
+  // folder changed; for both panes when asked.
+  void PrepareFileOperation(bool alsoOther);
+  void RefreshDirtyPanes();
+  bool Decompress();
 
   // Conditions of the update handlers: the pane is on screen; a marked
   // entry other than "..", or else such an entry under the cursor.
@@ -276,6 +291,8 @@ class CPane : public wxPanel,
   void OnRename(wxCommandEvent& event);
   void OnUpdateRename(wxUpdateUIEvent& event);
   void OnCompareFolders(wxCommandEvent& event);
+  void OnFileOperation(wxCommandEvent& event);
+  void OnUpdateFileOperation(wxUpdateUIEvent& event);
   void OnDisable(wxUpdateUIEvent& event);
   void OnNavigationKey(wxNavigationKeyEvent& event);
   // The numbered ranges: favourites, drive buttons, known folders.

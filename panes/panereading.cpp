@@ -257,7 +257,10 @@ void CPane::OnRefresh(wxCommandEvent&) {
   // the busy cursor) becomes one more pass of this loop, not a nested read.
   if (m_refreshDepth++ != 0) return;
   do {
-    if (!m_view || (IsFtp() && m_view->GetFolder().operation_running)) {
+    // While an operation runs its worker uses both panes' folders: the
+    // re-read waits until it has ended.
+    if (!m_view || IsOperationRunning()) {
+      if (m_view) m_dirChanged = true;
       m_refreshDepth = 0;
       return;
     }

@@ -154,12 +154,12 @@ void PaneClipboard::OnUndoRedo(wxCommandEvent& event) {
   g_clipboardHandlers.open_trash(m_pane);
 }
 
-void PaneClipboard::OnClear(wxCommandEvent& event) {
-  if (!g_clipboardHandlers.clear) {
-    event.Skip();
-    return;
-  }
-  g_clipboardHandlers.clear(m_pane);
+void PaneClipboard::OnClear(wxCommandEvent&) {
+  // Without a handler of its own the pane deletes its selection.
+  if (g_clipboardHandlers.clear)
+    g_clipboardHandlers.clear(m_pane);
+  else
+    m_pane->FileOperationOnSelection(FILEOP_DELETE);
 }
 
 void PaneClipboard::OnSelectAll(wxCommandEvent&) { m_pane->SetAllMarks(true); }
@@ -181,8 +181,9 @@ void PaneClipboard::OnUpdateUndoRedo(wxUpdateUIEvent& event) {
 }
 
 void PaneClipboard::OnUpdateClear(wxUpdateUIEvent& event) {
-  event.Enable(g_clipboardHandlers.clear && m_pane->IsReadable() && m_pane->IsShownOnScreen() &&
-               m_pane->IsWritable() && m_pane->HasSelection());
+  event.Enable((g_clipboardHandlers.clear || HasService<CFileOpServices>()) &&
+               m_pane->IsReadable() && m_pane->IsShownOnScreen() && m_pane->IsWritable() &&
+               m_pane->HasSelection() && !m_pane->IsOperationRunning());
 }
 
 void PaneClipboard::OnUpdateSelectAll(wxUpdateUIEvent& event) {

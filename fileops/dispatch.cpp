@@ -1,0 +1,485 @@
+// The run of a confirmed file operation: the checks before it, the engines
+// of the file-system library on the worker thread, and the callbacks through
+// which they report progress and ask the user.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/msgdlg.h>
+
+#include "archive/archive_pack.h"
+#include "core/coreutils.h"
+#include "core/descriptions.h"
+#include "core/fsclasses.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "fileops/confirm.h"
+#include "fileops/filedialog.h"
+#include "fileops/oprun.h"
+#include "fileops/packing.h"
+#include "filesystem/vfs_copy.h"
+#include "filesystem/vfs_delete.h"
+#include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_path.h"
+#include "filesystem/vfs_tree.h"
+#include "helpers/messagebox.h"
+#include "helpers/stocktext.h"
+#include "platform/fsname.h"
+
+namespace {
+
+// Enough for cancel to answer at once in a large file, few enough calls for
+// small files to cost nothing: the gauges are redrawn by time anyway.
+const uint64_t kMinChunk = 64 * 1024;
+
+wxString Token(unsigned message, int n) { return GetStringToken(::GetMessageText(message), n); }
+
+std::wstring FullPath(vfs_fs* fs, const wchar_t* path, wchar_t separator) {
+  std::vector<wchar_t> buffer(VFS_MAX_PATH);
+  if (!fs || !vfs_fs_full_path(fs, buffer.data(), buffer.size(), separator, path))
+    return path ? path : L"";
+  return buffer.data();
+}
+
+bool Several(const vfs_tree* nodes) {
+  return nodes && nodes->count > 0 &&
+         (nodes->nodes[0].next_sibling >= 0 || nodes->nodes[0].first_child >= 0);
+}
+
+dev_t DiskDevice(const vfs_dir* dir) {
+  std::vector<wchar_t> buffer(VFS_MAX_PATH);
+  if (!vfs_dir_full_path(dir, buffer.data(), buffer.size(), L'/')) return 0;
+  struct stat st;
+  if (stat(pvx_name_to_native(buffer.data()).c_str(), &st) != 0) return 0;
+  return st.st_dev;
+}
+
+// What the copy callbacks share during one run.
+struct CopyContext {
+  CFileDialog* dialog;
+  CFileOpRun* run;
+  vfs_copy_job* job;
+  int answerMode = 0;  // 0 ask, 1 overwrite older targets, 2 overwrite all
+  bool skipAll = false;
+  bool several = false;
+  bool sameRoot = false;
+  bool errorSeen = false;
+  wchar_t separator = L'/';
+  void* buffer = nullptr;
+  uint64_t bufferSize = 0;
+};
+
+CopyContext* Context(void* user) { return static_cast<CopyContext*>(user); }
+
+int CopyEngineShouldContinue(vfs_fs*, vfs_copy_job* job) {
+  return Context(job->options.user)->run->KeepGoing() ? 1 : 0;
+}
+
+int CopyEngineFileStarted(vfs_fs* source, vfs_fs* target, const wchar_t* sourcePath,
+                          const wchar_t* targetPath, uint64_t size, void* user) {
+  CopyContext* c = Context(user);
+  c->run->StartFile(source ? FullPath(source, sourcePath, c->separator) : sourcePath,
+                    FullPath(target, targetPath, c->separator), size);
+  if (c->job->options.buffer == c->buffer) {
+    bool ftp = (source && source->type == g_vfsDrivers[VFS_ROW_FTP].type) ||
+               (target && target->type == g_vfsDrivers[VFS_ROW_FTP].type);
+    uint64_t chunk = size / (ftp ? 128 : 8);
+    chunk = std::max(chunk, kMinChunk);
+    chunk = std::min(chunk, c->bufferSize);
+    c->job->options.buffer_size = std::max<uint64_t>(chunk, 1);
+  }
+  return 1;
+}
+
+int CopyEngineBytesCopied(uint64_t chunk, uint64_t fileDone, uint64_t, void* user) {
+  return Context(user)->run->Advance(chunk, fileDone) ? 1 : 0;
+}
+
+uint64_t EntrySize(uint32_t layout, const vfs_entry* entry) {
+  if (!entry) return 0;
+  return layout == VFS_LAYOUT_DOS ? entry->dos.size : entry->st.size;
+}
+
+int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* sourcePath,
+                               const wchar_t* targetPath, const vfs_entry* sourceEntry,
+                               const vfs_entry* targetEntry, vfs_copy_job* job) {
+  CopyContext* c = Context(job->options.user);
+  int answer = 2;
+  if (c->answerMode == 1) {
+    answer = vfs_entry_mtime(target->stat_layout, targetEntry) <
+                     vfs_entry_mtime(source->stat_layout, sourceEntry)
+                 ? 1
+                 : 2;
+  } else if (c->answerMode == 2) {
+    answer = 1;
+  } else if (!c->skipAll) {
+    std::wstring sourceName = FullPath(source, sourcePath, vfs_fs_separator(target));
+    std::wstring targetName = FullPath(target, targetPath, vfs_fs_separator(target));
+    c->run->StartFile(sourceName, targetName, EntrySize(target->stat_layout, targetEntry));
+    answer = c->run->Ask(
+        [&]() -> int {
+          ConfirmRequest request;
+          request.question = FormatOverwriteQuestion(target->stat_layout, *targetEntry);
+          request.entryA = sourceEntry;
+          request.layoutA = source->stat_layout;
+          request.nameA = sourceName;
+          request.entryB = targetEntry;
+          request.layoutB = target->stat_layout;
+          request.nameB = targetName;
+          request.several = c->several;
+          request.kind = FILEOP_COPY;
+          int mode = 0;
+          int code = ShowConfirmDialog(c->dialog, request, &mode);
+          if (code == wxID_YES || code == wxID_OK) {
+            c->answerMode = mode;
+            return 1;
+          }
+          if (code == wxID_NO) {
+            if (mode == 2) c->skipAll = true;
+            return 2;
+          }
+          return 0;
+        },
+        0);
+    if (answer == 0) {
+      c->run->Stop();
+      return 0;
+    }
+  }
+  // A skipped file counts as done (by the bytes the total counted for it).
+  if (answer == 2) c->run->AddDone(EntrySize(source->stat_layout, sourceEntry));
+  return answer;
+}
+
+int MoveEngineRemoveSource(vfs_fs* source, const wchar_t* sourcePath, void* user) {
+  CopyContext* c = Context(user);
+  if (vfs_delete_one(source, sourcePath, VFS_WIPE_PERMANENT) == 0) return 1;
+  // Only a DOS-layout entry can be held by its own attributes; on the disk
+  // the folder decides, and the entry's mode is left alone.
+  if (source->stat_layout == VFS_LAYOUT_DOS && source->type->set_attributes &&
+      source->type->set_attributes(source, sourcePath, 0) == 0 &&
+      vfs_delete_one(source, sourcePath, VFS_WIPE_PERMANENT) == 0)
+    return 1;
+  c->errorSeen = true;
+  std::wstring name = FullPath(source, sourcePath, vfs_fs_separator(source));
+  const bool several = c->several;
+  return c->run->Ask(
+      [&]() -> int {
+        if (several)
+          return MessageBoxPrintf(c->dialog, wxOK | wxCANCEL | wxICON_ERROR,
+                                  _("Error deleting %s. Continue ?"), wxString(name)) == wxOK;
+        MessageBoxPrintf(c->dialog, wxOK | wxICON_ERROR, _("Error deleting %s"), wxString(name));
+        return 0;
+      },
+      0);
+}
+
+int CopyEngineOpenError(vfs_fs* fs, const wchar_t* path, vfs_copy_options* options) {
+  CopyContext* c = Context(options->user);
+  if (!c->run->IsRunning()) return 0;
+  std::wstring name = FullPath(fs, path, c->separator);
+  std::wstring why = vfs_fs_error(fs);
+  const bool ask = c->several;
+  c->errorSeen = true;
+  return c->run->Ask(
+      [&]() -> int {
+        wxString shown = name;
+        if (!why.empty()) shown += " (" + wxString(why) + ")";
+        return AskFileErrorContinue(c->dialog, 0, shown, ask) ? 1 : 0;
+      },
+      0);
+}
+
+// ---- delete ----
+
+struct DeleteContext {
+  CFileDialog* dialog;
+  CFileOpRun* run;
+  bool yesAll = false;
+  bool noAll = false;
+  bool several = false;
+  uint64_t done = 0;
+};
+
+DeleteContext* Context(vfs_delete_job* job) { return static_cast<DeleteContext*>(job->user); }
+
+int DeleteEngineShouldContinue(vfs_fs*, vfs_delete_job* job) {
+  return Context(job)->run->KeepGoing() ? 1 : 0;
+}
+
+// The words of a delete question for an entry that is marked.
+wxString MarkedWords(uint32_t layout, const vfs_entry* entry) {
+  bool readOnly = false, system = false;
+  if (layout == VFS_LAYOUT_DOS) {
+    readOnly = entry->dos.attrib & VFS_ATTR_READONLY;
+    system = entry->dos.attrib & VFS_ATTR_SYSTEM;
+  } else {
+    readOnly = !(entry->st.mode & VFS_MODE_WRITABLE);
+  }
+  if (readOnly && system)
+    return wxString::Format("%s + %s", Token(237, 3), Token(237, 2));
+  if (system) return Token(237, 3);
+  if (readOnly) return Token(237, 2);
+  return wxString();
+}
+
+int DeleteEngineConfirm(const wchar_t* path, const vfs_entry* entry, vfs_delete_job* job) {
+  DeleteContext* d = Context(job);
+  std::wstring name = FullPath(job->fs, path, job->separator);
+  d->run->StartFile(name, std::wstring(), 1);
+  bool decision = true;
+  if (d->noAll) {
+    decision = false;
+  } else if (!d->yesAll) {
+    const uint32_t layout = job->fs->stat_layout;
+    int answer = d->run->Ask(
+        [&]() -> int {
+          ConfirmRequest request;
+          wxString words = MarkedWords(layout, entry);
+          if (!words.empty())
+            request.question = wxString::Format(::GetMessageText(235), words);
+          else
+            request.question = wxString::Format(
+                ::GetMessageText(234), Token(117, vfs_entry_is_dir(layout, entry) ? 1 : 0));
+          request.entryB = entry;
+          request.layoutB = layout;
+          request.nameB = name;
+          request.several = d->several;
+          request.kind = FILEOP_DELETE;
+          int mode = 0;
+          int code = ShowConfirmDialog(d->dialog, request, &mode);
+          if (code == wxID_YES || code == wxID_OK) {
+            if (mode == 2) d->yesAll = true;
+            return 1;
+          }
+          if (code == wxID_NO) {
+            if (mode == 2) d->noAll = true;
+            return 2;
+          }
+          return 0;
+        },
+        0);
+    if (answer == 0) d->run->Stop();
+    decision = answer == 1;
+  }
+  d->done += 1;
+  d->run->AddDone(1);
+  return decision ? 1 : 0;
+}
+
+int DeleteEngineError(const wchar_t* path, vfs_delete_job* job) {
+  DeleteContext* d = Context(job);
+  std::wstring name = FullPath(job->fs, path, job->separator);
+  std::wstring why = vfs_fs_error(job->fs);
+  return d->run->Ask(
+      [&]() -> int {
+        wxString shown = name;
+        if (!why.empty()) shown += " (" + wxString(why) + ")";
+        return MessageBoxPrintf(d->dialog, wxYES_NO | wxICON_QUESTION,
+                                _("Error deleting %s\n\nContinue ?"), shown) == wxYES;
+      },
+      0);
+}
+
+// The volume has no trash: the user decides whether the entry goes for good.
+int DeleteEngineConfirmPermanent(const wchar_t* path, vfs_delete_job* job) {
+  DeleteContext* d = Context(job);
+  std::wstring name = FullPath(job->fs, path, job->separator);
+  return d->run->Ask(
+      [&]() -> int {
+        return MessageBoxPrintf(d->dialog, wxYES_NO | wxICON_QUESTION,
+                                _("%s cannot be moved to the trash on its volume.\n"
+                                  "Delete it permanently?"),
+                                wxString(name)) == wxYES;
+      },
+      0);
+}
+
+}  // namespace
+
+uint32_t MapDeleteMethod(int method) {
+  switch (method) {
+    case DELETE_QUICK: return VFS_WIPE_PERMANENT;
+    case DELETE_WIPE: return VFS_WIPE_ZEROS;
+    case DELETE_WIPE_EXTRA: return VFS_WIPE_THREE;
+    default: return VFS_WIPE_RECYCLE;
+  }
+}
+
+bool MoveIsRename(const vfs_dir* source, const vfs_dir* target) {
+  if (!source || !target || source->fs != target->fs) return false;
+  // One disk file system spans every mounted volume; a rename stays on one.
+  if (vfs_fs_is_host(source->fs)) {
+    dev_t a = DiskDevice(source), b = DiskDevice(target);
+    return a != 0 && a == b;
+  }
+  return true;
+}
+
+// ---- the run ---------------------------------------------------------------
+
+namespace {
+
+void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
+                 std::vector<char>& buffer) {
+  vfs_copy_job job{};
+  CopyContext c{dialog, run, &job};
+  c.several = Several(op.nodes) || op.kind == FILEOP_DECOMPRESS;
+  c.separator = op.target && op.target->fs ? vfs_fs_separator(op.target->fs) : L'/';
+  c.buffer = buffer.data();
+  c.bufferSize = buffer.size();
+  job.recurse = 1;
+  job.keep_going = CopyEngineShouldContinue;
+  job.options.buffer = buffer.data();
+  job.options.buffer_size = buffer.size();
+  job.options.progress = CopyEngineBytesCopied;
+  job.options.before_copy = CopyEngineFileStarted;
+  if (op.kind == FILEOP_MOVE) job.options.after_source = MoveEngineRemoveSource;
+  job.options.user = &c;
+  job.options.error = CopyEngineOpenError;
+  job.overwrite_prompt = CopyEngineConfirmOverwrite;
+
+  vfs_fs* tfs = op.target->fs;
+  vfs_fs* sfs = op.source->fs;
+  if (op.kind == FILEOP_COMPRESS && tfs->type->pack) {
+    if (!tfs->type->pack(tfs, sfs, op.source->path, op.nodes, &job)) dialog->SetFailed();
+    return;
+  }
+  if (op.kind == FILEOP_DECOMPRESS && sfs->type->extract_all) {
+    sfs->type->extract_all(sfs, tfs, op.target->path, &job);
+    if (job.failures || !run->IsRunning()) dialog->SetFailed();
+    return;
+  }
+  if (op.kind == FILEOP_MOVE) c.sameRoot = MoveIsRename(op.source, op.target);
+  if (c.sameRoot && !Several(op.nodes)) {
+    // The entry renamed onto itself in another form of its path: no
+    // overwrite question. Names compare as the file system does.
+    std::wstring from, to;
+    vfs_path_join(&from, op.source->path, vfs_tree_name(op.nodes, 0), vfs_fs_separator(sfs));
+    vfs_path_join(&to, op.target->path, op.targetText.wc_str(), vfs_fs_separator(tfs));
+    const int exact = sfs->stat_layout == VFS_LAYOUT_DOS ? 0 : 1;
+    if (!op.targetText.empty() && vfs_path_compare(from.c_str(), to.c_str(), exact) == 0)
+      job.same_entry = 1;
+  }
+  const wchar_t* name = op.targetText.empty() ? nullptr : op.targetText.wc_str();
+  if (!vfs_copy_selection(op.target, name, op.source, op.nodes, &job, c.sameRoot ? 1 : 0))
+    dialog->SetFailed();
+}
+
+void ExecuteDelete(CFileDialog* dialog, CFileOpRun* run, FileOperation& op, int method) {
+  if (!op.nodes) return;
+  DeleteContext d{dialog, run};
+  d.several = Several(op.nodes);
+  vfs_delete_job job{};
+  job.recurse = 1;
+  job.delete_dirs = 1;
+  job.keep_going = DeleteEngineShouldContinue;
+  job.wipe_mode = MapDeleteMethod(method);
+  job.separator = vfs_fs_separator(op.source->fs);
+  job.before_delete = DeleteEngineConfirm;
+  job.on_error = DeleteEngineError;
+  job.confirm_permanent = DeleteEngineConfirmPermanent;
+  job.user = &d;
+  if (!vfs_dir_delete_tree(op.source, op.nodes, &job) || !run->IsRunning()) dialog->SetFailed();
+}
+
+}  // namespace
+
+int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
+  wxString summary;
+  if (op.kind <= FILEOP_COPY) {
+    summary = FormatSize(op.totalBytes, 3, true);
+  } else if (op.kind != FILEOP_MOVE) {
+    summary = wxString::Format("%llu %s", static_cast<unsigned long long>(op.entryCount),
+                               ::GetMessageText(op.entryCount == 1 ? 223 : 224));
+  }
+  const bool twoGauges = op.entryCount != 1 && op.kind != FILEOP_DELETE;
+  ShowProgressItems(true);
+  SetupLayout(Token(46, op.kind), twoGauges, op.kind != FILEOP_DELETE, summary);
+  m_deleteMethod = deleteMethod;
+  m_failed = false;
+  m_lastSerial = ~0u;
+  // The copy buffer: the run's bytes at most, never more than the option.
+  std::vector<char> buffer;
+  if (op.kind != FILEOP_DELETE) {
+    uint64_t size = std::min<uint64_t>(op.totalBytes, op.bufferSize) + 1024;
+    buffer.resize(static_cast<size_t>(size));
+  }
+  SetTotal(op.kind == FILEOP_DELETE ? op.entryCount : op.totalBytes);
+  ShowProgress(0, 0);
+  SetOptionsActive(false);
+  Layout();
+  GetSizer()->SetSizeHints(this);
+  Update();
+
+  CFileOpRun run;
+  m_run = &run;
+  run.Run(
+      [&] {
+        if (op.kind == FILEOP_DELETE)
+          ExecuteDelete(this, &run, op, deleteMethod);
+        else
+          ExecuteCopy(this, &run, op, buffer);
+      },
+      [this] { PollRun(); });
+  PollRun();
+  m_run = nullptr;
+  if (!run.IsRunning()) m_failed = true;
+  return m_failed ? FILEOP_FAILED : FILEOP_DONE;
+}
+
+namespace {
+
+CFileDialog* DialogOf(const FileOperation& op) { return dynamic_cast<CFileDialog*>(op.dialog); }
+
+bool RefuseReadOnly(const FileOperation& op, const vfs_dir* dir) {
+  if (!dir || !vfs_dir_is_read_only(dir)) return false;
+  MessageBoxPrintf(op.dialog, wxOK | wxICON_ERROR, "%s", ::GetMessageText(314));
+  return true;
+}
+
+}  // namespace
+
+int DispatchFileOperation(CFileSystemDir* folder, FileOperation& op) {
+  CFileDialog* dialog = DialogOf(op);
+  COptions* options = GetOptions();
+  const int method = options ? options->fileOperationWord : DELETE_QUICK;
+  switch (op.kind) {
+    case FILEOP_DECOMPRESS:
+    case FILEOP_COPY:
+    case FILEOP_MOVE:
+      if (!op.target || !op.source || !dialog) return FILEOP_REFUSED;
+      if (RefuseReadOnly(op, op.target)) return FILEOP_REFUSED;
+      return dialog->RunFileOperation(op, method);
+    case FILEOP_DELETE:
+      if (!op.source || !dialog) return FILEOP_REFUSED;
+      if (RefuseReadOnly(op, op.source)) return FILEOP_REFUSED;
+      return dialog->RunFileOperation(op, method);
+    case FILEOP_RENAME: {
+      if (!folder || !folder->GetHandle() || !op.nodes || !op.nodes->count) return FILEOP_REFUSED;
+      if (RefuseReadOnly(op, folder->GetHandle())) return FILEOP_REFUSED;
+      wxString name = vfs_tree_name(op.nodes, 0);
+      wxString from = folder->MakeItemPath(name.wc_str(), false, 0);
+      std::wstring to;
+      const bool joined = op.target && vfs_path_join(&to, op.target->path, op.targetText.wc_str(),
+                                                     vfs_fs_separator(op.target->fs));
+      // A failed rename is a failure: the pane keeps its marks and names.
+      if (!joined || !folder->Rename(from, wxString(to))) {
+        MessageBoxPrintf(op.dialog, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+        return FILEOP_FAILED;
+      }
+      return FILEOP_DONE;
+    }
+    case FILEOP_COMPRESS:
+      if (!dialog) return FILEOP_REFUSED;
+      return PackFileOperation(dialog, op, method);
+    default:
+      return FILEOP_DONE;
+  }
+}

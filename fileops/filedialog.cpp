@@ -1,0 +1,524 @@
+#include "fileops/filedialog.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/config.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/commonutils.h"
+#include "core/coreutils.h"
+#include "core/fsclasses.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "fileops/oprun.h"
+#include "filesystem/sh_order.h"
+#include "filesystem/vfs_delete.h"
+#include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_path.h"
+#include "filesystem/vfs_tree.h"
+#include "helpers/filechooser.h"
+#include "helpers/messagebox.h"
+#include "helpers/paintedgauge.h"
+#include "helpers/stocktext.h"
+#include "helpers/winutil.h"
+
+namespace {
+
+const int kProgressStyle = PROGRESS_CAN_ABORT | PROGRESS_APP_MODAL | PROGRESS_AUTO_HIDE |
+                           PROGRESS_ELAPSED_TIME | PROGRESS_ESTIMATED_TIME | PROGRESS_SMOOTH |
+                           PROGRESS_REMAINING_TIME;
+const int kHistorySize = 20;
+
+wxString Token(unsigned message, int n) { return GetStringToken(::GetMessageText(message), n); }
+
+int Percent(uint64_t part, uint64_t whole) {
+  if (whole == 0) return 100;
+  if (part >= whole) return 100;
+  return static_cast<int>(part * 100 / whole);
+}
+
+void ErrorBox(wxWindow* parent, const wxString& text) {
+  MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", text);
+}
+
+}  // namespace
+
+// ---- CFileProgressDialog -----------------------------------------------------
+
+bool CFileProgressDialog::Create(wxWindow* parent, const wxString& title, int style) {
+  ProgressDialogParams params;
+  params.title = title;
+  params.maximum = 100;
+  params.style = style;
+  return CProgressDialog::Create(parent, params);
+}
+
+void CFileProgressDialog::SetupLayout(const wxString& label, bool twoGauges, bool targetRow,
+                                      const wxString& summary) {
+  wxString message = ::GetMessageText(twoGauges ? 50 : 48) + ":";
+  if (!summary.empty()) message += " [" + summary + "]";
+  if (m_message) m_message->SetLabel(message);
+  ShowProgressRows(::GetMessageText(47) + ":", ::GetMessageText(49) + ":", twoGauges, targetRow);
+  if (m_pathGrid && !label.empty()) {
+    if (!m_sourceLabel) {
+      m_sourceLabel = new wxStaticText(this, wxID_ANY, wxString());
+      m_sourceValue = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition,
+                                       wxSize(360, -1), wxST_NO_AUTORESIZE | wxBORDER_STATIC);
+      m_pathGrid->Insert(0, m_sourceLabel, 0, wxEXPAND);
+      m_pathGrid->Insert(1, m_sourceValue, 0, wxEXPAND);
+    }
+    m_sourceLabel->SetLabel(label + ":");
+  }
+  m_lastSpeedTime = 0;
+  m_startTime = Now();
+  Layout();
+}
+
+void CFileProgressDialog::SetFileTexts(const wxString& source, const wxString& target,
+                                       uint64_t size) {
+  // A label takes "&" for a mnemonic.
+  auto shown = [](wxString text) {
+    text.Replace("&", "&&");
+    return text;
+  };
+  if (m_sourceValue) SetLabelIfChanged(m_sourceValue, shown(source));
+  if (m_pathValue && m_pathValue->IsShown()) SetLabelIfChanged(m_pathValue, shown(target));
+  if (m_itemGauge) m_itemGauge->SetValue(0);
+  m_fileSize = size;
+}
+
+void CFileProgressDialog::ShowProgress(uint64_t fileDone, uint64_t done) {
+  if (m_itemGauge && m_itemGauge->IsShown()) m_itemGauge->SetValue(Percent(fileDone, m_fileSize));
+  int total = Percent(done, m_total);
+  if (m_gauge) m_gauge->SetValue(total);
+  if (total != 0) UpdateTimes(total);
+  unsigned long now = Now();
+  if (m_speedValue && m_speedValue->IsShown() && now > m_startTime &&
+      now > m_lastSpeedTime + 3) {
+    ShowTransferSpeed(done / (now - m_startTime), m_speedValue);
+    m_lastSpeedTime = now;
+  }
+}
+
+// ---- CFileDialog -------------------------------------------------------------
+
+CFileDialog::~CFileDialog() = default;
+
+bool CFileDialog::Create(wxWindow* parent, int kind) {
+  m_kind = kind;
+  if (!CFileProgressDialog::Create(parent, Token(45, kind), kProgressStyle)) return false;
+  // The option view: Cancel closes the dialog.
+  m_state = Finished;
+  return true;
+}
+
+wxSizer* CFileDialog::CreateButtonSizer(long flags) {
+  return CFileProgressDialog::CreateButtonSizer(flags | wxOK);
+}
+
+void CFileDialog::ShowProgressItems(bool show) {
+  wxSizer* top = GetSizer();
+  if (!top) return;
+  if (m_messageSizer) top->Show(m_messageSizer, show, true);
+  if (m_timeSizer) top->Show(m_timeSizer, show, true);
+  if (show) {
+    // Rows hidden by the layout of this run stay hidden.
+    SetupLayout(wxString(), m_kind != FILEOP_DELETE, m_kind != FILEOP_DELETE, wxString());
+  }
+}
+
+bool CFileDialog::Show(bool show) {
+  if (show && !m_shownOnce) {
+    m_shownOnce = true;
+    ShowProgressItems(false);
+    Layout();
+    GetSizer()->SetSizeHints(this);
+    CentreOnParent();
+  }
+  bool result = CFileProgressDialog::Show(show);
+  if (show && m_page) {
+    if (wxComboBox* target = m_page->GetTargetControl()) {
+      target->SetFocus();
+      target->SelectAll();
+    } else {
+      m_page->SetFocus();
+      if (wxWindow* ok = FindWindow(wxID_OK)) ok->SetFocus();
+    }
+  }
+  return result;
+}
+
+void CFileDialog::EndModal(int code) {
+  if (code != wxID_OK || !m_page) {
+    CFileProgressDialog::EndModal(code);
+    return;
+  }
+  int answer = m_page->Apply();
+  if (answer == FILEOP_DONE) {
+    CFileProgressDialog::EndModal(code);
+  } else if (answer == FILEOP_FAILED) {
+    SetOptionsActive(true);
+  }
+}
+
+bool CFileDialog::IsRunning() const { return m_run && m_run->IsRunning(); }
+
+void CFileDialog::SetOptionsActive(bool active) {
+  wxWindow* ok = FindWindow(wxID_OK);
+  if (active) {
+    ReenableOtherWindows();
+    if (ok) ok->Enable();
+    if (m_page) m_page->Enable();
+    if (ok) ok->SetFocus();
+    m_state = Finished;
+    if (m_abort) m_abort->Enable();
+  } else {
+    DisableOtherWindows();
+    if (ok) ok->Disable();
+    if (m_page) m_page->Disable();
+    if (m_abort) {
+      m_abort->Enable();
+      m_abort->SetFocus();
+    }
+    m_state = Continue;
+  }
+}
+
+void CFileDialog::PollRun() {
+  // A question's modal loop runs the timer and the wake-ups too: they wait
+  // until it has been answered.
+  if (!m_run || m_polling) return;
+  m_polling = true;
+  PollRunOnce();
+  m_polling = false;
+}
+
+void CFileDialog::PollRunOnce() {
+  FileOpProgress progress = m_run->Snapshot();
+  if (progress.serial != m_lastSerial) {
+    m_lastSerial = progress.serial;
+    SetFileTexts(progress.source, progress.target, progress.fileSize);
+  }
+  ShowProgress(progress.fileDone, progress.done);
+  if (m_run->AnswerPending()) return;
+  if (m_state == Canceled && m_run->IsRunning() && !m_run->IsFinished()) {
+    // Cancel was pressed: the worker waits at its next step while the user
+    // decides.
+    m_run->Pause();
+    bool goOn = ConfirmCancel(this, GetAppName());
+    if (goOn) {
+      Resume();
+    } else {
+      m_failed = true;
+    }
+    m_run->Resume(!goOn);
+  }
+}
+
+
+// ---- CFileSelectionPage ------------------------------------------------------
+
+CFileSelectionPage::~CFileSelectionPage() {
+  vfs_dir_close(&m_targetDir);
+  vfs_tree_free(&m_tree);
+}
+
+bool CFileSelectionPage::CreatePage(CFileDialog* dialog, const FileOperation& op,
+                                    const wxString& xrcName) {
+  m_dialog = dialog;
+  m_op = op;
+  m_op.dialog = dialog;
+  if (!wxXmlResource::Get()->LoadPanel(this, dialog, xrcName)) return false;
+  int border = 2 * GetDialogSpacing(dialog->FindWindow(wxID_OK) ? dialog->FindWindow(wxID_OK)
+                                                                : static_cast<wxWindow*>(dialog));
+  dialog->GetSizer()->Insert(0, this, 1, wxEXPAND | wxALL, border);
+  m_target = XRCCTRL(*this, "combobox", wxComboBox);
+  if (op.target) m_targetDir = vfs_dir_clone(op.target);
+  if (m_target) {
+    ShowTargetPath();
+    if (wxWindow* browse = FindWindow("browse"))
+      browse->Bind(wxEVT_BUTTON, &CFileSelectionPage::OnBrowse, this);
+  }
+  if (wxCheckBox* always = XRCCTRL(*this, "wxID_IGNORE", wxCheckBox)) always->Hide();
+  return true;
+}
+
+void CFileSelectionPage::ShowTargetPath() {
+  if (!m_target) return;
+  wxString path;
+  if (m_targetDir) {
+    std::vector<wchar_t> buffer(VFS_MAX_PATH);
+    if (vfs_dir_full_path(m_targetDir, buffer.data(), buffer.size(), m_op.separator))
+      path = buffer.data();
+  }
+  if (!path.empty() && !path.EndsWith(wxString(m_op.separator))) path += m_op.separator;
+  path += m_op.targetText;
+  m_target->SetValue(path);
+}
+
+void CFileSelectionPage::SetSelection(const wxString& names, int count, bool paste) {
+  if (wxStaticText* label = XRCCTRL(*this, "static", wxStaticText))
+    label->SetLabel(::GetMessageText(count == 1 ? 223 : 224) + ":");
+  if (wxTextCtrl* edit = XRCCTRL(*this, "edit", wxTextCtrl)) edit->ChangeValue(names);
+  if (wxCheckBox* always = XRCCTRL(*this, "wxID_IGNORE", wxCheckBox)) {
+    always->Show(paste);
+    always->SetValue(m_alwaysShow);
+  }
+}
+
+bool CFileSelectionPage::TransferDataToWindow() {
+  if (m_target) {
+    // The target history: the current target stays the text and leads.
+    wxConfigBase* config = wxConfigBase::Get();
+    wxString current = m_target->GetValue();
+    m_target->Clear();
+    if (config) {
+      for (int i = 0; i < kHistorySize; ++i) {
+        wxString item;
+        if (!config->Read(wxString::Format("/Settings/UncHistory/%d", i), &item) || item.empty())
+          break;
+        m_target->Append(item);
+      }
+    }
+    if (m_target->FindString(current, true) == wxNOT_FOUND) m_target->Insert(current, 0);
+    m_target->SetValue(current);
+  }
+  return wxPanel::TransferDataToWindow();
+}
+
+bool CFileSelectionPage::TransferDataFromWindow() {
+  if (wxCheckBox* always = XRCCTRL(*this, "wxID_IGNORE", wxCheckBox))
+    m_alwaysShow = always->GetValue();
+  return wxPanel::TransferDataFromWindow();
+}
+
+void CFileSelectionPage::OnBrowse(wxCommandEvent&) {
+  if (!m_target) return;
+  wxFileName folder = wxFileName::DirName(m_target->GetValue());
+  if (ShowFolderDialog(this, folder, wxString())) m_target->SetValue(folder.GetPath());
+}
+
+bool CFileSelectionPage::ResolveTarget(const wxString& typed) {
+  const bool several = m_op.nodes && m_op.nodes->count > 0 &&
+                       (m_op.nodes->nodes[0].next_sibling >= 0 ||
+                        m_op.nodes->nodes[0].first_child >= 0);
+  std::vector<wchar_t> name(VFS_MAX_PATH);
+  int error = VFS_TARGET_BAD_PATH;
+  const bool folderRequired = several && m_op.kind != FILEOP_COMPRESS;
+  if (!vfs_dir_resolve_user_path(typed.wc_str(), &m_targetDir, m_op.source, name.data(),
+                                 name.size(), folderRequired ? 1 : 0, &error, nullptr)) {
+    ErrorBox(this, Token(116, error));
+    return false;
+  }
+  m_op.targetText = name.data();
+  m_op.target = m_targetDir;
+  return true;
+}
+
+namespace {
+
+// Whether the file system compares names exactly (the disk, stat-layout
+// archives) or without regard to letter case (DOS-layout archives).
+bool ExactNames(const vfs_fs* fs) { return !fs || fs->stat_layout != VFS_LAYOUT_DOS; }
+
+wxString DirPath(const vfs_dir* dir, wxChar separator) {
+  std::vector<wchar_t> buffer(VFS_MAX_PATH);
+  if (!dir || !vfs_dir_full_path(dir, buffer.data(), buffer.size(), separator)) return wxString();
+  return buffer.data();
+}
+
+wxString JoinPath(const wxString& folder, const wxString& name, wxChar separator) {
+  if (name.empty()) return folder;
+  if (folder.empty() || folder.EndsWith(wxString(separator))) return folder + name;
+  return folder + separator + name;
+}
+
+bool SamePath(const wxString& a, const wxString& b, bool exact, wxChar separator) {
+  return vfs_path_compare(a.wc_str(), b.wc_str(), exact ? 1 : 0, separator) == 0;
+}
+
+// The entry's path followed by a separator starts the target path.
+bool PathInside(const wxString& folder, const wxString& path, bool exact, wxChar separator) {
+  wxString prefix = folder.EndsWith(wxString(separator)) ? folder : folder + separator;
+  if (path.length() < prefix.length()) return false;
+  return SamePath(prefix, path.Left(prefix.length()), exact, separator);
+}
+
+}  // namespace
+
+bool CFileSelectionPage::ValidateTarget() {
+  const wxChar sep = m_op.separator;
+  const wxString sourcePath = DirPath(m_op.source, sep);
+  const wxString targetPath = JoinPath(DirPath(m_targetDir, sep), m_op.targetText, sep);
+  // Names compare as the target's file system does: exactly on the disk.
+  const bool exact = ExactNames(m_targetDir ? m_targetDir->fs : nullptr);
+  const bool sameFs = m_op.source && m_targetDir && m_op.source->fs == m_targetDir->fs;
+  if (m_op.kind == FILEOP_COPY || m_op.kind == FILEOP_MOVE || m_op.kind == FILEOP_RENAME) {
+    for (int32_t i = vfs_tree_first(m_op.nodes); i >= 0; i = m_op.nodes->nodes[i].next_sibling) {
+      wxString name = vfs_tree_name(m_op.nodes, i);
+      wxString entryPath = JoinPath(sourcePath, name, sep);
+      wxString target = m_op.kind == FILEOP_RENAME ? JoinPath(targetPath, name, sep) : targetPath;
+      bool isDir = vfs_entry_is_dir(m_op.nodes->layout, &m_op.nodes->nodes[i]);
+      if (sameFs && isDir && PathInside(entryPath, target, exact, sep)) {
+        ErrorBox(this, ::GetMessageText(312));
+        return false;
+      }
+      // The entry onto itself, or the folder into itself; a move of "a" to
+      // "A" on the disk is a rename.
+      if (sameFs && (SamePath(entryPath, target, exact, sep) ||
+                     (m_op.targetText.empty() && SamePath(sourcePath, target, exact, sep)))) {
+        ErrorBox(this, ::GetMessageText(311));
+        return false;
+      }
+    }
+  }
+  m_op.target = m_targetDir;
+  // A move inside one file system renames: the selection stays as it is.
+  if (m_op.kind == FILEOP_MOVE && sameFs) return true;
+  if (m_op.kind == FILEOP_DECOMPRESS || !m_op.nodes) return true;
+  wxBusyCursor busy;
+  vfs_tree* tree = vfs_dir_read_tree(m_op.source, m_op.nodes);
+  if (!tree) {
+    ErrorBox(this, wxString::Format(::GetMessageText(317), sourcePath));
+    return false;
+  }
+  vfs_tree_totals totals{};
+  vfs_tree_compute_totals(tree, &totals);
+  m_op.totalBytes = totals.total_bytes;
+  m_op.entryCount = totals.files + totals.directories;
+  m_largestFile = totals.largest_file;
+  vfs_tree_free(&m_tree);
+  m_tree = tree;
+  m_op.nodes = m_tree;
+  return true;
+}
+
+int CFileSelectionPage::Apply() {
+  if (m_target) {
+    wxString typed = m_target->GetValue();
+    typed.Trim(true).Trim(false);
+    if (m_op.kind == FILEOP_MOVE && sh_is_extension_pattern(typed.wc_str())) {
+      m_op.targetText = typed;
+    } else {
+      wxBusyCursor busy;
+      if (!ResolveTarget(typed)) return 0;
+      if (!ValidateTarget()) return 0;
+    }
+    // The target goes to the top of the history.
+    if (wxConfigBase* config = wxConfigBase::Get()) {
+      wxArrayString items;
+      items.Add(typed);
+      for (unsigned i = 0; i < m_target->GetCount() && items.size() < kHistorySize; ++i)
+        if (m_target->GetString(i) != typed) items.Add(m_target->GetString(i));
+      for (size_t i = 0; i < items.size(); ++i)
+        config->Write(wxString::Format("/Settings/UncHistory/%zu", i), items[i]);
+      config->SetPath("/");
+    }
+  } else if (m_op.kind == FILEOP_DELETE) {
+    m_op.target = nullptr;
+  }
+  if (!m_op.perform) return FILEOP_DONE;
+  int result = m_op.perform(m_op, m_op.context);
+  if (result == FILEOP_REFUSED) ErrorBox(this, GetStockText(25, false));
+  return result;
+}
+
+// ---- CFileDeletePage ---------------------------------------------------------
+
+bool CFileDeletePage::CreatePage(CFileDialog* dialog, const FileOperation& op,
+                                 const wxString& xrcName) {
+  if (!CFileSelectionPage::CreatePage(dialog, op, xrcName)) return false;
+  m_radio = XRCCTRL(*this, "radio", wxRadioBox);
+  COptions* options = GetOptions();
+  m_method = options ? options->fileOperationWord : DELETE_TO_TRASH;
+  const bool onDisk = op.source && vfs_fs_is_host(op.source->fs);
+  if (m_method == DELETE_TO_TRASH && !onDisk) m_method = DELETE_QUICK;
+  if (m_method < 0 || m_method > DELETE_WIPE_EXTRA) m_method = DELETE_QUICK;
+  if (m_radio) m_radio->Enable(DELETE_TO_TRASH, onDisk);
+  return true;
+}
+
+bool CFileDeletePage::TransferDataToWindow() {
+  if (m_radio) m_radio->SetSelection(m_method);
+  return CFileSelectionPage::TransferDataToWindow();
+}
+
+bool CFileDeletePage::TransferDataFromWindow() {
+  if (m_radio) m_method = m_radio->GetSelection();
+  if (COptions* options = GetOptions()) options->fileOperationWord = m_method;
+  return CFileSelectionPage::TransferDataFromWindow();
+}
+
+// ---- RunFileOperationDialog --------------------------------------------------
+
+int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
+  wxString names;
+  JoinFileNames(op.nodes ? op.nodes->layout : VFS_LAYOUT_STAT, op.nodes, &names, 100);
+  size_t count = 0;
+  for (int32_t i = vfs_tree_first(op.nodes); i >= 0; i = op.nodes->nodes[i].next_sibling) ++count;
+  CFileDialog dialog;
+  if (!dialog.Create(parent, kind == FILEOP_PASTE_COPY   ? FILEOP_COPY
+                             : kind == FILEOP_PASTE_MOVE ? FILEOP_MOVE
+                                                         : kind))
+    return 0;
+  const bool paste = kind == FILEOP_PASTE_COPY || kind == FILEOP_PASTE_MOVE;
+  if (paste) {
+    kind = kind == FILEOP_PASTE_COPY ? FILEOP_COPY : FILEOP_MOVE;
+    op.kind = kind;
+    op.fromPaste = true;
+  }
+  CFileSelectionPage* page = nullptr;
+  const char* xrc = "panel_copy";
+  if (kind == FILEOP_DELETE) {
+    page = new CFileDeletePage;
+    xrc = "panel_delete";
+  } else {
+    page = new CFileCopyPage;
+  }
+  if (!page->CreatePage(&dialog, op, xrc)) {
+    delete page;
+    return 0;
+  }
+  dialog.SetPage(page);
+  const char* art = kind == FILEOP_COMPRESS || kind == FILEOP_DECOMPRESS ? "zip"
+                    : kind == FILEOP_DELETE                            ? wxART_DELETE
+                                                                       : wxART_COPY;
+  wxIcon icon = wxArtProvider::GetIcon(art, "wxART_OTHER_C");
+  if (icon.IsOk()) dialog.SetIcon(icon);
+  page->SetSelection(names, static_cast<int>(count), paste);
+  COptions* options = GetOptions();
+  int result;
+  if (paste && options && !options->words[OPT_CONFIRM_PASTE]) {
+    // The paste runs at once, without waiting for OK.
+    dialog.Show();
+    result = page->Apply();
+  } else {
+    result = dialog.ShowModal() == wxID_OK ? FILEOP_DONE : FILEOP_FAILED;
+  }
+  if (result == FILEOP_DONE) {
+    // The dialog's choices go back to the caller; the folders and the
+    // selection stay the caller's.
+    FileOperation& chosen = page->GetOperation();
+    op.options = chosen.options;
+    op.archiveType = chosen.archiveType;
+    op.targetText = chosen.targetText;
+    op.kind = chosen.kind;
+    op.totalBytes = chosen.totalBytes;
+    op.entryCount = chosen.entryCount;
+  }
+  op.dialog = nullptr;
+  return result;
+}

@@ -1,0 +1,116 @@
+#include "fileops/packing.h"
+
+#include <string>
+#include <vector>
+
+#include "archive/archive_pack.h"
+#include "core/fsclasses.h"
+#include "core/messages.h"
+#include "fileops/filedialog.h"
+#include "filesystem/vfs_archive.h"
+#include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_path.h"
+#include "helpers/messagebox.h"
+
+namespace {
+
+struct ArchiveTypeRow {
+  const wchar_t* extension;
+  int outer;  // driver row made at the target
+  int inner;  // driver row made inside it, or -1
+};
+
+const ArchiveTypeRow kTypes[ARCHIVE_TYPE_COUNT] = {
+    {L"zip", VFS_ROW_ZIP, -1},      {L"zip.exe", VFS_ROW_ZIP, -1}, {L"iso", VFS_ROW_ISO, -1},
+    {L"iso.zip", VFS_ROW_ZIP, VFS_ROW_ISO}, {L"gz", VFS_ROW_GZIP, -1},  {L"tar", VFS_ROW_TAR, -1},
+    {L"tar.gz", VFS_ROW_GZIP, VFS_ROW_TAR}, {L"bz2", VFS_ROW_BZIP, -1}, {L"tar.bz2", VFS_ROW_BZIP, VFS_ROW_TAR},
+    {L"dsk", VFS_ROW_DSK, -1},      {L"", VFS_ROW_WCX, -1},
+};
+
+// Sets the pack password for the length of one pack.
+class PackPassword {
+ public:
+  explicit PackPassword(const wxString& password) : m_text(password.ToStdWstring()) {
+    g_vfsPackPassword = m_text.empty() ? nullptr : m_text.c_str();
+  }
+  ~PackPassword() { g_vfsPackPassword = nullptr; }
+
+ private:
+  std::wstring m_text;
+};
+
+void Release(vfs_fs** fs) {
+  if (*fs) (*fs)->type->release(fs);
+}
+
+}  // namespace
+
+wxString GetArchiveTypeExtension(int type) {
+  if (type < 0 || type >= ARCHIVE_TYPE_COUNT) return wxString();
+  return kTypes[type].extension;
+}
+
+int PackFileOperation(CFileDialog* dialog, FileOperation& op, int deleteMethod) {
+  if (op.archiveType < 0 || op.archiveType >= ARCHIVE_TYPE_COUNT || !op.target || !op.source)
+    return FILEOP_REFUSED;
+  const ArchiveTypeRow& row = kTypes[op.archiveType];
+  vfs_fs* parent = op.target->fs;
+  std::wstring path;
+  vfs_path_join(&path, op.target->path, op.targetText.wc_str(), vfs_fs_separator(parent));
+  std::vector<wchar_t> full(VFS_MAX_PATH);
+  if (!vfs_fs_full_path(parent, full.data(), full.size(), op.separator, path.c_str()))
+    full[0] = 0;
+  auto failed = [&] {
+    MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, "%s",
+                     wxString::Format(GetMessageText(319), wxString(full.data())));
+    return FILEOP_REFUSED;
+  };
+  // The self-extracting type needs its stub builder, which this program
+  // does not have: no archive is made.
+  if (op.archiveType == ARCHIVE_ZIP_EXE || op.archiveType == ARCHIVE_PLUGIN) return failed();
+
+  vfs_pack_options outerOptions{};
+  vfs_pack_options innerOptions{};
+  if (op.archiveType == ARCHIVE_ZIP || op.archiveType == ARCHIVE_ISO_ZIP)
+    outerOptions.compression_level = op.options.zipCompression == 0 ? 9 : 0;
+  PackPassword password(op.archiveType == ARCHIVE_ZIP ? op.options.zipPassword : wxString());
+
+  const vfs_fs_type* outerType = g_vfsDrivers[row.outer].type;
+  if (!outerType || !outerType->open) return failed();
+  vfs_context* context = parent->context ? parent->context : GetFileSystemContext();
+  vfs_fs* outer = outerType->open(context, parent, path.c_str(), VFS_MODE_NEW, &outerOptions);
+  if (!outer) return failed();
+  vfs_fs* inner = nullptr;
+  if (row.inner >= 0) {
+    // The inner archive is named after the outer one without its
+    // compressed-file extension: b.tar.gz holds b.tar, b holds b.tar.
+    wxString name = op.targetText;
+    wxString outerExt = wxString(".") + g_vfsDrivers[row.outer].extension;
+    if (name.Lower().EndsWith(outerExt.Lower())) name.RemoveLast(outerExt.length());
+    if (!name.Contains(".")) name += wxString(".") + g_vfsDrivers[row.inner].extension;
+    const vfs_fs_type* innerType = g_vfsDrivers[row.inner].type;
+    if (innerType && innerType->open)
+      inner = innerType->open(context, outer, name.wc_str(), VFS_MODE_NEW, &innerOptions);
+    if (!inner) {
+      archive_pack_abandon(outer);
+      Release(&outer);
+      return failed();
+    }
+  }
+  vfs_fs* archive = inner ? inner : outer;
+  FileOperation work = op;
+  work.target = vfs_dir_new(archive, L"");
+  work.targetText.clear();
+  int result = work.target ? dialog->RunFileOperation(work, deleteMethod) : FILEOP_FAILED;
+  vfs_dir_forget(&work.target);
+  if (result != FILEOP_DONE) {
+    // Nothing of this run stays; a file that stood at the target before
+    // is left as it was.
+    archive_pack_abandon(archive);
+    if (inner) archive_pack_abandon(outer);
+  }
+  Release(&inner);
+  Release(&outer);
+  return result;
+}

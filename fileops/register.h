@@ -1,0 +1,4 @@
+// Installs the file-operation services (core/services.h).
+#pragma once
+
+void RegisterFileOps();
