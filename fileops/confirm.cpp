@@ -18,6 +18,7 @@
 #include "filesystem/sh_info.h"
 #include "helpers/listhelpers.h"
 #include "helpers/messagebox.h"
+#include "fileops/xrcchild.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void CConfirmPanel::SetupButtons(bool several) {
   if (wxWindow* older = FindWindow(XRCID("older"))) older->Show(several);
   if (wxWindow* ok = FindWindow(wxID_OK)) ok->Show(!several);
   if (wxWindow* focus = FindWindow(several ? wxID_YES : wxID_OK)) focus->SetFocus();
-  if (wxStaticBitmap* icon = XRCCTRL(*this, "icon", wxStaticBitmap))
+  if (wxStaticBitmap* icon = FindXrcChild<wxStaticBitmap>(this, "icon"))
     icon->SetBitmap(wxArtProvider::GetBitmap(wxART_QUESTION, "wxART_OTHER_C"));
   for (int id : {int(wxID_YES), int(wxID_NO), int(wxID_NOTOALL), int(wxID_YESTOALL), int(XRCID("older"))})
     Bind(wxEVT_BUTTON, &CConfirmPanel::OnButton, this, id);
@@ -95,14 +96,14 @@ bool CConfirmDialog::Create(wxWindow* parent, const ConfirmRequest& request) {
     return false;
   }
   m_panel->SetupButtons(request.several);
-  wxCheckBox* always = XRCCTRL(*m_panel, "wxID_IGNORE", wxCheckBox);
+  wxCheckBox* always = FindXrcChild<wxCheckBox>(m_panel, "wxID_IGNORE");
   if (always) {
     always->Show(request.kind == 4);
     always->SetValue(true);
   }
-  wxStaticText* text = XRCCTRL(*m_panel, "static", wxStaticText);
-  wxListCtrl* list0 = XRCCTRL(*m_panel, "list0", wxListCtrl);
-  wxListCtrl* list1 = XRCCTRL(*m_panel, "list1", wxListCtrl);
+  wxStaticText* text = FindXrcChild<wxStaticText>(m_panel, "static");
+  wxListCtrl* list0 = FindXrcChild<wxListCtrl>(m_panel, "list0");
+  wxListCtrl* list1 = FindXrcChild<wxListCtrl>(m_panel, "list1");
   wxStaticBox* box0 = dynamic_cast<wxStaticBox*>(m_panel->FindWindow("box0"));
   wxStaticBox* box1 = dynamic_cast<wxStaticBox*>(m_panel->FindWindow("box1"));
   if (request.entryA) {
@@ -132,7 +133,7 @@ bool CConfirmDialog::Create(wxWindow* parent, const ConfirmRequest& request) {
 }
 
 bool CConfirmDialog::GetAlwaysShow() const {
-  wxCheckBox* always = m_panel ? XRCCTRL(*m_panel, "wxID_IGNORE", wxCheckBox) : nullptr;
+  wxCheckBox* always = m_panel ? FindXrcChild<wxCheckBox>(m_panel, "wxID_IGNORE") : nullptr;
   return !always || always->GetValue();
 }
 

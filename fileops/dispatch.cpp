@@ -326,6 +326,22 @@ bool MoveIsRename(const vfs_dir* source, const vfs_dir* target) {
 
 namespace {
 
+// Whether a top-level folder of the selection would land on an existing
+// folder of the target.
+bool FolderMeetsFolder(const FileOperation& op) {
+  vfs_fs* tfs = op.target->fs;
+  const wchar_t sep = vfs_fs_separator(tfs);
+  for (int32_t i = vfs_tree_first(op.nodes); i >= 0; i = op.nodes->nodes[i].next_sibling) {
+    if (!vfs_entry_is_dir(op.nodes->layout, &op.nodes->nodes[i])) continue;
+    std::wstring path;
+    const wchar_t* name = op.targetText.empty() || Several(op.nodes) ? vfs_tree_name(op.nodes, i)
+                                                                     : op.targetText.wc_str();
+    if (vfs_path_join(&path, op.target->path, name, sep) && vfs_fs_is_dir(tfs, path.c_str()))
+      return true;
+  }
+  return false;
+}
+
 void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
                  std::vector<char>& buffer) {
   vfs_copy_job job{};
@@ -357,7 +373,22 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
     return;
   }
   if (op.kind == FILEOP_MOVE) c.sameRoot = MoveIsRename(op.source, op.target);
-  if (c.sameRoot && !Several(op.nodes)) {
+  // A folder moved onto a folder of the same name is merged into it: that
+  // is a copy of the whole tree (each file renamed over is asked for), with
+  // every source removed once its copy is complete.
+  vfs_tree* expanded = nullptr;
+  if (c.sameRoot && FolderMeetsFolder(op)) {
+    expanded = vfs_dir_read_tree(op.source, op.nodes);
+    if (!expanded) {
+      dialog->SetFailed();
+      return;
+    }
+    c.sameRoot = false;
+  }
+  std::unique_ptr<vfs_tree, void (*)(vfs_tree*)> expandedHolder(
+      expanded, [](vfs_tree* tree) { vfs_tree_free(&tree); });
+  const vfs_tree* nodes = expanded ? expanded : op.nodes;
+  if (c.sameRoot && !Several(nodes)) {
     // The entry renamed onto itself in another form of its path: no
     // overwrite question. Names compare as the file system does.
     std::wstring from, to;
@@ -368,7 +399,7 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
       job.same_entry = 1;
   }
   const wchar_t* name = op.targetText.empty() ? nullptr : op.targetText.wc_str();
-  if (!vfs_copy_selection(op.target, name, op.source, op.nodes, &job, c.sameRoot ? 1 : 0))
+  if (!vfs_copy_selection(op.target, name, op.source, nodes, &job, c.sameRoot ? 1 : 0))
     dialog->SetFailed();
 }
 
@@ -418,6 +449,11 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
   GetSizer()->SetSizeHints(this);
   Update();
 
+  // The other windows are disabled while the run goes on: their update
+  // handlers need not run at every tick of the progress, and would take the
+  // time the repainting needs.
+  const long updateInterval = wxUpdateUIEvent::GetUpdateInterval();
+  wxUpdateUIEvent::SetUpdateInterval(-1);
   CFileOpRun run;
   m_run = &run;
   run.Run(
@@ -430,6 +466,7 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
       [this] { PollRun(); });
   PollRun();
   m_run = nullptr;
+  wxUpdateUIEvent::SetUpdateInterval(updateInterval);
   if (!run.IsRunning()) m_failed = true;
   return m_failed ? FILEOP_FAILED : FILEOP_DONE;
 }

@@ -31,6 +31,7 @@
 #include "filesystem/vfs_tree.h"
 #include "helpers/filechooser.h"
 #include "helpers/messagebox.h"
+#include "fileops/xrcchild.h"
 #include "helpers/paintedgauge.h"
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
@@ -245,14 +246,14 @@ bool CFileSelectionPage::CreatePage(CFileDialog* dialog, const FileOperation& op
   int border = 2 * GetDialogSpacing(dialog->FindWindow(wxID_OK) ? dialog->FindWindow(wxID_OK)
                                                                 : static_cast<wxWindow*>(dialog));
   dialog->GetSizer()->Insert(0, this, 1, wxEXPAND | wxALL, border);
-  m_target = XRCCTRL(*this, "combobox", wxComboBox);
+  m_target = FindXrcChild<wxComboBox>(this, "combobox");
   if (op.target) m_targetDir = vfs_dir_clone(op.target);
   if (m_target) {
     ShowTargetPath();
     if (wxWindow* browse = FindWindow("browse"))
       browse->Bind(wxEVT_BUTTON, &CFileSelectionPage::OnBrowse, this);
   }
-  if (wxCheckBox* always = XRCCTRL(*this, "wxID_IGNORE", wxCheckBox)) always->Hide();
+  if (wxCheckBox* always = FindXrcChild<wxCheckBox>(this, "wxID_IGNORE")) always->Hide();
   return true;
 }
 
@@ -270,10 +271,10 @@ void CFileSelectionPage::ShowTargetPath() {
 }
 
 void CFileSelectionPage::SetSelection(const wxString& names, int count, bool paste) {
-  if (wxStaticText* label = XRCCTRL(*this, "static", wxStaticText))
+  if (wxStaticText* label = FindXrcChild<wxStaticText>(this, "static"))
     label->SetLabel(::GetMessageText(count == 1 ? 223 : 224) + ":");
-  if (wxTextCtrl* edit = XRCCTRL(*this, "edit", wxTextCtrl)) edit->ChangeValue(names);
-  if (wxCheckBox* always = XRCCTRL(*this, "wxID_IGNORE", wxCheckBox)) {
+  if (wxTextCtrl* edit = FindXrcChild<wxTextCtrl>(this, "edit")) edit->ChangeValue(names);
+  if (wxCheckBox* always = FindXrcChild<wxCheckBox>(this, "wxID_IGNORE")) {
     always->Show(paste);
     always->SetValue(m_alwaysShow);
   }
@@ -300,7 +301,7 @@ bool CFileSelectionPage::TransferDataToWindow() {
 }
 
 bool CFileSelectionPage::TransferDataFromWindow() {
-  if (wxCheckBox* always = XRCCTRL(*this, "wxID_IGNORE", wxCheckBox))
+  if (wxCheckBox* always = FindXrcChild<wxCheckBox>(this, "wxID_IGNORE"))
     m_alwaysShow = always->GetValue();
   return wxPanel::TransferDataFromWindow();
 }
@@ -441,7 +442,7 @@ int CFileSelectionPage::Apply() {
 bool CFileDeletePage::CreatePage(CFileDialog* dialog, const FileOperation& op,
                                  const wxString& xrcName) {
   if (!CFileSelectionPage::CreatePage(dialog, op, xrcName)) return false;
-  m_radio = XRCCTRL(*this, "radio", wxRadioBox);
+  m_radio = FindXrcChild<wxRadioBox>(this, "radio");
   COptions* options = GetOptions();
   m_method = options ? options->fileOperationWord : DELETE_TO_TRASH;
   const bool onDisk = op.source && vfs_fs_is_host(op.source->fs);

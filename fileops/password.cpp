@@ -10,6 +10,7 @@
 #include "core/module.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
+#include "fileops/xrcchild.h"
 #include "helpers/winplacement.h"
 
 namespace {
@@ -18,8 +19,8 @@ const int kMaxFailures = 5;
 
 void CPasswordPanel::Setup(bool confirm) {
   m_confirm = confirm;
-  m_field0 = XRCCTRL(*this, "edit0", wxTextCtrl);
-  m_field1 = XRCCTRL(*this, "edit1", wxTextCtrl);
+  m_field0 = FindXrcChild<wxTextCtrl>(this, "edit0");
+  m_field1 = FindXrcChild<wxTextCtrl>(this, "edit1");
   if (!confirm) {
     for (const char* name : {"static1", "edit1"})
       if (wxWindow* window = FindWindow(name)) window->Hide();

@@ -1,0 +1,338 @@
+// File operations from the panes of a real single-window frame: the pane's
+// commands (F5, F6, Delete, pack, unpack) open the operation dialog, which
+// the test confirms as a user would; the run goes through the engines on
+// their worker thread, and the questions of the run (overwrite, errors,
+// cancel) are answered by pressing their buttons. The trees on the disk are
+// compared afterwards.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <dirent.h>
+#include <signal.h>
+
+#include <map>
+#include <string>
+
+#include <wx/combobox.h>
+#include <wx/timer.h>
+#include <wx/radiobox.h>
+#include <wx/uiaction.h>
+#include <wx/eventfilter.h>
+
+#include "archive/archive_drivers.h"
+#include "fileops/confirm.h"
+#include "fileops/filedialog.h"
+#include "fileops/register.h"
+#include "filesystem/enabled_drivers.h"
+#include "frames_fixture.h"
+#include "helpers/dialog_driver.h"
+
+PVX_WX_TEST_APP();
+
+using namespace frames_test;
+using pvx_test::DialogDriver;
+using pvx_test::PressButton;
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+// Every file below the folder by relative path, with its bytes; folders as
+// "name/" with no bytes.
+void ReadTree(const std::string& root, const std::string& prefix, Tree& out) {
+  DIR* dir = opendir(root.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (lstat((root + "/" + name).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      out[prefix + name + "/"] = "";
+      ReadTree(root + "/" + name, prefix + name + "/", out);
+    } else {
+      out[prefix + name] = pvx_test::read_file(root + "/" + name);
+    }
+  }
+  closedir(dir);
+}
+
+Tree ReadTree(const std::string& root) {
+  Tree tree;
+  ReadTree(root, "", tree);
+  return tree;
+}
+
+// The operation dialog is confirmed with its target as shown (or the given
+// text).
+DialogDriver::Action Confirm(const wxString& target = wxString()) {
+  return [target](wxDialog* dialog) {
+    if (!target.empty()) {
+      auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+      if (combo) combo->SetValue(target);
+    }
+    PressButton(dialog, wxID_OK);
+  };
+}
+
+DialogDriver::Action Press(int id) {
+  return [id](wxDialog* dialog) {
+    if (!PressButton(dialog, id)) dialog->EndModal(wxID_CANCEL);
+  };
+}
+
+// Once a failed run has put the operation dialog back into its option view
+// (its OK button enabled again), closes it with Cancel.
+void CloseOptionViewLater(wxWindow* dialog) {
+  auto* timer = new wxTimer;
+  timer->Bind(wxEVT_TIMER, [dialog, timer](wxTimerEvent&) {
+    wxWindow* ok = dialog->FindWindow(wxID_OK);
+    auto* file = dynamic_cast<CFileDialog*>(dialog);
+    if (ok && ok->IsEnabled() && file && !file->GetRun()) {
+      timer->Stop();
+      wxTheApp->CallAfter([timer] { delete timer; });
+      PressButton(dialog, wxID_CANCEL);
+    }
+  });
+  timer->Start(20);
+}
+
+// Presses the button of a question, and then closes the operation dialog
+// (the question's parent) once the run has failed.
+DialogDriver::Action PressThenClose(int id) {
+  return [id](wxDialog* dialog) {
+    wxWindow* owner = dialog->GetParent();
+    PressButton(dialog, id);
+    if (owner) CloseOptionViewLater(owner);
+  };
+}
+
+class FileOpsTest : public FramesTest {
+ protected:
+  static void SetUpTestSuite() {
+    FramesTest::SetUpTestSuite();
+    wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/fileops.xrc");
+    RegisterFileOps();
+    archive_register_drivers();
+    for (int row : {VFS_ROW_ZIP, VFS_ROW_TAR, VFS_ROW_GZIP, VFS_ROW_BZIP})
+      EnableDriver(g_vfsDrivers[row].type);
+  }
+
+  void SetUp() override {
+    FramesTest::SetUp();
+    left_ = dir_.file("left");
+    right_ = dir_.file("right");
+    mkdir(left_.c_str(), 0755);
+    mkdir(right_.c_str(), 0755);
+    config_->Write("/Left/dir", wxString::FromUTF8(left_) + "|");
+    config_->Write("/Right/dir", wxString::FromUTF8(right_) + "|");
+    module_->m_options->words[OPT_CONFIRM_DELETE] = 1;
+  }
+
+  // The frame with the left pane active, both panes read anew.
+  CPane* Open() {
+    frame_ = MakeSdi();
+    pane_ = ActivateLeft(frame_);
+    EXPECT_NE(pane_, nullptr);
+    pvx_test::PumpUntil([this] { return pane_->HasHadFirstIdle(); });
+    Reread();
+    return pane_;
+  }
+
+  void Reread() {
+    pane_->Reread(true);
+    if (pane_->GetOtherPane()) pane_->GetOtherPane()->Reread(true);
+  }
+
+  // Marks the entries of the active pane by name (none: the cursor's).
+  void Mark(const std::vector<std::string>& names) {
+    pane_->SetAllMarks(false);
+    CListViewImpl* list = pane_->GetListView();
+    ASSERT_NE(list, nullptr);
+    for (const std::string& name : names) {
+      ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
+      list->SetMark(pane_->GetCurrentRow(), true);
+    }
+  }
+
+  bool Command(const char* name) { return Command(XRCID(name)); }
+  bool Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame_);
+    bool handled = frame_->GetEventHandler()->ProcessEvent(event);
+    Pump();
+    return handled;
+  }
+
+  std::string L(const std::string& name) const { return left_ + "/" + name; }
+  std::string R(const std::string& name) const { return right_ + "/" + name; }
+
+  std::string left_, right_;
+  CSDIFrame* frame_ = nullptr;
+  CPane* pane_ = nullptr;
+};
+
+// F5 and F6 as keys: a folder and a file are copied to the other pane with
+// their contents, then moved there; the moved sources are gone, nothing else
+// changed. The pane's marks are cleared after a confirmed operation.
+TEST_F(FileOpsTest, CopyAndMoveBetweenTwoDiskPanesByKey) {
+  mkdir(L("docs").c_str(), 0755);
+  mkdir(L("docs/deep").c_str(), 0755);
+  pvx_test::write_file(L("docs/deep/readme.txt"), "read me\n");
+  pvx_test::write_file(L("notes.txt"), std::string(300000, 'n'));
+  pvx_test::write_file(L("stay.txt"), "stays");
+  Open();
+  Mark({"docs", "notes.txt"});
+  pane_->GetListView()->SetFocus();
+  Pump();
+  const Tree before = ReadTree(left_);
+
+  auto key = [](int code) {
+    struct KeyUps : wxEventFilter {
+      int ups = 0;
+      int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP) ++ups;
+        return Event_Skip;
+      }
+    } counter;
+    wxEvtHandler::AddFilter(&counter);
+    wxUIActionSimulator sim;
+    sim.Char(code);
+    pvx_test::PumpUntil([&counter] { return counter.ups > 0; }, 20000);
+    wxEvtHandler::RemoveFilter(&counter);
+    Pump();
+  };
+
+  {
+    DialogDriver driver;
+    driver.Then(Confirm());
+    key(WXK_F5);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }, 20000));
+    EXPECT_TRUE(driver.messages.empty());
+  }
+  Tree copied = ReadTree(right_);
+  EXPECT_EQ(copied.at("docs/deep/readme.txt"), "read me\n");
+  EXPECT_EQ(copied.at("notes.txt"), std::string(300000, 'n'));
+  EXPECT_EQ(copied.count("stay.txt"), 0u);
+  EXPECT_EQ(ReadTree(left_), before);
+  std::vector<long> marked;
+  pane_->GetMarkedRows(marked);
+  EXPECT_TRUE(marked.empty());
+
+  // The move replaces the copy of the file after asking; the folder is
+  // merged into the copy of it (a file of it renamed over is asked for too).
+  pvx_test::write_file(R("docs/only-there.txt"), "kept");
+  Reread();
+  Mark({"docs", "notes.txt"});
+  pane_->GetListView()->SetFocus();
+  Pump();
+  {
+    DialogDriver driver;
+    driver.Then(Confirm());
+    driver.Then(Press(wxID_YESTOALL));
+    key(WXK_F6);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 2; }, 20000));
+  }
+  Tree left = ReadTree(left_);
+  EXPECT_EQ(left, (Tree{{"stay.txt", "stays"}}));
+  copied["docs/only-there.txt"] = "kept";
+  EXPECT_EQ(ReadTree(right_), copied);
+}
+
+// The answers of the overwrite question with two existing targets of a
+// three-file copy: the resulting target tree for each.
+TEST_F(FileOpsTest, OverwriteAnswersDecideFileByFile) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    pvx_test::write_file(L(name), std::string("new ") + name);
+  struct Case {
+    const char* what;
+    std::vector<int> answers;
+    Tree expected;
+    bool failed;
+  } cases[] = {
+      {"yes, no", {wxID_YES, wxID_NO},
+       {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}, false},
+      {"no, yes", {wxID_NO, wxID_YES},
+       {{"a.txt", "old a.txt"}, {"b.txt", "new b.txt"}, {"c.txt", "new c.txt"}}, false},
+      {"yes to all", {wxID_YESTOALL},
+       {{"a.txt", "new a.txt"}, {"b.txt", "new b.txt"}, {"c.txt", "new c.txt"}}, false},
+      {"no to all", {wxID_NOTOALL},
+       {{"a.txt", "old a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}, false},
+      // Cancel stops the run: what was copied before stays, nothing after.
+      {"cancel", {wxID_CANCEL}, {{"a.txt", "old a.txt"}, {"b.txt", "old b.txt"}}, true},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"c.txt"}) unlink(R(name).c_str());
+    for (const char* name : {"a.txt", "b.txt"}) pvx_test::write_file(R(name), std::string("old ") + name);
+    Reread();
+    Mark({"a.txt", "b.txt", "c.txt"});
+    DialogDriver driver;
+    driver.Then(Confirm());
+    // A failed run returns to the option view, which is then closed.
+    for (int answer : c.answers) driver.Then(c.failed ? PressThenClose(answer) : Press(answer));
+    Command("file_copy");
+    EXPECT_EQ(driver.shown, static_cast<int>(c.answers.size()) + 1);
+    EXPECT_EQ(ReadTree(right_), c.expected);
+    std::vector<long> marked;
+    pane_->GetMarkedRows(marked);
+    EXPECT_EQ(marked.size(), c.failed ? 3u : 0u);
+  }
+}
+
+// A write failure in the middle of a copy (the file-size limit of the
+// process): the source and the old target stay as they were, no partial
+// file is left, and the run is reported as failed (the dialog goes back to
+// its options and the marks stay).
+TEST_F(FileOpsTest, WriteFailureMidwayKeepsSourceAndOldTarget) {
+  const std::string big(256 * 1024, 'b');
+  pvx_test::write_file(L("big.bin"), big);
+  pvx_test::write_file(L("small.txt"), "small");
+  pvx_test::write_file(R("big.bin"), "old target");
+  Open();
+  Mark({"big.bin", "small.txt"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  driver.Then(Press(wxID_YES));  // overwrite big.bin
+  // "Failed to open file ...": go on; the run fails, the option view is
+  // closed.
+  driver.Then(PressThenClose(wxID_OK));
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  Command("file_copy");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(driver.shown, 3);
+  EXPECT_EQ(ReadTree(right_), (Tree{{"big.bin", "old target"}, {"small.txt", "small"}}));
+  EXPECT_EQ(pvx_test::read_file(L("big.bin")), big);
+  std::vector<long> marked;
+  pane_->GetMarkedRows(marked);
+  EXPECT_EQ(marked.size(), 2u);
+}
+
+// Delete (the pane's clear command) to the trash: the file leaves the folder
+// and the trash of XDG_DATA_HOME holds it with its .trashinfo.
+TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
+  const char* data = getenv("XDG_DATA_HOME");
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(std::string(data).find(Home().root.path()), 0u) << data;
+  pvx_test::write_file(L("gone.txt"), "to the trash");
+  pvx_test::write_file(L("kept.txt"), "kept");
+  module_->m_options->fileOperationWord = DELETE_TO_TRASH;
+  Open();
+  Mark({"gone.txt"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  driver.Then(Press(wxID_OK));  // "Are you sure you want to delete this file ?"
+  Command(wxID_CLEAR);
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_EQ(ReadTree(left_), (Tree{{"kept.txt", "kept"}}));
+  EXPECT_EQ(pvx_test::read_file(std::string(data) + "/Trash/files/gone.txt"), "to the trash");
+  EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
+}
+
+}  // namespace
