@@ -439,7 +439,9 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
   // The copy buffer: the run's bytes at most, never more than the option.
   std::vector<char> buffer;
   if (op.kind != FILEOP_DELETE) {
-    uint64_t size = std::min<uint64_t>(op.totalBytes, op.bufferSize) + 1024;
+    // An unpack comes without a buffer size: it gets a chunk's worth.
+    const uint64_t limit = op.bufferSize ? op.bufferSize : kMinChunk;
+    uint64_t size = std::min<uint64_t>(op.totalBytes, limit) + 1024;
     buffer.resize(static_cast<size_t>(size));
   }
   SetTotal(op.kind == FILEOP_DELETE ? op.entryCount : op.totalBytes);

@@ -1,6 +1,7 @@
 #include "fileops/filedialog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -13,15 +14,20 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/valgen.h>
+#include <wx/choice.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/commonutils.h"
 #include "core/coreutils.h"
+#include "core/descriptions.h"
 #include "core/fsclasses.h"
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
 #include "fileops/oprun.h"
+#include "fileops/packing.h"
+#include "fileops/confirm.h"
 #include "filesystem/sh_order.h"
 #include "filesystem/vfs_delete.h"
 #include "filesystem/vfs_dir.h"
@@ -30,6 +36,7 @@
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/filechooser.h"
+#include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
 #include "fileops/xrcchild.h"
 #include "helpers/paintedgauge.h"
@@ -386,10 +393,11 @@ bool CFileSelectionPage::ValidateTarget() {
       }
     }
   }
+  if (m_op.kind == FILEOP_COMPRESS && !ValidateArchiveTarget()) return false;
   m_op.target = m_targetDir;
   // A move inside one file system renames: the selection stays as it is.
-  if (m_op.kind == FILEOP_MOVE && sameFs) return true;
-  if (m_op.kind == FILEOP_DECOMPRESS || !m_op.nodes) return true;
+  if (m_op.kind == FILEOP_MOVE && MoveIsRename(m_op.source, m_targetDir)) return true;
+  if (!m_op.nodes) return true;
   wxBusyCursor busy;
   vfs_tree* tree = vfs_dir_read_tree(m_op.source, m_op.nodes);
   if (!tree) {
@@ -404,7 +412,43 @@ bool CFileSelectionPage::ValidateTarget() {
   vfs_tree_free(&m_tree);
   m_tree = tree;
   m_op.nodes = m_tree;
+  if (m_op.kind == FILEOP_COMPRESS) {
+    if (m_op.archiveType == ARCHIVE_DSK) {
+      const uint64_t capacity = m_op.options.dskCapacity == 1 ? 0xB3000 : 0x2C400;
+      if (m_op.totalBytes > capacity) {
+        ErrorBox(this, wxString::Format(GetMessageText(342), FormatSize(capacity, 3, true)));
+        return false;
+      }
+    }
+    if ((m_op.archiveType == ARCHIVE_ZIP || m_op.archiveType == ARCHIVE_ZIP_EXE) &&
+        m_largestFile > 0xFFFFFFFFull) {
+      ErrorBox(this, wxString::Format(GetMessageText(343), "4GB"));
+      return false;
+    }
+  }
   return true;
+}
+
+bool CFileSelectionPage::ValidateArchiveTarget() {
+  vfs_fs* fs = m_targetDir ? m_targetDir->fs : nullptr;
+  std::wstring path;
+  if (!fs || !vfs_path_join(&path, m_targetDir->path, m_op.targetText.wc_str(),
+                            vfs_fs_separator(fs))) {
+    ErrorBox(this, Token(116, VFS_TARGET_BAD_PATH));
+    return false;
+  }
+  auto entry = std::make_unique<vfs_entry>();
+  if (fs->type->stat(fs, path.c_str(), entry.get()) != 0) return true;
+  if (vfs_entry_is_dir(fs->stat_layout, entry.get())) {
+    ErrorBox(this, Token(116, 4));
+    return false;
+  }
+  ConfirmRequest request;
+  request.question = FormatOverwriteQuestion(fs->stat_layout, *entry);
+  request.entryB = entry.get();
+  request.layoutB = fs->stat_layout;
+  request.nameB = JoinPath(DirPath(m_targetDir, m_op.separator), m_op.targetText, m_op.separator);
+  return ShowConfirmDialog(this, request, nullptr) == wxID_YES;
 }
 
 int CFileSelectionPage::Apply() {
@@ -435,6 +479,168 @@ int CFileSelectionPage::Apply() {
   int result = m_op.perform(m_op, m_op.context);
   if (result == FILEOP_REFUSED) ErrorBox(this, GetStockText(25, false));
   return result;
+}
+
+// ---- CFileCompressPage -------------------------------------------------------
+
+namespace {
+
+const char* const kTypePanels[ARCHIVE_TYPE_COUNT] = {
+    "panel_compress_zip", "panel_compress_zipexe", "panel_compress_iso", "panel_compress_isozip",
+    "panel_compress_gzip", "panel_compress_tar",   "panel_compress_tgz", "panel_compress_bzip",
+    "panel_compress_tbz",  "panel_compress_dsk",   "panel_compress_wcx"};
+
+bool TreeHasFolder(const vfs_tree* tree) {
+  for (int32_t i = vfs_tree_first(tree); i >= 0; i = tree->nodes[i].next_sibling)
+    if (vfs_entry_is_dir(tree->layout, &tree->nodes[i])) return true;
+  return false;
+}
+
+// Whether this program can write archives of the type (a writer driver is
+// registered; self-extractors and packer plug-ins are not made here).
+bool CanPackType(int type) {
+  static const int rows[ARCHIVE_TYPE_COUNT] = {VFS_ROW_ZIP, -1, VFS_ROW_ISO, VFS_ROW_ZIP,
+                                               VFS_ROW_GZIP, VFS_ROW_TAR, VFS_ROW_GZIP,
+                                               VFS_ROW_BZIP, VFS_ROW_BZIP, VFS_ROW_DSK, -1};
+  if (type < 0 || type >= ARCHIVE_TYPE_COUNT || rows[type] < 0) return false;
+  const vfs_fs_type* driver = g_vfsDrivers[rows[type]].type;
+  return driver && driver->open;
+}
+
+}  // namespace
+
+bool CFileCompressPage::CreatePage(CFileDialog* dialog, const FileOperation& op,
+                                   const wxString& xrcName) {
+  m_hasFolder = TreeHasFolder(op.nodes);
+  m_single = op.nodes && op.nodes->count == 1 && !m_hasFolder;
+  FileOperation own = op;
+  if ((own.archiveType == ARCHIVE_GZ || own.archiveType == ARCHIVE_BZ2) && !m_single)
+    own.archiveType = ARCHIVE_ZIP;
+  if (own.archiveType < 0 || own.archiveType >= ARCHIVE_TYPE_COUNT) own.archiveType = ARCHIVE_ZIP;
+  const wxString name = own.targetText;
+  const wxString extension = GetArchiveTypeExtension(own.archiveType);
+  if (!extension.empty()) own.targetText = name + "." + extension;
+  if (!CFileSelectionPage::CreatePage(dialog, own, xrcName)) return false;
+  m_basePath = m_target ? m_target->GetValue() : wxString();
+  if (!extension.empty() && m_basePath.EndsWith("." + extension))
+    m_basePath.RemoveLast(extension.length() + 1);
+  m_radio = FindXrcChild<wxRadioBox>(this, "radio");
+  if (!m_radio) return false;
+  m_radio->SetSelection(m_op.archiveType);
+  // Every type panel is measured once, so that the page keeps its size
+  // when the type changes.
+  for (const char* panelName : kTypePanels) {
+    wxPanel* probe = wxXmlResource::Get()->LoadPanel(this, panelName);
+    if (!probe) continue;
+    m_panelSize.IncTo(probe->GetBestSize());
+    probe->Destroy();
+  }
+  m_radio->Bind(wxEVT_RADIOBOX, &CFileCompressPage::OnTypeChanged, this);
+  ShowTypePanel(m_op.archiveType);
+  return true;
+}
+
+void CFileCompressPage::ShowTypePanel(int type) {
+  wxSizer* sizer = m_radio->GetContainingSizer();
+  if (!sizer) return;
+  Freeze();
+  while (sizer->GetItemCount() > 1) {
+    wxSizerItem* item = sizer->GetItem(1);
+    wxWindow* window = item->GetWindow();
+    sizer->Remove(1);
+    if (window) window->Destroy();
+  }
+  m_typePanel = wxXmlResource::Get()->LoadPanel(this, kTypePanels[type]);
+  if (m_typePanel) {
+    m_typePanel->SetMinSize(m_panelSize);
+    sizer->Add(m_typePanel, 1, wxEXPAND);
+    BindTypePanel(type);
+  }
+  Layout();
+  if (m_typePanel) m_typePanel->TransferDataToWindow();
+  UpdateOkButton();
+  Thaw();
+}
+
+void CFileCompressPage::BindTypePanel(int type) {
+  FileOperationOptions& o = m_op.options;
+  auto text = [this](const char* name) { return FindXrcChild<wxTextCtrl>(m_typePanel, name); };
+  auto choice = [this](const char* name) { return FindXrcChild<wxChoice>(m_typePanel, name); };
+  auto limit = [](wxTextCtrl* control, int length) {
+    if (!control) return;
+    control->SetMaxLength(static_cast<unsigned long>(length));
+    control->SetToolTip(wxString::Format(_("Maximum length is %d"), length));
+  };
+  switch (type) {
+    case ARCHIVE_ZIP: {
+      if (wxTextCtrl* password = text("edit0")) {
+        password->SetValidator(wxGenericValidator(&o.zipPassword));
+        if (wxCheckBox* show = FindXrcChild<wxCheckBox>(m_typePanel, "password_check"))
+          show->Bind(wxEVT_CHECKBOX, [password](wxCommandEvent& event) {
+            SetPasswordMode(password, !event.IsChecked());
+          });
+      }
+      if (wxTextCtrl* comment = text("edit1")) comment->SetValidator(wxGenericValidator(&o.zipComment));
+      if (wxChoice* level = choice("combo")) level->SetValidator(wxGenericValidator(&o.zipCompression));
+      break;
+    }
+    case ARCHIVE_ZIP_EXE:
+      if (wxTextCtrl* comment = text("edit")) comment->SetValidator(wxGenericValidator(&o.zipComment));
+      break;
+    case ARCHIVE_ISO:
+      limit(text("edit0"), 16);
+      limit(text("edit2"), 2048);
+      if (wxTextCtrl* label = text("edit0")) label->SetValidator(wxGenericValidator(&o.isoLabel));
+      if (wxTextCtrl* creator = text("edit1")) creator->SetValidator(wxGenericValidator(&o.isoCreator));
+      if (wxTextCtrl* comment = text("edit2")) comment->SetValidator(wxGenericValidator(&o.isoComment));
+      if (wxChoice* names = choice("combo")) names->SetValidator(wxGenericValidator(&o.isoEncoding));
+      break;
+    case ARCHIVE_ISO_ZIP:
+      if (wxTextCtrl* comment = text("edit")) comment->SetValidator(wxGenericValidator(&o.isoComment));
+      break;
+    case ARCHIVE_DSK:
+      if (wxChoice* capacity = choice("combo")) capacity->SetValidator(wxGenericValidator(&o.dskCapacity));
+      break;
+    default:
+      break;
+  }
+}
+
+void CFileCompressPage::OnTypeChanged(wxCommandEvent& event) {
+  // The panel shown goes back to the record before it is replaced.
+  if (m_typePanel) m_typePanel->TransferDataFromWindow();
+  m_op.archiveType = event.GetSelection();
+  ShowTypePanel(m_op.archiveType);
+  const wxString extension = GetArchiveTypeExtension(m_op.archiveType);
+  if (!extension.empty()) SetTargetExtension(extension);
+}
+
+void CFileCompressPage::SetTargetExtension(const wxString& extension) {
+  if (!m_target) return;
+  // A base path typed meanwhile loses the extension it shows.
+  wxString typed = m_target->GetValue();
+  for (int type = 0; type < ARCHIVE_TYPE_COUNT; ++type) {
+    wxString known = GetArchiveTypeExtension(type);
+    if (!known.empty() && typed.EndsWith("." + known)) {
+      m_basePath = typed.Left(typed.length() - known.length() - 1);
+      break;
+    }
+  }
+  wxString text = extension.empty() ? m_basePath : m_basePath + "." + extension;
+  m_target->SetValue(text);
+  // The base name is selected for typing over it.
+  long start = static_cast<long>(m_basePath.find_last_of("/\\") == wxString::npos
+                                     ? 0
+                                     : m_basePath.find_last_of("/\\") + 1);
+  m_target->SetSelection(start, static_cast<long>(m_basePath.length()));
+}
+
+void CFileCompressPage::UpdateOkButton() {
+  const int type = m_op.archiveType;
+  bool ok = CanPackType(type);
+  if (type == ARCHIVE_GZ || type == ARCHIVE_BZ2) ok = ok && m_single;
+  if (type == ARCHIVE_DSK) ok = ok && !m_hasFolder;
+  if (wxWindow* button = m_dialog ? m_dialog->FindWindow(wxID_OK) : nullptr) button->Enable(ok);
 }
 
 // ---- CFileDeletePage ---------------------------------------------------------
@@ -486,6 +692,9 @@ int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
   if (kind == FILEOP_DELETE) {
     page = new CFileDeletePage;
     xrc = "panel_delete";
+  } else if (kind == FILEOP_COMPRESS) {
+    page = new CFileCompressPage;
+    xrc = "panel_compress";
   } else {
     page = new CFileCopyPage;
   }

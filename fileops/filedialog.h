@@ -117,6 +117,9 @@ class CFileSelectionPage : public wxPanel {
   bool ResolveTarget(const wxString& typed);
   // The checks of a resolved target; false after a message.
   bool ValidateTarget();
+  // A pack target that exists: a folder is refused, a file replaced only
+  // after asking.
+  bool ValidateArchiveTarget();
   void OnBrowse(wxCommandEvent& event);
   void ShowTargetPath();
 
@@ -130,6 +133,30 @@ class CFileSelectionPage : public wxPanel {
 };
 
 class CFileCopyPage : public CFileSelectionPage {};
+
+// The pack page: the archive type and the option panel of the chosen type;
+// the target's extension follows the type.
+class CFileCompressPage : public CFileSelectionPage {
+ public:
+  bool CreatePage(CFileDialog* dialog, const FileOperation& op, const wxString& xrcName) override;
+  void ShowTypePanel(int type);
+  void UpdateOkButton();
+  // The target field becomes its base path with the extension (none when
+  // empty); the base name is selected.
+  void SetTargetExtension(const wxString& extension);
+  wxWindow* GetTypePanel() const { return m_typePanel; }
+
+ private:
+  void OnTypeChanged(wxCommandEvent& event);
+  void BindTypePanel(int type);
+
+  wxRadioBox* m_radio = nullptr;
+  wxWindow* m_typePanel = nullptr;
+  wxSize m_panelSize;
+  wxString m_basePath;  // the target field without the type's extension
+  bool m_single = false;
+  bool m_hasFolder = false;
+};
 
 class CFileDeletePage : public CFileSelectionPage {
  public:

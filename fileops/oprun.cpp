@@ -5,8 +5,9 @@
 #include <wx/timer.h>
 
 namespace {
-// The run whose nested loop is running (main thread only; runs do not nest).
-CFileOpRun* g_activeRun = nullptr;
+// The run whose nested loop is running (runs do not nest); set and cleared
+// on the main thread, read by workers too.
+std::atomic<CFileOpRun*> g_activeRun{nullptr};
 }  // namespace
 
 CFileOpRun::~CFileOpRun() {
@@ -69,9 +70,11 @@ void CFileOpRun::Wake() {
   // reached.
   if (wxTheApp)
     wxTheApp->CallAfter([] {
-      if (g_activeRun) g_activeRun->OnWake();
+      if (CFileOpRun* run = g_activeRun.load()) run->OnWake();
     });
 }
+
+CFileOpRun* CFileOpRun::Active() { return g_activeRun.load(); }
 
 void CFileOpRun::OnWake() {
   m_wakePosted = false;
@@ -122,8 +125,7 @@ void CFileOpRun::Run(const std::function<void()>& body, const std::function<void
   };
   wxGUIEventLoop loop;
   m_loop = &loop;
-  CFileOpRun* outer = g_activeRun;
-  g_activeRun = this;
+  CFileOpRun* outer = g_activeRun.exchange(this);
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_poll(); });
   m_thread = std::thread([this, body] {

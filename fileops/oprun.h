@@ -67,6 +67,8 @@ class CFileOpRun {
   FileOpProgress Snapshot();
   // The worker's wake-up, taken on the main thread.
   void OnWake();
+  // The run whose worker is going on, or null (any thread).
+  static CFileOpRun* Active();
 
  private:
   void Wake();

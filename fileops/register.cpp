@@ -1,8 +1,17 @@
 #include "fileops/register.h"
 
+#include "core/messages.h"
 #include "core/services.h"
 #include "fileops/filedialog.h"
+#include "fileops/oprun.h"
 #include "fileops/password.h"
+#include "filesystem/vfs_archive.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include <wx/app.h>
+#include <wx/thread.h>
 
 namespace {
 
@@ -20,9 +29,33 @@ class CFileOps : public CFileOpServices {
   }
 };
 
+// The archive drivers ask for the password of an encrypted member. On a
+// worker of a file operation the question goes to the main thread through
+// the run; elsewhere off the main thread nobody can be asked.
+int PromptArchivePassword(const char*, const wchar_t* name, wchar_t** answer, void* parent) {
+  auto ask = [&]() -> int {
+    wxString password;
+    wxString title = GetMessageText(276) + " - " + wxString(name ? name : L"");
+    wxWindow* window = static_cast<wxWindow*>(parent);
+    if (!window && wxTheApp) window = wxTheApp->GetTopWindow();
+    if (!PromptPassword(window, password, false, title, wxString(), nullptr, nullptr)) return 0;
+    std::wstring text = password.ToStdWstring();
+    auto* copy = static_cast<wchar_t*>(malloc((text.size() + 1) * sizeof(wchar_t)));
+    if (!copy) return 0;
+    wmemcpy(copy, text.c_str(), text.size() + 1);
+    free(*answer);
+    *answer = copy;
+    return 1;
+  };
+  if (wxThread::IsMain()) return ask();
+  if (CFileOpRun* run = CFileOpRun::Active()) return run->Ask(ask, 0);
+  return 0;
+}
+
 }  // namespace
 
 void RegisterFileOps() {
+  g_vfsPasswordPrompt = &PromptArchivePassword;
   static CFileOps services;
   InstallService<CFileOpServices>(&services);
 }

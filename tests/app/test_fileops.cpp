@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <dirent.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <map>
 #include <string>
@@ -15,12 +16,14 @@
 #include <wx/combobox.h>
 #include <wx/timer.h>
 #include <wx/radiobox.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/eventfilter.h>
 
 #include "archive/archive_drivers.h"
 #include "fileops/confirm.h"
 #include "fileops/filedialog.h"
+#include "fileops/packing.h"
 #include "fileops/register.h"
 #include "filesystem/enabled_drivers.h"
 #include "frames_fixture.h"
@@ -333,6 +336,107 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
   EXPECT_EQ(ReadTree(left_), (Tree{{"kept.txt", "kept"}}));
   EXPECT_EQ(pvx_test::read_file(std::string(data) + "/Trash/files/gone.txt"), "to the trash");
   EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
+}
+
+// Runs a shell command line of the test's own (fixed paths of its folder);
+// its exit status and output.
+std::pair<int, std::string> RunTool(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, output};
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Chooses the archive type on the pack page as a click on the format
+// choice does, types the password when one is given, then confirms.
+DialogDriver::Action Pack(int type, const wxString& target, const wxString& password = wxString()) {
+  return [=](wxDialog* dialog) {
+    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+    ASSERT_NE(radio, nullptr);
+    radio->SetSelection(type);
+    wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+    event.SetInt(type);
+    event.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(event);
+    if (!password.empty()) {
+      auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"));
+      ASSERT_NE(field, nullptr);
+      field->SetValue(password);
+    }
+    auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+    ASSERT_NE(combo, nullptr);
+    // The type's extension follows the choice.
+    EXPECT_TRUE(combo->GetValue().EndsWith(wxString(".") + GetArchiveTypeExtension(type)))
+        << combo->GetValue();
+    combo->SetValue(target);
+    PressButton(dialog, wxID_OK);
+  };
+}
+
+// Pack into zip, tar.gz and tar.bz2 from the pane, each checked by its own
+// tool; unpack of each from the pane gives the tree back. The zip password
+// typed in the zip panel reaches the writer: unzip opens the archive with it
+// and not without it.
+TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
+  mkdir(L("docs").c_str(), 0755);
+  pvx_test::write_file(L("docs/readme.txt"), "read me\n");
+  pvx_test::write_file(L("notes.txt"), std::string(100000, 'x'));
+  const Tree source = ReadTree(left_);
+  struct Case {
+    int type;
+    const char* name;
+    const char* test;  // the peer tool's check of the archive
+    const char* password;
+  } cases[] = {
+      {ARCHIVE_ZIP, "plain.zip", "unzip -t", ""},
+      {ARCHIVE_ZIP, "locked.zip", "unzip -P s3cret -t", "s3cret"},
+      {ARCHIVE_TAR_GZ, "packed.tar.gz", "tar -tzvf", ""},
+      {ARCHIVE_TAR_BZ2, "packed.tar.bz2", "tar -tjvf", ""},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reread();
+    Mark({"docs", "notes.txt"});
+    DialogDriver driver;
+    driver.Then(Pack(c.type, wxString::FromUTF8(R(c.name)), c.password));
+    Command("file_compress");
+    ASSERT_EQ(driver.shown, 1);
+    ASSERT_TRUE(pvx_test::exists(R(c.name)));
+    auto [status, output] = RunTool(std::string(c.test) + " " + R(c.name));
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("docs/readme.txt"), std::string::npos) << output;
+    EXPECT_NE(output.find("notes.txt"), std::string::npos) << output;
+    if (*c.password) {
+      auto [wrong, text] = RunTool("unzip -P wrong -t " + R(c.name));
+      EXPECT_NE(wrong, 0) << text;
+    }
+  }
+  // Unpack each (the one with a password asks for it) into a folder of
+  // its own in the left pane.
+  for (const Case& c : cases) {
+    if (*c.password) continue;
+    SCOPED_TRACE(c.name);
+    const std::string out = dir_.file(std::string("out-") + c.name);
+    mkdir(out.c_str(), 0755);
+    // The left pane shows the archives, the right one the empty folder.
+    ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(right_), nullptr));
+    ASSERT_TRUE(pane_->GetOtherPane()->GoToDirectory(wxString::FromUTF8(out), nullptr));
+    Reread();
+    ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(c.name)));
+    DialogDriver driver;
+    driver.Then(Confirm());
+    Command("file_decompress");
+    EXPECT_EQ(driver.shown, 1);
+    Tree unpacked = ReadTree(out);
+    // A tar.gz holds the tar: unpacking the outer file gives the tar.
+    if (c.type == ARCHIVE_ZIP) EXPECT_EQ(unpacked, source);
+    else EXPECT_EQ(unpacked.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// Copies 10,000 files of 4 KiB and one file of 1 GiB from one folder to
+// another through the file-operation runner with its progress dialog shown
+// (engines on the worker thread, the dialog drawn on a display) and compares
+// each with `cp -r` of the same source in the same run.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/xrc/xmlres.h>
+
+#include "bench/bench_util.h"
+#include "core/fsclasses.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "fileops/filedialog.h"
+#include "filesystem/vfs.h"
+#include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_tree.h"
+
+using pvx_bench::now_ms;
+using pvx_bench::run_quiet;
+
+namespace {
+
+constexpr int kSmallFiles = 10000;
+constexpr size_t kSmallSize = 4096;
+constexpr uint64_t kLargeSize = 1ull << 30;
+constexpr int kRounds = 3;
+
+bool write_bytes(const std::string& path, size_t size, unsigned seed) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> block(std::min<size_t>(size, 1 << 20));
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed) & 0xFF);
+  size_t left = size;
+  while (left > 0) {
+    size_t n = std::min(left, block.size());
+    if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) {
+      close(fd);
+      return false;
+    }
+    left -= n;
+  }
+  return close(fd) == 0;
+}
+
+bool make_sources(const std::string& small, const std::string& large) {
+  mkdir(small.c_str(), 0755);
+  char name[64];
+  for (int i = 0; i < kSmallFiles; ++i) {
+    snprintf(name, sizeof name, "/f%05d.bin", i);
+    if (!write_bytes(small + name, kSmallSize, static_cast<unsigned>(i))) return false;
+  }
+  mkdir(large.c_str(), 0755);
+  return write_bytes(large + "/big.bin", kLargeSize, 7);
+}
+
+void remove_tree(const std::string& path) {
+  const char* argv[] = {"rm", "-rf", path.c_str(), nullptr};
+  run_quiet(argv);
+}
+
+// One copy of the folder `source` into `target` (made empty first) through
+// the runner with its dialog: the milliseconds, or -1 on failure.
+double copy_with_runner(const std::string& source, const std::string& target) {
+  remove_tree(target);
+  mkdir(target.c_str(), 0755);
+  vfs_context* context = GetFileSystemContext();
+  std::wstring wsource(source.begin(), source.end()), wtarget(target.begin(), target.end());
+  vfs_dir* from = vfs_dir_open_path(context, wsource.c_str(), nullptr, nullptr, 0);
+  vfs_dir* to = vfs_dir_open_path(context, wtarget.c_str(), nullptr, nullptr, 0);
+  if (!from || !to) return -1;
+  double t0 = now_ms();
+  // What the option page hands the runner: the selection's whole tree and
+  // its totals.
+  vfs_tree* tree = vfs_fs_read_tree(from->fs, from->path, nullptr);
+  vfs_tree_totals totals{};
+  vfs_tree_compute_totals(tree, &totals);
+  FileOperation op;
+  op.kind = FILEOP_COPY;
+  op.source = from;
+  op.target = to;
+  op.nodes = tree;
+  op.bufferSize = static_cast<uint64_t>(GetOptions()->copyBuffer) * 1024;
+  op.totalBytes = totals.total_bytes;
+  op.entryCount = totals.files + totals.directories;
+  CFileDialog dialog;
+  int result = 0;
+  if (dialog.Create(nullptr, FILEOP_COPY)) {
+    dialog.Show();
+    op.dialog = &dialog;
+    result = dialog.RunFileOperation(op, 0);
+  }
+  double elapsed = now_ms() - t0;
+  vfs_tree_free(&tree);
+  vfs_dir_close(&from);
+  vfs_dir_close(&to);
+  return result == FILEOP_DONE ? elapsed : -1;
+}
+
+double copy_with_cp(const std::string& source, const std::string& target) {
+  remove_tree(target);
+  mkdir(target.c_str(), 0755);
+  std::string from = source + "/.";
+  const char* argv[] = {"cp", "-r", from.c_str(), target.c_str(), nullptr};
+  double t0 = now_ms();
+  bool ok = run_quiet(argv);
+  return ok ? now_ms() - t0 : -1;
+}
+
+bool compare(const char* what, const std::string& source, const std::string& target,
+             double limit) {
+  double ours = 1e18, theirs = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    double a = copy_with_runner(source, target + "-ours");
+    double b = copy_with_cp(source, target + "-cp");
+    if (a < 0 || b < 0) {
+      fprintf(stderr, "bench_fileops_copy: %s: a copy failed\n", what);
+      return false;
+    }
+    ours = std::min(ours, a);
+    theirs = std::min(theirs, b);
+  }
+  std::string a = target + "-ours", b = target + "-cp";
+  const char* argv[] = {"diff", "-r", a.c_str(), b.c_str(), nullptr};
+  bool same = run_quiet(argv);
+  printf("bench_fileops_copy: %s: runner with progress dialog %.0f ms, cp -r %.0f ms, ratio %.2f "
+         "(target <= %.1f: %s)%s\n",
+         what, ours, theirs, ours / theirs, limit, ours / theirs <= limit ? "met" : "MISSED",
+         same ? "" : ", COPIES DIFFER");
+  remove_tree(a);
+  remove_tree(b);
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  // The dialog is drawn: without a display the benchmark runs itself on a
+  // headless one.
+  if (!getenv("DISPLAY")) {
+    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
+    perror("running on a headless display");
+    return 1;
+  }
+  const std::string work = argv[1];
+  const std::string small = work + "/fileops-small", large = work + "/fileops-large";
+  struct stat s;
+  if (stat(small.c_str(), &s) != 0 || stat((large + "/big.bin").c_str(), &s) != 0) {
+    double t0 = now_ms();
+    if (!make_sources(small, large)) {
+      perror("creating the files");
+      return 1;
+    }
+    printf("bench_fileops_copy: created the sources in %.0f ms\n", now_ms() - t0);
+  }
+
+  int wx_argc = 1;
+  char* wx_argv[] = {argv[0], nullptr};
+  setenv("NO_AT_BRIDGE", "1", 1);
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(wx_argc, wx_argv)) {
+    fprintf(stderr, "no display\n");
+    return 1;
+  }
+  wxTheApp->CallOnInit();
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  wxXmlResource::Get()->InitAllHandlers();
+  if (!wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/fileops.xrc")) return 1;
+  vfs_context* context = vfs_context_create(nullptr);
+  SetFileSystemContext(context);
+  auto* module = new wxOrviskModule;
+  module->m_options = new COptions;
+  delete wxConfigBase::Set(nullptr);
+
+  bool ok = compare("10,000 files of 4 KiB", small, work + "/fileops-small-copy", 1.3);
+  ok = compare("one file of 1 GiB", large, work + "/fileops-large-copy", 1.1) && ok;
+
+  delete module;
+  SetFileSystemContext(nullptr);
+  vfs_context_destroy(&context);
+  wxEntryCleanup();
+  return ok ? 0 : 1;
+}
