@@ -1,7 +1,8 @@
 // Copies 10,000 files of 4 KiB and one file of 1 GiB from one folder to
 // another through the file-operation runner with its progress dialog shown
 // (engines on the worker thread, the dialog drawn on a display) and compares
-// each with `cp -r` of the same source in the same run.
+// each with `cp -a` of the same source in the same run (both keep times and
+// modes).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -112,7 +113,7 @@ double copy_with_cp(const std::string& source, const std::string& target) {
   remove_tree(target);
   mkdir(target.c_str(), 0755);
   std::string from = source + "/.";
-  const char* argv[] = {"cp", "-r", from.c_str(), target.c_str(), nullptr};
+  const char* argv[] = {"cp", "-a", from.c_str(), target.c_str(), nullptr};
   double t0 = now_ms();
   bool ok = run_quiet(argv);
   return ok ? now_ms() - t0 : -1;
@@ -134,7 +135,7 @@ bool compare(const char* what, const std::string& source, const std::string& tar
   std::string a = target + "-ours", b = target + "-cp";
   const char* argv[] = {"diff", "-r", a.c_str(), b.c_str(), nullptr};
   bool same = run_quiet(argv);
-  printf("bench_fileops_copy: %s: runner with progress dialog %.0f ms, cp -r %.0f ms, ratio %.2f "
+  printf("bench_fileops_copy: %s: runner with progress dialog %.0f ms, cp -a %.0f ms, ratio %.2f "
          "(target <= %.1f: %s)%s\n",
          what, ours, theirs, ours / theirs, limit, ours / theirs <= limit ? "met" : "MISSED",
          same ? "" : ", COPIES DIFFER");

@@ -16,6 +16,7 @@
 #include "core/module.h"
 #include "core/options.h"
 #include "filesystem/sh_info.h"
+#include "helpers/imageutil.h"
 #include "helpers/listhelpers.h"
 #include "helpers/messagebox.h"
 #include "fileops/xrcchild.h"
@@ -59,8 +60,13 @@ void CConfirmPanel::SetupButtons(bool several) {
   if (wxWindow* older = FindWindow(XRCID("older"))) older->Show(several);
   if (wxWindow* ok = FindWindow(wxID_OK)) ok->Show(!several);
   if (wxWindow* focus = FindWindow(several ? wxID_YES : wxID_OK)) focus->SetFocus();
-  if (wxStaticBitmap* icon = FindXrcChild<wxStaticBitmap>(this, "icon"))
-    icon->SetBitmap(wxArtProvider::GetBitmap(wxART_QUESTION, "wxART_OTHER_C"));
+  if (wxStaticBitmap* icon = FindXrcChild<wxStaticBitmap>(this, "icon")) {
+    // See-through by alpha: the toolkit leaks what it makes of a masked
+    // picture (helpers/imageutil.h).
+    wxBitmap question = wxArtProvider::GetBitmap(wxART_QUESTION, "wxART_OTHER_C");
+    if (question.IsOk() && question.GetMask()) question = MakeUnmaskedBitmap(question.ConvertToImage());
+    icon->SetBitmap(question);
+  }
   for (int id : {int(wxID_YES), int(wxID_NO), int(wxID_NOTOALL), int(wxID_YESTOALL), int(XRCID("older"))})
     Bind(wxEVT_BUTTON, &CConfirmPanel::OnButton, this, id);
 }

@@ -36,6 +36,7 @@
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/filechooser.h"
+#include "helpers/imageutil.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
 #include "fileops/xrcchild.h"
@@ -706,7 +707,9 @@ int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
   const char* art = kind == FILEOP_COMPRESS || kind == FILEOP_DECOMPRESS ? "zip"
                     : kind == FILEOP_DELETE                            ? wxART_DELETE
                                                                        : wxART_COPY;
-  wxIcon icon = wxArtProvider::GetIcon(art, "wxART_OTHER_C");
+  // See-through by alpha: the toolkit leaks what it makes of a masked
+  // picture (helpers/imageutil.h).
+  wxIcon icon = MakeUnmaskedIcon(wxArtProvider::GetIcon(art, "wxART_OTHER_C"));
   if (icon.IsOk()) dialog.SetIcon(icon);
   page->SetSelection(names, static_cast<int>(count), paste);
   COptions* options = GetOptions();

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "core/module.h"
+#include "helpers/imageutil.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
 #include "fileops/xrcchild.h"
@@ -87,7 +88,7 @@ bool CPasswordDialog::Create(wxWindow* parent, const wxString& title, bool confi
     return false;
   }
   m_panel->Setup(confirm);
-  wxIcon icon = wxArtProvider::GetIcon("password", "wxART_OTHER_C");
+  wxIcon icon = MakeUnmaskedIcon(wxArtProvider::GetIcon("password", "wxART_OTHER_C"));
   if (icon.IsOk()) SetIcon(icon);
   DoLayout();
   if (wxWindow* field = m_panel->FindWindow("edit0")) m_focusId = field->GetId();

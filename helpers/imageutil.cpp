@@ -112,6 +112,16 @@ wxBitmap MakeUnmaskedBitmap(wxImage image) {
   return wxBitmap(image);
 }
 
+wxIcon MakeUnmaskedIcon(const wxIcon& icon) {
+  if (!icon.IsOk()) return icon;
+  wxBitmap bitmap;
+  bitmap.CopyFromIcon(icon);
+  if (!bitmap.GetMask()) return icon;
+  wxIcon unmasked;
+  CopyIconFromBitmap(unmasked, MakeUnmaskedBitmap(bitmap.ConvertToImage()));
+  return unmasked;
+}
+
 wxColour ColourFromPaletteIndex(const wxPalette& palette, int index) {
   unsigned char r, g, b;
   if (!palette.IsOk() || index < 0 || index >= palette.GetColoursCount() ||

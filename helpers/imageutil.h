@@ -41,6 +41,9 @@ bool LoadBitmapFromXpm(wxBitmap& bitmap, const char* const* lines);
 // that looks the same. wx 3.2 on GTK leaks the picture it makes of a masked
 // bitmap each time a button, a static picture or a combo box item shows it.
 wxBitmap MakeUnmaskedBitmap(wxImage image);
+// The icon as one see-through by alpha (a window's icon is shown through the
+// same picture).
+wxIcon MakeUnmaskedIcon(const wxIcon& icon);
 // The palette's entry, or an invalid colour when there is none.
 wxColour ColourFromPaletteIndex(const wxPalette& palette, int index);
 // On a printer DC a masked or transparent bitmap is drawn onto the button

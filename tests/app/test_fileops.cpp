@@ -6,9 +6,7 @@
 // compared afterwards.
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <dirent.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <map>
 #include <string>
@@ -41,28 +39,9 @@ using Tree = std::map<std::string, std::string>;
 
 // Every file below the folder by relative path, with its bytes; folders as
 // "name/" with no bytes.
-void ReadTree(const std::string& root, const std::string& prefix, Tree& out) {
-  DIR* dir = opendir(root.c_str());
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    if (lstat((root + "/" + name).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      out[prefix + name + "/"] = "";
-      ReadTree(root + "/" + name, prefix + name + "/", out);
-    } else {
-      out[prefix + name] = pvx_test::read_file(root + "/" + name);
-    }
-  }
-  closedir(dir);
-}
-
 Tree ReadTree(const std::string& root) {
-  Tree tree;
-  ReadTree(root, "", tree);
-  return tree;
+  const auto files = pvx_test::read_tree(root);
+  return Tree(files.begin(), files.end());
 }
 
 // The operation dialog is confirmed with its target as shown (or the given
@@ -113,7 +92,7 @@ class FileOpsTest : public FramesTest {
  protected:
   static void SetUpTestSuite() {
     FramesTest::SetUpTestSuite();
-    wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/fileops.xrc");
+    wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/fileops.xrc"));
     RegisterFileOps();
     archive_register_drivers();
     for (int row : {VFS_ROW_ZIP, VFS_ROW_TAR, VFS_ROW_GZIP, VFS_ROW_BZIP})
@@ -338,17 +317,11 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
   EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
 }
 
-// Runs a shell command line of the test's own (fixed paths of its folder);
-// its exit status and output.
+// Runs a peer tool's command line on absolute paths; its exit status and
+// everything it printed.
 std::pair<int, std::string> RunTool(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, output};
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  pvx_test::RunResult result = pvx_test::run_in("/", command);
+  return {result.status, result.out + result.err};
 }
 
 // Chooses the archive type on the pack page as a click on the format

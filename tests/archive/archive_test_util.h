@@ -1,27 +1,15 @@
-// Helpers of the archive tests: running the real peer tools in a folder,
-// byte-I/O tables over files and memory, and test data.
+// Helpers of the archive tests (running the peers and reading trees are in
+// filesystem/fs_test_util.h): byte-I/O tables over files and memory, and test data.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "filesystem/fs_test_util.h"
 #include "filesystem/vfs_io.h"
 
 namespace pvx_test {
-
-struct RunResult {
-  int status;  // the command's exit status, or -1 when it did not run
-  std::string out;
-  std::string err;
-};
-// Runs a shell command line in the folder with standard input empty.
-RunResult run_in(const std::string& dir, const std::string& command);
-// Whether a program is on PATH; tests of a peer assert it, so a missing peer
-// fails loudly instead of passing unseen.
-bool have_tool(const std::string& name);
-// Single-quotes a word for the shell.
-std::string shell_quote(const std::string& word);
 
 // A byte-I/O table over a C stdio file, opened in fopen's mode.
 class StdioStream {
@@ -61,8 +49,5 @@ class MemoryStream {
 // Reproducible bytes: text-like (compressible) or noise (incompressible).
 std::string text_bytes(size_t size, unsigned seed);
 std::string noise_bytes(size_t size, unsigned seed);
-
-// Every file below a folder, as relative path -> content (folders as "name/").
-std::vector<std::pair<std::string, std::string>> read_tree(const std::string& dir);
 
 }  // namespace pvx_test

@@ -11,6 +11,7 @@
 #include "helpers/dialog_driver.h"
 #include "helpers/menuutil.h"
 #include "helpers/wx_test_app.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -23,8 +24,8 @@ class PasswordTest : public ::testing::Test {
   static void SetUpTestSuite() {
     static pvx_test::PrivateHome home;
     wxXmlResource::Get()->InitAllHandlers();
-    wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/dialogs.xrc");
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/fileops.xrc"));
+    wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc"));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/fileops.xrc")));
   }
 };
 

@@ -1,8 +1,11 @@
-// Shared fixtures of the file-system tests: a private temporary folder that
-// is removed at the end, and small file helpers working on host bytes.
+// Shared fixtures of the tests: a private temporary folder that is removed at
+// the end, small file helpers working on host bytes, and the real peer tools
+// run in a folder.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pvx_test {
 
@@ -37,5 +40,21 @@ class PrivateHome {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool exists(const std::string& path);
+
+// Every file below a folder, as relative path -> content (folders as "name/").
+std::vector<std::pair<std::string, std::string>> read_tree(const std::string& dir);
+
+struct RunResult {
+  int status;  // the command's exit status, or -1 when it did not run
+  std::string out;
+  std::string err;
+};
+// Runs a shell command line in the folder with standard input empty.
+RunResult run_in(const std::string& dir, const std::string& command);
+// Whether a program is on PATH; tests of a peer assert it, so a missing peer
+// fails loudly instead of passing unseen.
+bool have_tool(const std::string& name);
+// Single-quotes a word for the shell.
+std::string shell_quote(const std::string& word);
 
 }  // namespace pvx_test
