@@ -4,6 +4,7 @@
 #include "archive/archive_drivers.h"
 #include "fileops/register.h"
 #include "panes/register.h"
+#include "viewers/register.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const SubsystemEntry kSubsystems[] = {
     {"archive drivers", &archive_register_drivers},
     {"panes", &RegisterPanes},
     {"file operations", &RegisterFileOps},
+    {"viewers", &RegisterViewers},
     {"main window", &RegisterMainWindow},
 };
 

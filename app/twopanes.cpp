@@ -134,6 +134,14 @@ void CTwoPanes::InstallMenuBar() {
 }
 
 void CTwoPanes::ApplyAccelerators() {
+  // While a viewer is shown its keys replace the frame's (F3 is find next
+  // there, Esc closes it).
+  if (m_viewerPanel && m_viewerPanel->IsViewerShown()) {
+    wxAcceleratorArray entries;
+    m_viewerPanel->GetViewer()->AddAccelerators(entries);
+    ApplyFrameAccelerators(m_menuOwner, entries, true);
+    return;
+  }
   // A child frame's bar is shown by its parent: the keys work through the
   // child window itself.
   if (m_framePart)
@@ -342,17 +350,9 @@ bool CTwoPanes::RouteCommand(wxEvent& event) {
   return false;
 }
 
-wxDocument* CTwoPanes::OpenInViewer(CViewerPanel* panel, wxDocTemplate* docTemplate,
-                                    const wxString& fileName, wxInputStream* stream,
-                                    int viewerKind, wxViewerWindow** viewer) {
-  // Disk paths keep their own separators: '\\' is an ordinary character of
-  // a file name here, so the name is passed on as it is.
-  return Service<CViewerServices>().OpenFileInViewer(this, panel ? panel : m_viewerPanel,
-                                                      docTemplate, fileName, stream, viewerKind,
-                                                      viewer);
-}
-
-bool CTwoPanes::OpenHexViewer(const wxString& fileName, wxInputStream* stream,
+bool CTwoPanes::OpenHexViewer(const wxString& fileName, std::unique_ptr<wxInputStream>& stream,
                               const ViewerFileInfo* info) {
   return Service<CViewerServices>().OpenHexViewer(this, fileName, stream, info);
 }
+
+wxWindow* CTwoPanes::GetViewerParent() const { return m_viewerPanel; }

@@ -6,6 +6,7 @@
 // notifications. The multiple-document child and the single-window frame
 // derive from it.
 #pragma once
+#include <memory>
 #include <wx/string.h>
 #include "app/viewerpanel.h"
 #include "core/services.h"
@@ -99,13 +100,11 @@ class CTwoPanes : public CTwoPaneHost {
   bool RouteToViewer(wxEvent& event);
   bool RouteCommand(wxEvent& event);
 
-  // A file in an internal viewer placed in this frame (through the viewer
-  // services, when installed).
-  wxDocument* OpenInViewer(CViewerPanel* panel, wxDocTemplate* docTemplate,
-                           const wxString& fileName, wxInputStream* stream, int viewerKind,
-                           wxViewerWindow** viewer);
-  bool OpenHexViewer(const wxString& fileName, wxInputStream* stream,
+  // A stream in the hex viewer placed in this frame (through the viewer
+  // services, when installed); on success the pointer is empty.
+  bool OpenHexViewer(const wxString& fileName, std::unique_ptr<wxInputStream>& stream,
                      const ViewerFileInfo* info);
+  wxWindow* GetViewerParent() const override;
 
   CPanel* GetPanel() const { return m_panel; }
   CViewerPanel* GetViewerPanel() const { return m_viewerPanel; }

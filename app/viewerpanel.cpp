@@ -1,5 +1,7 @@
 #include "app/viewerpanel.h"
 
+#include <memory>
+
 #include <wx/aui/auibar.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
@@ -157,16 +159,13 @@ void CViewerPanel::OnHexView(wxCommandEvent&) {
   const wxString name = document ? document->GetFilename() : wxString();
   const bool hasInfo = !m_viewer->GetFileInfo().name.empty();
   const ViewerFileInfo info = m_viewer->GetFileInfo();
-  wxInputStream* stream = dynamic_cast<wxInputStream*>(m_viewer->DetachData());
+  std::unique_ptr<wxInputStream> stream(dynamic_cast<wxInputStream*>(m_viewer->DetachData()));
   wxCloseEvent close(wxEVT_CLOSE_WINDOW);
   close.SetCanVeto(true);
   CTwoPanes* owner = m_owner;
-  if (!CloseViewer(close)) {
-    // The viewer stays without its data; the stream would otherwise leak.
-    delete stream;
-    return;
-  }
-  if (!owner || !owner->OpenHexViewer(name, stream, hasInfo ? &info : nullptr)) delete stream;
+  // A viewer that refuses to close stays without its data; the stream goes.
+  if (!CloseViewer(close)) return;
+  if (owner) owner->OpenHexViewer(name, stream, hasInfo ? &info : nullptr);
 }
 
 void CViewerPanel::OnUpdateHexView(wxUpdateUIEvent& event) {

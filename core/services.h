@@ -22,6 +22,7 @@
 // core fills them at start-up.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -142,6 +143,8 @@ class CTwoPaneHost {
   // Shows an internal viewer in place of the panes; 1 when shown. A
   // read-only mode of 2 leaves the document's mode alone.
   virtual int ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border) = 0;
+  // The panel an internal viewer's window is made in (ShowViewer shows it).
+  virtual wxWindow* GetViewerParent() const = 0;
 
  protected:
   ~CTwoPaneHost() = default;
@@ -261,20 +264,36 @@ class CSettingsServices : public CSubsystemServices {
 };
 
 // The viewer framework (viewers/).
+//
+// Modes of OpenFileInViewer: what the user asked for. View opens read-only
+// and offers external viewers, Edit offers only what can edit, Open comes
+// from File > Open, the command line and the recent files.
+enum { VIEWER_MODE_EDIT = 0, VIEWER_MODE_VIEW = 1, VIEWER_MODE_OPEN = 2 };
+// Results written by OpenFileInViewer besides its document.
+enum { VIEWER_RESULT_PLACED = 1, VIEWER_RESULT_CANCELLED = 2 };
+
 class CViewerServices : public CSubsystemServices {
  public:
-  // Opens a file in an internal viewer placed in the two-pane part's viewer
-  // panel; the document, null when nothing opened.
-  virtual wxDocument* OpenFileInViewer(CTwoPaneHost* /*owner*/, wxWindow* /*viewerPanel*/,
-                                       wxDocTemplate* /*docTemplate*/,
-                                       const wxString& /*fileName*/, wxInputStream* /*stream*/,
-                                       int /*viewerKind*/, wxViewerWindow** /*viewer*/) {
+  // Opens the stream's file (full path `path`, in `folder` when known) in the
+  // viewer that fits, asking the user when several do, and places it in the
+  // two-pane part. A viewer that takes the stream empties the pointer; what
+  // is still set afterwards stays the caller's. *result becomes
+  // VIEWER_RESULT_PLACED, VIEWER_RESULT_CANCELLED (the user cancelled the
+  // choice) or the placer's failure code; it is left alone when nothing
+  // could show the file. The document, null when nothing opened. The base
+  // (no viewer library) opens nothing.
+  virtual wxDocument* OpenFileInViewer(CTwoPaneHost* /*panes*/, CFileSystemDir* /*folder*/,
+                                       const wxString& /*path*/,
+                                       std::unique_ptr<wxInputStream>& /*stream*/,
+                                       const wxArrayString& /*selection*/, bool /*skipExternal*/,
+                                       int /*mode*/, int* /*result*/) {
     return nullptr;
   }
   // Shows a stream in the hex viewer of the two-pane part; true when a window
-  // was made.
+  // was made (it then owns the stream and the pointer is empty).
   virtual bool OpenHexViewer(CTwoPaneHost* /*owner*/, const wxString& /*fileName*/,
-                             wxInputStream* /*stream*/, const ViewerFileInfo* /*info*/) {
+                             std::unique_ptr<wxInputStream>& /*stream*/,
+                             const ViewerFileInfo* /*info*/) {
     return false;
   }
   // The recent-file list of a viewer document's template, or none.

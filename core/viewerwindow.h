@@ -6,6 +6,8 @@
 #include <wx/longlong.h>
 #include <wx/string.h>
 
+#include "helpers/keys.h"
+
 class wxDocument;
 class wxMenuBar;
 class wxObject;
@@ -26,6 +28,16 @@ class wxViewerWindow {
  public:
   virtual ~wxViewerWindow() {}
 
+  // Creates the toolkit window, its controls and the viewer's empty
+  // document; the router passes the id -1.
+  virtual bool Create(wxWindow* /*parent*/, int /*id*/) { return false; }
+  // Appends the viewer's keys. The common ones: close (F10, Ctrl+F4 and,
+  // outside a child frame, Esc), exit (Alt+F4), properties, about and full
+  // screen (F11). The frame showing the viewer uses them in place of its own.
+  virtual void AddAccelerators(wxAcceleratorArray& entries);
+  // The viewer part of the title: "<document type> - Internal".
+  virtual wxString GetViewerTitle() const;
+
   // Completes the viewer once it is placed; 1 means ready, any other value
   // makes the placer give up.
   virtual int CreateKeyBar() = 0;
@@ -34,7 +46,9 @@ class wxViewerWindow {
   // The window the placer adds to the viewer panel; null adds nothing.
   virtual wxWindow* GetWindow() = 0;
   virtual wxWindow* GetToolBar() { return nullptr; }
-  virtual void UpdateTitle() {}
+  // Refreshes the title of the window that shows the viewer: "<document
+  // title>[*] - <viewer title>[ - Read only]".
+  virtual void UpdateTitle();
   virtual void SetDocument(wxDocument* document) { m_document = document; }
   // The data the document still holds (as a rule the open stream), or null.
   virtual wxObject* GetData() { return nullptr; }
@@ -47,6 +61,12 @@ class wxViewerWindow {
   virtual void SetMenuBarCopy(wxMenuBar* menuBar) { m_menuBar = menuBar; }
   virtual void AttachHistoryMenu(wxMenuBar*) {}
   virtual void DetachHistoryMenu() {}
+
+  // The title UpdateTitle sets.
+  wxString GetCommonTitle() const;
+  // The toolkit window's top-level parent, whose title UpdateTitle sets.
+  wxWindow* GetHostWindow();
+  void SetFileInfo(const ViewerFileInfo& info) { m_fileInfo = info; }
 
   wxDocument* GetDocument() const { return m_document; }
   const wxIcon& GetViewerIcon() const { return m_viewerIcon; }

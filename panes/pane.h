@@ -146,6 +146,9 @@ class CPane : public wxPanel,
   // Rows of the marked records, in row order.
   void GetMarkedRows(std::vector<long>& rows) const;
   bool RenameCurrent(const wxString& newName);
+  // Opens the file under the cursor in the viewer router (a VIEWER_MODE_*);
+  // reports a file that nothing opened. True when a viewer took it.
+  bool ViewOrEditCurrent(int mode, bool skipExternal);
 
   // File operations on the selection (copy, move, pack, delete, unpack).
   // The selection as a chain of top-level nodes: the marked entries that
@@ -289,6 +292,10 @@ class CPane : public wxPanel,
   void OnUpdateCopyRowOrCell(wxUpdateUIEvent& event);
   void OnApplyPath(wxCommandEvent& event);
   void OnRename(wxCommandEvent& event);
+  // F3 (view), F4 (edit) and their internal forms: the file under the
+  // cursor goes to the viewer router with an open stream.
+  void OnViewOrEdit(wxCommandEvent& event);
+  void OnUpdateViewOrEdit(wxUpdateUIEvent& event);
   void OnUpdateRename(wxUpdateUIEvent& event);
   void OnCompareFolders(wxCommandEvent& event);
   void OnFileOperation(wxCommandEvent& event);

@@ -3,18 +3,22 @@
 // copying paths, the path into the command prompt, renaming in place and
 // the folder comparison.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <glib.h>
+#include <wx/stream.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
+#include "core/services.h"
 #include "filesystem/sh_order.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_wxstream.h"
 #include "helpers/clipboard.h"
 #include "helpers/intarray.h"
 #include "helpers/messagebox.h"
@@ -438,4 +442,57 @@ void CPane::OnCompareFolders(wxCommandEvent&) {
     if (CListViewImpl* list = pane->GetListView()) list->Refresh();
     pane->m_selectionChanged = true;
   }
+}
+
+// ---- view and edit ---------------------------------------------------------------
+
+bool CPane::ViewOrEditCurrent(int mode, bool skipExternal) {
+  COVFileSystem* folder = GetFolder();
+  if (!folder || !HasFolder()) return false;
+  // The first marked file, else the one under the cursor.
+  std::vector<long> rows;
+  GetMarkedRows(rows);
+  long index = -1;
+  wxArrayString selection;
+  for (long row : rows) {
+    const long at = GetRecordIndexAtRow(row);
+    if (at < 0 || m_list.IsParent(static_cast<size_t>(at)) || m_list.IsDir(static_cast<size_t>(at)))
+      continue;
+    if (index < 0) index = at;
+    selection.Add(m_list.GetName(static_cast<size_t>(at)));
+  }
+  if (index < 0) index = GetRecordIndexAtRow(GetCurrentRow());
+  if (index < 0 || m_list.IsParent(static_cast<size_t>(index)) ||
+      m_list.IsDir(static_cast<size_t>(index)))
+    return false;
+  const wxString name(m_list.GetName(static_cast<size_t>(index)));
+  if (selection.empty()) selection.Add(name);
+  const wxString path = folder->MakeItemPath(name.wc_str(), true, '/');
+  std::unique_ptr<wxInputStream> stream(folder->OpenInputStream(name, VFS_MODE_READ_EXISTING, false));
+  int result = 0;
+  wxDocument* document = nullptr;
+  if (stream)
+    document = Service<CViewerServices>().OpenFileInViewer(m_twoPanes, folder, path, stream,
+                                                           selection, skipExternal, mode, &result);
+  if (document) return true;
+  if (result == VIEWER_RESULT_CANCELLED) return false;
+  if (mode == VIEWER_MODE_EDIT && stream)
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s", GetMessageText(322));
+  else
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(320), path);
+  return false;
+}
+
+void CPane::OnViewOrEdit(wxCommandEvent& event) {
+  const int id = event.GetId();
+  const bool edit = id == XRCID("edit") || id == XRCID("int_edit");
+  const bool internal = id == XRCID("int_view") || id == XRCID("int_edit");
+  ViewOrEditCurrent(edit ? VIEWER_MODE_EDIT : VIEWER_MODE_VIEW, internal);
+}
+
+void CPane::OnUpdateViewOrEdit(wxUpdateUIEvent& event) {
+  const long index = GetRecordIndexAtRow(GetCurrentRow());
+  event.Enable(!IsQuickView() && HasFolder() && index >= 0 &&
+               !m_list.IsParent(static_cast<size_t>(index)) &&
+               !m_list.IsDir(static_cast<size_t>(index)));
 }

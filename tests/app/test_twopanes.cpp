@@ -101,10 +101,12 @@ TEST_F(TwoPanesTest, HexViewIsOfferedOnlyWithDataAndGetsTheSameStream) {
   struct Viewers : CViewerServices {
     CTwoPaneHost* owner = nullptr;
     wxInputStream* handed = nullptr;
-    bool OpenHexViewer(CTwoPaneHost* pair, const wxString&, wxInputStream* s,
+    std::unique_ptr<wxInputStream> taken;
+    bool OpenHexViewer(CTwoPaneHost* pair, const wxString&, std::unique_ptr<wxInputStream>& s,
                        const ViewerFileInfo*) override {
       owner = pair;
-      handed = s;
+      handed = s.get();
+      taken.reset(s.release());
       return true;
     }
   } viewers;
@@ -113,9 +115,7 @@ TEST_F(TwoPanesTest, HexViewIsOfferedOnlyWithDataAndGetsTheSameStream) {
   EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(hex));
   EXPECT_EQ(viewers.owner, static_cast<CTwoPaneHost*>(frame));
   EXPECT_EQ(viewers.handed, stream);
-  wxInputStream* handed = viewers.handed;
   EXPECT_FALSE(frame->HasViewer());
-  delete handed;
   delete viewer;
 }
 

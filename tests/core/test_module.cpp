@@ -66,6 +66,7 @@ struct FakePair : CTwoPaneHost {
   CFilePane* GetActiveFilePane() const override { return active; }
   wxDocument* GetActivePaneDocument() const override { return nullptr; }
   int ShowViewer(int, wxViewerWindow*, int) override { return 0; }
+  wxWindow* GetViewerParent() const override { return nullptr; }
   wxArrayString roots;
 };
 

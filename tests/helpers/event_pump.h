@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -22,6 +23,25 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000
     wxTheApp->ProcessIdle();
   }
   return done();
+}
+
+// Presses a key through the display server and waits until its release has
+// come back to the program (its press, and what the press did, came first),
+// however long a loaded machine takes; then runs the commands it posted.
+inline void PressKey(int key, int modifiers = wxMOD_NONE) {
+  struct KeyUpCounter : wxEventFilter {
+    int ups = 0;
+    int FilterEvent(wxEvent& event) override {
+      if (event.GetEventType() == wxEVT_KEY_UP) ++ups;
+      return Event_Skip;
+    }
+  } counter;
+  wxEvtHandler::AddFilter(&counter);
+  wxUIActionSimulator sim;
+  sim.Char(key, modifiers);
+  PumpUntil([&counter] { return counter.ups > 0; }, 10000);
+  wxEvtHandler::RemoveFilter(&counter);
+  wxTheApp->ProcessPendingEvents();
 }
 
 }  // namespace pvx_test

@@ -189,22 +189,7 @@ class PaneTest : public ::testing::Test {
   // The simulated key travels through the X server: wait until its release
   // has come back to the program (its press, and what the press did, came
   // first), however long a loaded machine takes.
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    struct KeyUpCounter : wxEventFilter {
-      int ups = 0;
-      int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_KEY_UP) ++ups;
-        return Event_Skip;
-      }
-    } counter;
-    wxEvtHandler::AddFilter(&counter);
-    wxUIActionSimulator sim;
-    sim.Char(key, modifiers);
-    pvx_test::PumpUntil([&counter] { return counter.ups > 0; }, 10000);
-    wxEvtHandler::RemoveFilter(&counter);
-    // Commands the key posted run before the test looks.
-    wxTheApp->ProcessPendingEvents();
-  }
+  void Key(int key, int modifiers = wxMOD_NONE) { pvx_test::PressKey(key, modifiers); }
 
   void Touch(const std::string& name, const std::string& bytes = "", time_t when = 1000000) {
     pvx_test::write_file(root_ + "/" + name, bytes);

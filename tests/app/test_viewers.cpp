@@ -1,0 +1,271 @@
+// The viewers as the user reaches them: F3 on a file of each kind in a pane
+// of the main window, keys inside the viewer, the switch to hex, Esc, and
+// the external viewer. Pictures of the text and hex viewers are kept as
+// artifacts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/fdrepdlg.h>
+
+#include "archive/ole_fixture.h"
+#include "core/options.h"
+#include "frames_fixture.h"
+#include "viewers/hexwindow.h"
+#include "viewers/register.h"
+#include "viewers/textwindow.h"
+#include "viewers/viewerchoice.h"
+#include "viewers/viewerdocs.h"
+
+PVX_WX_TEST_APP();
+
+using namespace frames_test;
+
+namespace {
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string bytes;
+  for (char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+// A Word stream: the File Information Block names UTF-16 text at 1024.
+std::string WordDocumentStream(const std::string& text) {
+  std::string bytes(2048, '\0');
+  const std::string utf16 = Utf16Le(text);
+  bytes[0] = char(0xEC), bytes[1] = char(0xA5), bytes[2] = char(217);
+  const uint32_t start = 1024, end = 1024 + uint32_t(utf16.size());
+  for (int i = 0; i < 4; ++i) {
+    bytes[24 + i] = char((start >> (8 * i)) & 0xFF);
+    bytes[28 + i] = char((end >> (8 * i)) & 0xFF);
+  }
+  bytes.replace(1024, utf16.size(), utf16);
+  return bytes;
+}
+
+void SavePicture(wxWindow* window, const std::function<void(wxDC&)>& draw,
+                 const std::string& name) {
+  mkdir("artifacts", 0755);
+  const wxSize size = window->GetClientSize();
+  wxBitmap bitmap(std::max(size.x, 1), std::max(size.y, 1));
+  {
+    wxMemoryDC dc(bitmap);
+    draw(dc);
+  }
+  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
+}
+
+class ViewersTest : public FramesTest {
+ protected:
+  static void SetUpTestSuite() {
+    FramesTest::SetUpTestSuite();
+    RegisterViewers();
+    wxXmlResource::Get()->Load(wxString(PVX_SOURCE_DIR "/resources/xrc/viewers.xrc"));
+  }
+
+  void SetUp() override {
+    FramesTest::SetUp();
+    RegisterViewerDocTemplates(manager_);
+    ForgetViewerChoices();
+    GetOptions()->viewerEnable[VIEWER_EDITOR] = 1;
+    GetOptions()->tools[TOOL_TEXT_EDITOR].enable = 0;
+  }
+
+  // The main window on the test's folder, its left pane active and focused.
+  CSDIFrame* Open() {
+    CSDIFrame* frame = MakeSdi();
+    frame->SetSize(900, 600);
+    pane_ = ActivateLeft(frame);
+    pane_->Reread(true);
+    Pump();
+    return frame;
+  }
+
+  // Puts the cursor on the name and presses the key in the pane.
+  void PressOn(const wxString& name, int key, int modifiers = wxMOD_NONE) {
+    ASSERT_TRUE(pane_->SelectItemByName(name)) << name;
+    pane_->GetViewWindow()->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == pane_->GetViewWindow(); }));
+    pvx_test::PressKey(key, modifiers);
+  }
+
+  template <class T>
+  T* Shown(CSDIFrame* frame) {
+    if (!PumpUntil([&] { return frame->HasViewer(); })) return nullptr;
+    return dynamic_cast<T*>(frame->GetViewerPanel()->GetViewer());
+  }
+
+  void CloseWithEscape(CSDIFrame* frame) {
+    pvx_test::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
+    EXPECT_TRUE(frame->GetPanel()->IsShown());
+  }
+
+  static wxString FirstRow(TextWindow* viewer) {
+    viewer->GetCanvas()->UpdateRows();
+    const auto& rows = viewer->GetCanvas()->GetPaintedRows();
+    return rows.empty() ? wxString() : wxString(rows[0].text);
+  }
+
+  CPane* pane_ = nullptr;
+};
+
+}  // namespace
+
+// F3 on text in several encodings, an empty file and a Word document opens
+// the text viewer; on a binary file the hex viewer; Esc brings the panes
+// back each time.
+TEST_F(ViewersTest, F3OpensTheViewerThatFitsEachFile) {
+  pvx_test::write_file(root_ + "/plain.txt", "Hello viewer\nsecond line\n");
+  pvx_test::write_file(root_ + "/utf16.txt", "\xFF\xFE" + Utf16Le("wide text\nmore\n"));
+  pvx_test::write_file(root_ + "/latin.txt", "Gr\xFC\xDF" "e\n");
+  pvx_test::write_file(root_ + "/empty.txt", "");
+  std::string binary;
+  for (int i = 0; i < 600; ++i) binary += char(i * 7 % 256);
+  pvx_test::write_file(root_ + "/data.bin", binary);
+  ASSERT_TRUE(pvx_test::write_ole_file(root_ + "/letter.doc",
+                                       {{"WordDocument", WordDocumentStream("Dear reader\r")}}));
+  CSDIFrame* frame = Open();
+  const struct {
+    const char* name;
+    wxString firstRow;
+    const char* encoding;
+  } texts[] = {
+      {"plain.txt", "Hello viewer", "UTF-8"},
+      {"utf16.txt", "wide text", "Unicode"},
+      {"latin.txt", L"Gr\u00fc\u00dfe", "ANSI"},
+      {"empty.txt", "", "UTF-8"},
+      {"letter.doc", L"Dear reader\u00b7", "Unicode"},
+  };
+  for (const auto& c : texts) {
+    PressOn(c.name, WXK_F3);
+    auto* viewer = Shown<TextWindow>(frame);
+    ASSERT_NE(viewer, nullptr) << c.name;
+    EXPECT_EQ(FirstRow(viewer), c.firstRow) << c.name;
+    EXPECT_EQ(GetTextEncodingName(viewer->GetSource()->GetEncoding()), c.encoding) << c.name;
+    // Viewed read-only; the title names the file, the viewer and the mode.
+    EXPECT_EQ(frame->GetTitle().BeforeFirst('-').Trim(), c.name) << frame->GetTitle();
+    EXPECT_NE(frame->GetTitle().Find("Text Viewer - Internal - Read only"), wxNOT_FOUND)
+        << frame->GetTitle();
+    CloseWithEscape(frame);
+  }
+  PressOn("data.bin", WXK_F3);
+  auto* hex = Shown<HexWindow>(frame);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_EQ(hex->GetLineCount(), 38);
+  EXPECT_TRUE(hex->GetLine(1).StartsWith("00000010  70 77 7E 85"));
+  CloseWithEscape(frame);
+}
+
+// Inside the text viewer: find next (F3) and previous (Shift+F3) from the
+// keyboard, word wrap, the switch to hex on the same stream; pictures of
+// both viewers.
+TEST_F(ViewersTest, KeysInsideTheTextViewer) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the file\n";
+  text += "the needle line\n" + std::string(300, 'x') + "\nlast\n";
+  pvx_test::write_file(root_ + "/long.txt", text);
+  CSDIFrame* frame = Open();
+  PressOn("long.txt", WXK_F3);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
+
+  // The find dialog's text, then F3 finds, Shift+F3 finds backwards (wrapping
+  // round to the same single match).
+  wxCommandEvent find(wxEVT_MENU, wxID_FIND);
+  frame->GetEventHandler()->ProcessEvent(find);
+  wxFindDialogEvent typed(wxEVT_FIND, wxID_ANY);
+  typed.SetFindString("NEEDLE");
+  typed.SetFlags(wxFR_DOWN);
+  viewer->GetEventHandler()->ProcessEvent(typed);
+  const int64_t at = int64_t(text.find("needle"));
+  EXPECT_EQ(viewer->GetCanvas()->GetSelectionStart(), at);
+  EXPECT_EQ(viewer->GetCanvas()->GetSelectionEnd(), at + 6);
+  EXPECT_GT(viewer->GetCanvas()->GetTopOffset(), 0);
+  viewer->GetCanvas()->SetFocus();
+  viewer->GetCanvas()->SetSelection(0, 0);
+  pvx_test::PressKey(WXK_F3);
+  EXPECT_EQ(viewer->GetCanvas()->GetSelectionStart(), at);
+  pvx_test::PressKey(WXK_F3, wxMOD_SHIFT);
+  EXPECT_EQ(viewer->GetCanvas()->GetSelectionStart(), at);
+
+  // Word wrap: the 300 x's take several rows.
+  wxCommandEvent wrap(wxEVT_MENU, XRCID("wordwrap"));
+  frame->GetEventHandler()->ProcessEvent(wrap);
+  EXPECT_TRUE(viewer->GetCanvas()->GetWrap());
+  viewer->GetCanvas()->ShowOffset(int64_t(text.find("xxx")));
+  viewer->GetCanvas()->UpdateRows();
+  int xRows = 0;
+  for (const auto& row : viewer->GetCanvas()->GetPaintedRows())
+    if (!row.text.empty() && row.text[0] == 'x') ++xRows;
+  EXPECT_GE(xRows, 2);
+  SavePicture(viewer->GetCanvas(), [&](wxDC& dc) { viewer->GetCanvas()->Draw(dc); },
+              "viewer-text.png");
+
+  // Hex view of the same file, from the viewer's menu.
+  wxCommandEvent toHex(wxEVT_MENU, XRCID("hexview"));
+  frame->GetEventHandler()->ProcessEvent(toHex);
+  auto* hex = Shown<HexWindow>(frame);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_TRUE(hex->GetLine(0).EndsWith("line 0 o f the fi")) << hex->GetLine(0);
+  hex->SetSelection(0, 0, 7, 2);
+  EXPECT_EQ(hex->GetSelectedText(), "00000000\n00000010\n00000020");
+  SavePicture(hex, [&](wxDC& dc) { hex->Draw(dc); }, "viewer-hex.png");
+  CloseWithEscape(frame);
+}
+
+// The hex viewer's search: from the top line, repeated from beside the last
+// match, in text and in hex bytes, with and without case.
+TEST_F(ViewersTest, HexViewerFindsFromTheTopLine) {
+  std::string bytes = "abc" + std::string(13, '.') + "aaab" + std::string(40, '-') + "ABC";
+  pvx_test::write_file(root_ + "/find.bin", bytes + std::string(64, '\0'));
+  CSDIFrame* frame = Open();
+  PressOn("find.bin", WXK_F3);
+  auto* hex = Shown<HexWindow>(frame);
+  ASSERT_NE(hex, nullptr);
+  pvx_test::ModalAnswer answer(wxID_OK);  // the "not found" box
+  EXPECT_TRUE(hex->Find("abc", false, false, true));  // in the first 16 bytes
+  EXPECT_EQ(hex->GetTopOffset(), 0);
+  EXPECT_TRUE(hex->Find("abc", false, false, true));  // ABC at 60
+  EXPECT_EQ(hex->GetTopOffset(), 48);
+  hex->ScrollToOffset(0);
+  EXPECT_TRUE(hex->Find("aab", false, true, true));
+  EXPECT_EQ(hex->GetTopOffset(), 16);
+  hex->ScrollToOffset(0);
+  EXPECT_TRUE(hex->Find("41 42 43", true, false, true));
+  EXPECT_EQ(hex->GetTopOffset(), 48);
+  hex->ScrollToOffset(0);
+  EXPECT_FALSE(hex->Find("abd", false, false, true));
+  EXPECT_EQ(answer.count, 1);
+  CloseWithEscape(frame);
+}
+
+// The external text editor: with the Text entry switched off, F3 hands the
+// file straight to the program, by its own path on the disk; a member of a
+// zip is copied first and the copy outlives the hand-over.
+TEST_F(ViewersTest, ExternalViewerGetsALocalPath) {
+  const std::string record = dir_.file("record.txt");
+  const std::string program = dir_.file("editor.sh");
+  pvx_test::write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\n");
+  chmod(program.c_str(), 0755);
+  pvx_test::write_file(root_ + "/note.txt", "a note\n");
+  COptions* options = GetOptions();
+  options->viewerEnable[VIEWER_EDITOR] = 0;
+  options->tools[TOOL_TEXT_EDITOR].enable = 1;
+  options->tools[TOOL_TEXT_EDITOR].path = wxString::FromUTF8(program);
+  options->tools[TOOL_TEXT_EDITOR].parameters = "%1";
+  CSDIFrame* frame = Open();
+  PressOn("note.txt", WXK_F3);
+  ASSERT_TRUE(PumpUntil([&] { return pvx_test::exists(record); }, 10000));
+  EXPECT_EQ(pvx_test::read_file(record), root_ + "/note.txt\n");
+  EXPECT_FALSE(frame->HasViewer());
+
+  // Alt+F3 (internal view) leaves the external program out.
+  PressOn("note.txt", WXK_F3, wxMOD_ALT);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  CloseWithEscape(frame);
+}

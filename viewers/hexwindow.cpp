@@ -1,0 +1,573 @@
+#include "viewers/hexwindow.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dcbuffer.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/settings.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/wfstream.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/accelerators.h"
+#include "core/coreutils.h"
+#include "core/messages.h"
+#include "helpers/docview.h"
+#include "helpers/listtreecmds.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/stocktext.h"
+#include "viewers/textsearch.h"
+#include "viewers/textsource.h"
+#include "viewers/viewerdocs.h"
+
+namespace {
+
+const int kBytesPerLine = 16;
+const int kScrollRange = 1000000;
+const long kProgressDelayMs = 300;
+
+wxChar HexDigit(int value) { return wxChar("0123456789ABCDEF"[value & 15]); }
+
+// The find dialog of the hex viewer: a text, whether it is hex bytes, and
+// match case.
+class CHexFindDialog : public wxDialog {
+ public:
+  bool Load(wxWindow* parent) {
+    if (!wxXmlResource::Get()->LoadDialog(this, parent, "hexfind")) return false;
+    m_text = XRCCTRL(*this, "findtext", wxTextCtrl);
+    m_hex = XRCCTRL(*this, "hexbytes", wxCheckBox);
+    m_case = XRCCTRL(*this, "matchcase", wxCheckBox);
+    return m_text && m_hex && m_case;
+  }
+  wxTextCtrl* m_text = nullptr;
+  wxCheckBox* m_hex = nullptr;
+  wxCheckBox* m_case = nullptr;
+};
+
+}  // namespace
+
+int GetHexOffsetDigits(uint64_t size) {
+  int digits = 8;
+  while (digits < 16 && (size >> (digits * 4)) != 0) ++digits;
+  return digits;
+}
+
+wxString FormatHexDumpLine(uint64_t offset, const unsigned char* bytes, size_t count, int digits) {
+  count = std::min<size_t>(count, kBytesPerLine);
+  wxString line;
+  line.reserve(static_cast<size_t>(digits) + 69);
+  for (int d = digits - 1; d >= 0; --d) line += HexDigit(static_cast<int>(offset >> (d * 4)));
+  line += "  ";
+  for (size_t i = 0; i < kBytesPerLine; ++i) {
+    if (i == 8) line += ' ';
+    if (i < count) {
+      line += HexDigit(bytes[i] >> 4);
+      line += HexDigit(bytes[i]);
+      line += ' ';
+    } else {
+      line += "   ";
+    }
+  }
+  line += ' ';
+  for (size_t i = 0; i < count; ++i) {
+    if (i == 8) line += ' ';
+    const unsigned char b = bytes[i];
+    line += (b < 32 || b >= 127) ? wxChar('.') : wxChar(b);
+  }
+  return line;
+}
+
+HexWindow::HexWindow()
+    : m_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL) {}
+
+HexWindow::~HexWindow() { ReleaseViewerDocument(this); }
+
+bool HexWindow::Create(wxWindow* parent, int id) {
+  if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize,
+                        wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+                        "panel"))
+    return false;
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetFont(m_font);
+  {
+    wxClientDC dc(this);
+    dc.SetFont(m_font);
+    m_cellWidth = std::max(1, dc.GetTextExtent("Y").x);
+    m_cellHeight = std::max(1, dc.GetCharHeight());
+  }
+  if (!CreateViewerDocument(this, CLASSINFO(HexDocument), parent)) return false;
+  Bind(wxEVT_PAINT, &HexWindow::OnPaint, this);
+  Bind(wxEVT_SIZE, &HexWindow::OnSize, this);
+  Bind(wxEVT_SCROLLWIN_TOP, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_BOTTOM, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_LINEUP, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_LINEDOWN, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_PAGEUP, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_PAGEDOWN, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_THUMBTRACK, &HexWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &HexWindow::OnScroll, this);
+  Bind(wxEVT_MOUSEWHEEL, &HexWindow::OnWheel, this);
+  Bind(wxEVT_KEY_DOWN, &HexWindow::OnKeyDown, this);
+  Bind(wxEVT_LEFT_DOWN, &HexWindow::OnMouse, this);
+  Bind(wxEVT_LEFT_UP, &HexWindow::OnMouse, this);
+  Bind(wxEVT_MOTION, &HexWindow::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
+  Bind(wxEVT_MENU, &HexWindow::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &HexWindow::OnUpdate, this);
+  return true;
+}
+
+bool HexWindow::AttachHexStream(const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                                const ViewerFileInfo* info) {
+  if (!stream) return false;
+  m_source.reset(new CTextSource(std::move(stream), path));
+  // Text searched for is matched as bytes of the ANSI code page.
+  m_source->SetEncoding(TEXT_ENC_ANSI);
+  m_digits = GetHexOffsetDigits(static_cast<uint64_t>(m_source->GetSize()));
+  m_topLine = 0;
+  m_left = 0;
+  m_anchorColumn = m_endColumn = -1;
+  m_lastMatch = -1;
+  if (info) m_fileInfo = *info;
+  if (wxDocument* document = GetDocument()) {
+    document->SetFilename(path, false);
+    const size_t slash = path.find_last_of("/\\");
+    document->SetTitle(slash == wxString::npos ? path : path.substr(slash + 1));
+  }
+  UpdateScrollBars();
+  Refresh(false);
+  return true;
+}
+
+bool HexWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
+  wxString path = fileName;
+  if (path.empty()) {
+    path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
+                          wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                          parent ? parent : this);
+    if (path.empty()) return false;
+  }
+  std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
+  if (!static_cast<wxFileInputStream*>(stream.get())->IsOk()) return false;
+  ViewerFileInfo info;
+  info.name = path.AfterLast('/');
+  info.size = stream->GetLength();
+  if (!AttachHexStream(path, stream, &info)) return false;
+  if (auto* docTemplate = FindViewerTemplate(CLASSINFO(HexDocument)))
+    docTemplate->AddFileToHistory(path);
+  UpdateTitle();
+  return true;
+}
+
+int HexWindow::CreateKeyBar() {
+  SetFocus();
+  return 1;
+}
+
+void HexWindow::AddAccelerators(wxAcceleratorArray& entries) {
+  wxViewerWindow::AddAccelerators(entries);
+  BuildViewerAccelerators(entries, true);
+  for (int id : {wxID_COPY, wxID_SAVEAS}) {
+    const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
+    if (entry.GetKeyCode()) entries.Add(entry);
+  }
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F8, wxXmlResource::GetXRCID("goto")));
+}
+
+wxMenuBar* HexWindow::CreateMenuBar(int) {
+  wxAcceleratorArray entries;
+  AddAccelerators(entries);
+  return LoadMenuBarWithAccelerators("hexview", entries);
+}
+
+wxObject* HexWindow::GetData() { return m_source ? m_source->GetStream() : nullptr; }
+
+wxObject* HexWindow::DetachData() {
+  if (!m_source) return nullptr;
+  std::unique_ptr<wxInputStream> stream = m_source->DetachStream();
+  m_source.reset();
+  Refresh(false);
+  return stream.release();
+}
+
+int64_t HexWindow::GetLineCount() const {
+  return m_source ? (m_source->GetSize() + kBytesPerLine - 1) / kBytesPerLine : 0;
+}
+
+int HexWindow::GetVisibleLineCount() const { return std::max(1, GetClientSize().y / m_cellHeight); }
+
+wxString HexWindow::GetLine(int64_t line) {
+  if (!m_source || line < 0 || line >= GetLineCount()) return wxString();
+  unsigned char bytes[kBytesPerLine];
+  const size_t got = m_source->Read(line * kBytesPerLine, bytes, kBytesPerLine);
+  if (got == 0) return wxString();
+  return FormatHexDumpLine(static_cast<uint64_t>(line * kBytesPerLine), bytes, got, m_digits);
+}
+
+void HexWindow::ScrollToOffset(int64_t offset) {
+  const int64_t last = std::max<int64_t>(0, GetLineCount() - 1);
+  m_topLine = std::clamp<int64_t>(offset / kBytesPerLine, 0, last);
+  UpdateScrollBars();
+  Refresh(false);
+}
+
+void HexWindow::ScrollLines(int64_t lines) {
+  const int64_t last = std::max<int64_t>(0, GetLineCount() - GetVisibleLineCount());
+  m_topLine = std::clamp<int64_t>(m_topLine + lines, 0, last);
+  UpdateScrollBars();
+  Refresh(false);
+}
+
+void HexWindow::UpdateScrollBars() {
+  const int64_t lines = GetLineCount();
+  const int visible = GetVisibleLineCount();
+  if (lines <= visible) {
+    SetScrollbar(wxVERTICAL, 0, 0, 0);
+  } else if (lines <= kScrollRange) {
+    SetScrollbar(wxVERTICAL, static_cast<int>(m_topLine), visible, static_cast<int>(lines));
+  } else {
+    // One scroll unit stands for many lines: the bar spans the whole file.
+    const int pos = static_cast<int>(m_topLine * kScrollRange / lines);
+    SetScrollbar(wxVERTICAL, pos, 1, kScrollRange + 1);
+  }
+  const int columns = std::max(1, GetClientSize().x / m_cellWidth);
+  if (columns >= GetLineLength()) {
+    m_left = 0;
+    SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+  } else {
+    SetScrollbar(wxHORIZONTAL, m_left, columns, GetLineLength() + 1);
+  }
+}
+
+void HexWindow::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void HexWindow::Draw(wxDC& dc) {
+  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const wxColour foreground = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  const wxColour selBack = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  const wxColour selFore = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+  dc.SetBackground(wxBrush(background));
+  dc.Clear();
+  if (!m_source) return;
+  dc.SetFont(m_font);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  const int visible = GetVisibleLineCount() + 1;
+  const int c0 = std::min(m_anchorColumn, m_endColumn), c1 = std::max(m_anchorColumn, m_endColumn);
+  const int64_t r0 = std::min(m_anchorRow, m_endRow), r1 = std::max(m_anchorRow, m_endRow);
+  for (int i = 0; i < visible; ++i) {
+    const int64_t line = m_topLine + i;
+    if (line >= GetLineCount()) break;
+    const wxString text = GetLine(line);
+    const int y = i * m_cellHeight;
+    if (static_cast<int>(text.length()) > m_left) {
+      dc.SetTextForeground(foreground);
+      dc.DrawText(text.Mid(static_cast<size_t>(m_left)), 0, y);
+    }
+    if (HasSelection() && line >= r0 && line <= r1) {
+      const int from = std::max(c0, m_left);
+      if (from > c1) continue;
+      const int x = (from - m_left) * m_cellWidth;
+      dc.SetBrush(wxBrush(selBack));
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.DrawRectangle(x, y, (c1 - from + 1) * m_cellWidth, m_cellHeight);
+      dc.SetTextForeground(selFore);
+      dc.DrawText(text.Mid(static_cast<size_t>(from), static_cast<size_t>(c1 - from + 1)), x, y);
+    }
+  }
+}
+
+void HexWindow::OnSize(wxSizeEvent& event) {
+  UpdateScrollBars();
+  event.Skip();
+}
+
+void HexWindow::OnScroll(wxScrollWinEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (event.GetOrientation() == wxHORIZONTAL) {
+    const int columns = std::max(1, GetClientSize().x / m_cellWidth);
+    if (type == wxEVT_SCROLLWIN_LINEUP) m_left = std::max(0, m_left - 1);
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN) ++m_left;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP) m_left = std::max(0, m_left - columns);
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) m_left += columns;
+    else if (type == wxEVT_SCROLLWIN_TOP) m_left = 0;
+    else if (type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE)
+      m_left = event.GetPosition();
+    m_left = std::clamp(m_left, 0, std::max(0, GetLineLength() - columns + 1));
+    UpdateScrollBars();
+    Refresh(false);
+    return;
+  }
+  const int page = std::max(1, GetVisibleLineCount() - 1);
+  if (type == wxEVT_SCROLLWIN_LINEUP) ScrollLines(-1);
+  else if (type == wxEVT_SCROLLWIN_LINEDOWN) ScrollLines(1);
+  else if (type == wxEVT_SCROLLWIN_PAGEUP) ScrollLines(-page);
+  else if (type == wxEVT_SCROLLWIN_PAGEDOWN) ScrollLines(page);
+  else if (type == wxEVT_SCROLLWIN_TOP) ScrollToOffset(0);
+  else if (type == wxEVT_SCROLLWIN_BOTTOM) ScrollLines(GetLineCount());
+  else {
+    const int64_t lines = GetLineCount();
+    m_topLine = lines <= kScrollRange ? event.GetPosition()
+                                      : lines * std::min(event.GetPosition(), kScrollRange) /
+                                            kScrollRange;
+    ScrollLines(0);
+  }
+}
+
+void HexWindow::OnWheel(wxMouseEvent& event) {
+  const int lines = event.GetLinesPerAction() > 0 ? event.GetLinesPerAction() : 3;
+  ScrollLines(event.GetWheelRotation() > 0 ? -lines : lines);
+}
+
+void HexWindow::OnKeyDown(wxKeyEvent& event) {
+  const int page = std::max(1, GetVisibleLineCount() - 1);
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+      ScrollLines(-1);
+      return;
+    case WXK_DOWN:
+      ScrollLines(1);
+      return;
+    case WXK_PAGEUP:
+      ScrollLines(-page);
+      return;
+    case WXK_PAGEDOWN:
+    case WXK_SPACE:
+      ScrollLines(page);
+      return;
+    case WXK_HOME:
+      ScrollToOffset(0);
+      return;
+    case WXK_END:
+      ScrollLines(GetLineCount());
+      return;
+    default:
+      event.Skip();
+  }
+}
+
+void HexWindow::CellAt(const wxPoint& point, int* column, int64_t* row) const {
+  *column = std::clamp(point.x / m_cellWidth + m_left, 0, GetLineLength() - 1);
+  *row = std::clamp<int64_t>(m_topLine + point.y / m_cellHeight, 0,
+                             std::max<int64_t>(0, GetLineCount() - 1));
+}
+
+void HexWindow::OnMouse(wxMouseEvent& event) {
+  int column;
+  int64_t row;
+  if (event.LeftDown()) {
+    SetFocus();
+    CellAt(event.GetPosition(), &column, &row);
+    m_anchorColumn = m_endColumn = column;
+    m_anchorRow = m_endRow = row;
+    m_dragging = true;
+    if (!HasCapture()) CaptureMouse();
+    Refresh(false);
+  } else if (event.Dragging() && m_dragging && GetLineCount() > 0) {
+    const wxPoint point = event.GetPosition();
+    if (point.y < 0) ScrollLines(-1);
+    else if (point.y >= GetClientSize().y) ScrollLines(1);
+    CellAt(point, &column, &row);
+    m_endColumn = column;
+    m_endRow = row;
+    Refresh(false);
+  } else if (event.LeftUp()) {
+    m_dragging = false;
+    if (HasCapture()) ReleaseMouse();
+  }
+  event.Skip();
+}
+
+void HexWindow::SetSelection(int fromColumn, int64_t fromRow, int toColumn, int64_t toRow) {
+  m_anchorColumn = fromColumn;
+  m_anchorRow = fromRow;
+  m_endColumn = toColumn;
+  m_endRow = toRow;
+  Refresh(false);
+}
+
+wxString HexWindow::GetSelectedText() {
+  if (!HasSelection()) return wxString();
+  const int c0 = std::min(m_anchorColumn, m_endColumn), c1 = std::max(m_anchorColumn, m_endColumn);
+  const int64_t r0 = std::min(m_anchorRow, m_endRow), r1 = std::max(m_anchorRow, m_endRow);
+  wxString text;
+  for (int64_t row = r0; row <= r1; ++row) {
+    const wxString line = GetLine(row);
+    if (row > r0) text += "\n";
+    if (static_cast<int>(line.length()) > c0)
+      text += line.Mid(static_cast<size_t>(c0), static_cast<size_t>(c1 - c0 + 1));
+    // A selection of millions of rows is not copied whole.
+    if (text.length() > 64 * 1024 * 1024) break;
+  }
+  return text;
+}
+
+bool HexWindow::Find(const wxString& text, bool hexBytes, bool matchCase, bool down) {
+  if (!m_source || text.empty()) return false;
+  m_findText = text;
+  m_findHex = hexBytes;
+  m_findCase = matchCase;
+  // The first search starts at the top line; a repeated one beside the last
+  // match, as long as the view still shows it at the top.
+  int64_t from;
+  const bool repeated = m_lastMatch >= 0 && m_lastMatchTop == m_topLine;
+  if (down)
+    from = repeated ? m_lastMatch + 1 : GetTopOffset();
+  else
+    from = repeated ? m_lastMatch + static_cast<int64_t>(text.length()) - 1
+                    : GetTopOffset() + kBytesPerLine * GetVisibleLineCount();
+  int flags = down ? TEXT_FIND_DOWN : 0;
+  if (hexBytes) flags |= TEXT_FIND_HEX;
+  if (matchCase) flags |= TEXT_FIND_MATCH_CASE;
+  wxStopWatch clock;
+  std::unique_ptr<wxProgressDialog> progress;
+  const int64_t size = m_source->GetSize();
+  const TextMatch match = FindInTextRange(
+      *m_source, text, flags, std::min(from, size), down ? size : 0,
+      [&](int64_t done, int64_t total) {
+        if (!progress && clock.Time() >= kProgressDelayMs)
+          progress.reset(new wxProgressDialog(
+              GetStockMenuLabel(wxID_FIND, STOCK_LABEL_NO_ELLIPSIS),
+              wxString::Format(_("Searching for \"%s\""), text), 1000, this,
+              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME));
+        if (!progress) return true;
+        return progress->Update(
+            total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999)) : 0);
+      });
+  progress.reset();
+  if (match.cancelled) return false;
+  if (match.offset < 0) {
+    wxFindEvtHandler::ShowNotFoundMessage(this, text);
+    return false;
+  }
+  ScrollToOffset(match.offset);
+  m_lastMatch = match.offset;
+  m_lastMatchTop = m_topLine;
+  // The match's byte fields are selected (on its first line).
+  const int first = static_cast<int>(match.offset % kBytesPerLine);
+  const int last = static_cast<int>(std::min<int64_t>(kBytesPerLine - 1, first + match.length - 1));
+  auto field = [&](int i) { return m_digits + 2 + i * 3 + (i >= 8 ? 1 : 0); };
+  SetSelection(field(first), m_topLine, field(last) + 1, m_topLine);
+  return true;
+}
+
+bool HexWindow::SaveDump(const wxString& path) {
+  if (!m_source) return false;
+  const wxString temporary = path + ".part";
+  bool ok = true;
+  {
+    wxFileOutputStream out(temporary);
+    if (!out.IsOk()) return false;
+    wxString chunk;
+    for (int64_t line = 0; ok && line < GetLineCount(); ++line) {
+      chunk += GetLine(line);
+      chunk += "\n";
+      if (chunk.length() >= 256 * 1024 || line + 1 == GetLineCount()) {
+        const wxScopedCharBuffer bytes = chunk.utf8_str();
+        out.Write(bytes.data(), bytes.length());
+        ok = out.LastWrite() == bytes.length();
+        chunk.clear();
+      }
+    }
+    ok = ok && !m_source->HasReadError() && out.Close();
+  }
+  if (!ok || !wxRenameFile(temporary, path, true)) {
+    wxRemoveFile(temporary);
+    return false;
+  }
+  return true;
+}
+
+void HexWindow::AskFind() {
+  CHexFindDialog dialog;
+  if (!dialog.Load(this)) return;
+  dialog.m_text->SetValue(m_findText);
+  dialog.m_hex->SetValue(m_findHex);
+  dialog.m_case->SetValue(m_findCase);
+  dialog.m_text->SetFocus();
+  if (dialog.ShowModal() != wxID_OK) return;
+  m_lastMatch = -1;
+  Find(dialog.m_text->GetValue(), dialog.m_hex->GetValue(), dialog.m_case->GetValue(), true);
+}
+
+void HexWindow::AskGoto() {
+  wxString text = wxString::Format("%0*llX", m_digits, static_cast<unsigned long long>(GetTopOffset()));
+  while (true) {
+    wxTextEntryDialog dialog(this, GetMessageText(215), GetMessageText(67), text);
+    dialog.SetMaxLength(16);
+    if (dialog.ShowModal() != wxID_OK) return;
+    text = dialog.GetValue().Strip(wxString::both);
+    unsigned long long value = 0;
+    if (!text.empty() && text.ToULongLong(&value, 16)) {
+      ScrollToOffset(static_cast<int64_t>(std::min<unsigned long long>(value, INT64_MAX)));
+      return;
+    }
+    wxMessageBox(GetMessageText(216), GetAppName(), wxOK | wxICON_ERROR, this);
+  }
+}
+
+void HexWindow::AskSaveAs() {
+  wxDocument* document = GetDocument();
+  const wxString name = document ? document->GetFilename() : wxString();
+  wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), name.AfterLast('/') + ".txt",
+                      GetMessageText(137) + " (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dialog.ShowModal() != wxID_OK) return;
+  if (!SaveDump(dialog.GetPath()))
+    wxMessageBox(wxString::Format(GetMessageText(321), dialog.GetPath()), GetAppName(),
+                 wxOK | wxICON_ERROR, this);
+}
+
+void HexWindow::OnCommand(wxCommandEvent& event) {
+  const int id = event.GetId();
+  if (id == wxID_FIND) {
+    AskFind();
+  } else if (id == wxXmlResource::GetXRCID("find_next") ||
+             id == wxXmlResource::GetXRCID("find_prev")) {
+    if (m_findText.empty())
+      AskFind();
+    else
+      Find(m_findText, m_findHex, m_findCase, id == wxXmlResource::GetXRCID("find_next"));
+  } else if (id == wxXmlResource::GetXRCID("goto")) {
+    AskGoto();
+  } else if (id == wxID_COPY) {
+    const wxString text = GetSelectedText();
+    if (!text.empty() && wxTheClipboard->Open()) {
+      wxTheClipboard->SetData(new wxTextDataObject(text));
+      wxTheClipboard->Close();
+    }
+  } else if (id == wxID_SAVEAS) {
+    AskSaveAs();
+  } else if (id == wxXmlResource::GetXRCID("bof")) {
+    ScrollToOffset(0);
+  } else if (id == wxXmlResource::GetXRCID("eof")) {
+    ScrollLines(GetLineCount());
+  } else {
+    event.Skip();
+  }
+}
+
+void HexWindow::OnUpdate(wxUpdateUIEvent& event) {
+  const int id = event.GetId();
+  if (id == wxID_COPY)
+    event.Enable(HasSelection());
+  else if (id == wxID_REPLACE)
+    event.Enable(false);
+  else if (id == wxID_FIND || id == wxXmlResource::GetXRCID("find_next") ||
+           id == wxXmlResource::GetXRCID("find_prev") || id == wxXmlResource::GetXRCID("goto") ||
+           id == wxID_SAVEAS)
+    event.Enable(m_source != nullptr);
+  else
+    event.Skip();
+}

@@ -1,0 +1,37 @@
+#include "viewers/register.h"
+
+#include "core/services.h"
+#include "viewers/viewerchoice.h"
+#include "viewers/viewerdocs.h"
+
+namespace {
+
+class CViewers : public CViewerServices {
+ public:
+  void AddDocTemplates(wxDocManager* manager) override { RegisterViewerDocTemplates(manager); }
+
+  wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
+                               std::unique_ptr<wxInputStream>& stream,
+                               const wxArrayString& selection, bool skipExternal, int mode,
+                               int* result) override {
+    return ::OpenFileInViewer(panes, folder, path, stream, selection, skipExternal, mode, result);
+  }
+
+  bool OpenHexViewer(CTwoPaneHost* owner, const wxString& fileName,
+                     std::unique_ptr<wxInputStream>& stream, const ViewerFileInfo* info) override {
+    return ::OpenHexViewer(owner, fileName, stream, info);
+  }
+
+  wxFileHistory* GetTemplateHistory(wxDocument* document) override {
+    auto* docTemplate = document ? dynamic_cast<ViewerDocTemplate*>(document->GetDocumentTemplate())
+                                 : nullptr;
+    return docTemplate ? &docTemplate->GetHistory() : nullptr;
+  }
+};
+
+}  // namespace
+
+void RegisterViewers() {
+  static CViewers services;
+  InstallService<CViewerServices>(&services);
+}

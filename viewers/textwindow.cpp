@@ -1,0 +1,730 @@
+#include "viewers/textwindow.h"
+
+#include <algorithm>
+
+#include <wx/clipbrd.h>
+#include <wx/dcbuffer.h>
+#include <wx/fdrepdlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/wfstream.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/accelerators.h"
+#include "core/coreutils.h"
+#include "core/messages.h"
+#include "core/smalldialogs.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/stocktext.h"
+#include "viewers/viewerdocs.h"
+
+namespace {
+
+const int kScrollRange = 100000;
+const int kTabWidth = 8;
+const int64_t kMaxCopyBytes = 64 * 1024 * 1024;
+// A search shows its progress dialog once it has run this long.
+const long kProgressDelayMs = 300;
+
+int EncodingOfCommand(int id) {
+  static const char* const names[TEXT_ENC_COUNT] = {"enc_utf8",  "enc_utf16le", "enc_latin1",
+                                                    "enc_oem",   "enc_ansi",    "enc_utf16be"};
+  for (int e = 0; e < TEXT_ENC_COUNT; ++e)
+    if (id == wxXmlResource::GetXRCID(names[e])) return e;
+  return -1;
+}
+
+// What a character looks like on screen: control characters as a middle dot.
+wchar_t Shown(wchar_t c) { return (c < 0x20 || c == 0x7F) ? wchar_t(0xB7) : c; }
+
+}  // namespace
+
+int FindFlagsOf(int dialogFlags) {
+  int flags = 0;
+  if (dialogFlags & wxFR_DOWN) flags |= TEXT_FIND_DOWN;
+  if (dialogFlags & wxFR_WHOLEWORD) flags |= TEXT_FIND_WHOLE_WORD;
+  if (dialogFlags & wxFR_MATCHCASE) flags |= TEXT_FIND_MATCH_CASE;
+  return flags;
+}
+
+// ---- canvas -------------------------------------------------------------------
+
+CTextCanvas::CTextCanvas(wxWindow* parent, TextWindow* owner)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE,
+               "text"),
+      m_owner(owner),
+      m_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetFont(m_font);
+  wxClientDC dc(this);
+  dc.SetFont(m_font);
+  const wxSize cell = dc.GetTextExtent("M");
+  m_cellWidth = std::max(1, cell.x);
+  m_cellHeight = std::max(1, dc.GetCharHeight());
+  Bind(wxEVT_PAINT, &CTextCanvas::OnPaint, this);
+  Bind(wxEVT_SIZE, &CTextCanvas::OnSize, this);
+  Bind(wxEVT_SCROLLWIN_TOP, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_BOTTOM, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_LINEUP, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_LINEDOWN, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_PAGEUP, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CTextCanvas::OnScroll, this);
+  Bind(wxEVT_MOUSEWHEEL, &CTextCanvas::OnWheel, this);
+  Bind(wxEVT_KEY_DOWN, &CTextCanvas::OnKeyDown, this);
+  Bind(wxEVT_LEFT_DOWN, &CTextCanvas::OnMouse, this);
+  Bind(wxEVT_LEFT_UP, &CTextCanvas::OnMouse, this);
+  Bind(wxEVT_MOTION, &CTextCanvas::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
+}
+
+void CTextCanvas::SetSource(CTextSource* source) {
+  m_source = source;
+  m_top = source ? source->GetTextStart() : 0;
+  m_topRow = 0;
+  m_left = 0;
+  m_widest = 0;
+  m_selA = m_selB = m_top;
+  Changed();
+}
+
+int CTextCanvas::GetColumnCount() const {
+  return std::max(1, GetClientSize().x / m_cellWidth);
+}
+
+int CTextCanvas::GetVisibleRowCount() const {
+  return std::max(1, GetClientSize().y / m_cellHeight);
+}
+
+void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next) {
+  rows.clear();
+  int64_t contentEnd = lineStart;
+  const int64_t after = m_source->NextLine(lineStart, &contentEnd);
+  if (next) *next = after;
+  std::wstring text;
+  std::vector<uint32_t> offsets;
+  m_source->Decode(lineStart, contentEnd, text, &offsets);
+  Row row;
+  row.start = lineStart;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int64_t at = lineStart + offsets[i];
+    if (text[i] == '\t') {
+      do {
+        row.text.push_back(' ');
+        row.columns.push_back(at);
+      } while (row.text.size() % kTabWidth);
+    } else {
+      row.text.push_back(Shown(text[i]));
+      row.columns.push_back(at);
+    }
+  }
+  row.columns.push_back(contentEnd);
+  row.end = contentEnd;
+  const size_t width = m_wrap ? static_cast<size_t>(GetColumnCount()) : 0;
+  if (!width || row.text.size() <= width) {
+    rows.push_back(std::move(row));
+    return;
+  }
+  for (size_t from = 0; from < row.text.size(); from += width) {
+    const size_t n = std::min(width, row.text.size() - from);
+    Row piece;
+    piece.text = row.text.substr(from, n);
+    piece.columns.assign(row.columns.begin() + static_cast<long>(from),
+                         row.columns.begin() + static_cast<long>(from + n + 1));
+    piece.start = piece.columns.front();
+    piece.end = piece.columns.back();
+    rows.push_back(std::move(piece));
+  }
+}
+
+void CTextCanvas::UpdateRows() {
+  m_painted.clear();
+  if (!m_source) return;
+  const int wanted = GetVisibleRowCount() + 1;
+  int64_t line = m_top;
+  int64_t skip = m_topRow;
+  std::vector<Row> rows;
+  while (static_cast<int>(m_painted.size()) < wanted) {
+    int64_t next = line;
+    LayoutLine(line, rows, &next);
+    for (size_t i = static_cast<size_t>(std::min<int64_t>(skip, rows.size())); i < rows.size();
+         ++i)
+      m_painted.push_back(std::move(rows[i]));
+    skip = 0;
+    if (next >= m_source->GetSize() || next <= line) break;
+    line = next;
+  }
+  for (const Row& row : m_painted) m_widest = std::max(m_widest, static_cast<int>(row.text.size()));
+}
+
+void CTextCanvas::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+  UpdateScrollBars();
+}
+
+void CTextCanvas::Draw(wxDC& dc) {
+  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const wxColour foreground = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  const wxColour selBack = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  const wxColour selFore = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+  dc.SetBackground(wxBrush(background));
+  dc.Clear();
+  if (!m_source) return;
+  UpdateRows();
+  dc.SetFont(m_font);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  const int64_t selStart = GetSelectionStart(), selEnd = GetSelectionEnd();
+  const int left = m_wrap ? 0 : m_left;
+  for (size_t r = 0; r < m_painted.size(); ++r) {
+    const Row& row = m_painted[r];
+    const int y = static_cast<int>(r) * m_cellHeight;
+    if (static_cast<int>(row.text.size()) <= left && !(selStart < selEnd)) continue;
+    const wxString shown =
+        static_cast<int>(row.text.size()) > left ? wxString(row.text.substr(left)) : wxString();
+    // Selected columns get the highlight; the row's line end counts when
+    // the selection runs on to the next line.
+    int first = -1, last = -1;
+    for (size_t c = static_cast<size_t>(left); c < row.text.size(); ++c) {
+      if (row.columns[c] >= selStart && row.columns[c] < selEnd) {
+        if (first < 0) first = static_cast<int>(c);
+        last = static_cast<int>(c);
+      }
+    }
+    dc.SetTextForeground(foreground);
+    dc.DrawText(shown, 0, y);
+    if (first >= 0) {
+      const int x = (first - left) * m_cellWidth;
+      const int width = (last - first + 1) * m_cellWidth;
+      dc.SetBrush(wxBrush(selBack));
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.DrawRectangle(x, y, width, m_cellHeight);
+      dc.SetTextForeground(selFore);
+      dc.DrawText(wxString(row.text.substr(static_cast<size_t>(first),
+                                           static_cast<size_t>(last - first + 1))),
+                  x, y);
+    }
+  }
+}
+
+void CTextCanvas::UpdateScrollBars() {
+  if (!m_source) return;
+  const int64_t start = m_source->GetTextStart();
+  const int64_t total = std::max<int64_t>(1, m_source->GetSize() - start);
+  int64_t shownBytes = 1;
+  if (!m_painted.empty()) shownBytes = std::max<int64_t>(1, m_painted.back().end - m_top);
+  const bool all = m_top <= start && m_topRow == 0 &&
+                   (m_painted.empty() || m_painted.back().end >= m_source->GetSize()) &&
+                   static_cast<int>(m_painted.size()) <= GetVisibleRowCount();
+  if (all) {
+    SetScrollbar(wxVERTICAL, 0, 0, 0);
+  } else {
+    const int thumb = static_cast<int>(
+        std::clamp<int64_t>(shownBytes * kScrollRange / total, 1, kScrollRange));
+    const int pos = static_cast<int>((m_top - start) * kScrollRange / total);
+    SetScrollbar(wxVERTICAL, pos, thumb, kScrollRange + thumb);
+  }
+  if (m_wrap || m_widest <= GetColumnCount()) {
+    SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+    if (!m_wrap) m_left = 0;
+  } else {
+    SetScrollbar(wxHORIZONTAL, m_left, GetColumnCount(), m_widest + 1);
+  }
+}
+
+void CTextCanvas::Changed() {
+  UpdateRows();
+  UpdateScrollBars();
+  Refresh(false);
+  if (m_owner) m_owner->UpdateStatus();
+}
+
+void CTextCanvas::SetWrap(bool wrap) {
+  if (m_wrap == wrap) return;
+  m_wrap = wrap;
+  m_topRow = 0;
+  m_left = 0;
+  Changed();
+}
+
+void CTextCanvas::ScrollRows(int64_t rows) {
+  if (!m_source || rows == 0) return;
+  std::vector<Row> layout;
+  if (rows > 0) {
+    // Never past the point where the last line is at the top.
+    for (int64_t i = 0; i < rows; ++i) {
+      int64_t next = m_top;
+      LayoutLine(m_top, layout, &next);
+      if (m_topRow + 1 < static_cast<int64_t>(layout.size())) {
+        ++m_topRow;
+        continue;
+      }
+      if (next >= m_source->GetSize() || next <= m_top) break;
+      m_top = next;
+      m_topRow = 0;
+    }
+  } else {
+    for (int64_t i = 0; i < -rows; ++i) {
+      if (m_topRow > 0) {
+        --m_topRow;
+        continue;
+      }
+      if (m_top <= m_source->GetTextStart()) break;
+      m_top = m_source->PrevLine(m_top);
+      LayoutLine(m_top, layout, nullptr);
+      m_topRow = static_cast<int64_t>(layout.size()) - 1;
+    }
+  }
+  Changed();
+}
+
+void CTextCanvas::ScrollToTop() {
+  if (!m_source) return;
+  m_top = m_source->GetTextStart();
+  m_topRow = 0;
+  Changed();
+}
+
+void CTextCanvas::ScrollToEnd() {
+  if (!m_source) return;
+  m_top = m_source->LineStartOf(m_source->GetSize());
+  m_topRow = 0;
+  std::vector<Row> layout;
+  LayoutLine(m_top, layout, nullptr);
+  m_topRow = static_cast<int64_t>(layout.size()) - 1;
+  ScrollRows(-(GetVisibleRowCount() - 1));
+}
+
+void CTextCanvas::ShowOffset(int64_t offset) {
+  if (!m_source) return;
+  const int64_t line = m_source->LineStartOf(offset);
+  // Already on screen: nothing moves.
+  UpdateRows();
+  const int visible = GetVisibleRowCount();
+  for (int r = 0; r < static_cast<int>(m_painted.size()) && r < visible; ++r) {
+    const Row& row = m_painted[static_cast<size_t>(r)];
+    if (offset >= row.start && (offset < row.end || (offset == row.end && row.start == row.end))) {
+      Changed();
+      return;
+    }
+  }
+  m_top = line;
+  m_topRow = 0;
+  std::vector<Row> layout;
+  LayoutLine(line, layout, nullptr);
+  for (size_t r = 0; r < layout.size(); ++r)
+    if (offset >= layout[r].start && offset < layout[r].end) m_topRow = static_cast<int64_t>(r);
+  ScrollRows(-std::min(3, visible / 3));
+  if (!m_wrap) {
+    UpdateRows();
+    for (const Row& row : m_painted) {
+      if (offset < row.start || offset > row.end) continue;
+      int column = 0;
+      while (column + 1 < static_cast<int>(row.columns.size()) && row.columns[column] < offset)
+        ++column;
+      const int columns = GetColumnCount();
+      if (column < m_left || column >= m_left + columns) m_left = std::max(0, column - columns / 3);
+      break;
+    }
+    Changed();
+  }
+}
+
+void CTextCanvas::SetSelection(int64_t from, int64_t to) {
+  m_selA = from;
+  m_selB = to;
+  Refresh(false);
+  if (m_owner) m_owner->UpdateStatus();
+}
+
+bool CTextCanvas::GetSelectedText(wxString& text) {
+  text.clear();
+  if (!m_source || !HasSelection()) return true;
+  if (GetSelectionEnd() - GetSelectionStart() > kMaxCopyBytes) return false;
+  std::wstring decoded;
+  m_source->Decode(GetSelectionStart(), GetSelectionEnd(), decoded, nullptr);
+  text = wxString(decoded);
+  return true;
+}
+
+void CTextCanvas::OnSize(wxSizeEvent& event) {
+  Changed();
+  event.Skip();
+}
+
+void CTextCanvas::OnScroll(wxScrollWinEvent& event) {
+  const wxEventType type = event.GetEventType();
+  const int page = std::max(1, GetVisibleRowCount() - 1);
+  if (event.GetOrientation() == wxHORIZONTAL) {
+    const int columns = GetColumnCount();
+    if (type == wxEVT_SCROLLWIN_LINEUP) m_left = std::max(0, m_left - 1);
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN) ++m_left;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP) m_left = std::max(0, m_left - columns);
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) m_left += columns;
+    else if (type == wxEVT_SCROLLWIN_TOP) m_left = 0;
+    else if (type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE)
+      m_left = event.GetPosition();
+    m_left = std::min(m_left, std::max(0, m_widest - columns + 1));
+    Changed();
+    return;
+  }
+  if (type == wxEVT_SCROLLWIN_LINEUP) ScrollRows(-1);
+  else if (type == wxEVT_SCROLLWIN_LINEDOWN) ScrollRows(1);
+  else if (type == wxEVT_SCROLLWIN_PAGEUP) ScrollRows(-page);
+  else if (type == wxEVT_SCROLLWIN_PAGEDOWN) ScrollRows(page);
+  else if (type == wxEVT_SCROLLWIN_TOP) ScrollToTop();
+  else if (type == wxEVT_SCROLLWIN_BOTTOM) ScrollToEnd();
+  else if (m_source) {
+    // The thumb stands for a byte offset: the line there comes to the top.
+    const int64_t start = m_source->GetTextStart();
+    const int64_t total = m_source->GetSize() - start;
+    const int64_t offset = start + total * std::min(event.GetPosition(), kScrollRange) / kScrollRange;
+    m_top = m_source->LineStartOf(offset);
+    m_topRow = 0;
+    Changed();
+  }
+}
+
+void CTextCanvas::OnWheel(wxMouseEvent& event) {
+  const int lines = event.GetLinesPerAction() > 0 ? event.GetLinesPerAction() : 3;
+  if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+    m_left = std::max(0, m_left + (event.GetWheelRotation() > 0 ? lines : -lines));
+    Changed();
+    return;
+  }
+  ScrollRows(event.GetWheelRotation() > 0 ? -lines : lines);
+}
+
+void CTextCanvas::OnKeyDown(wxKeyEvent& event) {
+  const int page = std::max(1, GetVisibleRowCount() - 1);
+  const bool ctrl = event.ControlDown();
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+      ScrollRows(-1);
+      return;
+    case WXK_DOWN:
+      ScrollRows(1);
+      return;
+    case WXK_PAGEUP:
+      ScrollRows(-page);
+      return;
+    case WXK_PAGEDOWN:
+    case WXK_SPACE:
+      ScrollRows(page);
+      return;
+    case WXK_HOME:
+      if (ctrl || m_wrap) ScrollToTop();
+      else m_left = 0, Changed();
+      return;
+    case WXK_END:
+      if (ctrl || m_wrap) {
+        ScrollToEnd();
+      } else {
+        m_left = std::max(0, m_widest - GetColumnCount() + 1);
+        Changed();
+      }
+      return;
+    case WXK_LEFT:
+      if (!m_wrap) m_left = std::max(0, m_left - 1), Changed();
+      return;
+    case WXK_RIGHT:
+      if (!m_wrap && m_left + GetColumnCount() <= m_widest) ++m_left, Changed();
+      return;
+    default:
+      event.Skip();
+  }
+}
+
+int64_t CTextCanvas::OffsetAt(const wxPoint& point) const {
+  if (m_painted.empty()) return m_top;
+  const int r = std::clamp(point.y / m_cellHeight, 0, static_cast<int>(m_painted.size()) - 1);
+  const Row& row = m_painted[static_cast<size_t>(r)];
+  const int column = std::max(0, point.x / m_cellWidth + (m_wrap ? 0 : m_left));
+  return row.columns[static_cast<size_t>(std::min<int>(column, row.columns.size() - 1))];
+}
+
+void CTextCanvas::OnMouse(wxMouseEvent& event) {
+  if (event.LeftDown()) {
+    SetFocus();
+    const int64_t at = OffsetAt(event.GetPosition());
+    if (event.ShiftDown())
+      m_selB = at;
+    else
+      m_selA = m_selB = at;
+    m_dragging = true;
+    if (!HasCapture()) CaptureMouse();
+    Refresh(false);
+  } else if (event.Dragging() && m_dragging) {
+    const wxPoint point = event.GetPosition();
+    if (point.y < 0) ScrollRows(-1);
+    else if (point.y >= GetClientSize().y) ScrollRows(1);
+    m_selB = OffsetAt(point);
+    Refresh(false);
+  } else if (event.LeftUp()) {
+    m_dragging = false;
+    if (HasCapture()) ReleaseMouse();
+  }
+  if (m_owner) m_owner->UpdateStatus();
+  event.Skip();
+}
+
+// ---- window -------------------------------------------------------------------
+
+TextWindow::TextWindow() = default;
+
+TextWindow::~TextWindow() {
+  ReleaseViewerDocument(this);
+  if (m_find) {
+    RemoveEventHandler(m_find.get());
+    if (wxWindow* dialog = m_find->GetFindDialog()) dialog->Hide();
+  }
+}
+
+bool TextWindow::Create(wxWindow* parent, int id) {
+  if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "textview"))
+    return false;
+  m_canvas = new CTextCanvas(this, this);
+  m_status = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                              wxST_NO_AUTORESIZE, "status");
+  // The status line draws on this panel: it gets the colours of the
+  // system, whatever colours the window around it has.
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  m_status->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_canvas, 1, wxEXPAND);
+  sizer->Add(m_status, 0, wxEXPAND | wxALL, 2);
+  SetSizer(sizer);
+  m_viewerIcon = wxIcon();
+  if (!CreateViewerDocument(this, CLASSINFO(TextDoc), parent)) return false;
+  m_find.reset(new wxFindEvtHandler(this, nullptr));
+  PushEventHandler(m_find.get());
+  Bind(wxEVT_MENU, &TextWindow::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &TextWindow::OnUpdate, this);
+  Bind(wxEVT_FIND, &TextWindow::OnFindDialog, this);
+  Bind(wxEVT_FIND_NEXT, &TextWindow::OnFindDialog, this);
+  Bind(wxEVT_SET_FOCUS, &TextWindow::OnFocus, this);
+  return true;
+}
+
+bool TextWindow::LoadStream(std::unique_ptr<wxInputStream>& stream, const wxString& path,
+                            const ViewerFileInfo* info) {
+  if (!stream) return false;
+  m_source.reset(new CTextSource(std::move(stream), path));
+  m_canvas->SetSource(m_source.get());
+  if (info) m_fileInfo = *info;
+  if (wxDocument* document = GetDocument()) {
+    document->SetFilename(path, false);
+    const size_t slash = path.find_last_of("/\\");
+    document->SetTitle(slash == wxString::npos ? path : path.substr(slash + 1));
+  }
+  UpdateStatus();
+  return true;
+}
+
+bool TextWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
+  wxString path = fileName;
+  if (path.empty()) {
+    path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
+                          wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                          parent ? parent : this);
+    if (path.empty()) return false;
+  }
+  std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
+  if (!static_cast<wxFileInputStream*>(stream.get())->IsOk()) return false;
+  ViewerFileInfo info;
+  info.name = path.AfterLast('/');
+  info.size = stream->GetLength();
+  if (!LoadStream(stream, path, &info)) return false;
+  if (auto* docTemplate = FindViewerTemplate(CLASSINFO(TextDoc))) docTemplate->AddFileToHistory(path);
+  UpdateTitle();
+  return true;
+}
+
+int TextWindow::CreateKeyBar() {
+  UpdateStatus();
+  m_canvas->SetFocus();
+  return 1;
+}
+
+void TextWindow::AddAccelerators(wxAcceleratorArray& entries) {
+  wxViewerWindow::AddAccelerators(entries);
+  BuildViewerAccelerators(entries, true);
+  for (int id : {wxID_COPY, wxID_SELECTALL}) {
+    const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
+    if (entry.GetKeyCode()) entries.Add(entry);
+  }
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F8, wxXmlResource::GetXRCID("goto")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'W', wxXmlResource::GetXRCID("wordwrap")));
+}
+
+wxMenuBar* TextWindow::CreateMenuBar(int) {
+  wxAcceleratorArray entries;
+  AddAccelerators(entries);
+  return LoadMenuBarWithAccelerators("textview", entries);
+}
+
+wxObject* TextWindow::GetData() { return m_source ? m_source->GetStream() : nullptr; }
+
+wxObject* TextWindow::DetachData() {
+  if (!m_source) return nullptr;
+  std::unique_ptr<wxInputStream> stream = m_source->DetachStream();
+  m_canvas->SetSource(nullptr);
+  m_source.reset();
+  return stream.release();
+}
+
+void TextWindow::SetEncoding(int encoding) {
+  if (!m_source) return;
+  m_source->SetEncoding(encoding);
+  m_canvas->SetSource(m_source.get());
+}
+
+wxString TextWindow::GetStatusText() const {
+  if (!m_source) return wxString();
+  const int64_t size = m_source->GetSize();
+  const int64_t top = m_canvas->GetTopOffset();
+  const int percent = size > 0 ? static_cast<int>(top * 100 / size) : 100;
+  wxString text = wxString::Format("%s: %lld / %lld (%d%%)   %s", _("Offset"),
+                                   static_cast<long long>(top), static_cast<long long>(size),
+                                   percent, GetTextEncodingName(m_source->GetEncoding()));
+  if (m_source->GetMarkLength() > 0) text += " BOM";
+  if (m_canvas->GetWrap()) text += "   " + wxString(_("Wrap"));
+  if (m_canvas->HasSelection())
+    text += wxString::Format("   %s: %lld", _("Selected"),
+                             static_cast<long long>(m_canvas->GetSelectionEnd() -
+                                                    m_canvas->GetSelectionStart()));
+  return text;
+}
+
+void TextWindow::UpdateStatus() {
+  if (m_status) m_status->SetLabel(GetStatusText());
+}
+
+bool TextWindow::Find(const wxString& text, int flags) {
+  if (!m_source || text.empty()) return false;
+  m_lastFind = text;
+  const bool down = (flags & TEXT_FIND_DOWN) != 0;
+  // Find next goes on after the selection, find previous before it.
+  const int64_t anchor = down ? m_canvas->GetSelectionEnd() : m_canvas->GetSelectionStart();
+  wxStopWatch clock;
+  std::unique_ptr<wxProgressDialog> progress;
+  const TextMatch match = FindInText(
+      *m_source, text, flags, anchor, [&](int64_t done, int64_t total) {
+        if (!progress && clock.Time() >= kProgressDelayMs) {
+          progress.reset(new wxProgressDialog(
+              GetStockMenuLabel(wxID_FIND, STOCK_LABEL_NO_ELLIPSIS),
+              wxString::Format(_("Searching for \"%s\""), text), 1000, this,
+              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME));
+        }
+        if (!progress) return true;
+        const int value = total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999)) : 0;
+        return progress->Update(value);
+      });
+  progress.reset();
+  if (match.cancelled) return false;
+  if (match.offset < 0) {
+    wxWindow* parent = m_find && m_find->GetFindDialog() && m_find->GetFindDialog()->IsShown()
+                           ? static_cast<wxWindow*>(m_find->GetFindDialog())
+                           : static_cast<wxWindow*>(this);
+    wxFindEvtHandler::ShowNotFoundMessage(parent, text);
+    return false;
+  }
+  m_canvas->SetSelection(match.offset, match.offset + match.length);
+  m_canvas->ShowOffset(match.offset);
+  return true;
+}
+
+void TextWindow::OnFindDialog(wxFindDialogEvent& event) {
+  // Find next and previous go on with what the dialog searched last.
+  if (wxFindReplaceData* data = m_find ? m_find->GetFindReplaceData() : nullptr) {
+    data->SetFindString(event.GetFindString());
+    data->SetFlags(event.GetFlags());
+  }
+  const int flags = FindFlagsOf(event.GetFlags());
+  if (Find(event.GetFindString(), flags) && m_find && m_find->GetFindDialog())
+    m_find->GetFindDialog()->Hide();
+}
+
+void TextWindow::OnCommand(wxCommandEvent& event) {
+  const int id = event.GetId();
+  const int encoding = EncodingOfCommand(id);
+  if (encoding >= 0) {
+    SetEncoding(encoding);
+    return;
+  }
+  wxFindReplaceData* data = m_find ? m_find->GetFindReplaceData() : nullptr;
+  if (id == wxXmlResource::GetXRCID("find_next") || id == wxXmlResource::GetXRCID("find_prev")) {
+    if (!data || data->GetFindString().empty()) {
+      // Nothing searched yet: the dialog asks first.
+      wxCommandEvent find(wxEVT_MENU, wxID_FIND);
+      ProcessWindowEvent(find);
+      return;
+    }
+    int flags = FindFlagsOf(data->GetFlags());
+    if (id == wxXmlResource::GetXRCID("find_prev"))
+      flags &= ~TEXT_FIND_DOWN;
+    else
+      flags |= TEXT_FIND_DOWN;
+    Find(data->GetFindString(), flags);
+  } else if (id == wxID_COPY) {
+    wxString text;
+    if (!m_canvas->GetSelectedText(text)) {
+      wxMessageBox(_("The selection is too large to copy."), GetAppName(), wxOK | wxICON_ERROR,
+                   this);
+      return;
+    }
+    if (!text.empty() && wxTheClipboard->Open()) {
+      wxTheClipboard->SetData(new wxTextDataObject(text));
+      wxTheClipboard->Close();
+    }
+  } else if (id == wxID_SELECTALL) {
+    if (m_source) m_canvas->SetSelection(m_source->GetTextStart(), m_source->GetSize());
+  } else if (id == wxXmlResource::GetXRCID("wordwrap")) {
+    m_canvas->SetWrap(!m_canvas->GetWrap());
+    UpdateStatus();
+  } else if (id == wxXmlResource::GetXRCID("bof")) {
+    m_canvas->ScrollToTop();
+  } else if (id == wxXmlResource::GetXRCID("eof")) {
+    m_canvas->ScrollToEnd();
+  } else if (id == wxXmlResource::GetXRCID("goto")) {
+    if (!m_source) return;
+    int line = 0;
+    if (!AskLineNumber(this, line, 1, INT_MAX)) return;
+    const int64_t start = FindLineStartByNumber(*m_source, line, TextSearchProgress());
+    if (start >= 0) {
+      m_canvas->SetSelection(start, start);
+      m_canvas->ShowOffset(start);
+    }
+  } else {
+    event.Skip();
+  }
+}
+
+void TextWindow::OnUpdate(wxUpdateUIEvent& event) {
+  const int id = event.GetId();
+  const int encoding = EncodingOfCommand(id);
+  if (encoding >= 0) {
+    event.Check(m_source && m_source->GetEncoding() == encoding);
+  } else if (id == wxXmlResource::GetXRCID("wordwrap")) {
+    event.Check(m_canvas->GetWrap());
+  } else if (id == wxID_COPY) {
+    event.Enable(m_canvas->HasSelection());
+  } else if (id == wxXmlResource::GetXRCID("find_next") ||
+             id == wxXmlResource::GetXRCID("find_prev") || id == wxXmlResource::GetXRCID("goto")) {
+    event.Enable(m_source != nullptr);
+  } else {
+    event.Skip();
+  }
+}
+
+void TextWindow::OnFocus(wxFocusEvent& event) {
+  if (m_canvas) m_canvas->SetFocus();
+  event.Skip();
+}

@@ -1,0 +1,140 @@
+// The text viewer: a window onto the file (CTextSource) drawn line by line
+// in a fixed-pitch font, with word wrap, a choice of encodings, selection and
+// copy, search with progress and cancel, and a status line. Files of any size
+// open at once; only the lines shown are read.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/font.h>
+#include <wx/panel.h>
+
+#include "core/viewerwindow.h"
+#include "helpers/listtreecmds.h"
+#include "viewers/textsearch.h"
+#include "viewers/textsource.h"
+
+class wxFindDialogEvent;
+class wxStaticText;
+class TextWindow;
+
+// The drawing surface of the text viewer.
+class CTextCanvas : public wxWindow {
+ public:
+  CTextCanvas(wxWindow* parent, TextWindow* owner);
+
+  void SetSource(CTextSource* source);
+  CTextSource* GetSource() const { return m_source; }
+
+  // One screen row: the bytes it shows and the byte offset of each column
+  // (one more entry than the text has characters).
+  struct Row {
+    int64_t start = 0;
+    int64_t end = 0;
+    std::wstring text;
+    std::vector<int64_t> columns;
+  };
+  // The rows of the line that starts at lineStart; next gets the next line.
+  void LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next);
+
+  bool GetWrap() const { return m_wrap; }
+  void SetWrap(bool wrap);
+  int64_t GetTopOffset() const { return m_top; }
+  // Puts the line holding the offset near the top (a few lines of context).
+  void ShowOffset(int64_t offset);
+  void ScrollRows(int64_t rows);
+  void ScrollToTop();
+  void ScrollToEnd();
+  int GetVisibleRowCount() const;
+
+  // Selection as byte offsets (start may be after end).
+  void SetSelection(int64_t from, int64_t to);
+  int64_t GetSelectionStart() const { return std::min(m_selA, m_selB); }
+  int64_t GetSelectionEnd() const { return std::max(m_selA, m_selB); }
+  bool HasSelection() const { return m_selA != m_selB; }
+  // The selected text, decoded; false when the selection is too large to
+  // copy (more than 64 MiB).
+  bool GetSelectedText(wxString& text);
+  // The rows last painted (tests).
+  const std::vector<Row>& GetPaintedRows() const { return m_painted; }
+  // Lays out what the window shows now without painting (tests, keys).
+  void UpdateRows();
+  wxSize GetCellSize() const { return wxSize(m_cellWidth, m_cellHeight); }
+  // Draws what the window shows (its paint handler, and pictures of it).
+  void Draw(wxDC& dc);
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnScroll(wxScrollWinEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void UpdateScrollBars();
+  int GetColumnCount() const;
+  // The byte offset under a window point, from the rows last laid out.
+  int64_t OffsetAt(const wxPoint& point) const;
+  void Changed();
+
+  TextWindow* m_owner;
+  CTextSource* m_source = nullptr;
+  wxFont m_font;
+  int m_cellWidth = 8;
+  int m_cellHeight = 16;
+  int64_t m_top = 0;     // start of the first line shown
+  int64_t m_topRow = 0;  // rows of that line above the window (wrap)
+  int m_left = 0;        // columns scrolled off to the left (no wrap)
+  int m_widest = 0;      // widest row seen, for the horizontal bar
+  bool m_wrap = false;
+  int64_t m_selA = 0, m_selB = 0;
+  bool m_dragging = false;
+  std::vector<Row> m_painted;
+};
+
+class TextWindow : public wxPanel, public wxViewerWindow {
+ public:
+  TextWindow();
+  ~TextWindow() override;
+
+  bool Create(wxWindow* parent, int id) override;
+  // Shows the stream (taken over: the pointer is emptied); the path names
+  // the document, the information the file's facts. False when there is no
+  // stream.
+  bool LoadStream(std::unique_ptr<wxInputStream>& stream, const wxString& path,
+                  const ViewerFileInfo* info);
+
+  int CreateKeyBar() override;
+  wxMenuBar* CreateMenuBar(int flags) override;
+  wxWindow* GetWindow() override { return this; }
+  void AddAccelerators(wxAcceleratorArray& entries) override;
+  wxObject* GetData() override;
+  wxObject* DetachData() override;
+  bool OpenFile(wxWindow* parent, const wxString& fileName) override;
+
+  CTextCanvas* GetCanvas() const { return m_canvas; }
+  CTextSource* GetSource() const { return m_source.get(); }
+  void SetEncoding(int encoding);
+  // The search step of find next (down) and find previous; shows a
+  // progress dialog with a cancel button once a search takes long. True
+  // when found (the match is selected and shown).
+  bool Find(const wxString& text, int flags);
+  void UpdateStatus();
+  wxString GetStatusText() const;
+
+ private:
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdate(wxUpdateUIEvent& event);
+  void OnFindDialog(wxFindDialogEvent& event);
+  void OnFocus(wxFocusEvent& event);
+
+  CTextCanvas* m_canvas = nullptr;
+  wxStaticText* m_status = nullptr;
+  std::unique_ptr<CTextSource> m_source;
+  std::unique_ptr<wxFindEvtHandler> m_find;
+  wxString m_lastFind;
+};
+
+// The search flags of the find dialog's data (down, whole word, match case).
+int FindFlagsOf(int dialogFlags);

@@ -1,0 +1,301 @@
+#include "viewers/viewerchoice.h"
+
+#include <map>
+
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/coreutils.h"
+#include "core/fsclasses.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "core/services.h"
+#include "core/viewerwindow.h"
+#include "filesystem/sh_checksum.h"
+#include "filesystem/vfs_wxstream.h"
+#include "helpers/streamadaptor.h"
+#include "viewers/extviewer.h"
+#include "viewers/hexwindow.h"
+#include "viewers/textwindow.h"
+#include "viewers/viewerdocs.h"
+#include "viewers/wordstream.h"
+
+namespace {
+
+std::map<wxString, int>& ChoiceMap(int mode) {
+  static std::map<wxString, int> view, other;
+  return mode == VIEWER_MODE_VIEW ? view : other;
+}
+
+wxString ExtensionOf(const wxString& path) {
+  const wxString name = path.AfterLast('/');
+  return name.Contains(".") ? name.AfterLast('.').Lower() : wxString();
+}
+
+// The file's facts as its stream carries them.
+bool GetStreamFileInfo(wxInputStream* stream, ViewerFileInfo& info) {
+  auto* z = dynamic_cast<wxInputStreamZ*>(stream);
+  if (!z) return false;
+  info.name = z->name;
+  info.size = z->GetLength() > 0 ? z->GetLength() : 0;
+  info.created = z->created;
+  info.accessed = z->accessed;
+  info.written = z->modified;
+  return true;
+}
+
+bool IsTextStream(wxInputStream& stream) {
+  if (stream.GetLength() == 0) return true;
+  vfs_io_callbacks table{};
+  FillInputStreamIoCallbacks(&table);
+  const bool text = sh_stream_is_text(&stream, &table, true);
+  stream.Reset();
+  stream.SeekI(0);
+  return text;
+}
+
+// The choice dialog of the resources: a question over a list of names.
+class CWhichViewerDialog : public wxDialog {
+ public:
+  bool Load(wxWindow* parent) {
+    if (!wxXmlResource::Get()->LoadDialog(this, parent, "whichviewer")) return false;
+    m_list = XRCCTRL(*this, "choices", wxListBox);
+    m_question = XRCCTRL(*this, "question", wxStaticText);
+    if (m_list)
+      m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EndModal(wxID_OK); });
+    return m_list && m_question;
+  }
+  wxListBox* m_list = nullptr;
+  wxStaticText* m_question = nullptr;
+};
+
+int PlaceViewer(CTwoPaneHost* panes, wxViewerWindow* viewer, int mode) {
+  if (!panes) return 0;
+  // View shows read-only, Edit writable, Open as it is.
+  const int readOnly = mode == VIEWER_MODE_VIEW ? 1 : mode == VIEWER_MODE_EDIT ? 0 : 2;
+  return panes->ShowViewer(readOnly, viewer, 0);
+}
+
+// A window that was made but not placed goes with its document.
+void DiscardViewer(wxViewerWindow* viewer) {
+  // The window's destruction takes its document along.
+  if (wxWindow* window = viewer->GetWindow()) window->Destroy();
+}
+
+wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
+                           std::unique_ptr<wxInputStream>& stream, int mode, int* result) {
+  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
+  if (!parent) return nullptr;
+  ViewerFileInfo info;
+  const bool hasInfo = GetStreamFileInfo(stream.get(), info);
+  auto* window = new TextWindow;
+  if (!window->Create(parent, -1)) {
+    delete window;
+    return nullptr;
+  }
+  if (!window->LoadStream(stream, path, hasInfo ? &info : nullptr)) {
+    DiscardViewer(window);
+    return nullptr;
+  }
+  const int placed = PlaceViewer(panes, window, mode);
+  if (placed != VIEWER_RESULT_PLACED) {
+    // The stream stays the caller's when the window could not be shown.
+    stream.reset(dynamic_cast<wxInputStream*>(window->DetachData()));
+    DiscardViewer(window);
+    if (result) *result = placed;
+    return nullptr;
+  }
+  if (result) *result = VIEWER_RESULT_PLACED;
+  wxDocument* document = window->GetDocument();
+  if (!folder || folder->IsOnDisk())
+    if (auto* docTemplate = FindViewerTemplate(CLASSINFO(TextDoc)))
+      docTemplate->AddFileToHistory(path);
+  return document;
+}
+
+wxDocument* OpenHexWindow(CTwoPaneHost* panes, const wxString& path,
+                          std::unique_ptr<wxInputStream>& stream, const ViewerFileInfo* info,
+                          int* result) {
+  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
+  if (!parent || !stream) return nullptr;
+  auto* window = new HexWindow;
+  if (!window->Create(parent, -1)) {
+    delete window;
+    return nullptr;
+  }
+  if (!window->AttachHexStream(path, stream, info)) {
+    DiscardViewer(window);
+    return nullptr;
+  }
+  const int placed = PlaceViewer(panes, window, VIEWER_MODE_VIEW);
+  if (placed != VIEWER_RESULT_PLACED) {
+    stream.reset(dynamic_cast<wxInputStream*>(window->DetachData()));
+    DiscardViewer(window);
+    if (result) *result = placed;
+    return nullptr;
+  }
+  if (result) *result = VIEWER_RESULT_PLACED;
+  return window->GetDocument();
+}
+
+}  // namespace
+
+bool OpenHexViewer(CTwoPaneHost* panes, const wxString& path,
+                   std::unique_ptr<wxInputStream>& stream, const ViewerFileInfo* info) {
+  return OpenHexWindow(panes, path, stream, info, nullptr) != nullptr;
+}
+
+ViewerChoiceList CollectViewerChoices(const ViewerChoiceFacts& facts, ViewerChoiceList probed) {
+  ViewerChoiceList list;
+  if (!facts.skipExternal && facts.isText && !facts.textTool.empty()) {
+    ViewerChoice tool;
+    tool.name = facts.textTool.AfterLast('/');
+    tool.external = 1;
+    tool.kind = VIEWER_KIND_TEXT;
+    list.push_back(std::move(tool));
+  }
+  // The content probes run only when no external program took the file.
+  if (list.empty())
+    for (ViewerChoice& entry : probed) list.push_back(std::move(entry));
+  if (facts.isText) {
+    const bool editable = facts.mode != VIEWER_MODE_EDIT || IsViewerKindEditable(VIEWER_KIND_TEXT);
+    if (list.empty() || (editable && facts.textEntryEnabled)) {
+      ViewerChoice text;
+      text.name = GetViewerKindName(VIEWER_KIND_TEXT);
+      text.kind = VIEWER_KIND_TEXT;
+      list.push_back(std::move(text));
+    }
+  }
+  // Hex stands beside two or more others, or alone, never beside a single
+  // entry.
+  if ((facts.mode != VIEWER_MODE_EDIT || IsViewerKindEditable(VIEWER_KIND_HEX)) &&
+      list.size() != 1) {
+    ViewerChoice hex;
+    hex.name = GetViewerKindName(VIEWER_KIND_HEX);
+    hex.kind = VIEWER_KIND_HEX;
+    list.push_back(std::move(hex));
+  }
+  return list;
+}
+
+wxArrayString GetViewerChoiceNames(const ViewerChoiceList& list) {
+  wxArrayString names;
+  for (const ViewerChoice& entry : list) {
+    if (entry.external)
+      names.Add(wxString::Format("%s (%s)", entry.name, GetMessageText(109)));
+    else
+      names.Add(entry.name);
+  }
+  return names;
+}
+
+int GetRememberedViewerChoice(const wxString& extension, int mode) {
+  const std::map<wxString, int>& map = ChoiceMap(mode);
+  auto found = map.find(extension.Lower());
+  return found == map.end() ? -1 : found->second;
+}
+
+void RememberViewerChoice(const wxString& extension, int mode, int index) {
+  ChoiceMap(mode)[extension.Lower()] = index;
+}
+
+void ForgetViewerChoices() {
+  ChoiceMap(VIEWER_MODE_VIEW).clear();
+  ChoiceMap(VIEWER_MODE_EDIT).clear();
+}
+
+int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int preselection) {
+  CWhichViewerDialog dialog;
+  if (!dialog.Load(parent)) return -1;
+  dialog.SetTitle(GetAppName());
+  dialog.m_question->SetLabel(GetMessageText(mode == VIEWER_MODE_VIEW ? 106 : 107));
+  dialog.m_list->Set(names);
+  const int count = static_cast<int>(names.size());
+  dialog.m_list->SetSelection(preselection >= 1 && preselection < count ? preselection : 0);
+  dialog.Fit();
+  if (dialog.ShowModal() != wxID_OK) return -1;
+  const int chosen = dialog.m_list->GetSelection();
+  return chosen == wxNOT_FOUND ? 0 : chosen;
+}
+
+wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
+                             std::unique_ptr<wxInputStream>& stream,
+                             const wxArrayString& /*selection*/, bool skipExternal, int mode,
+                             int* result) {
+  if (!stream) return nullptr;
+  COptions* options = GetOptions();
+  ViewerChoiceFacts facts;
+  facts.isEmpty = stream->GetLength() == 0;
+  facts.isText = IsTextStream(*stream);
+  facts.mode = mode;
+  facts.skipExternal = skipExternal;
+  if (options) {
+    facts.textEntryEnabled = options->viewerEnable[VIEWER_EDITOR] != 0;
+    const ToolEntry& tool = options->tools[TOOL_TEXT_EDITOR];
+    if (tool.enable && !tool.path.empty()) facts.textTool = tool.path;
+  }
+  // Content probes: a Word document shows its text.
+  ViewerChoiceList probed;
+  wxString wordCopy;
+  if (!facts.isText && !facts.isEmpty && mode != VIEWER_MODE_EDIT) {
+    const wxString local = GetLocalFilePath(*stream, folder, path, "WordText", &wordCopy);
+    if (!local.empty()) {
+      std::unique_ptr<wxInputStream> text = OpenWordDocumentText(local);
+      if (text) {
+        ViewerChoice word;
+        word.name = GetViewerKindName(VIEWER_KIND_TEXT);
+        word.kind = VIEWER_KIND_TEXT;
+        word.data = std::move(text);
+        probed.push_back(std::move(word));
+      }
+    }
+    stream->Reset();
+    stream->SeekI(0);
+  }
+  ViewerChoiceList list = CollectViewerChoices(facts, std::move(probed));
+  if (list.empty()) return nullptr;
+  int chosen = 0;
+  if (list.size() >= 2) {
+    wxWindow* parent = panes ? panes->GetMenuOwner() : nullptr;
+    const wxString extension = ExtensionOf(path);
+    chosen = AskWhichViewer(parent, GetViewerChoiceNames(list), mode,
+                            GetRememberedViewerChoice(extension, mode));
+    if (chosen < 0) {
+      if (result) *result = VIEWER_RESULT_CANCELLED;
+      return nullptr;
+    }
+    RememberViewerChoice(extension, mode, chosen);
+  }
+  ViewerChoice& entry = list[static_cast<size_t>(chosen)];
+  if (entry.kind == VIEWER_KIND_HEX) {
+    ViewerFileInfo info;
+    const bool hasInfo = GetStreamFileInfo(stream.get(), info);
+    return OpenHexWindow(panes, path, stream, hasInfo ? &info : nullptr, result);
+  }
+  if (entry.external) {
+    wxString copy;
+    const wxString local = GetLocalFilePath(*stream, folder, path, "ExtEditor", &copy);
+    wxWindow* parent = panes ? panes->GetMenuOwner() : nullptr;
+    if (local.empty()) {
+      // A file that could not be copied is never handed over as an empty
+      // path.
+      return nullptr;
+    }
+    if (!RunTextEditorTool(parent, local)) return nullptr;
+    if (result) *result = VIEWER_RESULT_PLACED;
+    return GetExternalViewerDocument();
+  }
+  if (entry.data) {
+    // The probe's text (a Word document) is shown; the file's own stream
+    // stays the caller's.
+    std::unique_ptr<wxInputStream> text = std::move(entry.data);
+    wxDocument* document = OpenTextViewer(panes, folder, path, text, mode, result);
+    return document;
+  }
+  return OpenTextViewer(panes, folder, path, stream, mode, result);
+}

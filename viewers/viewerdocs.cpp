@@ -1,0 +1,124 @@
+#include "viewers/viewerdocs.h"
+
+#include <wx/window.h>
+
+#include "core/messages.h"
+#include "core/viewerwindow.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(ViewerDocument, wxDocumentEx);
+wxIMPLEMENT_DYNAMIC_CLASS(ViewerView, wxViewEx);
+wxIMPLEMENT_DYNAMIC_CLASS(TextDoc, ViewerDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(TextView, ViewerView);
+wxIMPLEMENT_DYNAMIC_CLASS(HexDocument, ViewerDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(HexView, ViewerView);
+
+namespace {
+
+const unsigned kKindMessages[VIEWER_KIND_COUNT] = {197, 204, 198, 206, 207, 205,
+                                                   209, 210, 213, 208, 214};
+
+}  // namespace
+
+wxString GetViewerKindName(int kind) {
+  if (kind < 0 || kind >= VIEWER_KIND_COUNT) return wxString();
+  wxString name = GetMessageText(kKindMessages[kind]);
+  name.Replace("&", "");
+  return name;
+}
+
+bool IsViewerKindEditable(int kind) {
+  return kind == VIEWER_KIND_IMAGE || kind == VIEWER_KIND_TEXT || kind == VIEWER_KIND_HTML ||
+         kind == VIEWER_KIND_XML;
+}
+
+wxString GetViewerKindLabel(int kind, bool capitalised) {
+  return wxString::Format(GetMessageText(capitalised ? 203 : 202), GetViewerKindName(kind));
+}
+
+wxString GetEditorKindLabel(int kind, bool capitalised) {
+  return wxString::Format(GetMessageText(capitalised ? 196 : 195), GetViewerKindName(kind));
+}
+
+ViewerDocTemplate::ViewerDocTemplate(wxDocManager* manager, const wxString& description,
+                                     const wxString& filter, const wxString& ext,
+                                     const wxString& docTypeName, const wxString& viewTypeName,
+                                     wxClassInfo* docClassInfo, wxClassInfo* viewClassInfo,
+                                     long flags)
+    : wxDocTemplateEx(manager, description, filter, wxString(), ext, docTypeName, viewTypeName,
+                      docClassInfo, viewClassInfo, flags) {}
+
+void ViewerDocTemplate::AddFileToHistory(const wxString& path) {
+  if (path.empty()) return;
+  m_history.AddFileToHistory(path);
+  if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(path);
+}
+
+bool ViewerDocument::DoOpenDocument(const wxString& path) {
+  return m_viewer && m_viewer->OpenFile(nullptr, path);
+}
+
+bool ViewerView::OnClose(bool) {
+  auto* document = dynamic_cast<ViewerDocument*>(GetDocument());
+  wxViewerWindow* viewer = document ? document->GetViewer() : nullptr;
+  if (document) document->SetViewer(nullptr);
+  // The view goes with its window; the toolkit then deletes the document
+  // with its last view.
+  SetWindow(nullptr);
+  if (viewer) CloseViewerWindow(viewer);
+  return true;
+}
+
+void RegisterViewerDocTemplates(wxDocManager* manager) {
+  new ViewerDocTemplate(manager, GetMessageText(136), "*.txt", "txt",
+                        GetViewerKindLabel(VIEWER_KIND_TEXT, true), "text view",
+                        CLASSINFO(TextDoc), CLASSINFO(TextView));
+  new ViewerDocTemplate(manager, wxString(), wxString(), wxString(),
+                        GetViewerKindLabel(VIEWER_KIND_HEX, true), "hex view",
+                        CLASSINFO(HexDocument), CLASSINFO(HexView));
+}
+
+ViewerDocTemplate* FindViewerTemplate(wxClassInfo* docClass) {
+  wxDocManager* manager = wxDocManager::GetDocumentManager();
+  if (!manager) return nullptr;
+  return dynamic_cast<ViewerDocTemplate*>(FindTemplateForDocClass(manager, docClass));
+}
+
+bool CreateViewerDocument(wxViewerWindow* viewer, wxClassInfo* docClass, wxWindow* frame) {
+  ViewerDocTemplate* docTemplate = FindViewerTemplate(docClass);
+  if (!docTemplate) return false;
+  auto* document = wxDynamicCast(docTemplate->CreateDocument(wxString(), 0), ViewerDocument);
+  if (!document) return false;
+  document->SetDocumentName(docTemplate->GetDocumentName());
+  document->SetDocumentTemplate(docTemplate);
+  // The template made the document's view with it.
+  auto* view = dynamic_cast<ViewerView*>(document->GetFirstView());
+  if (!view) {
+    view = dynamic_cast<ViewerView*>(docTemplate->GetViewClassInfo()->CreateObject());
+    view->SetDocument(document);
+  }
+  view->SetFrame(frame);
+  view->SetWindow(viewer->GetWindow());
+  document->SetViewer(viewer);
+  document->SetDocumentSaved(true);
+  viewer->SetDocument(document);
+  return true;
+}
+
+void CloseViewerWindow(wxViewerWindow* viewer) {
+  viewer->SetDocument(nullptr);
+  if (wxWindow* window = viewer->GetWindow()) window->Destroy();
+}
+
+void ReleaseViewerDocument(wxViewerWindow* viewer) {
+  wxDocument* document = viewer->GetDocument();
+  if (!document) return;
+  viewer->SetDocument(nullptr);
+  if (auto* viewerDocument = dynamic_cast<ViewerDocument*>(document))
+    viewerDocument->SetViewer(nullptr);
+  for (wxList::compatibility_iterator node = document->GetViews().GetFirst(); node;
+       node = node->GetNext())
+    if (auto* view = dynamic_cast<wxViewEx*>(static_cast<wxView*>(node->GetData())))
+      view->SetWindow(nullptr);
+  // Deleting the last view deletes the document.
+  document->DeleteAllViews();
+}

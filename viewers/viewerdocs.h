@@ -1,0 +1,105 @@
+// The viewer documents and their templates: every internal viewer is a
+// document with one view, made through its template, which keeps a recent-
+// file list of its own besides the document manager's.
+#pragma once
+
+#include <memory>
+
+#include <wx/filehistory.h>
+
+#include "helpers/docview.h"
+
+class wxViewerWindow;
+
+// The kinds of viewer, in the order of the kinds table.
+enum ViewerKind {
+  VIEWER_KIND_IMAGE = 0,
+  VIEWER_KIND_VECTOR = 1,
+  VIEWER_KIND_TEXT = 2,
+  VIEWER_KIND_HEX = 3,
+  VIEWER_KIND_DATABASE = 4,
+  VIEWER_KIND_MEDIA = 5,
+  VIEWER_KIND_KTL = 6,
+  VIEWER_KIND_HTML = 7,
+  VIEWER_KIND_XRC = 8,
+  VIEWER_KIND_ARCHIVE = 9,
+  VIEWER_KIND_XML = 10,
+  VIEWER_KIND_COUNT = 11
+};
+
+// The kind's name ("Text", "Hex"), without context or mnemonics.
+wxString GetViewerKindName(int kind);
+// Whether a viewer of the kind can edit (Image, Text, HTML and XML).
+bool IsViewerKindEditable(int kind);
+// "Text Viewer" (capitalised) or "Text viewer"; the editor forms likewise.
+wxString GetViewerKindLabel(int kind, bool capitalised);
+wxString GetEditorKindLabel(int kind, bool capitalised);
+
+class ViewerDocTemplate : public wxDocTemplateEx {
+ public:
+  ViewerDocTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
+                    const wxString& ext, const wxString& docTypeName,
+                    const wxString& viewTypeName, wxClassInfo* docClassInfo,
+                    wxClassInfo* viewClassInfo, long flags = wxTEMPLATE_VISIBLE);
+
+  wxFileHistory& GetHistory() { return m_history; }
+  // Adds the path to this template's list and to the document manager's.
+  void AddFileToHistory(const wxString& path);
+
+ private:
+  wxFileHistory m_history{10, wxID_FILE1};
+};
+
+// The document of a viewer: what the router or the document manager opened.
+// Its one view knows the viewer window; closing the view closes the window.
+class ViewerDocument : public wxDocumentEx {
+ public:
+  wxViewerWindow* GetViewer() const { return m_viewer; }
+  void SetViewer(wxViewerWindow* viewer) { m_viewer = viewer; }
+
+ protected:
+  // The document manager's open (recent files, File > Open): the window
+  // opens the file itself.
+  bool DoOpenDocument(const wxString& path) override;
+
+ private:
+  wxViewerWindow* m_viewer = nullptr;
+  wxDECLARE_ABSTRACT_CLASS(ViewerDocument);
+};
+
+class ViewerView : public wxViewEx {
+ public:
+  // Closing the view runs the viewer's common close: the window goes.
+  bool OnClose(bool deleteWindow) override;
+  wxDECLARE_DYNAMIC_CLASS(ViewerView);
+};
+
+class TextDoc : public ViewerDocument {
+  wxDECLARE_DYNAMIC_CLASS(TextDoc);
+};
+class TextView : public ViewerView {
+  wxDECLARE_DYNAMIC_CLASS(TextView);
+};
+class HexDocument : public ViewerDocument {
+  wxDECLARE_DYNAMIC_CLASS(HexDocument);
+};
+class HexView : public ViewerView {
+  wxDECLARE_DYNAMIC_CLASS(HexView);
+};
+
+// Creates the templates of the viewers built so far (text first, hex last).
+void RegisterViewerDocTemplates(wxDocManager* manager);
+// The viewer template that makes documents of the class; null when none is
+// registered.
+ViewerDocTemplate* FindViewerTemplate(wxClassInfo* docClass);
+
+// Makes the window's empty document through the template of the document
+// class, with a view whose window is the viewer's; false when no template
+// of the class is registered.
+bool CreateViewerDocument(wxViewerWindow* viewer, wxClassInfo* docClass, wxWindow* frame);
+// The common close of a viewer's view: detaches the document and destroys the
+// viewer's window.
+void CloseViewerWindow(wxViewerWindow* viewer);
+// A viewer window that goes by another road (its frame closed) takes its
+// document's views with it, so nothing points at it afterwards.
+void ReleaseViewerDocument(wxViewerWindow* viewer);
