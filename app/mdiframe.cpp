@@ -365,8 +365,9 @@ bool CMDIFrame::TryBefore(wxEvent& event) {
 }
 
 void CMDIFrame::OnCharHook(wxKeyEvent& event) {
-  if (TranslateHotKeys(event)) return;
   CMDIChild* child = GetActiveTwoPaneChild();
+  // A shown viewer has keys of its own (Ctrl+Home goes to its top).
+  if (!(child && child->HasViewer()) && TranslateHotKeys(event)) return;
   if (child && child->OnCharHook(event)) return;
   event.Skip();
 }

@@ -126,7 +126,10 @@ bool CSDIFrame::TryAfter(wxEvent& event) {
 void CSDIFrame::OnUpdatePanelOnOff(wxUpdateUIEvent& event) { event.Enable(false); }
 
 void CSDIFrame::OnCharHook(wxKeyEvent& event) {
-  if ((!GetPanel() || GetPanel()->AreAcceleratorsEnabled()) && TranslateHotKeys(event)) return;
+  // A shown viewer has keys of its own (Ctrl+Home goes to its top).
+  if (!HasViewer() && (!GetPanel() || GetPanel()->AreAcceleratorsEnabled()) &&
+      TranslateHotKeys(event))
+    return;
   if (CTwoPanes::OnCharHook(event)) return;
   event.Skip();
 }

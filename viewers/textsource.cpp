@@ -21,16 +21,27 @@ struct SingleByteTable {
 
 void FillTable(SingleByteTable& table, bool oem) {
   table.chars[0] = 0;
+  // All bytes in one conversion; a code page that is not one byte per
+  // character (the count differs) is converted byte by byte.
+  char all[256];
+  for (int b = 1; b < 256; ++b) all[b - 1] = static_cast<char>(b);
+  all[255] = 0;
+  wchar_t wide[257] = {};
+  const size_t n = oem ? oem_to_wide(wide, all, 257) : ansi_to_wide(wide, all, 257);
+  if (n == 255) {
+    for (int b = 1; b < 256; ++b) table.chars[b] = wide[b - 1] ? wide[b - 1] : kReplacement;
+    return;
+  }
   for (int b = 1; b < 256; ++b) {
     char source[2] = {static_cast<char>(b), 0};
     wchar_t dest[4] = {0, 0, 0, 0};
-    const size_t n = oem ? oem_to_wide(dest, source, 4) : ansi_to_wide(dest, source, 4);
-    table.chars[b] = (n == 1 && dest[0] != 0) ? dest[0] : kReplacement;
+    const size_t one = oem ? oem_to_wide(dest, source, 4) : ansi_to_wide(dest, source, 4);
+    table.chars[b] = (one == 1 && dest[0] != 0) ? dest[0] : kReplacement;
   }
 }
 
 // The code pages are settings; the tables follow them whenever text is
-// decoded (a table costs 255 small conversions).
+// decoded (a table costs one conversion of 255 bytes).
 const SingleByteTable& GetTable(bool oem) {
   static SingleByteTable tables[2];
   FillTable(tables[oem ? 1 : 0], oem);
@@ -458,17 +469,34 @@ int64_t CTextSource::FindLineFeedBackwards(int64_t before, int64_t limit) {
   const int unit = GetUnit();
   const int64_t start = GetTextStart();
   limit = std::max(limit, start);
-  unsigned char buffer[4096];
-  int64_t end = before;  // the feed must start before `end`
+  int64_t end = std::min(before, m_size);  // the feed must start before `end`
+  if (unit == 1) {
+    // Whole cache blocks at a time, searched from their end.
+    while (end > limit) {
+      const int64_t index = (end - 1) / int64_t(kBlockSize);
+      const Block* block = GetBlock(index);
+      const int64_t blockStart = index * int64_t(kBlockSize);
+      const int64_t from = std::max(limit, blockStart);
+      const int64_t to = std::min(end, blockStart + int64_t(block->length));
+      if (to <= from) break;
+      const unsigned char* first = block->bytes.data() + (from - blockStart);
+      const void* found = memrchr(first, '\n', static_cast<size_t>(to - from));
+      if (found) return from + (static_cast<const unsigned char*>(found) - first);
+      end = from;
+    }
+    return -1;
+  }
+  // Two-byte units: pieces on the unit grid, read through the cache.
+  std::vector<unsigned char> buffer(kBlockSize);
   while (end > limit) {
-    int64_t from = std::max(limit, end - static_cast<int64_t>(sizeof buffer));
+    int64_t from = std::max(limit, end - static_cast<int64_t>(kBlockSize));
     const int64_t misaligned = (from - start) % unit;
     if (misaligned) from += unit - misaligned;
     if (from >= end) break;
-    const size_t got = Read(from, buffer, static_cast<size_t>(end - from));
+    const size_t got = Read(from, buffer.data(), static_cast<size_t>(end - from));
     for (int64_t i = static_cast<int64_t>(got) - unit; i >= 0; i -= unit) {
       if ((from + i - start) % unit) continue;
-      if (IsLineFeedAt(buffer + i)) return from + i;
+      if (IsLineFeedAt(buffer.data() + i)) return from + i;
     }
     if (got == 0) break;
     end = from;
@@ -483,7 +511,7 @@ int64_t CTextSource::LineStartOf(int64_t offset) {
   offset = AlignToChar(offset);
   // The real start of the line: a line feed within a few pieces, else the
   // offset's own piece of the long line (approximately).
-  const int64_t window = 64 * kMaxLineBytes;
+  const int64_t window = 16 * kMaxLineBytes;
   const int64_t feed = FindLineFeedBackwards(offset, offset - window);
   int64_t lineStart;
   if (feed >= 0)

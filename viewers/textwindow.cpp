@@ -183,16 +183,20 @@ void CTextCanvas::Draw(wxDC& dc) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   const int64_t selStart = GetSelectionStart(), selEnd = GetSelectionEnd();
   const int left = m_wrap ? 0 : m_left;
+  // Only the columns the window shows are drawn (a row may hold 64 KiB).
+  const size_t shownColumns = static_cast<size_t>(GetColumnCount()) + 1;
   for (size_t r = 0; r < m_painted.size(); ++r) {
     const Row& row = m_painted[r];
     const int y = static_cast<int>(r) * m_cellHeight;
     if (static_cast<int>(row.text.size()) <= left && !(selStart < selEnd)) continue;
-    const wxString shown =
-        static_cast<int>(row.text.size()) > left ? wxString(row.text.substr(left)) : wxString();
+    const wxString shown = static_cast<int>(row.text.size()) > left
+                               ? wxString(row.text.substr(static_cast<size_t>(left), shownColumns))
+                               : wxString();
     // Selected columns get the highlight; the row's line end counts when
     // the selection runs on to the next line.
     int first = -1, last = -1;
-    for (size_t c = static_cast<size_t>(left); c < row.text.size(); ++c) {
+    const size_t lastColumn = std::min(row.text.size(), static_cast<size_t>(left) + shownColumns);
+    for (size_t c = static_cast<size_t>(left); c < lastColumn; ++c) {
       if (row.columns[c] >= selStart && row.columns[c] < selEnd) {
         if (first < 0) first = static_cast<int>(c);
         last = static_cast<int>(c);

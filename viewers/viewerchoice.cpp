@@ -1,5 +1,6 @@
 #include "viewers/viewerchoice.h"
 
+#include <cstring>
 #include <map>
 
 #include <wx/dialog.h>
@@ -59,6 +60,18 @@ bool IsTextStream(wxInputStream& stream) {
   return text;
 }
 
+// A compound file starts with its signature; only such a file can be a Word
+// document (and only for such a file is a scratch copy worth its while).
+bool IsCompoundFile(wxInputStream& stream) {
+  static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  unsigned char head[8] = {};
+  stream.Read(head, sizeof head);
+  const bool found = stream.LastRead() == sizeof head && memcmp(head, kSignature, 8) == 0;
+  stream.Reset();
+  stream.SeekI(0);
+  return found;
+}
+
 // The choice dialog of the resources: a question over a list of names.
 class CWhichViewerDialog : public wxDialog {
  public:
@@ -102,7 +115,10 @@ wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wx
     DiscardViewer(window);
     return nullptr;
   }
-  const int placed = PlaceViewer(panes, window, mode);
+  // The window onto the file shows; it never changes the file, so its
+  // document is read-only in every mode.
+  (void)mode;
+  const int placed = PlaceViewer(panes, window, VIEWER_MODE_VIEW);
   if (placed != VIEWER_RESULT_PLACED) {
     // The stream stays the caller's when the window could not be shown.
     stream.reset(dynamic_cast<wxInputStream*>(window->DetachData()));
@@ -242,7 +258,7 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   // Content probes: a Word document shows its text.
   ViewerChoiceList probed;
   wxString wordCopy;
-  if (!facts.isText && !facts.isEmpty && mode != VIEWER_MODE_EDIT) {
+  if (!facts.isText && !facts.isEmpty && mode != VIEWER_MODE_EDIT && IsCompoundFile(*stream)) {
     const wxString local = GetLocalFilePath(*stream, folder, path, "WordText", &wordCopy);
     if (!local.empty()) {
       std::unique_ptr<wxInputStream> text = OpenWordDocumentText(local);

@@ -10,6 +10,9 @@
 #include <wx/dcmemory.h>
 #include <wx/fdrepdlg.h>
 
+#include "archive/archive_drivers.h"
+#include "filesystem/enabled_drivers.h"
+#include "filesystem/vfs_kind.h"
 #include "archive/ole_fixture.h"
 #include "core/options.h"
 #include "frames_fixture.h"
@@ -61,6 +64,7 @@ class ViewersTest : public FramesTest {
  protected:
   static void SetUpTestSuite() {
     FramesTest::SetUpTestSuite();
+    archive_register_drivers();
     RegisterViewers();
     wxXmlResource::Get()->Load(wxString(PVX_SOURCE_DIR "/resources/xrc/viewers.xrc"));
   }
@@ -156,6 +160,41 @@ TEST_F(ViewersTest, F3OpensTheViewerThatFitsEachFile) {
   ASSERT_NE(hex, nullptr);
   EXPECT_EQ(hex->GetLineCount(), 38);
   EXPECT_TRUE(hex->GetLine(1).StartsWith("00000010  70 77 7E 85"));
+  CloseWithEscape(frame);
+}
+
+// A 2 GiB file (sparse) opens at once in the text viewer and Ctrl+End shows
+// its last lines; the viewer holds a few blocks of it, not the file.
+TEST_F(ViewersTest, TwoGigabyteFileOpensAtOnce) {
+  const std::string path = root_ + "/big.log";
+  {
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    std::string head;
+    for (int i = 0; i < 100; ++i) head += "head line " + std::to_string(i) + "\n";
+    ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+    const std::string tail = "\nlast line\n";
+    const off_t size = off_t(2) * 1024 * 1024 * 1024;
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), size - off_t(tail.size())), ssize_t(tail.size()));
+    close(fd);
+  }
+  CSDIFrame* frame = Open();
+  PressOn("big.log", WXK_F3);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(FirstRow(viewer), "head line 0");
+  ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
+  pvx_test::PressKey(WXK_END, wxMOD_CONTROL);
+  viewer->GetCanvas()->UpdateRows();
+  const auto& rows = viewer->GetCanvas()->GetPaintedRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GT(viewer->GetCanvas()->GetTopOffset(), int64_t(2000) * 1024 * 1024);
+  bool lastShown = false;
+  for (const auto& row : rows) lastShown = lastShown || row.text == L"last line";
+  EXPECT_TRUE(lastShown);
+  EXPECT_LE(viewer->GetSource()->GetCacheBytes(), size_t(1024 * 1024));
+  pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
+  EXPECT_EQ(viewer->GetCanvas()->GetTopOffset(), 0);
   CloseWithEscape(frame);
 }
 
@@ -268,4 +307,40 @@ TEST_F(ViewersTest, ExternalViewerGetsALocalPath) {
   auto* viewer = Shown<TextWindow>(frame);
   ASSERT_NE(viewer, nullptr);
   CloseWithEscape(frame);
+}
+
+// A member of a zip archive: F3 shows it in the text viewer; the external
+// editor gets a copy in the scratch folder that is still there after the
+// editor was started.
+TEST_F(ViewersTest, MembersOfAnArchiveAreViewedAndHandedOver) {
+  pvx_test::write_file(root_ + "/inner.txt", "packed text\n");
+  const std::string zip = "cd '" + root_ + "' && zip -q pack.zip inner.txt && rm inner.txt";
+  ASSERT_EQ(system(zip.c_str()), 0);
+  EnableDriver(g_vfsDrivers[VFS_ROW_ZIP].type);
+  CSDIFrame* frame = Open();
+  PressOn("pack.zip", WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return pane_->SelectItemByName("inner.txt"); }));
+  PressOn("inner.txt", WXK_F3);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(FirstRow(viewer), "packed text");
+  CloseWithEscape(frame);
+
+  const std::string record = dir_.file("record.txt");
+  const std::string program = dir_.file("editor.sh");
+  pvx_test::write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\n");
+  chmod(program.c_str(), 0755);
+  COptions* options = GetOptions();
+  options->viewerEnable[VIEWER_EDITOR] = 0;
+  options->tools[TOOL_TEXT_EDITOR].enable = 1;
+  options->tools[TOOL_TEXT_EDITOR].path = wxString::FromUTF8(program);
+  options->tools[TOOL_TEXT_EDITOR].parameters = "%1";
+  PressOn("inner.txt", WXK_F3);
+  ASSERT_TRUE(PumpUntil([&] { return pvx_test::exists(record); }, 10000));
+  std::string copy = pvx_test::read_file(record);
+  ASSERT_FALSE(copy.empty());
+  copy.pop_back();  // the line end
+  EXPECT_NE(copy.find("/ExtEditor-"), std::string::npos) << copy;
+  EXPECT_EQ(copy.substr(copy.rfind('/')), "/inner.txt");
+  EXPECT_EQ(pvx_test::read_file(copy), "packed text\n");
 }

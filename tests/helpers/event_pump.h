@@ -25,9 +25,10 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000
   return done();
 }
 
-// Presses a key through the display server and waits until its release has
-// come back to the program (its press, and what the press did, came first),
-// however long a loaded machine takes; then runs the commands it posted.
+// Presses a key through the display server and waits until its release and
+// the releases of its modifier keys have come back to the program (its press,
+// and what the press did, came first), however long a loaded machine takes;
+// then runs the commands it posted.
 inline void PressKey(int key, int modifiers = wxMOD_NONE) {
   struct KeyUpCounter : wxEventFilter {
     int ups = 0;
@@ -39,7 +40,10 @@ inline void PressKey(int key, int modifiers = wxMOD_NONE) {
   wxEvtHandler::AddFilter(&counter);
   wxUIActionSimulator sim;
   sim.Char(key, modifiers);
-  PumpUntil([&counter] { return counter.ups > 0; }, 10000);
+  int releases = 1;
+  for (int modifier : {wxMOD_CONTROL, wxMOD_ALT, wxMOD_SHIFT, wxMOD_META})
+    if (modifiers & modifier) ++releases;
+  PumpUntil([&] { return counter.ups >= releases; }, 10000);
   wxEvtHandler::RemoveFilter(&counter);
   wxTheApp->ProcessPendingEvents();
 }

@@ -1,0 +1,161 @@
+// The text viewer on a 1 MiB and a 1 GiB text file: the time to the first
+// painted screen (opening never reads the file whole, so the large file may
+// take at most twice the small one), a search for a word at the end of the
+// large file against `grep -c` on it, and the memory the viewer holds.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/wfstream.h>
+
+#include "bench/bench_util.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "viewers/textsearch.h"
+#include "viewers/textwindow.h"
+#include "viewers/viewerdocs.h"
+
+using pvx_bench::now_ms;
+using pvx_bench::run_quiet;
+
+namespace {
+
+constexpr int kRounds = 5;
+
+bool make_text(const std::string& path, int64_t bytes) {
+  struct stat s;
+  if (stat(path.c_str(), &s) == 0 && s.st_size >= bytes) return true;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string block;
+  for (int i = 0; block.size() < (1 << 20); ++i)
+    block += "line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog\n";
+  int64_t written = 0;
+  while (written + int64_t(block.size()) <= bytes - 64) {
+    out.write(block.data(), std::streamsize(block.size()));
+    written += int64_t(block.size());
+  }
+  out << "the last line holds the zebra\n";
+  return bool(out);
+}
+
+long rss_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+// Opening and the first paint: the stream, the window onto it, one screen.
+double open_and_paint(TextWindow* window, const std::string& path) {
+  const double t0 = now_ms();
+  std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
+  if (!window->LoadStream(stream, wxString::FromUTF8(path), nullptr)) return -1;
+  window->GetCanvas()->Refresh();
+  window->GetCanvas()->Update();
+  return now_ms() - t0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  if (!getenv("DISPLAY")) {
+    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
+    perror("running on a headless display");
+    return 1;
+  }
+  const std::string small = std::string(argv[1]) + "/viewer-1mib.txt";
+  const std::string large = std::string(argv[1]) + "/viewer-1gib.txt";
+  if (!make_text(small, int64_t(1) << 20) || !make_text(large, int64_t(1) << 30)) {
+    perror("creating the files");
+    return 1;
+  }
+
+  int wx_argc = 1;
+  char* wx_argv[] = {argv[0], nullptr};
+  setenv("NO_AT_BRIDGE", "1", 1);
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(wx_argc, wx_argv)) {
+    fprintf(stderr, "no display\n");
+    return 1;
+  }
+  wxTheApp->CallOnInit();
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  auto* module = new wxOrviskModule;
+  module->m_options = new COptions;
+  delete wxConfigBase::Set(nullptr);
+  auto* manager = new wxDocManager;
+  RegisterViewerDocTemplates(manager);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 800));
+  auto* window = new TextWindow;
+  if (!window->Create(frame, -1)) return 1;
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(window, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  frame->Show();
+  wxTheApp->ProcessPendingEvents();
+
+  open_and_paint(window, small);
+  open_and_paint(window, large);
+  double smallMs = 1e18, largeMs = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    smallMs = std::min(smallMs, open_and_paint(window, small));
+    largeMs = std::min(largeMs, open_and_paint(window, large));
+  }
+  printf("bench_viewer_text: first paint 1 MiB %.2f ms, 1 GiB %.2f ms (ratio %.2f, at most 2)\n",
+         smallMs, largeMs, largeMs / std::max(smallMs, 0.001));
+
+  // Search for the word at the end, against grep counting it.
+  const char* grep_argv[] = {"grep", "-c", "zebra", large.c_str(), nullptr};
+  run_quiet(grep_argv);
+  double ours = 1e18, theirs = 1e18;
+  int64_t found = -1;
+  for (int round = 0; round < 3; ++round) {
+    double t0 = now_ms();
+    const TextMatch match =
+        FindInText(*window->GetSource(), "zebra", TEXT_FIND_DOWN | TEXT_FIND_MATCH_CASE, 0, nullptr);
+    ours = std::min(ours, now_ms() - t0);
+    found = match.offset;
+    t0 = now_ms();
+    if (!run_quiet(grep_argv)) return 1;
+    theirs = std::min(theirs, now_ms() - t0);
+  }
+  printf("bench_viewer_text: search to the end of 1 GiB %.0f ms (found at %lld), grep -c %.0f ms "
+         "(ratio %.2f, at most 2.0)\n",
+         ours, static_cast<long long>(found), theirs, ours / std::max(theirs, 0.001));
+  printf("bench_viewer_text: viewer memory for the 1 GiB file: cache %zu KiB, process %ld KiB\n",
+         window->GetSource()->GetCacheBytes() / 1024, rss_kib());
+
+  frame->Destroy();
+  wxTheApp->ProcessPendingEvents();
+  delete manager;
+  delete module;
+  wxEntryCleanup();
+  return 0;
+}
