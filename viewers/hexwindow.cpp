@@ -34,7 +34,6 @@ namespace {
 
 const int kBytesPerLine = 16;
 const int kScrollRange = 1000000;
-const long kProgressDelayMs = 300;
 
 wxChar HexDigit(int value) { return wxChar("0123456789ABCDEF"[value & 15]); }
 
@@ -139,32 +138,20 @@ bool HexWindow::AttachHexStream(const wxString& path, std::unique_ptr<wxInputStr
   m_anchorColumn = m_endColumn = -1;
   m_lastMatch = -1;
   if (info) m_fileInfo = *info;
-  if (wxDocument* document = GetDocument()) {
-    document->SetFilename(path, false);
-    const size_t slash = path.find_last_of("/\\");
-    document->SetTitle(slash == wxString::npos ? path : path.substr(slash + 1));
-  }
+  SetViewerDocumentPath(GetDocument(), path);
   UpdateScrollBars();
   Refresh(false);
   return true;
 }
 
 bool HexWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  wxString path = fileName;
-  if (path.empty()) {
-    path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
-                          wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
-                          parent ? parent : this);
-    if (path.empty()) return false;
-  }
-  std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
-  if (!static_cast<wxFileInputStream*>(stream.get())->IsOk()) return false;
+  wxString path;
+  std::unique_ptr<wxInputStream> stream;
   ViewerFileInfo info;
-  info.name = path.AfterLast('/');
-  info.size = stream->GetLength();
-  if (!AttachHexStream(path, stream, &info)) return false;
-  if (auto* docTemplate = FindViewerTemplate(CLASSINFO(HexDocument)))
-    docTemplate->AddFileToHistory(path);
+  if (!OpenViewerDiskFile(parent ? parent : this, fileName, path, stream, info) ||
+      !AttachHexStream(path, stream, &info))
+    return false;
+  AddToViewerHistory(CLASSINFO(HexDocument), path);
   UpdateTitle();
   return true;
 }
@@ -431,21 +418,10 @@ bool HexWindow::Find(const wxString& text, bool hexBytes, bool matchCase, bool d
   int flags = down ? TEXT_FIND_DOWN : 0;
   if (hexBytes) flags |= TEXT_FIND_HEX;
   if (matchCase) flags |= TEXT_FIND_MATCH_CASE;
-  wxStopWatch clock;
   std::unique_ptr<wxProgressDialog> progress;
   const int64_t size = m_source->GetSize();
-  const TextMatch match = FindInTextRange(
-      *m_source, text, flags, std::min(from, size), down ? size : 0,
-      [&](int64_t done, int64_t total) {
-        if (!progress && clock.Time() >= kProgressDelayMs)
-          progress.reset(new wxProgressDialog(
-              GetStockMenuLabel(wxID_FIND, STOCK_LABEL_NO_ELLIPSIS),
-              wxString::Format(_("Searching for \"%s\""), text), 1000, this,
-              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME));
-        if (!progress) return true;
-        return progress->Update(
-            total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999)) : 0);
-      });
+  const TextMatch match = FindInTextRange(*m_source, text, flags, std::min(from, size),
+                                          down ? size : 0, MakeSearchProgress(this, text, progress));
   progress.reset();
   if (match.cancelled) return false;
   if (match.offset < 0) {

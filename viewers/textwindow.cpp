@@ -28,8 +28,6 @@ namespace {
 const int kScrollRange = 100000;
 const int kTabWidth = 8;
 const int64_t kMaxCopyBytes = 64 * 1024 * 1024;
-// A search shows its progress dialog once it has run this long.
-const long kProgressDelayMs = 300;
 
 int EncodingOfCommand(int id) {
   static const char* const names[TEXT_ENC_COUNT] = {"enc_utf8",  "enc_utf16le", "enc_latin1",
@@ -523,30 +521,19 @@ bool TextWindow::LoadStream(std::unique_ptr<wxInputStream>& stream, const wxStri
   m_source.reset(new CTextSource(std::move(stream), path));
   m_canvas->SetSource(m_source.get());
   if (info) m_fileInfo = *info;
-  if (wxDocument* document = GetDocument()) {
-    document->SetFilename(path, false);
-    const size_t slash = path.find_last_of("/\\");
-    document->SetTitle(slash == wxString::npos ? path : path.substr(slash + 1));
-  }
+  SetViewerDocumentPath(GetDocument(), path);
   UpdateStatus();
   return true;
 }
 
 bool TextWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  wxString path = fileName;
-  if (path.empty()) {
-    path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
-                          wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
-                          parent ? parent : this);
-    if (path.empty()) return false;
-  }
-  std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
-  if (!static_cast<wxFileInputStream*>(stream.get())->IsOk()) return false;
+  wxString path;
+  std::unique_ptr<wxInputStream> stream;
   ViewerFileInfo info;
-  info.name = path.AfterLast('/');
-  info.size = stream->GetLength();
-  if (!LoadStream(stream, path, &info)) return false;
-  if (auto* docTemplate = FindViewerTemplate(CLASSINFO(TextDoc))) docTemplate->AddFileToHistory(path);
+  if (!OpenViewerDiskFile(parent ? parent : this, fileName, path, stream, info) ||
+      !LoadStream(stream, path, &info))
+    return false;
+  AddToViewerHistory(CLASSINFO(TextDoc), path);
   UpdateTitle();
   return true;
 }
@@ -617,20 +604,9 @@ bool TextWindow::Find(const wxString& text, int flags) {
   const bool down = (flags & TEXT_FIND_DOWN) != 0;
   // Find next goes on after the selection, find previous before it.
   const int64_t anchor = down ? m_canvas->GetSelectionEnd() : m_canvas->GetSelectionStart();
-  wxStopWatch clock;
   std::unique_ptr<wxProgressDialog> progress;
-  const TextMatch match = FindInText(
-      *m_source, text, flags, anchor, [&](int64_t done, int64_t total) {
-        if (!progress && clock.Time() >= kProgressDelayMs) {
-          progress.reset(new wxProgressDialog(
-              GetStockMenuLabel(wxID_FIND, STOCK_LABEL_NO_ELLIPSIS),
-              wxString::Format(_("Searching for \"%s\""), text), 1000, this,
-              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME));
-        }
-        if (!progress) return true;
-        const int value = total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999)) : 0;
-        return progress->Update(value);
-      });
+  const TextMatch match =
+      FindInText(*m_source, text, flags, anchor, MakeSearchProgress(this, text, progress));
   progress.reset();
   if (match.cancelled) return false;
   if (match.offset < 0) {

@@ -87,23 +87,31 @@ class CWhichViewerDialog : public wxDialog {
   wxStaticText* m_question = nullptr;
 };
 
-int PlaceViewer(CTwoPaneHost* panes, wxViewerWindow* viewer, int mode) {
-  if (!panes) return 0;
-  // View shows read-only, Edit writable, Open as it is.
-  const int readOnly = mode == VIEWER_MODE_VIEW ? 1 : mode == VIEWER_MODE_EDIT ? 0 : 2;
-  return panes->ShowViewer(readOnly, viewer, 0);
-}
-
 // A window that was made but not placed goes with its document.
 void DiscardViewer(wxViewerWindow* viewer) {
   // The window's destruction takes its document along.
   if (wxWindow* window = viewer->GetWindow()) window->Destroy();
 }
 
+// Shows a loaded viewer, read-only: it never changes the file. When it
+// cannot be shown, the stream goes back to the caller and the window goes.
+wxDocument* PlaceLoadedViewer(CTwoPaneHost* panes, wxViewerWindow* viewer,
+                              std::unique_ptr<wxInputStream>& stream, int* result) {
+  const int placed = panes ? panes->ShowViewer(1, viewer, 0) : 0;
+  if (placed != VIEWER_RESULT_PLACED) {
+    stream.reset(dynamic_cast<wxInputStream*>(viewer->DetachData()));
+    DiscardViewer(viewer);
+    if (result) *result = placed;
+    return nullptr;
+  }
+  if (result) *result = VIEWER_RESULT_PLACED;
+  return viewer->GetDocument();
+}
+
 wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
-                           std::unique_ptr<wxInputStream>& stream, int mode, int* result) {
+                           std::unique_ptr<wxInputStream>& stream, int* result) {
   wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
-  if (!parent) return nullptr;
+  if (!parent || !stream) return nullptr;
   ViewerFileInfo info;
   const bool hasInfo = GetStreamFileInfo(stream.get(), info);
   auto* window = new TextWindow;
@@ -115,22 +123,8 @@ wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wx
     DiscardViewer(window);
     return nullptr;
   }
-  // The window onto the file shows; it never changes the file, so its
-  // document is read-only in every mode.
-  (void)mode;
-  const int placed = PlaceViewer(panes, window, VIEWER_MODE_VIEW);
-  if (placed != VIEWER_RESULT_PLACED) {
-    // The stream stays the caller's when the window could not be shown.
-    stream.reset(dynamic_cast<wxInputStream*>(window->DetachData()));
-    DiscardViewer(window);
-    if (result) *result = placed;
-    return nullptr;
-  }
-  if (result) *result = VIEWER_RESULT_PLACED;
-  wxDocument* document = window->GetDocument();
-  if (!folder || folder->IsOnDisk())
-    if (auto* docTemplate = FindViewerTemplate(CLASSINFO(TextDoc)))
-      docTemplate->AddFileToHistory(path);
+  wxDocument* document = PlaceLoadedViewer(panes, window, stream, result);
+  if (document && (!folder || folder->IsOnDisk())) AddToViewerHistory(CLASSINFO(TextDoc), path);
   return document;
 }
 
@@ -148,15 +142,7 @@ wxDocument* OpenHexWindow(CTwoPaneHost* panes, const wxString& path,
     DiscardViewer(window);
     return nullptr;
   }
-  const int placed = PlaceViewer(panes, window, VIEWER_MODE_VIEW);
-  if (placed != VIEWER_RESULT_PLACED) {
-    stream.reset(dynamic_cast<wxInputStream*>(window->DetachData()));
-    DiscardViewer(window);
-    if (result) *result = placed;
-    return nullptr;
-  }
-  if (result) *result = VIEWER_RESULT_PLACED;
-  return window->GetDocument();
+  return PlaceLoadedViewer(panes, window, stream, result);
 }
 
 }  // namespace
@@ -310,8 +296,8 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     // The probe's text (a Word document) is shown; the file's own stream
     // stays the caller's.
     std::unique_ptr<wxInputStream> text = std::move(entry.data);
-    wxDocument* document = OpenTextViewer(panes, folder, path, text, mode, result);
+    wxDocument* document = OpenTextViewer(panes, folder, path, text, result);
     return document;
   }
-  return OpenTextViewer(panes, folder, path, stream, mode, result);
+  return OpenTextViewer(panes, folder, path, stream, result);
 }

@@ -1,9 +1,13 @@
 #include "viewers/viewerdocs.h"
 
+#include <wx/filedlg.h>
+#include <wx/stopwatch.h>
+#include <wx/wfstream.h>
 #include <wx/window.h>
 
 #include "core/messages.h"
 #include "core/viewerwindow.h"
+#include "helpers/stocktext.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ViewerDocument, wxDocumentEx);
 wxIMPLEMENT_DYNAMIC_CLASS(ViewerView, wxViewEx);
@@ -121,4 +125,52 @@ void ReleaseViewerDocument(wxViewerWindow* viewer) {
       view->SetWindow(nullptr);
   // Deleting the last view deletes the document.
   document->DeleteAllViews();
+}
+
+void SetViewerDocumentPath(wxDocument* document, const wxString& path) {
+  if (!document) return;
+  document->SetFilename(path, false);
+  const size_t slash = path.find_last_of("/\\");
+  document->SetTitle(slash == wxString::npos ? path : path.substr(slash + 1));
+}
+
+bool OpenViewerDiskFile(wxWindow* parent, const wxString& fileName, wxString& path,
+                        std::unique_ptr<wxInputStream>& stream, ViewerFileInfo& info) {
+  path = fileName;
+  if (path.empty()) {
+    path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
+                          wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                          parent);
+    if (path.empty()) return false;
+  }
+  auto* file = new wxFileInputStream(path);
+  stream.reset(file);
+  if (!file->IsOk()) {
+    stream.reset();
+    return false;
+  }
+  info = ViewerFileInfo();
+  info.name = path.AfterLast('/');
+  info.size = stream->GetLength();
+  return true;
+}
+
+void AddToViewerHistory(wxClassInfo* docClass, const wxString& path) {
+  if (ViewerDocTemplate* docTemplate = FindViewerTemplate(docClass))
+    docTemplate->AddFileToHistory(path);
+}
+
+std::function<bool(int64_t, int64_t)> MakeSearchProgress(wxWindow* parent, const wxString& text,
+                                                         std::unique_ptr<wxProgressDialog>& dialog) {
+  auto clock = std::make_shared<wxStopWatch>();
+  return [parent, text, clock, &dialog](int64_t done, int64_t total) {
+    if (!dialog && clock->Time() >= 300)
+      dialog.reset(new wxProgressDialog(
+          GetStockMenuLabel(wxID_FIND, STOCK_LABEL_NO_ELLIPSIS),
+          wxString::Format(_("Searching for \"%s\""), text), 1000, parent,
+          wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME));
+    if (!dialog) return true;
+    return dialog->Update(
+        total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999)) : 0);
+  };
 }

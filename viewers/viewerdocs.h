@@ -3,13 +3,16 @@
 // file list of its own besides the document manager's.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/filehistory.h>
+#include <wx/progdlg.h>
 
 #include "helpers/docview.h"
 
 class wxViewerWindow;
+struct ViewerFileInfo;
 
 // The kinds of viewer, in the order of the kinds table.
 enum ViewerKind {
@@ -103,3 +106,20 @@ void CloseViewerWindow(wxViewerWindow* viewer);
 // A viewer window that goes by another road (its frame closed) takes its
 // document's views with it, so nothing points at it afterwards.
 void ReleaseViewerDocument(wxViewerWindow* viewer);
+
+// The document shows the file: its full path as the file name, its name as
+// the title.
+void SetViewerDocumentPath(wxDocument* document, const wxString& path);
+// Opens a disk file for a viewer's File > Open and recent files (an empty
+// name asks with the open dialog): the stream and the file's facts; false
+// when cancelled or the file cannot be read.
+bool OpenViewerDiskFile(wxWindow* parent, const wxString& fileName, wxString& path,
+                        std::unique_ptr<wxInputStream>& stream, ViewerFileInfo& info);
+// Adds the path to the recent files of the template of the document class.
+void AddToViewerHistory(wxClassInfo* docClass, const wxString& path);
+
+// The progress of a long search: after 300 ms a dialog with a Cancel button
+// shows over the parent (kept in `dialog` until the caller drops it); the
+// function returns false once the user cancelled.
+std::function<bool(int64_t, int64_t)> MakeSearchProgress(wxWindow* parent, const wxString& text,
+                                                         std::unique_ptr<wxProgressDialog>& dialog);

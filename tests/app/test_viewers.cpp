@@ -66,7 +66,7 @@ class ViewersTest : public FramesTest {
     FramesTest::SetUpTestSuite();
     archive_register_drivers();
     RegisterViewers();
-    wxXmlResource::Get()->Load(wxString(PVX_SOURCE_DIR "/resources/xrc/viewers.xrc"));
+    wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/viewers.xrc")));
   }
 
   void SetUp() override {
