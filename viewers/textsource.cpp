@@ -415,11 +415,20 @@ int64_t CTextSource::AlignToChar(int64_t offset) {
   const int unit = GetUnit();
   offset -= (offset - start) % unit;
   if (m_encoding == TEXT_ENC_UTF8) {
-    // Back over continuation bytes to the byte that starts the character.
-    unsigned char bytes[4];
-    for (int back = 0; back < 3 && offset > start; ++back) {
-      if (Read(offset, bytes, 1) != 1 || (bytes[0] & 0xC0) != 0x80) break;
-      --offset;
+    // The offset lies inside a character only when a lead byte up to three
+    // bytes before it starts a valid sequence that reaches past it. A stray
+    // continuation byte is a character of its own (the decoder shows it as
+    // one U+FFFD), so stepping back over every continuation byte would cross
+    // a line feed into the line before.
+    const int64_t from = std::max(start, offset - 3);
+    unsigned char bytes[7];
+    const size_t got = Read(from, bytes, static_cast<size_t>(offset - from) + 4);
+    for (int64_t lead = from; lead < offset; ++lead) {
+      const size_t i = static_cast<size_t>(lead - from);
+      if (i >= got) break;
+      wchar_t c;
+      const int len = Utf8SequenceLength(bytes + i, got - i, &c);
+      if (len > 1 && lead + len > offset) return lead;
     }
   }
   return offset;

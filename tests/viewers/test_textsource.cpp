@@ -175,6 +175,43 @@ TEST(TextSource, LinesAreWalkedBothWays) {
   }
 }
 
+// Bytes that are no character of UTF-8 are characters of their own, as the
+// decoder shows them: a line that starts with a stray continuation byte
+// starts there (not back on the line feed, in the line before), and an offset
+// inside a valid character still moves to its lead byte.
+TEST(TextSource, StrayContinuationBytesStartTheirOwnLine) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<int64_t> starts;  // every line start, walked forwards
+  } cases[] = {
+      {"continuation after the feed", "ab\n\x8D\x94x\n\x80\n", {0, 3, 7}},
+      {"lead byte of a cut sequence before the feed", "\xE4\xB8\n\xB8\x96z", {0, 3}},
+      {"after a byte-order mark", "\xEF\xBB\xBF\x93\x9E\n\x8D\x94\xFF\n", {3, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto source = Source(c.bytes);
+    source->SetEncoding(TEXT_ENC_UTF8);
+    std::vector<int64_t> starts;
+    for (int64_t at = source->GetTextStart(); at < source->GetSize(); at = source->NextLine(at))
+      starts.push_back(at);
+    EXPECT_EQ(starts, c.starts);
+    for (size_t i = 0; i < starts.size(); ++i) {
+      EXPECT_EQ(source->LineStartOf(starts[i]), starts[i]) << i;
+      EXPECT_EQ(source->AlignToChar(starts[i]), starts[i]) << i;
+      if (i > 0) {
+        EXPECT_EQ(source->PrevLine(starts[i]), starts[i - 1]) << i;
+      }
+    }
+  }
+  // Inside a valid three-byte character: back to its lead byte.
+  auto source = Source("a\xE4\xB8\x96" "b");
+  EXPECT_EQ(source->AlignToChar(2), 1);
+  EXPECT_EQ(source->AlignToChar(3), 1);
+  EXPECT_EQ(source->AlignToChar(4), 4);
+}
+
 // A 2 GiB file (sparse) opens at once: its end is reached by line, the
 // search runs through it in pieces with progress, can be cancelled, and the
 // cache stays small.

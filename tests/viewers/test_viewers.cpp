@@ -15,7 +15,7 @@
 #include "filesystem/vfs_kind.h"
 #include "archive/ole_fixture.h"
 #include "core/options.h"
-#include "frames_fixture.h"
+#include "app/frames_fixture.h"
 #include "viewers/hexwindow.h"
 #include "viewers/register.h"
 #include "viewers/textwindow.h"
