@@ -336,10 +336,8 @@ bool wxOrviskModule::QueryExit(wxWindow* frame) {
 
 void wxOrviskModule::SaveSession() {
   if (m_companion) m_companion->PrepareExit();
-  if (m_fileHistory && GetConfig()) {
-    FileHistoryMenu holder(m_fileHistory);
-    SaveFileHistory(holder, GetConfig());
-  }
+  if (m_docManager && GetConfig())
+    Service<CViewerServices>().LoadSaveFileHistory(m_docManager, GetConfig(), 0);
 }
 
 bool wxOrviskModule::Exit() {

@@ -2,6 +2,7 @@
 
 #include "core/appclipboard.h"
 #include "core/favoritedialogs.h"
+#include "helpers/docmanager.h"
 
 bool CSettingsServices::EditFavorite(wxWindow* parent, StoredFavorite& item,
                                      const wxString& title) {
@@ -16,6 +17,17 @@ bool CViewerServices::CanSaveClipboard() {
   return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
          IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
          IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE);
+}
+
+wxDocManagerEx* CViewerServices::CreateDocManager() { return new wxDocManagerEx; }
+
+void CViewerServices::LoadSaveFileHistory(wxDocManager* manager, wxConfigBase* config, int mode) {
+  if (!manager || !config || !manager->GetFileHistory()) return;
+  FileHistoryMenu holder(manager->GetFileHistory());
+  if (mode == 1)
+    LoadFileHistory(holder, config);
+  else if (mode == 0)
+    SaveFileHistory(holder, config);
 }
 
 std::vector<CSubsystemServices*> AllSubsystemServices() {

@@ -30,7 +30,9 @@
 
 class CFavorites;
 class CFileSystemDir;
+class wxConfigBase;
 class wxDocManager;
+class wxDocManagerEx;
 class wxDocTemplate;
 class wxDocument;
 class wxFileHistory;
@@ -296,6 +298,13 @@ class CViewerServices : public CSubsystemServices {
                              const ViewerFileInfo* /*info*/) {
     return false;
   }
+  // The program's document manager, made before the templates are
+  // registered. The base makes the plain one, which opens documents through
+  // their templates.
+  virtual wxDocManagerEx* CreateDocManager();
+  // Mode 1 loads, mode 0 saves the recent files the manager keeps. The base
+  // keeps the manager's own list ("MRU").
+  virtual void LoadSaveFileHistory(wxDocManager* manager, wxConfigBase* config, int mode);
   // The recent-file list of a viewer document's template, or none.
   virtual wxFileHistory* GetTemplateHistory(wxDocument* /*document*/) { return nullptr; }
   // Whether a viewer's tool bar is shown (the options' viewer tool-bar

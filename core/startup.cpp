@@ -375,15 +375,12 @@ bool wxOrviskModule::OnInit_Mount() {
 }
 
 bool wxOrviskModule::OnInit_AddDocTemplates() {
-  m_docManager = new wxDocManagerEx;
+  m_docManager = Service<CViewerServices>().CreateDocManager();
   // The panes' documents, and the editor's and the viewers' once they exist.
   for (CSubsystemServices* services : AllSubsystemServices())
     services->AddDocTemplates(m_docManager);
   m_fileHistory = m_docManager->GetFileHistory();
-  if (m_fileHistory && GetConfig()) {
-    FileHistoryMenu holder(m_fileHistory);
-    LoadFileHistory(holder, GetConfig());
-  }
+  if (GetConfig()) Service<CViewerServices>().LoadSaveFileHistory(m_docManager, GetConfig(), 1);
   return true;
 }
 

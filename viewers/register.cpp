@@ -1,6 +1,7 @@
 #include "viewers/register.h"
 
 #include "core/services.h"
+#include "viewers/docmanager.h"
 #include "viewers/viewerchoice.h"
 #include "viewers/viewerdocs.h"
 
@@ -9,6 +10,15 @@ namespace {
 class CViewers : public CViewerServices {
  public:
   void AddDocTemplates(wxDocManager* manager) override { RegisterViewerDocTemplates(manager); }
+
+  wxDocManagerEx* CreateDocManager() override { return new DocManager; }
+
+  void LoadSaveFileHistory(wxDocManager* manager, wxConfigBase* config, int mode) override {
+    if (auto* own = dynamic_cast<DocManager*>(manager))
+      own->LoadSaveFileHistory(config, mode);
+    else
+      CViewerServices::LoadSaveFileHistory(manager, config, mode);
+  }
 
   wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
                                std::unique_ptr<wxInputStream>& stream,
