@@ -22,6 +22,7 @@
 #include "core/module.h"
 #include "core/options.h"
 #include "bench/bench_util.h"
+#include "bench/bench_wx.h"
 #include "filesystem/vfs.h"
 #include "helpers/intarray.h"
 #include "core/fsclasses.h"
@@ -80,14 +81,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
     return 2;
   }
-  // The pane paints: without a display the benchmark runs itself on a
-  // headless one.
-  if (!getenv("DISPLAY")) {
-    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
-    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
-    perror("running on a headless display");
-    return 1;
-  }
+  if (!pvx_bench::ensure_display(argv)) return 1;
   std::string folder = std::string(argv[1]) + "/pane-listing";
   struct stat s;
   if (stat(folder.c_str(), &s) != 0) {
@@ -99,16 +93,7 @@ int main(int argc, char** argv) {
     printf("bench_pane_listing: created %d files in %.0f ms\n", kFiles, now_ms() - t0);
   }
 
-  int wx_argc = 1;
-  char* wx_argv[] = {argv[0], nullptr};
-  setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(wx_argc, wx_argv)) {
-    fprintf(stderr, "no display\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  delete wxLog::SetActiveTarget(new wxLogStderr);
+  if (!pvx_bench::start_toolkit(argv[0])) return 1;
   wxXmlResource::Get()->InitAllHandlers();
   RegisterPaneXmlHandlers();
   if (!wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc")) return 1;

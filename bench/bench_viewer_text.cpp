@@ -23,6 +23,7 @@
 #include <wx/wfstream.h>
 
 #include "bench/bench_util.h"
+#include "bench/bench_wx.h"
 #include "core/module.h"
 #include "core/options.h"
 #include "viewers/textsearch.h"
@@ -83,12 +84,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
     return 2;
   }
-  if (!getenv("DISPLAY")) {
-    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
-    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
-    perror("running on a headless display");
-    return 1;
-  }
+  if (!pvx_bench::ensure_display(argv)) return 1;
   const std::string small = std::string(argv[1]) + "/viewer-1mib.txt";
   const std::string large = std::string(argv[1]) + "/viewer-1gib.txt";
   if (!make_text(small, int64_t(1) << 20) || !make_text(large, int64_t(1) << 30)) {
@@ -96,16 +92,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int wx_argc = 1;
-  char* wx_argv[] = {argv[0], nullptr};
-  setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(wx_argc, wx_argv)) {
-    fprintf(stderr, "no display\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  delete wxLog::SetActiveTarget(new wxLogStderr);
+  if (!pvx_bench::start_toolkit(argv[0])) return 1;
   auto* module = new wxOrviskModule;
   module->m_options = new COptions;
   delete wxConfigBase::Set(nullptr);
