@@ -87,6 +87,9 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
     }
     if (m_owner) m_owner->ApplyAccelerators();
     SwitchWindows();
+    // The keys go to the viewer now: the focused pane was hidden, and a
+    // window cannot take the focus before it is shown.
+    if (wxWindow* window = m_viewer->GetWindow()) window->SetFocus();
     return;
   }
 
