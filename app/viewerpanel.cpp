@@ -111,8 +111,13 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
   if (m_owner) m_owner->ApplyAccelerators();
   SwitchWindows();
   if (m_owner) {
-    if (CPane* pane = m_owner->GetActivePane()) pane->UpdateCaption();
-    if (CPanel* panel = m_owner->GetPanel()) panel->SetFocus();
+    // The keys go back to the pane the viewer was opened from.
+    CPane* pane = m_owner->GetActivePane();
+    if (pane) pane->UpdateCaption();
+    if (pane && pane->GetViewWindow())
+      pane->GetViewWindow()->SetFocus();
+    else if (CPanel* panel = m_owner->GetPanel())
+      panel->SetFocus();
   }
 }
 

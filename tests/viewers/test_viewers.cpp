@@ -101,10 +101,18 @@ class ViewersTest : public FramesTest {
     return dynamic_cast<T*>(frame->GetViewerPanel()->GetViewer());
   }
 
+  // Esc closes the viewer (its keys had the focus) and the keys go back to
+  // the pane the viewer came from.
   void CloseWithEscape(CSDIFrame* frame) {
+    wxWindow* viewer = frame->GetViewerPanel()->GetViewer()->GetWindow();
+    EXPECT_TRUE(PumpUntil([&] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return focus && (focus == viewer || viewer->IsDescendant(focus));
+    }));
     pvx_test::PressKey(WXK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
     EXPECT_TRUE(frame->GetPanel()->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return pane_->IsFocusedView(); }));
   }
 
   static wxString FirstRow(TextWindow* viewer) {
