@@ -15,6 +15,7 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/dcclient.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -35,19 +36,26 @@ using pvx_bench::run_quiet;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
+// A text file of about `bytes` bytes (whole lines) whose last line holds the
+// word searched for; one left by an earlier run is used again.
 bool make_text(const std::string& path, int64_t bytes) {
+  const int64_t body = bytes - 64;
   struct stat s;
-  if (stat(path.c_str(), &s) == 0 && s.st_size >= bytes) return true;
+  if (stat(path.c_str(), &s) == 0 && s.st_size >= body - 4096 && s.st_size <= bytes) return true;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::string block;
   for (int i = 0; block.size() < (1 << 20); ++i)
     block += "line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog\n";
   int64_t written = 0;
-  while (written + int64_t(block.size()) <= bytes - 64) {
-    out.write(block.data(), std::streamsize(block.size()));
-    written += int64_t(block.size());
+  while (written < body) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(int64_t(block.size()), body - written));
+    const size_t lineEnd = block.rfind('\n', n - 1);
+    if (lineEnd == std::string::npos) break;
+    n = lineEnd + 1;
+    out.write(block.data(), std::streamsize(n));
+    written += int64_t(n);
   }
   out << "the last line holds the zebra\n";
   return bool(out);
@@ -72,8 +80,10 @@ double open_and_paint(TextWindow* window, const std::string& path) {
   const double t0 = now_ms();
   std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
   if (!window->LoadStream(stream, wxString::FromUTF8(path), nullptr)) return -1;
-  window->GetCanvas()->Refresh();
-  window->GetCanvas()->Update();
+  // The screen is drawn here and now: a refresh would only ask the display
+  // server for a paint that may come after the clock stopped.
+  wxClientDC dc(window->GetCanvas());
+  window->GetCanvas()->Draw(dc);
   return now_ms() - t0;
 }
 
