@@ -145,15 +145,11 @@ bool HexWindow::AttachHexStream(const wxString& path, std::unique_ptr<wxInputStr
 }
 
 bool HexWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  wxString path;
-  std::unique_ptr<wxInputStream> stream;
-  ViewerFileInfo info;
-  if (!OpenViewerDiskFile(parent ? parent : this, fileName, path, stream, info) ||
-      !AttachHexStream(path, stream, &info))
-    return false;
-  AddToViewerHistory(CLASSINFO(HexDocument), path);
-  UpdateTitle();
-  return true;
+  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(HexDocument),
+                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                                   const ViewerFileInfo* info) {
+                              return AttachHexStream(path, stream, info);
+                            });
 }
 
 int HexWindow::CreateKeyBar() {

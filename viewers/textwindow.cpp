@@ -527,15 +527,11 @@ bool TextWindow::LoadStream(std::unique_ptr<wxInputStream>& stream, const wxStri
 }
 
 bool TextWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  wxString path;
-  std::unique_ptr<wxInputStream> stream;
-  ViewerFileInfo info;
-  if (!OpenViewerDiskFile(parent ? parent : this, fileName, path, stream, info) ||
-      !LoadStream(stream, path, &info))
-    return false;
-  AddToViewerHistory(CLASSINFO(TextDoc), path);
-  UpdateTitle();
-  return true;
+  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(TextDoc),
+                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                                   const ViewerFileInfo* info) {
+                              return LoadStream(stream, path, info);
+                            });
 }
 
 int TextWindow::CreateKeyBar() {

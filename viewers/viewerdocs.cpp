@@ -134,9 +134,9 @@ void SetViewerDocumentPath(wxDocument* document, const wxString& path) {
   document->SetTitle(slash == wxString::npos ? path : path.substr(slash + 1));
 }
 
-bool OpenViewerDiskFile(wxWindow* parent, const wxString& fileName, wxString& path,
-                        std::unique_ptr<wxInputStream>& stream, ViewerFileInfo& info) {
-  path = fileName;
+bool OpenViewerDiskFile(wxViewerWindow* viewer, wxWindow* parent, const wxString& fileName,
+                        wxClassInfo* docClass, const ViewerStreamLoader& load) {
+  wxString path = fileName;
   if (path.empty()) {
     path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
                           wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
@@ -144,14 +144,14 @@ bool OpenViewerDiskFile(wxWindow* parent, const wxString& fileName, wxString& pa
     if (path.empty()) return false;
   }
   auto* file = new wxFileInputStream(path);
-  stream.reset(file);
-  if (!file->IsOk()) {
-    stream.reset();
-    return false;
-  }
-  info = ViewerFileInfo();
+  std::unique_ptr<wxInputStream> stream(file);
+  if (!file->IsOk()) return false;
+  ViewerFileInfo info;
   info.name = path.AfterLast('/');
   info.size = stream->GetLength();
+  if (!load(path, stream, &info)) return false;
+  AddToViewerHistory(docClass, path);
+  viewer->UpdateTitle();
   return true;
 }
 

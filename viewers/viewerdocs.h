@@ -110,11 +110,15 @@ void ReleaseViewerDocument(wxViewerWindow* viewer);
 // The document shows the file: its full path as the file name, its name as
 // the title.
 void SetViewerDocumentPath(wxDocument* document, const wxString& path);
-// Opens a disk file for a viewer's File > Open and recent files (an empty
-// name asks with the open dialog): the stream and the file's facts; false
-// when cancelled or the file cannot be read.
-bool OpenViewerDiskFile(wxWindow* parent, const wxString& fileName, wxString& path,
-                        std::unique_ptr<wxInputStream>& stream, ViewerFileInfo& info);
+// A viewer's File > Open and recent files: the disk file (an empty name asks
+// with the open dialog) is given to `load` with its facts; once loaded it
+// joins the recent files of the template of the document class and the
+// title follows. False when cancelled or the file cannot be read or loaded.
+typedef std::function<bool(const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                           const ViewerFileInfo* info)>
+    ViewerStreamLoader;
+bool OpenViewerDiskFile(wxViewerWindow* viewer, wxWindow* parent, const wxString& fileName,
+                        wxClassInfo* docClass, const ViewerStreamLoader& load);
 // Adds the path to the recent files of the template of the document class.
 void AddToViewerHistory(wxClassInfo* docClass, const wxString& path);
 

@@ -9,6 +9,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/fdrepdlg.h>
+#include <wx/filehistory.h>
 
 #include "archive/archive_drivers.h"
 #include "filesystem/enabled_drivers.h"
@@ -351,4 +352,35 @@ TEST_F(ViewersTest, MembersOfAnArchiveAreViewedAndHandedOver) {
   EXPECT_NE(copy.find("/ExtEditor-"), std::string::npos) << copy;
   EXPECT_EQ(copy.substr(copy.rfind('/')), "/inner.txt");
   EXPECT_EQ(pvx_test::read_file(copy), "packed text\n");
+}
+
+// A shown viewer opens another disk file itself (its File > Open and recent
+// files): the file replaces the one shown and joins that viewer's recent
+// files; a file that cannot be read leaves the shown one alone.
+TEST_F(ViewersTest, AViewerOpensAnotherFileItself) {
+  pvx_test::write_file(root_ + "/one.txt", "first file\n");
+  pvx_test::write_file(root_ + "/two.txt", "second file\n");
+  pvx_test::write_file(root_ + "/three.bin", std::string("\x00\x01\x02\xFF\x00", 5));
+  CSDIFrame* frame = Open();
+  PressOn("one.txt", WXK_F3);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->OpenFile(nullptr, wxString::FromUTF8(root_ + "/two.txt")));
+  EXPECT_EQ(FirstRow(viewer), "second file");
+  EXPECT_EQ(frame->GetTitle().BeforeFirst('-').Trim(), "two.txt") << frame->GetTitle();
+  wxFileHistory& texts = FindViewerTemplate(CLASSINFO(TextDoc))->GetHistory();
+  ASSERT_GE(texts.GetCount(), 1u);
+  EXPECT_EQ(texts.GetHistoryFile(0), wxString::FromUTF8(root_ + "/two.txt"));
+  EXPECT_FALSE(viewer->OpenFile(nullptr, wxString::FromUTF8(root_ + "/missing.txt")));
+  EXPECT_EQ(FirstRow(viewer), "second file");
+  CloseWithEscape(frame);
+
+  PressOn("three.bin", WXK_F3);
+  auto* hex = Shown<HexWindow>(frame);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_TRUE(hex->OpenFile(nullptr, wxString::FromUTF8(root_ + "/one.txt")));
+  EXPECT_TRUE(hex->GetLine(0).EndsWith("first fi le.")) << hex->GetLine(0);
+  EXPECT_EQ(FindViewerTemplate(CLASSINFO(HexDocument))->GetHistory().GetHistoryFile(0),
+            wxString::FromUTF8(root_ + "/one.txt"));
+  CloseWithEscape(frame);
 }
