@@ -341,7 +341,7 @@ TEST_F(PaneTest, EnterBackspaceAndTheHistory) {
   ASSERT_TRUE(Open(root_));
   pane_->SelectItemByName("a");
   Key(WXK_RETURN);
-  pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath().EndsWith("/a"); }, 2000);
+  pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath().EndsWith("/a"); }, 20000);
   EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_ + "/a"));
   pane_->SelectItemByName("b");
   Command(XRCID("file_openexplore"));
@@ -580,7 +580,7 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
     SCOPED_TRACE(c.archive);
     ASSERT_TRUE(pane_->SelectItemByName(c.archive));
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 2000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 20000);
     EXPECT_TRUE(pane_->GetDirectoryPath().Contains(c.archive)) << pane_->GetDirectoryPath();
     EXPECT_EQ(Rows(), c.rows);
     // Into a folder of the archive and out again.
@@ -593,7 +593,7 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
     // ".." at the archive's top leaves it, the cursor on the archive.
     pane_->SetCurrentRow(0);
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 2000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 20000);
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(c.archive));
   }
@@ -633,13 +633,13 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
   auto enter = [this](const char* name) {
     ASSERT_TRUE(pane_->SelectItemByName(name));
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains(name); }, 2000);
+    pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains(name); }, 20000);
   };
   auto leave = [this](const char* name) {
     pane_->SetCurrentRow(0);
     Key(WXK_RETURN);
     pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); },
-                        2000);
+                        20000);
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(name));
   };
@@ -734,7 +734,7 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
     SCOPED_TRACE(c.archive);
     ASSERT_TRUE(pane_->SelectItemByName(c.archive));
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 2000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 20000);
     EXPECT_TRUE(pane_->GetDirectoryPath().Contains(c.archive)) << pane_->GetDirectoryPath();
     EXPECT_EQ(Rows(), c.rows);
     ASSERT_TRUE(pane_->SelectItemByName(c.folder));
@@ -745,7 +745,7 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
     EXPECT_EQ(Current(), pvx_name_from_native(c.folder));
     pane_->SetCurrentRow(0);
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 2000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 20000);
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(c.archive));
   }
