@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_update.h"
 #include "archive/archive_util.h"
 #include "archive/tar_archive.h"
 #include "filesystem/vfs_driver.h"
@@ -40,6 +41,8 @@ struct tar_state {
   std::set<std::string> folders;  // made in a writer, without a trailing '/'
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
+  size_t left_out = 0;             // members the listing could not take
+  bool special = false;            // links or sparse members: no plain copy keeps them
 };
 
 tar_state* state_of(vfs_fs* fs) { return static_cast<tar_state*>(fs->driver_data); }
@@ -70,12 +73,18 @@ int load_tree(vfs_fs* fs) {
   int more;
   for (more = tar_reader_first(s->reader, &m); more == 0; more = tar_reader_next(s->reader, &m)) {
     std::wstring name;
-    if (m.type == TAR_CHAR_DEVICE || m.type == TAR_BLOCK_DEVICE || m.type == TAR_FIFO) continue;
-    if (!m.name_ok || !member_path(m.name, &name)) {
-      if (!m.name.empty() && m.name != "./" && m.name != ".")
-        vfs_fs_set_error(fs, L"member name refused: %ls", pvx_name_from_native(m.name.c_str()).c_str());
+    if (m.type == TAR_CHAR_DEVICE || m.type == TAR_BLOCK_DEVICE || m.type == TAR_FIFO) {
+      s->left_out++;
       continue;
     }
+    if (!m.name_ok || !member_path(m.name, &name)) {
+      if (!m.name.empty() && m.name != "./" && m.name != ".") {
+        vfs_fs_set_error(fs, L"member name refused: %ls", pvx_name_from_native(m.name.c_str()).c_str());
+        s->left_out++;
+      }
+      continue;
+    }
+    if (m.type == TAR_SYMLINK || m.type == TAR_HARD_LINK || m.sparse) s->special = true;
     std::memset(&entry, 0, sizeof(vfs_entry_fields));
     tar_locator where{m.data_offset, m.size, !m.sparse};
     uint32_t kind = 0x8000;
@@ -106,13 +115,17 @@ int load_tree(vfs_fs* fs) {
     if (index < 0) {
       if (errno == ENOMEM) return -1;
       vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      s->left_out++;
       continue;
     }
     if (s->locators.size() < s->tree->count) s->locators.resize(s->tree->count, tar_locator{0, 0, false});
     s->locators[index] = where;
     if (kind == 0x8000) fs->total_size += where.size;
   }
-  if (more < 0) vfs_fs_set_error(fs, L"%ls", tar_reader_error(s->reader).c_str());
+  if (more < 0) {
+    vfs_fs_set_error(fs, L"%ls", tar_reader_error(s->reader).c_str());
+    s->left_out++;
+  }
   return 0;
 }
 
@@ -292,6 +305,7 @@ vfs_file* tar_detach(vfs_fs** fs_pointer) {
   vfs_fs* fs = *fs_pointer;
   *fs_pointer = nullptr;
   if (!fs) return nullptr;
+  if (!state_of(fs)->writer) archive_update_end(fs);
   std::unique_ptr<tar_state> s(state_of(fs));
   vfs_file* container = s->container;
   if (s->writer) {
@@ -356,11 +370,91 @@ vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
   return fs;
 }
 
-int tar_is_read_only(vfs_fs* fs) { return state_of(fs)->writer ? 0 : 1; }
+// ---------------------------------------------------------------------------
+// A reader changed in a pane: the changes are held and written as a whole
+// new archive (archive/archive_update.h); these are the reader's own
+// operations the update reads through.
+
+int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
+  if (!path || !*path) return vfs_fs_stat_root(fs, out);
+  tar_state* s = state_of(fs);
+  if (load_tree(fs) != 0) return -1;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0) return -1;
+  if (out) vfs_tree_get_entry(s->tree, node, out);
+  return 0;
+}
+
+vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
+  tar_state* s = state_of(fs);
+  if (load_tree(fs) != 0) return nullptr;
+  vfs_find_callbacks callbacks;
+  vfs_tree_find_callbacks_init(s->tree, &callbacks);
+  return vfs_finder_from_callbacks(fs, path, &callbacks);
+}
+
+vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path);
+
+vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
+  if (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) {
+    errno = EROFS;
+    return nullptr;
+  }
+  return open_for_reading(fs, path);
+}
+
+// A new archive holds every member as it is only when all were listed and
+// all are plain files and folders (a link or a sparse member would come
+// out as a copy of its data).
+int reader_rewritable(vfs_fs* fs) {
+  tar_state* s = state_of(fs);
+  if (load_tree(fs) != 0) return 0;
+  if (s->left_out) {
+    vfs_fs_set_error(fs, L"the archive has members that cannot be listed; it is not changed");
+    return 0;
+  }
+  if (s->special) {
+    vfs_fs_set_error(fs, L"the archive has links or sparse members; it is not changed");
+    return 0;
+  }
+  return 1;
+}
+
+vfs_file* reader_container(vfs_fs* fs) { return state_of(fs)->container; }
+
+int reader_reopen(vfs_fs* fs) {
+  tar_state* s = state_of(fs);
+  if (!fs->parent) return -1;
+  vfs_file* fresh = fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
+  if (!fresh) return -1;
+  tar_reader* reader = tar_reader_open(&s->io, fresh);
+  if (!reader) {
+    fresh->ops->close(&fresh);
+    return -1;
+  }
+  tar_reader_close(&s->reader);
+  if (s->container) s->container->ops->close(&s->container);
+  s->container = fresh;
+  s->reader = reader;
+  vfs_tree_free(&s->tree);
+  s->locators.clear();
+  s->link_data.clear();
+  s->left_out = 0;
+  s->special = false;
+  return 0;
+}
+
+const archive_update_ops kReaderUpdate = {reader_stat,       reader_find_first, reader_open_file,
+                                          reader_rewritable, reader_container,  reader_reopen};
+
+int tar_is_read_only(vfs_fs* fs) {
+  return state_of(fs)->writer ? 0 : archive_update_is_read_only(fs, &kReaderUpdate);
+}
 
 int tar_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
   tar_state* s = state_of(fs);
-  if (!s->writer || !path || !*path || s->writing) return -1;
+  if (!s->writer) return archive_update_mkdir(fs, &kReaderUpdate, path, time);
+  if (!path || !*path || s->writing) return -1;
   std::string name = pvx_name_to_native(path);
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -380,12 +474,23 @@ int tar_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
 // A member written into a new archive cannot be taken out of the stream
 // again: asked to remove one (the copy engine does so with a target it could
 // not fill), the writer gives the whole archive up instead, so that no
-// archive with a short member is ever kept. Readers remove nothing.
-int tar_remove(vfs_fs* fs, const wchar_t*) {
+// archive with a short member is ever kept. A reader holds the removal
+// until its changes are written.
+int tar_remove(vfs_fs* fs, const wchar_t* path) {
   tar_state* s = state_of(fs);
-  if (s->writer) s->failed = true;
+  if (!s->writer) return archive_update_remove(fs, &kReaderUpdate, path);
+  s->failed = true;
   errno = ENOTSUP;
   return -1;
+}
+
+// Only a reader renames: a writer's members are already in the stream.
+int tar_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
+  if (state_of(fs)->writer) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  return archive_update_rename(fs, &kReaderUpdate, old_path, new_path);
 }
 
 int tar_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
@@ -403,19 +508,12 @@ int tar_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
     }
     return 0;
   }
-  if (load_tree(fs) != 0) return -1;
-  int32_t node = vfs_tree_find(s->tree, path);
-  if (node < 0) return -1;
-  if (out) vfs_tree_get_entry(s->tree, node, out);
-  return 0;
+  return archive_update_stat(fs, &kReaderUpdate, path, out);
 }
 
 vfs_finder* tar_find_first(vfs_fs* fs, const wchar_t* path) {
-  tar_state* s = state_of(fs);
-  if (s->writer || load_tree(fs) != 0) return nullptr;
-  vfs_find_callbacks callbacks;
-  vfs_tree_find_callbacks_init(s->tree, &callbacks);
-  return vfs_finder_from_callbacks(fs, path, &callbacks);
+  if (state_of(fs)->writer) return nullptr;
+  return archive_update_find_first(fs, &kReaderUpdate, path);
 }
 
 int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs, uint64_t* files) {
@@ -430,16 +528,9 @@ int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* 
   return 0;
 }
 
-vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
-  if (!path || !*path) return nullptr;
+vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   tar_state* s = state_of(fs);
-  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
-  if (write != (s->writer != nullptr)) {
-    errno = write ? EROFS : EBADF;
-    return nullptr;
-  }
-  if (write) return open_for_writing(fs, path, entry);
-  if (load_tree(fs) != 0) return nullptr;
+  if (!path || !*path || load_tree(fs) != 0) return nullptr;
   int32_t node = vfs_tree_find(s->tree, path);
   if (node < 0 || (s->tree->nodes[node].st.mode & 0xF000) == 0x4000) {
     errno = node < 0 ? ENOENT : EISDIR;
@@ -461,6 +552,19 @@ vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vf
   return f;
 }
 
+vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
+  if (!path || !*path) return nullptr;
+  tar_state* s = state_of(fs);
+  if (s->writer) {
+    if (!(mode & (VFS_MODE_WRITE | VFS_MODE_CREATE))) {
+      errno = EBADF;
+      return nullptr;
+    }
+    return open_for_writing(fs, path, entry);
+  }
+  return archive_update_open_file(fs, &kReaderUpdate, path, mode, entry);
+}
+
 constexpr vfs_fs_type make_tar_type() {
   vfs_fs_type t = vfs_default_type();
   t.caps = 0x15;
@@ -474,6 +578,7 @@ constexpr vfs_fs_type make_tar_type() {
   t.is_read_only = tar_is_read_only;
   t.mkdir = tar_mkdir;
   t.remove = tar_remove;
+  t.rename = tar_rename;
   t.stat = tar_stat;
   t.find_first = tar_find_first;
   t.get_disk_space = tar_disk_space;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_update.h"
 #include "archive/archive_util.h"
 #include "archive/zip_archive.h"
 #include "filesystem/vfs_archive.h"
@@ -40,6 +41,8 @@ struct zip_state {
   std::set<std::wstring> folders;  // made in a writer, by folder_key
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
+  size_t left_out = 0;             // members the listing could not take
+  bool enciphered = false;         // a member needs a password
 };
 
 // A folder path as a writer remembers it: '/' separators, no trailing one,
@@ -73,8 +76,10 @@ int load_tree(vfs_fs* fs) {
     std::wstring name = info.name;
     if (!info.name_ok || name.size() >= VFS_MAX_NAME || !vfs_name_is_safe(name.c_str(), L'\\')) {
       vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      s->left_out++;
       continue;
     }
+    if (info.attributes & 0x100) s->enciphered = true;
     std::memset(&entry, 0, sizeof(vfs_entry_fields));
     entry.dos.attrib = info.attributes;
     entry.dos.time_create = entry.dos.time_access = entry.dos.time_write = info.time;
@@ -84,13 +89,17 @@ int load_tree(vfs_fs* fs) {
     if (index < 0) {
       if (errno == ENOMEM) return -1;
       vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      s->left_out++;
       continue;
     }
     if (s->locators.size() < s->tree->count) s->locators.resize(s->tree->count, UINT64_MAX);
     s->locators[index] = info.locator;
     if (!info.is_dir) fs->total_size += info.size;
   }
-  if (more < 0) vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+  if (more < 0) {
+    vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+    s->left_out++;
+  }
   return 0;
 }
 
@@ -374,6 +383,7 @@ vfs_file* zip_detach(vfs_fs** fs_pointer) {
   vfs_fs* fs = *fs_pointer;
   *fs_pointer = nullptr;
   if (!fs) return nullptr;
+  if (!state_of(fs)->writer) archive_update_end(fs);
   std::unique_ptr<zip_state> s(state_of(fs));
   vfs_file* container = s->container;
   if (s->writer) {
@@ -437,7 +447,82 @@ vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
   return fs;
 }
 
-int zip_is_read_only(vfs_fs* fs) { return state_of(fs)->writer ? 0 : 1; }
+// ---------------------------------------------------------------------------
+// A reader changed in a pane: the changes are held and written as a whole
+// new archive (archive/archive_update.h); these are the reader's own
+// operations the update reads through.
+
+int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
+  if (!path || !*path) return vfs_fs_stat_root(fs, out);
+  zip_state* s = state_of(fs);
+  if (load_tree(fs) != 0) return -1;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0) return -1;
+  if (out) vfs_tree_get_entry(s->tree, node, out);
+  return 0;
+}
+
+vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
+  zip_state* s = state_of(fs);
+  if (load_tree(fs) != 0) return nullptr;
+  vfs_find_callbacks callbacks;
+  vfs_tree_find_callbacks_init(s->tree, &callbacks);
+  return vfs_finder_from_callbacks(fs, path, &callbacks);
+}
+
+vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
+  if (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) {
+    errno = EROFS;
+    return nullptr;
+  }
+  return open_for_reading(fs, path);
+}
+
+// A new archive holds every member as it is only when all were listed and
+// none needs a password (the writer could not encipher it again).
+int reader_rewritable(vfs_fs* fs) {
+  zip_state* s = state_of(fs);
+  if (load_tree(fs) != 0) return 0;
+  if (s->left_out) {
+    vfs_fs_set_error(fs, L"the archive has members that cannot be listed; it is not changed");
+    return 0;
+  }
+  if (s->enciphered) {
+    vfs_fs_set_error(fs, L"the archive has enciphered members; it is not changed");
+    return 0;
+  }
+  return 1;
+}
+
+vfs_file* reader_container(vfs_fs* fs) { return state_of(fs)->container; }
+
+int reader_reopen(vfs_fs* fs) {
+  zip_state* s = state_of(fs);
+  if (s->open_member || !fs->parent) return -1;
+  vfs_file* fresh = fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
+  if (!fresh) return -1;
+  zip_reader* reader = zip_reader_open(&s->io, fresh);
+  if (!reader) {
+    fresh->ops->close(&fresh);
+    return -1;
+  }
+  zip_reader_close(&s->reader);
+  if (s->container) s->container->ops->close(&s->container);
+  s->container = fresh;
+  s->reader = reader;
+  vfs_tree_free(&s->tree);
+  s->locators.clear();
+  s->left_out = 0;
+  s->enciphered = false;
+  return 0;
+}
+
+const archive_update_ops kReaderUpdate = {reader_stat,       reader_find_first, reader_open_file,
+                                          reader_rewritable, reader_container,  reader_reopen};
+
+int zip_is_read_only(vfs_fs* fs) {
+  return state_of(fs)->writer ? 0 : archive_update_is_read_only(fs, &kReaderUpdate);
+}
 
 // Every member is read whole and its CRC compared.
 int zip_check_integrity(vfs_fs* fs) {
@@ -464,7 +549,8 @@ int zip_check_integrity(vfs_fs* fs) {
 
 int zip_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
   zip_state* s = state_of(fs);
-  if (!s->writer || !path || !*path || s->open_member) return -1;
+  if (!s->writer) return archive_update_mkdir(fs, &kReaderUpdate, path, time);
+  if (!path || !*path || s->open_member) return -1;
   std::wstring name = path;
   for (wchar_t& c : name)
     if (c == L'\\') c = L'/';
@@ -486,12 +572,23 @@ int zip_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
 // A member written into a new archive cannot be taken out of the stream
 // again: asked to remove one (the copy engine does so with a target it could
 // not fill), the writer gives the whole archive up instead, so that no
-// archive with a short member is ever kept. Readers remove nothing.
-int zip_remove(vfs_fs* fs, const wchar_t*) {
+// archive with a short member is ever kept. A reader holds the removal
+// until its changes are written.
+int zip_remove(vfs_fs* fs, const wchar_t* path) {
   zip_state* s = state_of(fs);
-  if (s->writer) s->failed = true;
+  if (!s->writer) return archive_update_remove(fs, &kReaderUpdate, path);
+  s->failed = true;
   errno = ENOTSUP;
   return -1;
+}
+
+// Only a reader renames: a writer's members are already in the stream.
+int zip_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
+  if (state_of(fs)->writer) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  return archive_update_rename(fs, &kReaderUpdate, old_path, new_path);
 }
 
 int zip_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
@@ -509,19 +606,12 @@ int zip_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
     }
     return 0;
   }
-  if (load_tree(fs) != 0) return -1;
-  int32_t node = vfs_tree_find(s->tree, path);
-  if (node < 0) return -1;
-  if (out) vfs_tree_get_entry(s->tree, node, out);
-  return 0;
+  return archive_update_stat(fs, &kReaderUpdate, path, out);
 }
 
 vfs_finder* zip_find_first(vfs_fs* fs, const wchar_t* path) {
-  zip_state* s = state_of(fs);
-  if (s->writer || load_tree(fs) != 0) return nullptr;
-  vfs_find_callbacks callbacks;
-  vfs_tree_find_callbacks_init(s->tree, &callbacks);
-  return vfs_finder_from_callbacks(fs, path, &callbacks);
+  if (state_of(fs)->writer) return nullptr;
+  return archive_update_find_first(fs, &kReaderUpdate, path);
 }
 
 int zip_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,
@@ -587,16 +677,11 @@ int zip_extract_all(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir, vfs_c
 vfs_file* zip_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
   if (!path || !*path) return nullptr;
   zip_state* s = state_of(fs);
-  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
   if (s->writer) {
     if ((mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != (VFS_MODE_WRITE | VFS_MODE_CREATE)) return nullptr;
     return open_for_writing(fs, path, entry);
   }
-  if (write) {
-    errno = EROFS;
-    return nullptr;
-  }
-  return open_for_reading(fs, path);
+  return archive_update_open_file(fs, &kReaderUpdate, path, mode, entry);
 }
 
 // Every central-directory entry as a row, in the directory's order; entries
@@ -654,6 +739,7 @@ constexpr vfs_fs_type make_zip_type() {
   t.check_integrity = zip_check_integrity;
   t.mkdir = zip_mkdir;
   t.remove = zip_remove;
+  t.rename = zip_rename;
   t.stat = zip_stat;
   t.find_first = zip_find_first;
   t.get_disk_space = zip_disk_space;

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/msgdlg.h>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_update.h"
 #include "core/coreutils.h"
 #include "core/descriptions.h"
 #include "core/fsclasses.h"
@@ -73,6 +75,9 @@ struct CopyContext {
   wchar_t separator = L'/';
   void* buffer = nullptr;
   uint64_t bufferSize = 0;
+  // The sources of a move into an archive: removed once the archive is
+  // written, never before.
+  std::vector<std::pair<vfs_fs*, std::wstring>> heldSources{};
 };
 
 CopyContext* Context(void* user) { return static_cast<CopyContext*>(user); }
@@ -178,6 +183,35 @@ int MoveEngineRemoveSource(vfs_fs* source, const wchar_t* sourcePath, void* user
         return 0;
       },
       0);
+}
+
+int MoveEngineHoldSource(vfs_fs* source, const wchar_t* sourcePath, void* user) {
+  Context(user)->heldSources.emplace_back(source, sourcePath);
+  return 1;
+}
+
+// The archive file a file system reads, as the user knows it.
+std::wstring ArchiveName(vfs_fs* fs) {
+  return fs->parent ? FullPath(fs->parent, fs->root_path, vfs_fs_separator(fs->parent))
+                    : std::wstring(fs->root_path);
+}
+
+// Writes what an archive changed by the run holds (archive/archive_update.h):
+// a whole new archive that replaces the old one. A failure is told to the
+// user and fails the run.
+bool CommitArchive(CFileDialog* dialog, CFileOpRun* run, vfs_fs* fs) {
+  if (!fs || !archive_update_pending(fs)) return true;
+  if (archive_update_commit(fs) == 0) return true;
+  std::wstring name = ArchiveName(fs);
+  std::wstring why = vfs_fs_error(fs);
+  run->Ask(
+      [&]() -> int {
+        MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, _("%s was not changed:\n%s"), wxString(name),
+                         wxString(why));
+        return 0;
+      },
+      0);
+  return false;
 }
 
 int CopyEngineOpenError(vfs_fs* fs, const wchar_t* path, vfs_copy_options* options) {
@@ -356,20 +390,24 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
   job.options.buffer_size = buffer.size();
   job.options.progress = CopyEngineBytesCopied;
   job.options.before_copy = CopyEngineFileStarted;
-  if (op.kind == FILEOP_MOVE) job.options.after_source = MoveEngineRemoveSource;
   job.options.user = &c;
   job.options.error = CopyEngineOpenError;
   job.overwrite_prompt = CopyEngineConfirmOverwrite;
 
   vfs_fs* tfs = op.target->fs;
   vfs_fs* sfs = op.source->fs;
+  // What is copied into an archive is written there only at the end: the
+  // sources of a move wait for that.
+  const bool holdSources = !vfs_fs_is_host(tfs) && tfs->type != g_vfsDrivers[VFS_ROW_FTP].type;
+  if (op.kind == FILEOP_MOVE)
+    job.options.after_source = holdSources ? MoveEngineHoldSource : MoveEngineRemoveSource;
   if (op.kind == FILEOP_COMPRESS && tfs->type->pack) {
     if (!tfs->type->pack(tfs, sfs, op.source->path, op.nodes, &job)) dialog->SetFailed();
     return;
   }
   if (op.kind == FILEOP_DECOMPRESS && sfs->type->extract_all) {
     sfs->type->extract_all(sfs, tfs, op.target->path, &job);
-    if (job.failures || !run->IsRunning()) dialog->SetFailed();
+    if (!CommitArchive(dialog, run, tfs) || job.failures || !run->IsRunning()) dialog->SetFailed();
     return;
   }
   if (op.kind == FILEOP_MOVE) c.sameRoot = MoveIsRename(op.source, op.target);
@@ -399,8 +437,22 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
       job.same_entry = 1;
   }
   const wchar_t* name = op.targetText.empty() ? nullptr : op.targetText.wc_str();
-  if (!vfs_copy_selection(op.target, name, op.source, nodes, &job, c.sameRoot ? 1 : 0))
-    dialog->SetFailed();
+  bool ok = vfs_copy_selection(op.target, name, op.source, nodes, &job, c.sameRoot ? 1 : 0) != 0;
+  // Even a cancelled run keeps the files it copied whole: the archive they
+  // went into is written, then the sources of a move go, then the archive
+  // a move took them out of is written.
+  if (!CommitArchive(dialog, run, tfs)) {
+    ok = false;
+    c.heldSources.clear();
+  }
+  for (const auto& [fs, path] : c.heldSources) {
+    if (!MoveEngineRemoveSource(fs, path.c_str(), &c)) {
+      ok = false;
+      break;
+    }
+  }
+  if (op.kind == FILEOP_MOVE && sfs != tfs && !CommitArchive(dialog, run, sfs)) ok = false;
+  if (!ok) dialog->SetFailed();
 }
 
 void ExecuteDelete(CFileDialog* dialog, CFileOpRun* run, FileOperation& op, int method) {
@@ -417,7 +469,10 @@ void ExecuteDelete(CFileDialog* dialog, CFileOpRun* run, FileOperation& op, int 
   job.on_error = DeleteEngineError;
   job.confirm_permanent = DeleteEngineConfirmPermanent;
   job.user = &d;
-  if (!vfs_dir_delete_tree(op.source, op.nodes, &job) || !run->IsRunning()) dialog->SetFailed();
+  bool ok = vfs_dir_delete_tree(op.source, op.nodes, &job) && run->IsRunning();
+  // Removals inside an archive are written as a whole new archive.
+  if (!CommitArchive(dialog, run, op.source->fs)) ok = false;
+  if (!ok) dialog->SetFailed();
 }
 
 }  // namespace
@@ -511,6 +566,13 @@ int DispatchFileOperation(CFileSystemDir* folder, FileOperation& op) {
       // A failed rename is a failure: the pane keeps its marks and names.
       if (!joined || !folder->Rename(from, wxString(to))) {
         MessageBoxPrintf(op.dialog, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+        return FILEOP_FAILED;
+      }
+      // A rename inside an archive is written as a whole new archive.
+      vfs_fs* fs = folder->GetHandle()->fs;
+      if (archive_update_pending(fs) && archive_update_commit(fs) != 0) {
+        MessageBoxPrintf(op.dialog, wxOK | wxICON_ERROR, _("%s was not changed:\n%s"),
+                         wxString(ArchiveName(fs)), wxString(vfs_fs_error(fs)));
         return FILEOP_FAILED;
       }
       return FILEOP_DONE;

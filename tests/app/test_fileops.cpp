@@ -5,153 +5,20 @@
 // cancel) are answered by pressing their buttons. The trees on the disk are
 // compared afterwards.
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <signal.h>
 
-#include <map>
-#include <string>
-
-#include <wx/combobox.h>
-#include <wx/timer.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
-#include <wx/eventfilter.h>
 
-#include "archive/archive_drivers.h"
-#include "fileops/confirm.h"
-#include "fileops/filedialog.h"
 #include "fileops/packing.h"
-#include "fileops/register.h"
-#include "filesystem/enabled_drivers.h"
-#include "frames_fixture.h"
-#include "helpers/dialog_driver.h"
+#include "fileops_fixture.h"
 
 PVX_WX_TEST_APP();
 
-using namespace frames_test;
-using pvx_test::DialogDriver;
-using pvx_test::PressButton;
+using namespace fileops_test;
+using frames_test::Home;
 
 namespace {
-
-using Tree = std::map<std::string, std::string>;
-
-// Every file below the folder by relative path, with its bytes; folders as
-// "name/" with no bytes.
-Tree ReadTree(const std::string& root) {
-  const auto files = pvx_test::read_tree(root);
-  return Tree(files.begin(), files.end());
-}
-
-// The operation dialog is confirmed with its target as shown (or the given
-// text).
-DialogDriver::Action Confirm(const wxString& target = wxString()) {
-  return [target](wxDialog* dialog) {
-    if (!target.empty()) {
-      auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
-      if (combo) combo->SetValue(target);
-    }
-    PressButton(dialog, wxID_OK);
-  };
-}
-
-DialogDriver::Action Press(int id) {
-  return [id](wxDialog* dialog) {
-    if (!PressButton(dialog, id)) dialog->EndModal(wxID_CANCEL);
-  };
-}
-
-// Once a failed run has put the operation dialog back into its option view
-// (its OK button enabled again), closes it with Cancel.
-void CloseOptionViewLater(wxWindow* dialog) {
-  auto* timer = new wxTimer;
-  timer->Bind(wxEVT_TIMER, [dialog, timer](wxTimerEvent&) {
-    wxWindow* ok = dialog->FindWindow(wxID_OK);
-    auto* file = dynamic_cast<CFileDialog*>(dialog);
-    if (ok && ok->IsEnabled() && file && !file->GetRun()) {
-      timer->Stop();
-      wxTheApp->CallAfter([timer] { delete timer; });
-      PressButton(dialog, wxID_CANCEL);
-    }
-  });
-  timer->Start(20);
-}
-
-// Presses the button of a question, and then closes the operation dialog
-// (the question's parent) once the run has failed.
-DialogDriver::Action PressThenClose(int id) {
-  return [id](wxDialog* dialog) {
-    wxWindow* owner = dialog->GetParent();
-    PressButton(dialog, id);
-    if (owner) CloseOptionViewLater(owner);
-  };
-}
-
-class FileOpsTest : public FramesTest {
- protected:
-  static void SetUpTestSuite() {
-    FramesTest::SetUpTestSuite();
-    wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/fileops.xrc"));
-    RegisterFileOps();
-    archive_register_drivers();
-    for (int row : {VFS_ROW_ZIP, VFS_ROW_TAR, VFS_ROW_GZIP, VFS_ROW_BZIP})
-      EnableDriver(g_vfsDrivers[row].type);
-  }
-
-  void SetUp() override {
-    FramesTest::SetUp();
-    left_ = dir_.file("left");
-    right_ = dir_.file("right");
-    mkdir(left_.c_str(), 0755);
-    mkdir(right_.c_str(), 0755);
-    config_->Write("/Left/dir", wxString::FromUTF8(left_) + "|");
-    config_->Write("/Right/dir", wxString::FromUTF8(right_) + "|");
-    module_->m_options->words[OPT_CONFIRM_DELETE] = 1;
-  }
-
-  // The frame with the left pane active, both panes read anew.
-  CPane* Open() {
-    frame_ = MakeSdi();
-    pane_ = ActivateLeft(frame_);
-    EXPECT_NE(pane_, nullptr);
-    pvx_test::PumpUntil([this] { return pane_->HasHadFirstIdle(); });
-    Reread();
-    return pane_;
-  }
-
-  void Reread() {
-    pane_->Reread(true);
-    if (pane_->GetOtherPane()) pane_->GetOtherPane()->Reread(true);
-  }
-
-  // Marks the entries of the active pane by name (none: the cursor's).
-  void Mark(const std::vector<std::string>& names) {
-    pane_->SetAllMarks(false);
-    CListViewImpl* list = pane_->GetListView();
-    ASSERT_NE(list, nullptr);
-    for (const std::string& name : names) {
-      ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
-      list->SetMark(pane_->GetCurrentRow(), true);
-    }
-  }
-
-  bool Command(const char* name) { return Command(XRCID(name)); }
-  bool Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame_);
-    bool handled = frame_->GetEventHandler()->ProcessEvent(event);
-    Pump();
-    return handled;
-  }
-
-  std::string L(const std::string& name) const { return left_ + "/" + name; }
-  std::string R(const std::string& name) const { return right_ + "/" + name; }
-
-  std::string left_, right_;
-  CSDIFrame* frame_ = nullptr;
-  CPane* pane_ = nullptr;
-};
 
 // F5 and F6 as keys: a folder and a file are copied to the other pane with
 // their contents, then moved there; the moved sources are gone, nothing else
@@ -168,26 +35,10 @@ TEST_F(FileOpsTest, CopyAndMoveBetweenTwoDiskPanesByKey) {
   Pump();
   const Tree before = ReadTree(left_);
 
-  auto key = [](int code) {
-    struct KeyUps : wxEventFilter {
-      int ups = 0;
-      int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_KEY_UP) ++ups;
-        return Event_Skip;
-      }
-    } counter;
-    wxEvtHandler::AddFilter(&counter);
-    wxUIActionSimulator sim;
-    sim.Char(code);
-    pvx_test::PumpUntil([&counter] { return counter.ups > 0; }, 20000);
-    wxEvtHandler::RemoveFilter(&counter);
-    Pump();
-  };
-
   {
     DialogDriver driver;
     driver.Then(Confirm());
-    key(WXK_F5);
+    Key(WXK_F5);
     ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }, 20000));
     EXPECT_TRUE(driver.messages.empty());
   }
@@ -211,7 +62,7 @@ TEST_F(FileOpsTest, CopyAndMoveBetweenTwoDiskPanesByKey) {
     DialogDriver driver;
     driver.Then(Confirm());
     driver.Then(Press(wxID_YESTOALL));
-    key(WXK_F6);
+    Key(WXK_F6);
     ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 2; }, 20000));
   }
   Tree left = ReadTree(left_);
@@ -317,13 +168,6 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
   EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
 }
 
-// Runs a peer tool's command line on absolute paths; its exit status and
-// everything it printed.
-std::pair<int, std::string> RunTool(const std::string& command) {
-  pvx_test::RunResult result = pvx_test::run_in("/", command);
-  return {result.status, result.out + result.err};
-}
-
 // Chooses the archive type on the pack page as a click on the format
 // choice does, types the password when one is given, then confirms.
 DialogDriver::Action Pack(int type, const wxString& target, const wxString& password = wxString()) {
@@ -410,6 +254,31 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
     if (c.type == ARCHIVE_ZIP) EXPECT_EQ(unpacked, source);
     else EXPECT_EQ(unpacked.size(), 1u);
   }
+}
+
+// The ISO panel of the pack page: "Mount..." asks the main window for the
+// mount tool.
+TEST_F(FileOpsTest, IsoPanelOffersTheMountTool) {
+  pvx_test::write_file(L("notes.txt"), "notes\n");
+  Open();
+  Mark({"notes.txt"});
+  frames_test::TopWindowProbe mountTool(XRCID("disk_mount"));
+  DialogDriver driver;
+  driver.Then([&](wxDialog* dialog) {
+    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+    ASSERT_NE(radio, nullptr);
+    radio->SetSelection(ARCHIVE_ISO);
+    wxCommandEvent choose(wxEVT_RADIOBOX, radio->GetId());
+    choose.SetInt(ARCHIVE_ISO);
+    choose.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(choose);
+    PressButton(dialog, XRCID("mount"));
+    dialog->EndModal(wxID_CANCEL);
+  });
+  Command("file_compress");
+  EXPECT_EQ(driver.shown, 1);
+  Pump();
+  EXPECT_EQ(mountTool.hits, 1);
 }
 
 }  // namespace

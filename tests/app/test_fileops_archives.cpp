@@ -1,0 +1,330 @@
+// Copies and moves between a disk pane and a pane inside an archive, the way
+// a user does them: Enter goes into the archive, F5 or F6 starts the
+// operation, the dialog is confirmed. What arrives on the disk is compared
+// byte for byte; what arrives in an archive is checked by the format's own
+// tools.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "fileops_fixture.h"
+
+PVX_WX_TEST_APP();
+
+using namespace fileops_test;
+
+namespace {
+
+class FileOpsArchivesTest : public FileOpsTest {
+ protected:
+  static void SetUpTestSuite() {
+    FileOpsTest::SetUpTestSuite();
+    for (int row : {VFS_ROW_ISO, VFS_ROW_CAB, VFS_ROW_ARJ}) EnableDriver(g_vfsDrivers[row].type);
+  }
+
+  // Enter on the entry of the active pane: into the archive or folder.
+  void Enter(const std::string& name) {
+    ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
+    const wxString before = pane_->GetDirectoryPath();
+    Key(WXK_RETURN);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() != before; }, 5000))
+        << name;
+  }
+
+  // Enters the archive and the folders inside it, one Enter each.
+  void EnterAll(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      Enter(name);
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  // Starts the key's operation on the entry under the cursor of the active
+  // pane and confirms the dialog; the further dialogs get the actions.
+  int Run(int key, const std::string& name, std::vector<DialogDriver::Action> then = {}) {
+    pane_->SetAllMarks(false);
+    EXPECT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
+    DialogDriver driver;
+    driver.Then(Confirm());
+    for (auto& action : then) driver.Then(action);
+    Key(key);
+    pvx_test::PumpUntil([&] { return driver.shown == static_cast<int>(then.size()) + 1; }, 20000);
+    Pump();
+    return driver.shown;
+  }
+
+  // The member names of an archive as its tool lists them.
+  std::vector<std::string> Members(const std::string& command) {
+    auto [status, output] = RunTool(command);
+    EXPECT_EQ(status, 0) << output;
+    std::vector<std::string> names;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::vector<std::wstring> Rows(CPane* pane) {
+    std::vector<std::wstring> rows;
+    for (long row = 0; row < pane->GetRowCount(); ++row)
+      rows.push_back(pane->GetFullList()->OnGetItemText(row, 0).ToStdWstring());
+    return rows;
+  }
+};
+
+// Bytes no compressor shrinks: a short copy cannot hide in them.
+std::string Noise(size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+const std::string kData = Noise(300 * 1024);
+const std::string kText = "read me\n";
+
+// The same small tree as the source of every archive kind.
+void MakeSource(const std::string& src, bool flat) {
+  const std::string docs = flat ? src : src + "/docs";
+  mkdir(src.c_str(), 0755);
+  mkdir(docs.c_str(), 0755);
+  pvx_test::write_file(docs + "/data.bin", kData);
+  pvx_test::write_file(docs + "/readme.txt", kText);
+}
+
+// F5 on a member inside each kind of archive copies it to the other pane's
+// folder with every byte; a folder copied out of a zip keeps its tree. The
+// archives are made by the formats' own tools.
+TEST_F(FileOpsArchivesTest, F5CopiesAMemberOutOfEachKindOfArchive) {
+  for (const char* tool : {"zip", "tar", "xorriso", "gcab", "arj"})
+    ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
+  const std::string src = dir_.file("src"), flat = dir_.file("flat");
+  MakeSource(src, false);
+  MakeSource(flat, true);
+  const std::string make =
+      "cd " + src + " && zip -q -r " + L("a.zip") + " docs && tar -czf " + L("c.tar.gz") +
+      " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") + " . 2>/dev/null && cd " +
+      flat + " && gcab -c -z " + L("d.cab") + " data.bin readme.txt && arj a -y " + L("e.arj") +
+      " data.bin readme.txt >/dev/null";
+  auto [made, output] = RunTool(make);
+  ASSERT_EQ(made, 0) << output;
+  Open();
+  struct Case {
+    const char* what;
+    std::vector<std::string> enter;  // the archive, then folders inside it
+  } cases[] = {
+      {"zip", {"a.zip", "docs"}},
+      {"tar.gz", {"c.tar.gz", "c.tar", "docs"}},
+      {"iso", {"cd.iso", "docs"}},
+      {"cab", {"d.cab"}},
+      {"arj", {"e.arj"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Focus(pane_);
+    ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(left_), nullptr));
+    EnterAll(c.enter);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Run(WXK_F5, "data.bin"), 1);
+    EXPECT_EQ(pvx_test::read_file(R("data.bin")), kData);
+    EXPECT_EQ(ReadTree(right_).size(), 1u);
+    unlink(R("data.bin").c_str());
+  }
+  // A whole folder out of the zip.
+  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(left_), nullptr));
+  Enter("a.zip");
+  EXPECT_EQ(Run(WXK_F5, "docs"), 1);
+  EXPECT_EQ(ReadTree(right_), (Tree{{"docs/", ""}, {"docs/data.bin", kData}, {"docs/readme.txt", kText}}));
+}
+
+// F5 from a disk pane into a pane inside a zip and inside a tar: the new
+// files and folders are in the archive, the old members unchanged, and the
+// archive passes its own tool's test. A file copied onto a member of its
+// name replaces it after the question, without a second member of that name.
+TEST_F(FileOpsArchivesTest, F5CopiesIntoAZipAndATar) {
+  const std::string src = dir_.file("src");
+  MakeSource(src, false);
+  auto [made, output] = RunTool("cd " + src + " && zip -q -r " + R("a.zip") + " docs && tar -cf " +
+                                R("b.tar") + " docs");
+  ASSERT_EQ(made, 0) << output;
+  mkdir(L("new").c_str(), 0755);
+  pvx_test::write_file(L("new/inner.txt"), "inner\n");
+  pvx_test::write_file(L("readme.txt"), "a newer text\n");
+  std::string added;
+  for (int i = 0; added.size() < 50000; ++i) added += "line " + std::to_string(i) + "\n";
+  pvx_test::write_file(L("added.txt"), added);
+  Open();
+  CPane* left = pane_;
+  CPane* right = pane_->GetOtherPane();
+  ASSERT_NE(right, nullptr);
+  struct Case {
+    const char* archive;
+    std::string test, list, print;  // the peer's commands
+  } cases[] = {
+      {"a.zip", "unzip -t ", "zipinfo -1 ", "unzip -p "},
+      {"b.tar", "tar -tvf ", "tar -tf ", "tar -xOf "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const std::string archive = R(c.archive);
+    Focus(right);
+    ASSERT_TRUE(right->GoToDirectory(wxString::FromUTF8(right_), nullptr));
+    Enter(c.archive);
+    Enter("docs");
+    Focus(left);
+    Mark({"new", "added.txt"});
+    DialogDriver driver;
+    driver.Then(Confirm());
+    Key(WXK_F5);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }, 20000));
+    Pump();
+    auto [tested, report] = RunTool(c.test + archive);
+    EXPECT_EQ(tested, 0) << report;
+    std::vector<std::string> members = Members(c.list + archive);
+    for (std::string& m : members)
+      if (!m.empty() && m.back() == '/') m.pop_back();
+    EXPECT_EQ(members, (std::vector<std::string>{"docs", "docs/added.txt", "docs/data.bin", "docs/new",
+                                                 "docs/new/inner.txt", "docs/readme.txt"}));
+    EXPECT_EQ(RunTool(c.print + archive + " docs/added.txt").second, added);
+    EXPECT_EQ(RunTool(c.print + archive + " docs/new/inner.txt").second, "inner\n");
+    EXPECT_EQ(RunTool(c.print + archive + " docs/data.bin").second, kData);
+    // The pane inside the archive shows the new entries.
+    pvx_test::PumpUntil([&] { return Rows(right).size() == 5; }, 5000);
+    EXPECT_EQ(Rows(right).size(), 5u);
+
+    // Onto a member of the same name: asked, then replaced.
+    Focus(left);
+    EXPECT_EQ(Run(WXK_F5, "readme.txt", {Press(wxID_YES)}), 2);
+    EXPECT_EQ(RunTool(c.print + archive + " docs/readme.txt").second, "a newer text\n");
+    members = Members(c.list + archive);
+    EXPECT_EQ(std::count(members.begin(), members.end(), "docs/readme.txt"), 1);
+    EXPECT_EQ(RunTool(c.test + archive).first, 0);
+  }
+}
+
+// F6 out of a zip: the file arrives whole and only then leaves the archive,
+// which stays sound. When the copy fails (the file-size limit of the
+// process) the member stays where it was, nothing partial is left, and the
+// run reports the failure. F6 to a bare name renames a member inside the
+// zip. From a read-only archive (an ISO image) the member is copied and
+// stays, and the user is told.
+TEST_F(FileOpsArchivesTest, F6OutOfAnArchiveRemovesTheMemberOnlyAfterACompleteCopy) {
+  const std::string src = dir_.file("src");
+  MakeSource(src, false);
+  auto [made, output] = RunTool("cd " + src + " && zip -q -r " + L("a.zip") +
+                                " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") +
+                                " . 2>/dev/null");
+  ASSERT_EQ(made, 0) << output;
+  const std::string zip = L("a.zip");
+  Open();
+  Enter("a.zip");
+  Enter("docs");
+
+  // The copy fails: the member stays.
+  {
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int shown = Run(WXK_F6, "data.bin", {PressThenClose(wxID_OK)});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(ReadTree(right_).empty());
+    EXPECT_EQ(Members("zipinfo -1 " + zip),
+              (std::vector<std::string>{"docs/", "docs/data.bin", "docs/readme.txt"}));
+  }
+  // The move goes through.
+  EXPECT_EQ(Run(WXK_F6, "data.bin"), 1);
+  EXPECT_EQ(pvx_test::read_file(R("data.bin")), kData);
+  EXPECT_EQ(Members("zipinfo -1 " + zip), (std::vector<std::string>{"docs/", "docs/readme.txt"}));
+  EXPECT_EQ(RunTool("unzip -t " + zip).first, 0);
+  EXPECT_EQ(RunTool("unzip -p " + zip + " docs/readme.txt").second, kText);
+  pvx_test::PumpUntil([&] { return Rows(pane_).size() == 2; }, 5000);
+  EXPECT_EQ(Rows(pane_), (std::vector<std::wstring>{L"..", L"readme.txt"}));
+
+  // F6 with a bare name renames the member where it is.
+  {
+    ASSERT_TRUE(pane_->SelectItemByName("readme.txt"));
+    DialogDriver driver;
+    driver.Then(Confirm("renamed.txt"));
+    Key(WXK_F6);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }, 20000));
+    Pump();
+  }
+  EXPECT_EQ(Members("zipinfo -1 " + zip), (std::vector<std::string>{"docs/", "docs/renamed.txt"}));
+  EXPECT_EQ(RunTool("unzip -p " + zip + " docs/renamed.txt").second, kText);
+
+  // An ISO image cannot lose a member: F6 copies it, says that the member
+  // could not be removed, and the run counts as failed.
+  unlink(R("data.bin").c_str());
+  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(left_), nullptr));
+  const std::string image = pvx_test::read_file(L("cd.iso"));
+  Enter("cd.iso");
+  Enter("docs");
+  EXPECT_EQ(Run(WXK_F6, "data.bin", {PressThenClose(wxID_OK)}), 2);
+  EXPECT_EQ(pvx_test::read_file(L("cd.iso")), image);
+  EXPECT_EQ(pvx_test::read_file(R("data.bin")), kData);
+}
+
+// F6 from the disk into a zip: the sources go only once the new archive is
+// in place. When the new archive cannot be written (the file-size limit
+// stops it, though each new file alone fits), the user is told, the
+// sources and the old archive stay as they were.
+TEST_F(FileOpsArchivesTest, F6IntoAZipRemovesTheSourcesOnlyOnceTheArchiveIsWritten) {
+  const std::string src = dir_.file("src");
+  MakeSource(src, false);
+  auto [made, output] = RunTool("cd " + src + " && zip -q -0 -r " + R("a.zip") + " docs");
+  ASSERT_EQ(made, 0) << output;
+  const std::string zip = R("a.zip");
+  const std::string old = pvx_test::read_file(zip);
+  pvx_test::write_file(L("one.txt"), "one\n");
+  pvx_test::write_file(L("two.txt"), "two\n");
+  Open();
+  CPane* left = pane_;
+  Focus(pane_->GetOtherPane());
+  Enter("a.zip");
+  Focus(left);
+  {
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 100 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    Mark({"one.txt", "two.txt"});
+    DialogDriver driver;
+    driver.Then(Confirm());
+    driver.Then(PressThenClose(wxID_OK));  // the archive could not be changed
+    Key(WXK_F6);
+    pvx_test::PumpUntil([&] { return driver.shown == 2; }, 20000);
+    Pump();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(driver.shown, 2);
+  }
+  EXPECT_EQ(pvx_test::read_file(zip), old);
+  EXPECT_EQ(pvx_test::read_file(L("one.txt")), "one\n");
+  EXPECT_EQ(pvx_test::read_file(L("two.txt")), "two\n");
+
+  Mark({"one.txt", "two.txt"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  Key(WXK_F6);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }, 20000));
+  Pump();
+  EXPECT_FALSE(pvx_test::exists(L("one.txt")));
+  EXPECT_FALSE(pvx_test::exists(L("two.txt")));
+  EXPECT_EQ(Members("zipinfo -1 " + zip),
+            (std::vector<std::string>{"docs/", "docs/data.bin", "docs/readme.txt", "one.txt", "two.txt"}));
+  EXPECT_EQ(RunTool("unzip -t " + zip).first, 0);
+  EXPECT_EQ(RunTool("unzip -p " + zip + " two.txt").second, "two\n");
+}
+
+}  // namespace
