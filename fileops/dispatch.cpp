@@ -78,6 +78,10 @@ struct CopyContext {
   // The sources of a move into an archive: removed once the archive is
   // written, never before.
   std::vector<std::pair<vfs_fs*, std::wstring>> heldSources{};
+  // A source that could not be removed was already told to the user: the
+  // engine's error report that follows takes that answer.
+  bool removalAsked = false;
+  int removalAnswer = 0;
 };
 
 CopyContext* Context(void* user) { return static_cast<CopyContext*>(user); }
@@ -174,7 +178,8 @@ int MoveEngineRemoveSource(vfs_fs* source, const wchar_t* sourcePath, void* user
   c->errorSeen = true;
   std::wstring name = FullPath(source, sourcePath, vfs_fs_separator(source));
   const bool several = c->several;
-  return c->run->Ask(
+  c->removalAsked = true;
+  return c->removalAnswer = c->run->Ask(
       [&]() -> int {
         if (several)
           return MessageBoxPrintf(c->dialog, wxOK | wxCANCEL | wxICON_ERROR,
@@ -216,6 +221,10 @@ bool CommitArchive(CFileDialog* dialog, CFileOpRun* run, vfs_fs* fs) {
 
 int CopyEngineOpenError(vfs_fs* fs, const wchar_t* path, vfs_copy_options* options) {
   CopyContext* c = Context(options->user);
+  if (c->removalAsked) {
+    c->removalAsked = false;
+    return c->removalAnswer;
+  }
   if (!c->run->IsRunning()) return 0;
   std::wstring name = FullPath(fs, path, c->separator);
   std::wstring why = vfs_fs_error(fs);

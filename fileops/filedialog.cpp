@@ -42,7 +42,6 @@
 #include "fileops/xrcchild.h"
 #include "helpers/paintedgauge.h"
 #include "helpers/stocktext.h"
-#include "helpers/winplacement.h"
 #include "helpers/winutil.h"
 
 namespace {
@@ -596,12 +595,6 @@ void CFileCompressPage::BindTypePanel(int type) {
       if (wxTextCtrl* creator = text("edit1")) creator->SetValidator(wxGenericValidator(&o.isoCreator));
       if (wxTextCtrl* comment = text("edit2")) comment->SetValidator(wxGenericValidator(&o.isoComment));
       if (wxChoice* names = choice("combo")) names->SetValidator(wxGenericValidator(&o.isoEncoding));
-      // The image's mount tool is one click away.
-      if (auto* mount = FindXrcChild<wxButton>(m_typePanel, "mount")) {
-        mount->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-          PostCommandEvent(wxTheApp->GetTopWindow(), wxEVT_MENU, XRCID("disk_mount"));
-        });
-      }
       break;
     case ARCHIVE_ISO_ZIP:
       if (wxTextCtrl* comment = text("edit")) comment->SetValidator(wxGenericValidator(&o.isoComment));

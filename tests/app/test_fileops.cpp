@@ -256,29 +256,4 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
   }
 }
 
-// The ISO panel of the pack page: "Mount..." asks the main window for the
-// mount tool.
-TEST_F(FileOpsTest, IsoPanelOffersTheMountTool) {
-  pvx_test::write_file(L("notes.txt"), "notes\n");
-  Open();
-  Mark({"notes.txt"});
-  frames_test::TopWindowProbe mountTool(XRCID("disk_mount"));
-  DialogDriver driver;
-  driver.Then([&](wxDialog* dialog) {
-    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
-    ASSERT_NE(radio, nullptr);
-    radio->SetSelection(ARCHIVE_ISO);
-    wxCommandEvent choose(wxEVT_RADIOBOX, radio->GetId());
-    choose.SetInt(ARCHIVE_ISO);
-    choose.SetEventObject(radio);
-    radio->GetEventHandler()->ProcessEvent(choose);
-    PressButton(dialog, XRCID("mount"));
-    dialog->EndModal(wxID_CANCEL);
-  });
-  Command("file_compress");
-  EXPECT_EQ(driver.shown, 1);
-  Pump();
-  EXPECT_EQ(mountTool.hits, 1);
-}
-
 }  // namespace
