@@ -5,6 +5,8 @@
 // buttons.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -89,6 +91,29 @@ inline DialogDriver::Action PressThenClose(int id) {
     if (owner) CloseOptionViewLater(owner);
   };
 }
+
+// While it lives the process writes files of at most `bytes` (SIGXFSZ
+// ignored): a longer write fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit saved_ {};
+  void (*handler_)(int) = nullptr;
+  bool ok_ = false;
+};
 
 class FileOpsTest : public frames_test::FramesTest {
  protected:

@@ -4,9 +4,6 @@
 // their worker thread, and the questions of the run (overwrite, errors,
 // cancel) are answered by pressing their buttons. The trees on the disk are
 // compared afterwards.
-#include <sys/resource.h>
-#include <signal.h>
-
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
@@ -130,15 +127,11 @@ TEST_F(FileOpsTest, WriteFailureMidwayKeepsSourceAndOldTarget) {
   // "Failed to open file ...": go on; the run fails, the option view is
   // closed.
   driver.Then(PressThenClose(wxID_OK));
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = saved;
-  limit.rlim_cur = 64 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  Command("file_copy");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  {
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.ok());
+    Command("file_copy");
+  }
   EXPECT_EQ(driver.shown, 3);
   EXPECT_EQ(ReadTree(right_), (Tree{{"big.bin", "old target"}, {"small.txt", "small"}}));
   EXPECT_EQ(pvx_test::read_file(L("big.bin")), big);

@@ -3,9 +3,6 @@
 // operation, the dialog is confirmed. What arrives on the disk is compared
 // byte for byte; what arrives in an archive is checked by the format's own
 // tools.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <random>
 #include <sstream>
@@ -226,15 +223,12 @@ TEST_F(FileOpsArchivesTest, F6OutOfAnArchiveRemovesTheMemberOnlyAfterACompleteCo
 
   // The copy fails: the member stays.
   {
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const int shown = Run(WXK_F6, "data.bin", {PressThenClose(wxID_OK)});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    int shown;
+    {
+      FileSizeLimit limit(64 * 1024);
+      ASSERT_TRUE(limit.ok());
+      shown = Run(WXK_F6, "data.bin", {PressThenClose(wxID_OK)});
+    }
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(ReadTree(right_).empty());
     EXPECT_EQ(Members("zipinfo -1 " + zip),
@@ -292,12 +286,8 @@ TEST_F(FileOpsArchivesTest, F6IntoAZipRemovesTheSourcesOnlyOnceTheArchiveIsWritt
   Enter("a.zip");
   Focus(left);
   {
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 100 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FileSizeLimit limit(100 * 1024);
+    ASSERT_TRUE(limit.ok());
     Mark({"one.txt", "two.txt"});
     DialogDriver driver;
     driver.Then(Confirm());
@@ -305,8 +295,6 @@ TEST_F(FileOpsArchivesTest, F6IntoAZipRemovesTheSourcesOnlyOnceTheArchiveIsWritt
     Key(WXK_F6);
     pvx_test::PumpUntil([&] { return driver.shown == 2; }, 20000);
     Pump();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(driver.shown, 2);
   }
   EXPECT_EQ(pvx_test::read_file(zip), old);
