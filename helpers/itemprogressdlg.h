@@ -8,6 +8,8 @@
 
 #include "helpers/progressdlg.h"
 
+class wxFlexGridSizer;
+
 struct ProgressDialogParams {
   wxString title;
   wxString message;
