@@ -4,6 +4,7 @@
 #include "archive/archive_drivers.h"
 #include "fileops/register.h"
 #include "panes/register.h"
+#include "settings/register.h"
 #include "viewers/register.h"
 
 namespace {
@@ -20,6 +21,7 @@ const SubsystemEntry kSubsystems[] = {
     {"archive drivers", &archive_register_drivers},
     {"panes", &RegisterPanes},
     {"file operations", &RegisterFileOps},
+    {"settings", &RegisterSettings},
     {"viewers", &RegisterViewers},
     {"main window", &RegisterMainWindow},
 };

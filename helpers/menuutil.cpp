@@ -1,5 +1,10 @@
 #include "helpers/menuutil.h"
 
+#include <algorithm>
+
+#include <wx/checklst.h>
+#include <wx/renderer.h>
+
 #include <dlfcn.h>
 #include <glib-object.h>
 
@@ -122,7 +127,15 @@ void FitListBoxToItems(wxListBox* box) {
   const int frame = box->GetSize().y - box->GetClientSize().y;
   const wxSize min = box->GetMinSize();
   const int w = (min.x > 0 && min.y > 0) ? min.x : box->GetBestSize().x;
-  box->SetInitialSize(wxSize(w, (height + descent + leading) * rows + frame + 1));
+  int rowHeight = height + descent + leading;
+#ifdef __WXGTK__
+  // GTK draws the rows as a tree view's, padded above and below, and a check
+  // list's rows hold a check box that may be taller than the text.
+  if (dynamic_cast<wxCheckListBox*>(box))
+    rowHeight = std::max(height, wxRendererNative::Get().GetCheckBoxSize(box).y);
+  rowHeight += 6;
+#endif
+  box->SetInitialSize(wxSize(w, rowHeight * rows + frame + 4));
 }
 
 void ExpandAllTreeItems(wxTreeCtrl* tree) { tree->ExpandAll(); }

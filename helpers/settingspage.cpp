@@ -57,15 +57,33 @@ void CConfigPanel::SetTitle(const wxString& text) {
 wxString CConfigPanel::GetTitle() { return m_title ? m_title->GetLabel() : GetLabel(); }
 
 void CConfigPanel::OnModified() {
+  // Hosted alone by a dialog the page's title is the dialog's; as a page of
+  // a book it is the page's entry there. Either way the label inside the
+  // page would only repeat it.
   auto* dialog = dynamic_cast<wxDialog*>(GetParent());
-  if (!dialog) return;
+  auto* book = dynamic_cast<wxBookCtrlBase*>(GetParent());
+  const int page = book ? book->FindPage(this) : wxNOT_FOUND;
+  if (!dialog && page == wxNOT_FOUND) return;
   if (m_title && m_title->IsShown()) {
     m_title->Hide();
     if (wxSizer* sizer = m_title->GetContainingSizer()) sizer->Layout();
   }
-  wxString title = m_title ? m_title->GetLabel() : GetLabel();
-  if (IsModified()) title += QuoteString("*", '[', " ");
-  dialog->SetTitle(title);
+  SetEntryText(GetEntryText(IsModified()));
+}
+
+wxString CConfigPanel::GetEntryText(bool modified) {
+  wxString title = GetTitle();
+  if (modified) title += QuoteString("*", '[', " ");
+  return title;
+}
+
+void CConfigPanel::SetEntryText(const wxString& text) {
+  if (auto* dialog = dynamic_cast<wxDialog*>(GetParent())) {
+    dialog->SetTitle(text);
+  } else if (auto* book = dynamic_cast<wxBookCtrlBase*>(GetParent())) {
+    const int page = book->FindPage(this);
+    if (page != wxNOT_FOUND && book->GetPageText(page) != text) book->SetPageText(page, text);
+  }
 }
 
 bool CConfigPanel::TransferDataFromWindow() {

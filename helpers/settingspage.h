@@ -23,7 +23,13 @@ class CConfigPanel : public wxTransferPanel, public wxModifyClassImpl {
 
   virtual void SetTitle(const wxString& text);
   virtual wxString GetTitle();
+  // Shows the title, with the mark " [*]" while modified, as the title of
+  // the dialog that hosts the page alone or as the page's entry in its book
+  // control, and hides the page's own title label there.
   void OnModified() override;
+  // The entry text OnModified shows.
+  virtual wxString GetEntryText(bool modified);
+  void SetEntryText(const wxString& text);
 
   bool TransferDataFromWindow() override;
   void OnChange(wxCommandEvent& event);

@@ -1,0 +1,222 @@
+// The settings pages of the options dialog that are not lists: general,
+// display, fonts, colours, viewers, text editor, advanced and external
+// tools. Each page keeps the values it edits in members of its own; Load
+// fills them from the dialog's options copy before the dialog is shown, and
+// Store writes them back in the dialog's apply step.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/module.h"
+#include "core/options.h"
+#include "helpers/settingspage.h"
+
+class CTreebook;
+class CConfig_Font;
+class CConfig_Color;
+class CToolEditPanel;
+class CPathField;
+class wxCheckListBox;
+class wxComboBox;
+class wxSpinButton;
+class wxTextCtrl;
+
+// The base of every option page that is not a list page.
+class CConfigBase : public CConfigPanel {
+ public:
+  CConfigBase();
+
+  // The tree book the page is in, or null.
+  CTreebook* GetTreebook();
+  void SelectPage(int index);
+  void SelectPageOf(wxWindow* page);
+
+ protected:
+  // Routes the change events of the page's controls to the change handler,
+  // which marks the page modified while it is shown.
+  void RouteChanges(bool text, bool checkBox, bool radio, bool checkList);
+  // Appends " (key)" to the title label when the command has a key.
+  void AppendKeyToTitle(const wxString& command);
+  wxCheckListBox* CheckList(const char* name);
+  wxComboBox* Combo(const char* name);
+  // The selection of a read-only combo box, 0 when none.
+  int ComboIndex(const char* name);
+  void SetComboIndex(const char* name, int index);
+};
+
+// Hides a static box with everything its sizer holds.
+void HideBoxGroup(wxWindow* window, wxWindow* box);
+// The item's text used as a format with one string argument.
+void FormatCheckListItem(wxCheckListBox* list, int item, const wxString& argument);
+
+// Texts stored into fixed fields of the record hold at most this many
+// characters; a longer one is refused with a message rather than cut.
+enum { SETTINGS_TEXT_MAX = 259 };
+
+// The general page ("Settings").
+class CConfig0 : public CConfigBase {
+ public:
+  CConfig0();
+  ~CConfig0() override;
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options, wxChar separator);
+  void Store(COptions& options) const;
+
+  bool TransferData(bool fromWindow) override;
+  bool TransferDataFromWindow() override;
+
+  int m_startupMode = 0;
+  int m_searchMode = 0;
+  wxChar m_separator = '/';
+  bool m_selectFolders = true;
+  std::vector<bool> m_autoOpen = std::vector<bool>(3, false);
+  std::vector<bool> m_confirm = std::vector<bool>(5, false);
+  bool m_utc = false;
+  bool m_todayYesterday = true;
+  bool m_folderCreate = true;
+  int m_mouseLeft = 0;
+  int m_mouseRight = 1;
+  int m_mouseRightCtrl = 0;
+  bool m_backup = false;
+  wxString m_backupFolder;
+
+ private:
+  void OnUpdateBackupFolder(wxUpdateUIEvent& event);
+  CPathField* m_picker = nullptr;
+};
+
+// The startup mode shown for an autostart entry: 0 none, 1 tray, 2
+// minimised, 3 normal, 4 maximised.
+int StartupModeOfShortcut(bool exists, const wxString& arguments, int showCommand);
+// The startup mode of the autostart entry that is installed now.
+int ReadStartupMode();
+
+// The display page ("Display").
+class CConfig1 : public CConfigBase {
+ public:
+  CConfig1();
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options);
+  void Store(COptions& options) const;
+  bool TransferData(bool fromWindow) override;
+
+  std::vector<bool> m_options = std::vector<bool>(7, false);
+  std::vector<bool> m_folder = std::vector<bool>(3, false);
+  std::vector<bool> m_mainWindow = std::vector<bool>(3, false);
+  std::vector<bool> m_fullScreen = std::vector<bool>(4, true);
+  std::vector<bool> m_sizeColumn = std::vector<bool>(1, true);
+  CConfig_Font* m_fontsPage = nullptr;
+  CConfig_Color* m_coloursPage = nullptr;
+};
+
+// The full-screen style bits (1 no menu, 2 no tool bar, 4 no status bar,
+// 16 no caption) and the four "Show" switches.
+void FullScreenStyleToChecks(int style, std::vector<bool>& checks);
+int ChecksToFullScreenStyle(const std::vector<bool>& checks);
+
+// The viewers page ("Viewers").
+class CConfig2 : public CConfigBase {
+ public:
+  CConfig2();
+  ~CConfig2() override;
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options, int editorStyle);
+  void Store(COptions& options, int& editorStyle) const;
+  bool TransferDataToWindow() override;
+  bool TransferDataFromWindow() override;
+  void CheckAll(bool check);
+
+  int m_slideShowSpeed = 4;
+  int m_editorStyle = 1;
+  bool m_imageViewer = false;
+  bool m_textEditor = false;
+  bool m_listerPlugins = false;
+  bool m_externalImageViewer = false;
+  std::vector<bool> m_viewers = std::vector<bool>(6, false);
+  std::vector<bool> m_databases = std::vector<bool>(3, false);
+  wxString m_imageViewerPath;
+
+ private:
+  CPathField* m_picker = nullptr;
+};
+
+// The text editor page ("Text editor").
+class CConfig3 : public CConfigBase {
+ public:
+  CConfig3();
+  ~CConfig3() override;
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options);
+  void Store(COptions& options) const;
+  bool TransferDataToWindow() override;
+  bool TransferDataFromWindow() override;
+
+  int m_editorChoice = 0;
+  wxString m_externalEditor;
+  int m_internalKind = 0;
+  bool m_wordWrap = true;
+  int m_tabWidth = 4;
+
+ private:
+  CPathField* m_picker = nullptr;
+};
+
+// The advanced page ("Advanced").
+class CConfig4 : public CConfigBase {
+ public:
+  enum { DRIVER_ITEMS = 11, TEST_ITEMS = 12 };
+  CConfig4();
+  ~CConfig4() override;
+  bool Create(wxWindow* parent);
+  // Reads the enabled drivers, the test switches and the store kind of the
+  // running program besides the record.
+  void Load(const COptions& options, const HotKeyRecord& hotKey, int storeKind,
+            int packer7zStream);
+  void Store(COptions& options, int& packer7zStream) const;
+  bool TransferDataToWindow() override;
+  bool TransferDataFromWindow() override;
+  void ShowConfigLocation(int kind);
+
+  std::vector<bool> m_drivers = std::vector<bool>(DRIVER_ITEMS, false);
+  std::vector<bool> m_tests = std::vector<bool>(TEST_ITEMS, false);
+  std::vector<bool> m_pluginKinds = std::vector<bool>(3, false);
+  HotKeyRecord m_hotKey;
+  wxString m_pluginFolder;
+  wxString m_downloadFolder;
+  wxString m_languageFolder;
+  int m_buffer = 512;
+  int m_storeKind = 1;
+  int m_toolsPage = -1;
+
+ private:
+  void OnPersistenceSelected(wxCommandEvent& event);
+  void OnUpdateEditConfigFile(wxUpdateUIEvent& event);
+  void OnEditConfigFile(wxCommandEvent& event);
+  int SelectedStoreKind();
+  CPathField* m_pickers[3] = {nullptr, nullptr, nullptr};
+};
+
+// The registry rows of the driver items of the advanced page, in list
+// order, and the order in which ticked drivers are enabled.
+extern const int kDriverItemRows[CConfig4::DRIVER_ITEMS];
+// Rebuilds the enabled drivers: disk and FTP, the ticked drivers in the
+// order zip, iso, tar, dsk, arj, gz, bz2, cab, msi, winss, rar, then the
+// packer plug-in driver when asked.
+void RebuildEnabledDrivers(const std::vector<bool>& ticked, bool packerPlugins);
+
+// The hot key's modifiers list (Ctrl, Alt, Shift) and key choice.
+void TransferHotKeyControls(wxCheckListBox* modifiers, wxComboBox* key, HotKeyRecord& record,
+                            bool fromWindow);
+
+// The external tools page ("External tools").
+class CConfig5 : public CConfigBase {
+ public:
+  CConfig5();
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options);
+  void Store(COptions& options) const;
+
+  CToolEditPanel* m_panels[TOOL_COUNT] = {};
+};
