@@ -126,7 +126,6 @@ void CListPanel::AddColumns(const wxString& headers) {
 
 void CListPanel::OnAdd(wxCommandEvent&) {
   if (!AddItem()) return;
-  SetRowCount(GetRowCount() > 0 ? GetRowCount() : 0);
   SelectRow(GetRowCount() - 1);
   SetModified(true);
 }
