@@ -559,6 +559,7 @@ OptionsModuleState wxOrviskModule::GetOptionsState() const {
   state.hotKey.modifiers = m_hotKey.modifiers;
   state.hotKey.keyCode = m_hotKey.keyCode;
   state.hotKey.registered = m_hotKeyRegistered != 0;
+  state.packer7zStream = m_packer7zStream;
   state.firstRun = (m_flags & MODULE_RUN_ONCE) != 0;
   if (m_favorites) state.favorites = m_favorites->GetItems();
   state.workDirs = *m_workDirs;

@@ -227,6 +227,10 @@ class wxOrviskModule : public wxModule, public COVApp {
   WorkDirMap& GetWorkDirs() { return *m_workDirs; }
   HotKeyRecord& GetHotKey() { return m_hotKey; }
   int GetHotKeyRegistered() const { return m_hotKeyRegistered; }
+  // The packer plug-in driver's "7zStream" test value, loaded and saved with
+  // the options.
+  int GetPacker7zStream() const { return m_packer7zStream; }
+  void SetPacker7zStream(int value) { m_packer7zStream = value; }
   wxLocale& GetLocale() { return m_locale; }
   const wxDateTime& GetSessionStart() const { return m_sessionStart; }
   const wxDateTime& GetFirstSessionToday() const { return m_firstSessionToday; }
@@ -351,6 +355,7 @@ class wxOrviskModule : public wxModule, public COVApp {
   CFavorites* m_favorites = nullptr;
   int m_hotKeyRegistered = 0;
   HotKeyRecord m_hotKey;
+  int m_packer7zStream = 0;
   wxLog* m_logTarget = nullptr;
   wxDocManagerEx* m_docManager = nullptr;
   bool m_optionsLoaded = false;

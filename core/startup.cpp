@@ -292,6 +292,7 @@ bool wxOrviskModule::OnInit_LoadOptions() {
   if (!state.timeServer.empty()) m_timeServer = state.timeServer;
   m_hotKey.modifiers = state.hotKey.modifiers;
   m_hotKey.keyCode = state.hotKey.keyCode;
+  m_packer7zStream = state.packer7zStream;
   if (m_favorites) {
     m_favorites->SetItems(state.favorites);
     m_favorites->SetPathSeparators(m_options->separator);

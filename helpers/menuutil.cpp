@@ -121,6 +121,7 @@ void SetListBoxBackground(wxListBox* box, const wxColour& colour) {
 }
 
 void FitListBoxToItems(wxListBox* box) {
+  if (!box) return;
   int width = 0, height = 0, descent = 0, leading = 0;
   box->GetTextExtent("Yy", &width, &height, &descent, &leading);
   const int rows = static_cast<int>(box->GetCount());
@@ -193,7 +194,8 @@ void FillKeyChoices(wxItemContainer* container, int flags) {
   if (flags & KEY_CHOICE_DIGITS)
     for (int c = '0'; c <= '9'; ++c) container->Append(wxString(wxUniChar(c)), wxUIntToPtr(c));
   if (flags & KEY_CHOICE_FUNCTION)
-    for (int code = WXK_F1; code <= WXK_F12; ++code) container->Append(FormatKeyText(0, code));
+    for (int code = WXK_F1; code <= WXK_F12; ++code)
+      container->Append(FormatKeyText(0, code), wxUIntToPtr(code));
   if (flags & (KEY_CHOICE_NAMED | KEY_CHOICE_MODIFIERS)) {
     int code = 0;
     wxString name;

@@ -235,7 +235,7 @@ bool CConfig0::TransferData(bool fromWindow) {
 
 bool CConfig0::TransferDataFromWindow() {
   auto* backup = dynamic_cast<wxCheckBox*>(FindWindow("backup"));
-  m_picker->SetCheck(backup && backup->GetValue());
+  m_picker->SetCheck(IsModified() && backup && backup->GetValue());
   return CConfigBase::TransferDataFromWindow();
 }
 
@@ -268,10 +268,10 @@ bool CConfig1::Create(wxWindow* parent) {
   for (const char* name : {"check0", "check1", "check2", "check4", "check5"})
     FitListBoxToItems(CheckList(name));
   FormatCheckListItem(CheckList("check5"), 1, FormatKeyText(0, WXK_ESCAPE));
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPageOf(reinterpret_cast<wxWindow*>(m_fontsPage)); },
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPageOf(m_fontsPage); },
        XRCID("font"));
   Bind(wxEVT_BUTTON,
-       [this](wxCommandEvent&) { SelectPageOf(reinterpret_cast<wxWindow*>(m_coloursPage)); },
+       [this](wxCommandEvent&) { SelectPageOf(m_coloursPage); },
        XRCID("color"));
   RouteChanges(false, false, true, true);
   return true;

@@ -51,9 +51,13 @@ void HideBoxGroup(wxWindow* window, wxWindow* box);
 // The item's text used as a format with one string argument.
 void FormatCheckListItem(wxCheckListBox* list, int item, const wxString& argument);
 
-// Texts stored into fixed fields of the record hold at most this many
-// characters; a longer one is refused with a message rather than cut.
-enum { SETTINGS_TEXT_MAX = 259 };
+// An integer field of the page checked against the range when the page's
+// data is taken (the toolkit's range message, the field focused); with a spin
+// button beside it. The page shows and reads the number itself.
+wxTextCtrl* AttachIntRange(wxWindow* page, const char* edit, const char* spin, int minimum,
+                           int maximum);
+void ShowIntRange(wxTextCtrl* text, int value);
+int ReadIntRange(wxTextCtrl* text, int fallback);
 
 // The general page ("Settings").
 class CConfig0 : public CConfigBase {
@@ -219,4 +223,38 @@ class CConfig5 : public CConfigBase {
   void Store(COptions& options) const;
 
   CToolEditPanel* m_panels[TOOL_COUNT] = {};
+};
+
+class CFontPanel;
+class CColorPanel;
+class CColorPanel_Panel;
+class CColorPanel_Keybar;
+
+// The fonts page ("Fonts"): one font panel for each of the record's fonts.
+class CConfig_Font : public CConfigBase {
+ public:
+  CConfig_Font();
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options);
+  // Assigns the chosen fonts to both records (the live record sees a new font
+  // at once) and writes the font colours into the copy.
+  void Store(COptions& options, COptions* live) const;
+
+  CFontPanel* m_panels[6] = {};
+};
+
+// The colours page ("Colors").
+class CConfig_Color : public CConfigBase {
+ public:
+  CConfig_Color();
+  bool Create(wxWindow* parent);
+  void Load(const COptions& options);
+  void Store(COptions& options) const;
+
+  CColorPanel_Panel* m_pane = nullptr;
+  CColorPanel* m_quick = nullptr;
+  CColorPanel* m_editor = nullptr;
+  CColorPanel* m_hex = nullptr;
+  CColorPanel* m_database = nullptr;
+  CColorPanel_Keybar* m_keybar = nullptr;
 };

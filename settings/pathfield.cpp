@@ -1,5 +1,7 @@
 #include "settings/pathfield.h"
 
+#include <algorithm>
+
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -19,6 +21,12 @@ bool CPathField::Attach(wxWindow* page, const char* edit, const char* browse, wx
     file->InitBrowseButton(m_text);
   } else if (auto* folder = dynamic_cast<wxDirPickerButton*>(button)) {
     folder->InitBrowseButton(m_text);
+  }
+  // The sizer keeps the fitted button whole.
+  if (button) {
+    wxSize size = button->GetSize();
+    size.x = std::max(size.x, button->GetTextExtent("...").x + 20);
+    button->SetMinSize(size);
   }
   return true;
 }

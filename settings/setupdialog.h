@@ -56,6 +56,8 @@ class CTreebook : public wxTreebook {
   wxString GetKeyText(const wxString& command) const;
   void SetPagesModified(bool modified);
   bool IsAnyPageModified();
+  // Widens the tree so that every entry shows whole.
+  void FitTreeToEntries();
   // Every page that is a settings page, in page order.
   std::vector<CConfigPanel*> GetConfigPages();
 
@@ -125,6 +127,9 @@ class COrviskSetupDialog : public CSetupDialog {
 
  private:
   COptions m_copy;
+  // The viewers page's choice of editor style: nothing else reads it and it
+  // is not stored, so it lives as long as the program.
+  static int m_editorStyle;
 };
 
 // Copies every value of the record; the fonts are shared (wxFont is a

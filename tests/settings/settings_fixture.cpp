@@ -14,6 +14,7 @@ void SettingsTest::SetUpTestSuite() {
   RegisterHelperClasses();
   RegisterSettings();
   wxXmlResource::Get()->InitAllHandlers();
+  Service<CSettingsServices>().RegisterXmlHandlers();
   for (const char* name : {"panels", "dialogs", "settings"})
     ASSERT_TRUE(wxXmlResource::Get()->Load(
         wxString(pvx_test::source_path("resources/xrc/")) + name + ".xrc"));

@@ -1,0 +1,274 @@
+// The advanced page, the external tools page and its tool panels.
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/combobox.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "archive/iso_image.h"
+#include "core/configstore.h"
+#include "core/coreutils.h"
+#include "core/externalprogs.h"
+#include "core/messages.h"
+#include "filesystem/enabled_drivers.h"
+#include "filesystem/vfs_fs.h"
+#include "helpers/keys.h"
+#include "helpers/listhelpers.h"
+#include "helpers/menuutil.h"
+#include "helpers/smallcontrols.h"
+#include "helpers/tooltips.h"
+#include "settings/configpages.h"
+#include "settings/pathfield.h"
+#include "settings/setupdialog.h"
+#include "settings/tooledit.h"
+
+const int kDriverItemRows[CConfig4::DRIVER_ITEMS] = {
+    VFS_ROW_ZIP,  VFS_ROW_ISO, VFS_ROW_ARJ, VFS_ROW_TAR,   VFS_ROW_GZIP, VFS_ROW_BZIP,
+    VFS_ROW_CAB,  VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_DSK, VFS_ROW_RAR};
+
+namespace {
+
+// The order in which ticked drivers are enabled (and later offered a file).
+const int kEnableOrder[CConfig4::DRIVER_ITEMS] = {
+    VFS_ROW_ZIP, VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_ARJ,  VFS_ROW_GZIP,
+    VFS_ROW_BZIP, VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_RAR};
+
+// The option words of the "Test" items; -1 for the two process-wide
+// switches (the ISO reader's Joliet choice at 4, the 7z stream at 10).
+const int kTestWords[CConfig4::TEST_ITEMS] = {
+    OPT_TREE_TAB,      OPT_TREE_FOLLOW, OPT_UP_TO_DRIVE, OPT_TIMING,     -1, OPT_BETTER_SORT,
+    OPT_RENAME_MARKUP, OPT_INT_DIFF,    OPT_QUICK_DIR,   OPT_ICON_THREAD, -1, OPT_LIST_DIVIDERS};
+enum { TEST_ISO_JOLIET = 4, TEST_7Z_STREAM = 10 };
+
+int ItemOfRow(int row) {
+  for (int i = 0; i < CConfig4::DRIVER_ITEMS; ++i)
+    if (kDriverItemRows[i] == row) return i;
+  return -1;
+}
+
+wxString KeyNameString(int code) {
+  wxString name;
+  GetKeyName(code, name);
+  return name;
+}
+
+}  // namespace
+
+void RebuildEnabledDrivers(const std::vector<bool>& ticked, bool packerPlugins) {
+  ResetEnabledDrivers();
+  EnableDriver(g_vfsDrivers[VFS_ROW_HOST].type);
+  if (g_vfsDrivers[VFS_ROW_FTP].type) EnableDriver(g_vfsDrivers[VFS_ROW_FTP].type);
+  for (int row : kEnableOrder) {
+    const int item = ItemOfRow(row);
+    if (item >= 0 && static_cast<size_t>(item) < ticked.size() && ticked[item] &&
+        g_vfsDrivers[row].type)
+      EnableDriver(g_vfsDrivers[row].type);
+  }
+  if (packerPlugins && g_vfsDrivers[VFS_ROW_WCX].type) EnableDriver(g_vfsDrivers[VFS_ROW_WCX].type);
+}
+
+void TransferHotKeyControls(wxCheckListBox* modifiers, wxComboBox* key, HotKeyRecord& record,
+                            bool fromWindow) {
+  if (!modifiers || !key || modifiers->GetCount() < 3) return;
+  if (fromWindow) {
+    record.modifiers = (modifiers->IsChecked(0) ? 2 : 0) | (modifiers->IsChecked(1) ? 1 : 0) |
+                       (modifiers->IsChecked(2) ? 4 : 0);
+    record.keyCode = static_cast<int>(wxPtrToUInt(GetSelectedClientData(key)));
+    record.reserved = 0;
+  } else {
+    if (record.modifiers & 2) modifiers->Check(0);
+    if (record.modifiers & 1) modifiers->Check(1);
+    if (record.modifiers & 4) modifiers->Check(2);
+    const int code = record.keyCode == 13 ? WXK_RETURN : record.keyCode;
+    if (!SelectClientData(key, wxUIntToPtr(code))) key->SetSelection(wxNOT_FOUND);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The advanced page
+
+CConfig4::CConfig4() {
+  m_pickers[0] = new CPathField(CPathField::FOLDER, false);  // plug-ins
+  m_pickers[1] = new CPathField(CPathField::FOLDER, true);   // downloads
+  m_pickers[2] = new CPathField(CPathField::FOLDER, false);  // translations
+}
+
+CConfig4::~CConfig4() {
+  for (CPathField* picker : m_pickers) delete picker;
+}
+
+bool CConfig4::Create(wxWindow* parent) {
+  if (!LoadPanel(this, parent, "config4")) return false;
+  FormatCheckListItem(CheckList("check1"), 2, FormatKeyText(wxACCEL_CTRL, WXK_PAGEUP));
+  FormatCheckListItem(CheckList("check1"), 2, "Select Drive");
+  if (wxCheckListBox* list = CheckList("check3")) {
+    list->Clear();
+    for (int code : {WXK_CONTROL, WXK_ALT, WXK_SHIFT}) list->Append(KeyNameString(code));
+  }
+  if (wxComboBox* combo = Combo("combo0"))
+    FillKeyChoices(combo, KEY_CHOICE_LETTERS | KEY_CHOICE_DIGITS | KEY_CHOICE_FUNCTION |
+                              KEY_CHOICE_NAMED);
+  if (wxCheckListBox* list = CheckList("check0"))
+    for (int row : kDriverItemRows) list->Append(g_vfsDrivers[row].registry_name);
+  m_pickers[0]->Attach(this, "edit0", "browse0", &m_pluginFolder);
+  m_pickers[1]->Attach(this, "edit3", "browse3", &m_downloadFolder);
+  m_pickers[2]->Attach(this, "edit1", "browse1", &m_languageFolder);
+  const std::pair<const char*, unsigned> tips[] = {{"edit0", 229}, {"edit3", 227}, {"edit1", 228}};
+  for (const auto& tip : tips)
+    if (wxWindow* window = FindWindow(tip.first)) window->SetToolTip(GetMessageText(tip.second));
+  AttachIntRange(this, "edit2", nullptr, 1, 131072);
+  const wxString site = GetVersionString(VERSION_WEBSITE);
+  if (auto* button = dynamic_cast<CDownloadButton*>(FindWindow("download1")))
+    button->SetURL(wxString::Format("%s/language", site));
+  if (auto* button = dynamic_cast<CDownloadButton*>(FindWindow("download0")))
+    button->SetURL(wxString::Format("%s/plugins", site));
+  m_storeKind = CONFIG_STORE_REGISTRY;
+  if (wxComboBox* combo = Combo("combo1")) {
+    if (combo->GetCount() >= 2) {
+      combo->SetClientData(0, wxUIntToPtr(CONFIG_STORE_REGISTRY));
+      combo->SetClientData(1, wxUIntToPtr(CONFIG_STORE_INI));
+    }
+    combo->Bind(wxEVT_COMBOBOX, &CConfig4::OnPersistenceSelected, this);
+  }
+  Bind(wxEVT_UPDATE_UI, &CConfig4::OnUpdateEditConfigFile, this, wxID_EDIT);
+  Bind(wxEVT_BUTTON, &CConfig4::OnEditConfigFile, this, wxID_EDIT);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPage(m_toolsPage); }, XRCID("tools"));
+  for (const char* name : {"check0", "check1", "check2", "check3"})
+    FitListBoxToItems(CheckList(name));
+  RouteChanges(true, false, true, true);
+  return true;
+}
+
+void CConfig4::Load(const COptions& o, const HotKeyRecord& hotKey, int storeKind,
+                    int packer7zStream) {
+  for (int i = 0; i < DRIVER_ITEMS; ++i) {
+    const vfs_fs_type* type = g_vfsDrivers[kDriverItemRows[i]].type;
+    m_drivers[i] = type && IndexOfEnabledDriver(type) != -1;
+  }
+  m_pluginKinds = {GetEnabledDriver(VFS_ROW_WCX) != nullptr, o.viewerEnable[VIEWER_WLX] != 0,
+                   o.Word(OPT_WDX) != 0};
+  for (int i = 0; i < TEST_ITEMS; ++i)
+    if (kTestWords[i] >= 0) m_tests[i] = o.Word(kTestWords[i]) != 0;
+  m_tests[TEST_ISO_JOLIET] = g_isoPreferJoliet != 0;
+  m_tests[TEST_7Z_STREAM] = packer7zStream != 0;
+  m_pluginFolder = o.pluginFolder;
+  m_downloadFolder = o.downloadsFolder;
+  m_languageFolder = o.languageFolder;
+  m_buffer = o.copyBuffer;
+  m_storeKind = storeKind;
+  m_hotKey = hotKey;
+}
+
+void CConfig4::Store(COptions& o, int& packer7zStream) const {
+  o.copyBuffer = m_buffer;
+  RebuildEnabledDrivers(m_drivers, m_pluginKinds[0]);
+  g_isoPreferJoliet = m_tests[TEST_ISO_JOLIET] ? 1 : 0;
+  o.viewerEnable[VIEWER_WLX] = m_pluginKinds[1];
+  o.words[OPT_WDX] = m_pluginKinds[2];
+  for (int i = 0; i < TEST_ITEMS; ++i)
+    if (kTestWords[i] >= 0) o.words[kTestWords[i]] = m_tests[i];
+  packer7zStream = m_tests[TEST_7Z_STREAM] ? 1 : 0;
+  o.pluginFolder = m_pluginFolder;
+  o.languageFolder = m_languageFolder;
+  o.downloadsFolder = m_downloadFolder;
+}
+
+bool CConfig4::TransferDataToWindow() {
+  CConfigBase::TransferDataToWindow();
+  ShowIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit2")), m_buffer);
+  if (wxComboBox* combo = Combo("combo1")) SelectClientData(combo, wxUIntToPtr(m_storeKind));
+  ShowConfigLocation(m_storeKind);
+  TransferCheckListBox(CheckList("check0"), m_drivers, false);
+  TransferCheckListBox(CheckList("check1"), m_tests, false);
+  TransferCheckListBox(CheckList("check2"), m_pluginKinds, false);
+  TransferHotKeyControls(CheckList("check3"), Combo("combo0"), m_hotKey, false);
+  return true;
+}
+
+bool CConfig4::TransferDataFromWindow() {
+  // Folders the user did not touch are taken as they are.
+  for (CPathField* picker : m_pickers) picker->SetCheck(IsModified());
+  if (!CConfigBase::TransferDataFromWindow()) return false;
+  m_buffer = ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit2")), m_buffer);
+  m_storeKind = SelectedStoreKind();
+  TransferCheckListBox(CheckList("check0"), m_drivers, true);
+  TransferCheckListBox(CheckList("check1"), m_tests, true);
+  TransferCheckListBox(CheckList("check2"), m_pluginKinds, true);
+  TransferHotKeyControls(CheckList("check3"), Combo("combo0"), m_hotKey, true);
+  return true;
+}
+
+int CConfig4::SelectedStoreKind() {
+  wxComboBox* combo = Combo("combo1");
+  if (!combo || combo->GetSelection() == wxNOT_FOUND) return m_storeKind;
+  return static_cast<int>(wxPtrToUInt(GetSelectedClientData(combo)));
+}
+
+void CConfig4::ShowConfigLocation(int kind) {
+  const wxString text = GetConfigLocationText(kind);
+  wxWindow* edit = FindWindow(wxID_EDIT);
+  wxWindow* combo = Combo("combo1");
+  const bool file = kind != CONFIG_STORE_REGISTRY && wxFileName::FileExists(text);
+  if (edit) edit->SetToolTip(file ? text : wxString());
+  if (combo) combo->SetToolTip(file ? wxString() : text);
+}
+
+void CConfig4::OnPersistenceSelected(wxCommandEvent& event) {
+  ShowConfigLocation(SelectedStoreKind());
+  event.Skip();
+}
+
+void CConfig4::OnUpdateEditConfigFile(wxUpdateUIEvent& event) {
+  event.Enable(SelectedStoreKind() == CONFIG_STORE_INI &&
+               wxFileName::FileExists(GetConfigLocationText(CONFIG_STORE_INI)));
+}
+
+void CConfig4::OnEditConfigFile(wxCommandEvent&) {
+  const wxString name = GetConfigLocationText(SelectedStoreKind());
+  if (!wxFileName::FileExists(name)) return;
+  if (wxOrviskModule* module = GetModule())
+    module->OpenInEditor(name, nullptr, 0, 0, 0, 0, false, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The external tools page
+
+CConfig5::CConfig5() = default;
+
+bool CConfig5::Create(wxWindow* parent) {
+  if (!LoadPanel(this, parent, "config5")) return false;
+  auto* book = dynamic_cast<CTreebook*>(parent);
+  struct Label {
+    unsigned message;
+    const char* command;
+  } const labels[TOOL_COUNT] = {
+      {201, "cmd_find"}, {198, "edit"}, {206, "view"}, {211, nullptr}, {197, "view"}};
+  for (int i = 0; i < TOOL_COUNT; ++i) {
+    auto* panel = dynamic_cast<CToolEditPanel*>(
+        wxXmlResource::Get()->LoadPanel(this, "panel_tooledit"));
+    if (!panel) continue;
+    m_panels[i] = panel;
+    wxString title = GetMessageText(labels[i].message, true);
+    const wxString key = book && labels[i].command ? book->GetKeyText(labels[i].command) : wxString();
+    if (!key.empty()) title += " (" + key + ")";
+    panel->Init(title);
+    GetSizer()->Add(panel, 1, wxEXPAND, 0);
+  }
+  // A change anywhere on the page marks it; the tool panels' boxes too.
+  RouteChanges(true, true, false, false);
+  return true;
+}
+
+void CConfig5::Load(const COptions& o) {
+  for (int i = 0; i < TOOL_COUNT; ++i)
+    if (m_panels[i]) m_panels[i]->SetTool(i, o.tools[i]);
+}
+
+void CConfig5::Store(COptions& o) const {
+  for (int i = 0; i < TOOL_COUNT; ++i)
+    if (m_panels[i]) o.tools[i] = m_panels[i]->GetTool();
+}

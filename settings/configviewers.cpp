@@ -1,0 +1,255 @@
+// The viewers page and the text editor page.
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/coreutils.h"
+#include "core/externalprogs.h"
+#include "core/messages.h"
+#include "helpers/listhelpers.h"
+#include "helpers/menuutil.h"
+#include "helpers/numvalidators.h"
+#include "helpers/smallcontrols.h"
+#include "helpers/smallwin.h"
+#include "helpers/validators.h"
+#include "settings/configpages.h"
+#include "settings/pathfield.h"
+#include "settings/setupdialog.h"
+
+namespace {
+
+// The viewers of the "check" list, in item order, with their labels.
+struct ViewerItem {
+  int viewer;
+  const char* label;
+};
+const ViewerItem kViewerItems[6] = {{VIEWER_VECTOR, "Vector"}, {VIEWER_MEDIA, "Media"},
+                                    {VIEWER_XML, "XML"},       {VIEWER_HTML, "HTML"},
+                                    {VIEWER_ARCHIVE, "Archive"}, {VIEWER_XRC, "XRC"}};
+const int kDatabaseViewers[3] = {VIEWER_DBF, VIEWER_CSV, VIEWER_MDB};
+
+wxCheckBox* CheckBox(wxWindow* page, const char* name) {
+  return dynamic_cast<wxCheckBox*>(page->FindWindow(name));
+}
+
+bool IsChecked(wxWindow* page, const char* name) {
+  wxCheckBox* box = CheckBox(page, name);
+  return box && box->GetValue();
+}
+
+}  // namespace
+
+wxTextCtrl* AttachIntRange(wxWindow* page, const char* edit, const char* spin, int minimum,
+                           int maximum) {
+  auto* text = dynamic_cast<wxTextCtrl*>(page->FindWindow(edit));
+  if (!text) return nullptr;
+  AttachRangeValidator(minimum, minimum, maximum, text,
+                       spin ? dynamic_cast<wxSpinButton*>(page->FindWindow(spin)) : nullptr);
+  return text;
+}
+
+void ShowIntRange(wxTextCtrl* text, int value) {
+  if (text) text->ChangeValue(wxString::Format("%d", value));
+}
+
+int ReadIntRange(wxTextCtrl* text, int fallback) {
+  long value = 0;
+  return text && text->GetValue().ToLong(&value) ? static_cast<int>(value) : fallback;
+}
+
+// ---------------------------------------------------------------------------
+// The viewers page
+
+CConfig2::CConfig2() : m_picker(new CPathField(CPathField::FILE, false)) {}
+
+CConfig2::~CConfig2() { delete m_picker; }
+
+bool CConfig2::Create(wxWindow* parent) {
+  if (!LoadPanel(this, parent, "config2")) return false;
+  m_picker->Attach(this, "edit1", "browse", &m_imageViewerPath);
+  if (wxCheckListBox* list = CheckList("check")) {
+    for (const ViewerItem& item : kViewerItems) list->Append(item.label);
+    FitListBoxToItems(list);
+  }
+  if (wxCheckListBox* list = CheckList("check7")) {
+    for (const char* name : {"dbf", "csv", "mdb"}) list->Append(name);
+    FitListBoxToItems(list);
+  }
+  if (auto* download = dynamic_cast<CDownloadButton*>(FindWindow("download")))
+    download->SetURL(wxString::Format("%s/plugins", GetVersionString(VERSION_WEBSITE)));
+  if (wxCheckBox* box = CheckBox(this, "check0")) box->SetLabel(GetMessageText(197));
+  if (wxCheckBox* box = CheckBox(this, "check4")) box->SetLabel(GetMessageText(197));
+  if (wxCheckBox* box = CheckBox(this, "check1")) box->SetLabel(GetMessageText(198));
+  AttachIntRange(this, "edit", nullptr, 1, 3600);
+  RouteChanges(true, true, true, true);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check0")); },
+       XRCID("panel_image_setup"));
+  for (const char* name : {"edit1", "browse"})
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check4")); },
+         XRCID(name));
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check1")); },
+       XRCID("combo0"));
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CheckAll(true); }, wxID_SELECTALL);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CheckAll(false); }, wxID_CLEAR);
+  return true;
+}
+
+void CConfig2::Load(const COptions& o, int editorStyle) {
+  m_slideShowSpeed = o.slideShowSpeed;
+  m_editorStyle = editorStyle;
+  m_imageViewer = o.viewerEnable[VIEWER_IMAGE] != 0;
+  m_textEditor = o.viewerEnable[VIEWER_EDITOR] != 0;
+  m_listerPlugins = o.viewerEnable[VIEWER_WLX] != 0;
+  m_externalImageViewer = o.tools[TOOL_IMAGE_VIEWER].enable != 0;
+  for (size_t i = 0; i < 6; ++i) m_viewers[i] = o.viewerEnable[kViewerItems[i].viewer] != 0;
+  for (size_t i = 0; i < 3; ++i) m_databases[i] = o.viewerEnable[kDatabaseViewers[i]] != 0;
+  m_imageViewerPath = o.tools[TOOL_IMAGE_VIEWER].path;
+}
+
+void CConfig2::Store(COptions& o, int& editorStyle) const {
+  o.slideShowSpeed = m_slideShowSpeed;
+  editorStyle = m_editorStyle;
+  o.viewerEnable[VIEWER_IMAGE] = m_imageViewer;
+  o.viewerEnable[VIEWER_EDITOR] = m_textEditor;
+  o.viewerEnable[VIEWER_WLX] = m_listerPlugins;
+  o.tools[TOOL_IMAGE_VIEWER].enable = m_externalImageViewer;
+  for (size_t i = 0; i < 6; ++i) o.viewerEnable[kViewerItems[i].viewer] = m_viewers[i];
+  for (size_t i = 0; i < 3; ++i) o.viewerEnable[kDatabaseViewers[i]] = m_databases[i];
+  o.tools[TOOL_IMAGE_VIEWER].path = m_imageViewerPath;
+}
+
+bool CConfig2::TransferDataToWindow() {
+  CConfigBase::TransferDataToWindow();
+  TransferCheckListBox(CheckList("check"), m_viewers, false);
+  TransferCheckListBox(CheckList("check7"), m_databases, false);
+  const std::pair<const char*, bool> switches[] = {{"check0", m_imageViewer},
+                                                   {"check1", m_textEditor},
+                                                   {"check3", m_listerPlugins},
+                                                   {"check4", m_externalImageViewer}};
+  for (const auto& s : switches)
+    if (wxCheckBox* box = CheckBox(this, s.first)) box->SetValue(s.second);
+  ShowIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit")), m_slideShowSpeed);
+  if (wxTextCtrl* text = m_picker->GetText()) {
+    if (text->GetValue().empty()) text->ChangeValue(GetDefaultToolPath(TOOL_IMAGE_VIEWER));
+  }
+  AppendKeyToTitle("view");
+  SetComboIndex("combo0", m_editorStyle);
+  return true;
+}
+
+bool CConfig2::TransferDataFromWindow() {
+  m_picker->SetCheck(IsModified() && IsChecked(this, "check4"));
+  if (!CConfigBase::TransferDataFromWindow()) return false;
+  m_slideShowSpeed = ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit")), m_slideShowSpeed);
+  TransferCheckListBox(CheckList("check"), m_viewers, true);
+  TransferCheckListBox(CheckList("check7"), m_databases, true);
+  m_editorStyle = ComboIndex("combo0");
+  m_imageViewer = IsChecked(this, "check0");
+  m_textEditor = IsChecked(this, "check1");
+  m_listerPlugins = IsChecked(this, "check3");
+  m_externalImageViewer = IsChecked(this, "check4");
+  return true;
+}
+
+void CConfig2::CheckAll(bool check) {
+  for (const char* name : {"check0", "check1", "check3", "check4"})
+    if (wxCheckBox* box = CheckBox(this, name)) box->SetValue(check);
+  for (const char* name : {"check", "check7"})
+    if (wxCheckListBox* list = CheckList(name)) CheckAllItems(list, check);
+  SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// The text editor page
+
+namespace {
+const wxString kEditorRadios[2] = {"radio0", "radio1"};
+
+// The "%s" of a static box's label filled with the text.
+void FormatBoxLabel(wxWindow* page, const char* box, const wxString& text) {
+  if (auto* staticBox = dynamic_cast<wxStaticBox*>(page->FindWindow(box))) {
+    wxString label = staticBox->GetLabel();
+    label.Replace("%s", text, false);
+    staticBox->SetLabel(label);
+  }
+}
+}  // namespace
+
+CConfig3::CConfig3() : m_picker(new CPathField(CPathField::FILE, false)) {}
+
+CConfig3::~CConfig3() { delete m_picker; }
+
+bool CConfig3::Create(wxWindow* parent) {
+  if (!LoadPanel(this, parent, "config3")) return false;
+  m_picker->Attach(this, "edit", "browse", &m_externalEditor);
+  if (CTreebook* book = dynamic_cast<CTreebook*>(parent)) {
+    const wxString edit = book->GetKeyText("edit");
+    if (!edit.empty()) FormatBoxLabel(this, "box_default", edit);
+    const wxString internal = book->GetKeyText("int_edit");
+    if (!internal.empty()) {
+      if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow("radio0"))) {
+        wxString label = radio->GetLabel();
+        label.Replace("%s", internal, false);
+        radio->SetLabel(label);
+      }
+      FormatBoxLabel(this, "box_internal", internal);
+    }
+  }
+  // The tab width is checked: a width the editor cannot use is refused.
+  AttachIntRange(this, "edit1", nullptr, 1, 16);
+  if (wxWindow* radio = FindWindow("radio0"))
+    radio->SetValidator(wxGenericValidatorEx(&m_editorChoice, kEditorRadios, 2));
+  RouteChanges(true, false, true, true);
+  for (const char* name : {"edit", "browse"})
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+           auto* radio = dynamic_cast<wxRadioButton*>(FindWindow("radio1"));
+           e.Enable(radio && radio->GetValue());
+         },
+         XRCID(name));
+  return true;
+}
+
+void CConfig3::Load(const COptions& o) {
+  m_editorChoice = o.tools[TOOL_TEXT_EDITOR].enable ? 1 : 0;
+  m_externalEditor = o.tools[TOOL_TEXT_EDITOR].path;
+  m_internalKind = o.editorInternal;
+  m_wordWrap = o.editorWordWrap != 0;
+  m_tabWidth = o.editorTabWidth;
+}
+
+void CConfig3::Store(COptions& o) const {
+  o.tools[TOOL_TEXT_EDITOR].enable = m_editorChoice == 1;
+  o.editorInternal = m_internalKind;
+  o.editorWordWrap = m_wordWrap;
+  o.editorTabWidth = m_tabWidth;
+  o.tools[TOOL_TEXT_EDITOR].path = m_externalEditor;
+}
+
+bool CConfig3::TransferDataToWindow() {
+  CConfigBase::TransferDataToWindow();
+  AppendKeyToTitle("edit");
+  SetComboIndex("combo0", m_internalKind);
+  if (wxCheckListBox* list = CheckList("check0")) {
+    if (list->GetCount() > 0) list->Check(0, m_wordWrap);
+  }
+  ShowIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit1")), m_tabWidth);
+  return true;
+}
+
+bool CConfig3::TransferDataFromWindow() {
+  auto* external = dynamic_cast<wxRadioButton*>(FindWindow("radio1"));
+  m_picker->SetCheck(IsModified() && external && external->GetValue());
+  if (!CConfigBase::TransferDataFromWindow()) return false;
+  m_internalKind = ComboIndex("combo0");
+  if (wxCheckListBox* list = CheckList("check0")) {
+    if (list->GetCount() > 0) m_wordWrap = list->IsChecked(0);
+  }
+  m_tabWidth = ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit1")), m_tabWidth);
+  return true;
+}
