@@ -92,9 +92,10 @@ void TransferHotKeyControls(wxCheckListBox* modifiers, wxComboBox* key, HotKeyRe
 // The advanced page
 
 CConfig4::CConfig4() {
-  m_pickers[0] = new CPathField(CPathField::FOLDER, false);  // plug-ins
-  m_pickers[1] = new CPathField(CPathField::FOLDER, true);   // downloads
-  m_pickers[2] = new CPathField(CPathField::FOLDER, false);  // translations
+  // An empty folder is the default one, which loading the options chooses.
+  m_pickers[0] = new CPathField(CPathField::FOLDER, true);  // plug-ins
+  m_pickers[1] = new CPathField(CPathField::FOLDER, true);  // downloads
+  m_pickers[2] = new CPathField(CPathField::FOLDER, true);  // translations
 }
 
 CConfig4::~CConfig4() {
@@ -193,7 +194,7 @@ bool CConfig4::TransferDataFromWindow() {
   // Folders the user did not touch are taken as they are.
   for (CPathField* picker : m_pickers) picker->SetCheck(IsModified());
   if (!CConfigBase::TransferDataFromWindow()) return false;
-  m_buffer = ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit2")), m_buffer);
+  if (!ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit2")), &m_buffer)) return false;
   m_storeKind = SelectedStoreKind();
   TransferCheckListBox(CheckList("check0"), m_drivers, true);
   TransferCheckListBox(CheckList("check1"), m_tests, true);

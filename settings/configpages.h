@@ -57,7 +57,9 @@ void FormatCheckListItem(wxCheckListBox* list, int item, const wxString& argumen
 wxTextCtrl* AttachIntRange(wxWindow* page, const char* edit, const char* spin, int minimum,
                            int maximum);
 void ShowIntRange(wxTextCtrl* text, int value);
-int ReadIntRange(wxTextCtrl* text, int fallback);
+// Reads the field's whole number; false (with the range message) when the
+// text is none.
+bool ReadIntRange(wxTextCtrl* text, int* value);
 
 // The general page ("Settings").
 class CConfig0 : public CConfigBase {

@@ -6,6 +6,7 @@
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
@@ -57,9 +58,24 @@ void ShowIntRange(wxTextCtrl* text, int value) {
   if (text) text->ChangeValue(wxString::Format("%d", value));
 }
 
-int ReadIntRange(wxTextCtrl* text, int fallback) {
-  long value = 0;
-  return text && text->GetValue().ToLong(&value) ? static_cast<int>(value) : fallback;
+bool ReadIntRange(wxTextCtrl* text, int* value) {
+  if (!text) return true;
+  long number = 0;
+  if (text->GetValue().ToLong(&number)) {
+    *value = static_cast<int>(number);
+    return true;
+  }
+  // The range check reads numbers as the toolkit does ("1e3", "2.5"); a
+  // whole-number field refuses them with the same message.
+  double minimum = 0, maximum = 0;
+  if (auto* range = dynamic_cast<wxRangeNumberValidator*>(text->GetValidator())) {
+    minimum = range->m_minimum;
+    maximum = range->m_maximum;
+  }
+  wxMessageBox(wxString::Format(_("Please enter a number between %g and %g"), minimum, maximum),
+               GetAppName(), wxOK | wxCENTRE, text->GetParent());
+  text->SetFocus();
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -145,7 +161,7 @@ bool CConfig2::TransferDataToWindow() {
 bool CConfig2::TransferDataFromWindow() {
   m_picker->SetCheck(IsModified() && IsChecked(this, "check4"));
   if (!CConfigBase::TransferDataFromWindow()) return false;
-  m_slideShowSpeed = ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit")), m_slideShowSpeed);
+  if (!ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit")), &m_slideShowSpeed)) return false;
   TransferCheckListBox(CheckList("check"), m_viewers, true);
   TransferCheckListBox(CheckList("check7"), m_databases, true);
   m_editorStyle = ComboIndex("combo0");
@@ -250,6 +266,6 @@ bool CConfig3::TransferDataFromWindow() {
   if (wxCheckListBox* list = CheckList("check0")) {
     if (list->GetCount() > 0) m_wordWrap = list->IsChecked(0);
   }
-  m_tabWidth = ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit1")), m_tabWidth);
+  if (!ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit1")), &m_tabWidth)) return false;
   return true;
 }

@@ -178,7 +178,7 @@ class Refuse : public wxValidator {
   bool TransferToWindow() override { return true; }
 };
 
-TEST(ConfigPanel, PageInABookKeepsItsTitleAndShowsItselfOnFailure) {
+TEST(ConfigPanel, PageInABookShowsItsStateInItsEntryAndShowsItselfOnFailure) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "options");
   auto* book = new wxNotebook(frame, wxID_ANY);
   CConfigPanel* pages[3];
@@ -192,8 +192,13 @@ TEST(ConfigPanel, PageInABookKeepsItsTitleAndShowsItselfOnFailure) {
   new wxTextCtrl(pages[2], wxID_ANY, "x", wxDefaultPosition, wxDefaultSize, 0, Refuse());
   book->SetSelection(0);
   pages[0]->SetModified(true);
+  // The book's entry carries the title and the mark; the label inside the
+  // page would only repeat it.
   EXPECT_EQ(frame->GetTitle(), "options");
-  EXPECT_TRUE(pages[0]->FindWindow("title")->IsShown());
+  EXPECT_EQ(book->GetPageText(0), "Page [*]");
+  EXPECT_FALSE(pages[0]->FindWindow("title")->IsShown());
+  pages[0]->SetModified(false);
+  EXPECT_EQ(book->GetPageText(0), "Page");
 
   // A change on a hidden page (one being filled) does not count.
   wxCommandEvent change(wxEVT_TEXT);

@@ -49,6 +49,7 @@ void SettingsTest::RunOptions(const std::function<void(COrviskSetupDialog*)>& ac
   });
   OpenOptionsDialog(nullptr, nullptr);
   EXPECT_TRUE(ran);
+  messages_ = driver.messages;
 }
 
 wxFileConfig* SettingsTest::Reload() {

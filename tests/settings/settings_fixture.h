@@ -38,6 +38,8 @@ class SettingsTest : public ::testing::Test {
   wxFileConfig* Reload();
   std::string SettingsPath() const { return dir_.file("settings.ini"); }
 
+  // The texts of the message boxes shown during the last RunOptions.
+  std::vector<wxString> messages_;
   pvx_test::TempDir dir_;
   wxOrviskModule* module_ = nullptr;
   wxFileConfig* config_ = nullptr;

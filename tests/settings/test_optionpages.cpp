@@ -1,0 +1,252 @@
+// The option pages behind the general and display pages: viewers, text
+// editor, advanced, external tools, fonts and colours. Each is changed as a
+// user would and applied; invalid input keeps the dialog open on its page.
+#include <gtest/gtest.h>
+
+#include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/configstore.h"
+#include "filesystem/enabled_drivers.h"
+#include "filesystem/vfs_fs.h"
+#include "helpers/menuutil.h"
+#include "helpers/pickers.h"
+#include "helpers/wx_test_app.h"
+#include <wx/clrpicker.h>
+#include <wx/fileconf.h>
+#include "settings/colourpanels.h"
+#include "settings/configpages.h"
+#include "settings/tooledit.h"
+#include "settings_fixture.h"
+
+PVX_WX_TEST_APP();
+
+namespace {
+
+using namespace settings_test;
+
+class OptionPages : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    // The disk driver and FTP, as start-up enables them.
+    vfs_register_drivers();
+    ResetEnabledDrivers();
+  }
+};
+
+wxCheckListBox* List(wxWindow* page, const char* name) {
+  return dynamic_cast<wxCheckListBox*>(page->FindWindow(name));
+}
+
+TEST_F(OptionPages, ViewersSelectAllClearAndTheListerSwitchOfTwoPages) {
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    wxWindow* viewers = ShowPage(dialog, SETUP_PAGE_VIEWERS);
+    ClickId(viewers, wxID_SELECTALL);
+    EXPECT_EQ(dialog->GetTreebook()->GetPageText(SETUP_PAGE_VIEWERS).Right(3), "[*]");
+    for (unsigned i = 0; i < 6; ++i) EXPECT_TRUE(List(viewers, "check")->IsChecked(i));
+    for (const char* box : {"check0", "check1", "check3", "check4"})
+      EXPECT_TRUE(dynamic_cast<wxCheckBox*>(viewers->FindWindow(box))->GetValue()) << box;
+    ClickId(viewers, wxID_CLEAR);
+    for (unsigned i = 0; i < 3; ++i) EXPECT_FALSE(List(viewers, "check7")->IsChecked(i));
+    ToggleCheckList(viewers, "check", 3, true);  // HTML
+    ClickCheckBox(viewers, "check3", true);      // lister plug-ins on here...
+    // ...and off on the advanced page, whose step runs later and wins.
+    ToggleCheckList(ShowPage(dialog, SETUP_PAGE_ADVANCED), "check2", 1, false);
+    ClickId(dialog, wxID_OK);
+  });
+  const COptions& o = *module_->m_options;
+  EXPECT_EQ(o.viewerEnable[VIEWER_HTML], 1);
+  EXPECT_EQ(o.viewerEnable[VIEWER_IMAGE], 0);
+  EXPECT_EQ(o.viewerEnable[VIEWER_DBF], 0);
+  EXPECT_EQ(o.viewerEnable[VIEWER_WLX], 0);
+}
+
+TEST_F(OptionPages, InvalidNumbersKeepTheDialogOpenOnTheirPage) {
+  struct Case {
+    int page;
+    const char* field;
+    const char* text;
+  } cases[] = {
+      {SETUP_PAGE_EDITOR, "edit1", "0"},        {SETUP_PAGE_EDITOR, "edit1", "x"},
+      {SETUP_PAGE_EDITOR, "edit1", "99"},       {SETUP_PAGE_ADVANCED, "edit2", "0"},
+      {SETUP_PAGE_ADVANCED, "edit2", "131073"}, {SETUP_PAGE_ADVANCED, "edit2", "1e3"},
+      {SETUP_PAGE_VIEWERS, "edit", "3601"},
+  };
+  for (const Case& c : cases) {
+    RunOptions([&](COrviskSetupDialog* dialog) {
+      // A valid change elsewhere is not applied either.
+      ToggleCheckList(ShowPage(dialog, SETUP_PAGE_DISPLAY), "check2", 0, true);
+      SetText(ShowPage(dialog, c.page), c.field, c.text);
+      ShowPage(dialog, SETUP_PAGE_GENERAL);  // refused: the page stays
+      EXPECT_EQ(dialog->GetTreebook()->GetSelection(), c.page) << c.text;
+      ClickId(dialog, wxID_OK);
+      EXPECT_TRUE(dialog->IsModal()) << c.text;
+      EXPECT_EQ(dialog->GetTreebook()->GetSelection(), c.page) << c.text;
+    });
+    EXPECT_GE(messages_.size(), 2u) << c.text;
+    EXPECT_EQ(module_->m_options->Word(OPT_FOLDER_UPCASE), 0) << c.text;
+  }
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    SetText(ShowPage(dialog, SETUP_PAGE_EDITOR), "edit1", "8");
+    SetText(ShowPage(dialog, SETUP_PAGE_ADVANCED), "edit2", "2048");
+    ClickId(dialog, wxID_APPLY);
+  });
+  EXPECT_EQ(module_->m_options->editorTabWidth, 8);
+  EXPECT_EQ(module_->m_options->copyBuffer, 2048);
+}
+
+TEST_F(OptionPages, AdvancedDriversHotKeyAndToolsButton) {
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    wxWindow* advanced = ShowPage(dialog, SETUP_PAGE_ADVANCED);
+    for (unsigned i = 0; i < List(advanced, "check0")->GetCount(); ++i)
+      ToggleCheckList(advanced, "check0", i, false);
+    EXPECT_EQ(List(advanced, "check1")->GetString(2), "Ctrl+PgUp -> Select Drive");
+    wxCheckListBox* modifiers = List(advanced, "check3");
+    for (unsigned i = 0; i < 3; ++i) modifiers->Check(i, false);
+    ToggleCheckList(advanced, "check3", 0, true);  // Ctrl
+    ToggleCheckList(advanced, "check3", 2, true);  // Shift
+    auto* key = dynamic_cast<wxComboBox*>(advanced->FindWindow("combo0"));
+    SelectCombo(advanced, "combo0", key->FindString("P"));
+    Click(advanced, "tools");
+    EXPECT_EQ(dialog->GetTreebook()->GetSelection(), SETUP_PAGE_TOOLS);
+    ClickId(dialog, wxID_OK);
+  });
+  EXPECT_EQ(module_->GetHotKey().modifiers, 6);
+  EXPECT_EQ(module_->GetHotKey().keyCode, 'P');
+  // Only the disk and FTP drivers stay.
+  int enabled = 0;
+  while (g_enabledDrivers[enabled]) ++enabled;
+  EXPECT_EQ(enabled, g_vfsDrivers[VFS_ROW_FTP].type ? 2 : 1);
+  EXPECT_EQ(g_enabledDrivers[0], g_vfsDrivers[VFS_ROW_HOST].type);
+}
+
+TEST_F(OptionPages, ExternalToolsDefaultsAndTheirPageWins) {
+  g_lastSetupPage = SETUP_PAGE_TOOLS;
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    EXPECT_EQ(dialog->GetTreebook()->GetSelection(), SETUP_PAGE_TOOLS);
+    EXPECT_EQ(dialog->GetTreebook()->GetPageText(SETUP_PAGE_TOOLS), "External tools");
+    auto* tools = dynamic_cast<CConfig5*>(ShowPage(dialog, SETUP_PAGE_TOOLS));
+    wxWindow* image = tools->m_panels[TOOL_IMAGE_VIEWER];
+    ClickCheckBox(image, "check", true);
+    SetText(image, "edit0", "/bin/sh");
+    SetText(image, "edit1", "something");
+    ClickId(image, wxID_DEFAULT);
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(image->FindWindow("edit1"))->GetValue(),
+              "%1 /convert=%2 /silent");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(image->FindWindow("edit0"))->GetValue(), "/bin/sh");
+    // An empty template becomes the tool's default.
+    SetText(tools->m_panels[TOOL_FILE_COMPARE], "edit1", "");
+    // The text editor entry on the tools page wins over the editor page's.
+    wxWindow* text = tools->m_panels[TOOL_TEXT_EDITOR];
+    ClickCheckBox(text, "check", false);
+    SetText(text, "edit0", "/from/tools");
+    SetText(ShowPage(dialog, SETUP_PAGE_EDITOR), "edit", "/from/editor");
+    ClickId(dialog, wxID_OK);
+  });
+  const COptions& o = *module_->m_options;
+  EXPECT_EQ(o.tools[TOOL_IMAGE_VIEWER].enable, 1);
+  EXPECT_EQ(o.tools[TOOL_IMAGE_VIEWER].path, "/bin/sh");
+  EXPECT_EQ(o.tools[TOOL_FILE_COMPARE].parameters, "%1 %2");
+  EXPECT_EQ(o.tools[TOOL_TEXT_EDITOR].path, "/from/tools");
+  // The text editor's entry has no download page.
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    auto* tools = dynamic_cast<CConfig5*>(ShowPage(dialog, SETUP_PAGE_TOOLS));
+    EXPECT_FALSE(tools->m_panels[TOOL_TEXT_EDITOR]->FindWindow("download")->IsEnabled());
+  });
+}
+
+TEST_F(OptionPages, EnabledToolWithAMissingProgramIsRefused) {
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    auto* tools = dynamic_cast<CConfig5*>(ShowPage(dialog, SETUP_PAGE_TOOLS));
+    ClickCheckBox(tools->m_panels[TOOL_HEX_EDITOR], "check", true);
+    SetText(tools->m_panels[TOOL_HEX_EDITOR], "edit0", "/no/such/program");
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);  // as idle time does
+    ClickId(dialog, wxID_OK);
+    EXPECT_TRUE(dialog->IsModal());
+  });
+  EXPECT_FALSE(messages_.empty());
+  EXPECT_EQ(module_->m_options->tools[TOOL_HEX_EDITOR].path, wxString());
+}
+
+TEST_F(OptionPages, SwitchingTheStoreWritesBothStores) {
+  module_->m_options->copyBuffer = 1024;
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    wxWindow* advanced = ShowPage(dialog, SETUP_PAGE_ADVANCED);
+    auto* store = dynamic_cast<wxComboBox*>(advanced->FindWindow("combo1"));
+    EXPECT_EQ(store->GetSelection(), 1);  // "Text file"
+    // No settings file yet: nothing to edit.
+    EXPECT_FALSE(IsEnabledNow(advanced, wxID_EDIT));
+    SelectCombo(advanced, "combo1", 0);  // "Registry"
+    EXPECT_EQ(store->GetToolTipText(), GetRegistryStandInFileName().GetFullPath());
+    ClickId(dialog, wxID_OK);
+  });
+  EXPECT_EQ(module_->GetStoreMode(), CONFIG_STORE_REGISTRY);
+  EXPECT_TRUE(wxFileName::FileExists(GetRegistryStandInFileName().GetFullPath()));
+  // The old store was written first, then the new one.
+  EXPECT_TRUE(pvx_test::exists(SettingsPath()));
+  COptions fromRegistry;
+  OptionsModuleState state;
+  wxFileConfig registry(wxString(), wxString(), GetRegistryStandInFileName().GetFullPath(),
+                        wxString(), wxCONFIG_USE_LOCAL_FILE);
+  LoadOptions(&registry, fromRegistry, state);
+  EXPECT_EQ(fromRegistry.copyBuffer, 1024);
+}
+
+TEST_F(OptionPages, ColoursSystemSchemeShowsFocusAndStoredChoices) {
+  module_->m_options->words[OPT_SHOW_FOCUS] = 0;
+  module_->m_options->hexDefaultColours = 3;  // loads as Custom
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    auto* colours = dynamic_cast<CConfig_Color*>(ShowPage(dialog, SETUP_PAGE_COLOURS));
+    EXPECT_EQ(GetSelectedClientData(colours->m_hex->m_sets), wxUIntToPtr(4));
+    SelectCombo(colours->m_pane, "combo0", 1);  // "System colors"
+    ClickId(dialog, wxID_OK);
+  });
+  EXPECT_EQ(module_->m_options->schemeIndex, 1);
+  EXPECT_EQ(module_->m_options->Word(OPT_SHOW_FOCUS), 1);
+  EXPECT_EQ(module_->m_options->hexDefaultColours, 2);
+}
+
+TEST_F(OptionPages, PickingAColourStartsTheCustomSchemeFromTheShownOne) {
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    auto* colours = dynamic_cast<CConfig_Color*>(ShowPage(dialog, SETUP_PAGE_COLOURS));
+    CColorPanel_Panel* pane = colours->m_pane;
+    SelectCombo(pane, "combo0", 3);  // "B/W" (item order: Classic, System, White, B/W)
+    ASSERT_EQ(pane->GetSelectedSet(), 2);
+    SelectClientData(pane->m_entries, wxUIntToPtr(3));  // Background 2
+    wxColourPickerEvent picked(pane->m_browse, pane->m_browse->GetId(), wxColour(1, 2, 3));
+    pane->m_browse->GetEventHandler()->ProcessEvent(picked);
+    EXPECT_EQ(pane->GetSelectedSet(), 4);
+    ClickId(dialog, wxID_OK);
+  });
+  const ColorScheme& custom = module_->m_options->schemes[COLOR_SCHEME_CUSTOM];
+  const ColorScheme& bw = module_->m_options->schemes[2];
+  EXPECT_EQ(custom.normal.back1, wxColour(1, 2, 3));
+  EXPECT_EQ(custom.normal.text, bw.normal.text);
+  EXPECT_EQ(custom.selected.back0, bw.selected.back0);
+  EXPECT_NE(bw.normal.back1, wxColour(1, 2, 3));
+  EXPECT_EQ(module_->m_options->schemeIndex, COLOR_SCHEME_CUSTOM);
+  // Clicking a preview row picks that row's entry.
+  const int expected[5] = {2, 3, 5, 7, 4};
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(CSchemePreview::EntryOfRow(row), expected[row]);
+  EXPECT_EQ(CSchemePreview::EntryOfRow(5), -1);
+}
+
+TEST_F(OptionPages, FontColourOfThePaneGoesToTheCustomScheme) {
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    auto* fonts = dynamic_cast<CConfig_Font*>(ShowPage(dialog, SETUP_PAGE_FONTS));
+    EXPECT_EQ(fonts->m_panels[FONTPANEL_DATABASE]->m_combo->GetCount(), 2u);  // Default, Custom
+    CFontPanel* pane = fonts->m_panels[FONTPANEL_PANE];
+    pane->m_fontData.SetColour(wxColour(9, 8, 7));
+    SelectCombo(pane, "combo", 2);  // "Small"
+    ClickId(dialog, wxID_OK);
+  });
+  EXPECT_EQ(module_->m_options->schemes[COLOR_SCHEME_CUSTOM].normal.text, wxColour(9, 8, 7));
+}
+
+}  // namespace
