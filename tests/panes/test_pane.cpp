@@ -636,10 +636,14 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
     pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains(name); }, 20000);
   };
   auto leave = [this](const char* name) {
-    pane_->SetCurrentRow(0);
-    Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); },
-                        20000);
+    // The re-read that follows a rename may come after the cursor was put on
+    // "..", and puts it back on the renamed file: Enter is pressed again then.
+    auto left = [this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); };
+    for (int attempt = 0; attempt < 3 && !left(); ++attempt) {
+      pane_->SetCurrentRow(0);
+      Key(WXK_RETURN);
+      pvx_test::PumpUntil(left, 10000);
+    }
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(name));
   };
