@@ -6,13 +6,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
-#include <wx/dcbuffer.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
-#include <wx/settings.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -86,41 +84,17 @@ wxString FormatHexDumpLine(uint64_t offset, const unsigned char* bytes, size_t c
   return line;
 }
 
-HexWindow::HexWindow()
-    : m_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL) {}
+HexWindow::HexWindow() = default;
 
 HexWindow::~HexWindow() { ReleaseViewerDocument(this); }
 
 bool HexWindow::Create(wxWindow* parent, int id) {
-  if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize,
-                        wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
-                        "panel"))
-    return false;
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  SetFont(m_font);
-  {
-    wxClientDC dc(this);
-    dc.SetFont(m_font);
-    m_cellWidth = std::max(1, dc.GetTextExtent("Y").x);
-    m_cellHeight = std::max(1, dc.GetCharHeight());
-  }
+  if (!CreateCells(parent, id, 0, "panel")) return false;
   if (!CreateViewerDocument(this, CLASSINFO(HexDocument), parent)) return false;
-  Bind(wxEVT_PAINT, &HexWindow::OnPaint, this);
   Bind(wxEVT_SIZE, &HexWindow::OnSize, this);
-  Bind(wxEVT_SCROLLWIN_TOP, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_BOTTOM, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_LINEUP, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_LINEDOWN, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_PAGEUP, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_PAGEDOWN, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_THUMBTRACK, &HexWindow::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &HexWindow::OnScroll, this);
-  Bind(wxEVT_MOUSEWHEEL, &HexWindow::OnWheel, this);
-  Bind(wxEVT_KEY_DOWN, &HexWindow::OnKeyDown, this);
   Bind(wxEVT_LEFT_DOWN, &HexWindow::OnMouse, this);
   Bind(wxEVT_LEFT_UP, &HexWindow::OnMouse, this);
   Bind(wxEVT_MOTION, &HexWindow::OnMouse, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
   Bind(wxEVT_MENU, &HexWindow::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &HexWindow::OnUpdate, this);
   return true;
@@ -187,8 +161,6 @@ int64_t HexWindow::GetLineCount() const {
   return m_source ? (m_source->GetSize() + kBytesPerLine - 1) / kBytesPerLine : 0;
 }
 
-int HexWindow::GetVisibleLineCount() const { return std::max(1, GetClientSize().y / m_cellHeight); }
-
 wxString HexWindow::GetLine(int64_t line) {
   if (!m_source || line < 0 || line >= GetLineCount()) return wxString();
   unsigned char bytes[kBytesPerLine];
@@ -204,8 +176,8 @@ void HexWindow::ScrollToOffset(int64_t offset) {
   Refresh(false);
 }
 
-void HexWindow::ScrollLines(int64_t lines) {
-  const int64_t last = std::max<int64_t>(0, GetLineCount() - GetVisibleLineCount());
+void HexWindow::ScrollRows(int64_t lines) {
+  const int64_t last = std::max<int64_t>(0, GetLineCount() - GetVisibleRowCount());
   m_topLine = std::clamp<int64_t>(m_topLine + lines, 0, last);
   UpdateScrollBars();
   Refresh(false);
@@ -213,7 +185,7 @@ void HexWindow::ScrollLines(int64_t lines) {
 
 void HexWindow::UpdateScrollBars() {
   const int64_t lines = GetLineCount();
-  const int visible = GetVisibleLineCount();
+  const int visible = GetVisibleRowCount();
   if (lines <= visible) {
     SetScrollbar(wxVERTICAL, 0, 0, 0);
   } else if (lines <= kScrollRange) {
@@ -223,7 +195,7 @@ void HexWindow::UpdateScrollBars() {
     const int pos = static_cast<int>(m_topLine * kScrollRange / lines);
     SetScrollbar(wxVERTICAL, pos, 1, kScrollRange + 1);
   }
-  const int columns = std::max(1, GetClientSize().x / m_cellWidth);
+  const int columns = GetColumnCount();
   if (columns >= GetLineLength()) {
     m_left = 0;
     SetScrollbar(wxHORIZONTAL, 0, 0, 0);
@@ -232,22 +204,10 @@ void HexWindow::UpdateScrollBars() {
   }
 }
 
-void HexWindow::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  Draw(dc);
-}
-
 void HexWindow::Draw(wxDC& dc) {
-  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-  const wxColour foreground = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-  const wxColour selBack = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-  const wxColour selFore = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-  dc.SetBackground(wxBrush(background));
-  dc.Clear();
+  BeginDraw(dc);
   if (!m_source) return;
-  dc.SetFont(m_font);
-  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  const int visible = GetVisibleLineCount() + 1;
+  const int visible = GetVisibleRowCount() + 1;
   const int c0 = std::min(m_anchorColumn, m_endColumn), c1 = std::max(m_anchorColumn, m_endColumn);
   const int64_t r0 = std::min(m_anchorRow, m_endRow), r1 = std::max(m_anchorRow, m_endRow);
   for (int i = 0; i < visible; ++i) {
@@ -255,19 +215,12 @@ void HexWindow::Draw(wxDC& dc) {
     if (line >= GetLineCount()) break;
     const wxString text = GetLine(line);
     const int y = i * m_cellHeight;
-    if (static_cast<int>(text.length()) > m_left) {
-      dc.SetTextForeground(foreground);
-      dc.DrawText(text.Mid(static_cast<size_t>(m_left)), 0, y);
-    }
+    if (static_cast<int>(text.length()) > m_left) dc.DrawText(text.Mid(static_cast<size_t>(m_left)), 0, y);
     if (HasSelection() && line >= r0 && line <= r1) {
       const int from = std::max(c0, m_left);
       if (from > c1) continue;
-      const int x = (from - m_left) * m_cellWidth;
-      dc.SetBrush(wxBrush(selBack));
-      dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.DrawRectangle(x, y, (c1 - from + 1) * m_cellWidth, m_cellHeight);
-      dc.SetTextForeground(selFore);
-      dc.DrawText(text.Mid(static_cast<size_t>(from), static_cast<size_t>(c1 - from + 1)), x, y);
+      DrawSelectedText(dc, text.Mid(static_cast<size_t>(from), static_cast<size_t>(c1 - from + 1)),
+                       (from - m_left) * m_cellWidth, y, c1 - from + 1);
     }
   }
 }
@@ -277,64 +230,25 @@ void HexWindow::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
-void HexWindow::OnScroll(wxScrollWinEvent& event) {
-  const wxEventType type = event.GetEventType();
-  if (event.GetOrientation() == wxHORIZONTAL) {
-    const int columns = std::max(1, GetClientSize().x / m_cellWidth);
-    if (type == wxEVT_SCROLLWIN_LINEUP) m_left = std::max(0, m_left - 1);
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) ++m_left;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) m_left = std::max(0, m_left - columns);
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) m_left += columns;
-    else if (type == wxEVT_SCROLLWIN_TOP) m_left = 0;
-    else if (type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE)
-      m_left = event.GetPosition();
-    m_left = std::clamp(m_left, 0, std::max(0, GetLineLength() - columns + 1));
-    UpdateScrollBars();
-    Refresh(false);
-    return;
-  }
-  const int page = std::max(1, GetVisibleLineCount() - 1);
-  if (type == wxEVT_SCROLLWIN_LINEUP) ScrollLines(-1);
-  else if (type == wxEVT_SCROLLWIN_LINEDOWN) ScrollLines(1);
-  else if (type == wxEVT_SCROLLWIN_PAGEUP) ScrollLines(-page);
-  else if (type == wxEVT_SCROLLWIN_PAGEDOWN) ScrollLines(page);
-  else if (type == wxEVT_SCROLLWIN_TOP) ScrollToOffset(0);
-  else if (type == wxEVT_SCROLLWIN_BOTTOM) ScrollLines(GetLineCount());
-  else {
-    const int64_t lines = GetLineCount();
-    m_topLine = lines <= kScrollRange ? event.GetPosition()
-                                      : lines * std::min(event.GetPosition(), kScrollRange) /
-                                            kScrollRange;
-    ScrollLines(0);
-  }
+void HexWindow::ScrollToThumb(int position) {
+  const int64_t lines = GetLineCount();
+  m_topLine = lines <= kScrollRange ? position
+                                    : lines * std::min(position, kScrollRange) / kScrollRange;
+  ScrollRows(0);
 }
 
-void HexWindow::OnWheel(wxMouseEvent& event) {
-  const int lines = event.GetLinesPerAction() > 0 ? event.GetLinesPerAction() : 3;
-  ScrollLines(event.GetWheelRotation() > 0 ? -lines : lines);
+void HexWindow::ColumnsScrolled() {
+  UpdateScrollBars();
+  Refresh(false);
 }
 
-void HexWindow::OnKeyDown(wxKeyEvent& event) {
-  const int page = std::max(1, GetVisibleLineCount() - 1);
+void HexWindow::OnOtherKey(wxKeyEvent& event) {
   switch (event.GetKeyCode()) {
-    case WXK_UP:
-      ScrollLines(-1);
-      return;
-    case WXK_DOWN:
-      ScrollLines(1);
-      return;
-    case WXK_PAGEUP:
-      ScrollLines(-page);
-      return;
-    case WXK_PAGEDOWN:
-    case WXK_SPACE:
-      ScrollLines(page);
-      return;
     case WXK_HOME:
-      ScrollToOffset(0);
+      ScrollToTop();
       return;
     case WXK_END:
-      ScrollLines(GetLineCount());
+      ScrollToEnd();
       return;
     default:
       event.Skip();
@@ -360,8 +274,8 @@ void HexWindow::OnMouse(wxMouseEvent& event) {
     Refresh(false);
   } else if (event.Dragging() && m_dragging && GetLineCount() > 0) {
     const wxPoint point = event.GetPosition();
-    if (point.y < 0) ScrollLines(-1);
-    else if (point.y >= GetClientSize().y) ScrollLines(1);
+    if (point.y < 0) ScrollRows(-1);
+    else if (point.y >= GetClientSize().y) ScrollRows(1);
     CellAt(point, &column, &row);
     m_endColumn = column;
     m_endRow = row;
@@ -410,7 +324,7 @@ bool HexWindow::Find(const wxString& text, bool hexBytes, bool matchCase, bool d
     from = repeated ? m_lastMatch + 1 : GetTopOffset();
   else
     from = repeated ? m_lastMatch + static_cast<int64_t>(text.length()) - 1
-                    : GetTopOffset() + kBytesPerLine * GetVisibleLineCount();
+                    : GetTopOffset() + kBytesPerLine * GetVisibleRowCount();
   int flags = down ? TEXT_FIND_DOWN : 0;
   if (hexBytes) flags |= TEXT_FIND_HEX;
   if (matchCase) flags |= TEXT_FIND_MATCH_CASE;
@@ -524,7 +438,7 @@ void HexWindow::OnCommand(wxCommandEvent& event) {
   } else if (id == wxXmlResource::GetXRCID("bof")) {
     ScrollToOffset(0);
   } else if (id == wxXmlResource::GetXRCID("eof")) {
-    ScrollLines(GetLineCount());
+    ScrollRows(GetLineCount());
   } else {
     event.Skip();
   }

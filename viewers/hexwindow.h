@@ -7,10 +7,8 @@
 
 #include <memory>
 
-#include <wx/font.h>
-#include <wx/window.h>
-
 #include "core/viewerwindow.h"
+#include "viewers/cellwindow.h"
 
 class CTextSource;
 class wxInputStream;
@@ -24,7 +22,7 @@ wxString FormatHexDumpLine(uint64_t offset, const unsigned char* bytes, size_t c
 // Offset digits for a file of this size.
 int GetHexOffsetDigits(uint64_t size);
 
-class HexWindow : public wxWindow, public wxViewerWindow {
+class HexWindow : public CCellWindow, public wxViewerWindow {
  public:
   HexWindow();
   ~HexWindow() override;
@@ -57,21 +55,20 @@ class HexWindow : public wxWindow, public wxViewerWindow {
   // Writes the whole dump to a file; false (and the file is not left
   // half-written) on any error.
   bool SaveDump(const wxString& path);
-  int GetVisibleLineCount() const;
-  wxSize GetCellSize() const { return wxSize(m_cellWidth, m_cellHeight); }
-  // Draws what the window shows (its paint handler, and pictures of it).
-  void Draw(wxDC& dc);
+  void Draw(wxDC& dc) override;
+  void ScrollRows(int64_t lines) override;
+  void ScrollToTop() override { ScrollToOffset(0); }
+  void ScrollToEnd() override { ScrollRows(GetLineCount()); }
 
  private:
-  void OnPaint(wxPaintEvent& event);
+  void ScrollToThumb(int position) override;
+  int GetWidestRow() const override { return GetLineLength(); }
+  void ColumnsScrolled() override;
+  void OnOtherKey(wxKeyEvent& event) override;
   void OnSize(wxSizeEvent& event);
-  void OnScroll(wxScrollWinEvent& event);
-  void OnWheel(wxMouseEvent& event);
-  void OnKeyDown(wxKeyEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnCommand(wxCommandEvent& event);
   void OnUpdate(wxUpdateUIEvent& event);
-  void ScrollLines(int64_t lines);
   void UpdateScrollBars();
   int GetLineLength() const { return m_digits + 69; }
   void CellAt(const wxPoint& point, int* column, int64_t* row) const;
@@ -80,15 +77,10 @@ class HexWindow : public wxWindow, public wxViewerWindow {
   void AskSaveAs();
 
   std::unique_ptr<CTextSource> m_source;
-  wxFont m_font;
-  int m_cellWidth = 8;
-  int m_cellHeight = 16;
   int m_digits = 8;
   int64_t m_topLine = 0;
-  int m_left = 0;
   int m_anchorColumn = -1, m_endColumn = -1;
   int64_t m_anchorRow = -1, m_endRow = -1;
-  bool m_dragging = false;
   int64_t m_lastMatch = -1;
   int64_t m_lastMatchTop = -1;
   wxString m_findText;

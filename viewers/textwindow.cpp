@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/clipbrd.h>
-#include <wx/dcbuffer.h>
 #include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -52,35 +51,12 @@ int FindFlagsOf(int dialogFlags) {
 
 // ---- canvas -------------------------------------------------------------------
 
-CTextCanvas::CTextCanvas(wxWindow* parent, TextWindow* owner)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-               wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE,
-               "text"),
-      m_owner(owner),
-      m_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  SetFont(m_font);
-  wxClientDC dc(this);
-  dc.SetFont(m_font);
-  const wxSize cell = dc.GetTextExtent("M");
-  m_cellWidth = std::max(1, cell.x);
-  m_cellHeight = std::max(1, dc.GetCharHeight());
-  Bind(wxEVT_PAINT, &CTextCanvas::OnPaint, this);
+CTextCanvas::CTextCanvas(wxWindow* parent, TextWindow* owner) : m_owner(owner) {
+  CreateCells(parent, wxID_ANY, wxBORDER_NONE, "text");
   Bind(wxEVT_SIZE, &CTextCanvas::OnSize, this);
-  Bind(wxEVT_SCROLLWIN_TOP, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_BOTTOM, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_LINEUP, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_LINEDOWN, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_PAGEUP, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CTextCanvas::OnScroll, this);
-  Bind(wxEVT_MOUSEWHEEL, &CTextCanvas::OnWheel, this);
-  Bind(wxEVT_KEY_DOWN, &CTextCanvas::OnKeyDown, this);
   Bind(wxEVT_LEFT_DOWN, &CTextCanvas::OnMouse, this);
   Bind(wxEVT_LEFT_UP, &CTextCanvas::OnMouse, this);
   Bind(wxEVT_MOTION, &CTextCanvas::OnMouse, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
 }
 
 void CTextCanvas::SetSource(CTextSource* source) {
@@ -91,14 +67,6 @@ void CTextCanvas::SetSource(CTextSource* source) {
   m_widest = 0;
   m_selA = m_selB = m_top;
   Changed();
-}
-
-int CTextCanvas::GetColumnCount() const {
-  return std::max(1, GetClientSize().x / m_cellWidth);
-}
-
-int CTextCanvas::GetVisibleRowCount() const {
-  return std::max(1, GetClientSize().y / m_cellHeight);
 }
 
 void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next) {
@@ -162,23 +130,10 @@ void CTextCanvas::UpdateRows() {
   for (const Row& row : m_painted) m_widest = std::max(m_widest, static_cast<int>(row.text.size()));
 }
 
-void CTextCanvas::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  Draw(dc);
-  UpdateScrollBars();
-}
-
 void CTextCanvas::Draw(wxDC& dc) {
-  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-  const wxColour foreground = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-  const wxColour selBack = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-  const wxColour selFore = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-  dc.SetBackground(wxBrush(background));
-  dc.Clear();
+  BeginDraw(dc);
   if (!m_source) return;
   UpdateRows();
-  dc.SetFont(m_font);
-  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   const int64_t selStart = GetSelectionStart(), selEnd = GetSelectionEnd();
   const int left = m_wrap ? 0 : m_left;
   // Only the columns the window shows are drawn (a row may hold 64 KiB).
@@ -200,19 +155,12 @@ void CTextCanvas::Draw(wxDC& dc) {
         last = static_cast<int>(c);
       }
     }
-    dc.SetTextForeground(foreground);
     dc.DrawText(shown, 0, y);
-    if (first >= 0) {
-      const int x = (first - left) * m_cellWidth;
-      const int width = (last - first + 1) * m_cellWidth;
-      dc.SetBrush(wxBrush(selBack));
-      dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.DrawRectangle(x, y, width, m_cellHeight);
-      dc.SetTextForeground(selFore);
-      dc.DrawText(wxString(row.text.substr(static_cast<size_t>(first),
-                                           static_cast<size_t>(last - first + 1))),
-                  x, y);
-    }
+    if (first >= 0)
+      DrawSelectedText(dc,
+                       wxString(row.text.substr(static_cast<size_t>(first),
+                                                static_cast<size_t>(last - first + 1))),
+                       (first - left) * m_cellWidth, y, last - first + 1);
   }
 }
 
@@ -361,83 +309,33 @@ void CTextCanvas::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
-void CTextCanvas::OnScroll(wxScrollWinEvent& event) {
-  const wxEventType type = event.GetEventType();
-  const int page = std::max(1, GetVisibleRowCount() - 1);
-  if (event.GetOrientation() == wxHORIZONTAL) {
-    const int columns = GetColumnCount();
-    if (type == wxEVT_SCROLLWIN_LINEUP) m_left = std::max(0, m_left - 1);
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) ++m_left;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) m_left = std::max(0, m_left - columns);
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) m_left += columns;
-    else if (type == wxEVT_SCROLLWIN_TOP) m_left = 0;
-    else if (type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE)
-      m_left = event.GetPosition();
-    m_left = std::min(m_left, std::max(0, m_widest - columns + 1));
-    Changed();
-    return;
-  }
-  if (type == wxEVT_SCROLLWIN_LINEUP) ScrollRows(-1);
-  else if (type == wxEVT_SCROLLWIN_LINEDOWN) ScrollRows(1);
-  else if (type == wxEVT_SCROLLWIN_PAGEUP) ScrollRows(-page);
-  else if (type == wxEVT_SCROLLWIN_PAGEDOWN) ScrollRows(page);
-  else if (type == wxEVT_SCROLLWIN_TOP) ScrollToTop();
-  else if (type == wxEVT_SCROLLWIN_BOTTOM) ScrollToEnd();
-  else if (m_source) {
-    // The thumb stands for a byte offset: the line there comes to the top.
-    const int64_t start = m_source->GetTextStart();
-    const int64_t total = m_source->GetSize() - start;
-    const int64_t offset = start + total * std::min(event.GetPosition(), kScrollRange) / kScrollRange;
-    m_top = m_source->LineStartOf(offset);
-    m_topRow = 0;
-    Changed();
-  }
+void CTextCanvas::ScrollToThumb(int position) {
+  if (!m_source) return;
+  // The thumb stands for a byte offset: the line there comes to the top.
+  const int64_t start = m_source->GetTextStart();
+  const int64_t total = m_source->GetSize() - start;
+  const int64_t offset = start + total * std::min(position, kScrollRange) / kScrollRange;
+  m_top = m_source->LineStartOf(offset);
+  m_topRow = 0;
+  Changed();
 }
 
-void CTextCanvas::OnWheel(wxMouseEvent& event) {
-  const int lines = event.GetLinesPerAction() > 0 ? event.GetLinesPerAction() : 3;
-  if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
-    m_left = std::max(0, m_left + (event.GetWheelRotation() > 0 ? lines : -lines));
-    Changed();
-    return;
-  }
-  ScrollRows(event.GetWheelRotation() > 0 ? -lines : lines);
-}
-
-void CTextCanvas::OnKeyDown(wxKeyEvent& event) {
-  const int page = std::max(1, GetVisibleRowCount() - 1);
+void CTextCanvas::OnOtherKey(wxKeyEvent& event) {
   const bool ctrl = event.ControlDown();
   switch (event.GetKeyCode()) {
-    case WXK_UP:
-      ScrollRows(-1);
-      return;
-    case WXK_DOWN:
-      ScrollRows(1);
-      return;
-    case WXK_PAGEUP:
-      ScrollRows(-page);
-      return;
-    case WXK_PAGEDOWN:
-    case WXK_SPACE:
-      ScrollRows(page);
-      return;
     case WXK_HOME:
       if (ctrl || m_wrap) ScrollToTop();
-      else m_left = 0, Changed();
+      else ScrollColumns(-m_left);
       return;
     case WXK_END:
-      if (ctrl || m_wrap) {
-        ScrollToEnd();
-      } else {
-        m_left = std::max(0, m_widest - GetColumnCount() + 1);
-        Changed();
-      }
+      if (ctrl || m_wrap) ScrollToEnd();
+      else ScrollColumns(m_widest);
       return;
     case WXK_LEFT:
-      if (!m_wrap) m_left = std::max(0, m_left - 1), Changed();
+      ScrollColumns(-1);
       return;
     case WXK_RIGHT:
-      if (!m_wrap && m_left + GetColumnCount() <= m_widest) ++m_left, Changed();
+      ScrollColumns(1);
       return;
     default:
       event.Skip();

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <wx/font.h>
 #include <wx/panel.h>
 
 #include "core/viewerwindow.h"
 #include "helpers/listtreecmds.h"
+#include "viewers/cellwindow.h"
 #include "viewers/textsearch.h"
 #include "viewers/textsource.h"
 
@@ -21,7 +21,7 @@ class wxStaticText;
 class TextWindow;
 
 // The drawing surface of the text viewer.
-class CTextCanvas : public wxWindow {
+class CTextCanvas : public CCellWindow {
  public:
   CTextCanvas(wxWindow* parent, TextWindow* owner);
 
@@ -44,10 +44,9 @@ class CTextCanvas : public wxWindow {
   int64_t GetTopOffset() const { return m_top; }
   // Puts the line holding the offset near the top (a few lines of context).
   void ShowOffset(int64_t offset);
-  void ScrollRows(int64_t rows);
-  void ScrollToTop();
-  void ScrollToEnd();
-  int GetVisibleRowCount() const;
+  void ScrollRows(int64_t rows) override;
+  void ScrollToTop() override;
+  void ScrollToEnd() override;
 
   // Selection as byte offsets (start may be after end).
   void SetSelection(int64_t from, int64_t to);
@@ -61,35 +60,28 @@ class CTextCanvas : public wxWindow {
   const std::vector<Row>& GetPaintedRows() const { return m_painted; }
   // Lays out what the window shows now without painting (tests, keys).
   void UpdateRows();
-  wxSize GetCellSize() const { return wxSize(m_cellWidth, m_cellHeight); }
-  // Draws what the window shows (its paint handler, and pictures of it).
-  void Draw(wxDC& dc);
+  void Draw(wxDC& dc) override;
 
  private:
-  void OnPaint(wxPaintEvent& event);
+  void ScrollToThumb(int position) override;
+  int GetWidestRow() const override { return m_wrap ? 0 : m_widest; }
+  void ColumnsScrolled() override { Changed(); }
+  void Painted() override { UpdateScrollBars(); }
+  void OnOtherKey(wxKeyEvent& event) override;
   void OnSize(wxSizeEvent& event);
-  void OnScroll(wxScrollWinEvent& event);
-  void OnWheel(wxMouseEvent& event);
-  void OnKeyDown(wxKeyEvent& event);
   void OnMouse(wxMouseEvent& event);
   void UpdateScrollBars();
-  int GetColumnCount() const;
   // The byte offset under a window point, from the rows last laid out.
   int64_t OffsetAt(const wxPoint& point) const;
   void Changed();
 
   TextWindow* m_owner;
   CTextSource* m_source = nullptr;
-  wxFont m_font;
-  int m_cellWidth = 8;
-  int m_cellHeight = 16;
   int64_t m_top = 0;     // start of the first line shown
   int64_t m_topRow = 0;  // rows of that line above the window (wrap)
-  int m_left = 0;        // columns scrolled off to the left (no wrap)
   int m_widest = 0;      // widest row seen, for the horizontal bar
   bool m_wrap = false;
   int64_t m_selA = 0, m_selB = 0;
-  bool m_dragging = false;
   std::vector<Row> m_painted;
 };
 

@@ -1,39 +1,21 @@
 // The compound-file reader on hostile input. The reader works on a disk
 // path, so each input is written to a private file first.
 #include <glib.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "archive/ole_read.h"
-
-namespace {
-
-const std::string& input_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_ole.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    // libgsf complains about damaged input on standard error.
-    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
-                              nullptr);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
+#include "fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = input_path();
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
-  ole_file* file = ole_open_path(path.c_str());
+  // libgsf complains about damaged input on standard error.
+  static const bool quiet = [] {
+    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+                              nullptr);
+    return true;
+  }();
+  (void)quiet;
+  const char* path = fuzz_input_file("fuzz_ole", data, size);
+  if (!path) return 0;
+  ole_file* file = ole_open_path(path);
   if (!file) return 0;
   struct State {
     ole_file* file;

@@ -1,27 +1,7 @@
 // The RAR reader on hostile input. The reader works on a disk path (and the
 // volumes beside it), so each input is written to a private file first.
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "archive/rar_read.h"
-
-namespace {
-
-const std::string& input_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_rar.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
+#include "fuzz/fuzz_file.h"
 
 // libarchive asks for whatever a damaged header claims (exabytes, at times)
 // and copes when malloc refuses. Under the sanitizer such a request must be
@@ -29,12 +9,9 @@ const std::string& input_path() {
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = input_path();
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
-  rar_archive* r = rar_open_path(path.c_str());
+  const char* path = fuzz_input_file("fuzz_rar", data, size);
+  if (!path) return 0;
+  rar_archive* r = rar_open_path(path);
   if (!r) return 0;
   size_t members = 0;
   rar_for_each(

@@ -265,6 +265,61 @@ TEST_F(ViewersTest, KeysInsideTheTextViewer) {
   CloseWithEscape(frame);
 }
 
+// The moving keys of both viewers: Down and Up by a row, Page Down by a
+// screen less a row, End to the last screen, Home back to the top; in the
+// text viewer Right and Left move the long lines sideways, End to their
+// end and Home back to their first column.
+TEST_F(ViewersTest, MovingKeysScrollBothViewersByRowsAndColumns) {
+  std::string binary(16 * 400, '\0');
+  for (size_t i = 0; i < binary.size(); ++i) binary[i] = char(i * 7);
+  pvx_test::write_file(root_ + "/rows.bin", binary);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += std::to_string(i) + std::string(400, 'w') + "\n";
+  pvx_test::write_file(root_ + "/wide.txt", text);
+  CSDIFrame* frame = Open();
+
+  PressOn("rows.bin", WXK_F3);
+  auto* hex = Shown<HexWindow>(frame);
+  ASSERT_NE(hex, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return hex->HasFocus(); }));
+  const int64_t page = int64_t(std::max(1, hex->GetVisibleRowCount() - 1)) * 16;
+  const struct {
+    int key;
+    int64_t top;
+  } hexKeys[] = {{WXK_DOWN, 16},
+                 {WXK_DOWN, 32},
+                 {WXK_UP, 16},
+                 {WXK_PAGEDOWN, 16 + page},
+                 {WXK_HOME, 0},
+                 {WXK_END, (400 - hex->GetVisibleRowCount()) * 16},
+                 {WXK_UP, (400 - hex->GetVisibleRowCount() - 1) * 16}};
+  for (const auto& k : hexKeys) {
+    pvx_test::PressKey(k.key);
+    EXPECT_EQ(hex->GetTopOffset(), k.top) << k.key;
+  }
+  CloseWithEscape(frame);
+
+  PressOn("wide.txt", WXK_F3);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  CTextCanvas* canvas = viewer->GetCanvas();
+  ASSERT_TRUE(PumpUntil([&] { return canvas->HasFocus(); }));
+  pvx_test::PressKey(WXK_DOWN);
+  EXPECT_EQ(canvas->GetTopOffset(), 402);
+  pvx_test::PressKey(WXK_RIGHT);
+  pvx_test::PressKey(WXK_RIGHT);
+  EXPECT_EQ(canvas->GetScrollPos(wxHORIZONTAL), 2);
+  pvx_test::PressKey(WXK_LEFT);
+  EXPECT_EQ(canvas->GetScrollPos(wxHORIZONTAL), 1);
+  pvx_test::PressKey(WXK_END);
+  EXPECT_GT(canvas->GetScrollPos(wxHORIZONTAL), 200);
+  pvx_test::PressKey(WXK_HOME);
+  EXPECT_EQ(canvas->GetScrollPos(wxHORIZONTAL), 0);
+  pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
+  EXPECT_EQ(canvas->GetTopOffset(), 0);
+  CloseWithEscape(frame);
+}
+
 // The hex viewer's search: from the top line, repeated from beside the last
 // match, in text and in hex bytes, with and without case.
 TEST_F(ViewersTest, HexViewerFindsFromTheTopLine) {
