@@ -9,9 +9,7 @@ bool CSettingsServices::EditFavorite(wxWindow* parent, StoredFavorite& item,
   return ShowFavoriteEditDialog(parent, item, title);
 }
 
-bool CSettingsServices::OrganizeFavorites(wxWindow* parent, CFavorites& favorites, int& row) {
-  return RunFavoritesDialog(parent, favorites, row);
-}
+bool CSettingsServices::OrganizeFavorites(wxWindow*, CFavorites&, int&) { return false; }
 
 bool CViewerServices::CanSaveClipboard() {
   return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||

@@ -36,6 +36,7 @@ class wxDocManagerEx;
 class wxDocTemplate;
 class wxDocument;
 class wxFileHistory;
+class wxFTP;
 class wxFrame;
 class wxInputStream;
 class wxViewerWindow;
@@ -261,8 +262,15 @@ class CSettingsServices : public CSubsystemServices {
   virtual bool EditFavorite(wxWindow* parent, StoredFavorite& item, const wxString& title);
   // The favourites list with "Go to": true when the edited list was stored
   // (every frame is told), and row is then the row to go to (-1: none); false
-  // when cancelled. The base shows the organiser of core/favoritedialogs.h.
+  // when cancelled. The base has no list: false.
   virtual bool OrganizeFavorites(wxWindow* parent, CFavorites& favorites, int& row);
+  // The FTP site list with "Connect": true when the user connected; the
+  // caller then owns the connection, and has the site's address ("ftp://"
+  // and the host) and start folder. The base has no site list: false.
+  virtual bool ConnectFtpSite(wxWindow* /*parent*/, wxFTP** /*connection*/, wxString* /*address*/,
+                              wxString* /*folder*/) {
+    return false;
+  }
 };
 
 // The viewer framework (viewers/).

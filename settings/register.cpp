@@ -6,6 +6,9 @@
 #include "helpers/pickers.h"
 
 #include "core/services.h"
+#include "filesystem/vfs_ftp.h"
+#include "settings/favoritepanel.h"
+#include "settings/ftpconnect.h"
 #include "settings/setupdialog.h"
 
 namespace {
@@ -17,6 +20,22 @@ class CSettings : public CSettingsServices {
     wxXmlResource::Get()->AddHandler(new wxOwnerDrawnStaticTextXmlHandler);
   }
   void ShowOptions(wxFrame* frame) override { OpenOptionsDialog(frame, frame); }
+  bool OrganizeFavorites(wxWindow* parent, CFavorites&, int& row) override {
+    return RunFavoritesDialog(parent, row);
+  }
+  bool ConnectFtpSite(wxWindow* parent, wxFTP** connection, wxString* address,
+                      wxString* folder) override {
+    FtpConnectTarget target;
+    if (!RunFtpConnectDialog(parent, &target)) return false;
+    if (connection) {
+      *connection = target.connection;
+    } else {
+      DeleteFtpConnection(&target.connection);
+    }
+    if (address) *address = target.address;
+    if (folder) *folder = target.folder;
+    return true;
+  }
 };
 
 }  // namespace

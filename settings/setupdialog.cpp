@@ -24,6 +24,8 @@
 #include "helpers/messagebox.h"
 #include "helpers/settingspage.h"
 #include "settings/configpages.h"
+#include "settings/favoritepanel.h"
+#include "settings/ftpsites.h"
 
 int g_lastSetupPage = 0;
 
@@ -194,6 +196,10 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   if (!m_advanced->Create(m_treebook)) m_advanced->wxPanel::Create(m_treebook);
   m_tools = new CConfig5;
   if (!m_tools->Create(m_treebook)) m_tools->wxPanel::Create(m_treebook);
+  m_favorites = new CFavoritePanel;
+  if (!CFavoritePanel::LoadPage(m_favorites, m_treebook)) m_favorites->wxPanel::Create(m_treebook);
+  m_ftp = new CFtpPanel;
+  if (!CFtpPanel::LoadPage(m_ftp, m_treebook)) m_ftp->wxPanel::Create(m_treebook);
 
   m_display->m_fontsPage = new CConfig_Font;
   if (!m_display->m_fontsPage->Create(m_treebook)) m_display->m_fontsPage->wxPanel::Create(m_treebook);
@@ -211,6 +217,8 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   m_treebook->AddPage(m_advanced, m_advanced->GetTitle());
   m_treebook->AddSubPage(m_tools, m_tools->GetTitle());
   m_advanced->m_toolsPage = static_cast<int>(m_treebook->GetPageCount()) - 1;
+  m_treebook->AddPage(m_favorites, m_favorites->GetTitle());
+  m_treebook->AddPage(m_ftp, m_ftp->GetTitle());
 
   ExpandAllTreeItems(m_treebook->GetTreeCtrl());
   m_tools->SetTitle(GetMessageText(218));
@@ -230,9 +238,17 @@ void COrviskSetupDialog::TransferToPages() {
                    module ? module->GetStoreMode() : CONFIG_STORE_INI,
                    module ? module->GetPacker7zStream() : 0);
   m_tools->Load(m_copy);
+  // The FTP sites are read when their page is first shown: that is when
+  // the master password may be asked for.
+  m_favorites->InitList();
+  m_ftp->InitList();
 }
 
-void COrviskSetupDialog::InitDialog() { CSetupDialog::InitDialog(); }
+void COrviskSetupDialog::InitDialog() {
+  CSetupDialog::InitDialog();
+  m_favorites->FitColumns();
+  m_ftp->FitColumns();
+}
 
 void COrviskSetupDialog::TransferFromPages() {
   wxOrviskModule* module = GetModule();
@@ -285,6 +301,8 @@ void COrviskSetupDialog::TransferFromPages() {
   // The external tools page's entries win over the viewers' and the text
   // editor's, which edit two of them too: its step runs later.
   if (m_tools->IsModified()) m_tools->Store(m_copy);
+  if (m_favorites->IsModified()) m_favorites->SaveList(nullptr);
+  if (m_ftp->IsModified() && module) m_ftp->SaveList(module->GetConfig());
 
   CopyOptionsRecord(*m_live, m_copy);
   if (module) {

@@ -182,70 +182,8 @@ TEST_F(Favorites, AddAsksAndEveryFrameRebuilds) {
   for (wxMenu* menu : frames) delete menu;
 }
 
-TEST_F(Favorites, OrganizeGoesToTheChosenFavorite) {
-  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
-  wxTheApp->SetTopWindow(frame);
-  int posted = -1;
-  frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { posted = event.GetId(); });
-
-  CFavorites favorites;
-  favorites.GetItems() = {Item("/a"), Item("/b", "bee"), Item("/c")};
-  int told = 0;
-  favorites.SetChangeNotifier([&] { ++told; });
-
-  DialogDriver driver;
-  driver.Then([](wxDialog* dialog) {
-    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(list->GetItemText(1, 1), "bee:");
-    list->Select(0, false);
-    list->Select(1);
-    PressButton(dialog, wxID_APPLY);
-  });
-  wxCommandEvent edit(wxEVT_MENU, XRCID("fav_edit"));
-  favorites.ProcessEvent(edit);
-  wxTheApp->ProcessPendingEvents();
-  EXPECT_EQ(posted, GetFavoriteId(1));
-  EXPECT_EQ(told, 1);
-  frame->Destroy();
-}
-
-TEST_F(Favorites, OrganizeEditsTheListOnlyOnOk) {
-  CFavorites favorites;
-  favorites.GetItems() = {Item("/a"), Item("/b"), Item("/c")};
-
-  DialogDriver driver;
-  // Cancel keeps the list even after changes in the dialog.
-  driver.Then([](wxDialog* dialog) {
-    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
-    list->Select(0);
-    PressButton(dialog, wxID_REMOVE);
-    PressButton(dialog, wxID_CANCEL);
-  });
-  // Remove "/a", move "/c" up, then OK.
-  driver.Then([](wxDialog* dialog) {
-    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
-    list->Select(0);
-    PressButton(dialog, wxID_REMOVE);
-    list->Select(0, false);
-    list->Select(1);
-    PressButton(dialog, wxID_UP);
-    PressButton(dialog, wxID_OK);
-  });
-  int row = 7;
-  EXPECT_FALSE(RunFavoritesDialog(nullptr, favorites, row));
-  EXPECT_EQ(favorites.GetItems().size(), 3u);
-  ASSERT_TRUE(RunFavoritesDialog(nullptr, favorites, row));
-  EXPECT_EQ(row, -1);
-  ASSERT_EQ(favorites.GetItems().size(), 2u);
-  EXPECT_EQ(favorites.GetItems()[0].folder, "/c");
-  EXPECT_EQ(favorites.GetItems()[1].folder, "/b");
-}
-
-// The dialogs as a user meets them: the resources' dialogs, opened by the
-// commands, with the program's texts; Enter (or a double click) on a row of
-// the list goes to that favourite.
+// The editor as a user meets it: the resources' dialog, opened by the
+// command, with the program's texts.
 TEST_F(Favorites, DialogsComeFromTheResourcesOpenedByTheCommands) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
   wxTheApp->SetTopWindow(frame);
@@ -263,30 +201,16 @@ TEST_F(Favorites, DialogsComeFromTheResourcesOpenedByTheCommands) {
     dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->SetValue("web");
     PressButton(dialog, wxID_OK);
   });
-  driver.Then([](wxDialog* dialog) {
-    EXPECT_EQ(dialog->GetName(), "favorites");
-    auto* list = dynamic_cast<wxListView*>(dialog->FindWindow("list"));
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->GetItemCount(), 3);
-    for (int id : {wxID_ADD, wxID_EDIT, wxID_REMOVE, wxID_UP, wxID_DOWN, wxID_OK, wxID_CANCEL,
-                   wxID_APPLY})
-      EXPECT_TRUE(dialog->FindWindow(id)) << id;
-    EXPECT_EQ(dialog->FindWindow(wxID_APPLY)->GetLabel(), "&Goto");
-    list->Select(0, false);
-    list->Select(2);
-    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
-    activated.SetEventObject(list);
-    activated.m_itemIndex = 2;
-    list->GetEventHandler()->ProcessEvent(activated);
-  });
   ASSERT_TRUE(favorites.Add(frame, "/srv/www", true));
   ASSERT_EQ(favorites.GetItems().size(), 3u);
   EXPECT_EQ(favorites.GetItems()[2].alias, "web");
+  // The list of favourites is the settings' page (tests/settings): without
+  // it "fav_edit" shows nothing and goes nowhere.
   wxCommandEvent edit(wxEVT_MENU, XRCID("fav_edit"));
   favorites.ProcessEvent(edit);
   wxTheApp->ProcessPendingEvents();
-  EXPECT_EQ(driver.shown, 2);
-  EXPECT_EQ(posted, GetFavoriteId(2));
+  EXPECT_EQ(driver.shown, 1);
+  EXPECT_EQ(posted, -1);
   frame->Destroy();
 }
 

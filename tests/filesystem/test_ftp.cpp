@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
+#include "filesystem/ftp_test_server.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_delete.h"
 #include "filesystem/vfs_entry.h"
@@ -27,6 +28,7 @@
 #include "support/file_environment.h"
 #include "support/source_tree.h"
 
+using pvx_test::FtpServer;
 using pvx_test::TempDir;
 using pvx_test::read_file;
 using pvx_test::write_file;
@@ -45,53 +47,6 @@ class WxBase : public ::testing::Environment {
 PVX_TEST_ENVIRONMENT(WxBase);
 
 const char kPassword[] = "s3cret pw";
-
-// The server process: started with fork/exec, it prints its port once it
-// listens; killed with the test (or with this process).
-class FtpServer {
- public:
-  ~FtpServer() { stop(SIGTERM); }
-
-  int start(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      std::string script = pvx_test::source_path("tests/tools/ftp_server.py");
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>("/usr/bin/python3"));
-      argv.push_back(const_cast<char*>(script.c_str()));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-    close(fds[0]);
-    port_ = atoi(line.c_str());
-    return port_;
-  }
-
-  void stop(int signal) {
-    if (pid_ <= 0) return;
-    kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 std::string pattern(size_t size) {
   std::string s(size, '\0');
