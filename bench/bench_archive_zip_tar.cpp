@@ -29,7 +29,10 @@ using pvx_bench::run_quiet;
 namespace {
 
 constexpr int kMembers = 50000;
+// Rounds of the long cases; a listing takes a fraction of a second, and the
+// best of more rounds keeps a busy machine's noise out of its ratio.
 constexpr int kRounds = 3;
+constexpr int kListRounds = 10;
 const vfs_fs_type* const kDrivers[] = {&g_zipFsType, &g_tarFsType, &g_gzipFsType, nullptr};
 
 bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -168,11 +171,16 @@ bool pack_ours(Fixture& f, const std::string& from, const std::string& zip) {
   return ok;
 }
 
-// Best of kRounds each, ours and theirs alternating.
+// Only the cases whose words hold this text run (all when it is empty): a
+// profile of one case needs no other.
+const char* g_only = "";
+
+// Best of the rounds each, ours and theirs alternating.
 template <class Ours, class Theirs>
-void compare(const char* what, double target, Ours ours, Theirs theirs) {
+void compare(const char* what, double target, Ours ours, Theirs theirs, int rounds = kRounds) {
+  if (!std::strstr(what, g_only)) return;
   double best_ours = 1e18, best_theirs = 1e18;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     double t0 = now_ms();
     if (!ours()) {
       printf("bench_archives: %s: ours FAILED\n", what);
@@ -196,9 +204,10 @@ void compare(const char* what, double target, Ours ours, Theirs theirs) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    fprintf(stderr, "usage: %s WORKDIR [CASE-WORDS]\n", argv[0]);
     return 2;
   }
+  if (argc > 2) g_only = argv[2];
   const std::string work = argv[1];
   const std::string small = work + "/small", big = work + "/big";
   if (!make_small_tree(small) || !make_big_tree(big)) {
@@ -228,11 +237,11 @@ int main(int argc, char** argv) {
   const char* unzip_list[] = {"unzip", "-Z1", zip.c_str(), nullptr};
   compare("list 50,000 zip members", 1.0,
           [&] { uint64_t b = 0; return list_ours(f, zip, &b, nullptr) == kMembers; },
-          [&] { return run_quiet(unzip_list); });
+          [&] { return run_quiet(unzip_list); }, kListRounds);
   const char* tar_list[] = {"tar", "-tf", tar.c_str(), nullptr};
   compare("list 50,000 tar members", 1.0,
           [&] { uint64_t b = 0; return list_ours(f, tar, &b, nullptr) == kMembers; },
-          [&] { return run_quiet(tar_list); });
+          [&] { return run_quiet(tar_list); }, kListRounds);
   const std::string out = work + "/out", peer_out = work + "/peer-out";
   compare("extract the 50,000-member zip", 1.0, [&] { return copy_ours(f, zip, out); },
           [&] { return shell("rm -rf '" + peer_out + "' && unzip -q '" + zip + "' -d '" + peer_out + "'"); });

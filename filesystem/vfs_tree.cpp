@@ -92,16 +92,26 @@ size_t page_rounded(size_t bytes) {
 
 // Resizes an array of old_bytes to new_bytes (both nonzero or old_bytes 0
 // with a null array); the array, or null with the old one still valid.
+// The pages a mapped array grew by, made present in one call: the array is
+// filled to its end anyway, and one call costs far less than a fault for
+// every page (a kernel too old to know the advice faults them as before).
+void populate(void* array, size_t old_bytes, size_t new_bytes) {
+  const size_t from = page_rounded(old_bytes), to = page_rounded(new_bytes);
+  if (to > from) madvise(static_cast<char*>(array) + from, to - from, MADV_POPULATE_WRITE);
+}
+
 void* resize_array(void* array, size_t old_bytes, size_t new_bytes) {
   const bool was_mapped = array && old_bytes >= kMappedArray;
   const bool mapped = new_bytes >= kMappedArray;
   if (!was_mapped && !mapped) return std::realloc(array, new_bytes);
   if (was_mapped && mapped) {
     void* moved = mremap(array, page_rounded(old_bytes), page_rounded(new_bytes), MREMAP_MAYMOVE);
-    return moved == MAP_FAILED ? nullptr : moved;
+    if (moved == MAP_FAILED) return nullptr;
+    populate(moved, old_bytes, new_bytes);
+    return moved;
   }
   void* fresh = mapped ? mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
                        : std::malloc(new_bytes);
   if (fresh == MAP_FAILED || !fresh) return nullptr;
   if (array) std::memcpy(fresh, array, old_bytes < new_bytes ? old_bytes : new_bytes);
