@@ -7,7 +7,10 @@
 #include <random>
 #include <sstream>
 
+#include "core/fsprompts.h"
+#include "filesystem/vfs_archive.h"
 #include "fileops_fixture.h"
+#include "helpers/modal_answer.h"
 
 PVX_WX_TEST_APP();
 
@@ -19,7 +22,8 @@ class FileOpsArchivesTest : public FileOpsTest {
  protected:
   static void SetUpTestSuite() {
     FileOpsTest::SetUpTestSuite();
-    for (int row : {VFS_ROW_ISO, VFS_ROW_CAB, VFS_ROW_ARJ}) EnableDriver(g_vfsDrivers[row].type);
+    for (int row : {VFS_ROW_ISO, VFS_ROW_CAB, VFS_ROW_ARJ, VFS_ROW_DSK})
+      EnableDriver(g_vfsDrivers[row].type);
   }
 
   // Enter on the entry of the active pane: into the archive or folder.
@@ -313,6 +317,59 @@ TEST_F(FileOpsArchivesTest, F6IntoAZipRemovesTheSourcesOnlyOnceTheArchiveIsWritt
             (std::vector<std::string>{"docs/", "docs/data.bin", "docs/readme.txt", "one.txt", "two.txt"}));
   EXPECT_EQ(RunTool("unzip -t " + zip).first, 0);
   EXPECT_EQ(RunTool("unzip -p " + zip + " two.txt").second, "two\n");
+}
+
+// F5 from the disk into user area 0 of a CPC disk image, and F5 back out of
+// it: the file comes out with every byte, and once the pane leaves the image
+// (and the save question is answered Yes) cpmtools list and read the new file
+// beside the one that was there.
+TEST_F(FileOpsArchivesTest, F5CopiesIntoAndOutOfUserAreaZeroOfACpcImage) {
+  for (const char* tool : {"dskform", "cpmcp", "cpmls"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
+  const std::string disk = L("disk.dsk");
+  const std::string cpm = "cpmcp -f cpcdata -T edsk " + disk + " ";
+  pvx_test::write_file(dir_.file("top.txt"), kText);
+  auto [made, output] = RunTool("dskform -type edsk -format cpcdata " + disk + " && " + cpm +
+                                dir_.file("top.txt") + " 0:top.txt");
+  ASSERT_EQ(made, 0) << output;
+  const std::string data = Noise(16 * 1024);  // whole 128-byte records
+  pvx_test::write_file(R("in.bin"), data);
+  InstallFileSystemPrompts();
+  Open();
+  CPane* left = pane_;
+  CPane* right = pane_->GetOtherPane();
+  ASSERT_NE(right, nullptr);
+  Enter("disk.dsk");
+  EXPECT_EQ(Rows(left), (std::vector<std::wstring>{L"..", L"TOP.TXT"}));
+
+  Focus(right);
+  EXPECT_EQ(Run(WXK_F5, "in.bin"), 1);
+  pvx_test::PumpUntil([&] { return Rows(left).size() == 3; }, 5000);
+  EXPECT_EQ(Rows(left), (std::vector<std::wstring>{L"..", L"IN.BIN", L"TOP.TXT"}));
+
+  // Out again, into an empty folder.
+  unlink(R("in.bin").c_str());
+  right->Reread(true);
+  Focus(left);
+  EXPECT_EQ(Run(WXK_F5, "IN.BIN"), 1);
+  EXPECT_EQ(ReadTree(right_), (Tree{{"IN.BIN", data}}));
+
+  // Leaving the image writes it back.
+  {
+    pvx_test::ModalAnswer reply(wxID_YES);
+    ASSERT_TRUE(pane_->SelectItemByName(".."));
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(left_); }, 20000);
+    EXPECT_EQ(reply.count, 1);
+    EXPECT_EQ(reply.lastMessage, "disk.dsk is modified - save changes ?");
+  }
+  g_vfsSaveChangesPrompt = nullptr;
+  g_vfsWriteBackFailed = nullptr;
+  auto [listed, names] = RunTool("cpmls -f cpcdata -T edsk " + disk);
+  EXPECT_EQ(listed, 0) << names;
+  EXPECT_EQ(names, "0:\nin.bin\ntop.txt\n");
+  auto [copied, report] = RunTool(cpm + "0:in.bin " + dir_.file("back.bin"));
+  ASSERT_EQ(copied, 0) << report;
+  EXPECT_EQ(pvx_test::read_file(dir_.file("back.bin")), data);
 }
 
 }  // namespace
