@@ -18,9 +18,17 @@ if(PVX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# pvx_add_fuzz_target(<reader> SOURCES <files...> LIBS <libs...>) -> fuzz_<reader>
+# pvx_add_fuzz_target(<reader> [WHOLE_STACKS] SOURCES <files...> LIBS <libs...>) -> fuzz_<reader>
+# WHOLE_STACKS: the reader sits on a library built without frame pointers
+# that loses memory of its own on damaged input; its allocations are
+# recorded with whole stacks, so that the leak checker's rules naming that
+# library's frames apply (scripts/fuzz.sh reads the word here too).
 function(pvx_add_fuzz_target reader)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "WHOLE_STACKS" "" "SOURCES;LIBS" ${ARGN})
+  set(leak_options "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  if(F_WHOLE_STACKS)
+    string(APPEND leak_options ":fast_unwind_on_malloc=0")
+  endif()
   set(name fuzz_${reader})
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${reader})
   if(NOT EXISTS ${corpus})
@@ -35,7 +43,7 @@ function(pvx_add_fuzz_target reader)
     # An input that makes a reader ask for more than libFuzzer's memory limit
     # fails here too.
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:max_allocation_size_mb=2048;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+      "ASAN_OPTIONS=detect_leaks=1:max_allocation_size_mb=2048;LSAN_OPTIONS=${leak_options}")
   endif()
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)

@@ -45,8 +45,12 @@ run_one() {
   mkdir -p "$corpus" "$crashes"
   local dict=()
   [ -f "tests/fuzz/$r.dict" ] && dict=(-dict="tests/fuzz/$r.dict")
+  # Readers over libraries without frame pointers record whole stacks, so
+  # that the leak rules naming those libraries' frames apply.
+  local leak=$LSAN_OPTIONS
+  grep -q "pvx_add_fuzz_target($r WHOLE_STACKS" tests/fuzz/CMakeLists.txt && leak=$leak:fast_unwind_on_malloc=0
   local start=$(date +%s) status=0
-  "$build/tests/fuzz/fuzz_$r" -max_total_time="$seconds" -artifact_prefix="$crashes/" \
+  LSAN_OPTIONS=$leak "$build/tests/fuzz/fuzz_$r" -max_total_time="$seconds" -artifact_prefix="$crashes/" \
     -print_final_stats=1 "${dict[@]}" "$@" "$corpus" "tests/fuzz/corpus/$r" \
     >"$build/fuzz_$r.log" 2>&1 || status=$?
   local ran=$(( $(date +%s) - start ))
