@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "archive/ole_read.h"
 
@@ -60,6 +62,92 @@ struct row_cursor {
   LibmsiRecord* fetch() { return query ? libmsi_query_fetch(query, nullptr) : nullptr; }
 };
 
+// A package's own stream names are stored packed: two characters of
+// [0-9A-Za-z._] in one UTF-16 unit from U+3800, a lone one from U+4800, and
+// a table's name after the mark U+4840. The packed name, in UTF-8, as the
+// compound-file reader names it.
+std::string packed_table_name(const char* name) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 36;
+    if (c == '.') return 62;
+    if (c == '_') return 63;
+    return -1;
+  };
+  std::vector<unsigned> units{0x4840};
+  for (const char* p = name; *p;) {
+    const int first = digit(*p);
+    const int second = p[1] ? digit(p[1]) : -1;
+    if (first >= 0 && second >= 0) {
+      units.push_back(0x3800 + first + (second << 6));
+      p += 2;
+    } else {
+      units.push_back(first >= 0 ? 0x4800 + first : static_cast<unsigned char>(*p));
+      ++p;
+    }
+  }
+  std::string out;
+  for (unsigned u : units) {  // all below U+10000, none a surrogate
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | u >> 6);
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | u >> 12);
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::vector<unsigned char> read_stream(ole_file* file, const std::string& name, bool* found) {
+  std::vector<unsigned char> bytes;
+  ole_stream* s = ole_stream_open(file, name.c_str());
+  *found = s != nullptr;
+  if (!s) return bytes;
+  bytes.resize(static_cast<size_t>(ole_stream_size(s)));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const long got = ole_stream_read(s, bytes.data() + done, bytes.size() - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  ole_stream_close(&s);
+  return bytes;
+}
+
+// Whether the string table can be loaded safely. Each entry of the string
+// pool is a 16-bit length and a reference count; a string of 64 KiB or more
+// takes two entries, the first with length 0. libmsi takes a long length as
+// a signed number, so one with the top bit set makes it measure the string
+// data with strlen, past its end; and a long entry cut off by the end of the
+// pool makes it read past the pool.
+bool string_table_is_sound(const char* native_path) {
+  ole_file* file = ole_open_path(native_path);
+  if (!file) return false;
+  bool has_pool = false;
+  const std::vector<unsigned char> pool = read_stream(file, packed_table_name("_StringPool"), &has_pool);
+  ole_close(&file);
+  if (!has_pool) return true;  // libmsi refuses a package without one itself
+  auto word = [&](size_t i) { return static_cast<unsigned>(pool[4 + 2 * i] | pool[5 + 2 * i] << 8); };
+  const size_t entries = pool.size() < 4 ? 0 : (pool.size() - 4) / 4;
+  for (size_t i = 0; i < entries;) {
+    const unsigned length = word(2 * i), refs = word(2 * i + 1);
+    if (length != 0 || refs == 0) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= entries) return false;
+    if (word(2 * i + 3) & 0x8000) return false;
+    i += 2;
+  }
+  return true;
+}
+
 }  // namespace
 
 msi_package* msi_open_path(const char* native_path) {
@@ -67,6 +155,7 @@ msi_package* msi_open_path(const char* native_path) {
   // libmsi follows streams of a damaged compound file without checking that
   // they opened, and crashes: such files are refused first.
   if (!ole_elements_open(native_path)) return nullptr;
+  if (!string_table_is_sound(native_path)) return nullptr;
   GError* error = nullptr;
   LibmsiDatabase* db = libmsi_database_new(native_path, LIBMSI_DB_FLAGS_READONLY, nullptr, &error);
   if (error) g_error_free(error);
