@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "archive/ole_fixture.h"
 #include "core/fsprompts.h"
 #include "filesystem/vfs_archive.h"
 #include "fileops_fixture.h"
@@ -22,7 +23,7 @@ class FileOpsArchivesTest : public FileOpsTest {
  protected:
   static void SetUpTestSuite() {
     FileOpsTest::SetUpTestSuite();
-    for (int row : {VFS_ROW_ISO, VFS_ROW_CAB, VFS_ROW_ARJ, VFS_ROW_DSK})
+    for (int row : {VFS_ROW_ISO, VFS_ROW_CAB, VFS_ROW_ARJ, VFS_ROW_DSK, VFS_ROW_RAR, VFS_ROW_WINSS})
       EnableDriver(g_vfsDrivers[row].type);
   }
 
@@ -99,30 +100,49 @@ void MakeSource(const std::string& src, bool flat) {
 
 // F5 on a member inside each kind of archive copies it to the other pane's
 // folder with every byte; a folder copied out of a zip keeps its tree. The
-// archives are made by the formats' own tools.
+// archives are made by the formats' own tools (RAR, which no tool here
+// writes, from a kept fixture; the compound file by the tests' writer). An
+// installer package is left to the driver tests: libmsi loses memory of its
+// own on every package it opens, which only a whole-stack leak check (too
+// slow for this test) tells from ours.
 TEST_F(FileOpsArchivesTest, F5CopiesAMemberOutOfEachKindOfArchive) {
-  for (const char* tool : {"zip", "tar", "xorriso", "gcab", "arj"})
+  for (const char* tool : {"zip", "tar", "gzip", "bzip2", "xorriso", "gcab", "arj", "unar"})
     ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
   const std::string src = dir_.file("src"), flat = dir_.file("flat");
   MakeSource(src, false);
   MakeSource(flat, true);
+  const std::string rar = pvx_test::source_path("tests/archive/fixtures/rar/rar5_stored.rar");
   const std::string make =
       "cd " + src + " && zip -q -r " + L("a.zip") + " docs && tar -czf " + L("c.tar.gz") +
+      " docs && tar -cf " + L("b.tar") + " docs && tar -cjf " + L("g.tar.bz2") +
       " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") + " . 2>/dev/null && cd " +
       flat + " && gcab -c -z " + L("d.cab") + " data.bin readme.txt && arj a -y " + L("e.arj") +
-      " data.bin readme.txt >/dev/null";
+      " data.bin readme.txt >/dev/null && gzip -c data.bin >" + L("data.bin.gz") +
+      " && bzip2 -c data.bin >" + L("data.bin.bz2") + " && cp " + rar + " " + L("h.rar");
   auto [made, output] = RunTool(make);
   ASSERT_EQ(made, 0) << output;
+  ASSERT_TRUE(pvx_test::write_ole_file(L("k.ole"), {{"Docs\\", "", 0}, {"Docs\\data.bin", kData, 0}}));
+  const pvx_test::RunResult hello = pvx_test::run_in("/", "unar -q -o - " + rar + " helloworld.txt");
+  ASSERT_EQ(hello.status, 0) << hello.err;
+  ASSERT_FALSE(hello.out.empty());
   Open();
   struct Case {
     const char* what;
     std::vector<std::string> enter;  // the archive, then folders inside it
+    const char* member;
+    const std::string& bytes;
   } cases[] = {
-      {"zip", {"a.zip", "docs"}},
-      {"tar.gz", {"c.tar.gz", "c.tar", "docs"}},
-      {"iso", {"cd.iso", "docs"}},
-      {"cab", {"d.cab"}},
-      {"arj", {"e.arj"}},
+      {"zip", {"a.zip", "docs"}, "data.bin", kData},
+      {"tar", {"b.tar", "docs"}, "data.bin", kData},
+      {"tar.gz", {"c.tar.gz", "c.tar", "docs"}, "data.bin", kData},
+      {"tar.bz2", {"g.tar.bz2", "g.tar", "docs"}, "data.bin", kData},
+      {"gz", {"data.bin.gz"}, "data.bin", kData},
+      {"bz2", {"data.bin.bz2"}, "data.bin", kData},
+      {"iso", {"cd.iso", "docs"}, "data.bin", kData},
+      {"cab", {"d.cab"}, "data.bin", kData},
+      {"arj", {"e.arj"}, "data.bin", kData},
+      {"rar", {"h.rar"}, "helloworld.txt", hello.out},
+      {"compound file", {"k.ole", "Docs"}, "data.bin", kData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,10 +150,10 @@ TEST_F(FileOpsArchivesTest, F5CopiesAMemberOutOfEachKindOfArchive) {
     ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(left_), nullptr));
     EnterAll(c.enter);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Run(WXK_F5, "data.bin"), 1);
-    EXPECT_EQ(pvx_test::read_file(R("data.bin")), kData);
+    EXPECT_EQ(Run(WXK_F5, c.member), 1);
+    EXPECT_TRUE(pvx_test::read_file(R(c.member)) == c.bytes);
     EXPECT_EQ(ReadTree(right_).size(), 1u);
-    unlink(R("data.bin").c_str());
+    unlink(R(c.member).c_str());
   }
   // A whole folder out of the zip.
   ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(left_), nullptr));
