@@ -55,6 +55,10 @@ class CMainWindow : public CMainWindowServices {
     return frame ? frame->GetActiveTwoPaneChild() : nullptr;
   }
 
+  void NewMainWindow() override {
+    if (COrviskFrame* frame = GetMainFramePart()) frame->NewWindow();
+  }
+
   void CreateTaskBarIcon() override {
     if (!m_trayIcon) m_trayIcon = new CTaskBarIcon;
   }

@@ -193,6 +193,8 @@ class CMainWindowServices : public CSubsystemServices {
   virtual void OnStartupDone(wxWindow* /*top*/) {}
   // The two-pane part the user works in; null when there is none.
   virtual CTwoPaneHost* GetActiveTwoPanes() { return nullptr; }
+  // File > New: the main frame opens a new main window.
+  virtual void NewMainWindow() {}
   // The icon in the notification area.
   virtual void CreateTaskBarIcon() {}
   virtual void DestroyTaskBarIcon() {}

@@ -55,10 +55,16 @@ wxDocument* CancelledDocument() {
 
 }  // namespace
 
+wxBEGIN_EVENT_TABLE(DocManager, wxDocManagerEx)
+  EVT_MENU(wxID_NEW, DocManager::OnNewWindow)
+wxEND_EVENT_TABLE()
+
 DocManager::DocManager() {
   delete m_fileHistory;
   m_fileHistory = new wxFileHistory(kHistorySize, wxID_FILE1);
 }
+
+void DocManager::OnNewWindow(wxCommandEvent&) { Service<CMainWindowServices>().NewMainWindow(); }
 
 wxDocument* DocManager::CreateDocument(const wxString& path, long flags) {
   if (flags & wxDOC_SILENT) return OpenDocumentInViewer(wxTheApp->GetTopWindow(), path);

@@ -41,6 +41,10 @@ class DocManager : public wxDocManagerEx {
 
  private:
   wxDocument* OpenWithDialog(wxString* chosenPath);
+  // File > New opens a new main window, never a new document.
+  void OnNewWindow(wxCommandEvent& event);
+
+  wxDECLARE_EVENT_TABLE();
 };
 
 // Opens a file of the disk through the viewer router in the active two-pane

@@ -13,6 +13,7 @@
 #include "app/frame.h"
 #include "app/prompt.h"
 #include "frames_fixture.h"
+#include "viewers/docmanager.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -370,6 +371,23 @@ TEST_F(FramesTestCase, NewWindowAsksFirstWhenAChildIsOpen) {
     EXPECT_EQ(ok.count, 1);
   }
   EXPECT_EQ(children(), 2u);
+}
+
+// File > New of the main window's menu reaches the same question: the
+// document manager hands it to the main window, never makes a document.
+TEST_F(FramesTestCase, FileNewFromTheMenuAsksForTheKindOfWindow) {
+  // The program's own document manager, as the program runs.
+  delete manager_;
+  manager_ = new DocManager;
+  CreatePaneDocTemplate(manager_);
+  CMDIFrame* frame = MakeMdi();
+  module_->SetMainWindow(frame);
+  ASSERT_NE(frame->GetMenuBar(), nullptr);
+  ASSERT_NE(frame->GetMenuBar()->FindItem(wxID_NEW), nullptr);
+  pvx_test::ModalAnswer cancel(wxID_CANCEL);
+  EXPECT_TRUE(frame->ProcessCommand(wxID_NEW));
+  EXPECT_EQ(cancel.count, 1);
+  module_->SetMainWindow(nullptr);
 }
 
 TEST_F(FramesTestCase, CloseOfTheMainFrameWithATrayIconOnlyHidesIt) {

@@ -186,3 +186,20 @@ TEST_F(DocManagerTest, RecentFilesAreKeptPerViewer) {
   // Nothing is written without a configuration.
   docs_->LoadSaveFileHistory(nullptr, 0);
 }
+
+// File > New opens a new main window through the main window's services; it
+// never asks for a document type or makes a document.
+TEST_F(DocManagerTest, FileNewOpensAMainWindow) {
+  struct Probe : CMainWindowServices {
+    void NewMainWindow() override { ++calls; }
+    int calls = 0;
+  } probe;
+  ScopedService<CMainWindowServices> installed(&probe);
+  pvx_test::ModalAnswer answer(wxID_CANCEL);
+  const size_t documents = manager_->GetDocumentsVector().size();
+  wxCommandEvent fileNew(wxEVT_MENU, wxID_NEW);
+  EXPECT_TRUE(manager_->ProcessEvent(fileNew));
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_EQ(answer.count, 0);
+  EXPECT_EQ(manager_->GetDocumentsVector().size(), documents);
+}
