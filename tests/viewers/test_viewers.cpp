@@ -193,17 +193,20 @@ TEST_F(ViewersTest, TwoGigabyteFileOpensAtOnce) {
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(FirstRow(viewer), "head line 0");
   ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
+  // On a loaded machine a key's effect may come after the releases of the
+  // key before it: each check waits for it.
   pvx_test::PressKey(WXK_END, wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return viewer->GetCanvas()->GetTopOffset() > int64_t(2000) * 1024 * 1024; }, 20000));
   viewer->GetCanvas()->UpdateRows();
   const auto& rows = viewer->GetCanvas()->GetPaintedRows();
   ASSERT_FALSE(rows.empty());
-  EXPECT_GT(viewer->GetCanvas()->GetTopOffset(), int64_t(2000) * 1024 * 1024);
   bool lastShown = false;
   for (const auto& row : rows) lastShown = lastShown || row.text == L"last line";
   EXPECT_TRUE(lastShown);
   EXPECT_LE(viewer->GetSource()->GetCacheBytes(), size_t(1024 * 1024));
   pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
-  EXPECT_EQ(viewer->GetCanvas()->GetTopOffset(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->GetTopOffset() == 0; }, 20000));
   CloseWithEscape(frame);
 }
 
@@ -295,7 +298,8 @@ TEST_F(ViewersTest, MovingKeysScrollBothViewersByRowsAndColumns) {
                  {WXK_UP, (400 - hex->GetVisibleRowCount() - 1) * 16}};
   for (const auto& k : hexKeys) {
     pvx_test::PressKey(k.key);
-    EXPECT_EQ(hex->GetTopOffset(), k.top) << k.key;
+    EXPECT_TRUE(PumpUntil([&] { return hex->GetTopOffset() == k.top; }, 20000))
+        << k.key << " " << hex->GetTopOffset();
   }
   CloseWithEscape(frame);
 
@@ -304,19 +308,18 @@ TEST_F(ViewersTest, MovingKeysScrollBothViewersByRowsAndColumns) {
   ASSERT_NE(viewer, nullptr);
   CTextCanvas* canvas = viewer->GetCanvas();
   ASSERT_TRUE(PumpUntil([&] { return canvas->HasFocus(); }));
-  pvx_test::PressKey(WXK_DOWN);
-  EXPECT_EQ(canvas->GetTopOffset(), 402);
-  pvx_test::PressKey(WXK_RIGHT);
-  pvx_test::PressKey(WXK_RIGHT);
-  EXPECT_EQ(canvas->GetScrollPos(wxHORIZONTAL), 2);
-  pvx_test::PressKey(WXK_LEFT);
-  EXPECT_EQ(canvas->GetScrollPos(wxHORIZONTAL), 1);
-  pvx_test::PressKey(WXK_END);
-  EXPECT_GT(canvas->GetScrollPos(wxHORIZONTAL), 200);
-  pvx_test::PressKey(WXK_HOME);
-  EXPECT_EQ(canvas->GetScrollPos(wxHORIZONTAL), 0);
-  pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
-  EXPECT_EQ(canvas->GetTopOffset(), 0);
+  const auto after = [&](int key, int modifiers, const std::function<bool()>& done) {
+    pvx_test::PressKey(key, modifiers);
+    return PumpUntil(done, 20000);
+  };
+  const auto column = [&] { return canvas->GetScrollPos(wxHORIZONTAL); };
+  EXPECT_TRUE(after(WXK_DOWN, 0, [&] { return canvas->GetTopOffset() == 402; }));
+  EXPECT_TRUE(after(WXK_RIGHT, 0, [&] { return column() == 1; }));
+  EXPECT_TRUE(after(WXK_RIGHT, 0, [&] { return column() == 2; }));
+  EXPECT_TRUE(after(WXK_LEFT, 0, [&] { return column() == 1; }));
+  EXPECT_TRUE(after(WXK_END, 0, [&] { return column() > 200; }));
+  EXPECT_TRUE(after(WXK_HOME, 0, [&] { return column() == 0; }));
+  EXPECT_TRUE(after(WXK_HOME, wxMOD_CONTROL, [&] { return canvas->GetTopOffset() == 0; }));
   CloseWithEscape(frame);
 }
 
