@@ -22,6 +22,7 @@
 // core fills them at start-up.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -271,6 +272,15 @@ class CSettingsServices : public CSubsystemServices {
   // and the host) and start folder. The base has no site list: false.
   virtual bool ConnectFtpSite(wxWindow* /*parent*/, wxFTP** /*connection*/, wxString* /*address*/,
                               wxString* /*folder*/) {
+    return false;
+  }
+  // The column setup of a list: the fields' names (a field's id is its
+  // index), the ids shown now and the default ones. OK and Apply hand the
+  // chosen ids, the field 0 always first, to apply. False when no dialog was
+  // shown (the base has none).
+  virtual bool ChooseColumns(wxWindow* /*parent*/, const wxArrayString& /*names*/,
+                             const wxArrayInt& /*chosen*/, const wxArrayInt& /*defaults*/,
+                             std::function<void(const wxArrayInt&)> /*apply*/) {
     return false;
   }
 };

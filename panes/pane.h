@@ -268,6 +268,8 @@ class CPane : public wxPanel,
   void OnUpdateSortCommand(wxUpdateUIEvent& event);
   void OnSortColumn(wxCommandEvent& event);
   void OnUpdateSortColumn(wxUpdateUIEvent& event);
+  // "Column Setup...": chooses and orders the full list's columns.
+  void OnColumnSetup(wxCommandEvent& event);
   void OnNew(wxCommandEvent& event);
   void OnError(wxCommandEvent& event);
   void OnSelectionToggle(wxCommandEvent& event);

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
+#include "core/services.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_monitor.h"
 #include "helpers/intarray.h"
@@ -363,6 +364,23 @@ void CPane::OnSortColumn(wxCommandEvent& event) {
   int32_t key = SortKeyFromColumn(m_headerColumnKind);
   if (!key) return;
   SetSortOrder(key | (event.GetId() == XRCID("sort_a") ? PANE_SORT_ASCENDING : PANE_SORT_DESCENDING));
+}
+
+void CPane::OnColumnSetup(wxCommandEvent&) {
+  if (!m_fullList) return;
+  wxArrayString names;
+  for (int kind = 0; kind < COLUMN_KIND_COUNT; ++kind) names.Add(m_fullList->GetKindTitle(kind));
+  wxArrayInt chosen, defaults;
+  for (int kind : m_fullList->GetColumnKinds()) chosen.Add(kind);
+  for (int kind : COrviskListView::DefaultColumnKinds()) defaults.Add(kind);
+  Service<CSettingsServices>().ChooseColumns(
+      this, names, chosen, defaults, [this](const wxArrayInt& kinds) {
+        m_fullList->SetColumns(std::vector<int>(kinds.begin(), kinds.end()));
+        const COptions* options = GetOptions();
+        m_fullList->SetColumnTitles(options && options->Word(OPT_TIME_UTC) != 0);
+        m_fullList->FitColumns();
+        UpdateSortIndicator(false);
+      });
 }
 
 void CPane::OnUpdateSortColumn(wxUpdateUIEvent& event) {

@@ -7,6 +7,7 @@
 
 #include "core/services.h"
 #include "filesystem/vfs_ftp.h"
+#include "settings/columnchooser.h"
 #include "settings/favoritepanel.h"
 #include "settings/ftpconnect.h"
 #include "settings/setupdialog.h"
@@ -34,6 +35,13 @@ class CSettings : public CSettingsServices {
     }
     if (address) *address = target.address;
     if (folder) *folder = target.folder;
+    return true;
+  }
+  bool ChooseColumns(wxWindow* parent, const wxArrayString& names, const wxArrayInt& chosen,
+                     const wxArrayInt& defaults,
+                     std::function<void(const wxArrayInt&)> apply) override {
+    ColumnChoice choice{names, chosen, defaults, std::move(apply)};
+    ShowColumnsDialog(parent, choice);
     return true;
   }
 };
