@@ -9,6 +9,7 @@
 
 #include "core/popupmenus.h"
 #include "core/services.h"
+#include "core/usermenu.h"
 #include "app/toolbars.h"
 #include "helpers/configlist.h"
 #include "helpers/menuutil.h"
@@ -33,10 +34,8 @@ wxArrayString ReadUserMenu() {
 }
 
 // Name, program, folder and parameters of a user-menu entry.
-wxArrayString SplitUserMenuEntry(const wxString& entry) {
-  wxArrayString fields;
-  for (int i = 0; i < 4; ++i) fields.Add(GetStringToken(entry, i));
-  return fields;
+wxArrayString EntryFields(const wxString& entry) {
+  return UserMenuFields(SplitUserMenuEntry(entry));
 }
 
 }  // namespace
@@ -89,13 +88,13 @@ void CKeyBar::OnRightClick(wxAuiToolBarEvent& event) {
     if (entries.empty()) return;
     wxMenu menu;
     for (size_t i = 0; i < entries.size(); ++i) {
-      const wxArrayString fields = SplitUserMenuEntry(entries[i]);
+      const wxArrayString fields = EntryFields(entries[i]);
       // Ids count from 1: 0 is no command to the toolkit.
       menu.Append(static_cast<int>(i) + 1, fields[0].empty() ? fields[1] : fields[0]);
     }
     const int chosen = GetPopupSelectionBelowTool(this, id, &menu, TOOL_MENU_LEFT | TOOL_MENU_TOP);
     if (chosen >= 1 && static_cast<size_t>(chosen) <= entries.size())
-      Service<CToolServices>().RunUserMenuEntry(SplitUserMenuEntry(entries[chosen - 1]));
+      Service<CToolServices>().RunUserMenuEntry(EntryFields(entries[chosen - 1]));
     return;
   }
   if (id == wxID_CLEAR) {

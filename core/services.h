@@ -274,6 +274,13 @@ class CSettingsServices : public CSubsystemServices {
                               wxString* /*folder*/) {
     return false;
   }
+  // The user-menu dialog over a user-menu file (empty: the settings' own
+  // menu) for a pane showing the folder with the item under its cursor;
+  // true when OK or a run saved the list. The base has none: false.
+  virtual bool ShowUserMenu(wxWindow* /*parent*/, const wxString& /*file*/,
+                            const wxString& /*folder*/, const wxString& /*selection*/) {
+    return false;
+  }
   // The column setup of a list: the fields' names (a field's id is its
   // index), the ids shown now and the default ones. OK and Apply hand the
   // chosen ids, the field 0 always first, to apply. False when no dialog was

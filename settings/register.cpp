@@ -11,6 +11,7 @@
 #include "settings/favoritepanel.h"
 #include "settings/ftpconnect.h"
 #include "settings/setupdialog.h"
+#include "settings/userpanel.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ class CSettings : public CSettingsServices {
     if (address) *address = target.address;
     if (folder) *folder = target.folder;
     return true;
+  }
+  bool ShowUserMenu(wxWindow* parent, const wxString& file, const wxString& folder,
+                    const wxString& selection) override {
+    return ::ShowUserMenu(parent, file, UserMenuContext{folder, selection});
   }
   bool ChooseColumns(wxWindow* parent, const wxArrayString& names, const wxArrayInt& chosen,
                      const wxArrayInt& defaults,

@@ -26,6 +26,7 @@
 #include "settings/configpages.h"
 #include "settings/favoritepanel.h"
 #include "settings/ftpsites.h"
+#include "settings/userpanel.h"
 
 int g_lastSetupPage = 0;
 
@@ -200,6 +201,8 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   if (!CFavoritePanel::LoadPage(m_favorites, m_treebook)) m_favorites->wxPanel::Create(m_treebook);
   m_ftp = new CFtpPanel;
   if (!CFtpPanel::LoadPage(m_ftp, m_treebook)) m_ftp->wxPanel::Create(m_treebook);
+  m_userMenu = new CUserPanel;
+  if (!CUserPanel::LoadPage(m_userMenu, m_treebook)) m_userMenu->wxPanel::Create(m_treebook);
 
   m_display->m_fontsPage = new CConfig_Font;
   if (!m_display->m_fontsPage->Create(m_treebook)) m_display->m_fontsPage->wxPanel::Create(m_treebook);
@@ -219,6 +222,7 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   m_advanced->m_toolsPage = static_cast<int>(m_treebook->GetPageCount()) - 1;
   m_treebook->AddPage(m_favorites, m_favorites->GetTitle());
   m_treebook->AddPage(m_ftp, m_ftp->GetTitle());
+  m_treebook->AddPage(m_userMenu, m_userMenu->GetTitle());
 
   ExpandAllTreeItems(m_treebook->GetTreeCtrl());
   m_tools->SetTitle(GetMessageText(218));
@@ -242,12 +246,15 @@ void COrviskSetupDialog::TransferToPages() {
   // the master password may be asked for.
   m_favorites->InitList();
   m_ftp->InitList();
+  // The settings' own user menu, not a file's.
+  m_userMenu->InitList();
 }
 
 void COrviskSetupDialog::InitDialog() {
   CSetupDialog::InitDialog();
   m_favorites->FitColumns();
   m_ftp->FitColumns();
+  m_userMenu->FitColumns();
 }
 
 void COrviskSetupDialog::TransferFromPages() {
@@ -303,6 +310,7 @@ void COrviskSetupDialog::TransferFromPages() {
   if (m_tools->IsModified()) m_tools->Store(m_copy);
   if (m_favorites->IsModified()) m_favorites->SaveList(nullptr);
   if (m_ftp->IsModified() && module) m_ftp->SaveList(module->GetConfig());
+  if (m_userMenu->IsModified() && module) m_userMenu->SaveList(module->GetConfig());
 
   CopyOptionsRecord(*m_live, m_copy);
   if (module) {
