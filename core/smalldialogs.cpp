@@ -8,8 +8,14 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include <wx/artprov.h>
+#include <wx/combobox.h>
+#include <wx/config.h>
+
+#include "core/configkeys.h"
 #include "core/coreutils.h"
 #include "core/messages.h"
+#include "core/module.h"
 #include "helpers/entrydialogs.h"
 #include "helpers/filechooser.h"
 #include "helpers/menuutil.h"
@@ -117,4 +123,32 @@ bool ClearFolder(wxWindow* window, const wxFileName& folder, bool ask, wxPathFor
     return false;
   wxBusyCursor busy;
   return RemoveFolder(GetFolderPath(folder), REMOVE_FOLDER_RECURSIVE | REMOVE_FOLDER_CONTENTS);
+}
+
+bool AskFilterPattern(wxWindow* window, const wxString& caption, wxString& pattern) {
+  wxComboEntryDialog dialog(window, GetMessageText(64) + ":", caption,
+                            pattern.empty() ? wxString("*.*") : pattern);
+  wxConfigBase* config = GetModule() ? GetModule()->GetConfig() : nullptr;
+  const wxString key = "/Settings/" + ConfigKeyName(CFG_KEY_FILTERHISTORY);
+  if (config) dialog.TransferHistory(config, key, false, 20, 0);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  pattern = dialog.GetValue();
+  // The pattern goes first, once, even when the history holds it in
+  // another case or further down.
+  if (wxComboBox* combo = dialog.GetComboBox()) {
+    wxArrayString items = combo->GetStrings();
+    wxArrayString history;
+    history.Add(pattern);
+    for (const wxString& item : items)
+      if (item != pattern) history.Add(item);
+    combo->Set(history);
+    combo->SetValue(pattern);
+  }
+  if (config) dialog.TransferHistory(config, key, true, 20, 0);
+  return true;
+}
+
+bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& value) {
+  wxIcon icon = wxArtProvider::GetIcon(wxART_NEW_DIR, "wxART_OTHER_C");
+  return GetTextFromUserEx(message, value, 1, -1, window, GetAppName(), icon);
 }

@@ -39,3 +39,11 @@ bool ValidateMinTextLength(wxControl* control, int minimum);
 // Deletes everything inside the folder (the folder stays), after asking
 // when ask is set; true when all of it went.
 bool ClearFolder(wxWindow* window, const wxFileName& folder, bool ask, wxPathFormat format);
+// The select and deselect prompt: a combo box labelled "Filter:" over the
+// pattern history of the settings ("FilterHistory" in "Settings", at most
+// 20). An empty pattern opens as "*.*"; on OK pattern becomes the answer,
+// which goes first into the history.
+bool AskFilterPattern(wxWindow* window, const wxString& caption, wxString& pattern);
+// A one-line prompt under the application's name with at least one
+// character and the new-folder picture; on OK value becomes the answer.
+bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& value);

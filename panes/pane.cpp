@@ -17,6 +17,7 @@
 #include "helpers/intarray.h"
 #include "helpers/smallcontrols.h"
 #include "helpers/stdpaths.h"
+#include "panes/panecommands.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -153,6 +154,7 @@ CPane::CPane() : ToolTipTimer(1000) {
   m_history = new CDirHistory;
   m_refreshTimer.SetOwner(this, PANE_REFRESH_TIMER_ID);
   m_indexMap = NewIntArray();
+  BindPaneCommands(this);
   if (wxOrviskModule* module = GetModule()) module->GetPanes().Append(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/services.h"
 #include "panes/panecaption.h"
+#include "panes/panecommands.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -17,4 +18,8 @@ class CPanes : public CPaneServices {
 void RegisterPanes() {
   static CPanes services;
   InstallService<CPaneServices>(&services);
+  PaneClipboardHandlers handlers;
+  handlers.cut = CutNames;
+  handlers.copy = CopyNames;
+  SetPaneClipboardHandlers(handlers);
 }
