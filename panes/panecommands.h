@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -51,6 +52,7 @@ class CPaneSelection {
   wxString Name(size_t i) const;
   bool IsDir(size_t i) const;
   uint64_t Size(size_t i) const;
+  vfs_time MTime(size_t i) const;
   const wxString& Summary() const { return m_summary; }
   // At least one entry and no folder among them.
   bool HasOnlyFiles() const;
@@ -72,6 +74,19 @@ int ShowFileFailure(wxWindow* parent, unsigned message, const wxString& name,
                     const CFileSystemDir* folder, long style = wxOK);
 // The text of that box.
 wxString FormatFileFailure(unsigned message, const wxString& name, const wxString& systemText);
+
+// The name of the C array made of a file: the file name with every
+// character that cannot stand in a C name made "_" ("a-b+c.d&e" gives
+// "a_b_c_d_e"), and "_" in front of a leading digit.
+std::string MakeCArrayName(const wxString& fileName);
+
+// A text result (a checksum report, a listing) as a new document named by
+// the title: in the internal editor when the options ask for it and there is
+// one, else in the text viewer. An empty text opens nothing. The document,
+// or null.
+class wxDocument;
+wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxString& text,
+                                   const wxString& folder);
 
 // A path inside the pane's folder object for its rename, time and folder
 // operations: the folder's relative path joined with the name.

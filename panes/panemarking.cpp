@@ -92,6 +92,10 @@ uint64_t CPaneSelection::Size(size_t i) const {
   return vfs_entry_counted_size(m_tree->layout, &m_tree->nodes[m_nodes[i]]);
 }
 
+vfs_time CPaneSelection::MTime(size_t i) const {
+  return vfs_entry_mtime(m_tree->layout, &m_tree->nodes[m_nodes[i]]);
+}
+
 bool CPaneSelection::HasOnlyFiles() const {
   return SelectionHasOnlyFiles(m_tree ? m_tree->layout : VFS_LAYOUT_STAT, m_tree);
 }
@@ -151,4 +155,6 @@ void BindMarkingCommands(CPane* pane) {
 
 void BindPaneCommands(CPane* pane) {
   BindMarkingCommands(pane);
+  BindDerivedFileCommands(pane);
+  BindCompareCommands(pane);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/combobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "fileops_fixture.h"
@@ -69,6 +70,26 @@ inline DialogDriver::Action Fill(const char* field, const wxString& value) {
     if (auto* text = dynamic_cast<wxTextCtrl*>(window)) text->SetValue(value);
     PressButton(dialog, wxID_OK);
   };
+}
+
+// The program's own message box (not the toolkit's): its text, or empty for
+// another dialog.
+inline wxString BoxText(wxDialog* dialog) {
+  auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("text"));
+  return text && dialog->GetName() != "dialog" ? text->GetLabel() : wxString();
+}
+
+// Presses the button on every dialog shown, at most `count` of them; the
+// texts of the message boxes among them go to texts.
+inline void PressOnEach(DialogDriver& driver, std::vector<wxString>* texts, int id = wxID_OK,
+                        int count = 8) {
+  for (int i = 0; i < count; ++i) {
+    driver.Then([texts, id](wxDialog* dialog) {
+      const wxString text = BoxText(dialog);
+      if (!text.empty() && texts) texts->push_back(text);
+      if (!PressButton(dialog, id)) dialog->EndModal(wxID_CANCEL);
+    });
+  }
 }
 
 }  // namespace panecmds_test
