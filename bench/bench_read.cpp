@@ -28,22 +28,6 @@ constexpr uint64_t kSize = 1ULL << 30;
 constexpr size_t kChunk = 1 << 20;  // the copy chunk size
 constexpr int kRounds = 3;
 
-// Real data, not a sparse file: holes would read faster than pages.
-bool make_file(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::vector<unsigned char> block(kChunk);
-  uint32_t x = 12345;
-  for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245 + 12345) >> 24);
-  for (uint64_t done = 0; done < kSize; done += kChunk) {
-    block[0] = static_cast<unsigned char>(done >> 20);
-    if (write(fd, block.data(), kChunk) != static_cast<ssize_t>(kChunk)) {
-      close(fd);
-      return false;
-    }
-  }
-  return close(fd) == 0;
-}
 
 uint64_t read_ours(vfs_fs* root, const std::wstring& path, std::vector<unsigned char>& buffer) {
   vfs_file* f = root->type->open_file(root, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
@@ -65,7 +49,7 @@ int main(int argc, char** argv) {
   std::string path = std::string(argv[1]) + "/big.bin";
   struct stat s;
   if (stat(path.c_str(), &s) != 0 || static_cast<uint64_t>(s.st_size) != kSize) {
-    if (!make_file(path)) {
+    if (!pvx_bench::make_data_file(path, kSize)) {
       perror("creating the file");
       return 1;
     }

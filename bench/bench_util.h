@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -30,6 +33,25 @@ inline bool run_quiet(const char* const* argv) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file of real data (not sparse: holes would read faster than pages) of
+// whole 1 MiB blocks of pseudo-random bytes, each block marked by its number.
+inline bool make_data_file(const std::string& path, uint64_t size) {
+  const size_t chunk = 1 << 20;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<unsigned char> block(chunk);
+  uint32_t x = 12345;
+  for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245 + 12345) >> 24);
+  for (uint64_t done = 0; done < size; done += chunk) {
+    block[0] = static_cast<unsigned char>(done >> 20);
+    if (write(fd, block.data(), chunk) != static_cast<ssize_t>(chunk)) {
+      close(fd);
+      return false;
+    }
+  }
+  return close(fd) == 0;
 }
 
 }  // namespace pvx_bench

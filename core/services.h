@@ -258,6 +258,8 @@ class CFileOpServices : public CSubsystemServices {
 class CSettingsServices : public CSubsystemServices {
  public:
   virtual void ShowOptions(wxFrame* /*frame*/) {}
+  // The page (the options dialog's page index) the dialog opens on next.
+  virtual void SetOptionsPage(int /*page*/) {}
   // The mount dialog for a new image, with a preset drive or none.
   virtual void ShowMountDialog(wxFrame* /*frame*/, const wxString& /*drive*/) {}
   // Edits one favourite (folder and alias) under the title; false when

@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "helpers/entrydialogs.h"
+#include "helpers/imageutil.h"
 #include "helpers/filechooser.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
@@ -149,6 +150,7 @@ bool AskFilterPattern(wxWindow* window, const wxString& caption, wxString& patte
 }
 
 bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& value) {
-  wxIcon icon = wxArtProvider::GetIcon(wxART_NEW_DIR, "wxART_OTHER_C");
+  // Unmasked: the toolkit leaks the mask of an icon made from a bitmap.
+  wxIcon icon = MakeUnmaskedIcon(wxArtProvider::GetIcon(wxART_NEW_DIR, "wxART_OTHER_C"));
   return GetTextFromUserEx(message, value, 1, -1, window, GetAppName(), icon);
 }

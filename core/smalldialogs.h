@@ -3,6 +3,8 @@
 // confirmation before a folder's contents are deleted.
 #pragma once
 
+#include <cstdint>
+
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -47,3 +49,18 @@ bool AskFilterPattern(wxWindow* window, const wxString& caption, wxString& patte
 // A one-line prompt under the application's name with at least one
 // character and the new-folder picture; on OK value becomes the answer.
 bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& value);
+// The zero-filled file dialog: the path of the new file and its size (a
+// number and a unit from bytes to TB, taken to the nearest byte). On OK both
+// become the answers.
+bool ShowMakeFileZeroDialog(wxWindow* window, wxString& path, int64_t& size);
+// The compare dialog: the two files as full paths, both editable.
+bool ShowCompareDialog(wxWindow* window, wxString& first, wxString& second);
+// What the folder listing asks: the output (0 a command's output), the
+// flags (1 recursive, 2 files, 4 times) and the command line.
+struct FolderListingOptions {
+  int kind = 0;
+  int flags = 7;
+  wxString command;
+};
+// The folder listing dialog; on OK the options take the answers.
+bool ShowDirListDialog(wxWindow* window, FolderListingOptions& options);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <glib.h>
 #include <wx/stream.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -24,6 +23,7 @@
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 #include "panes/pane.h"
+#include "panes/panecommands.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -37,23 +37,6 @@ void copy_text(wxWindow* parent, const wxString& text) {
   if (!SetClipboardText(text, 1)) MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
 }
 
-// A path as a word of a shell command line: left alone when it holds only
-// characters no shell gives a meaning, else quoted so that no character of
-// the name can change the command.
-wxString quote_for_prompt(const wxString& path) {
-  bool plain = !path.empty();
-  for (wxUniChar c : path) {
-    if (!(wxIsalnum(c) || wxString("/._-+,:@%=").Find(c) != wxNOT_FOUND)) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) return path;
-  gchar* quoted = g_shell_quote(path.utf8_str());
-  wxString text = wxString::FromUTF8(quoted);
-  g_free(quoted);
-  return text;
-}
 
 }  // namespace
 
@@ -375,7 +358,7 @@ void CPane::OnApplyPath(wxCommandEvent&) {
   if (!m_prompt || !HasFolder()) return;
   wxString path;
   if (!GetCurrentItemPath(path, true, '/')) path = GetFolder()->GetPath('/');
-  m_prompt->InsertText(" " + quote_for_prompt(path) + " ");
+  m_prompt->InsertText(" " + QuoteWord(path) + " ");
 }
 
 void CPane::OnRename(wxCommandEvent&) {
@@ -398,11 +381,7 @@ bool CPane::RenameCurrent(const wxString& newName) {
   COVFileSystem* folder = GetFolder();
   wxString from = folder->MakeItemPath(oldName.wc_str(), false, 0);
   wxString to = folder->MakeItemPath(newName.wc_str(), false, 0);
-  if (!folder->Rename(from, to)) {
-    MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s:\n%s", GetMessageText(334),
-                     folder->GetLastErrorText());
-    return false;
-  }
+  if (!RenameEntry(this, folder, from, to)) return false;
   m_pendingName = newName;
   // Panes without a watcher learn of the change this way.
   m_dirChanged = true;

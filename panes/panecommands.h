@@ -88,6 +88,44 @@ class wxDocument;
 wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxString& text,
                                    const wxString& folder);
 
+// The workers of the change commands over names of the folder object; each
+// failing entry gets its own box. They return how many entries were done
+// (for the length: how many files could be opened).
+size_t TouchFiles(wxWindow* parent, const wxArrayString& names, CFileSystemDir* folder,
+                  int64_t time);
+size_t ChangeNameCase(wxWindow* parent, const wxArrayString& names, CFileSystemDir* folder,
+                      bool upper);
+size_t ChangeFileLength(wxWindow* parent, const wxArrayString& names, CFileSystemDir* folder,
+                        uint64_t length);
+// Renames inside the folder object (paths relative to its file system); an
+// existing entry of the new name is never replaced. False after the box.
+bool RenameEntry(wxWindow* parent, CFileSystemDir* folder, const wxString& oldPath,
+                 const wxString& newPath);
+// A file of zero bytes of that size at the disk path; an existing file is
+// replaced only when the user says so.
+bool CreateZeroFilledFile(wxWindow* parent, const wxString& path, int64_t size);
+
+// The settings export: the proposed file (the application's name and
+// today's date in the pane's folder), and the writing of the current
+// settings into a profile file there.
+wxString ProposedSettingsFile(const CPane* pane);
+bool WriteSettingsFile(const wxString& file);
+
+// A word for the command-line splitting: left alone when it holds only
+// characters without a meaning there, else in single quotes.
+wxString QuoteWord(const wxString& word);
+// Runs a typed command line in the folder (split into words, never through
+// a shell) and collects what it prints; false with the reason when it
+// could not run.
+bool RunForOutput(const wxString& commandLine, const wxString& folder, wxString& output,
+                  wxString& problem);
+// The toolkit's file dialog over file-filter kinds (the filter table of the
+// core): the file name gives the folder and name to start with and receives
+// the chosen path, selectedKind the preselected kind and then the chosen
+// one. An empty title of a save dialog is "Save As". False on Cancel.
+bool ShowFileDialog(wxWindow* parent, const int* kinds, size_t kindCount, wxString& fileName,
+                    int& selectedKind, const wxString& title, long style);
+
 // A path inside the pane's folder object for its rename, time and folder
 // operations: the folder's relative path joined with the name.
 wxString FolderItemPath(const CFileSystemDir* folder, const wxString& name);

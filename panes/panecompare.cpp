@@ -1,15 +1,273 @@
-// Commands that hand files or texts to other tools and windows: text
-// results shown as documents.
+// Commands that hand files or texts to other tools and windows: comparing
+// two files, the folder listing, a terminal and the search tool in the
+// pane's folder, exporting the settings, and text results shown as
+// documents. Names always go to the programs as whole arguments: nothing
+// here builds a line for a shell.
+#include <cstring>
 #include <memory>
 
+#include <glib.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/fileconf.h>
 #include <wx/sstream.h>
+#include <wx/stockitem.h>
+#include <wx/xrc/xmlres.h>
 
+#include "core/commonutils.h"
+#include "core/coreutils.h"
+#include "core/descriptions.h"
+#include "core/externalprogs.h"
+#include "core/filters.h"
+#include "core/fsclasses.h"
+#include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
 #include "core/services.h"
+#include "core/smalldialogs.h"
+#include "filesystem/sh_checksum.h"
+#include "helpers/configfile.h"
+#include "helpers/messagebox.h"
+#include "helpers/stdpaths.h"
+#include "helpers/stocktext.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
+
+namespace {
+
+// The folder listing's choices, kept for the run of the program.
+FolderListingOptions g_listing;
+// The last kind chosen for the settings export.
+int g_settingsKind = 10;
+
+// The selected files (no folders, no "..") of a pane.
+wxArrayString SelectedFiles(const CPane* pane) {
+  wxArrayString names;
+  if (!pane || !pane->HasFolder()) return names;
+  CPaneSelection selection(pane, 1, 4);
+  for (size_t i = 0; i < selection.Count(); ++i)
+    if (!selection.IsDir(i)) names.Add(selection.Name(i));
+  return names;
+}
+
+// The two files to compare as full paths: two selected here, or one here
+// and one in the other pane. False when the selection is neither.
+bool ComparedPaths(const CPane* pane, wxString& first, wxString& second) {
+  const wxArrayString here = SelectedFiles(pane);
+  const CPane* other = pane->GetOtherPane();
+  auto full = [](const CPane* owner, const wxString& name) {
+    return owner->GetFolder()->MakeItemPath(name.wc_str(), true, '/');
+  };
+  if (here.size() == 2) {
+    first = full(pane, here[0]);
+    second = full(pane, here[1]);
+    return true;
+  }
+  if (here.size() != 1 || !other || !other->IsShown()) return false;
+  const wxArrayString there = SelectedFiles(other);
+  if (there.size() != 1) return false;
+  first = full(pane, here[0]);
+  second = full(other, there[0]);
+  return true;
+}
+
+// Whether two open streams hold the same bytes.
+bool SameBytes(wxInputStream& a, wxInputStream& b) {
+  char x[65536], y[65536];
+  for (;;) {
+    const size_t n = a.Read(x, sizeof x).LastRead();
+    size_t m = 0;
+    while (m < n) {
+      const size_t got = b.Read(y + m, n - m).LastRead();
+      if (got == 0) break;
+      m += got;
+    }
+    if (m != n || std::memcmp(x, y, n) != 0) return false;
+    if (n == 0) return b.Read(y, 1).LastRead() == 0;
+  }
+}
+
+bool IsText(wxInputStream& stream) {
+  vfs_io_callbacks table{};
+  MakeInputStreamCallbacks(&table);
+  const bool text = sh_stream_is_text(&stream, &table, false);
+  stream.SeekI(0);
+  return text;
+}
+
+void CompareFiles(CPane* pane) {
+  wxString first, second;
+  if (!ComparedPaths(pane, first, second)) return;
+  if (!ShowCompareDialog(pane, first, second)) return;
+  wxBusyCursor busy;
+  std::unique_ptr<wxInputStream> a(OpenFileNameStream(wxFileName(first), VFS_MODE_READ_EXISTING));
+  std::unique_ptr<wxInputStream> b(OpenFileNameStream(wxFileName(second), VFS_MODE_READ_EXISTING));
+  // A side that cannot be read is said, not passed over in silence.
+  for (const auto* side : {&a, &b}) {
+    if (!*side) {
+      MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(320), side == &a ? first : second);
+      return;
+    }
+  }
+  COptions* options = GetOptions();
+  if (options && options->words[OPT_INT_DIFF] && IsText(*a) && IsText(*b) && SameBytes(*a, *b)) {
+    ShowMessageBox(pane, wxOK | wxICON_INFORMATION, nullptr, wxString(), GetMessageText(65));
+    return;
+  }
+  a.reset();
+  b.reset();
+  const ToolEntry* tool = options ? &options->tools[TOOL_FILE_COMPARE] : nullptr;
+  if (tool && tool->enable && !tool->path.empty()) {
+    if (!RunExternalTool(pane, *tool, &first, &second))
+      MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+    return;
+  }
+  // No tool to show the differences: the options open at the tools page.
+  Service<CSettingsServices>().SetOptionsPage(7);
+  if (wxWindow* top = wxTheApp->GetTopWindow())
+    wxQueueEvent(top, new wxCommandEvent(wxEVT_MENU, wxID_PREFERENCES));
+}
+
+void ListFolder(CPane* pane) {
+  if (!pane->IsDisk()) return;
+  const wxString folder = pane->GetFolder()->GetPath('/');
+  // Proposed afresh on every run, with the path quoted for the word
+  // splitting: whatever the folder's name, it stays one argument.
+  g_listing.command = "ls -l " + QuoteWord(folder);
+  FolderListingOptions chosen = g_listing;
+  if (!ShowDirListDialog(pane, chosen)) return;
+  g_listing = chosen;
+  wxString text;
+  wxString problem;
+  {
+    wxBusyCursor busy;
+    if (!RunForOutput(g_listing.command, folder, text, problem)) {
+      MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s",
+                       FormatFileFailure(319, "dir.txt", problem));
+      return;
+    }
+  }
+  if (text.empty()) text = " ";
+  if (!OpenTextStringInViewer(pane, "dir.txt", text, folder) && !HasService<CViewerServices>())
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(319), "dir.txt");
+}
+
+void OpenTerminal(CPane* pane) {
+  if (!pane->IsDisk()) return;
+  const wxString title = wxString::Format("%s - %s", GetMessageText(59), GetAppName());
+  StartCommandInterpreter(title, pane->GetFolder()->GetPath('/'));
+}
+
+void SearchFolder(CPane* pane) {
+  if (!pane->IsDisk()) return;
+  const wxString folder = pane->GetFolder()->GetPath('/');
+  COptions* options = GetOptions();
+  const ToolEntry* tool = options ? &options->tools[TOOL_SEARCH] : nullptr;
+  if (tool && tool->enable && !tool->path.empty()) {
+    if (RunExternalTool(pane, *tool, &folder, nullptr)) return;
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+  }
+  ShellSearchInFolder(pane, folder);
+}
+
+void ExportSettings(CPane* pane) {
+  if (!pane->IsDisk()) return;
+  wxString file = ProposedSettingsFile(pane);
+  const int kinds[] = {10, 0};
+  if (!ShowFileDialog(pane, kinds, 2, file, g_settingsKind, wxString(),
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT))
+    return;
+  if (!WriteSettingsFile(file)) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(321), file);
+}
+
+}  // namespace
+
+wxString ProposedSettingsFile(const CPane* pane) {
+  return MakeFilePath(pane->GetFolder()->GetPath('/'),
+                      wxString::Format("%s-%s", GetAppName(), FormatToday()), wxString());
+}
+
+bool WriteSettingsFile(const wxString& file) {
+  wxOrviskModule* module = GetModule();
+  if (!module) return false;
+  // The current settings go to their own store first, then into the file.
+  module->SaveOptions(module->GetConfig());
+  std::unique_ptr<wxFileConfig> config(CreateFileConfig(wxFileName(file)));
+  if (!config) return false;
+  module->SaveOptions(config.get());
+  return config->Flush();
+}
+
+wxString QuoteWord(const wxString& word) {
+  bool plain = !word.empty();
+  for (wxUniChar c : word) {
+    if (!(wxIsalnum(c) || wxString("/._-+,:@%=").Find(c) != wxNOT_FOUND)) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return word;
+  gchar* quoted = g_shell_quote(word.utf8_str());
+  wxString text = wxString::FromUTF8(quoted);
+  g_free(quoted);
+  return text;
+}
+
+bool RunForOutput(const wxString& commandLine, const wxString& folder, wxString& output,
+                  wxString& problem) {
+  output.clear();
+  problem.clear();
+  gint argc = 0;
+  gchar** argv = nullptr;
+  GError* error = nullptr;
+  // Split into words as a shell would, without any expansion: "$(...)",
+  // ";" and backquotes in a name are only characters of its argument.
+  if (!g_shell_parse_argv(commandLine.utf8_str(), &argc, &argv, &error)) {
+    problem = wxString::FromUTF8(error ? error->message : "");
+    if (error) g_error_free(error);
+    return false;
+  }
+  gchar* out = nullptr;
+  gint status = 0;
+  const wxScopedCharBuffer where = folder.utf8_str();
+  const gboolean ran = g_spawn_sync(folder.empty() ? nullptr : where.data(), argv, nullptr,
+                                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH |
+                                                             G_SPAWN_STDERR_TO_DEV_NULL),
+                                    nullptr, nullptr, &out, nullptr, &status, &error);
+  g_strfreev(argv);
+  if (!ran) {
+    problem = wxString::FromUTF8(error ? error->message : "");
+    if (error) g_error_free(error);
+    return false;
+  }
+  output = wxString::FromUTF8(out ? out : "");
+  if (output.empty() && out && *out) output = wxString(out, wxConvLocal);
+  g_free(out);
+  return true;
+}
+
+bool ShowFileDialog(wxWindow* parent, const int* kinds, size_t kindCount, wxString& fileName,
+                    int& selectedKind, const wxString& title, long style) {
+  wxString wildcard;
+  int position = 0;
+  for (size_t i = 0; i < kindCount; ++i) {
+    if (i) wildcard += "|";
+    wildcard += GetFileFilter(kinds[i]);
+    if (kinds[i] == selectedKind) position = static_cast<int>(i);
+  }
+  wxString caption = title;
+  if (caption.empty() && (style & wxFD_SAVE))
+    caption = wxGetStockLabel(wxID_SAVEAS, wxSTOCK_NOFLAGS).BeforeLast('.').BeforeLast('.').BeforeLast('.');
+  const wxFileName name(fileName);
+  wxFileDialog dialog(parent, caption, name.GetPath(), name.GetFullName(), wildcard, style,
+                      wxDefaultPosition, wxDefaultSize, "filedlg");
+  dialog.SetFilterIndex(position);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  fileName = dialog.GetPath();
+  const int chosen = dialog.GetFilterIndex();
+  if (chosen >= 0 && static_cast<size_t>(chosen) < kindCount) selectedKind = kinds[chosen];
+  return true;
+}
 
 wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxString& text,
                                    const wxString& folder) {
@@ -28,4 +286,25 @@ wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxS
                                                       selection, true, VIEWER_MODE_VIEW, &result);
 }
 
-void BindCompareCommands(CPane* pane) { (void)pane; }
+void BindCompareCommands(CPane* pane) {
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { CompareFiles(pane); }, XRCID("cmp_file"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    wxString first, second;
+    event.Enable(pane->IsReadable() && ComparedPaths(pane, first, second));
+  }, XRCID("cmp_file"));
+  struct Row {
+    const char* name;
+    void (*run)(CPane*);
+  };
+  static const Row rows[] = {{"dir", ListFolder},
+                             {"dir_cmd", OpenTerminal},
+                             {"cmd_find", SearchFolder},
+                             {"save_config", ExportSettings}};
+  for (const Row& row : rows) {
+    auto* run = row.run;
+    pane->Bind(wxEVT_MENU, [pane, run](wxCommandEvent&) { run(pane); }, XRCID(row.name));
+    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+      event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk());
+    }, XRCID(row.name));
+  }
+}

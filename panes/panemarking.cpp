@@ -156,5 +156,6 @@ void BindMarkingCommands(CPane* pane) {
 void BindPaneCommands(CPane* pane) {
   BindMarkingCommands(pane);
   BindDerivedFileCommands(pane);
+  BindFileChangeCommands(pane);
   BindCompareCommands(pane);
 }

@@ -49,6 +49,7 @@ class CSettings : public CSettingsServices {
     ShowColumnsDialog(parent, choice);
     return true;
   }
+  void SetOptionsPage(int page) override { g_lastSetupPage = page; }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "fileops_fixture.h"
+#include "core/services.h"
 #include "panes/panecaption.h"
 #include "panes/panecommands.h"
 #include "panes/register.h"
@@ -23,6 +25,27 @@ namespace panecmds_test {
 using fileops_test::Tree;
 using pvx_test::DialogDriver;
 using pvx_test::PressButton;
+
+// The text documents the commands open, as the viewer framework got them.
+class RecordingViewers : public CViewerServices {
+ public:
+  wxDocument* OpenFileInViewer(CTwoPaneHost*, CFileSystemDir*, const wxString& path,
+                               std::unique_ptr<wxInputStream>& stream, const wxArrayString&, bool,
+                               int, int*) override {
+    std::string text;
+    char buffer[4096];
+    while (stream) {
+      const size_t n = stream->Read(buffer, sizeof buffer).LastRead();
+      if (n == 0) break;
+      text.append(buffer, n);
+    }
+    titles.push_back(path);
+    texts.push_back(text);
+    return nullptr;
+  }
+  std::vector<wxString> titles;
+  std::vector<std::string> texts;
+};
 
 class PaneCmdsFixture : public fileops_test::FileOpsTest {
  protected:

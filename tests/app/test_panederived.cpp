@@ -14,26 +14,6 @@ using namespace panecmds_test;
 
 namespace {
 
-// The text documents the commands open, as the viewer framework got them.
-class RecordingViewers : public CViewerServices {
- public:
-  wxDocument* OpenFileInViewer(CTwoPaneHost*, CFileSystemDir*, const wxString& path,
-                               std::unique_ptr<wxInputStream>& stream, const wxArrayString&, bool,
-                               int, int*) override {
-    std::string text;
-    char buffer[4096];
-    while (stream) {
-      const size_t n = stream->Read(buffer, sizeof buffer).LastRead();
-      if (n == 0) break;
-      text.append(buffer, n);
-    }
-    titles.push_back(path);
-    texts.push_back(text);
-    return nullptr;
-  }
-  std::vector<wxString> titles;
-  std::vector<std::string> texts;
-};
 
 std::string RandomBytes(size_t size, unsigned seed) {
   std::mt19937 random(seed);

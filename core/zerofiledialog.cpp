@@ -1,0 +1,82 @@
+// The zero-filled file dialog: a path and a size.
+#include <cmath>
+
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/messages.h"
+#include "core/smalldialogs.h"
+#include "helpers/dialogbase.h"
+#include "helpers/imageutil.h"
+#include "helpers/numvalidators.h"
+#include "helpers/smallcontrols.h"
+
+namespace {
+
+class CMakeFileZeroDialog : public CPanelDialog {
+ public:
+  bool Create(wxWindow* parent) {
+    if (!wxDialog::Create(parent, wxID_ANY, GetMessageText(255), wxDefaultPosition, wxDefaultSize,
+                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX, "dialog"))
+      return false;
+    SetAppIcon(this);
+    m_panel = wxXmlResource::Get()->LoadPanel(this, "panel_mkfile_zero");
+    if (!m_panel) return false;
+    m_path = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow("edit"));
+    m_number = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow("edit1"));
+    m_unit = dynamic_cast<CBytesComboBox*>(m_panel->FindWindow("combo"));
+    if (!m_path || !m_number || !m_unit) return false;
+    m_unit->FillUnits();
+    wxRangeNumberValidator validator(m_number, 0);
+    validator.m_minimum = 0;
+    validator.m_allowSign = false;
+    m_number->SetValidator(validator);
+    m_focusId = m_path->GetId();
+    DoLayout();
+    return true;
+  }
+
+  wxWindow* GetPanel() override { return m_panel; }
+
+  bool TransferDataToWindow() override {
+    if (!CPanelDialog::TransferDataToWindow()) return false;
+    m_path->ChangeValue(m_file);
+    m_unit->SetSelection(0);
+    m_number->ChangeValue(wxString::Format("%lld", static_cast<long long>(m_size)));
+    return true;
+  }
+
+  bool TransferDataFromWindow() override {
+    if (!CPanelDialog::TransferDataFromWindow()) return false;
+    double value = 0;
+    if (!m_number->GetValue().ToDouble(&value) && !m_number->GetValue().ToCDouble(&value))
+      return false;
+    if (m_path->GetValue().empty()) return false;
+    m_file = m_path->GetValue();
+    const double bytes = std::round(m_unit->ToBytes(value));
+    m_size = bytes >= 9.2e18 ? INT64_MAX : static_cast<int64_t>(bytes);
+    return true;
+  }
+
+  wxString m_file;
+  int64_t m_size = 0;
+
+ private:
+  wxWindow* m_panel = nullptr;
+  wxTextCtrl* m_path = nullptr;
+  wxTextCtrl* m_number = nullptr;
+  CBytesComboBox* m_unit = nullptr;
+};
+
+}  // namespace
+
+bool ShowMakeFileZeroDialog(wxWindow* window, wxString& path, int64_t& size) {
+  CMakeFileZeroDialog dialog;
+  dialog.m_file = path;
+  dialog.m_size = size;
+  if (!dialog.Create(window)) return false;
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.m_file;
+  size = dialog.m_size;
+  return true;
+}

@@ -1,0 +1,242 @@
+// Comparing two files, listing a folder, a terminal and the search tool in
+// the pane's folder, and the settings export. Folders whose names a shell
+// would take for commands are listed, compared and opened as they are, and
+// nothing in their names runs: the programs started are recording scripts
+// of the test, which write down the folder and the argument vector they
+// were given.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <wx/fileconf.h>
+
+#include "core/coreutils.h"
+#include "panecmds_fixture.h"
+
+PVX_WX_TEST_APP();
+
+using namespace panecmds_test;
+
+namespace {
+
+
+// The names a shell would act on.
+const char* const kHostileNames[] = {"$(touch made-by-dollar)", ";touch made-by-semicolon;",
+                                     "`touch made-by-backquote`", "it's \"quoted\" -R",
+                                     "a b&c|d>e"};
+
+class PaneCompareTest : public PaneCmdsFixture {
+ protected:
+  void SetUp() override {
+    PaneCmdsFixture::SetUp();
+    installed_ = std::make_unique<ScopedService<CViewerServices>>(&viewers_);
+    // The recording program, under every name the commands start.
+    bin_ = dir_.file("bin");
+    mkdir(bin_.c_str(), 0755);
+    log_ = dir_.file("record.log");
+    const std::string script =
+        "#!/bin/sh\n{ printf 'cwd=%s\\n' \"$(pwd -P)\"; for a in \"$@\"; do printf 'arg=%s\\n' "
+        "\"$a\"; done; printf 'end\\n'; } >> \"$RECORD_LOG\"\n";
+    for (const char* name : {"record", "x-terminal-emulator"}) {
+      pvx_test::write_file(bin_ + "/" + name, script);
+      chmod((bin_ + "/" + name).c_str(), 0755);
+    }
+    oldPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+    setenv("RECORD_LOG", log_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("RECORD_LOG");
+    installed_.reset();
+    PaneCmdsFixture::TearDown();
+  }
+
+  // The records written so far, each ended by "end", once `count` are there.
+  std::vector<std::string> Records(size_t count) {
+    std::vector<std::string> records;
+    pvx_test::PumpUntil([&] {
+      records.clear();
+      const std::string text = pvx_test::exists(log_) ? pvx_test::read_file(log_) : "";
+      size_t start = 0, end;
+      while ((end = text.find("end\n", start)) != std::string::npos) {
+        records.push_back(text.substr(start, end - start));
+        start = end + 4;
+      }
+      return records.size() >= count;
+    }, 10000);
+    return records;
+  }
+
+  // No file made by a name anywhere below the test's folder or the home.
+  void ExpectNothingRan() {
+    for (const std::string& root : {dir_.path(), frames_test::Home().root.path()}) {
+      auto [status, out] = fileops_test::RunTool("find " + pvx_test::shell_quote(root) +
+                                                 " -name 'made-by-*'");
+      EXPECT_EQ(out, "") << root;
+    }
+  }
+
+  RecordingViewers viewers_;
+  std::unique_ptr<ScopedService<CViewerServices>> installed_;
+  std::string bin_, log_, oldPath_;
+};
+
+// For each hostile folder name: the listing shows the folder's files, the
+// terminal starts in that folder, the search tool gets the folder as its
+// one argument, and the compare tool gets the two files' paths whole.
+TEST_F(PaneCompareTest, HostileFolderNamesAreListedComparedAndOpenedAndNothingRuns) {
+  COptions* options = module_->m_options;
+  options->words[OPT_INT_DIFF] = 0;
+  options->tools[TOOL_SEARCH].enable = 1;
+  options->tools[TOOL_SEARCH].path = wxString::FromUTF8(bin_ + "/record");
+  options->tools[TOOL_SEARCH].parameters = "%1";
+  options->tools[TOOL_FILE_COMPARE].enable = 1;
+  options->tools[TOOL_FILE_COMPARE].path = wxString::FromUTF8(bin_ + "/record");
+  options->tools[TOOL_FILE_COMPARE].parameters = "--left \"%1\" --right %2";
+  for (const char* name : kHostileNames) {
+    const std::string folder = L(name);
+    mkdir(folder.c_str(), 0755);
+    pvx_test::write_file(folder + "/inside one.txt", "one\n");
+    pvx_test::write_file(folder + "/inside two.txt", "two\n");
+  }
+  Open();
+  size_t records = 0;
+  for (const char* name : kHostileNames) {
+    SCOPED_TRACE(name);
+    const std::string folder = L(name);
+    ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(folder), nullptr));
+    Reread();
+
+    // The listing proposes the folder as one quoted word and lists it.
+    viewers_.texts.clear();
+    wxString proposed;
+    {
+      DialogDriver driver;
+      driver.Then([&](wxDialog* dialog) {
+        proposed = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->GetValue();
+        PressButton(dialog, wxID_OK);
+      });
+      ASSERT_TRUE(Enabled("dir"));
+      Command("dir");
+      ASSERT_EQ(driver.shown, 1);
+    }
+    EXPECT_TRUE(proposed.StartsWith("ls -l ")) << proposed;
+    ASSERT_EQ(viewers_.texts.size(), 1u);
+    EXPECT_NE(viewers_.texts[0].find("inside one.txt"), std::string::npos) << viewers_.texts[0];
+    EXPECT_NE(viewers_.texts[0].find("inside two.txt"), std::string::npos);
+
+    Command("dir_cmd");
+    std::vector<std::string> got = Records(++records);
+    ASSERT_EQ(got.size(), records);
+    EXPECT_EQ(got.back().substr(0, got.back().find('\n')), "cwd=" + folder);
+
+    Command("cmd_find");
+    got = Records(++records);
+    ASSERT_EQ(got.size(), records);
+    EXPECT_NE(got.back().find("\narg=" + folder + "\n"), std::string::npos) << got.back();
+    EXPECT_EQ(std::count(got.back().begin(), got.back().end(), '\n'), 2);  // cwd and one argument
+
+    Mark({"inside one.txt", "inside two.txt"});
+    ASSERT_TRUE(Enabled("cmp_file"));
+    {
+      DialogDriver driver;
+      driver.Then(fileops_test::Press(wxID_OK));
+      Command("cmp_file");
+      EXPECT_EQ(driver.shown, 1);
+    }
+    got = Records(++records);
+    ASSERT_EQ(got.size(), records);
+    const std::string args = got.back().substr(got.back().find('\n') + 1);
+    EXPECT_EQ(args, "arg=--left\narg=" + folder + "/inside one.txt\narg=--right\narg=" + folder +
+                        "/inside two.txt\n");
+  }
+  ExpectNothingRan();
+}
+
+// The compare command takes two files here, or one here and one in the
+// other pane; identical texts give "No differences found" with the internal
+// comparison on; with different files and no compare tool the options open
+// at the tools page.
+TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
+  pvx_test::write_file(L("same1.txt"), "same text\n");
+  pvx_test::write_file(L("same2.txt"), "same text\n");
+  pvx_test::write_file(L("other.txt"), "other text\n");
+  pvx_test::write_file(R("right.txt"), "right text\n");
+  mkdir(L("dir").c_str(), 0755);
+  COptions* options = module_->m_options;
+  options->words[OPT_INT_DIFF] = 1;
+  options->tools[TOOL_FILE_COMPARE].enable = 0;
+  Open();
+  CPane* right = pane_->GetOtherPane();
+
+  Mark({"same1.txt", "same2.txt"});
+  wxString first, second;
+  {
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    driver.Then([&](wxDialog* dialog) {
+      first = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"))->GetValue();
+      second = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"))->GetValue();
+      PressButton(dialog, wxID_OK);
+    });
+    PressOnEach(driver, &boxes);
+    Command("cmp_file");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "No differences found");
+  }
+  EXPECT_EQ(first, wxString::FromUTF8(L("same1.txt")));
+  EXPECT_EQ(second, wxString::FromUTF8(L("same2.txt")));
+
+  // One here and one marked in the other pane: those two.
+  Mark({"other.txt"});
+  right->SetAllMarks(false);
+  ASSERT_TRUE(right->SelectItemByName("right.txt"));
+  {
+    frames_test::TopWindowProbe probe(wxID_PREFERENCES);
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    driver.Then([&](wxDialog* dialog) {
+      first = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"))->GetValue();
+      second = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"))->GetValue();
+      PressButton(dialog, wxID_OK);
+    });
+    PressOnEach(driver, &boxes);
+    ASSERT_TRUE(Enabled("cmp_file"));
+    Command("cmp_file");
+    EXPECT_TRUE(boxes.empty());
+    pvx_test::PumpUntil([&] { return probe.hits > 0; }, 5000);
+    EXPECT_EQ(probe.hits, 1);
+  }
+  EXPECT_EQ(first, wxString::FromUTF8(L("other.txt")));
+  EXPECT_EQ(second, wxString::FromUTF8(R("right.txt")));
+
+  // Three files, or a folder, is no pair.
+  Mark({"same1.txt", "same2.txt", "other.txt"});
+  EXPECT_FALSE(Enabled("cmp_file"));
+  right->SetAllMarks(false);
+  Mark({"dir"});
+  EXPECT_FALSE(Enabled("cmp_file"));
+}
+
+// The settings export proposes the application's name and today's date in
+// the pane's folder and writes the settings there as a profile file. (The
+// toolkit's file dialog between the two cannot be shown on the test
+// display: GTK aborts when it cannot load its icons there.)
+TEST_F(PaneCompareTest, SettingsExportWritesAProfileFile) {
+  Open();
+  ASSERT_TRUE(Enabled("save_config"));
+  const wxString proposed = ProposedSettingsFile(pane_);
+  EXPECT_EQ(proposed, wxString::FromUTF8(left_) + "/" + GetAppName() + "-" +
+                          wxDateTime::Today().Format("%Y-%m-%d"));
+  module_->m_options->copyBuffer = 1234;
+  const std::string written = L("exported.ini");
+  ASSERT_TRUE(WriteSettingsFile(wxString::FromUTF8(written)));
+  wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(written), wxString(),
+                     wxCONFIG_USE_LOCAL_FILE);
+  EXPECT_GT(saved.GetNumberOfGroups(), 0u);
+  EXPECT_NE(pvx_test::read_file(written).find("1234"), std::string::npos);
+  // A folder that cannot be written is a failure, not a silent success.
+  EXPECT_FALSE(WriteSettingsFile(wxString::FromUTF8(L("missing/folder/exported.ini"))));
+}
+
+}  // namespace
