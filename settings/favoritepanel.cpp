@@ -97,19 +97,9 @@ bool CFavoritePanel::EditItem(long row) {
   return ShowFavoriteEditDialog(this, m_items[row], GetMessageText(250));
 }
 
-void CFavoritePanel::RemoveItem(long row) {
-  if (row < 0)
-    m_items.clear();
-  else if (row < static_cast<long>(m_items.size()))
-    m_items.erase(m_items.begin() + row);
-}
+void CFavoritePanel::RemoveItem(long row) { RemoveListEntry(m_items, row); }
 
-bool CFavoritePanel::MoveItem(long row, int delta) {
-  const long other = row + delta;
-  if (row < 0 || other < 0 || other >= static_cast<long>(m_items.size())) return false;
-  std::swap(m_items[row], m_items[other]);
-  return true;
-}
+bool CFavoritePanel::MoveItem(long row, int delta) { return MoveListEntry(m_items, row, delta); }
 
 // ---------------------------------------------------------------------------
 // The favourites dialog

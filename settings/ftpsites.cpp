@@ -327,16 +327,6 @@ bool CFtpPanel::EditItem(long row) {
   return true;
 }
 
-void CFtpPanel::RemoveItem(long row) {
-  if (row < 0)
-    m_sites.clear();
-  else if (row < static_cast<long>(m_sites.size()))
-    m_sites.erase(m_sites.begin() + row);
-}
+void CFtpPanel::RemoveItem(long row) { RemoveListEntry(m_sites, row); }
 
-bool CFtpPanel::MoveItem(long row, int delta) {
-  const long other = row + delta;
-  if (row < 0 || other < 0 || other >= static_cast<long>(m_sites.size())) return false;
-  std::swap(m_sites[row], m_sites[other]);
-  return true;
-}
+bool CFtpPanel::MoveItem(long row, int delta) { return MoveListEntry(m_sites, row, delta); }

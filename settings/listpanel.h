@@ -4,6 +4,8 @@
 // virtual and asks the page for its cells.
 #pragma once
 
+#include <utility>
+
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
 
@@ -34,6 +36,27 @@ class CListPanelCtrl : public wxListCtrl {
   wxDECLARE_DYNAMIC_CLASS(CListPanelCtrl);
   wxDECLARE_EVENT_TABLE();
 };
+
+// What the pages do with their own entries on Remove and Move: the row, or
+// every entry when the row is negative, goes; a move swaps the row with its
+// neighbour and is false when that would leave the list.
+template <class Entries>
+void RemoveListEntry(Entries& entries, long row) {
+  if (row < 0)
+    entries.clear();
+  else if (row < static_cast<long>(entries.size()))
+    entries.erase(entries.begin() + row);
+}
+
+template <class Entries>
+bool MoveListEntry(Entries& entries, long row, int delta) {
+  const long other = row + delta;
+  if (row < 0 || row >= static_cast<long>(entries.size()) || other < 0 ||
+      other >= static_cast<long>(entries.size()))
+    return false;
+  std::swap(entries[row], entries[other]);
+  return true;
+}
 
 class CListPanel : public CConfigPanel, public wxReadonlyClass {
  public:
