@@ -9,6 +9,7 @@
 #include "archive/iso_fs.h"
 #include "archive/ro_drivers.h"
 #include "archive/tar_fs.h"
+#include "archive/wcx_fs.h"
 #include "archive/zip_fs.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
@@ -32,5 +33,6 @@ void archive_register_drivers() {
   vfs_register_driver(VFS_ROW_BZIP, &g_bzipFsType);
   vfs_register_driver(VFS_ROW_ISO, &g_isoFsType);
   vfs_register_driver(VFS_ROW_DSK, &g_dskFsType);
+  vfs_register_driver(VFS_ROW_WCX, &g_wcxFsType);
   g_vfsAbandonHook = abandon_member;
 }

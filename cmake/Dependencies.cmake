@@ -23,6 +23,8 @@ pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
 
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# Lister plug-ins make GTK widgets that the program hosts.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # The global hot key grabs keys on the X11 root window.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # Zip archives are read and written with minizip over our own byte-I/O tables.

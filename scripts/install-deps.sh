@@ -9,6 +9,8 @@ packages=(
   # libraries
   libwxgtk3.2-dev libwxgtk-media3.2-dev libwxgtk-webview3.2-dev
   zlib1g-dev libbz2-dev libminizip-dev liblua5.1-0-dev libglib2.0-dev libsecret-1-dev libx11-dev
+  # lister plug-ins make GTK widgets that the program hosts
+  libgtk-3-dev
   # tests
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info

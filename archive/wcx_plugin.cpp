@@ -1,0 +1,152 @@
+// Loading packer plug-ins and the operations the pack dialog and the options
+// use on them.
+#include "archive/wcx_plugin.h"
+
+#include <new>
+
+#include "archive/plugin_load.h"
+#include "archive/plugin_slots.h"
+
+struct wcx_list {
+  plugin_slots<wcx_plugin, WCX_SLOTS> slots;
+};
+
+wcx_list* g_vfsPackerPlugins = nullptr;
+
+namespace {
+
+template <class F>
+void bind(void* module, F& field, const char* name) {
+  field = reinterpret_cast<F>(plugin_symbol(module, name));
+}
+
+void bind_all(wcx_plugin* p) {
+  void* m = p->module;
+  bind(m, p->OpenArchive, "OpenArchive");
+  bind(m, p->CloseArchive, "CloseArchive");
+  bind(m, p->ReadHeader, "ReadHeader");
+  bind(m, p->ProcessFile, "ProcessFile");
+  bind(m, p->GetPackerCaps, "GetPackerCaps");
+  bind(m, p->GetPackerFileExt, "GetPackerFileExt");
+  bind(m, p->SetProcessDataProc, "SetProcessDataProc");
+  bind(m, p->ConfigurePacker, "ConfigurePacker");
+  bind(m, p->CanYouHandleThisFile, "CanYouHandleThisFile");
+  bind(m, p->PackFiles, "PackFiles");
+  bind(m, p->OpenArchiveW, "OpenArchiveW");
+  bind(m, p->CloseArchiveW, "CloseArchiveW");
+  bind(m, p->ReadHeaderW, "ReadHeaderW");
+  bind(m, p->ProcessFileW, "ProcessFileW");
+  bind(m, p->GetPackerCapsW, "GetPackerCapsW");
+  bind(m, p->GetPackerFileExtW, "GetPackerFileExtW");
+  bind(m, p->SetProcessDataProcW, "SetProcessDataProcW");
+  bind(m, p->ConfigurePackerW, "ConfigurePackerW");
+  bind(m, p->CanYouHandleThisFileW, "CanYouHandleThisFileW");
+  bind(m, p->PackFilesW, "PackFilesW");
+  bind(m, p->UnpackOpenW, "UnpackOpenW");
+  bind(m, p->UnpackCloseW, "UnpackCloseW");
+  bind(m, p->UnpackReadW, "UnpackReadW");
+}
+
+void free_plugin(wcx_plugin* p) {
+  plugin_close(p->module);
+  delete p;
+}
+
+}  // namespace
+
+wcx_list* wcx_create_list(const wchar_t* folder) {
+  auto* list = new (std::nothrow) wcx_list;
+  if (list && folder) wcx_load_plugins(list, folder);
+  return list;
+}
+
+void wcx_destroy_list(wcx_list** list) {
+  if (!list || !*list) return;
+  (*list)->slots.clear(free_plugin);
+  delete *list;
+  *list = nullptr;
+}
+
+int wcx_load_plugins(wcx_list* list, const wchar_t* folder) {
+  int loaded = 0;
+  for (const std::string& path : plugin_find(folder, L"*.wcx"))
+    if (wcx_load_plugin(list, path)) ++loaded;
+  return loaded;
+}
+
+wcx_plugin* wcx_load_plugin(wcx_list* list, const std::string& path) {
+  void* module = plugin_open(path);
+  if (!module) return nullptr;
+  auto* p = new (std::nothrow) wcx_plugin{};
+  if (!p) {
+    plugin_close(module);
+    return nullptr;
+  }
+  p->list = list;
+  p->module = module;
+  p->path = path;
+  bind_all(p);
+  const std::wstring name = plugin_file_name(path);
+  if (p->OpenArchiveW && p->CloseArchiveW && p->ReadHeaderW && p->ProcessFileW) {
+    p->wide = 1;
+  } else if (!(p->OpenArchive && p->CloseArchive && p->ReadHeader && p->ProcessFile)) {
+    plugin_message(L"%ls: not loaded: a packer plug-in must export OpenArchive, CloseArchive, "
+                   L"ReadHeader and ProcessFile.",
+                   name.c_str());
+    free_plugin(p);
+    return nullptr;
+  }
+  if (p->wide && p->GetPackerFileExtW) {
+    char16_t buffer[WCX_NAME_MAX] = {};
+    p->GetPackerFileExtW(buffer, WCX_NAME_MAX);
+    p->default_ext = plugin_from_utf16(buffer, WCX_NAME_MAX - 1);
+  } else if (!p->wide && p->GetPackerFileExt) {
+    char buffer[WCX_NAME_MAX] = {};
+    p->GetPackerFileExt(buffer, WCX_NAME_MAX);
+    p->default_ext = plugin_from_narrow(buffer, WCX_NAME_MAX - 1);
+  }
+  if (!list->slots.add(p)) {
+    plugin_message(L"%ls: not loaded: no room for more than %d packer plug-ins.", name.c_str(),
+                   static_cast<int>(WCX_SLOTS));
+    free_plugin(p);
+    return nullptr;
+  }
+  return p;
+}
+
+wcx_plugin* wcx_first_plugin(wcx_list* list) { return list ? list->slots.first() : nullptr; }
+wcx_plugin* wcx_next_plugin(wcx_list* list, const wcx_plugin* after) {
+  return list ? list->slots.next(after) : nullptr;
+}
+size_t wcx_plugin_count(wcx_list* list) { return list ? list->slots.count() : 0; }
+
+bool wcx_has_caps(const wcx_plugin* p, int bits) {
+  int caps = 0;
+  if (p->wide && p->GetPackerCapsW)
+    caps = p->GetPackerCapsW();
+  else if (!p->wide && p->GetPackerCaps)
+    caps = p->GetPackerCaps();
+  else
+    return false;
+  return (caps & bits) == bits;
+}
+
+bool wcx_can_create(const wcx_plugin* p) { return wcx_has_caps(p, WCX_CAPS_NEW); }
+bool wcx_has_options(const wcx_plugin* p) { return wcx_has_caps(p, WCX_CAPS_OPTIONS); }
+
+void wcx_configure(const wcx_plugin* p, void* parent) {
+  if (p->wide && p->ConfigurePackerW)
+    p->ConfigurePackerW(parent, p->module);
+  else if (!p->wide && p->ConfigurePacker)
+    p->ConfigurePacker(parent, p->module);
+}
+
+const std::wstring& wcx_get_default_ext(const wcx_plugin* p) { return p->default_ext; }
+
+void wcx_set_default_ext(wcx_plugin* p, const std::wstring& extension) {
+  p->default_ext = extension.substr(0, WCX_NAME_MAX - 1);
+}
+
+std::wstring wcx_plugin_file_name(const wcx_plugin* p, bool full) {
+  return full ? plugin_from_narrow(p->path.c_str(), p->path.size()) : plugin_file_name(p->path);
+}
