@@ -327,6 +327,9 @@ vfs_file* wcx_open_member(ro_fs* fs, const wchar_t* path, int32_t node) {
 void wcx_close_handle(ro_fs* fs) {
   wcx_archive* a = archive_of(fs);
   wcx_close_archive(&a);
+  wcx_plugin*& packer = reinterpret_cast<wcx_fs*>(fs)->pack_plugin;
+  if (packer) wcx_list_drop(packer->list);
+  packer = nullptr;
 }
 
 const ro_driver g_wcxDriver = {wcx_load, wcx_open_member, wcx_close_handle, nullptr};
@@ -366,11 +369,12 @@ vfs_fs* wcx_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
   fs->ro.base.parent = parent;
   fs->ro.base.context = context;
   fs->ro.driver = &g_wcxDriver;
-  fs->pack_plugin = plugin;
   if (vfs_fs_set_root_path(&fs->ro.base, path) != 0) {
     vfs_fs_free(&fs->ro.base);
     return nullptr;
   }
+  fs->pack_plugin = plugin;
+  wcx_list_hold(plugin->list);
   return &fs->ro.base;
 }
 
@@ -505,7 +509,9 @@ wcx_archive* wcx_find_plugin_for_archive(wcx_list* list, const char* native_path
     if (!a) {
       wcx_archive tmp{p, handle, 0, std::string()};
       close_handle(&tmp);
+      return nullptr;
     }
+    wcx_list_hold(list);
     return a;
   }
   return nullptr;
@@ -513,9 +519,12 @@ wcx_archive* wcx_find_plugin_for_archive(wcx_list* list, const char* native_path
 
 void wcx_close_archive(wcx_archive** archive) {
   if (!archive || !*archive) return;
-  close_handle(*archive);
-  delete *archive;
+  wcx_archive* a = *archive;
   *archive = nullptr;
+  close_handle(a);
+  wcx_list* list = a->plugin->list;
+  delete a;
+  wcx_list_drop(list);
 }
 
 std::wstring wcx_plugin_name(vfs_fs* fs) {

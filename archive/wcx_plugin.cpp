@@ -9,6 +9,8 @@
 
 struct wcx_list {
   plugin_slots<wcx_plugin, WCX_SLOTS> slots;
+  int users = 0;           // file systems reading or writing with its plug-ins
+  bool destroyed = false;  // freed when the last of them goes
 };
 
 wcx_list* g_vfsPackerPlugins = nullptr;
@@ -60,11 +62,32 @@ wcx_list* wcx_create_list(const wchar_t* folder) {
   return list;
 }
 
+namespace {
+
+void free_list(wcx_list* list) {
+  list->slots.clear(free_plugin);
+  delete list;
+}
+
+}  // namespace
+
 void wcx_destroy_list(wcx_list** list) {
   if (!list || !*list) return;
-  (*list)->slots.clear(free_plugin);
-  delete *list;
+  wcx_list* l = *list;
   *list = nullptr;
+  // An archive still open keeps the plug-ins it uses in memory.
+  if (l->users > 0)
+    l->destroyed = true;
+  else
+    free_list(l);
+}
+
+void wcx_list_hold(wcx_list* list) {
+  if (list) ++list->users;
+}
+
+void wcx_list_drop(wcx_list* list) {
+  if (list && --list->users == 0 && list->destroyed) free_list(list);
 }
 
 int wcx_load_plugins(wcx_list* list, const wchar_t* folder) {

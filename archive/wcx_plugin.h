@@ -45,9 +45,12 @@ struct wcx_plugin {
 enum : size_t { WCX_SLOTS = 128 };
 
 // An empty list, and the plug-ins of `folder` loaded into it when a folder
-// is given. The result of destroy is a null list; every library unloaded.
+// is given. Destroying gives a null list and unloads every library, or,
+// while file systems still use the list (held), once the last lets go.
 wcx_list* wcx_create_list(const wchar_t* folder);
 void wcx_destroy_list(wcx_list** list);
+void wcx_list_hold(wcx_list* list);
+void wcx_list_drop(wcx_list* list);
 // Loads every "*.wcx" of the folder; the number loaded.
 int wcx_load_plugins(wcx_list* list, const wchar_t* folder);
 // Loads one library (host path). Null, with the library unloaded and a

@@ -16,6 +16,11 @@
 
 #include <algorithm>
 
+#include "archive/plugin_load.h"
+#include "archive/wcx_fs.h"
+#include "archive/wcx_plugin.h"
+#include "archive/wdx_plugin.h"
+#include "archive/wlx_plugin.h"
 #include "core/coreutils.h"
 #include "core/companion.h"
 #include "core/configkeys.h"
@@ -26,6 +31,7 @@
 #include "core/options.h"
 #include "core/optionsio.h"
 #include "core/resources.h"
+#include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_password.h"
 #include "helpers/docmanager.h"
 #include "helpers/hotkey.h"
@@ -416,10 +422,51 @@ bool wxOrviskModule::RestartElevated() {
   return false;
 }
 
+namespace {
+
+void LogPluginMessage(const wchar_t* text) { wxLogWarning("%s", wxString(text)); }
+
+}  // namespace
+
 int wxOrviskModule::LoadPlugins(bool load) {
-  // The packer, lister and content plug-in sets are not part of this build;
-  // nothing is loaded, so nothing needs unloading.
-  if (!load) return 1;
+  auto* packers = static_cast<wcx_list*>(m_plugins[0]);
+  auto* listers = static_cast<wlx_list*>(m_plugins[1]);
+  auto* contents = static_cast<wdx_list*>(m_plugins[2]);
+  if (!load) {
+    if (g_vfsPackerPlugins == packers) g_vfsPackerPlugins = nullptr;
+    wcx_destroy_list(&packers);
+    wlx_destroy_list(&listers);
+    wdx_destroy_list(&contents);
+    m_plugins[0] = m_plugins[1] = m_plugins[2] = nullptr;
+    return 1;
+  }
+  if (!m_options) return 0;
+  g_pluginMessageHook = LogPluginMessage;
+  g_wcxStreamUnpack = m_packer7zStream;
+  const wxString folder = m_options->pluginFolder;
+  const std::wstring path = folder.ToStdWstring();
+  if (!packers && GetEnabledDriver(VFS_ROW_WCX)) {
+    packers = wcx_create_list(path.c_str());
+    m_plugins[0] = packers;
+    g_vfsPackerPlugins = packers;
+    // A default extension of the user's, keyed by the plug-in's file name,
+    // replaces the plug-in's own.
+    wxConfigBase* config = GetConfig();
+    for (wcx_plugin* p = wcx_first_plugin(packers); p && config; p = wcx_next_plugin(packers, p)) {
+      wxString extension;
+      const wxString key = "/" + ConfigGroupPath(CFG_GROUP_PLUGIN) + "/" + wcx_plugin_file_name(p, false);
+      if (config->Read(key, &extension) && !extension.empty())
+        wcx_set_default_ext(p, extension.ToStdWstring());
+    }
+  }
+  if (!listers && m_options->viewerEnable[VIEWER_WLX]) {
+    listers = wlx_create_list(path.c_str());
+    m_plugins[1] = listers;
+  }
+  if (!contents && m_options->Word(OPT_WDX)) {
+    contents = wdx_create_list(path.c_str());
+    m_plugins[2] = contents;
+  }
   return 1;
 }
 
@@ -560,6 +607,10 @@ OptionsModuleState wxOrviskModule::GetOptionsState() const {
   state.hotKey.keyCode = m_hotKey.keyCode;
   state.hotKey.registered = m_hotKeyRegistered != 0;
   state.packer7zStream = m_packer7zStream;
+  for (wcx_plugin* p = wcx_first_plugin(static_cast<wcx_list*>(m_plugins[0])); p;
+       p = wcx_next_plugin(static_cast<wcx_list*>(m_plugins[0]), p))
+    state.packerExtensions.push_back(
+        {wxString(wcx_plugin_file_name(p, false)), wxString(wcx_get_default_ext(p))});
   state.firstRun = (m_flags & MODULE_RUN_ONCE) != 0;
   if (m_favorites) state.favorites = m_favorites->GetItems();
   state.workDirs = *m_workDirs;

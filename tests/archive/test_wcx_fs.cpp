@@ -139,6 +139,20 @@ TEST_F(WcxFs, ReopensOnlyForAnEarlierMember) {
   EXPECT_EQ(calls(), std::vector<std::string>{"close"});
 }
 
+// Unloading the plug-ins (an options change) while an archive of one is
+// open keeps the library until the archive is left.
+TEST_F(WcxFs, AnOpenArchiveKeepsItsPluginLoaded) {
+  load("tpk_wide.wcx");
+  write_file(dir.file("a.tpk"), tpk(kMembers));
+  vfs_fs* fs = open(dir.file("a.tpk"));
+  ASSERT_NE(fs, nullptr);
+  wcx_destroy_list(&g_vfsPackerPlugins);
+  EXPECT_TRUE(plugin_test::mapped("tpk_wide.wcx"));
+  EXPECT_EQ(read_all(fs, L"b.txt"), "bee");
+  fs->type->release(&fs);
+  EXPECT_FALSE(plugin_test::mapped("tpk_wide.wcx"));
+}
+
 // Two members of one name in different folders, open at once, each have a
 // copy of their own; closing one leaves the other's.
 TEST_F(WcxFs, MembersOfOneNameNeverShareACopy) {
