@@ -49,11 +49,6 @@ void bind_all(wcx_plugin* p) {
   bind(m, p->UnpackReadW, "UnpackReadW");
 }
 
-void free_plugin(wcx_plugin* p) {
-  plugin_close(p->module);
-  delete p;
-}
-
 }  // namespace
 
 wcx_list* wcx_create_list(const wchar_t* folder) {
@@ -65,7 +60,7 @@ wcx_list* wcx_create_list(const wchar_t* folder) {
 namespace {
 
 void free_list(wcx_list* list) {
-  list->slots.clear(free_plugin);
+  list->slots.clear();
   delete list;
 }
 
@@ -91,50 +86,29 @@ void wcx_list_drop(wcx_list* list) {
 }
 
 int wcx_load_plugins(wcx_list* list, const wchar_t* folder) {
-  int loaded = 0;
-  for (const std::string& path : plugin_find(folder, L"*.wcx"))
-    if (wcx_load_plugin(list, path)) ++loaded;
-  return loaded;
+  return plugin_load_folder(folder, L"*.wcx",
+                            [list](const std::string& path) { return wcx_load_plugin(list, path); });
 }
 
 wcx_plugin* wcx_load_plugin(wcx_list* list, const std::string& path) {
-  void* module = plugin_open(path);
-  if (!module) return nullptr;
-  auto* p = new (std::nothrow) wcx_plugin{};
-  if (!p) {
-    plugin_close(module);
+  return plugin_load_record(list, list->slots, path, L"packer", [](wcx_plugin* p) -> const wchar_t* {
+    bind_all(p);
+    if (p->OpenArchiveW && p->CloseArchiveW && p->ReadHeaderW && p->ProcessFileW) {
+      p->wide = 1;
+    } else if (!(p->OpenArchive && p->CloseArchive && p->ReadHeader && p->ProcessFile)) {
+      return L"OpenArchive, CloseArchive, ReadHeader and ProcessFile";
+    }
+    if (p->wide && p->GetPackerFileExtW) {
+      char16_t buffer[WCX_NAME_MAX] = {};
+      p->GetPackerFileExtW(buffer, WCX_NAME_MAX);
+      p->default_ext = plugin_from_utf16(buffer, WCX_NAME_MAX - 1);
+    } else if (!p->wide && p->GetPackerFileExt) {
+      char buffer[WCX_NAME_MAX] = {};
+      p->GetPackerFileExt(buffer, WCX_NAME_MAX);
+      p->default_ext = plugin_from_narrow(buffer, WCX_NAME_MAX - 1);
+    }
     return nullptr;
-  }
-  p->list = list;
-  p->module = module;
-  p->path = path;
-  bind_all(p);
-  const std::wstring name = plugin_file_name(path);
-  if (p->OpenArchiveW && p->CloseArchiveW && p->ReadHeaderW && p->ProcessFileW) {
-    p->wide = 1;
-  } else if (!(p->OpenArchive && p->CloseArchive && p->ReadHeader && p->ProcessFile)) {
-    plugin_message(L"%ls: not loaded: a packer plug-in must export OpenArchive, CloseArchive, "
-                   L"ReadHeader and ProcessFile.",
-                   name.c_str());
-    free_plugin(p);
-    return nullptr;
-  }
-  if (p->wide && p->GetPackerFileExtW) {
-    char16_t buffer[WCX_NAME_MAX] = {};
-    p->GetPackerFileExtW(buffer, WCX_NAME_MAX);
-    p->default_ext = plugin_from_utf16(buffer, WCX_NAME_MAX - 1);
-  } else if (!p->wide && p->GetPackerFileExt) {
-    char buffer[WCX_NAME_MAX] = {};
-    p->GetPackerFileExt(buffer, WCX_NAME_MAX);
-    p->default_ext = plugin_from_narrow(buffer, WCX_NAME_MAX - 1);
-  }
-  if (!list->slots.add(p)) {
-    plugin_message(L"%ls: not loaded: no room for more than %d packer plug-ins.", name.c_str(),
-                   static_cast<int>(WCX_SLOTS));
-    free_plugin(p);
-    return nullptr;
-  }
-  return p;
+  });
 }
 
 wcx_plugin* wcx_first_plugin(wcx_list* list) { return list ? list->slots.first() : nullptr; }

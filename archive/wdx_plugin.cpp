@@ -14,11 +14,6 @@ struct wdx_list {
 
 namespace {
 
-void free_plugin(wdx_plugin* p) {
-  plugin_close(p->module);
-  delete p;
-}
-
 // The value buffers the plug-ins write into.
 enum : int { FIELD_TEXT = 80, STRING_VALUE = 512 };
 
@@ -32,52 +27,30 @@ wdx_list* wdx_create_list(const wchar_t* folder) {
 
 void wdx_destroy_list(wdx_list** list) {
   if (!list || !*list) return;
-  (*list)->slots.clear(free_plugin);
+  (*list)->slots.clear();
   delete *list;
   *list = nullptr;
 }
 
 int wdx_load_plugins(wdx_list* list, const wchar_t* folder) {
-  int loaded = 0;
-  for (const std::string& path : plugin_find(folder, L"*.wdx"))
-    if (wdx_load_plugin(list, path)) ++loaded;
-  return loaded;
+  return plugin_load_folder(folder, L"*.wdx",
+                            [list](const std::string& path) { return wdx_load_plugin(list, path); });
 }
 
 wdx_plugin* wdx_load_plugin(wdx_list* list, const std::string& path) {
-  void* module = plugin_open(path);
-  if (!module) return nullptr;
-  auto* p = new (std::nothrow) wdx_plugin{};
-  if (!p) {
-    plugin_close(module);
+  return plugin_load_record(list, list->slots, path, L"content", [](wdx_plugin* p) -> const wchar_t* {
+    p->ContentGetDetectString = reinterpret_cast<wdx_ContentGetDetectString>(
+        plugin_symbol(p->module, "ContentGetDetectString"));
+    p->ContentGetSupportedField = reinterpret_cast<wdx_ContentGetSupportedField>(
+        plugin_symbol(p->module, "ContentGetSupportedField"));
+    p->ContentGetValue =
+        reinterpret_cast<wdx_ContentGetValue>(plugin_symbol(p->module, "ContentGetValue"));
+    p->ContentSetDefaultParams = reinterpret_cast<wdx_ContentSetDefaultParams>(
+        plugin_symbol(p->module, "ContentSetDefaultParams"));
+    if (!p->ContentGetDetectString || !p->ContentGetSupportedField || !p->ContentGetValue)
+      return L"ContentGetDetectString, ContentGetSupportedField and ContentGetValue";
     return nullptr;
-  }
-  p->list = list;
-  p->module = module;
-  p->path = path;
-  p->ContentGetDetectString =
-      reinterpret_cast<wdx_ContentGetDetectString>(plugin_symbol(module, "ContentGetDetectString"));
-  p->ContentGetSupportedField = reinterpret_cast<wdx_ContentGetSupportedField>(
-      plugin_symbol(module, "ContentGetSupportedField"));
-  p->ContentGetValue =
-      reinterpret_cast<wdx_ContentGetValue>(plugin_symbol(module, "ContentGetValue"));
-  p->ContentSetDefaultParams = reinterpret_cast<wdx_ContentSetDefaultParams>(
-      plugin_symbol(module, "ContentSetDefaultParams"));
-  const std::wstring name = plugin_file_name(path);
-  if (!p->ContentGetDetectString || !p->ContentGetSupportedField || !p->ContentGetValue) {
-    plugin_message(L"%ls: not loaded: a content plug-in must export ContentGetDetectString, "
-                   L"ContentGetSupportedField and ContentGetValue.",
-                   name.c_str());
-    free_plugin(p);
-    return nullptr;
-  }
-  if (!list->slots.add(p)) {
-    plugin_message(L"%ls: not loaded: no room for more than %d content plug-ins.", name.c_str(),
-                   static_cast<int>(WDX_SLOTS));
-    free_plugin(p);
-    return nullptr;
-  }
-  return p;
+  });
 }
 
 wdx_plugin* wdx_first_plugin(wdx_list* list) { return list ? list->slots.first() : nullptr; }

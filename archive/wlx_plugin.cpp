@@ -16,15 +16,6 @@ struct wlx_list {
   void* host = nullptr;
 };
 
-namespace {
-
-void free_plugin(wlx_plugin* p) {
-  plugin_close(p->module);
-  delete p;
-}
-
-}  // namespace
-
 wlx_list* wlx_create_list(const wchar_t* folder) {
   auto* list = new (std::nothrow) wlx_list;
   if (!list) return nullptr;
@@ -39,49 +30,26 @@ wlx_list* wlx_create_list(const wchar_t* folder) {
 
 void wlx_destroy_list(wlx_list** list) {
   if (!list || !*list) return;
-  (*list)->slots.clear(free_plugin);
+  (*list)->slots.clear();
   lister_host_destroy(&(*list)->host);
   delete *list;
   *list = nullptr;
 }
 
 int wlx_load_plugins(wlx_list* list, const wchar_t* folder) {
-  int loaded = 0;
-  for (const std::string& path : plugin_find(folder, L"*.wlx"))
-    if (wlx_load_plugin(list, path)) ++loaded;
-  return loaded;
+  return plugin_load_folder(folder, L"*.wlx",
+                            [list](const std::string& path) { return wlx_load_plugin(list, path); });
 }
 
 wlx_plugin* wlx_load_plugin(wlx_list* list, const std::string& path) {
-  void* module = plugin_open(path);
-  if (!module) return nullptr;
-  auto* p = new (std::nothrow) wlx_plugin{};
-  if (!p) {
-    plugin_close(module);
-    return nullptr;
-  }
-  p->list = list;
-  p->module = module;
-  p->path = path;
-  p->ListLoad = reinterpret_cast<wlx_ListLoad>(plugin_symbol(module, "ListLoad"));
-  p->ListCloseWindow =
-      reinterpret_cast<wlx_ListCloseWindow>(plugin_symbol(module, "ListCloseWindow"));
-  p->ListSendCommand =
-      reinterpret_cast<wlx_ListSendCommand>(plugin_symbol(module, "ListSendCommand"));
-  p->ListPrint = reinterpret_cast<wlx_ListPrint>(plugin_symbol(module, "ListPrint"));
-  const std::wstring name = plugin_file_name(path);
-  if (!p->ListLoad) {
-    plugin_message(L"%ls: not loaded: a lister plug-in must export ListLoad.", name.c_str());
-    free_plugin(p);
-    return nullptr;
-  }
-  if (!list->slots.add(p)) {
-    plugin_message(L"%ls: not loaded: no room for more than %d lister plug-ins.", name.c_str(),
-                   static_cast<int>(WLX_SLOTS));
-    free_plugin(p);
-    return nullptr;
-  }
-  return p;
+  return plugin_load_record(list, list->slots, path, L"lister", [](wlx_plugin* p) -> const wchar_t* {
+    void* m = p->module;
+    p->ListLoad = reinterpret_cast<wlx_ListLoad>(plugin_symbol(m, "ListLoad"));
+    p->ListCloseWindow = reinterpret_cast<wlx_ListCloseWindow>(plugin_symbol(m, "ListCloseWindow"));
+    p->ListSendCommand = reinterpret_cast<wlx_ListSendCommand>(plugin_symbol(m, "ListSendCommand"));
+    p->ListPrint = reinterpret_cast<wlx_ListPrint>(plugin_symbol(m, "ListPrint"));
+    return p->ListLoad ? nullptr : L"ListLoad";
+  });
 }
 
 wlx_plugin* wlx_first_plugin(wlx_list* list) { return list ? list->slots.first() : nullptr; }
