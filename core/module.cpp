@@ -144,6 +144,8 @@ wxOrviskModule::wxOrviskModule()
 }
 
 wxOrviskModule::~wxOrviskModule() {
+  // Plug-ins still loaded (a module that never ran its exit steps).
+  LoadPlugins(false);
   delete m_favorites;
   m_favorites = nullptr;
   delete m_companion;
