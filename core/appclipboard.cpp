@@ -1,5 +1,6 @@
 #include "core/appclipboard.h"
 
+#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
 #include "helpers/clipboard.h"
@@ -7,6 +8,17 @@
 #include "helpers/stocktext.h"
 
 namespace {
+
+// File managers that put only their copied-files list on the clipboard
+// (without a URI list) still hold a file list.
+bool HasCopiedFilesList() {
+  const bool opened = !wxTheClipboard->IsOpened();
+  if (opened && !wxTheClipboard->Open()) return false;
+  wxTheClipboard->UsePrimarySelection(false);
+  const bool has = wxTheClipboard->IsSupported(wxDataFormat("x-special/gnome-copied-files"));
+  if (opened) wxTheClipboard->Close();
+  return has;
+}
 
 bool ShowFailed(wxWindow* window) {
   ShowMessageBox(window, wxOK | wxICON_ERROR, nullptr, wxString(), GetStockText(25));
@@ -28,7 +40,7 @@ bool IsClipboardKindAvailable(int kind) {
   };
   switch (kind) {
     case CLIPBOARD_KIND_TEXT: return has(kText, WXSIZEOF(kText));
-    case CLIPBOARD_KIND_FILES: return has(kFiles, WXSIZEOF(kFiles));
+    case CLIPBOARD_KIND_FILES: return has(kFiles, WXSIZEOF(kFiles)) || HasCopiedFilesList();
     case CLIPBOARD_KIND_BITMAP: return has(kBitmap, WXSIZEOF(kBitmap));
     case CLIPBOARD_KIND_HTML: return has(kHtml, WXSIZEOF(kHtml));
     case CLIPBOARD_KIND_METAFILE: return has(kMetafile, WXSIZEOF(kMetafile));

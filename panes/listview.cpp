@@ -1,6 +1,7 @@
 #include "panes/listview.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <ctime>
@@ -674,8 +675,17 @@ void CListViewImpl::OnMouseSide(wxMouseEvent& event) {
            event.GetEventType() == wxEVT_AUX1_DOWN ? wxID_BACKWARD : wxID_FORWARD);
 }
 
+bool CPanelListCtrl::IsDragDistance(const wxPoint& point, wxWindow* window) const {
+  int dx = wxSystemSettings::GetMetric(wxSYS_DRAG_X, window);
+  int dy = wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window);
+  if (dx <= 0) dx = 4;
+  if (dy <= 0) dy = 4;
+  return std::abs(point.x - m_dragStart.x) >= dx || std::abs(point.y - m_dragStart.y) >= dy;
+}
+
 void CListViewImpl::OnLeftDownPane(wxMouseEvent& event) {
   m_dragArmed = m_pane && m_pane->ViewIsOnHostDisk() ? 1 : 0;
+  m_dragStart = event.GetPosition();
   const long hit = HitTest(event.GetPosition());
   const long cursor = GetFocusedItem();
   const bool hadFocus = FindFocus() == this;
@@ -730,7 +740,11 @@ void CListViewImpl::OnMotion(wxMouseEvent& event) {
       m_rightDragHandled = 1;
     }
   } else if (event.LeftIsDown() && m_dragArmed) {
-    if (m_pane) m_pane->HandleViewMouseMove(this, event);
+    if (m_pane && IsDragDistance(event.GetPosition(), this)) {
+      // One drag a press: the drag's own loop ends with the button up.
+      m_dragArmed = 0;
+      m_pane->HandleViewMouseMove(this, event);
+    }
   } else if (!event.LeftIsDown() && !event.RightIsDown()) {
     m_dragArmed = m_rightDragHandled = 0;
   }

@@ -229,6 +229,11 @@ class CPanelListCtrl {
   CListViewOwner* m_pane = nullptr;
   uint8_t m_dragArmed = 0;
   uint8_t m_rightDragHandled = 0;
+  // Where the left button went down: a drag starts only once the mouse has
+  // left the desktop's drag distance around it.
+  wxPoint m_dragStart;
+  // Whether the mouse is far enough from the press point to start a drag.
+  bool IsDragDistance(const wxPoint& point, wxWindow* window) const;
 };
 
 class CListViewImpl : public COrviskListView, public CPanelListCtrl {

@@ -2,6 +2,7 @@
 // Reading folders and refreshing are in panereading.cpp, moving between
 // folders in panenav.cpp, the current item and marks in panecmds.cpp.
 #include "panes/pane.h"
+#include "panes/panedragdrop.h"
 
 #include <wx/config.h>
 #include <wx/menu.h>
@@ -210,6 +211,10 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view) 
     list->SetEditControlClass(CLASSINFO(wxBlockingTextCtrl));
     list->EnableOwnerDraw();
   }
+  // Files dropped on a view from any program go into the pane's folder.
+  for (wxWindow* view : {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList),
+                         m_thumbnails})
+    if (view) view->SetDropTarget(CreateFileDropTarget(this));
   m_caption = FindWindow(XRCID("caption"));
   m_status = FindWindow(XRCID("status"));
   if (auto* caption = dynamic_cast<CPaneCaption*>(m_caption)) caption->SetPane(this);
@@ -412,10 +417,6 @@ void CPane::Notify(int code, long a, long b) {
     default:
       break;
   }
-}
-
-int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
-  return Service<CFileOpServices>().DropFiles(this, names, kind, internal);
 }
 
 void CPane::SetLabel(const wxString& label) {

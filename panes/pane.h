@@ -155,6 +155,9 @@ class CPane : public wxPanel,
   // pass the filter, else the entry under the cursor; null when none.
   vfs_tree* GetSelectedNodes(uint32_t include, uint32_t exclude) const;
   bool FileOperationOnSelection(int kind);
+  // The selection's full paths (the marked entries, else the one under the
+  // cursor; never ".."), with the separator of the folder's file system.
+  wxArrayString GetSelectedPaths() const;
   // Fills the record and runs the operation dialog: its result (1 done).
   int DoFileOperation(vfs_tree* nodes, int kind, vfs_dir* source, vfs_dir* target, size_t count);
   static int PerformFileOperation(FileOperation& op, void* context);
@@ -241,6 +244,7 @@ class CPane : public wxPanel,
   void RenameViewRow(long row, const wxString& name) override;
   void EnableViewAccelerators(bool on) override;
   bool ShowViewContextMenu(wxWindow* view, const wxPoint& screenPoint, bool keyboard) override;
+  void HandleViewMouseMove(wxWindow* view, wxMouseEvent& event) override;
   int GetViewToolTipDelay() override { return GetDelay(); }
 
   // What the caption and the splitter ask of the pane.

@@ -28,14 +28,15 @@ void BindFileChangeCommands(CPane* pane);
 void BindCompareCommands(CPane* pane);
 
 // The cut and copy of the pane clipboard: the selection's full paths go to
-// the clipboard as a file list. A cut remembers the paths' fingerprint, a
-// copy clears it (0), so that a paste can tell a move from a copy.
+// the clipboard as a file list. A cut remembers the paths (GetCutPaths of
+// panedragdrop.h), a copy forgets them, so that a paste can tell a move
+// from a copy.
 bool CutNames(CPane* pane);
 bool CopyNames(CPane* pane);
-int GetCutFingerprint();
-// Puts the full paths on the clipboard as a file list; says "Failure" when
-// the clipboard cannot take it.
-bool PutFileNamesOnClipboard(wxWindow* parent, const wxArrayString& paths);
+// Puts the full paths on the clipboard as a file list, marked as cut when
+// asked (so that other file managers move them too); says "Failure" when the
+// clipboard cannot take it.
+bool PutFileNamesOnClipboard(wxWindow* parent, const wxArrayString& paths, bool cut = false);
 
 // The selected entries of a pane in list order (the marked ones that pass
 // the filter, else the one under the cursor), with the summary the command

@@ -18,10 +18,12 @@
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_host.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 #include "panes/pane.h"
+#include "panes/panedragdrop.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -208,6 +210,50 @@ void CPane::RefreshDirtyPanes() {
     if (pane && pane->IsDirectoryChanged() && pane->IsRefreshAllowed())
       wxQueueEvent(pane, new wxCommandEvent(wxEVT_MENU, wxID_REFRESH));
   }
+}
+
+int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
+  (void)internal;  // pastes and drops from other programs both go through the runner
+  if (!HasFolder() || IsOperationRunning() || !IsWritable()) return 0;
+  vfs_context* context = GetFileSystemContext();
+  if (!context || !context->root) return 0;
+  // One node a path that exists, named by its full path; the source is the
+  // disk's root with an empty path, so that the names stand for themselves.
+  vfs_tree* nodes = vfs_tree_new(context->root->stat_layout);
+  if (!nodes) return 0;
+  for (const wxString& name : names) {
+    vfs_entry entry;
+    if (name.empty() || name[0] != '/' || vfs_host_stat(name.wc_str(), &entry) != 0) continue;
+    vfs_tree_add(nodes, &entry, name.wc_str(), -1);
+  }
+  int result = 0;
+  if (nodes->count > 0) {
+    vfs_dir* source = vfs_dir_new(context->root, L"");
+    if (source) {
+      result = DoFileOperation(nodes, kind, source, GetFolder()->GetHandle(), nodes->count);
+      vfs_dir_close(&source);
+    }
+  }
+  FreeTree(nodes);
+  return result;
+}
+
+wxArrayString CPane::GetSelectedPaths() const {
+  wxArrayString paths;
+  if (!HasFolder()) return paths;
+  vfs_tree* nodes = GetSelectedNodes(3, 4);
+  const wxChar separator = IsDisk() ? '/' : static_cast<wxChar>(vfs_fs_separator(GetFolder()->GetFs()));
+  for (int32_t i = vfs_tree_first(nodes); i >= 0; i = nodes->nodes[i].next_sibling)
+    paths.Add(GetFolder()->MakeItemPath(vfs_tree_name(nodes, i), true, separator));
+  FreeTree(nodes);
+  return paths;
+}
+
+void CPane::HandleViewMouseMove(wxWindow* view, wxMouseEvent& event) {
+  // A left-button drag over a disk folder takes the selection along.
+  if (!event.LeftIsDown() || !IsDisk()) return;
+  const wxArrayString paths = GetSelectedPaths();
+  if (!paths.empty()) DoDragFiles(view, paths);
 }
 
 bool CPane::Decompress() {

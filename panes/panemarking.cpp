@@ -21,6 +21,7 @@
 #include "helpers/stocktext.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
+#include "panes/panedragdrop.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -28,9 +29,6 @@ namespace {
 // Kept for the whole run and shared by every pane: keypad + and keypad -
 // offer what was typed last in either pane.
 wxString g_markPattern;
-// 0: the clipboard's file list came from a copy; else the fingerprint of
-// the paths of the last cut.
-int g_cutFingerprint = 0;
 
 bool folder_select_option() {
   COptions* options = GetOptions();
@@ -63,10 +61,9 @@ bool PutSelectionOnClipboard(CPane* pane, bool cut) {
   wxArrayString paths;
   for (size_t i = 0; i < selection.Count(); ++i)
     paths.Add(pane->GetFolder()->MakeItemPath(selection.Name(i).wc_str(), true, '/'));
-  g_cutFingerprint = cut ? HashStrings(paths, false) : 0;
-  // A cut whose fingerprint happens to be 0 would paste as a copy, which
-  // loses nothing.
-  return PutFileNamesOnClipboard(pane, paths);
+  // A paste moves only this exact set of paths; a copy forgets it.
+  SetCutPaths(cut ? paths : wxArrayString());
+  return PutFileNamesOnClipboard(pane, paths, cut);
 }
 
 }  // namespace
@@ -127,15 +124,14 @@ wxString FolderItemPath(const CFileSystemDir* folder, const wxString& name) {
 
 // ---- clipboard names ---------------------------------------------------------------
 
-bool PutFileNamesOnClipboard(wxWindow* parent, const wxArrayString& paths) {
-  if (SetClipboardFileNames(paths, false)) return true;
+bool PutFileNamesOnClipboard(wxWindow* parent, const wxArrayString& paths, bool cut) {
+  if (SetClipboardFileNames(paths, cut)) return true;
   MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", GetStringToken(GetMessageText(305), 0));
   return false;
 }
 
 bool CutNames(CPane* pane) { return PutSelectionOnClipboard(pane, true); }
 bool CopyNames(CPane* pane) { return PutSelectionOnClipboard(pane, false); }
-int GetCutFingerprint() { return g_cutFingerprint; }
 
 // ---- binding ---------------------------------------------------------------------------
 

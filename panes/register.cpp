@@ -1,6 +1,11 @@
 #include "panes/register.h"
 
+#include "core/appclipboard.h"
 #include "core/services.h"
+#include "helpers/messagebox.h"
+#include "helpers/stocktext.h"
+#include "panes/pane.h"
+#include "panes/panedragdrop.h"
 #include "panes/panecaption.h"
 #include "panes/panecommands.h"
 #include "panes/paneview.h"
@@ -21,5 +26,12 @@ void RegisterPanes() {
   PaneClipboardHandlers handlers;
   handlers.cut = CutNames;
   handlers.copy = CopyNames;
+  handlers.paste = [](CPane* pane) {
+    const int result = PasteFromClipboard(pane);
+    if (result == 0)
+      ShowMessageBox(pane, wxOK | wxICON_ERROR, nullptr, wxString(), GetStockText(25));
+    return result != 0;
+  };
+  handlers.can_paste = [](CPane* pane) { return CanPasteIntoPane(pane->IsDisk()); };
   SetPaneClipboardHandlers(handlers);
 }

@@ -4,6 +4,7 @@
 
 #include "core/commonutils.h"
 #include "panecmds_fixture.h"
+#include "panes/panedragdrop.h"
 
 PVX_WX_TEST_APP();
 
@@ -86,7 +87,7 @@ TEST_F(PaneMarkingTest, KeypadPlusAndMinusMarkByPattern) {
 }
 
 // Copy and cut put the selection's full paths on the clipboard as a file
-// list; a cut remembers their fingerprint, a copy clears it. Both are off on
+// list; a cut remembers those paths, a copy forgets them. Both are off on
 // a pane without a selection.
 TEST_F(PaneMarkingTest, CutAndCopyPutFullPathsOnTheClipboard) {
   for (const char* name : {"one.txt", "two words.txt", "three.txt"}) pvx_test::write_file(L(name), "x");
@@ -120,15 +121,14 @@ TEST_F(PaneMarkingTest, CutAndCopyPutFullPathsOnTheClipboard) {
   ASSERT_TRUE(Enabled(wxID_COPY));
   EXPECT_TRUE(Command(wxID_CUT));
   EXPECT_EQ(clipboard(), expected);
-  EXPECT_EQ(GetCutFingerprint(), HashStrings(expected, false));
-  EXPECT_NE(GetCutFingerprint(), 0);
+  EXPECT_TRUE(IsSamePathSet(GetCutPaths(), expected));
 
   Mark({"three.txt"});
   EXPECT_TRUE(Command(wxID_COPY));
   wxArrayString three;
   three.Add(wxString::FromUTF8(L("three.txt")));
   EXPECT_EQ(clipboard(), three);
-  EXPECT_EQ(GetCutFingerprint(), 0);
+  EXPECT_TRUE(GetCutPaths().empty());
 
   // Only ".." under the cursor and nothing marked: nothing to copy.
   pane_->SetAllMarks(false);
