@@ -52,7 +52,12 @@ bool windows_rules(uint32_t layout) { return layout != VFS_LAYOUT_STAT; }
 
 const size_t kPathHints = sizeof(vfs_tree::path_hints) / sizeof(int32_t);
 
-inline wchar_t fold(wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); }
+// Most names are ASCII: folding them needs no call into the locale, which
+// is most of the cost of hashing and comparing a long listing's names.
+inline wchar_t fold(wchar_t c) {
+  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+  return static_cast<wchar_t>(std::towlower(c));
+}
 
 // The name hash (h = h * 33 + c from 5381), over folded characters under
 // the Windows rules.
@@ -267,8 +272,11 @@ int vfs_tree_reserve(vfs_tree* tree, size_t nodes, size_t name_chars) {
     errno = ENOMEM;
     return -1;
   }
+  // Through resize_array like every other growth: a reservation of a
+  // mapped size must be a mapping, or the next growth or the free would
+  // treat an allocator block as one.
   if (node_need > tree->capacity) {
-    void* grown = std::realloc(tree->nodes, node_need * sizeof(vfs_node));
+    void* grown = resize_array(tree->nodes, tree->capacity * sizeof(vfs_node), node_need * sizeof(vfs_node));
     if (!grown) {
       errno = ENOMEM;
       return -1;
@@ -277,7 +285,8 @@ int vfs_tree_reserve(vfs_tree* tree, size_t nodes, size_t name_chars) {
     tree->capacity = node_need;
   }
   if (name_need > tree->names_capacity) {
-    void* grown = std::realloc(tree->names, name_need * sizeof(wchar_t));
+    void* grown = resize_array(tree->names, tree->names_capacity * sizeof(wchar_t),
+                               name_need * sizeof(wchar_t));
     if (!grown) {
       errno = ENOMEM;
       return -1;

@@ -175,6 +175,26 @@ TEST(TreeNodes, AReservedTreeIsBuiltWithoutMovingItsArrays) {
   EXPECT_EQ(std::wstring(vfs_tree_name(t, 4999)), L"f104999.x");
 }
 
+// A reservation big enough to live in a mapping of its own must still grow
+// past its size and be given back: the arrays it made are the same kind as
+// those the growth and the free expect.
+TEST(TreeNodes, ALargeReservedTreeGrowsPastItsReservationAndIsFreed) {
+  const int reserved = int((1 << 20) / sizeof(vfs_node)) + 1000;
+  vfs_tree* t = vfs_tree_new(VFS_LAYOUT_DOS);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(vfs_tree_reserve(t, size_t(reserved), size_t(reserved) * 12), 0);
+  vfs_entry e = make_entry(VFS_LAYOUT_DOS, L"", false, 1);
+  const int total = reserved + reserved / 2;
+  for (int i = 0; i < total; ++i) {
+    std::wcscpy(e.name, (L"f" + std::to_wstring(1000000 + i) + L".x").c_str());
+    ASSERT_EQ(vfs_tree_add_entry(t, &e, -1), i);
+  }
+  EXPECT_EQ(vfs_tree_find(t, L"F1000000.X"), 0);
+  EXPECT_EQ(vfs_tree_find(t, (L"f" + std::to_wstring(1000000 + total - 1) + L".x").c_str()), total - 1);
+  vfs_tree_free(&t);
+  EXPECT_EQ(t, nullptr);
+}
+
 TEST(TreeNodes, GrowthThatCannotBeHadLeavesTheArrayAlone) {
   void* array = std::malloc(8);
   size_t count = 4;
