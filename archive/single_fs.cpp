@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "archive/archive_pack.h"
+#include "archive/archive_readahead.h"
 #include "archive/archive_util.h"
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
@@ -59,11 +60,22 @@ void prepare(vfs_fs* fs) {
     vfs_fs_set_error(fs, L"%ls", s->failure.c_str());
   } else {
     vfs_io_callbacks table;
-    archive_filter::fill_io_callbacks(&table);
-    s->copy = vfs_extract_to_temp(fs, &s->entry, folder, s->stream, &table, nullptr, 0);
+    std::wstring why;
+    // A member of a disk file is decoded on a second thread while the copy
+    // is written. A container inside another archive is read through that
+    // archive's driver, which is the main thread's alone.
+    if (s->container->fs->type == fs->context->root->type) {
+      archive_readahead ahead(s->stream);
+      archive_readahead::fill_io_callbacks(&table);
+      s->copy = vfs_extract_to_temp(fs, &s->entry, folder, &ahead, &table, nullptr, 0);
+      if (ahead.error()) why = ahead.error_text();
+    } else {
+      archive_filter::fill_io_callbacks(&table);
+      s->copy = vfs_extract_to_temp(fs, &s->entry, folder, s->stream, &table, nullptr, 0);
+    }
+    if (why.empty() && s->stream->error()) why = s->stream->error_text();
     if (!s->copy) {
-      s->failure = (s->stream->error() ? s->stream->error_text() : std::wstring(L"cannot extract the member")) +
-                   L" in " + s->entry.name;
+      s->failure = (why.empty() ? std::wstring(L"cannot extract the member") : why) + L" in " + s->entry.name;
       vfs_fs_set_error(fs, L"%ls", s->failure.c_str());
     }
   }

@@ -7,9 +7,11 @@
 #include <zlib.h>
 
 #include <clocale>
+#include <cstring>
 #include <functional>
 #include <string>
 
+#include "archive/archive_readahead.h"
 #include "archive/bz_stream.h"
 #include "archive/gz_stream.h"
 #include "archive_test_util.h"
@@ -160,6 +162,61 @@ TEST_F(CompressedStreams, DamageIsAnErrorNeverAShortText) {
       EXPECT_EQ(nullptr, f) << c.name;
       archive_filter_close(&f);
     }
+  }
+}
+
+// The decoder on a second thread gives the same bytes in the same order,
+// whatever the reader's piece size against its chunks; a damaged stream ends
+// in an error with the stream's words, never as a short text; a reader that
+// stops early lets it go.
+TEST_F(CompressedStreams, ReadAheadGivesEveryByteInOrderAndDamageAsDamage) {
+  const std::string text = noise_bytes((5 << 20) + 12345, 9);
+  for (const Codec& c : kCodecs) {
+    SCOPED_TRACE(c.name);
+    const std::string packed = compress(c, text);
+    for (size_t piece : {size_t(1) << 20, size_t(7777), size_t(3 << 20)}) {
+      MemoryStream in(packed);
+      archive_filter* f = c.open(in.stream(), in.table(), VFS_MODE_READ_EXISTING);
+      ASSERT_NE(nullptr, f);
+      std::string out;
+      {
+        archive_readahead ahead(f);
+        vfs_io_callbacks table;
+        archive_readahead::fill_io_callbacks(&table);
+        std::string buffer(piece, '\0');
+        size_t got;
+        while ((got = table.read(table.opaque, &ahead, &buffer[0], piece)) != 0) out.append(buffer.data(), got);
+        EXPECT_EQ(0, table.error(table.opaque, &ahead));
+      }
+      EXPECT_TRUE(out == text) << piece << ": " << out.size();
+      archive_filter_close(&f);
+    }
+    // Cut in the middle: everything before the cut, then the error.
+    MemoryStream in(packed.substr(0, packed.size() / 2));
+    archive_filter* f = c.open(in.stream(), in.table(), VFS_MODE_READ_EXISTING);
+    ASSERT_NE(nullptr, f);
+    {
+      archive_readahead ahead(f);
+      std::string out(text.size(), '\0');
+      size_t total = 0, got;
+      while ((got = ahead.read(&out[total], 65536)) != 0) total += got;
+      EXPECT_LT(total, text.size());
+      EXPECT_TRUE(out.compare(0, total, text, 0, total) == 0);
+      EXPECT_NE(0, ahead.error());
+      EXPECT_NE(std::wstring::npos, ahead.error_text().find(L"ends early"));
+    }
+    archive_filter_close(&f);
+    // Given up after one piece: the decoder stops.
+    MemoryStream again(packed);
+    f = c.open(again.stream(), again.table(), VFS_MODE_READ_EXISTING);
+    ASSERT_NE(nullptr, f);
+    {
+      archive_readahead ahead(f);
+      char one[100];
+      EXPECT_EQ(sizeof one, ahead.read(one, sizeof one));
+      EXPECT_EQ(0, std::memcmp(one, text.data(), sizeof one));
+    }
+    archive_filter_close(&f);
   }
 }
 
