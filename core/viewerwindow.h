@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "helpers/keys.h"
+#include "helpers/stdpaths.h"
 
 class wxDocument;
 class wxMenuBar;
@@ -14,15 +15,6 @@ class wxObject;
 class wxToolBarBase;
 class wxWindow;
 
-// The facts of the viewed file: name, size (0: none) and three times in
-// milliseconds (-1: none).
-struct ViewerFileInfo {
-  wxString name;
-  wxLongLong size = 0;
-  wxLongLong created = -1;
-  wxLongLong accessed = -1;
-  wxLongLong written = -1;
-};
 
 class wxViewerWindow {
  public:

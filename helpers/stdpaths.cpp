@@ -259,8 +259,8 @@ bool FillViewerFileInfo(const wxFileName& fileName, ViewerFileInfo& info) {
   };
   info.name = path;
   info.size = st.st_size;
-  info.creation = ms(times.creation);
-  info.access = ms(times.access);
-  info.write = ms(times.modification);
+  info.created = ms(times.creation);
+  info.accessed = ms(times.access);
+  info.written = ms(times.modification);
   return true;
 }

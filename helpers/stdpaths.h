@@ -7,6 +7,7 @@
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 #include <wx/filename.h>
+#include <wx/longlong.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -67,14 +68,14 @@ bool CreateTempSubfolder(wxFileName& fileName, const wxString& name, bool create
 // as its only argument when one is given.
 bool StartProgramInstance(const wxString* argument = nullptr);
 
-// What a viewer shows of its file: times in milliseconds since 1970, -1 when
-// unknown.
+// What a viewer shows of its file: name, size (0: none) and three times in
+// milliseconds since 1970 (-1: unknown).
 struct ViewerFileInfo {
   wxString name;
-  int64_t size = 0;
-  int64_t creation = -1;
-  int64_t access = -1;
-  int64_t write = -1;
+  wxLongLong size = 0;
+  wxLongLong created = -1;
+  wxLongLong accessed = -1;
+  wxLongLong written = -1;
 };
 // Fills the record from the file; false (nothing filled) when the times
 // cannot be read.

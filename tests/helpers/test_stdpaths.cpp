@@ -193,12 +193,12 @@ TEST(StdPaths, ViewerFileInfo) {
   ViewerFileInfo info;
   ASSERT_TRUE(FillViewerFileInfo(wxFileName(t.wfile("v.bin")), info));
   EXPECT_EQ(info.name, t.wfile("v.bin"));
-  EXPECT_EQ(info.size, 1234);
+  EXPECT_EQ(info.size.GetValue(), 1234);
   struct stat st;
   stat(t.file("v.bin").c_str(), &st);
-  EXPECT_EQ(info.write / 1000, static_cast<int64_t>(st.st_mtime));
+  EXPECT_EQ((info.written / 1000).GetValue(), static_cast<int64_t>(st.st_mtime));
   ViewerFileInfo untouched;
   untouched.size = 7;
   EXPECT_FALSE(FillViewerFileInfo(wxFileName(t.wfile("none")), untouched));
-  EXPECT_EQ(untouched.size, 7);
+  EXPECT_EQ(untouched.size.GetValue(), 7);
 }
