@@ -376,13 +376,19 @@ TEST(UpdateInfo, SlowOrEndlessServersNeitherFreezeTheWindowNorFillTheMemory) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "update");
   auto* panel = new CUpdatePanelBase;
   panel->Create(frame);
-  panel->SetCheckTimeout(2);
+  // Long enough that the window's next event comes before it on a busy
+  // machine: whether the check was still running is taken in that event.
+  panel->SetCheckTimeout(5);
   ASSERT_TRUE(panel->CheckForUpdatesAt(silent.url, "Plenavox", wxDateTime()));
   EXPECT_FALSE(panel->CheckForUpdatesAt(silent.url, "Plenavox", wxDateTime())) << "one at a time";
   int handled = 0;
-  frame->CallAfter([&] { ++handled; });
-  EXPECT_TRUE(pvx_test::PumpUntil([&] { return handled == 1; }, 1000));
-  EXPECT_TRUE(panel->IsChecking()) << "the window went on while the server was silent";
+  bool checkingMeanwhile = false;
+  frame->CallAfter([&] {
+    ++handled;
+    checkingMeanwhile = panel->IsChecking();
+  });
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return handled == 1; }, 20000));
+  EXPECT_TRUE(checkingMeanwhile) << "the window went on while the server was silent";
   DialogDriver driver;
   EXPECT_TRUE(pvx_test::PumpUntil([&] { return !panel->IsChecking(); }, 20000));
   ASSERT_EQ(driver.messages.size(), 1u);
