@@ -8,11 +8,13 @@
 #include "archive/gz_fs.h"
 #include "archive/iso_fs.h"
 #include "archive/ro_drivers.h"
+#include "archive/sfx_build.h"
 #include "archive/tar_fs.h"
 #include "archive/wcx_fs.h"
 #include "archive/zip_fs.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/sh_sfxargs.h"
 
 namespace {
 
@@ -35,4 +37,5 @@ void archive_register_drivers() {
   vfs_register_driver(VFS_ROW_DSK, &g_dskFsType);
   vfs_register_driver(VFS_ROW_WCX, &g_wcxFsType);
   g_vfsAbandonHook = abandon_member;
+  sh_set_sfx_builder(BuildSelfExtractor);
 }
