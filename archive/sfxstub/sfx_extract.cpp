@@ -132,10 +132,10 @@ time_t dos_time(const tm_unz& t) {
 }
 
 struct Extractor {
-  unzFile zip;
-  int target;
-  sfx_progress_fn progress;
-  void* user;
+  unzFile zip = nullptr;
+  int target = -1;
+  sfx_progress_fn progress = nullptr;
+  void* user = nullptr;
   uint64_t total = 0;
   uint64_t done = 0;
   sfx_result result;
@@ -302,7 +302,11 @@ sfx_result sfx_extract(int fd, const sfx_layout& layout, const std::string& targ
     result.problems.push_back("the zip behind the program cannot be read");
     return result;
   }
-  Extractor x{zip, dir.get(), progress, user};
+  Extractor x;
+  x.zip = zip;
+  x.target = dir.get();
+  x.progress = progress;
+  x.user = user;
   // The total for the progress: the members' sizes as the directory gives them.
   for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip)) {
     unz_file_info64 info;
