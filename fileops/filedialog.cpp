@@ -28,6 +28,7 @@
 #include "fileops/oprun.h"
 #include "fileops/packing.h"
 #include "fileops/confirm.h"
+#include "archive/wcx_plugin.h"
 #include "filesystem/sh_order.h"
 #include "filesystem/vfs_delete.h"
 #include "filesystem/vfs_dir.h"
@@ -498,11 +499,11 @@ bool TreeHasFolder(const vfs_tree* tree) {
 }
 
 // Whether this program can write archives of the type (a writer driver is
-// registered; self-extractors and packer plug-ins are not made here).
+// registered).
 bool CanPackType(int type) {
-  static const int rows[ARCHIVE_TYPE_COUNT] = {VFS_ROW_ZIP, -1, VFS_ROW_ISO, VFS_ROW_ZIP,
+  static const int rows[ARCHIVE_TYPE_COUNT] = {VFS_ROW_ZIP, VFS_ROW_ZIP, VFS_ROW_ISO, VFS_ROW_ZIP,
                                                VFS_ROW_GZIP, VFS_ROW_TAR, VFS_ROW_GZIP,
-                                               VFS_ROW_BZIP, VFS_ROW_BZIP, VFS_ROW_DSK, -1};
+                                               VFS_ROW_BZIP, VFS_ROW_BZIP, VFS_ROW_DSK, VFS_ROW_WCX};
   if (type < 0 || type >= ARCHIVE_TYPE_COUNT || rows[type] < 0) return false;
   const vfs_fs_type* driver = g_vfsDrivers[rows[type]].type;
   return driver && driver->open;
@@ -551,6 +552,8 @@ void CFileCompressPage::ShowTypePanel(int type) {
     sizer->Remove(1);
     if (window) window->Destroy();
   }
+  m_pluginChoice = nullptr;
+  m_pluginExtension = nullptr;
   m_typePanel = wxXmlResource::Get()->LoadPanel(this, kTypePanels[type]);
   if (m_typePanel) {
     m_typePanel->SetMinSize(m_panelSize);
@@ -602,9 +605,71 @@ void CFileCompressPage::BindTypePanel(int type) {
     case ARCHIVE_DSK:
       if (wxChoice* capacity = choice("combo")) capacity->SetValidator(wxGenericValidator(&o.dskCapacity));
       break;
+    case ARCHIVE_PLUGIN:
+      BindPluginPanel();
+      break;
     default:
       break;
   }
+}
+
+void CFileCompressPage::BindPluginPanel() {
+  m_pluginChoice = FindXrcChild<wxChoice>(m_typePanel, "combo");
+  m_pluginExtension = FindXrcChild<wxTextCtrl>(m_typePanel, "edit");
+  wxWindow* preferences = m_typePanel->FindWindow(wxID_PREFERENCES);
+  if (!m_pluginChoice || !m_pluginExtension) return;
+  for (wcx_plugin* p = wcx_first_plugin(g_vfsPackerPlugins); p; p = wcx_next_plugin(g_vfsPackerPlugins, p))
+    if (wcx_can_create(p)) m_pluginChoice->Append(wxString(wcx_plugin_file_name(p, false)), p);
+  m_pluginChoice->Enable(m_pluginChoice->GetCount() > 0);
+  if (m_pluginChoice->GetCount() > 0) m_pluginChoice->SetSelection(0);
+  auto chosen = [this]() -> wcx_plugin* {
+    const int i = m_pluginChoice ? m_pluginChoice->GetSelection() : wxNOT_FOUND;
+    return i == wxNOT_FOUND ? nullptr : static_cast<wcx_plugin*>(m_pluginChoice->GetClientData(i));
+  };
+  m_pluginChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPluginChanged(); });
+  m_pluginExtension->Bind(wxEVT_TEXT, [this, chosen](wxCommandEvent&) {
+    const wxString text = m_pluginExtension->GetValue();
+    wcx_plugin* plugin = chosen();
+    if (text.empty() || !plugin) return;
+    wcx_set_default_ext(plugin, text.ToStdWstring());
+    SetTargetExtension(text);
+  });
+  m_pluginExtension->Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) { e.Enable(chosen() != nullptr); });
+  if (preferences) {
+    preferences->Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) {
+      e.Enable(chosen() && wcx_has_options(chosen()));
+    });
+    preferences->Bind(wxEVT_BUTTON, [this, chosen](wxCommandEvent&) {
+      if (wcx_plugin* plugin = chosen()) wcx_configure(plugin, GetHandle());
+    });
+  }
+  OnPluginChanged();
+}
+
+void CFileCompressPage::OnPluginChanged() {
+  const int i = m_pluginChoice ? m_pluginChoice->GetSelection() : wxNOT_FOUND;
+  if (i == wxNOT_FOUND || !m_pluginExtension) return;
+  const auto* plugin = static_cast<wcx_plugin*>(m_pluginChoice->GetClientData(i));
+  const wxString extension(wcx_get_default_ext(plugin));
+  m_pluginExtension->ChangeValue(extension);
+  SetTargetExtension(extension);
+}
+
+bool CFileCompressPage::TransferDataFromWindow() {
+  if (!CFileSelectionPage::TransferDataFromWindow()) return false;
+  if (m_op.archiveType != ARCHIVE_PLUGIN) return true;
+  const int i = m_pluginChoice ? m_pluginChoice->GetSelection() : wxNOT_FOUND;
+  if (i == wxNOT_FOUND || !m_pluginExtension) return false;
+  const wxString extension = m_pluginExtension->GetValue();
+  if (extension.empty()) {
+    ErrorBox(this, ::GetMessageText(350));
+    m_pluginExtension->SetFocus();
+    return false;
+  }
+  auto* plugin = static_cast<wcx_plugin*>(m_pluginChoice->GetClientData(i));
+  wcx_set_default_ext(plugin, extension.ToStdWstring());
+  m_op.options.packerPlugin = plugin;
+  return true;
 }
 
 void CFileCompressPage::OnTypeChanged(wxCommandEvent& event) {
@@ -641,6 +706,11 @@ void CFileCompressPage::UpdateOkButton() {
   bool ok = CanPackType(type);
   if (type == ARCHIVE_GZ || type == ARCHIVE_BZ2) ok = ok && m_single;
   if (type == ARCHIVE_DSK) ok = ok && !m_hasFolder;
+  // The self-extractor builder and the packer plug-ins write disk files
+  // only; a plug-in must also have been chosen.
+  if (type == ARCHIVE_ZIP_EXE || type == ARCHIVE_PLUGIN)
+    ok = ok && m_op.target && m_op.target->fs && m_op.target->fs->type == g_vfsDrivers[VFS_ROW_HOST].type;
+  if (type == ARCHIVE_PLUGIN) ok = ok && m_pluginChoice && m_pluginChoice->GetSelection() != wxNOT_FOUND;
   if (wxWindow* button = m_dialog ? m_dialog->FindWindow(wxID_OK) : nullptr) button->Enable(ok);
 }
 

@@ -16,9 +16,11 @@
 
 class CFileOpRun;
 class CFileSystemDir;
+class wxChoice;
 class wxComboBox;
 class wxRadioBox;
 class wxStaticText;
+class wxTextCtrl;
 struct FileOpProgress;
 
 // The progress part: a source row above the target row, the file gauge
@@ -145,10 +147,17 @@ class CFileCompressPage : public CFileSelectionPage {
   // empty); the base name is selected.
   void SetTargetExtension(const wxString& extension);
   wxWindow* GetTypePanel() const { return m_typePanel; }
+  bool TransferDataFromWindow() override;
 
  private:
   void OnTypeChanged(wxCommandEvent& event);
   void BindTypePanel(int type);
+  // The packer plug-in panel: the plug-ins that create archives, and the
+  // chosen one's extension, which the target field follows.
+  void BindPluginPanel();
+  void OnPluginChanged();
+  wxChoice* m_pluginChoice = nullptr;
+  wxTextCtrl* m_pluginExtension = nullptr;
 
   wxRadioBox* m_radio = nullptr;
   wxWindow* m_typePanel = nullptr;

@@ -3,15 +3,21 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "archive/archive_pack.h"
+#include "core/drives.h"
 #include "core/fsclasses.h"
 #include "core/messages.h"
 #include "fileops/filedialog.h"
+#include "fileops/sfxdialogs.h"
+#include "filesystem/sh_sfxargs.h"
 #include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
 #include "helpers/messagebox.h"
+#include "platform/fsname.h"
 
 namespace {
 
@@ -44,6 +50,27 @@ void Release(vfs_fs** fs) {
   if (*fs) (*fs)->type->release(fs);
 }
 
+// The settings of the last self-extracting archive, offered again for the
+// next one during the run of the program.
+SfxSettings& KeptSfxSettings() {
+  static SfxSettings settings;
+  return settings;
+}
+
+// Removes the temporary zip of a self-extracting archive however the pack
+// ends.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::wstring& path) : m_path(path) {}
+  ~TemporaryFile() {
+    if (!m_path.empty()) unlink(pvx_name_to_native(m_path.c_str()).c_str());
+  }
+  const std::wstring& path() const { return m_path; }
+
+ private:
+  std::wstring m_path;
+};
+
 }  // namespace
 
 wxString GetArchiveTypeExtension(int type) {
@@ -66,20 +93,42 @@ int PackFileOperation(CFileDialog* dialog, FileOperation& op, int deleteMethod) 
                      wxString::Format(GetMessageText(319), wxString(full.data())));
     return FILEOP_REFUSED;
   };
-  // The self-extracting type needs its stub builder, which this program
-  // does not have: no archive is made.
-  if (op.archiveType == ARCHIVE_ZIP_EXE || op.archiveType == ARCHIVE_PLUGIN) return failed();
+  vfs_context* context = parent->context ? parent->context : GetFileSystemContext();
+  // A self-extracting archive is first packed as a zip in the scratch
+  // folder; the builder then puts the extractor in front of it at the target.
+  vfs_fs* outerParent = parent;
+  std::wstring outerPath = path;
+  std::wstring scratchZip;
+  if (op.archiveType == ARCHIVE_ZIP_EXE) {
+    SfxSettings& kept = KeptSfxSettings();
+    kept.title.clear();
+    kept.default_path = GetSpecialFolder(0).GetPath().ToStdWstring();
+    const int answer = EditSfxSettings(dialog, kept);
+    if (answer != 1) return answer == 2 ? FILEOP_FAILED : FILEOP_REFUSED;
+    if (!context || !context->temp_dir || !context->root) return failed();
+    wxString name = op.targetText.AfterLast('/');
+    if (name.Lower().EndsWith(".exe")) name.RemoveLast(4);
+    if (name.Lower().EndsWith(".zip")) name.RemoveLast(4);
+    scratchZip = std::wstring(context->temp_dir) + L"/" + name.ToStdWstring() + L".zip";
+    outerParent = context->root;
+    outerPath = scratchZip;
+    if (scratchZip.size() >= VFS_MAX_PATH) return failed();
+  }
+  TemporaryFile scratch(scratchZip);
 
   vfs_pack_options outerOptions{};
   vfs_pack_options innerOptions{};
   if (op.archiveType == ARCHIVE_ZIP || op.archiveType == ARCHIVE_ISO_ZIP)
     outerOptions.compression_level = op.options.zipCompression == 0 ? 9 : 0;
+  if (op.archiveType == ARCHIVE_PLUGIN) {
+    if (!op.options.packerPlugin) return failed();
+    outerOptions.option = reinterpret_cast<intptr_t>(op.options.packerPlugin);
+  }
   PackPassword password(op.archiveType == ARCHIVE_ZIP ? op.options.zipPassword : wxString());
 
   const vfs_fs_type* outerType = g_vfsDrivers[row.outer].type;
   if (!outerType || !outerType->open) return failed();
-  vfs_context* context = parent->context ? parent->context : GetFileSystemContext();
-  vfs_fs* outer = outerType->open(context, parent, path.c_str(), VFS_MODE_NEW, &outerOptions);
+  vfs_fs* outer = outerType->open(context, outerParent, outerPath.c_str(), VFS_MODE_NEW, &outerOptions);
   if (!outer) return failed();
   vfs_fs* inner = nullptr;
   if (row.inner >= 0) {
@@ -112,5 +161,12 @@ int PackFileOperation(CFileDialog* dialog, FileOperation& op, int deleteMethod) 
   }
   Release(&inner);
   Release(&outer);
+  if (result == FILEOP_DONE && op.archiveType == ARCHIVE_ZIP_EXE) {
+    // The builder writes the program by its disk path.
+    std::vector<wchar_t> program(VFS_MAX_PATH);
+    if (!vfs_fs_full_path(parent, program.data(), program.size(), L'/', path.c_str()) ||
+        !BuildSelfExtractorFromZip(KeptSfxSettings(), scratch.path(), program.data()))
+      return failed();
+  }
   return result;
 }

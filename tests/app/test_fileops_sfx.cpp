@@ -1,0 +1,268 @@
+// Packing from the pane into a self-extracting program and through a packer
+// plug-in, the way a user does it: the pack command, the format choice, the
+// self-extractor's settings dialog with its refusals, and the question asked
+// of a file that turns out to be a self-extracting archive.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/radiobox.h>
+#include <wx/timer.h>
+
+#include "archive/sfx_block.h"
+#include "archive/sfx_build.h"
+#include "archive/wcx_plugin.h"
+#include "core/messages.h"
+#include "fileops/packing.h"
+#include "fileops/sfxdialogs.h"
+#include "fileops_fixture.h"
+#include "support/source_tree.h"
+
+PVX_WX_TEST_APP();
+
+using namespace fileops_test;
+
+namespace {
+
+// Chooses the archive type on the pack page as a click on the format choice
+// does, gives the target and confirms.
+DialogDriver::Action PackAs(int type, const wxString& target) {
+  return [=](wxDialog* dialog) {
+    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+    ASSERT_NE(radio, nullptr);
+    radio->SetSelection(type);
+    wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+    event.SetInt(type);
+    event.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(event);
+    auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+    ASSERT_NE(combo, nullptr);
+    combo->SetValue(target);
+    PressButton(dialog, wxID_OK);
+  };
+}
+
+void CollectTexts(wxWindow* window, wxString* texts) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* text = dynamic_cast<wxStaticText*>(child)) *texts += text->GetLabel() + "\n";
+    CollectTexts(child, texts);
+  }
+}
+
+// Answers one of the program's message boxes with OK, keeping its texts.
+DialogDriver::Action Answer(wxString* texts) {
+  return [texts](wxDialog* dialog) {
+    CollectTexts(dialog, texts);
+    PressButton(dialog, wxID_OK);
+  };
+}
+
+wxTextCtrl* Text(wxWindow* dialog, const char* name) {
+  return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(name));
+}
+
+wxComboBox* Combo(wxWindow* dialog, const char* name) {
+  return dynamic_cast<wxComboBox*>(dialog->FindWindow(name));
+}
+
+class FileOpsSfxTest : public FileOpsTest {
+ protected:
+  void SetUp() override {
+    FileOpsTest::SetUp();
+    g_sfxStubPath = pvx_test::built_file("PVX_SFX_STUB");
+    mkdir(L("docs").c_str(), 0755);
+    pvx_test::write_file(L("docs/readme.txt"), "read me\n");
+    pvx_test::write_file(L("notes.txt"), std::string(100000, 'n'));
+    pvx_test::write_file(dir_.file("intro.txt"), "Welcome\r\nto the docs\r\n");
+  }
+
+  sfx_layout Layout(const std::string& program) {
+    sfx_layout layout;
+    const int fd = open(program.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(0, sfx_read_layout(fd, &layout)) << program;
+    if (fd >= 0) close(fd);
+    return layout;
+  }
+};
+
+TEST_F(FileOpsSfxTest, PackIntoASelfExtractingProgram) {
+  Open();
+  Mark({"docs", "notes.txt"});
+  DialogDriver driver;
+  driver.Then(PackAs(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("docs.zip.exe"))));
+  bool checked = false;
+  driver.Then([&](wxDialog* dialog) {
+    ASSERT_NE(Text(dialog, "edit0"), nullptr);
+    ASSERT_NE(Combo(dialog, "combo0"), nullptr);
+    // The title starts empty; OK without one keeps the dialog open.
+    EXPECT_TRUE(Text(dialog, "edit0")->GetValue().empty());
+    PressButton(dialog, wxID_OK);
+    EXPECT_TRUE(dialog->IsShown());
+    // So does an intro file that does not exist.
+    Text(dialog, "edit0")->SetValue("Docs");
+    Combo(dialog, "combo0")->SetValue(wxString::FromUTF8(dir_.file("missing.txt")));
+    PressButton(dialog, wxID_OK);
+    EXPECT_TRUE(dialog->IsShown());
+    Combo(dialog, "combo0")->SetValue(wxString::FromUTF8(dir_.file("intro.txt")));
+    Text(dialog, "edit1")->SetValue("~/docs");
+    Text(dialog, "edit2")->SetValue("https://example.invalid/docs");
+    checked = true;
+    PressButton(dialog, wxID_OK);
+  });
+  wxString refused;
+  driver.Then(Answer(&refused));
+  Command("file_compress");
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(driver.shown, 3);
+  EXPECT_TRUE(refused.Contains(GetMessageText(161))) << refused;
+  // The intro file that does not exist is refused with a message.
+  EXPECT_EQ(driver.messages.size(), 1u);
+
+  const std::string program = R("docs.zip.exe");
+  ASSERT_TRUE(pvx_test::exists(program));
+  const sfx_layout layout = Layout(program);
+  EXPECT_EQ(layout.settings.name, "Docs");
+  EXPECT_EQ(layout.settings.default_path, "~/docs");
+  EXPECT_EQ(layout.settings.url, "https://example.invalid/docs");
+  EXPECT_EQ(layout.settings.intro, "Welcome\nto the docs\n");
+  auto [status, output] = RunTool("unzip -t " + program);
+  EXPECT_LE(status, 1) << output;
+  EXPECT_NE(output.find("No errors detected"), std::string::npos) << output;
+  EXPECT_NE(output.find("docs/readme.txt"), std::string::npos) << output;
+  EXPECT_NE(output.find("notes.txt"), std::string::npos) << output;
+
+  // Info-ZIP unpacks the same tree from behind the extractor.
+  const std::string out = dir_.file("unpacked");
+  auto [ran, text] = RunTool("unzip -q " + program + " -d " + out);
+  EXPECT_LE(ran, 1) << text;
+  EXPECT_EQ(ReadTree(out), ReadTree(left_));
+}
+
+TEST_F(FileOpsSfxTest, TheSettingsStartWithoutIntroAndIcon) {
+  Open();
+  // A first program with an intro file chosen.
+  Mark({"docs", "notes.txt"});
+  {
+    DialogDriver driver;
+    driver.Then(PackAs(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("first.zip.exe"))));
+    driver.Then([&](wxDialog* dialog) {
+      Text(dialog, "edit0")->SetValue("First");
+      Combo(dialog, "combo0")->SetValue(wxString::FromUTF8(dir_.file("intro.txt")));
+      PressButton(dialog, wxID_OK);
+    });
+    Command("file_compress");
+    EXPECT_EQ(driver.shown, 2);
+  }
+  ASSERT_TRUE(pvx_test::exists(R("first.zip.exe")));
+  // The next one opens with both file fields and the title empty.
+  Reread();
+  Mark({"docs", "notes.txt"});
+  DialogDriver driver;
+  driver.Then(PackAs(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("second.zip.exe"))));
+  bool empty = false;
+  driver.Then([&](wxDialog* dialog) {
+    empty = Combo(dialog, "combo0")->GetValue().empty() && Combo(dialog, "combo1")->GetValue().empty() &&
+            Text(dialog, "edit0")->GetValue().empty();
+    Text(dialog, "edit0")->SetValue("Second");
+    PressButton(dialog, wxID_OK);
+  });
+  Command("file_compress");
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(Layout(R("second.zip.exe")).settings.intro, "");
+}
+
+// Open (run the program), Explore (open it as an archive) and Cancel.
+TEST_F(FileOpsSfxTest, RunOrOpenAsksWhatToDoWithTheProgram) {
+  wxWindow* frame = Open()->GetParent();
+  struct Case {
+    int item;        // -1: Cancel
+    bool answered;
+    bool run;
+  } cases[] = {{0, true, true}, {1, true, false}, {-1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    DialogDriver driver;
+    wxString label;
+    driver.Then([&](wxDialog* dialog) {
+      if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("static"))) label = text->GetLabel();
+      auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+      ASSERT_NE(radio, nullptr);
+      EXPECT_EQ(radio->GetSelection(), 0);
+      if (c.item < 0) {
+        PressButton(dialog, wxID_CANCEL);
+        return;
+      }
+      radio->SetSelection(c.item);
+      PressButton(dialog, wxID_OK);
+    });
+    bool run = !c.run;
+    EXPECT_EQ(AskRunOrOpenArchive(frame, "setup.bin", run), c.answered);
+    if (c.answered) {
+      EXPECT_EQ(run, c.run);
+    }
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_TRUE(label.StartsWith("setup.bin")) << label;
+    EXPECT_TRUE(label.Contains("appears to be a self-extracting archive.")) << label;
+  }
+}
+
+// The pack dialog lists the loaded packer plug-ins that create archives,
+// takes the chosen one's extension into the target and refuses an empty
+// one; the plug-in then writes the archive.
+TEST_F(FileOpsSfxTest, PackThroughAPackerPlugin) {
+  EnableDriver(g_vfsDrivers[VFS_ROW_WCX].type);
+  const std::string plugins = dir_.file("plugins");
+  mkdir(plugins.c_str(), 0755);
+  const std::string built = pvx_test::built_file("PVX_TEST_PLUGIN_DIR") + "/tpk_wide.wcx";
+  pvx_test::write_file(plugins + "/tpk_wide.wcx", pvx_test::read_file(built));
+  chmod((plugins + "/tpk_wide.wcx").c_str(), 0755);
+  module_->m_options->pluginFolder = wxString::FromUTF8(plugins);
+  ASSERT_EQ(module_->LoadPlugins(true), 1);
+
+  Open();
+  Mark({"docs", "notes.txt"});
+  DialogDriver driver;
+  wxString shownTarget;
+  driver.Then([&](wxDialog* dialog) {
+    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+    ASSERT_NE(radio, nullptr);
+    radio->SetSelection(ARCHIVE_PLUGIN);
+    wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+    event.SetInt(ARCHIVE_PLUGIN);
+    event.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(event);
+    auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow("combo"));
+    ASSERT_NE(choice, nullptr);
+    auto* extension = Text(choice->GetParent(), "edit");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(choice->GetCount(), 1u);
+    EXPECT_EQ(choice->GetStringSelection(), "tpk_wide.wcx");
+    EXPECT_EQ(extension->GetValue(), "tpkw");
+    shownTarget = Combo(dialog, "combobox")->GetValue();
+    // An empty extension is refused and keeps the dialog open.
+    extension->ChangeValue("");
+    PressButton(dialog, wxID_OK);
+    EXPECT_TRUE(dialog->IsShown());
+    extension->SetValue("box");
+    Combo(dialog, "combobox")->SetValue(wxString::FromUTF8(R("packed.box")));
+    PressButton(dialog, wxID_OK);
+  });
+  wxString refused;
+  driver.Then(Answer(&refused));
+  Command("file_compress");
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_TRUE(shownTarget.EndsWith(".tpkw")) << shownTarget;
+  EXPECT_TRUE(refused.Contains("Please choose extension")) << refused;
+  // The extension typed became the plug-in's own.
+  EXPECT_EQ(wcx_get_default_ext(wcx_first_plugin(g_vfsPackerPlugins)), L"box");
+  const std::string archive = pvx_test::read_file(R("packed.box"));
+  EXPECT_EQ(archive.rfind("TPK\n", 0), 0u) << archive.substr(0, 40);
+  EXPECT_NE(archive.find("F 8 docs/readme.txt\nread me\n"), std::string::npos) << archive.substr(0, 200);
+  EXPECT_NE(archive.find("F 100000 notes.txt\n"), std::string::npos);
+  module_->LoadPlugins(false);
+}
+
+}  // namespace
