@@ -1,4 +1,5 @@
 #include "core/drives.h"
+#include "core/imagedrives.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -111,8 +112,16 @@ std::vector<DriveInfo> GetDrives() {
   std::ifstream in("/proc/self/mountinfo");
   std::stringstream text;
   text << in.rdbuf();
-  return GetDrivesFrom(text.str(), "/sys/class/block");
+  std::vector<DriveInfo> drives = GetDrivesFrom(text.str(), "/sys/class/block");
+  // The images mounted in the program are drives as well.
+  const std::vector<DriveInfo> images = GetImageDrives();
+  drives.insert(drives.end(), images.begin(), images.end());
+  std::sort(drives.begin(), drives.end(),
+            [](const DriveInfo& a, const DriveInfo& b) { return a.slot < b.slot; });
+  return drives;
 }
+
+int TakeDriveSlot(const wxString& root) { return SlotOf(root); }
 
 void ResetDriveSlots() { Slots().clear(); }
 

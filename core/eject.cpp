@@ -1,4 +1,5 @@
 #include "core/eject.h"
+#include "core/imagedrives.h"
 
 #include <gio/gio.h>
 
@@ -284,6 +285,8 @@ bool GetDeviceIdForDrive(const wxString& root, wxString& id) {
 }
 
 bool EjectDrive(const wxString& root) {
+  // An image mounted in the program is unmounted instead.
+  if (UnmountImageDrive(root)) return true;
   wxString id;
   if (!GetDeviceIdForDrive(root, id)) return false;
   std::unique_ptr<CDeviceTree> tree = g_factory ? g_factory() : CreateSystemDeviceTree();

@@ -31,6 +31,7 @@
 #include "core/companion.h"
 #include "core/drives.h"
 #include "core/favorites.h"
+#include "core/imagedrives.h"
 #include "core/fsclasses.h"
 #include "core/fsprompts.h"
 #include "core/icons.h"
@@ -370,8 +371,9 @@ bool wxOrviskModule::OnInit_Art() {
 }
 
 bool wxOrviskModule::OnInit_Mount() {
-  // Image files are opened through the program's own file systems; there is
-  // no mount list to replay in this build.
+  // Images are drives of the program only (no kernel mount): the ones the
+  // mount list had mounted are mounted again.
+  if (m_options && m_options->autoMount && GetConfig()) RemountImageDrives(GetConfig());
   return true;
 }
 

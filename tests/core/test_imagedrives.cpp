@@ -1,0 +1,152 @@
+// Disk images as drives of the program: an ISO made by genisoimage and a
+// CPC disk image are mounted into the drive list, entered like a drive's
+// root, and unmounted; the mount list keeps them in the settings store.
+#include "core/imagedrives.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <wx/fileconf.h>
+
+#include "archive/archive_drivers.h"
+#include "core/eject.h"
+#include "core/fsclasses.h"
+#include "filesystem/enabled_drivers.h"
+#include "filesystem/fs_test_util.h"
+#include "filesystem/vfs.h"
+
+using pvx_test::run_in;
+using pvx_test::write_file;
+
+namespace {
+
+class ImageDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = vfs_context_create(dir_.wfile("scratch").c_str());
+    SetFileSystemContext(context_);
+    SetPathSeparatorOption('/');
+    archive_register_drivers();
+    for (int row : {VFS_ROW_ISO, VFS_ROW_DSK, VFS_ROW_ZIP}) EnableDriver(g_vfsDrivers[row].type);
+    ASSERT_TRUE(pvx_test::have_tool("genisoimage"));
+    ASSERT_EQ(0, run_in(dir_.path(), "mkdir -p src/docs && printf 'read me\\n' > src/docs/readme.txt && "
+                                     "genisoimage -quiet -V PVXDISC -o disc.iso src && "
+                                     "cp disc.iso second.iso && printf text > plain.txt && "
+                                     "cd src && zip -q -r ../a.zip .")
+                     .status);
+  }
+  void TearDown() override {
+    UnmountAllImageDrives();
+    ResetEnabledDrivers();
+    SetFileSystemContext(nullptr);
+    vfs_context_destroy(&context_);
+  }
+  wxString path(const std::string& name) { return wxString::FromUTF8(dir_.file(name)); }
+
+  static const DriveInfo* Find(const std::vector<DriveInfo>& drives, const wxString& root) {
+    const auto it = std::find_if(drives.begin(), drives.end(), [&](const DriveInfo& d) { return d.root == root; });
+    return it == drives.end() ? nullptr : &*it;
+  }
+
+  pvx_test::TempDir dir_;
+  vfs_context* context_ = nullptr;
+};
+
+TEST_F(ImageDrives, AnIsoImageIsADriveUntilUnmounted) {
+  DriveInfo drive;
+  wxString error;
+  ASSERT_TRUE(MountImageDrive(path("disc.iso"), &drive, &error)) << error;
+  const wxChar letter = DriveLetterOf(drive.slot);
+  ASSERT_NE(letter, 0);
+
+  // Listed with the machine's volumes, in a slot of its own, as an optical
+  // image drive named by the image's volume label.
+  const std::vector<DriveInfo> drives = GetDrives();
+  const DriveInfo* listed = Find(drives, path("disc.iso"));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->slot, drive.slot);
+  EXPECT_EQ(listed->label, "PVXDISC");
+  EXPECT_EQ(listed->flags & (DRIVE_IMAGE | DRIVE_OPTICAL | DRIVE_READY | DRIVE_PRESENT),
+            unsigned(DRIVE_IMAGE | DRIVE_OPTICAL | DRIVE_READY | DRIVE_PRESENT));
+  EXPECT_EQ(std::count_if(drives.begin(), drives.end(), [&](const DriveInfo& d) { return d.slot == drive.slot; }), 1);
+  EXPECT_TRUE(IsImageMountedOnDrive(letter));
+  wxString image;
+  ASSERT_TRUE(GetMountedImagePath(letter, &image));
+  EXPECT_EQ(image, path("disc.iso"));
+
+  // Its root is entered the way a pane goes to a drive.
+  COVFileSystem fs;
+  wxString remaining;
+  ASSERT_TRUE(fs.OpenUserPath(listed->root + "/docs", &remaining, false));
+  EXPECT_TRUE(remaining.empty());
+  vfs_entry entry;
+  EXPECT_TRUE(fs.StatItem("readme.txt", &entry));
+  fs.Close();
+
+  // The same image twice, and what is no disk image, are refused.
+  EXPECT_FALSE(MountImageDrive(path("disc.iso"), nullptr, &error));
+  EXPECT_TRUE(error.Contains("mounted already")) << error;
+  for (const char* name : {"plain.txt", "a.zip", "missing.iso"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(MountImageDrive(path(name), nullptr, &error));
+    EXPECT_EQ(Find(GetDrives(), path(name)), nullptr);
+  }
+
+  // Unmounting releases it; mounted again it gets its slot back.
+  EXPECT_TRUE(UnmountImageDrive(letter));
+  EXPECT_FALSE(UnmountImageDrive(letter));
+  EXPECT_FALSE(IsImageMountedOnDrive(letter));
+  EXPECT_EQ(Find(GetDrives(), path("disc.iso")), nullptr);
+  // Ejecting an image drive unmounts it.
+  DriveInfo again;
+  ASSERT_TRUE(MountImageDrive(path("second.iso"), &again, &error)) << error;
+  EXPECT_TRUE(EjectDrive(path("second.iso")));
+  EXPECT_EQ(Find(GetDrives(), path("second.iso")), nullptr);
+
+  ASSERT_TRUE(MountImageDrive(path("disc.iso"), &again, &error)) << error;
+  EXPECT_EQ(again.slot, drive.slot);
+  EXPECT_TRUE(UnmountImageDrive(path("disc.iso")));
+  EXPECT_TRUE(GetImageDrives().empty());
+}
+
+TEST_F(ImageDrives, TheMountListRemembersImagesAndTheirDrives) {
+  wxFileConfig config(wxString(), wxString(), path("settings.ini"), wxString(), wxCONFIG_USE_LOCAL_FILE);
+  const std::vector<MountItem> items = {
+      {path("disc.iso"), 'X'},     // mounted at the last run
+      {path("missing.iso"), 'Y'},  // gone since
+      {path("second.iso"), 0},     // listed, not mounted
+  };
+  ASSERT_TRUE(SaveMountList(&config, items, 1));
+  EXPECT_EQ(config.Read("/Mount/MRUList", ""), "abc");
+  EXPECT_EQ(config.Read("/Mount/a", ""), "X|" + path("disc.iso"));
+  EXPECT_EQ(config.Read("/Mount/c", ""), "|" + path("second.iso"));
+  EXPECT_EQ(config.ReadLong("/Mount/Index", -1), 1);
+
+  // At start-up the entries with a drive are mounted again; one that fails
+  // loses its drive, one not mounted stays so.
+  EXPECT_EQ(RemountImageDrives(&config), 1);
+  std::vector<MountItem> read;
+  int selected = -1;
+  ASSERT_TRUE(LoadMountList(&config, read, &selected));
+  ASSERT_EQ(read.size(), 3u);
+  const std::vector<DriveInfo> images = GetImageDrives();
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].root, path("disc.iso"));
+  EXPECT_EQ(read[0].letter, DriveLetterOf(images[0].slot));
+  EXPECT_EQ(read[1].letter, 0);
+  EXPECT_EQ(read[2].letter, 0);
+  EXPECT_EQ(read[2].path, path("second.iso"));
+
+  // A drive unmounted from a pane is forgotten in the list.
+  EXPECT_TRUE(ForgetMountedDrive(&config, read[0].letter));
+  EXPECT_FALSE(ForgetMountedDrive(&config, read[0].letter));
+  read.clear();
+  LoadMountList(&config, read);
+  EXPECT_EQ(read[0].letter, 0);
+  EXPECT_EQ(read[0].path, path("disc.iso"));
+}
+
+}  // namespace
