@@ -15,6 +15,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include "app/subsystems.h"
 #include "app/trayicon.h"
 #include "app/twopanes.h"
+#include "panes/listview.h"
 #include "panes/pane.h"
 #include "helpers/configfile.h"
 #include "helpers/hotkey.h"
@@ -62,6 +65,15 @@ gboolean OnTerminateSignal(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+void ReportWindowsForTest();
+
+// Test mode: SIGUSR1 asks for the report again, so that a test driving the
+// program with keys sees what they did.
+gboolean OnReportSignal(gpointer) {
+  ReportWindowsForTest();
+  return G_SOURCE_CONTINUE;
+}
+
 // Test mode: the top-level windows, one line each, on standard output.
 void ReportWindowsForTest() {
   std::printf("report-begin\n");
@@ -78,14 +90,28 @@ void ReportWindowsForTest() {
     std::fputs(line.utf8_str(), stdout);
   }
   wxOrviskModule* module = GetModule();
+  std::printf("pid\t%ld\n", static_cast<long>(getpid()));
+  if (wxWindow* focus = wxWindow::FindFocus())
+    std::fputs(wxString::Format("focus\t%s\t%s\n", focus->GetClassInfo()->GetClassName(),
+                                focus->GetName())
+                   .utf8_str(),
+               stdout);
   std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
   std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
+  // Each pane: its folder, rows, whether it is the active one, whether its
+  // list has the keyboard focus, its view mode and the name under the
+  // cursor; then every visible cell whose text its column cuts.
   if (module) {
     for (CFilePane* listed : module->GetPanes()) {
-      const CPane* pane = static_cast<CPane*>(listed);
-      const wxString line = wxString::Format("pane\t%s\t%ld\n", pane->GetDirectoryPath(),
-                                             pane->GetRowCount());
+      CPane* pane = static_cast<CPane*>(listed);
+      const wxString line = wxString::Format(
+          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\n", pane->GetDirectoryPath(), pane->GetRowCount(),
+          pane->IsActivePane() ? 1 : 0, pane->IsFocusedView() ? 1 : 0, pane->GetViewMode(),
+          pane->GetCurrentRecordName());
       std::fputs(line.utf8_str(), stdout);
+      if (CListViewImpl* list = pane->GetListView())
+        for (const wxString& cell : list->FindCutCells())
+          std::fputs(wxString("cut\t" + cell + "\n").utf8_str(), stdout);
     }
   }
   // A picture of the main window, kept by the tests as evidence of what a
@@ -239,6 +265,7 @@ bool App::OnInit() {
   if (!m_module->OnInit()) return false;
   m_sessionSource = g_unix_signal_add(SIGTERM, &OnTerminateSignal, nullptr);
   g_unix_signal_add(SIGHUP, &OnTerminateSignal, nullptr);
+  if (IsStartupTestMode()) g_unix_signal_add(SIGUSR1, &OnReportSignal, nullptr);
   return true;
 }
 

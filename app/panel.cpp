@@ -204,7 +204,9 @@ void CPanel::BuildLayout(CTwoPanes* twoPanes) {
     if (!pane) continue;
     m_panes[i] = pane;
     m_paneWindows[i] = pane;
-    pane->Init(twoPanes, groups[i], view);
+    // The folders named on the command line: the first in the pane that
+    // starts active (the left one), a second in the other.
+    pane->Init(twoPanes, groups[i], view, module ? module->TakeStartFolder(i) : wxString());
     pane->SetPrompt(m_prompt);
     wxAuiPaneInfo info;
     info.Name(wxString::Format("pane%d", i)).Centre().Layer(i).Position(0);

@@ -295,6 +295,7 @@ bool CTwoPanes::CanClose(wxCloseEvent& event, bool force) {
 }
 
 bool CTwoPanes::OnCharHook(wxKeyEvent& event) {
+  if (OnTabKey(event)) return true;
   if (event.GetKeyCode() != WXK_ESCAPE || GetTrackedPopupMenu()) return false;
   CPane* pane = GetActivePane();
   if (!pane) return false;
@@ -323,6 +324,22 @@ bool CTwoPanes::OnCharHook(wxKeyEvent& event) {
     else
       prompt->SetFocus();
     return true;
+  }
+  return false;
+}
+
+bool CTwoPanes::OnTabKey(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if ((key != WXK_TAB && key != WXK_NUMPAD_TAB) || event.ControlDown() || event.AltDown() ||
+      GetTrackedPopupMenu() || !m_panel)
+    return false;
+  // Tab (and Shift+Tab: there are two panes) in a pane's file list goes to
+  // the other pane's list, before the toolkit's own navigation would move
+  // the focus on to the next control of the window.
+  const wxWindow* focus = wxWindow::FindFocus();
+  for (int i = 0; i < 2; ++i) {
+    CPane* pane = m_panel->GetPane(i);
+    if (pane && IsInside(pane->GetViewWindow(), focus)) return pane->FocusOtherPane(true);
   }
   return false;
 }

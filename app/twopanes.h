@@ -93,8 +93,9 @@ class CTwoPanes : public CTwoPaneHost {
   // Closes a shown viewer instead of the frame; otherwise the exit question
   // (unless forced) and the active pane document's views.
   bool CanClose(wxCloseEvent& event, bool force);
-  // Escape for the frame; true when consumed.
+  // Escape and Tab for the frame; true when consumed.
   bool OnCharHook(wxKeyEvent& event);
+  bool OnTabKey(wxKeyEvent& event);
 
   bool RouteToPrompt(wxEvent& event);
   bool RouteToViewer(wxEvent& event);

@@ -253,6 +253,8 @@ void wxOrviskModule::PopupToolbarsMenu(wxWindow* window) {
 bool wxOrviskModule::OpenCommandLineFiles() {
   if (!m_docManager) return true;
   for (const wxFileName& file : GetCommandLine().files) {
+    // Folders open in the panes (TakeStartFolder).
+    if (wxDirExists(file.GetFullPath())) continue;
     wxFileName name(file);
     name.MakeAbsolute();
     wxString path = name.GetFullPath();
@@ -265,6 +267,18 @@ bool wxOrviskModule::OpenCommandLineFiles() {
     if (document && m_fileHistory) m_fileHistory->AddFileToHistory(path);
   }
   return true;
+}
+
+wxString wxOrviskModule::TakeStartFolder(int index) {
+  if (!m_startFoldersRead) {
+    m_startFoldersRead = true;
+    for (const wxFileName& file : GetCommandLine().files)
+      if (wxDirExists(file.GetFullPath())) m_startFolders.push_back(file.GetFullPath());
+  }
+  if (index < 0 || static_cast<size_t>(index) >= m_startFolders.size()) return wxString();
+  wxString folder;
+  folder.swap(m_startFolders[static_cast<size_t>(index)]);
+  return folder;
 }
 
 wxDocument* wxOrviskModule::OpenInEditor(const wxString& fileName, wxInputStream* stream,
@@ -326,6 +340,7 @@ int wxOrviskModule::GoToTray() {
 }
 
 bool wxOrviskModule::QueryExit(wxWindow* frame) {
+  if (m_exitConfirmed) return true;
   if (!IsEnding()) {
     const int answer = AskTrayQuestion(frame, 242, 2, OPT_TRAY_ON_EXIT, 0);
     if (answer == wxYES || answer == wxOK) {
@@ -351,7 +366,13 @@ void wxOrviskModule::SaveSession() {
 bool wxOrviskModule::Exit() {
   if (!m_mainWindow) return false;
   if (!QueryExit(m_mainWindow)) return false;
-  return m_mainWindow->Close(IsEnding());
+  // The answer holds for the frame's close, which would ask again; a
+  // document that refuses to close keeps the program, and the next exit
+  // asks anew.
+  m_exitConfirmed = true;
+  const bool closed = m_mainWindow->Close(IsEnding());
+  m_exitConfirmed = false;
+  return closed;
 }
 
 namespace {

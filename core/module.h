@@ -264,6 +264,10 @@ class wxOrviskModule : public wxModule, public COVApp {
 
   // Documents.
   bool OpenCommandLineFiles();
+  // The index-th folder named on the command line (0 the first), for the
+  // panes of the first main window: each is handed out once; empty when
+  // there is none (left).
+  wxString TakeStartFolder(int index);
   wxDocument* OpenDocument(int kind);
   wxDocument* OpenInEditor(const wxString& fileName, wxInputStream* stream, int mode, long extraA,
                            long extraB, long extraC, bool noYield, long extraD);
@@ -274,6 +278,9 @@ class wxOrviskModule : public wxModule, public COVApp {
   int AskTray(wxWindow* window, int messageId, int stockId, int optionWord, int confirmIndex) {
     return AskTrayQuestion(window, messageId, stockId, optionWord, confirmIndex);
   }
+  // The exit question (unless ending); true when the program may end. While
+  // an exit the user has already confirmed closes the frame, the frame's own
+  // close asks nothing again.
   bool QueryExit(wxWindow* frame);
   // Makes the tray icon and the hot key that brings the frame back: wxYES,
   // or wxNO when no icon could be made.
@@ -345,6 +352,9 @@ class wxOrviskModule : public wxModule, public COVApp {
   Resource* m_resource = nullptr;
   wxBusyInfo* m_statusWindow = nullptr;
   unsigned m_flags = 0;
+  bool m_exitConfirmed = false;
+  bool m_startFoldersRead = false;
+  std::vector<wxString> m_startFolders;  // Exit() is closing the frame after the question
   uint32_t m_driveMask = 0;
   ResourceArchive* m_resourceArchive = nullptr;
   void* m_plugins[3] = {nullptr, nullptr, nullptr};

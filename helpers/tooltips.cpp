@@ -58,10 +58,21 @@ void ListCtrlToolTipTimer::OnToolTipTimer() {
 
 wxIdleOnceEvtHandler::wxIdleOnceEvtHandler(wxWindow* window) : m_window(window) {
   m_window->Bind(wxEVT_IDLE, &wxIdleOnceEvtHandler::OnIdle, this);
+  m_window->Bind(wxEVT_DESTROY, &wxIdleOnceEvtHandler::OnDestroy, this);
 }
 
 wxIdleOnceEvtHandler::~wxIdleOnceEvtHandler() {
-  if (m_window) m_window->Unbind(wxEVT_IDLE, &wxIdleOnceEvtHandler::OnIdle, this);
+  if (!m_window) return;
+  m_window->Unbind(wxEVT_IDLE, &wxIdleOnceEvtHandler::OnIdle, this);
+  m_window->Unbind(wxEVT_DESTROY, &wxIdleOnceEvtHandler::OnDestroy, this);
+}
+
+void wxIdleOnceEvtHandler::OnDestroy(wxWindowDestroyEvent& event) {
+  event.Skip();
+  // A handler may outlive its window (the application keeps the top
+  // window's until its own end): once the window goes there is nothing left
+  // to unbind. Destroy events of children pass by on their way up.
+  if (event.GetEventObject() == m_window) m_window = nullptr;
 }
 
 void wxIdleOnceEvtHandler::OnIdle(wxIdleEvent& event) {
@@ -69,6 +80,7 @@ void wxIdleOnceEvtHandler::OnIdle(wxIdleEvent& event) {
   wxWindow* window = m_window;
   if (!window) return;
   window->Unbind(wxEVT_IDLE, &wxIdleOnceEvtHandler::OnIdle, this);
+  window->Unbind(wxEVT_DESTROY, &wxIdleOnceEvtHandler::OnDestroy, this);
   m_window = nullptr;
   // The window's own handler may delete this handler: nothing of it is used
   // from here on.

@@ -69,7 +69,7 @@ class ListCtrlToolTipTimer : public ToolTipTimer {
 };
 
 // Turns the window's first idle event into one PVX_EVT_IDLE_ONCE event for
-// the window. Delete it before the window.
+// the window. It may be deleted before or after the window.
 class wxIdleOnceEvtHandler : public wxEvtHandler {
  public:
   explicit wxIdleOnceEvtHandler(wxWindow* window);
@@ -78,6 +78,7 @@ class wxIdleOnceEvtHandler : public wxEvtHandler {
 
  private:
   void OnIdle(wxIdleEvent& event);
+  void OnDestroy(wxWindowDestroyEvent& event);
   wxWindow* m_window;
 };
 

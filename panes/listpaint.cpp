@@ -31,6 +31,37 @@ int COrviskListView::MeasureRowHeight() {
   return std::max(1, rowHeight);
 }
 
+bool COrviskListView::DrawsIcons() const {
+  return m_showIcons && GetRowHeight() >= m_iconSize - kIconTolerance;
+}
+
+int COrviskListView::GetCellTextInset(int column) const {
+  // PaintRows: the cell starts 2 pixels in and ends 4 before the divider; the
+  // first column's text follows the icon.
+  return 6 + (column == 0 && InReportView() && DrawsIcons() ? m_iconSize : 0);
+}
+
+int COrviskListView::MeasureCellText(wxDC& dc, long row, const wxString& text) {
+  const wxListItemAttr* attr = OnGetItemAttr(row);
+  dc.SetFont(attr && attr->HasFont() ? attr->GetFont() : GetFont());
+  return dc.GetTextExtent(text).x;
+}
+
+wxArrayString COrviskListView::FindCutCells() {
+  wxArrayString cut;
+  if (!InReportView()) return cut;
+  wxClientDC dc(this);
+  const long end = std::min(GetItemCount(), GetTopItem() + GetCountPerPage() + 1);
+  for (long row = GetTopItem(); row < end; ++row)
+    for (int column = 0; column < GetColumnCount(); ++column) {
+      const wxString text = GetCellText(row, column);
+      if (!text.empty() &&
+          MeasureCellText(dc, row, text) > GetColumnWidth(column) - GetCellTextInset(column))
+        cut.Add(wxString::Format("%ld\t%d\t%s", row, column, text));
+    }
+  return cut;
+}
+
 void COrviskListView::PaintRows(wxDC& dc) {
   if (!m_ownerDrawn || IsFrozen()) {
     CVirtualList::PaintRows(dc);
@@ -63,8 +94,7 @@ void COrviskListView::PaintRows(wxDC& dc) {
   const int rowWidth = report ? client.x : std::max(1, GetListColumnWidth());
   const long columnsPerPage = report ? 1 : (client.x + rowWidth - 1) / rowWidth;
   const long last = std::min(top + columnsPerPage * GetCountPerPage() + 1, count);
-  const int rowHeight = GetRowHeight();
-  const bool drawIcons = m_showIcons && rowHeight >= m_iconSize - kIconTolerance;
+  const bool drawIcons = DrawsIcons();
   const wxRect rowsArea = GetRowsArea();
 
   const wxFont savedFont = dc.GetFont();

@@ -808,6 +808,7 @@ void CListViewImpl::OnColRightClick(wxListEvent& event) {
 }
 
 void CListViewImpl::OnSizePane(wxSizeEvent& event) {
+  if (m_fitColumnsPending && event.GetSize().x > 0) FitColumns();
   EnsureVisible(GetFocusedItem());
   Refresh();
   event.Skip();
@@ -837,44 +838,73 @@ void CListViewImpl::SetColumns(const std::vector<int>& kinds) {
 }
 
 void CListViewImpl::FitColumns() {
-  if (!InReportView()) return;
+  if (!InReportView() || GetColumnCount() == 0) return;
   wxWindowUpdateLocker freeze(this);
   wxClientDC dc(this);
-  dc.SetFont(GetFont());
-  vfs_entry sample;
-  std::memset(&sample, 0, sizeof sample);
-  const vfs_time when = static_cast<vfs_time>(std::time(nullptr)) - 259200;
-  sample.st.mode = 0040755;
-  sample.st.mtime = sample.st.ctime = sample.st.atime = when;
+  const wxFont bold = m_boldFont.IsOk() ? m_boldFont : GetFont();
+  // Samples of what a column shows in other folders, so that the widths
+  // suit the next folder too: a folder, a large file, a date of today and
+  // one of long ago, in the bold face folders may have.
   const COptions* options = m_options;
   const int utc = options ? options->Word(OPT_TIME_UTC) : 0;
   const int relative = options ? options->Word(OPT_TIME_TODAY_YESTERDAY) : 0;
-  auto widthOf = [&](int column) {
-    wchar_t buffer[256];
-    sh_format_entry_column(1, buffer, 255, column, &sample, 0, 0, utc, relative, 0, 1, 0);
-    return dc.GetTextExtent(wxString(buffer)).x + 6;
-  };
-  int sum = 0;
-  const int sizeWidth = widthOf(SH_COLUMN_SIZE);
-  const int dateWidth = widthOf(SH_COLUMN_MODIFIED);
-  auto apply = [&](int kind, int width) {
-    const int column = ColumnOfKind(kind);
-    if (column < 0) return;
-    SetColumnWidth(column, width);
-    sum += width;
-  };
-  apply(COLUMN_SIZE, sizeWidth);
-  apply(COLUMN_MODIFIED, dateWidth);
-  apply(COLUMN_CREATED, dateWidth);
-  apply(COLUMN_LINKTIME, dateWidth);
-  apply(COLUMN_ATTR, dc.GetTextExtent(GetKindTitle(COLUMN_ATTR)).x + 6);
-  const int name = ColumnOfKind(COLUMN_NAME);
-  if (name >= 0) {
-    const int scrollbar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    SetColumnWidth(name, std::max(175, GetClientSize().x - sum - std::max(0, scrollbar) - 4));
+  const int scaled = options ? (options->dateStyle != 0) : 1;
+  const vfs_time now = static_cast<vfs_time>(std::time(nullptr));
+  vfs_entry samples[3];
+  std::memset(samples, 0, sizeof samples);
+  samples[0].st.mode = 0040755;
+  samples[0].st.mtime = samples[0].st.ctime = samples[0].st.atime = now;
+  samples[1].st.mode = 0100644;
+  samples[1].st.size = 99999999ULL;
+  samples[1].st.mtime = samples[1].st.ctime = samples[1].st.atime = now - 400 * 86400;
+  samples[2] = samples[0];
+  samples[2].st.mtime = samples[2].st.ctime = samples[2].st.atime = now - 3 * 86400;
+
+  std::vector<int> widths(static_cast<size_t>(GetColumnCount()), 0);
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    // The title with room for the sort arrow.
+    dc.SetFont(GetFont());
+    widths[column] = dc.GetTextExtent(GetColumnTitle(column)).x + 24;
+    int sh = -1;
+    switch (KindOfColumn(column)) {
+      case COLUMN_SIZE: sh = SH_COLUMN_SIZE; break;
+      case COLUMN_MODIFIED: sh = SH_COLUMN_MODIFIED; break;
+      case COLUMN_CREATED: sh = SH_COLUMN_CREATED; break;
+      case COLUMN_ATTR: sh = SH_COLUMN_ATTRIBUTES; break;
+      default: break;
+    }
+    if (sh < 0) continue;
+    for (const vfs_entry& sample : samples) {
+      wchar_t buffer[256];
+      buffer[0] = 0;
+      sh_format_entry_column(1, buffer, 255, sh, &sample, 0, 0, utc, relative, 0, scaled, 0);
+      dc.SetFont(&sample == &samples[1] ? GetFont() : bold);
+      widths[column] = std::max(widths[column], dc.GetTextExtent(wxString(buffer)).x);
+    }
   }
-  m_fitColumnsPending = false;
+  // The rows' own texts; a huge folder is sampled at its start.
+  const long rows = std::min(GetItemCount(), 500L);
+  for (long row = 0; row < rows; ++row)
+    for (int column = 0; column < GetColumnCount(); ++column) {
+      const wxString text = GetCellText(row, column);
+      if (!text.empty())
+        widths[column] = std::max(widths[column], MeasureCellText(dc, row, text));
+    }
+  for (int column = 0; column < GetColumnCount(); ++column)
+    widths[column] += GetCellTextInset(column) + 2;
+
+  const int name = ColumnOfKind(COLUMN_NAME);
+  const int scrollbar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+  const int client = GetClientSize().x - scrollbar - 4;
+  int others = 0;
+  for (int column = 0; column < GetColumnCount(); ++column)
+    if (column != name) others += widths[column];
+  for (int column = 0; column < GetColumnCount(); ++column)
+    if (column != name) SetColumnWidth(column, widths[column]);
+  if (name >= 0) SetColumnWidth(name, std::max(120, client - others));
 }
+
+void CListViewImpl::OnColumnResizedByUser(int) { m_fitColumnsPending = false; }
 
 void CListViewImpl::ApplyOptions(const COptions& options) {
   COrviskListView::ApplyOptions(options);

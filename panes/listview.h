@@ -184,6 +184,15 @@ class COrviskListView : public CVirtualList, public wxCheckableControl {
   // Rows drawn by the last paint, and whether the last paint drew rows.
   long GetLastPaintedFirst() const { return m_paintedFirst; }
   long GetLastPaintedEnd() const { return m_paintedEnd; }
+  // What a column's width holds besides its text as the rows are painted:
+  // the cell's margins and, in the first column, the icon.
+  int GetCellTextInset(int column) const;
+  // The width a text needs in a row: measured in the row's own font (bold
+  // folders are wider).
+  int MeasureCellText(wxDC& dc, long row, const wxString& text);
+  // The cells of the visible rows whose text the column cuts, as
+  // "row<TAB>column<TAB>text" lines (report layout only).
+  wxArrayString FindCutCells();
 
   static const std::vector<int>& DefaultColumnKinds();
 
@@ -192,6 +201,8 @@ class COrviskListView : public CVirtualList, public wxCheckableControl {
   void OnRepaint(wxCommandEvent& event);
   void KeepCursorInPage();
   void Repaint();
+  // The rows are high enough for their icons.
+  bool DrawsIcons() const;
 
   std::vector<uint8_t> m_marks;
   bool m_ownerDrawn = true;
@@ -274,10 +285,14 @@ class CListViewImpl : public COrviskListView, public CPanelListCtrl {
 
   // ---- columns ----
   void SetColumns(const std::vector<int>& kinds = std::vector<int>()) override;
-  // Widths fitted to a sample of the texts (first settings after a pane
-  // found no stored widths).
+  // Widths fitted to the texts: every column but the name fits the widest
+  // of its title, the rows' texts (the first few hundred rows) and samples of
+  // what other folders show there; the name column takes the rest of the
+  // width. While no widths are stored (the first start) the columns are
+  // fitted again at each size and listing, until the user sizes one.
   void FitColumns();
   bool m_fitColumnsPending = false;
+  void OnColumnResizedByUser(int column) override;
   void ApplyOptions(const COptions& options) override;
   const wxFont& GetBoldFont() const { return m_boldFont; }
 

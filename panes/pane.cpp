@@ -193,7 +193,8 @@ CPane::~CPane() {
 
 bool CPane::HasHadFirstIdle() const { return !m_idleOnce || m_idleOnce->HasFired(); }
 
-bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view) {
+bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
+                 const wxString& startFolder) {
   m_twoPanes = twoPanes;
   m_view = view;
   if (view) view->SetPane(this);
@@ -231,6 +232,10 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view) 
     config->SetPath("/" + group);
     LoadSettings(config, folder, item);
     config->SetPath(oldPath.empty() ? wxString("/") : oldPath);
+  }
+  if (!startFolder.empty()) {
+    folder = wxFileName::DirName(startFolder);
+    item.clear();
   }
   ShowCurrentView();
   RecolourCaption(true);

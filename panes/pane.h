@@ -68,8 +68,10 @@ class CPane : public wxPanel,
 
   // Second-stage set-up: binds the child windows, loads the settings of the
   // configuration group ("Left" or "Right"), opens the start folder and
-  // starts the timers. True when a start folder could be opened.
-  bool Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view);
+  // starts the timers. A given start folder (the command line's) replaces
+  // the saved one. True when a start folder could be opened.
+  bool Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
+            const wxString& startFolder = wxString());
   static bool Init(CPane* pane, CTwoPaneHost* twoPanes, const wxString& group, PaneView* view) {
     return pane->Init(twoPanes, group, view);
   }

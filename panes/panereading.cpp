@@ -327,6 +327,8 @@ void CPane::OnSortChanged(bool reselect) {
               option_word(OPT_TIME_FOLDER_CREATE, 0) != 0, option_word(OPT_BETTER_SORT, 1) != 0);
   if (CListViewImpl* list = GetListView()) {
     list->SetRowCount(static_cast<long>(m_indexMap->count));
+    // New rows, new widest texts while the widths are still the fitted ones.
+    if (list->m_fitColumnsPending) list->FitColumns();
     list->Refresh();
   }
   if (reselect) {

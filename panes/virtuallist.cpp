@@ -670,6 +670,7 @@ void CVirtualList::OnHeaderResizing(wxHeaderCtrlEvent& event) {
   if (column >= 0 && column < GetColumnCount()) {
     m_columns[column].width = std::max(0, event.GetWidth());
     m_header->UpdateColumn(column);
+    OnColumnResizedByUser(column);
     UpdateScrollbars();
     Refresh();
   }

@@ -131,6 +131,8 @@ class CVirtualList : public wxControl {
   virtual int MeasureRowHeight();
   // The edit control of a label edit was just made (position, selection).
   virtual void OnEditControlCreated(wxTextCtrl* edit, long row) { (void)edit; (void)row; }
+  // The user dragged a column's edge in the header.
+  virtual void OnColumnResizedByUser(int column) { (void)column; }
 
   wxSize DoGetBestClientSize() const override;
   bool SetFont(const wxFont& font) override;

@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info
   python3-pyftpdlib curl xxd unzip
+  # the start-up tests press keys on their display as a user would
+  xdotool
   # CPC disk images: blank images and conversions, and the CP/M file-system peer
   python3 libdsk-utils cpmtools
   # ISO 9660 peers: genisoimage (with isoinfo), xorriso (with osirrox), 7z

@@ -78,6 +78,8 @@ class Program {
                          "[Test]\nLogExit=1\n[Debug]\nLogPath=" + trace() + "\n");
   }
   std::string trace() const { return root_.path() + "/trace.log"; }
+  // The standard error output of the last start.
+  std::string errors() const { return root_.path() + "/stderr.log"; }
   std::string temp() const { return root_.path() + "/tmp"; }
   std::map<std::string, std::string>& env() { return env_; }
 
@@ -104,6 +106,11 @@ class Program {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+    // The program's complaints (toolkit warnings, sanitizer reports) are
+    // kept for the test to read.
+    std::remove(errors().c_str());
+    posix_spawn_file_actions_addopen(&actions, 2, errors().c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
     Child child;
     EXPECT_EQ(posix_spawn(&child.pid, argp[0], &actions, nullptr, argp.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -148,6 +155,27 @@ inline std::vector<Window> Windows(const std::string& text) {
     at = end;
   }
   return windows;
+}
+
+// The lines of the program's standard error output that tell of something
+// wrong: the toolkit's warnings and criticals (GTK, GDK, GLib, Pango), debug
+// messages and sanitizer reports. A sound start prints none of them.
+inline std::string Complaints(const std::string& errors) {
+  std::string found;
+  size_t from = 0;
+  while (from < errors.size()) {
+    size_t end = errors.find('\n', from);
+    if (end == std::string::npos) end = errors.size();
+    const std::string line = errors.substr(from, end - from);
+    for (const char* mark : {"-WARNING **", "-CRITICAL **", "Debug: ", "AddressSanitizer",
+                             "LeakSanitizer", "runtime error:", "assertion "})
+      if (line.find(mark) != std::string::npos) {
+        found += line + "\n";
+        break;
+      }
+    from = end + 1;
+  }
+  return found;
 }
 
 inline bool HasWindow(const std::string& text, const std::string& cls, bool shown) {

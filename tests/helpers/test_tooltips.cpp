@@ -61,6 +61,18 @@ TEST_F(TooltipFrame, IdleOnceDestroyedEarlyNeverFires) {
   EXPECT_EQ(fired, 0);
 }
 
+// The application keeps the top window's handler until its own end, after
+// every window is gone: deleting it then touches nothing of the window, even
+// when the window never had an idle event. A child's end changes nothing.
+TEST_F(TooltipFrame, IdleOnceHandlerOutlivesItsWindow) {
+  wxFrame* top = new wxFrame(nullptr, wxID_ANY, "top");
+  auto* once = new wxIdleOnceEvtHandler(top);
+  delete new wxPanel(top);
+  EXPECT_FALSE(once->HasFired());
+  delete top;
+  delete once;
+}
+
 TEST_F(TooltipFrame, IdleOnceHandlerMayDeleteItself) {
   auto* once = new wxIdleOnceEvtHandler(frame);
   bool fired = false;
