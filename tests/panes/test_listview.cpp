@@ -1,9 +1,11 @@
 // The pane list views over a small model of rows: cell texts and their
 // decorations, marks and cursor from the keyboard, sorting by column, the
 // column titles, renaming in place and its timing rule.
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
+#include <wx/settings.h>
 #include <wx/dcclient.h>
 #include <wx/mimetype.h>
 #include <wx/textctrl.h>
@@ -430,21 +432,26 @@ TEST_F(ListFixture, FittedColumnsLeaveTheRestToTheName) {
   frame->SetClientSize(900, 300);
   frame->Layout();
   list->SetColumns({COLUMN_NAME, COLUMN_TYPE, COLUMN_SIZE, COLUMN_MODIFIED, COLUMN_ATTR});
-  list->SetColumnWidth(1, 123);
+  list->SetColumnWidth(1, 30);
   list->m_fitColumnsPending = true;
   list->FitColumns();
-  EXPECT_FALSE(list->m_fitColumnsPending);
+  // Every text is whole, the type's too, and the name takes what is left.
+  EXPECT_TRUE(list->FindCutCells().IsEmpty()) << list->FindCutCells()[0];
   wxClientDC dc(list);
   dc.SetFont(list->GetFont());
-  EXPECT_EQ(list->GetColumnWidth(2), dc.GetTextExtent("<SUB-DIR>").x + 6);
-  EXPECT_EQ(list->GetColumnWidth(4), dc.GetTextExtent("Attr").x + 6);
-  EXPECT_EQ(list->GetColumnWidth(1), 123);  // the type keeps its width
-  const int sum = list->GetColumnWidth(2) + list->GetColumnWidth(3) + list->GetColumnWidth(4);
-  EXPECT_GE(list->GetColumnWidth(0), 175);
-  EXPECT_LE(list->GetColumnWidth(0), list->GetClientSize().x - sum);
-  // A narrow list still leaves the name 175 pixels.
+  EXPECT_GT(list->GetColumnWidth(2), dc.GetTextExtent("<SUB-DIR>").x + 6);
+  int others = 0;
+  for (int column = 1; column < list->GetColumnCount(); ++column)
+    others += list->GetColumnWidth(column);
+  const int scrollbar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list));
+  EXPECT_EQ(list->GetColumnWidth(0), list->GetClientSize().x - others - scrollbar - 4);
+  // Until the user sizes a column the widths follow the list's width.
+  EXPECT_TRUE(list->m_fitColumnsPending);
+  list->OnColumnResizedByUser(3);
+  EXPECT_FALSE(list->m_fitColumnsPending);
+  // A narrow list still leaves the name 120 pixels.
   frame->SetClientSize(200, 300);
   frame->Layout();
   list->FitColumns();
-  EXPECT_EQ(list->GetColumnWidth(0), 175);
+  EXPECT_EQ(list->GetColumnWidth(0), 120);
 }
