@@ -180,7 +180,25 @@ bool COrviskContextMenu::PopupWithShellMenu(wxWindow* window, const wxPoint& poi
   const size_t capacity = static_cast<size_t>(highest - lowest + 1);
   if (m_items.size() > capacity) m_items.resize(capacity);
 
-  wxMenu* shell = new wxMenu;
+  // The program menu's own submenu at that place takes the actions (it is
+  // enabled exactly when there are some); a menu without one gets a new
+  // submenu there, when there are actions.
+  wxMenu* menu = m_ownMenu ? nullptr : GetMenu(window, point, paths);
+  wxMenuItem* submenuItem = nullptr;
+  size_t at = 0;
+  if (menu) {
+    const size_t count = menu->GetMenuItemCount();
+    at = count > static_cast<size_t>(m_explorerPosition)
+             ? count - static_cast<size_t>(m_explorerPosition)
+             : count;
+    wxMenuItem* existing = at < count ? menu->FindItemByPosition(at) : nullptr;
+    if (existing && existing->IsSubMenu()) {
+      submenuItem = existing;
+      wxMenu* old = existing->GetSubMenu();
+      while (old->GetMenuItemCount() > 0) old->Destroy(old->FindItemByPosition(0));
+    }
+  }
+  wxMenu* shell = submenuItem ? submenuItem->GetSubMenu() : new wxMenu;
   for (size_t i = 0; i < m_items.size(); ++i) {
     const ShellMenuItem& item = m_items[i];
     if (item.separator) {
@@ -192,28 +210,23 @@ bool COrviskContextMenu::PopupWithShellMenu(wxWindow* window, const wxPoint& poi
     }
     shell->Append(ReservedId(static_cast<int>(i)), item.label)->Enable(item.enabled);
   }
-  wxMenu* menu = nullptr;
-  if (m_ownMenu) {
+  if (!menu) {
     menu = shell;
+  } else if (submenuItem) {
+    submenuItem->Enable(shell->GetMenuItemCount() > 0);
+  } else if (shell->GetMenuItemCount() > 0) {
+    menu->Insert(at, wxID_ANY, _("Desktop"), shell);
   } else {
-    menu = GetMenu(window, point, paths);
-    if (!menu) {
-      menu = shell;
-    } else if (shell->GetMenuItemCount() > 0) {
-      const size_t count = menu->GetMenuItemCount();
-      const size_t at = count > static_cast<size_t>(m_explorerPosition)
-                            ? count - static_cast<size_t>(m_explorerPosition)
-                            : count;
-      menu->Insert(at, wxID_ANY, _("Desktop"), shell);
-    } else {
-      delete shell;
-    }
+    delete shell;
   }
   if (menu->GetMenuItemCount() == 0) {
     delete menu;
     return false;
   }
   menu->Bind(wxEVT_MENU, &COrviskContextMenu::OnShellCommand, this, lowest, highest);
+  // A submenu of the program's resources does not pass its commands on to
+  // the menu it sits in: it hears them itself.
+  if (submenuItem) shell->Bind(wxEVT_MENU, &COrviskContextMenu::OnShellCommand, this, lowest, highest);
   SetMenu(menu);
   return CContextMenu::ShowMenu(window, point);
 }

@@ -2,6 +2,7 @@
 // Reading folders and refreshing are in panereading.cpp, moving between
 // folders in panenav.cpp, the current item and marks in panecmds.cpp.
 #include "panes/pane.h"
+#include "panes/panecontextmenu.h"
 #include "panes/panedragdrop.h"
 
 #include <wx/config.h>
@@ -478,10 +479,10 @@ void CPane::RenameViewRow(long row, const wxString& name) {
 void CPane::EnableViewAccelerators(bool on) { SetLabelEditing(!on); }
 
 bool CPane::ShowViewContextMenu(wxWindow* view, const wxPoint& screenPoint, bool keyboard) {
-  (void)view;
-  (void)keyboard;
   m_contextPoint = screenPoint;
-  return false;
+  if (!m_contextMenu) m_contextMenu.reset(new COrviskContextMenuImpl(this));
+  m_contextMenu->m_keyboard = keyboard;
+  return m_contextMenu->Popup(view ? view : GetViewWindow(), screenPoint);
 }
 
 void CPane::OpenCaptionFolder(const wxString& path) {

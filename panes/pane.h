@@ -29,6 +29,7 @@
 #include "panes/panedoc.h"
 
 class CDirHistory;
+class COrviskContextMenuImpl;
 class CListViewImpl;
 class PaneClipboard;
 class PaneView;
@@ -378,10 +379,12 @@ class CPane : public wxPanel,
   int m_headerColumnKind = -1;
   // Where the pane's context menu was opened last (for "copy_cell").
   wxPoint m_contextPoint = wxDefaultPosition;
+  std::unique_ptr<COrviskContextMenuImpl> m_contextMenu;
 
  public:
   void SetHeaderColumnKind(int kind) { m_headerColumnKind = kind; }
   void SetContextPoint(const wxPoint& point) { m_contextPoint = point; }
+  COrviskContextMenuImpl* GetContextMenu() const { return m_contextMenu.get(); }
 
  private:
   wxDECLARE_DYNAMIC_CLASS(CPane);

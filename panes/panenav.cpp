@@ -18,6 +18,7 @@
 #include "helpers/messagebox.h"
 #include "helpers/xrcutil.h"
 #include "panes/pane.h"
+#include "panes/panecontextmenu.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -277,6 +278,12 @@ wxString CPane::GetDriveButtonRoot(int n) const {
 void CPane::OnAnyCommand(wxCommandEvent& event) {
   int id = event.GetId();
   bool showErrors = true;
+  if (IsInXrcRange(id, "expctx%d", 0, 999)) {
+    // A desktop action of the context menu this pane showed last.
+    if (!m_contextMenu || !m_contextMenu->InvokeShellCommand(XrcRangeIndex(id, "expctx%d", 0), this))
+      event.Skip();
+    return;
+  }
   if (IsInXrcRange(id, "fav%d", 0, FAV_LAST)) {
     int n = XrcRangeIndex(id, "fav%d", 0);
     CFavorites* favorites = CFavorites::Get();

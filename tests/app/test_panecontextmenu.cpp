@@ -1,0 +1,196 @@
+// The pane's context menu reached as a user reaches it: a right click on a
+// row of the list and the keyboard's menu key. The desktop's actions come
+// from a provider of the test that records what it is asked and what it
+// carries out.
+#include <algorithm>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "core/contextmenus.h"
+#include <dlfcn.h>
+#include "helpers/xrcutil.h"
+#include "panecmds_fixture.h"
+#include "panes/panecontextmenu.h"
+
+PVX_WX_TEST_APP();
+
+using namespace panecmds_test;
+using frames_test::Pump;
+
+namespace {
+
+struct Log {
+  std::vector<wxArrayString> asked;
+  std::vector<std::pair<wxString, wxArrayString>> done;
+};
+Log g_log;
+
+class RecordingProvider : public CShellMenuProvider {
+ public:
+  std::vector<ShellMenuItem> GetItems(const wxArrayString& paths) override {
+    g_log.asked.push_back(paths);
+    std::vector<ShellMenuItem> items(2);
+    items[0].label = "Open with Stub";
+    items[0].verb = "openwith";
+    items[1].label = "Show in file manager";
+    items[1].verb = "show";
+    return items;
+  }
+  bool Invoke(const ShellMenuItem& item, const wxArrayString& paths, wxWindow*) override {
+    g_log.done.emplace_back(item.verb, paths);
+    return true;
+  }
+};
+
+// What one opened menu held.
+struct Seen {
+  std::vector<wxString> labels;  // top level, "-" for separators
+  bool hasDesktop = false;
+  bool desktopEnabled = false;
+  std::vector<wxString> desktop;  // the desktop submenu's labels
+};
+
+class PaneContextMenuTest : public PaneCmdsFixture {
+ protected:
+  void SetUp() override {
+    PaneCmdsFixture::SetUp();
+    // As the program does at start-up: the action ids form one run.
+    ReserveCommandRanges();
+    g_log = Log();
+    SetShellMenuProviderFactory(
+        [] { return std::unique_ptr<CShellMenuProvider>(new RecordingProvider); });
+  }
+  void TearDown() override {
+    SetShellMenuProviderFactory(ShellMenuProviderFactory());
+    PaneCmdsFixture::TearDown();
+  }
+
+  // Opens the menu by a right click on the row of the name, records it, and
+  // chooses the desktop action of that offset (-1: none).
+  Seen Menu(const std::string& name, int choose) {
+    Seen seen;
+    CListViewImpl* list = pane_->GetListView();
+    // The menu is looked at once it is open, and closed (choosing the
+    // action) once the toolkit has shown it.
+    int opened = 0;
+    auto onOpen = [&](wxMenuEvent& event) {
+      wxMenu* menu = event.GetMenu();
+      if (!menu || menu->GetParent() || opened) return;
+      ++opened;
+      for (wxMenuItem* item : menu->GetMenuItems()) {
+        seen.labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+        if (item->IsSubMenu() && item->GetItemLabelText() == "Desktop") {
+          seen.hasDesktop = true;
+          seen.desktopEnabled = item->IsEnabled();
+          for (wxMenuItem* sub : item->GetSubMenu()->GetMenuItems())
+            seen.desktop.push_back(sub->GetItemLabelText());
+        }
+      }
+      list->CallAfter([menu, choose] {
+        if (choose >= 0) menu->SendEvent(XrcIdFromPattern("expctx%d", choose));
+        static auto popdown =
+            reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+        if (popdown) popdown(menu->m_menu);
+      });
+    };
+    list->Bind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name)));
+    wxRect rect;
+    EXPECT_TRUE(list->GetItemRect(pane_->GetCurrentRow(), rect));
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(pvx_test::PumpUntil([&] { return opened > 0; }, 10000));
+    Pump();
+    list->Unbind(wxEVT_MENU_OPEN, onOpen);
+    return seen;
+  }
+};
+
+// A right click on a file shows the program's menu with the desktop's
+// actions for that file in its submenu; the chosen action is carried out for
+// the file. On a folder the actions are the folder's; with nothing marked and
+// the click on ".." they are the pane's folder's.
+TEST_F(PaneContextMenuTest, ProgramMenuCarriesTheDesktopActionsOfTheSelection) {
+  pvx_test::write_file(L("file.txt"), "x");
+  mkdir(L("sub").c_str(), 0755);
+  module_->m_options->mouseRight = 0;
+  Open();
+  Focus(pane_);
+  struct Case {
+    std::string click;
+    std::string path;
+  } cases[] = {
+      {"file.txt", L("file.txt")},
+      {"sub", L("sub")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    g_log = Log();
+    Seen seen = Menu(c.click, 1);
+    EXPECT_NE(std::find(seen.labels.begin(), seen.labels.end(), "Copy to Other Panel..."),
+              seen.labels.end());
+    EXPECT_TRUE(seen.hasDesktop);
+    EXPECT_TRUE(seen.desktopEnabled);
+    EXPECT_EQ(seen.desktop, (std::vector<wxString>{"Open with Stub", "Show in file manager"}));
+    ASSERT_EQ(g_log.asked.size(), 1u);
+    ASSERT_EQ(g_log.asked[0].size(), 1u);
+    EXPECT_EQ(g_log.asked[0][0], wxString::FromUTF8(c.path));
+    ASSERT_EQ(g_log.done.size(), 1u);
+    EXPECT_EQ(g_log.done[0].first, "show");
+    EXPECT_EQ(g_log.done[0].second, g_log.asked[0]);
+  }
+
+  g_log = Log();
+  pane_->SetAllMarks(false);
+  Seen seen = Menu("..", -1);
+  EXPECT_TRUE(seen.hasDesktop);
+  ASSERT_EQ(g_log.asked.size(), 1u);
+  ASSERT_EQ(g_log.asked[0].size(), 1u);
+  EXPECT_EQ(g_log.asked[0][0], wxString::FromUTF8(left_));
+  EXPECT_TRUE(g_log.done.empty());
+}
+
+// With the right-click setting "Explorer menu" (1) the desktop's actions form
+// the menu alone.
+TEST_F(PaneContextMenuTest, SettingOneShowsTheDesktopActionsAlone) {
+  pvx_test::write_file(L("file.txt"), "x");
+  module_->m_options->mouseRight = 1;
+  Open();
+  Focus(pane_);
+  Seen seen = Menu("file.txt", 0);
+  EXPECT_EQ(seen.labels, (std::vector<wxString>{"Open with Stub", "Show in file manager"}));
+  ASSERT_EQ(g_log.done.size(), 1u);
+  EXPECT_EQ(g_log.done[0].first, "openwith");
+  EXPECT_TRUE(pane_->GetContextMenu()->WasDirect());
+}
+
+// Inside an archive the program's menu comes with the desktop submenu
+// disabled, and the desktop is never asked.
+TEST_F(PaneContextMenuTest, InsideAnArchiveTheDesktopSubmenuIsDisabled) {
+  pvx_test::write_file(dir_.file("member.txt"), "m");
+  auto [status, out] = fileops_test::RunTool("cd " + pvx_test::shell_quote(dir_.path()) +
+                                             " && zip -q " + pvx_test::shell_quote(L("a.zip")) +
+                                             " member.txt");
+  ASSERT_EQ(status, 0) << out;
+  module_->m_options->mouseRight = 1;
+  Open();
+  Focus(pane_);
+  ASSERT_TRUE(pane_->SelectItemByName("a.zip"));
+  Key(WXK_RETURN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pane_->IsDisk() && pane_->HasFolder(); }));
+  pane_->Reread(true);
+  Seen seen = Menu("member.txt", -1);
+  EXPECT_TRUE(seen.hasDesktop);
+  EXPECT_FALSE(seen.desktopEnabled);
+  EXPECT_TRUE(seen.desktop.empty());
+  EXPECT_TRUE(g_log.asked.empty());
+}
+
+TEST(PaneContextMenuRoots, VolumeRootsAreKnown) {
+  EXPECT_TRUE(IsVolumeRoot("/"));
+  EXPECT_FALSE(IsVolumeRoot("/definitely/not/a/mount/point"));
+}
+
+}  // namespace
