@@ -39,12 +39,15 @@ class wxDocument;
 class wxFileHistory;
 class wxFTP;
 class wxFrame;
+class wxIconBundle;
 class wxInputStream;
 class wxViewerWindow;
 class wxWindow;
 struct FileOperation;
 struct StoredFavorite;
 struct ViewerFileInfo;
+struct vfs_entry;
+struct vfs_file;
 
 // ---------------------------------------------------------------------------
 // Reaching and installing a service
@@ -249,6 +252,20 @@ class CFileOpServices : public CSubsystemServices {
   }
   // The properties dialog of a file; false when none was shown.
   virtual bool ShowProperties(wxWindow* /*parent*/, const wxString& /*fileName*/) { return false; }
+  // The properties dialog of an entry of the folder (with its file kind, -1
+  // for none, and the file opened for that test, or null): true on OK with
+  // the edited copy of the entry in out, which the caller applies.
+  virtual bool ShowItemProperties(wxWindow* /*parent*/, int /*fileKind*/, const vfs_entry& /*entry*/,
+                                  CFileSystemDir* /*folder*/, vfs_file* /*file*/,
+                                  const wxIconBundle& /*icons*/, vfs_entry* /*out*/) {
+    return false;
+  }
+  // The facts of the folder's volume, or of the archive or image it lies in.
+  virtual void ShowVolumeProperties(wxWindow* /*parent*/, CFileSystemDir* /*folder*/,
+                                    wxChar /*separator*/) {}
+  // The drive chooser starting at the path: true on OK with the chosen path
+  // (a volume's mount point or a folder the user typed, which was opened).
+  virtual bool ChooseDrive(wxWindow* /*parent*/, wxString& /*path*/) { return false; }
   // Connects or disconnects a network share; true when something changed.
   virtual bool ConnectNetworkDrive(wxFrame* /*frame*/) { return false; }
   virtual bool DisconnectNetworkDrive(wxFrame* /*frame*/) { return false; }

@@ -4,7 +4,11 @@
 #include "core/services.h"
 #include "fileops/filedialog.h"
 #include "fileops/oprun.h"
+#include "fileops/drivedialog.h"
 #include "fileops/password.h"
+#include "fileops/properties.h"
+#include "core/fsclasses.h"
+#include "core/module.h"
 #include "filesystem/vfs_archive.h"
 
 #include <cstdlib>
@@ -26,6 +30,17 @@ class CFileOps : public CFileOpServices {
   bool PromptPassword(wxWindow* parent, wxString& password, bool confirm, const wxString& title,
                       const wxString& expected) override {
     return ::PromptPassword(parent, password, confirm, title, expected, nullptr, nullptr);
+  }
+  bool ShowItemProperties(wxWindow* parent, int fileKind, const vfs_entry& entry,
+                          CFileSystemDir* folder, vfs_file* file, const wxIconBundle& icons,
+                          vfs_entry* out) override {
+    return ShowFilePropertiesDialog(parent, fileKind, entry, folder, file, icons, out);
+  }
+  void ShowVolumeProperties(wxWindow* parent, CFileSystemDir* folder, wxChar separator) override {
+    ShowVolumePropertiesDialog(parent, folder, separator, wxIcon());
+  }
+  bool ChooseDrive(wxWindow* parent, wxString& path) override {
+    return ShowDriveDialog(parent, path, nullptr, wxIcon());
   }
 };
 

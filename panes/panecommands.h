@@ -26,6 +26,8 @@ void BindMarkingCommands(CPane* pane);
 void BindDerivedFileCommands(CPane* pane);
 void BindFileChangeCommands(CPane* pane);
 void BindCompareCommands(CPane* pane);
+// The properties of the item under the cursor and of the pane's volume.
+void BindPropertiesCommands(CPane* pane);
 
 // The cut and copy of the pane clipboard: the selection's full paths go to
 // the clipboard as a file list. A cut remembers the paths (GetCutPaths of

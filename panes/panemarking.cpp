@@ -154,4 +154,5 @@ void BindPaneCommands(CPane* pane) {
   BindDerivedFileCommands(pane);
   BindFileChangeCommands(pane);
   BindCompareCommands(pane);
+  BindPropertiesCommands(pane);
 }

@@ -1,0 +1,196 @@
+// The properties of the item under the cursor (Alt+Enter) and of the pane's
+// volume (Ctrl+L), and the drive chooser (Alt+F1/F2, a click on the
+// caption). The dialog hands back an edited copy of the entry; the
+// pane applies what changed (name, permissions or attributes, group,
+// modification time) through the folder object, so it works alike on the
+// disk and in archives whose driver writes.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <wx/artprov.h>
+#include <wx/iconbndl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/drivefolders.h"
+#include "core/drives.h"
+#include "core/fsclasses.h"
+#include "core/module.h"
+#include "core/icons.h"
+#include "core/messages.h"
+#include "core/services.h"
+#include "filesystem/vfs_entry.h"
+#include "helpers/messagebox.h"
+#include "helpers/nativename.h"
+#include "panes/pane.h"
+#include "panes/panecommands.h"
+
+namespace {
+
+// The ".." row stands for the pane's folder itself: the folder is looked up
+// in its parent (at the root of an archive, the archive file in the folder
+// that holds it). False when there is no parent or the name is not found
+// there; the ".." row is then shown as it is.
+bool ResolveParentEntry(CFileSystemDir* folder, COVFileSystem& parent, vfs_entry& entry) {
+  wxString path = folder->GetPath('/');
+  while (path.length() > 1 && path.EndsWith("/")) path.RemoveLast();
+  const int slash = path.Find('/', true);
+  if (slash == wxNOT_FOUND) return false;
+  const wxString name = path.Mid(static_cast<size_t>(slash) + 1);
+  const wxString above = slash == 0 ? wxString("/") : path.Left(static_cast<size_t>(slash));
+  if (name.empty() || !parent.OpenUserPath(above, nullptr, false)) return false;
+  return parent.StatItem(name, &entry);
+}
+
+wxIconBundle ItemIcons(CFileSystemDir* folder, const vfs_entry& entry, uint32_t layout) {
+  wxIconBundle icons;
+  const bool isFolder = vfs_entry_is_dir(layout, &entry);
+  for (const wxSize& size : {GetLargeIconSize(), wxSize(16, 16)}) {
+    wxIcon icon;
+    if (!folder->IsOnDisk() ||
+        !LoadFileIcon(folder->MakeItemPath(entry.name, true, '/'), icon, size, -1))
+      icon = wxArtProvider::GetIcon(isFolder ? wxART_FOLDER : wxART_NORMAL_FILE, wxART_OTHER, size);
+    if (icon.IsOk()) icons.AddIcon(icon);
+  }
+  return icons;
+}
+
+// Gives the disk item the group; false with errno set when it cannot.
+bool SetDiskItemGroup(CFileSystemDir* folder, const wxString& name, uint32_t gid) {
+  const std::string native = Native(folder->MakeItemPath(name.wc_str(), true, '/'));
+  return chown(native.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(gid)) == 0;
+}
+
+void ReportChangeFailure(CPane* pane, const wxString& format, const wxString& name, int error) {
+  MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s:\n%s", wxString::Format(format, name),
+                   wxString::FromUTF8(strerror(error)));
+}
+
+// Applies what the dialog changed; each failure is reported where it
+// happens. True when everything was done.
+bool ApplyItemChanges(CPane* pane, CFileSystemDir* folder, const vfs_entry& before,
+                      const vfs_entry& after, bool isCurrentRow) {
+  const uint32_t layout = folder->UsesStatLayout() ? VFS_LAYOUT_STAT : VFS_LAYOUT_DOS;
+  const bool stat = layout == VFS_LAYOUT_STAT;
+  bool ok = true;
+  wxString name = before.name;
+  const wxString newName = after.name;
+  pane->PrepareFileOperation(false);
+  if (newName != name) {
+    bool renamed;
+    if (isCurrentRow) {
+      renamed = pane->RenameCurrent(newName);
+    } else {
+      // The pane's own folder (its ".." row): the pane follows it.
+      renamed = RenameEntry(pane, folder, FolderItemPath(folder, name), FolderItemPath(folder, newName));
+      if (renamed) {
+        bool showErrors = true;
+        pane->GoToDirectory(folder->MakeItemPath(newName.wc_str(), true, '/'), &showErrors);
+      }
+    }
+    if (!renamed) return false;
+    name = newName;
+  }
+  const wxString path = FolderItemPath(folder, name);
+  if (stat ? after.st.mode != before.st.mode
+           : (after.dos.attrib & ~VFS_ATTR_DIRECTORY) != (before.dos.attrib & ~VFS_ATTR_DIRECTORY)) {
+    errno = 0;
+    const uint32_t value = stat ? after.st.mode : (after.dos.attrib & ~VFS_ATTR_DIRECTORY);
+    if (!folder->SetAttributes(path, value)) {
+      ReportChangeFailure(pane, _("Failed to change the permissions of %s"), name, errno ? errno : EPERM);
+      ok = false;
+    }
+  }
+  if (stat && after.st.gid != before.st.gid) {
+    if (!folder->IsOnDisk() || !SetDiskItemGroup(folder, name, after.st.gid)) {
+      ReportChangeFailure(pane, _("Failed to change the group of %s"), name,
+                          folder->IsOnDisk() ? errno : ENOTSUP);
+      ok = false;
+    }
+  }
+  const vfs_time oldTime = stat ? before.st.mtime : before.dos.time_write;
+  const vfs_time newTime = stat ? after.st.mtime : after.dos.time_write;
+  if (newTime != oldTime) {
+    wxArrayString names;
+    names.Add(name);
+    if (TouchFiles(pane, names, folder, static_cast<int64_t>(newTime)) != 1) ok = false;
+  }
+  pane->RefreshDirtyPanes();
+  return ok;
+}
+
+void ShowCurrentItemProperties(CPane* pane) {
+  COVFileSystem* folder = nullptr;
+  PaneFileRecord* record = pane->GetCurrentRecord(&folder);
+  if (!record || !folder) return;
+  const uint32_t layout = folder->UsesStatLayout() ? VFS_LAYOUT_STAT : VFS_LAYOUT_DOS;
+  COVFileSystem parent;
+  vfs_entry entry = record->entry;
+  CFileSystemDir* shownFolder = folder;
+  bool isCurrentRow = true;
+  int kind = -1;
+  vfs_file* file = nullptr;
+  if (wcscmp(record->entry.name, L"..") == 0) {
+    if (ResolveParentEntry(folder, parent, entry)) {
+      shownFolder = &parent;
+      isCurrentRow = false;
+    }
+  } else if (FileItem::OpenLocal(record, folder, true)) {
+    kind = record->file_kind;
+    file = record->local_file;
+  } else {
+    kind = record->file_kind;
+  }
+  if (isCurrentRow && wcscmp(entry.name, L"..") == 0) kind = -1;
+  const uint32_t shownLayout = shownFolder->UsesStatLayout() ? VFS_LAYOUT_STAT : VFS_LAYOUT_DOS;
+  (void)layout;
+  const wxIconBundle icons = ItemIcons(shownFolder, entry, shownLayout);
+  vfs_entry edited{};
+  if (!Service<CFileOpServices>().ShowItemProperties(pane, kind, entry, shownFolder, file, icons,
+                                                    &edited))
+    return;
+  // The file opened for the kind test would keep the old name busy.
+  if (isCurrentRow) FileItem::Reset(record);
+  if (isCurrentRow && wcscmp(entry.name, L"..") == 0) return;
+  ApplyItemChanges(pane, shownFolder, entry, edited, isCurrentRow);
+}
+
+void ShowVolumeProperties(CPane* pane) {
+  if (!pane->HasFolder()) return;
+  Service<CFileOpServices>().ShowVolumeProperties(pane, pane->GetFolder(), GetPathSeparatorOption());
+}
+
+// A volume chosen from the list opens the folder this pane last showed on
+// it; a typed folder opens as it is.
+void ChooseDrive(CPane* pane) {
+  wxString path = pane->GetDirectoryPath();
+  if (!Service<CFileOpServices>().ChooseDrive(pane, path)) return;
+  bool isVolume = false;
+  for (const DriveInfo& drive : GetDrives()) {
+    wxString root = drive.root;
+    while (root.length() > 1 && root.EndsWith("/")) root.RemoveLast();
+    if (root == path) isVolume = true;
+  }
+  wxFileName remembered;
+  if (isVolume)
+    if (wxOrviskModule* module = GetModule())
+      if (LookupWorkDir(module->GetWorkDirs(), path, remembered)) path = remembered.GetFullPath();
+  while (path.length() > 1 && path.Last() == '/') path.RemoveLast();
+  bool showErrors = true;
+  pane->GoToDirectory(path, &showErrors);
+}
+
+}  // namespace
+
+void BindPropertiesCommands(CPane* pane) {
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowCurrentItemProperties(pane); },
+             wxID_PROPERTIES);
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    event.Enable(pane->IsReadable() && pane->GetCurrentRow() >= 0);
+  }, wxID_PROPERTIES);
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowVolumeProperties(pane); }, XRCID("pane_info"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) { event.Enable(pane->IsReadable()); },
+             XRCID("pane_info"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseDrive(pane); }, XRCID("pane_drive"));
+}

@@ -1,0 +1,170 @@
+// The drive chooser from the pane's key (Alt+F1): the volumes of the drive
+// list, a typed folder that the pane then shows, the kept history, and the
+// refusals and exits a user meets.
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/fileconf.h>
+#include <wx/listctrl.h>
+#include <wx/uiaction.h>
+
+#include "fileops/drivedialog.h"
+#include "helpers/configlist.h"
+#include "panecmds_fixture.h"
+
+PVX_WX_TEST_APP();
+
+using namespace panecmds_test;
+
+namespace {
+
+class DriveDialogTest : public PaneCmdsFixture {
+ protected:
+  static void SetUpTestSuite() {
+    PaneCmdsFixture::SetUpTestSuite();
+    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/infodialogs.xrc")));
+  }
+
+  void AltF1() {
+    Focus(pane_);
+    pvx_test::PressKey(WXK_F1, wxMOD_ALT);
+    frames_test::Pump();
+  }
+};
+
+wxComboBox* PathField(wxDialog* dialog) {
+  return dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+}
+
+wxListCtrl* DriveList(wxDialog* dialog) {
+  return dynamic_cast<wxListCtrl*>(dialog->FindWindow("list"));
+}
+
+void SavePicture(wxWindow* dialog, const std::string& name) {
+  dialog->Raise();
+  dialog->Update();
+  mkdir("artifacts", 0755);
+  const wxRect rect = dialog->GetScreenRect();
+  wxBitmap bitmap(rect.width, rect.height);
+  {
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
+}
+
+// The dialog lists the root volume with its name and kind, shows the
+// pane's folder in the path field, and a folder typed there is where the
+// pane goes on OK; the typed folder is kept first in the history.
+TEST_F(DriveDialogTest, AltF1GoesToATypedFolderAndKeepsIt) {
+  Open();
+  wxString title, shownPath, rootRow;
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  driver.Then([&](wxDialog* dialog) {
+    title = dialog->GetTitle();
+    shownPath = PathField(dialog)->GetValue();
+    wxListCtrl* list = DriveList(dialog);
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      if (list->GetItemText(row, 0) == "/") rootRow = list->GetItemText(row, 2);
+    SavePicture(dialog, "drive-chooser.png");
+    PathField(dialog)->SetValue(wxString::FromUTF8(right_) + "/");
+    PressButton(dialog, wxID_OK);
+  });
+  PressOnEach(driver, &boxes);
+  AltF1();
+  EXPECT_EQ(title, "Select Drive");
+  EXPECT_EQ(shownPath, wxString::FromUTF8(left_));
+  EXPECT_FALSE(rootRow.empty()) << "the root volume is listed with its kind";
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(right_));
+  wxArrayString history;
+  config_->SetPath("/Settings");
+  ReadStringList(config_, "UncHistory", history, 0);
+  config_->SetPath("/");
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history[0], wxString::FromUTF8(right_) + "/");
+}
+
+// Choosing a volume writes its mount point into the field; Escape and
+// Cancel leave the pane where it was; a path that is no folder is refused
+// with a message and the dialog stays open.
+TEST_F(DriveDialogTest, SelectionCancelAndRefusedPaths) {
+  pvx_test::write_file(L("file.txt"), "f");
+  Open();
+  wxString afterSelect;
+  bool stayedOpen = false;
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  driver.Then([&](wxDialog* dialog) {
+    wxListCtrl* list = DriveList(dialog);
+    PathField(dialog)->SetValue("typed over");
+    const long last = list->GetItemCount() - 1;
+    list->SetItemState(last, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    afterSelect = PathField(dialog)->GetValue() + "|" + list->GetItemText(last, 0);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  driver.Then([&](wxDialog* dialog) {
+    PathField(dialog)->SetValue(wxString::FromUTF8(L("file.txt")));
+    PressButton(dialog, wxID_OK);
+    stayedOpen = dialog->IsModal();
+    PressButton(dialog, wxID_CANCEL);
+  });
+  PressOnEach(driver, &boxes);
+  AltF1();
+  AltF1();
+  EXPECT_EQ(afterSelect.BeforeFirst('|'), afterSelect.AfterFirst('|'));
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].StartsWith("Bad path")) << boxes[0];
+  EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(left_));
+}
+
+// The history keeps typed folders, newest first, at most 25; mount points
+// (reached from the list) are never kept.
+TEST_F(DriveDialogTest, HistoryKeepsTwentyFiveTypedFolders) {
+  Open();
+  wxArrayString stored;
+  for (int i = 0; i < 25; ++i) stored.Add(wxString::Format("/old/%02d", i));
+  config_->SetPath("/Settings");
+  WriteStringList(config_, "UncHistory", stored, 0);
+  config_->SetPath("/");
+  std::vector<DriveInfo> drives(1);
+  drives[0].root = "/media/stick/";
+  drives[0].label = "stick";
+  auto* combo = new wxComboBox(frame_, wxID_ANY);
+  ASSERT_TRUE(TransferUncHistory(config_, combo, false, 26, drives));
+  EXPECT_EQ(combo->GetCount(), 25u);
+  combo->Insert("/media/stick", 3);
+  combo->SetValue("/new/place");
+  ASSERT_TRUE(TransferUncHistory(config_, combo, true, 26, drives));
+  wxArrayString saved;
+  config_->SetPath("/Settings");
+  ReadStringList(config_, "UncHistory", saved, 0);
+  config_->SetPath("/");
+  ASSERT_EQ(saved.size(), 25u);
+  EXPECT_EQ(saved[0], "/new/place");
+  EXPECT_EQ(saved[1], "/old/00");
+  EXPECT_EQ(saved.Index("/media/stick"), wxNOT_FOUND);
+  EXPECT_EQ(saved.Index("/old/24"), wxNOT_FOUND);
+  combo->Destroy();
+}
+
+// The program's own image slots show as images beside the volumes.
+TEST_F(DriveDialogTest, ImageSlotsAreListedAsImages) {
+  DriveInfo image;
+  image.root = "/";
+  image.label = "disk.iso";
+  image.flags = DRIVE_PRESENT | DRIVE_IMAGE;
+  const wxString row = FormatDriveRow(image);
+  EXPECT_EQ(row.BeforeFirst('\t'), "/");
+  wxArrayString cells = wxSplit(row, '\t', 0);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[1], "disk.iso");
+  EXPECT_EQ(cells[2], "Image");
+  EXPECT_FALSE(cells[3].empty());
+}
+
+}  // namespace
