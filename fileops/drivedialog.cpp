@@ -61,7 +61,6 @@ wxString FormatDriveRow(const DriveInfo& drive) {
 CDriveListCtrl::CDriveListCtrl() {
   Bind(wxEVT_LIST_ITEM_ACTIVATED, &CDriveListCtrl::OnActivated, this);
   Bind(wxEVT_CHAR, &CDriveListCtrl::OnChar, this);
-  Bind(wxEVT_LEFT_DCLICK, &CDriveListCtrl::OnDoubleClick, this);
 }
 
 CDriveListCtrl::~CDriveListCtrl() { delete m_images; }
@@ -139,6 +138,7 @@ void CDriveListCtrl::Confirm() {
   if (wxWindow* dialog = wxGetTopLevelParent(this)) PostCommandEvent(dialog, wxEVT_BUTTON, wxID_OK);
 }
 
+// Enter and a double click on a volume both come as an activation.
 void CDriveListCtrl::OnActivated(wxListEvent&) { Confirm(); }
 
 void CDriveListCtrl::OnChar(wxKeyEvent& event) {
@@ -156,12 +156,6 @@ void CDriveListCtrl::OnChar(wxKeyEvent& event) {
     }
   }
   event.Skip();
-}
-
-void CDriveListCtrl::OnDoubleClick(wxMouseEvent& event) {
-  event.Skip();
-  int flags = 0;
-  if (HitTest(event.GetPosition(), flags) >= 0) Confirm();
 }
 
 // ---- the panels ----

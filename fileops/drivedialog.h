@@ -49,7 +49,6 @@ class CDriveListCtrl : public wxCopyListCtrl {
  protected:
   void OnActivated(wxListEvent& event);
   void OnChar(wxKeyEvent& event);
-  void OnDoubleClick(wxMouseEvent& event);
 
  private:
   wxImageList* m_images = nullptr;
