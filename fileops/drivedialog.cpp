@@ -236,6 +236,32 @@ bool CDriveDialog::Create(wxWindow* parent, const std::vector<DriveInfo>* drives
   return true;
 }
 
+bool CPickDriveDialog::Create(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+                              const wxString& root, const std::vector<DriveInfo>* drives) {
+  if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX, "dialog"))
+    return false;
+  m_panel = dynamic_cast<CDrivePanelBase*>(
+      wxXmlResource::Get()->LoadObject(this, "panel_eject", "wxPanel"));
+  if (!m_panel || !m_panel->Init(filter, root, drives)) return false;
+  DoLayout();
+  m_focusId = XRCID("list");
+  return true;
+}
+
+bool ShowPickDriveDialog(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+                         wxString& root, const wxIcon& icon, const std::vector<DriveInfo>* drives) {
+  CPickDriveDialog dialog;
+  if (!dialog.Create(parent, title, filter, root, drives)) return false;
+  if (icon.IsOk()) dialog.SetIcon(icon);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  CDriveListCtrl* list = dialog.m_panel->GetList();
+  const long row = list ? list->GetFirstSelected() : -1;
+  if (row < 0) return false;
+  root = list->GetCellText(row, 0);
+  return true;
+}
+
 bool TransferUncHistory(wxConfigBase* config, wxComboBox* combo, bool fromWindow, int limit,
                         const std::vector<DriveInfo>& drives) {
   if (!config || !combo) return false;

@@ -95,6 +95,20 @@ class CDriveDialog : public CPanelDialog {
   CDrivePanel* m_panel = nullptr;
 };
 
+// The list alone under a title: the drives whose mount point is in the
+// filter (all with an empty one), the drive holding root selected (else the
+// first); on OK true with root the chosen mount point.
+class CPickDriveDialog : public CPanelDialog {
+ public:
+  bool Create(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+              const wxString& root, const std::vector<DriveInfo>* drives = nullptr);
+  wxWindow* GetPanel() override { return m_panel; }
+  CDrivePanelBase* m_panel = nullptr;
+};
+bool ShowPickDriveDialog(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+                         wxString& root, const wxIcon& icon,
+                         const std::vector<DriveInfo>* drives = nullptr);
+
 // The history of the path field: with fromWindow the field's text goes in
 // front (once), mount points and "/" are dropped and at most limit - 1
 // entries are written; otherwise the stored entries become the field's

@@ -167,4 +167,56 @@ TEST_F(DriveDialogTest, ImageSlotsAreListedAsImages) {
   EXPECT_FALSE(cells[3].empty());
 }
 
+// The pick-drive dialog lists only the filter's volumes, proposes the one
+// holding the given path (else the first), and a volume's first letter
+// typed into the list chooses it and ends the dialog.
+TEST_F(DriveDialogTest, PickDriveFiltersProposesAndTakesATypedLetter) {
+  Open();
+  std::vector<DriveInfo> drives(3);
+  const char* roots[] = {"/", "/media/alpha", "/media/beta"};
+  const char* names[] = {"root", "alpha", "beta"};
+  for (int i = 0; i < 3; ++i) {
+    drives[i].root = roots[i];
+    drives[i].label = names[i];
+    drives[i].flags = DRIVE_PRESENT | DRIVE_USB;
+  }
+  wxArrayString filter;
+  filter.Add("/media/alpha");
+  filter.Add("/media/beta");
+  const struct {
+    const char* start;
+    bool typeLetter;
+    const char* expected;
+  } cases[] = {
+      {"/media/beta/photos", false, "/media/beta"},
+      {"/elsewhere", false, "/media/alpha"},
+      {"/media/alpha", true, "/media/beta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    DialogDriver driver;
+    int rows = 0;
+    driver.Then([&](wxDialog* dialog) {
+      rows = DriveList(dialog)->GetItemCount();
+      if (c.typeLetter) {
+        DriveList(dialog)->SetFocus();
+        wxUIActionSimulator().Char('b');
+      } else {
+        DriveList(dialog)->SetFocus();
+        wxUIActionSimulator().Char(WXK_RETURN);
+      }
+    });
+    wxString root = c.start;
+    EXPECT_TRUE(ShowPickDriveDialog(frame_, "Eject", filter, root, wxIcon(), &drives));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(root, c.expected);
+  }
+  // Escape chooses nothing.
+  DialogDriver driver;
+  driver.Then([](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+  wxString root = "/media/alpha";
+  EXPECT_FALSE(ShowPickDriveDialog(frame_, "Eject", filter, root, wxIcon(), &drives));
+  EXPECT_EQ(root, "/media/alpha");
+}
+
 }  // namespace
