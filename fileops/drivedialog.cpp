@@ -253,7 +253,7 @@ bool ShowPickDriveDialog(wxWindow* parent, const wxString& title, const wxArrayS
                          wxString& root, const wxIcon& icon, const std::vector<DriveInfo>* drives) {
   CPickDriveDialog dialog;
   if (!dialog.Create(parent, title, filter, root, drives)) return false;
-  if (icon.IsOk()) dialog.SetIcon(icon);
+  if (icon.IsOk()) dialog.SetIcon(PlainIcon(icon));
   if (dialog.ShowModal() != wxID_OK) return false;
   CDriveListCtrl* list = dialog.m_panel->GetList();
   const long row = list ? list->GetFirstSelected() : -1;
@@ -301,7 +301,7 @@ bool TransferUncHistory(wxConfigBase* config, wxComboBox* combo, bool fromWindow
 bool ShowDriveDialog(wxWindow* parent, wxString& path, COVFileSystem* holder, const wxIcon& icon) {
   CDriveDialog dialog;
   if (!dialog.Create(parent)) return false;
-  if (icon.IsOk()) dialog.SetIcon(icon);
+  if (icon.IsOk()) dialog.SetIcon(PlainIcon(icon));
   CFileFolderPicker* picker = dialog.m_panel->GetPicker();
   picker->m_value = path;
   if (dialog.ShowModal() != wxID_OK) return false;

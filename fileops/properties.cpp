@@ -14,6 +14,7 @@
 #include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -228,11 +229,22 @@ void PropertiesPanel::SetListTitle(int index, int token) {
                                       ? tokens[token] : wxString());
 }
 
+wxIcon PlainIcon(const wxIcon& icon) {
+  if (!icon.IsOk()) return icon;
+  // A picture with a mask makes the toolkit keep a converted copy it never
+  // frees; the same picture with an alpha channel does not.
+  wxImage image = wxBitmap(icon).ConvertToImage();
+  if (image.HasMask()) image.InitAlpha();
+  wxIcon plain;
+  plain.CopyFromBitmap(wxBitmap(image, 32));
+  return plain;
+}
+
 void PropertiesPanel::SetIcon(const wxIcon& icon) {
   auto* picture = dynamic_cast<wxStaticBitmap*>(FindWindow("icon"));
   if (!picture) return;
   if (icon.IsOk()) {
-    picture->SetIcon(icon);
+    picture->SetIcon(PlainIcon(icon));
     picture->SetMinSize(icon.GetSize());
   } else {
     picture->Hide();
@@ -280,10 +292,18 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// "None", "Read", "Write", "Read & Write": the "&" is text here, not a
+// mnemonic.
+wxArrayString AccessTexts() {
+  wxArrayString tokens;
+  const wxString text = GetMessageText(113, true);
+  for (int i = 0; i < 4; ++i) tokens.Add(GetStringToken(text, i));
+  return tokens;
+}
+
 void FillAccessCombo(wxComboBox* combo, uint32_t mode, uint32_t readBit, uint32_t writeBit) {
   if (!combo) return;
-  wxArrayString tokens;
-  GetMessageTokens(113, tokens);
+  const wxArrayString tokens = AccessTexts();
   combo->Clear();
   for (size_t i = 0; i < tokens.size(); ++i) combo->Append(tokens[i]);
   combo->SetSelection(AccessChoiceOf(mode, readBit, writeBit));
@@ -339,8 +359,7 @@ void COVPropertiesPanel::Init(const vfs_entry& entry, uint32_t layout, const wxI
       if (readOnly) m_attributes->SetBackgroundColour(GetBackgroundColour());
     }
     if (m_dosAccess) {
-      wxArrayString tokens;
-      GetMessageTokens(113, tokens);
+      const wxArrayString tokens = AccessTexts();
       m_dosAccess->Clear();
       m_dosAccess->Append(tokens[1], reinterpret_cast<void*>(static_cast<uintptr_t>(1)));
       m_dosAccess->Append(tokens[3], reinterpret_cast<void*>(static_cast<uintptr_t>(3)));
@@ -473,7 +492,7 @@ bool CViewerPropertiesDialog::Create(wxWindow* parent, const wxString& title,
   if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kDialogStyle,
                         "dialog"))
     return false;
-  if (smallIcon.IsOk()) SetIcon(smallIcon);
+  if (smallIcon.IsOk()) SetIcon(PlainIcon(smallIcon));
   m_panel = new PropertiesPanel;
   if (!wxXmlResource::Get()->LoadPanel(m_panel, this, "panel_properties")) {
     delete m_panel;
@@ -558,7 +577,7 @@ bool ShowFilePropertiesDialog(wxWindow* parent, int fileKind, const vfs_entry& e
   page->ShowMoreButton(folder->IsOnDisk() && CanShowDesktopProperties());
 
   LayOutPropertiesDialog(&dialog, page, nullptr, 400);
-  const wxIcon small = IconOfSize(icons, wxSize(16, 16));
+  const wxIcon small = PlainIcon(IconOfSize(icons, wxSize(16, 16)));
   if (small.IsOk()) dialog.SetIcon(small);
   dialog.CentreOnParent();
   if (dialog.ShowModal() != wxID_OK || readOnly) return false;

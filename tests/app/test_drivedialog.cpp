@@ -87,8 +87,8 @@ TEST_F(DriveDialogTest, AltF1GoesToATypedFolderAndKeepsIt) {
   EXPECT_EQ(history[0], wxString::FromUTF8(right_) + "/");
 }
 
-// Choosing a volume writes its mount point into the field; Escape and
-// Cancel leave the pane where it was; a path that is no folder is refused
+// Choosing a volume writes its mount point into the field; Cancel leaves
+// the pane where it was (Escape: the pick-drive test, same list); a path that is no folder is refused
 // with a message and the dialog stays open.
 TEST_F(DriveDialogTest, SelectionCancelAndRefusedPaths) {
   pvx_test::write_file(L("file.txt"), "f");
@@ -104,7 +104,7 @@ TEST_F(DriveDialogTest, SelectionCancelAndRefusedPaths) {
     list->SetItemState(last, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     afterSelect = PathField(dialog)->GetValue() + "|" + list->GetItemText(last, 0);
-    wxUIActionSimulator().Char(WXK_ESCAPE);
+    PressButton(dialog, wxID_CANCEL);
   });
   driver.Then([&](wxDialog* dialog) {
     PathField(dialog)->SetValue(wxString::FromUTF8(L("file.txt")));
@@ -213,7 +213,10 @@ TEST_F(DriveDialogTest, PickDriveFiltersProposesAndTakesATypedLetter) {
   }
   // Escape chooses nothing.
   DialogDriver driver;
-  driver.Then([](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+  driver.Then([](wxDialog* dialog) {
+    DriveList(dialog)->SetFocus();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
   wxString root = "/media/alpha";
   EXPECT_FALSE(ShowPickDriveDialog(frame_, "Eject", filter, root, wxIcon(), &drives));
   EXPECT_EQ(root, "/media/alpha");

@@ -86,7 +86,6 @@ TEST_F(ImageDialogs, SizeFollowsThePercentageAndOkWaitsForAChange) {
   // Typed sides are taken as typed; a side that is no number keeps the
   // dialog open; Escape changes nothing.
   DialogDriver typed;
-  std::vector<wxString> boxes;
   bool stayedOpen = false;
   typed.Then([&](wxDialog* dialog) {
     Text(dialog, "edit0")->SetValue("wide");
@@ -96,10 +95,11 @@ TEST_F(ImageDialogs, SizeFollowsThePercentageAndOkWaitsForAChange) {
     Text(dialog, "edit1")->SetValue("480");
     PressButton(dialog, wxID_OK);
   });
-  typed.Then([&](wxDialog* box) { PressButton(box, wxID_OK); });
   typed.Then([](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); });
   size = wxSize(10, 10);
   ASSERT_TRUE(ShowSizeDialog(frame, "Resize", size, false));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(typed.messages.size(), 1u);
   EXPECT_EQ(size, wxSize(640, 480));
   EXPECT_FALSE(ShowSizeDialog(frame, "Resize", size, false));
   EXPECT_EQ(size, wxSize(640, 480));

@@ -58,13 +58,17 @@ TEST_F(InfoListTest, LinesBecomeTwoColumnsAndARowCopiesWithoutEmptyCells) {
   EXPECT_FALSE(dialog.GetTitle().empty());
   EXPECT_GE(dialog.GetMinSize().x, 500);
 
-  list->Select(1);
-  EXPECT_EQ(dialog.GetSelectedRow(nullptr), 1);
+  // With three columns the empty middle cell is left out of a copied row.
+  CInfoDialog three;
+  ASSERT_TRUE(three.Create(nullptr, lines, -1, 3));
+  wxListView* rows = three.GetInfoPanel()->GetList();
+  rows->Select(1);
+  EXPECT_EQ(three.GetSelectedRow(nullptr), 1);
   wxString firstCell;
-  dialog.GetSelectedRow(&firstCell);
+  three.GetSelectedRow(&firstCell);
   EXPECT_EQ(firstCell, "Empty middle");
   wxCommandEvent copy(wxEVT_MENU, XRCID("copy_row"));
-  list->GetEventHandler()->ProcessEvent(copy);
+  rows->GetEventHandler()->ProcessEvent(copy);
   wxString copied;
   if (wxTheClipboard->Open()) {
     wxTextDataObject data;
