@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filepicker.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 #include <wx/xrc/xmlres.h>
@@ -70,7 +71,15 @@ bool CFileFolderPicker::TransferDataToWindow() {
 }
 
 bool CFileFolderPicker::ProcessEvent(wxEvent& event) {
-  if (m_menu && m_menu->ProcessEvent(event)) return true;
+  // Only the menu's own commands and their update events go to the menu
+  // handler: it stands outside any chain, so anything else it passed on
+  // would reach the application instead of the owner.
+  const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr ||
+                        (m_menu && event.GetEventObject() == m_menu->m_source);
+  if (m_menu && fromMenu &&
+      (event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_UPDATE_UI) &&
+      m_menu->ProcessEvent(event))
+    return true;
   if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == m_browseId) {
     OnBrowse();
     return true;

@@ -98,17 +98,27 @@ void CDriveListCtrl::Fill(const wxArrayString& filter, const std::vector<DriveIn
     for (int i = 3; i >= 0; --i) SetColumnWidth(i, widths[i]);
     free(widths);
   }
+  // Every cell and header must show whole: a column narrower than its
+  // longest text widens, and the list with it.
+  int total = 0;
   for (int i = 0; i < 4; ++i) {
     const int split = GetColumnWidth(i);
     SetColumnWidth(i, wxLIST_AUTOSIZE);
-    if (GetColumnWidth(i) < split) SetColumnWidth(i, split);
+    const int cells = GetColumnWidth(i);
+    SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
+    const int width = std::max({split, cells, GetColumnWidth(i)});
+    SetColumnWidth(i, width);
+    total += width;
   }
+  const int width = std::max(GetMinSize().x, total + reserved + 8);
+  int height = GetMinSize().y;
   if (GetItemCount() > 0) {
     wxRect rect;
     GetItemRect(0, rect);
     const int rows = std::min(GetItemCount(), 12);
-    SetMinSize(wxSize(GetMinSize().x, rect.height * (rows + 1) + 12));
+    height = rect.height * (rows + 1) + 12;
   }
+  SetMinSize(wxSize(width, height));
 }
 
 wxString CDriveListCtrl::GetCellText(long row, int column) const {
@@ -189,6 +199,11 @@ bool CDrivePanel::Init(const std::vector<DriveInfo>* drives) {
   m_drives = drives ? *drives : GetDrives();
   if (!CDrivePanelBase::Init(wxArrayString(), wxString(), &m_drives)) return false;
   m_picker->Attach();
+  // The two small buttons keep room for their labels whatever the theme.
+  for (const char* name : {"browse", "button"})
+    if (wxWindow* button = FindWindow(name))
+      button->SetMinSize(wxSize(std::max(button->GetBestSize().x, GetCharWidth() * 4),
+                                button->GetBestSize().y));
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDrivePanel::OnSelected, this);
   return m_picker->GetCombo() != nullptr;
 }

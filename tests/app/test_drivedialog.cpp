@@ -60,11 +60,19 @@ void SavePicture(wxWindow* dialog, const std::string& name) {
 TEST_F(DriveDialogTest, AltF1GoesToATypedFolderAndKeepsIt) {
   Open();
   wxString title, shownPath, rootRow;
+  bool fieldEnabled = false, fitsWidth = false;
   DialogDriver driver;
   std::vector<wxString> boxes;
   driver.Then([&](wxDialog* dialog) {
     title = dialog->GetTitle();
     shownPath = PathField(dialog)->GetValue();
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    fieldEnabled = PathField(dialog)->IsEnabled();
+    // Nothing is cut: the list's columns fit inside it.
+    wxListCtrl* columns = DriveList(dialog);
+    int sum = 0;
+    for (int i = 0; i < columns->GetColumnCount(); ++i) sum += columns->GetColumnWidth(i);
+    fitsWidth = sum <= columns->GetClientSize().x;
     wxListCtrl* list = DriveList(dialog);
     for (long row = 0; row < list->GetItemCount(); ++row)
       if (list->GetItemText(row, 0) == "/") rootRow = list->GetItemText(row, 2);
@@ -76,6 +84,8 @@ TEST_F(DriveDialogTest, AltF1GoesToATypedFolderAndKeepsIt) {
   AltF1();
   EXPECT_EQ(title, "Select Drive");
   EXPECT_EQ(shownPath, wxString::FromUTF8(left_));
+  EXPECT_TRUE(fieldEnabled);
+  EXPECT_TRUE(fitsWidth);
   EXPECT_FALSE(rootRow.empty()) << "the root volume is listed with its kind";
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(right_));
