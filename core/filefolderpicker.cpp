@@ -74,7 +74,7 @@ bool CFileFolderPicker::ProcessEvent(wxEvent& event) {
   // Only the menu's own commands and their update events go to the menu
   // handler: it stands outside any chain, so anything else it passed on
   // would reach the application instead of the owner.
-  const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr ||
+  const bool fromMenu = dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr ||
                         (m_menu && event.GetEventObject() == m_menu->m_source);
   if (m_menu && fromMenu &&
       (event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_UPDATE_UI) &&
