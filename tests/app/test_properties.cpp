@@ -14,8 +14,11 @@
 #include <wx/uiaction.h>
 
 #include "panecmds_fixture.h"
+#include "support/gio_caches.h"
 
 PVX_WX_TEST_APP();
+// The file's code asks GIO for types: its caches load before our code runs.
+PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
 using namespace panecmds_test;
 

@@ -18,8 +18,11 @@
 #include "filesystem/fs_test_util.h"
 #include "filesystem/sh_info.h"
 #include "helpers/wx_test_app.h"
+#include "support/gio_caches.h"
 
 PVX_WX_TEST_APP();
+// The file's code asks GIO for types: its caches load before our code runs.
+PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "helpers/filechooser.h"
 #include "helpers/smallwin.h"
 #include "wx_test_app.h"
+#include "support/gio_caches.h"
 
 using pvx_test::TempDir;
 
@@ -45,6 +46,8 @@ PVX_TEST_FIXTURE(PrivateDesktop, g_desktop);
 }  // namespace
 
 PVX_WX_TEST_APP();
+// The file's code asks GIO for types: its caches load before our code runs.
+PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
 TEST(FileChooser, FilterTexts) {
   EXPECT_EQ(MakeFileFilter("Text files", "txt"), "Text files (txt)|*.txt");

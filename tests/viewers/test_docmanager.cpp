@@ -16,8 +16,11 @@
 #include "viewers/textwindow.h"
 #include "viewers/viewerchoice.h"
 #include "viewers/viewerdocs.h"
+#include "support/gio_caches.h"
 
 PVX_WX_TEST_APP();
+// The file's code asks GIO for types: its caches load before our code runs.
+PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
 using namespace frames_test;
 
