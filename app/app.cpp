@@ -244,6 +244,19 @@ bool App::OnCmdLineParsed(wxCmdLineParser& parser) {
   return wxApp::OnCmdLineParsed(parser);
 }
 
+bool App::Initialize(int& argc, wxChar** argv) {
+  // Nothing of the program draws with OpenGL, yet GDK opens the GL driver
+  // stack while it opens the display, only to choose visuals for it: that
+  // was a third of the start's work. GDK reads the switch while the toolkit
+  // starts; it is taken away again at once, so that the programs we start
+  // get the environment the user gave us (a value the user set is kept).
+  const bool userSet = std::getenv("GDK_GL") != nullptr;
+  if (!userSet) setenv("GDK_GL", "disable", 1);
+  const bool ok = wxApp::Initialize(argc, argv);
+  if (!userSet) unsetenv("GDK_GL");
+  return ok;
+}
+
 bool App::OnInit() {
   g_defaultAssertHandler = wxSetAssertHandler(&OnToolkitAssert);
   // A test run has nobody to close message boxes: logged errors go to the

@@ -18,6 +18,7 @@ class App : public wxApp {
   ~App() override;
 
   bool ProcessEvent(wxEvent& event) override;
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnRun() override;
   int OnExit() override;

@@ -38,6 +38,7 @@ struct zip_state {
   vfs_tree* tree = nullptr;       // null until first needed
   std::vector<uint64_t> locators;  // by node index: the member's central header
   vfs_file* open_member = nullptr;
+  int32_t last_opened = -1;        // node of the member opened last (a copy opens them in order)
   std::set<std::wstring> folders;  // made in a writer, by folder_key
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
@@ -199,11 +200,12 @@ const vfs_file_ops g_zipReadOps = make_read_ops();
 vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   zip_state* s = state_of(fs);
   if (s->open_member || load_tree(fs) != 0) return nullptr;
-  int32_t node = vfs_tree_find(s->tree, path);
+  int32_t node = vfs_tree_find_near(s->tree, path, s->last_opened);
   if (node < 0 || static_cast<size_t>(node) >= s->locators.size() || s->locators[node] == UINT64_MAX) {
     errno = ENOENT;
     return nullptr;
   }
+  s->last_opened = node;
   zip_member_info info;
   if (zip_reader_goto(s->reader, s->locators[node], &info) != 0 || info.is_dir) return nullptr;
   for (;;) {
@@ -511,6 +513,7 @@ int reader_reopen(vfs_fs* fs) {
   s->container = fresh;
   s->reader = reader;
   vfs_tree_free(&s->tree);
+  s->last_opened = -1;
   s->locators.clear();
   s->left_out = 0;
   s->enciphered = false;

@@ -21,6 +21,7 @@
 #include "archive/wcx_plugin.h"
 #include "archive/wdx_plugin.h"
 #include "archive/wlx_plugin.h"
+#include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/companion.h"
 #include "core/configkeys.h"
@@ -30,9 +31,11 @@
 #include "core/messages.h"
 #include "core/options.h"
 #include "core/optionsio.h"
+#include "core/popupmenus.h"
 #include "core/resources.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_password.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/docmanager.h"
 #include "helpers/hotkey.h"
 #include "helpers/imageutil.h"
@@ -181,7 +184,17 @@ const wxIcon& wxOrviskModule::GetIcon(int index, bool host) const {
   return m_icons[index + (host ? 4 : 0)];
 }
 
-wxMenu* wxOrviskModule::GetPopupMenu(int which) const {
+wxMenu* wxOrviskModule::GetPopupMenu(int which) {
+  if (!m_popupOv && !m_popupToolbars) {
+    wxLogNull quiet;
+    m_popupOv = LoadPopupMenu(POPUP_OV);
+    m_popupToolbars = LoadPopupMenu(POPUP_TOOLBARS);
+    if (m_popupOv) {
+      wxAcceleratorArray entries;
+      BuildMainAccelerators(entries, true, nullptr);
+      SetMenuAcceleratorTexts(m_popupOv, entries);
+    }
+  }
   return which == 0 ? m_popupOv : which == 1 ? m_popupToolbars : nullptr;
 }
 
@@ -247,7 +260,8 @@ bool wxOrviskModule::IsEnglish() const {
 }
 
 void wxOrviskModule::PopupToolbarsMenu(wxWindow* window) {
-  if (window && m_popupToolbars) PopupMenuTracked(window, m_popupToolbars, wxDefaultPosition);
+  wxMenu* menu = window ? GetPopupMenu(1) : nullptr;
+  if (menu) PopupMenuTracked(window, menu, wxDefaultPosition);
 }
 
 bool wxOrviskModule::OpenCommandLineFiles() {
@@ -590,11 +604,18 @@ wxString GetFtpSitePassword(const wxString& stored, const wxString& key) {
   return wxString(plain);
 }
 
+void wxOrviskModule::ReadKeptPasswords() {
+  if (m_passwordsRead || !m_options) return;
+  ::ReadKeptPasswords(*m_options, SecretStorePasswordKeeper());
+  m_passwordsRead = true;
+}
+
 wxString wxOrviskModule::GetFtpMasterPassword(wxWindow* window, bool ask) {
   if (!m_ftpMasterPassword.empty() || !ask) return m_ftpMasterPassword;
   wxString check;
   if (GetConfig()) GetConfig()->Read("/FTP/Password", &check);
   wxWindow* parent = window ? window : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  ReadKeptPasswords();
   const wxString initial = m_options ? m_options->passwordDebug : wxString();
   for (;;) {
     wxPasswordEntryDialog dialog(parent, wxString(), GetMessageText(190), initial);
@@ -637,6 +658,9 @@ OptionsModuleState wxOrviskModule::GetOptionsState() const {
   state.firstRun = (m_flags & MODULE_RUN_ONCE) != 0;
   if (m_favorites) state.favorites = m_favorites->GetItems();
   state.workDirs = *m_workDirs;
+  // Passwords nobody read cannot have been changed: a save leaves the
+  // secret store alone rather than clearing what it keeps.
+  if (!m_passwordsRead) state.passwords = PasswordKeeper();
   return state;
 }
 

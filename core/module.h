@@ -249,8 +249,9 @@ class wxOrviskModule : public wxModule, public COVApp {
   // The folder icons: index 0 folder, 1 parent folder, 2 file, 3 faded
   // folder; host false gives the program's art, true the desktop's icons.
   const wxIcon& GetIcon(int index, bool host) const;
-  // "popup_ov" (0) or "popup_toolbars" (1); null before start-up made them.
-  wxMenu* GetPopupMenu(int which) const;
+  // "popup_ov" (0) or "popup_toolbars" (1), loaded when first asked for
+  // (no window shows them at start); null when the resources lack them.
+  wxMenu* GetPopupMenu(int which);
   // The main frame. The frame sets it when it becomes the main frame and
   // clears it (null) when destroyed.
   void SetMainWindow(wxFrame* window);
@@ -328,6 +329,9 @@ class wxOrviskModule : public wxModule, public COVApp {
   wxWindow* RunToolsDllTool(const wxString& name, bool fromCommandLine);
   wxWindow* RunToolsDllToolAt(int position, bool fromCommandLine);
 
+  // Reads the passwords the desktop's secret store keeps into the options,
+  // once; until then the options' saves leave the store alone.
+  void ReadKeptPasswords();
   wxString GetFtpMasterPassword(wxWindow* window, bool ask = true);
   bool HasFtpMasterPassword() const { return !m_ftpMasterPassword.empty(); }
   void ForgetFtpMasterPassword();
@@ -369,6 +373,7 @@ class wxOrviskModule : public wxModule, public COVApp {
   wxLog* m_logTarget = nullptr;
   wxDocManagerEx* m_docManager = nullptr;
   bool m_optionsLoaded = false;
+  bool m_passwordsRead = false;
   CommandLineRecord* m_commandLine = nullptr;
   vfs_context* m_context = nullptr;
   std::unique_ptr<wxBitmapMap> m_bitmaps;  // command id -> menu bitmap

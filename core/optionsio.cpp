@@ -192,6 +192,12 @@ void KeepPassword(const PasswordKeeper& keeper, int key, const wxString& value) 
   }
 }
 
+void ReadKeptPassword(const PasswordKeeper& keeper, int key, wxString& value) {
+  wxString kept;
+  if (keeper.lookup && keeper.lookup(PasswordAccount(key), kept))
+    value = kept.Left(kPasswordLimit - 1);
+}
+
 // The two debug passwords. A value an older run left in the store in clear
 // is moved to the keeper and removed from the store.
 void LoadPasswords(wxConfigBase* config, COptions& options, const OptionsModuleState& state) {
@@ -209,13 +215,16 @@ void LoadPasswords(wxConfigBase* config, COptions& options, const OptionsModuleS
       KeepPassword(state.passwords, row.key, clear);
       continue;
     }
-    wxString kept;
-    if (state.passwords.lookup && state.passwords.lookup(PasswordAccount(row.key), kept))
-      *row.value = kept.Left(kPasswordLimit - 1);
+    if (state.passwords.lookup) ReadKeptPassword(state.passwords, row.key, *row.value);
   }
 }
 
 }  // namespace
+
+void ReadKeptPasswords(COptions& options, const PasswordKeeper& keeper) {
+  ReadKeptPassword(keeper, CFG_KEY_PASSWORD_DEBUG, options.passwordDebug);
+  ReadKeptPassword(keeper, CFG_KEY_PASSWORD_ZIP, options.passwordZip);
+}
 
 PasswordKeeper SecretStorePasswordKeeper() {
   PasswordKeeper keeper;

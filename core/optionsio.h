@@ -43,6 +43,11 @@ struct PasswordKeeper {
   std::function<bool(const wxString& name)> remove;
 };
 PasswordKeeper SecretStorePasswordKeeper();
+// Reads the kept passwords into the record. Loading the options with a
+// keeper that has no lookup leaves them to this call: the program asks the
+// desktop's store (over D-Bus, which may first have to start a bus or a
+// service) only when a password is needed, never on the way to its window.
+void ReadKeptPasswords(COptions& options, const PasswordKeeper& keeper);
 
 // The module's values that load and save carry besides the record.
 struct OptionsModuleState {

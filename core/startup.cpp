@@ -288,6 +288,10 @@ bool wxOrviskModule::OnInit_CmdLine() { return true; }
 
 bool wxOrviskModule::OnInit_LoadOptions() {
   OptionsModuleState state = GetOptionsState();
+  // The kept passwords are read when first needed (ReadKeptPasswords); a
+  // clear-text one an older run left still moves to the keeper now.
+  state.passwords = SecretStorePasswordKeeper();
+  state.passwords.lookup = nullptr;
   const bool ok = LoadOptions(GetConfig(), *m_options, state);
   m_firstSessionToday = state.firstSessionToday;
   if (!state.timeServer.empty()) m_timeServer = state.timeServer;
@@ -347,16 +351,7 @@ bool wxOrviskModule::OnInit_XRC() {
     wxLogNull quiet;
     InitXrcHandlers();
     ok = LoadXrcBundle(*m_resource);
-    if (ok) {
-      m_popupOv = LoadPopupMenu(POPUP_OV);
-      m_popupToolbars = LoadPopupMenu(POPUP_TOOLBARS);
-      ok = m_popupOv && m_popupToolbars;
-    }
-    if (ok) {
-      wxAcceleratorArray entries;
-      BuildMainAccelerators(entries, true, nullptr);
-      SetMenuAcceleratorTexts(m_popupOv, entries);
-    }
+    // The two pop-up menus of the module are loaded when first shown.
   }
   if (!ok) wxMessageBox(GetMessageText(329), "Message", wxOK | wxCENTRE);
   return ok;

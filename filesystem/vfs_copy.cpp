@@ -253,6 +253,7 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
   vfs_file* out = vfs_host_file_from_fd(t.fs, r.fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE,
                                         r.in_place ? nullptr : tentry);
   r.fd = -1;
+  vfs_host_file_unbuffered(out);
   // A FIFO or device has no size to set or compare: what the source gave,
   // read to its end and checked there, is the copy.
   bool ok = out && (r.regular ? write_data(out, src, sentry, options, false)

@@ -986,6 +986,12 @@ vfs_file* vfs_host_file_from_fd(vfs_fs* fs, int fd, const wchar_t* path, uint32_
   return new_host_file(fs, path, fp, entry, "", nullptr, write);
 }
 
+void vfs_host_file_unbuffered(vfs_file* file) {
+  if (!file || file->ops != &g_hostFileOps) return;
+  host_file* f = static_cast<host_file*>(file);
+  if (!is_console(f->fp)) setvbuf(f->fp, nullptr, _IONBF, 0);
+}
+
 int vfs_host_file_sync(vfs_file* file) {
   if (!file || file->ops != &g_hostFileOps) return -1;
   host_file* f = static_cast<host_file*>(file);

@@ -35,6 +35,10 @@ int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry);
 // closes it too.
 vfs_file* vfs_host_file_from_fd(vfs_fs* fs, int fd, const wchar_t* path, uint32_t mode,
                                 const vfs_entry* entry);
+// Makes a disk file write straight to its descriptor. For writers that hand
+// over whole chunks (the copy engine): a stream buffer would only copy the
+// data once more, and setting one up asks the file's status each time.
+void vfs_host_file_unbuffered(vfs_file* file);
 // Writes a disk file's buffered bytes and syncs its data to the device.
 int vfs_host_file_sync(vfs_file* file);
 int vfs_host_fs_type(const wchar_t* root, int* index);

@@ -482,6 +482,39 @@ int32_t vfs_tree_find(const vfs_tree* tree, const wchar_t* path) {
   return -1;
 }
 
+namespace {
+
+// Whether the node is the entry the components name: matched from the last
+// component up through the parents, every one above the last a folder, the
+// first one at the top.
+bool node_has_path(const vfs_tree* tree, int32_t index, const std::vector<component>& parts) {
+  for (size_t i = parts.size(); i-- > 0;) {
+    if (index < 0 || static_cast<size_t>(index) >= tree->count) return false;
+    const vfs_node& node = tree->nodes[index];
+    const component& c = parts[i];
+    if (node.hash != name_hash(tree->layout, c.text, c.length) ||
+        !same_text(tree->layout, tree->names + node.name, c.text, c.length))
+      return false;
+    if (i + 1 < parts.size() && !vfs_entry_is_dir(tree->layout, &node)) return false;
+    index = node.parent;
+  }
+  return index < 0;
+}
+
+}  // namespace
+
+int32_t vfs_tree_find_near(const vfs_tree* tree, const wchar_t* path, int32_t hint) {
+  if (!tree || !path || !tree->count) return -1;
+  if (hint >= 0 && static_cast<size_t>(hint) < tree->count) {
+    std::vector<component> parts;
+    if (!split_member_path(tree->layout, path, &parts) || parts.empty()) return -1;
+    const int32_t next = tree->nodes[hint].next_sibling;
+    if (next >= 0 && node_has_path(tree, next, parts)) return next;
+    if (node_has_path(tree, hint, parts)) return hint;
+  }
+  return vfs_tree_find(tree, path);
+}
+
 uint64_t vfs_tree_compute_totals(const vfs_tree* tree, vfs_tree_totals* totals) {
   std::memset(totals, 0, sizeof *totals);
   if (!tree || !tree->count) return 0;

@@ -63,6 +63,12 @@ int32_t vfs_tree_find_child(const vfs_tree* tree, int32_t parent, const wchar_t*
 // folder of a name takes precedence over a file of the same name, and a
 // file ends a path. -1 when absent.
 int32_t vfs_tree_find(const vfs_tree* tree, const wchar_t* path);
+// The same, for a caller that walks a tree in order: the node after `hint`
+// (its next sibling) and `hint` itself are tried first, which makes each
+// lookup of such a walk cost the depth of the path instead of the length of
+// a folder's chain. When several nodes carry the path (an archive that holds
+// a name twice), a tried node is taken as it is. `hint` -1: none.
+int32_t vfs_tree_find_near(const vfs_tree* tree, const wchar_t* path, int32_t hint);
 // Copies a node's fixed part and name into a scratch entry.
 void vfs_tree_get_entry(const vfs_tree* tree, int32_t index, vfs_entry* out);
 // The path of a node from the top level, joined with sep.

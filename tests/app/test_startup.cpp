@@ -4,10 +4,17 @@
 // (Failed start-ups and signals: test_startup_exits.cpp.)
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "startup_program.h"
@@ -60,6 +67,64 @@ TEST_F(StartupTest, EachMainSwitchShowsItsFrameAndExitsThroughTheExitSteps) {
     const std::string settings = pvx_test::read_file(root.path() + "/config/plenavox/plenavox.ini");
     EXPECT_NE(settings.find("SessionToday"), std::string::npos) << name;
   }
+}
+
+// A session bus that takes every connection and drops it at once: a program
+// that asks it anything gets an error at once rather than an answer, and the
+// count tells that it asked.
+class DroppingBus {
+ public:
+  explicit DroppingBus(const std::string& path) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ok_ = listener_ >= 0 &&
+          bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          listen(listener_, 16) == 0;
+    if (ok_)
+      thread_ = std::thread([this] {
+        while (!stop_) {
+          pollfd wait = {listener_, POLLIN, 0};
+          if (poll(&wait, 1, 50) <= 0) continue;
+          const int connection = accept(listener_, nullptr, nullptr);
+          if (connection < 0) continue;
+          ++connections_;
+          close(connection);
+        }
+      });
+  }
+  ~DroppingBus() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) close(listener_);
+  }
+  bool ok() const { return ok_; }
+  int connections() const { return connections_; }
+
+ private:
+  int listener_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+// The way to the first window and out again waits on no D-Bus service: the
+// passwords the desktop's secret store keeps are read when a command needs
+// them, and a save leaves the store alone when nobody read them.
+TEST_F(StartupTest, StartAndEndAskTheSessionBusNothing) {
+  pvx_test::TempDir root;
+  Program program(root);
+  program.WriteSettings();
+  DroppingBus bus(root.path() + "/bus");
+  ASSERT_TRUE(bus.ok());
+  program.env()["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + root.path() + "/bus";
+  Child child = program.Start({});
+  ASSERT_TRUE(child.ReadUntil("report-end")) << child.text;
+  EXPECT_EQ(child.Finish(), 0);
+  EXPECT_EQ(pvx_test::read_file(program.trace()), "dtor2");
+  EXPECT_EQ(bus.connections(), 0);
 }
 
 }  // namespace

@@ -340,8 +340,30 @@ TEST(TreeFind, PathsComponentByComponent) {
       ASSERT_GE(i, 0) << c.path;
       EXPECT_STREQ(vfs_tree_name(t, i), c.name) << c.path;
     }
+    // A hint only makes the lookup shorter: whichever node it names (or a
+    // stale one past the end), the answer is the same.
+    for (int32_t hint = -1; hint <= static_cast<int32_t>(t->count); ++hint)
+      EXPECT_EQ(vfs_tree_find_near(t, c.path, hint), i) << c.path << " hint " << hint;
   }
   EXPECT_EQ(vfs_tree_find(nullptr, L"src"), -1);
+  EXPECT_EQ(vfs_tree_find_near(nullptr, L"src", 0), -1);
+}
+
+TEST(TreeFind, AWalkInOrderFindsEachOfTwoMembersOfOneName) {
+  // An archive that holds a name twice: a copy that walks the folder in
+  // order reaches each member's own node, not the first one twice.
+  Tree t(VFS_LAYOUT_DOS);
+  const int32_t a = add_path(t, VFS_LAYOUT_DOS, L"d/a.txt", false, 1);
+  const int32_t first = add_path(t, VFS_LAYOUT_DOS, L"d/dup.txt", false, 2);
+  const int32_t second = add_path(t, VFS_LAYOUT_DOS, L"d/dup.txt", false, 3);
+  ASSERT_NE(first, second);
+  int32_t hint = -1;
+  for (int32_t expected : {a, first, second}) {
+    hint = vfs_tree_find_near(t, vfs_tree_path(t, expected, L'/').c_str(), hint);
+    EXPECT_EQ(hint, expected);
+  }
+  // Without a hint the first of the two is found, as before.
+  EXPECT_EQ(vfs_tree_find_near(t, L"d/dup.txt", -1), first);
 }
 
 TEST(TreeTotals, FilesFoldersBytesAndLargest) {
