@@ -1,5 +1,6 @@
 #include "app/mdiframe.h"
 
+#include <wx/filefn.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
@@ -410,7 +411,8 @@ void CMDIFrame::OnActivate(wxActivateEvent& event) {
 }
 
 void CMDIFrame::OnDiskMount(wxCommandEvent&) {
-  Service<CSettingsServices>().ShowMountDialog(this, wxString());
+  wxString drive;
+  Service<CSettingsServices>().ShowMountDialog(this, wxString(), drive, wxGetCwd());
 }
 
 void CMDIFrame::OnNewTextFile(wxCommandEvent&) {

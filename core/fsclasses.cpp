@@ -151,9 +151,11 @@ bool CFileSystemDir::GetDiskSpace(uint64_t* total, uint64_t* free_bytes, uint64_
 bool CFileSystemDir::GetVolumeLabel(wxString& label, bool with_fallback) const {
   vfs_fs* fs = m_dir->fs;
   std::vector<wchar_t> buffer(VFS_MAX_PATH);
-  bool ok = fs->type->get_volume_label &&
-            fs->type->get_volume_label(fs, buffer.data(), buffer.size()) == 0;
-  label = ok ? from_buffer(buffer) : wxString();
+  // The driver's operation is nonzero when it wrote a label.
+  const bool ok = fs->type->get_volume_label != nullptr;
+  label = ok && fs->type->get_volume_label(fs, buffer.data(), buffer.size()) != 0
+              ? from_buffer(buffer)
+              : wxString();
   if (with_fallback && label.empty()) label = "<" + GetStockText(12) + ">";
   return ok;
 }

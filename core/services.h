@@ -277,8 +277,13 @@ class CSettingsServices : public CSubsystemServices {
   virtual void ShowOptions(wxFrame* /*frame*/) {}
   // The page (the options dialog's page index) the dialog opens on next.
   virtual void SetOptionsPage(int /*page*/) {}
-  // The mount dialog for a new image, with a preset drive or none.
-  virtual void ShowMountDialog(wxFrame* /*frame*/, const wxString& /*drive*/) {}
+  // The mount dialog, with the image to add (the file under a pane's cursor)
+  // or none, its file chooser starting in the folder. True when the user
+  // chose to open a mounted image's drive, whose root is then in drive.
+  virtual bool ShowMountDialog(wxWindow* /*parent*/, const wxString& /*image*/,
+                               wxString& /*drive*/, const wxString& /*startFolder*/) {
+    return false;
+  }
   // Edits one favourite (folder and alias) under the title; false when
   // cancelled. The base shows the favourite editor of core/favoritedialogs.h.
   virtual bool EditFavorite(wxWindow* parent, StoredFavorite& item, const wxString& title);

@@ -229,17 +229,6 @@ void PropertiesPanel::SetListTitle(int index, int token) {
                                       ? tokens[token] : wxString());
 }
 
-wxIcon PlainIcon(const wxIcon& icon) {
-  if (!icon.IsOk()) return icon;
-  // A picture with a mask makes the toolkit keep a converted copy it never
-  // frees; the same picture with an alpha channel does not.
-  wxImage image = wxBitmap(icon).ConvertToImage();
-  if (image.HasMask()) image.InitAlpha();
-  wxIcon plain;
-  plain.CopyFromBitmap(wxBitmap(image, 32));
-  return plain;
-}
-
 void PropertiesPanel::SetIcon(const wxIcon& icon) {
   auto* picture = dynamic_cast<wxStaticBitmap*>(FindWindow("icon"));
   if (!picture) return;

@@ -13,6 +13,7 @@
 
 #include "filesystem/vfs_types.h"
 #include "helpers/dialogbase.h"
+#include "helpers/iconutil.h"
 
 class CFileSystemDir;
 class wxCheckBox;
@@ -142,9 +143,6 @@ void ShowVolumePropertiesDialog(wxWindow* parent, CFileSystemDir* folder, wxChar
                                 const wxIcon& fallback);
 // The drive type's token of message 118 by the volume's drive flags.
 int DriveTypeIndex(unsigned flags, const wxString& fsType);
-// The icon with an alpha channel in place of a mask (what the windows are
-// given).
-wxIcon PlainIcon(const wxIcon& icon);
 // Whether the desktop has a file manager that shows an item's properties.
 bool CanShowDesktopProperties();
 // Asks the desktop's file manager to show the item's properties.

@@ -411,7 +411,7 @@ int BuildFsInfoText(wxArrayString* lines, wxArrayString* driver_lines, vfs_fs* f
   add(first, token(l, 8), folders);
 
   wchar_t label[260] = L"";
-  if (fs->type->get_volume_label && fs->type->get_volume_label(fs, label, 260) == 0)
+  if (fs->type->get_volume_label && fs->type->get_volume_label(fs, label, 260) != 0 && label[0])
     add(second, g_message(33).ToStdWstring(), label);
   if (fs->type->get_info_text) {
     wchar_t** info = fs->type->get_info_text(fs);

@@ -101,3 +101,12 @@ wxString FormatThousands(int n) {
   result = digits + result;
   return value < 0 ? "-" + result : result;
 }
+
+wxIcon PlainIcon(const wxIcon& icon) {
+  if (!icon.IsOk()) return icon;
+  wxImage image = wxBitmap(icon).ConvertToImage();
+  if (image.HasMask()) image.InitAlpha();
+  wxIcon plain;
+  plain.CopyFromBitmap(wxBitmap(image, 32));
+  return plain;
+}

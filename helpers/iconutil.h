@@ -25,6 +25,9 @@ bool LoadIconFromLocation(wxIcon& icon, const wxIconLocation& location, const wx
 // The icon takes over the pixbuf (one reference); false for null.
 bool AssignIconHandle(wxIcon& icon, GdkPixbuf* handle);
 bool LoadImageFromIcon(wxImage& image, const wxIcon& icon);
+// A copy of the icon whose transparency is an alpha channel: a picture with
+// a mask makes the toolkit keep a converted copy of it that it never frees.
+wxIcon PlainIcon(const wxIcon& icon);
 
 // "640 x 480 x 24" (dimensions 3) or "640 x 480", in brackets when asked.
 wxString FormatImageSize(int width, int height, int depth, int dimensions, bool parenthesised);

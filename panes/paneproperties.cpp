@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include <wx/artprov.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -181,6 +183,21 @@ void ChooseDrive(CPane* pane) {
   pane->GoToDirectory(path, &showErrors);
 }
 
+// The mount list, with the file under the cursor of a disk pane offered as
+// the image to mount; opening a mounted image's drive shows its root here.
+void MountImage(CPane* pane) {
+  wxString image, folder = wxGetCwd();
+  if (pane->IsDisk() && pane->HasFolder()) {
+    folder = pane->GetDirectoryPath();
+    wxString path;
+    if (pane->GetCurrentItemPath(path, true, '/') && wxFileName::FileExists(path)) image = path;
+  }
+  wxString drive;
+  if (!Service<CSettingsServices>().ShowMountDialog(pane, image, drive, folder)) return;
+  bool showErrors = true;
+  pane->GoToDirectory(drive, &showErrors);
+}
+
 }  // namespace
 
 void BindPropertiesCommands(CPane* pane) {
@@ -193,4 +210,5 @@ void BindPropertiesCommands(CPane* pane) {
   pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) { event.Enable(pane->IsReadable()); },
              XRCID("pane_info"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseDrive(pane); }, XRCID("pane_drive"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { MountImage(pane); }, XRCID("disk_mount"));
 }

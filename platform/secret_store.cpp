@@ -56,3 +56,5 @@ int pvx_secret_clear(const std::string& account) {
   if (error) return classify(error);
   return removed ? PVX_SECRET_OK : PVX_SECRET_NOT_FOUND;
 }
+
+void pvx_secret_disconnect() { secret_service_disconnect(); }

@@ -20,3 +20,6 @@ int pvx_secret_store(const std::string& account, const std::string& label,
                      const std::string& secret);
 int pvx_secret_lookup(const std::string& account, std::string* secret);
 int pvx_secret_clear(const std::string& account);
+// Drops the connection to the service that the calls above keep open, with
+// all it holds (the next call connects again).
+void pvx_secret_disconnect();

@@ -17,6 +17,8 @@ packages=(
   python3-pyftpdlib curl xxd unzip
   # the start-up tests press keys on their display as a user would
   xdotool
+  # a private Secret Service for the stored-password tests
+  gnome-keyring dbus
   # CPC disk images: blank images and conversions, and the CP/M file-system peer
   python3 libdsk-utils cpmtools
   # ISO 9660 peers: genisoimage (with isoinfo), xorriso (with osirrox), 7z

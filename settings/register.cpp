@@ -10,6 +10,7 @@
 #include "settings/columnchooser.h"
 #include "settings/favoritepanel.h"
 #include "settings/ftpconnect.h"
+#include "settings/mountpanel.h"
 #include "settings/setupdialog.h"
 #include "settings/userpanel.h"
 
@@ -48,6 +49,10 @@ class CSettings : public CSettingsServices {
     ColumnChoice choice{names, chosen, defaults, std::move(apply)};
     ShowColumnsDialog(parent, choice);
     return true;
+  }
+  bool ShowMountDialog(wxWindow* parent, const wxString& image, wxString& drive,
+                       const wxString& startFolder) override {
+    return ::ShowMountDialog(parent, image, drive, startFolder);
   }
   void SetOptionsPage(int page) override { g_lastSetupPage = page; }
 };

@@ -26,6 +26,7 @@
 #include "settings/configpages.h"
 #include "settings/favoritepanel.h"
 #include "settings/ftpsites.h"
+#include "settings/mountpanel.h"
 #include "settings/userpanel.h"
 
 int g_lastSetupPage = 0;
@@ -203,6 +204,9 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   if (!CFtpPanel::LoadPage(m_ftp, m_treebook)) m_ftp->wxPanel::Create(m_treebook);
   m_userMenu = new CUserPanel;
   if (!CUserPanel::LoadPage(m_userMenu, m_treebook)) m_userMenu->wxPanel::Create(m_treebook);
+  m_mount = new CMountPanel;
+  m_mount->m_options = &m_copy;
+  if (!CMountPanel::LoadPage(m_mount, m_treebook)) m_mount->wxPanel::Create(m_treebook);
 
   m_display->m_fontsPage = new CConfig_Font;
   if (!m_display->m_fontsPage->Create(m_treebook)) m_display->m_fontsPage->wxPanel::Create(m_treebook);
@@ -223,6 +227,7 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   m_treebook->AddPage(m_favorites, m_favorites->GetTitle());
   m_treebook->AddPage(m_ftp, m_ftp->GetTitle());
   m_treebook->AddPage(m_userMenu, m_userMenu->GetTitle());
+  m_treebook->AddPage(m_mount, m_mount->GetTitle());
 
   ExpandAllTreeItems(m_treebook->GetTreeCtrl());
   m_tools->SetTitle(GetMessageText(218));
@@ -248,6 +253,9 @@ void COrviskSetupDialog::TransferToPages() {
   m_ftp->InitList();
   // The settings' own user menu, not a file's.
   m_userMenu->InitList();
+  // The mount list is read when its page is first shown, so that its drives
+  // are those of that moment.
+  m_mount->InitList();
 }
 
 void COrviskSetupDialog::InitDialog() {
@@ -255,6 +263,7 @@ void COrviskSetupDialog::InitDialog() {
   m_favorites->FitColumns();
   m_ftp->FitColumns();
   m_userMenu->FitColumns();
+  m_mount->FitColumns();
 }
 
 void COrviskSetupDialog::TransferFromPages() {
@@ -311,6 +320,7 @@ void COrviskSetupDialog::TransferFromPages() {
   if (m_favorites->IsModified()) m_favorites->SaveList(nullptr);
   if (m_ftp->IsModified() && module) m_ftp->SaveList(module->GetConfig());
   if (m_userMenu->IsModified() && module) m_userMenu->SaveList(module->GetConfig());
+  if (m_mount->IsModified() && module) m_mount->SaveList(module->GetConfig());
 
   CopyOptionsRecord(*m_live, m_copy);
   if (module) {

@@ -15,6 +15,22 @@
 #include "core/services.h"
 #include "helpers/pickers.h"
 #include "helpers/stocktext.h"
+#include "panes/iconthread.h"
+
+// The entries' icons; each one that arrives repaints the row showing it.
+class CUserImageList : public wxImageListThread {
+ public:
+  explicit CUserImageList(CUserPanel* page) : wxImageListThread(page), m_page(page) {}
+  ~CUserImageList() override { StopThread(); }
+  void OnIconReady(wxIconReadyEvent& event) override {
+    wxImageListThread::OnIconReady(event);
+    const long row = m_page->FindImageRow(event.GetIndex());
+    if (row >= 0 && m_page->GetList()) m_page->GetList()->RefreshItem(row);
+  }
+
+ private:
+  CUserPanel* m_page;
+};
 
 wxIMPLEMENT_DYNAMIC_CLASS(CUserEditPanel, wxPanel);
 wxIMPLEMENT_DYNAMIC_CLASS(CUserPanel, wxPanel);
@@ -176,7 +192,11 @@ bool CUserItemDialog::Create(wxWindow* parent) {
 
 CUserPanel::CUserPanel() : m_menu(new CUserAppMenu(this)) { m_maxRows = MAX_STORED_ROWS; }
 
-CUserPanel::~CUserPanel() = default;
+CUserPanel::~CUserPanel() {
+  // The worker stops before the list it fills goes.
+  if (m_list) m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+  m_images.reset();
+}
 
 bool CUserPanel::LoadPage(CUserPanel* page, wxWindow* parent) {
   return CConfigPanel::LoadPanel(page, parent, "config_user");
@@ -199,7 +219,46 @@ void CUserPanel::InitList() {
   CListPanel::InitList();
   AddColumns(GetMessageText(79));
   FitColumns();
+  if (m_list && !m_images) {
+    m_images.reset(new CUserImageList(this));
+    m_list->SetImageList(m_images->GetImageList(), wxIMAGE_LIST_SMALL);
+  }
   LoadList(nullptr);
+  if (m_images) m_images->SetThreadRunning(true);
+}
+
+void CUserPanel::RequestIcons() {
+  m_imageIndex.clear();
+  if (m_images) {
+    m_images->ClearQueue();
+    m_images->RemoveAll();
+  }
+  for (const UserMenuItem& item : m_items)
+    m_imageIndex.push_back(m_images ? m_images->RequestIcon(item.file, nullptr) : -1);
+}
+
+void CUserPanel::AppendItem(const UserMenuItem& item) {
+  m_items.push_back(item);
+  m_imageIndex.push_back(m_images ? m_images->RequestIcon(item.file, nullptr) : -1);
+  SetRowCount(static_cast<long>(m_items.size()));
+}
+
+int CUserPanel::GetItemImage(long row) {
+  return row >= 0 && row < static_cast<long>(m_imageIndex.size()) ? m_imageIndex[row] : -1;
+}
+
+long CUserPanel::FindImageRow(int image) const {
+  for (size_t i = 0; i < m_imageIndex.size(); ++i)
+    if (m_imageIndex[i] == image) return static_cast<long>(i);
+  return -1;
+}
+
+wxString CUserPanel::GetEntryText(bool modified) {
+  const wxString name = m_file.empty() ? wxString() : wxFileName(m_file).GetFullName();
+  // The settings' own menu has no file to name: the plain mark shows a
+  // change there.
+  if (name.empty()) return CListPanel::GetEntryText(modified);
+  return GetTitle() + " [" + name + (modified ? "*" : "") + "]";
 }
 
 bool CUserPanel::Show(bool show) {
@@ -219,6 +278,7 @@ bool CUserPanel::LoadList(wxConfigBase* config) {
     LoadUserMenu(ModuleConfig(config), m_items, &m_selection);
   else if (!LoadUserMenuFile(m_file, m_items, &m_selection))
     m_items.clear();
+  RequestIcons();
   SetRowCount(static_cast<long>(m_items.size()));
   return true;
 }
@@ -240,8 +300,7 @@ void CUserPanel::AddProgram(const wxString& path, const wxString& title) {
   UserMenuItem item;
   item.file = path;
   item.name = title;
-  m_items.push_back(item);
-  SetRowCount(static_cast<long>(m_items.size()));
+  AppendItem(item);
   SelectRow(static_cast<long>(m_items.size()) - 1);
   SetModified(true);
 }
@@ -250,8 +309,7 @@ bool CUserPanel::AddItem() {
   CUserItemDialog dialog;
   if (!dialog.Create(this)) return false;
   if (dialog.ShowModal() != wxID_OK) return false;
-  m_items.push_back(dialog.GetEditPanel()->m_item);
-  SetRowCount(static_cast<long>(m_items.size()));
+  AppendItem(dialog.GetEditPanel()->m_item);
   return true;
 }
 
@@ -262,13 +320,23 @@ bool CUserPanel::EditItem(long row) {
   dialog.GetEditPanel()->m_item = m_items[row];
   dialog.GetEditPanel()->TransferDataToWindow();
   if (dialog.ShowModal() != wxID_OK) return false;
+  const bool newFile = m_items[row].file != dialog.GetEditPanel()->m_item.file;
   m_items[row] = dialog.GetEditPanel()->m_item;
+  // Another program shows its own icon.
+  if (newFile && m_images && row < static_cast<long>(m_imageIndex.size()))
+    m_imageIndex[row] = m_images->RequestIcon(m_items[row].file, nullptr);
   return true;
 }
 
-void CUserPanel::RemoveItem(long row) { RemoveListEntry(m_items, row); }
+void CUserPanel::RemoveItem(long row) {
+  RemoveListEntry(m_items, row);
+  RemoveListEntry(m_imageIndex, row);
+}
 
-bool CUserPanel::MoveItem(long row, int delta) { return MoveListEntry(m_items, row, delta); }
+bool CUserPanel::MoveItem(long row, int delta) {
+  // An entry's icon moves with it.
+  return MoveListEntry(m_items, row, delta) && MoveListEntry(m_imageIndex, row, delta);
+}
 
 // ---------------------------------------------------------------------------
 // The user-menu dialog

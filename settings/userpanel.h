@@ -13,6 +13,7 @@
 #include "settings/listpanel.h"
 
 class CAppMenu;
+class CUserImageList;
 class CBrowserMenu;
 class wxTextCtrl;
 
@@ -79,17 +80,31 @@ class CUserPanel : public CListPanel {
   bool LoadList(wxConfigBase* config) override;
   bool SaveList(wxConfigBase* config) override;
   wxString GetCellText(long row, long column) override;
+  int GetItemImage(long row) override;
   bool AddItem() override;
   bool EditItem(long row) override;
   void RemoveItem(long row) override;
   bool MoveItem(long row, int delta) override;
+
+  // The tree entry (or the dialog's title) names the user-menu file, with
+  // "*" while the list differs from it.
+  wxString GetEntryText(bool modified) override;
+  // The row of the first entry with that icon (-1: none).
+  long FindImageRow(int image) const;
 
   UserMenuArray m_items;
   wxString m_file;  // empty: the settings' menu
   UserMenuContext m_context;
 
  private:
+  // Every entry gets its file's icon, found by a worker thread; the list
+  // shows a placeholder until it arrives.
+  void RequestIcons();
+  void AppendItem(const UserMenuItem& item);
+
   std::unique_ptr<CAppMenu> m_menu;
+  std::unique_ptr<CUserImageList> m_images;
+  std::vector<int> m_imageIndex;  // one per entry
 
   wxDECLARE_DYNAMIC_CLASS(CUserPanel);
 };

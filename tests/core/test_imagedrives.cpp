@@ -68,7 +68,7 @@ TEST_F(ImageDrives, AnIsoImageIsADriveUntilUnmounted) {
   const DriveInfo* listed = Find(drives, path("disc.iso"));
   ASSERT_NE(listed, nullptr);
   EXPECT_EQ(listed->slot, drive.slot);
-  EXPECT_FALSE(listed->label.empty());
+  EXPECT_EQ(listed->label, "PVXDISC");
   EXPECT_EQ(listed->flags & (DRIVE_IMAGE | DRIVE_OPTICAL | DRIVE_READY | DRIVE_PRESENT),
             unsigned(DRIVE_IMAGE | DRIVE_OPTICAL | DRIVE_READY | DRIVE_PRESENT));
   EXPECT_EQ(std::count_if(drives.begin(), drives.end(), [&](const DriveInfo& d) { return d.slot == drive.slot; }), 1);
@@ -110,6 +110,32 @@ TEST_F(ImageDrives, AnIsoImageIsADriveUntilUnmounted) {
   EXPECT_EQ(again.slot, drive.slot);
   EXPECT_TRUE(UnmountImageDrive(path("disc.iso")));
   EXPECT_TRUE(GetImageDrives().empty());
+}
+
+// The drive is named by the image's volume identifier: the primary one, or
+// the Joliet one where the image has it (case and accents kept).
+TEST_F(ImageDrives, AnImageDriveIsNamedByItsVolumeIdentifier) {
+  const struct {
+    const char* options;
+    const char* label;
+  } cases[] = {
+      {"-V Primary_ID", "Primary_ID"},
+      {"-J -V 'Joliet Disc \xc3\xa7'", "Joliet Disc \xc3\xa7"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string name = "named" + std::to_string(n++) + ".iso";
+    ASSERT_EQ(0, run_in(dir_.path(), std::string("genisoimage -quiet ") + c.options + " -o " + name + " src")
+                     .status);
+    DriveInfo drive;
+    ASSERT_TRUE(MountImageDrive(path(name), &drive));
+    EXPECT_EQ(drive.label, wxString::FromUTF8(c.label));
+    const std::vector<DriveInfo> drives = GetDrives();
+    const DriveInfo* listed = Find(drives, path(name));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->label, wxString::FromUTF8(c.label));
+  }
 }
 
 TEST_F(ImageDrives, TheMountListRemembersImagesAndTheirDrives) {

@@ -335,8 +335,9 @@ TEST_F(InfoTest, SummaryOfDiskAndMemoryFileSystems) {
   ASSERT_TRUE(memory);
   wxArrayString mem, driver;
   int count = BuildFsInfoText(&mem, &driver, memory, nullptr, 0);
-  EXPECT_EQ(1, count);
-  EXPECT_TRUE(driver.IsEmpty());
+  EXPECT_EQ(2, count);
+  // The label the driver writes is shown.
+  EXPECT_EQ((Texts{L"Volume label:\tmem"}), of(driver));
   EXPECT_EQ((Texts{L"Type:\tmemory"}), of(mem));
   memory->type->release(&memory);
 }
