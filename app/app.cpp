@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -98,16 +99,25 @@ void ReportWindowsForTest() {
                stdout);
   std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
   std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
+  // The status bar's clock and folder fields.
+  if (wxFrame* frame = TopFrame())
+    if (wxStatusBar* bar = frame->GetStatusBar(); bar && bar->GetFieldsCount() >= 4)
+      std::fputs(wxString::Format("status\t%s\t%s\n", bar->GetStatusText(3), bar->GetStatusText(1))
+                     .utf8_str(),
+                 stdout);
   // Each pane: its folder, rows, whether it is the active one, whether its
   // list has the keyboard focus, its view mode and the name under the
   // cursor; then every visible cell whose text its column cuts.
   if (module) {
     for (CFilePane* listed : module->GetPanes()) {
       CPane* pane = static_cast<CPane*>(listed);
+      // The pane's status line last: it says what the user reads about
+      // the entry under the cursor.
+      wxStaticText* status = dynamic_cast<wxStaticText*>(pane->GetStatus());
       const wxString line = wxString::Format(
-          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\n", pane->GetDirectoryPath(), pane->GetRowCount(),
+          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\t%s\n", pane->GetDirectoryPath(), pane->GetRowCount(),
           pane->IsActivePane() ? 1 : 0, pane->IsFocusedView() ? 1 : 0, pane->GetViewMode(),
-          pane->GetCurrentRecordName());
+          MakeDisplayName(pane->GetCurrentRecordName()), status ? status->GetLabel() : wxString());
       std::fputs(line.utf8_str(), stdout);
       if (CListViewImpl* list = pane->GetListView())
         for (const wxString& cell : list->FindCutCells())

@@ -103,8 +103,9 @@ void COrviskFrame::Init() {
     PlaceWindowOnScreen(m_frame, wxDefaultPosition, wxDefaultSize, 5);
 
   CStatusBar* bar = new CStatusBar(m_frame, XRCID("statusbar"), 0);
-  bar->SetUTC(OptionWord(OPT_TIME_UTC) != 0);
   m_frame->SetStatusBar(bar);
+  // The field widths, and the clock starts ticking.
+  bar->SetupFields(true, OptionWord(OPT_TIME_UTC) != 0);
   ShowStockStatusText(STOCK_READY, m_frame);
   LoadState();
 

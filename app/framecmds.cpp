@@ -125,6 +125,12 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnExit, this, wxID_EXIT);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnRunAdmin, this, XRCID("runadmin"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP_CONTENTS);
+  // The help lives on the program's website: without one there is no
+  // address to open, and the commands stay off.
+  for (int id : {static_cast<int>(wxID_HELP), static_cast<int>(wxID_HELP_CONTENTS)})
+    Bind(wxEVT_UPDATE_UI,
+         [](wxUpdateUIEvent& event) { event.Enable(!GetVersionString(VERSION_WEBSITE).empty()); },
+         id);
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateStatus, this, XRCID("status"));
   Bind(wxEVT_SHOW, &COrviskMenuHandler_Frame::OnShow, this);
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateSaveAs, this, wxID_SAVEAS);
@@ -272,7 +278,9 @@ void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {
 }
 
 void COrviskMenuHandler_Frame::OnHelp(wxCommandEvent&) {
-  const wxString address = wxString::Format("%s/help", GetVersionString(VERSION_WEBSITE));
+  const wxString site = GetVersionString(VERSION_WEBSITE);
+  if (site.empty()) return;
+  const wxString address = site + "/help";
   if (!LaunchUrl(address))
     MessageBoxPrintf(GetFrameWindow(), wxOK | wxICON_ERROR, "%s",
                      GetMessageText(MSG_BROWSER_FAILED));

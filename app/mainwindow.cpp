@@ -71,7 +71,9 @@ class CMainWindow : public CMainWindowServices {
     delete icon;
   }
 
-  bool HasTaskBarIcon() const override { return m_trayIcon != nullptr; }
+  // An icon only counts once the desktop shows it: without a notification
+  // area a program hidden to the tray could never be brought back.
+  bool HasTaskBarIcon() const override { return m_trayIcon && m_trayIcon->HasIcon(); }
 
   void OnOptionsChanged() override {
     if (COrviskFrame* frame = GetMainFramePart())

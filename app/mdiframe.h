@@ -99,6 +99,11 @@ class CMDIChild : public wxAuiMDIChildFrame, public CTwoPanes {
   bool Show(bool show = true) override;
   void SetMenuBar(wxMenuBar* menuBar) override;
   void ApplyAccelerators() override;
+  // A child frame is a page inside its parent, not a GTK window: the
+  // toolkit's top-level handling of the realized widget would ask GTK for
+  // the window's resize grip of a widget that has none (a GTK critical at
+  // every start). Only the plain window's handling applies.
+  void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
 
   // The close handling of the child (also run by wxID_CLOSE): a shown
   // viewer closes and the child stays; otherwise the panes' documents close
@@ -129,6 +134,8 @@ class ViewerMDIChildFrame : public wxAuiMDIChildFrame {
   bool Create(CMDIFrame* parent);
   void SetViewer(wxViewerWindow* viewer);
   void SetMenuBar(wxMenuBar* menuBar) override;
+  // As for CMDIChild: a page, not a GTK window.
+  void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
   wxDocument* GetViewerDocument() const { return m_document; }
 
  protected:

@@ -187,6 +187,10 @@ void CPanel::BuildLayout(CTwoPanes* twoPanes) {
                                     .RightDockable(false)
                                     .Resizable()
                                     .DockFixed()
+                                    // Its own height at least: a squashed
+                                    // line hides the typed command.
+                                    .MinSize(-1, m_prompt->GetBestSize().y)
+                                    .BestSize(m_prompt->GetBestSize())
                                     .Caption(GetStringToken(GetMessageText(MSG_SWITCH_TARGETS),
                                                             TARGET_PROMPT)));
   if (m_sharedTree)

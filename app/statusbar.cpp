@@ -7,6 +7,7 @@
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/accelerators.h"
@@ -195,7 +196,7 @@ void CStatusBar::SetupFields(bool showFolder, bool utc) {
   SetStatusWidths(4, widths);
   // Called again after an options change: the clock keeps running (a
   // second call must not stop it).
-  if (!m_timer.IsRunning()) m_timer.Start(200);
+  if (!m_timer.IsRunning()) ArmClock();
   UpdateClock();
   SetUTC(utc);
 }
@@ -268,9 +269,21 @@ void CStatusBar::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
 }
 
+// The clock wakes the program once when the shown second (or minute) ends,
+// not several times a second: an idle program sleeps.
+void CStatusBar::ArmClock() {
+  const wxLongLong now = wxGetUTCTimeMillis();
+  const long period = m_seconds ? 1000 : 60000;
+  const long left = period - static_cast<long>((now % period).ToLong());
+  // A little past the boundary, so that the new second has begun.
+  m_timer.StartOnce(static_cast<int>(left) + 20);
+}
+
 void CStatusBar::OnTimer(wxTimerEvent&) {
   UpdateClock();
-  SetStatusText(wxGetCwd(), FIELD_FOLDER);
+  const wxString folder = wxGetCwd();
+  if (GetStatusText(FIELD_FOLDER) != folder) SetStatusText(folder, FIELD_FOLDER);
+  ArmClock();
 }
 
 void CStatusBar::OnMotion(wxMouseEvent& event) {

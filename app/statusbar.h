@@ -66,6 +66,7 @@ class CStatusBar : public wxStatusBar {
 
  private:
   void PushHandlers();
+  void ArmClock();
   void PopupFieldMenu(const wxString& name, const wxPoint& point);
 
   bool m_seconds = true;

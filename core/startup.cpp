@@ -434,7 +434,8 @@ bool wxOrviskModule::OnInit_Done() {
   if (!window) {
     if (cmd.Given(CMDLINE_TRAY)) {
       CreateTaskBarIcon();
-      hidden = true;
+      // Without a notification area to show the icon the window shows.
+      hidden = HasTaskBarIcon();
       // The first start after an installation renews an existing autostart
       // entry so that it starts to the tray without showing anything.
       if ((m_flags & MODULE_RUN_ONCE) && GetStartupShortcutPath().FileExists())

@@ -79,6 +79,7 @@ wxArrayString RegisterHelperClasses() {
   size_t linked = 0;
   for (const HelperClassRecord& record : kHelperClassRecords)
     if (record.info) ++linked;
-  wxLogDebug("%zu of %d helper classes are registered", linked, HELPER_CLASS_RECORD_COUNT);
+  // Said only with --verbose: a sound start prints nothing.
+  wxLogVerbose("%zu of %d helper classes are registered", linked, HELPER_CLASS_RECORD_COUNT);
   return FindHelperClassRecordProblems();
 }

@@ -120,6 +120,11 @@ wxString GetAcceleratorText(const wxAcceleratorEntry& entry) {
 
 wxString GetMenuAcceleratorText(const wxAcceleratorEntry& entry) {
   if (entry.GetKeyCode() <= 0) return wxString();
+  // GTK keeps Ctrl+Tab for moving the focus and refuses it in a menu (with
+  // a complaint at every start); the frame's own key handling takes it.
+  if ((entry.GetKeyCode() == WXK_TAB || entry.GetKeyCode() == WXK_NUMPAD_TAB) &&
+      (entry.GetFlags() & wxACCEL_CTRL))
+    return wxString();
   return entry.ToRawString();
 }
 

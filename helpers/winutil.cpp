@@ -217,7 +217,12 @@ bool wxAuiPerspective::Restore(bool update) { return m_manager->LoadPerspective(
 
 wxAuiPaneInfo& SetAuiPaneBestSizeToWindow(wxAuiManager* manager, wxWindow* window) {
   wxAuiPaneInfo& pane = manager->GetPane(window);
-  if (pane.IsOk()) pane.BestSize(window->GetSize());
+  // The larger of the present and the wanted size: a tool bar measured
+  // before it is shown would cut its labels.
+  if (pane.IsOk()) {
+    const wxSize size = window->GetSize(), best = window->GetBestSize();
+    pane.BestSize(std::max(size.x, best.x), std::max(size.y, best.y));
+  }
   return pane;
 }
 

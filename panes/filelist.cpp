@@ -34,7 +34,7 @@ struct SortScratch {
 
 void load_scratch(SortScratch* s, int slot, long index) {
   if (s->loaded[slot] == index) return;
-  s->list->GetEntry(static_cast<size_t>(index), &s->entries[slot]);
+  s->list->GetShownEntry(static_cast<size_t>(index), &s->entries[slot]);
   s->loaded[slot] = index;
 }
 
@@ -77,10 +77,11 @@ void CxFileArray::StoreName(CxFileRecord* record, const wchar_t* name) {
   m_names.insert(m_names.end(), name, name + length + 1);
 }
 
-size_t CxFileArray::Add(const vfs_entry& entry) {
+size_t CxFileArray::Add(const vfs_entry& entry, bool linkToFolder) {
   CxFileRecord* record = Grow();
   if (!record) return static_cast<size_t>(-1);
   record->info = entry;
+  record->link_to_folder = linkToFolder;
   StoreName(record, entry.name);
   record->icon_index = -1;
   record->detail = nullptr;
@@ -94,6 +95,7 @@ void CxFileArray::Insert(size_t position, const vfs_entry& entry) {
                (m_count - position) * sizeof(CxFileRecord));
   CxFileRecord* record = &m_records[position];
   record->info = entry;
+  record->link_to_folder = false;
   StoreName(record, entry.name);
   record->icon_index = -1;
   record->detail = nullptr;
@@ -125,6 +127,7 @@ long CxFileArray::Find(const wchar_t* name) const {
 }
 
 bool CxFileArray::IsDir(size_t index) const {
+  if (m_records[index].link_to_folder) return true;
   const CxEntryInfo& info = m_records[index].info;
   if (m_layout == VFS_LAYOUT_STAT) return (info.st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_DIR;
   return (info.dos.attrib & VFS_ATTR_DIRECTORY) != 0;
@@ -143,6 +146,18 @@ void CxFileArray::GetEntry(size_t index, vfs_entry* out) const {
   std::wmemcpy(out->name, &m_names[r.name_offset], r.name_length + 1);
 }
 
+void CxFileArray::GetShownEntry(size_t index, vfs_entry* out) const {
+  GetEntry(index, out);
+  if (!m_records[index].link_to_folder) return;
+  if (m_layout == VFS_LAYOUT_STAT) {
+    out->st.mode = (out->st.mode & ~uint32_t{VFS_MODE_TYPE_MASK}) | VFS_MODE_DIR;
+    out->st.size = 0;
+  } else {
+    out->dos.attrib |= VFS_ATTR_DIRECTORY;
+    out->dos.size = 0;
+  }
+}
+
 PaneFileRecord* CxFileArray::GetRecord(size_t index) {
   if (index >= m_count) return nullptr;
   CxFileRecord& r = m_records[index];
@@ -150,7 +165,7 @@ PaneFileRecord* CxFileArray::GetRecord(size_t index) {
     auto* detail = static_cast<PaneFileRecord*>(std::malloc(sizeof(PaneFileRecord)));
     if (!detail) return nullptr;
     FileItem::Init(detail);
-    GetEntry(index, &detail->entry);
+    GetShownEntry(index, &detail->entry);
     detail->owner = this;
     r.detail = detail;
   }

@@ -30,6 +30,10 @@ struct CxFileRecord {
   uint32_t name_offset;     // first character in the name pool
   uint32_t name_length;     // characters, without the terminator
   int32_t icon_index;       // -1 while none has been assigned
+  // A symbolic link whose target is a folder: the entry stays the link (the
+  // file operations act on the link itself), the pane shows, sorts and
+  // enters it as the folder.
+  bool link_to_folder;
   PaneFileRecord* detail;   // the record with its cache, null until asked for
 };
 
@@ -43,7 +47,8 @@ class CxFileArray {
   virtual ~CxFileArray();
 
   // Appends a copy of the entry; returns its index. Growth in steps of 128.
-  size_t Add(const vfs_entry& entry);
+  // linkToFolder: the entry is a symbolic link to a folder.
+  size_t Add(const vfs_entry& entry, bool linkToFolder = false);
   // Inserts a copy of the entry before position.
   void Insert(size_t position, const vfs_entry& entry);
   // The ".." record at position 0: a folder entry with all times set to
@@ -75,8 +80,13 @@ class CxFileArray {
   void SetLayout(uint32_t stat_layout) { m_layout = stat_layout; }
   int32_t GetIconIndex(size_t index) const { return m_records[index].icon_index; }
   void SetIconIndex(size_t index, int32_t icon) { m_records[index].icon_index = icon; }
-  // Fills a whole entry (name included) from the record.
+  // Fills a whole entry (name included) from the record, as the file system
+  // listed it.
   void GetEntry(size_t index, vfs_entry* out) const;
+  // The entry as the pane shows it: a link to a folder as a folder (no size
+  // of its own), anything else as listed.
+  void GetShownEntry(size_t index, vfs_entry* out) const;
+  bool IsLinkToFolder(size_t index) const { return m_records[index].link_to_folder; }
   // The record with its cache, made on first demand and kept until the list
   // is cleared; null when memory ran out.
   PaneFileRecord* GetRecord(size_t index);

@@ -71,6 +71,10 @@ wxString MakeDisplayName(const wxString& name) {
     if (value >= 0xDC80 && value <= 0xDCFF) {
       shown += wxString::Format("\\x%02X", value - 0xDC00);
       changed = true;
+    } else if (value < 0x20 || value == 0x7f) {
+      // A line break or other control character would break the row.
+      shown += wxString::Format("\\x%02X", value);
+      changed = true;
     } else {
       shown += c;
     }
@@ -966,7 +970,11 @@ void CListViewImpl::OnEndLabelEdit(wxListEvent& event) {
   if (!event.IsEditCancelled() && m_pane) {
     const long row = event.GetIndex();
     const wxString name = event.GetLabel();
-    if (!name.empty() && name != GetItemName(row)) m_pane->RenameViewRow(row, name);
+    // The box starts with the shown name (escapes for bytes and control
+    // characters): left as it was, it is no new name.
+    const wxString current = GetItemName(row);
+    if (!name.empty() && name != current && name != MakeDisplayName(current))
+      m_pane->RenameViewRow(row, name);
   }
   event.Skip();
 }

@@ -361,5 +361,6 @@ class CListViewXmlHandler : public wxXmlResourceHandler {
 void RegisterListViewXmlHandler();
 
 // The display form of a name: characters that stand for bytes which are not
-// UTF-8 are shown as \xNN, so such a name stays readable and distinct.
+// UTF-8, and control characters, are shown as \xNN, so such a name stays
+// readable, distinct and on one line.
 wxString MakeDisplayName(const wxString& name);

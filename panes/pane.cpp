@@ -382,6 +382,8 @@ void CPane::RelayoutView() {
 }
 
 void CPane::OnToolTipTimer() {
+  // A pane out of sight (the window in the tray) has no mouse over it.
+  if (!IsShownOnScreen()) return;
   // The tip of the item under a resting mouse; anything else clears them.
   wxPoint mouse = ScreenToClient(wxGetMousePosition());
   wxString tip;
@@ -451,7 +453,7 @@ const vfs_entry* CPane::GetRowEntry(long row) {
   if (!m_entryRing) m_entryRing.reset(new vfs_entry[kEntryRingSize]);
   vfs_entry* entry = &m_entryRing[m_entryRingNext];
   m_entryRingNext = (m_entryRingNext + 1) % kEntryRingSize;
-  m_list.GetEntry(static_cast<size_t>(index), entry);
+  m_list.GetShownEntry(static_cast<size_t>(index), entry);
   return entry;
 }
 

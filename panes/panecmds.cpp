@@ -370,12 +370,30 @@ void CPane::OnUpdateRename(wxUpdateUIEvent& event) {
   event.Enable(IsReadable() && IsShownOnScreen() && IsWritable() && HasSelection());
 }
 
+bool IsPlainNewName(const wxString& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (wxUniChar c : name) {
+    const wxUint32 code = c.GetValue();
+    if (code == '/' || code < 0x20 || code == 0x7f) return false;
+  }
+  return true;
+}
+
 bool CPane::RenameCurrent(const wxString& newName) {
   long index = GetRecordIndexAtRow(GetCurrentRow());
   if (index < 0 || !HasFolder()) return false;
   size_t i = static_cast<size_t>(index);
   wxString oldName(m_list.GetName(i));
   if (newName.empty() || newName == oldName || m_list.IsParent(i)) return false;
+  // A new name is a name in this folder, never a path: "a/b" or "../x" would
+  // move the entry elsewhere, and a pasted line break or other control
+  // character makes a name no one can type.
+  if (!IsPlainNewName(newName)) {
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR,
+                     _("\"%s\" cannot be a name: a name holds no \"/\" and no control characters."),
+                     MakeDisplayName(newName));
+    return false;
+  }
   // An open file of the entry would keep the old name busy.
   if (CxFileRecord const& record = m_list.At(i); record.detail) FileItem::Reset(record.detail);
   COVFileSystem* folder = GetFolder();

@@ -104,6 +104,9 @@ size_t ChangeFileLength(wxWindow* parent, const wxArrayString& names, CFileSyste
 // existing entry of the new name is never replaced. False after the box.
 bool RenameEntry(wxWindow* parent, CFileSystemDir* folder, const wxString& oldPath,
                  const wxString& newPath);
+// Whether a name typed for an entry is one name: not empty, not "." or "..",
+// without "/" and without control characters.
+bool IsPlainNewName(const wxString& name);
 // A file of zero bytes of that size at the disk path; an existing file is
 // replaced only when the user says so.
 bool CreateZeroFilledFile(wxWindow* parent, const wxString& path, int64_t size);

@@ -1,7 +1,9 @@
 // Reading the pane's folder, watching it and refreshing it: the watcher only
 // marks the pane, the one-second timer turns the mark into one refresh, and
 // the refresh reads the folder again and puts the cursor back.
+#include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <memory>
 
 #include <vector>
@@ -18,8 +20,10 @@
 #include "core/services.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_monitor.h"
+#include "filesystem/vfs_path.h"
 #include "helpers/intarray.h"
 #include "helpers/messagebox.h"
+#include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
 
@@ -159,9 +163,16 @@ bool CPane::ReadDirectory(bool force) {
       // One entry buffer for the whole listing: the list keeps only what
       // each entry needs.
       std::unique_ptr<vfs_entry> entry(new vfs_entry);
+      const bool onDisk = folder.IsOnDisk();
       while (scan.next(finder, entry.get()) == 0) {
         if (!showHidden && is_hidden(layout, *entry)) continue;
-        m_list.Add(*entry);
+        // The listing shows a link as itself; where it leads decides whether
+        // the user sees a folder (a broken link stays a link).
+        const bool linkToFolder =
+            onDisk && layout == VFS_LAYOUT_STAT &&
+            (entry->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK &&
+            vfs_host_is_dir(folder.MakeItemPath(entry->name, true, '/').wc_str()) == 1;
+        m_list.Add(*entry, linkToFolder);
         if (entry->name[0] == L'.' && entry->name[1] == L'.' && !entry->name[2]) wantParent = false;
       }
       scan.close(&finder);
@@ -307,14 +318,20 @@ void CPane::UpdateStatusLine() {
     long index = GetRecordIndexAtRow(row);
     if (index < 0 || m_list.IsParent(static_cast<size_t>(index))) continue;
     marked.emplace_back(new vfs_entry);
-    m_list.GetEntry(static_cast<size_t>(index), marked.back().get());
+    m_list.GetShownEntry(static_cast<size_t>(index), marked.back().get());
     pointers.push_back(marked.back().get());
   }
   std::unique_ptr<vfs_entry> current;
   long index = GetRecordIndexAtRow(GetCurrentRow());
   if (index >= 0) {
     current.reset(new vfs_entry);
-    m_list.GetEntry(static_cast<size_t>(index), current.get());
+    m_list.GetShownEntry(static_cast<size_t>(index), current.get());
+    // The status line shows the name as the list does: bytes that are not
+    // text and control characters escaped.
+    const wxString shown = MakeDisplayName(wxString(current->name));
+    const size_t length = std::min(shown.length(), size_t{VFS_MAX_NAME - 1});
+    std::wmemcpy(current->name, shown.wc_str(), length);
+    current->name[length] = 0;
   }
   SetPaneStatusText(status, m_list.GetLayout() == VFS_LAYOUT_STAT, pointers.data(), pointers.size(),
                     current.get(), *options);

@@ -8,6 +8,7 @@
 #include "app/toolbars.h"
 #include "app/trayicon.h"
 #include "frames_fixture.h"
+#include "support/fake_tray.h"
 #include "helpers/popup_driver.h"
 
 PVX_WX_TEST_APP();
@@ -122,6 +123,8 @@ TEST_F(FrameCommandsTest, SystemActionsGoThroughTheRunner) {
 }
 
 TEST_F(FrameCommandsTest, MinimiseAnsweredCancelKeepsTheFrameAndYesGoesToTheTray) {
+  pvx_test::FakeTrayHost tray;
+  ASSERT_TRUE(tray.ok());
   CSDIFrame* frame = MakeSdi();
   GetOptions()->words[OPT_CONFIRM_TRAY] = 1;
   {

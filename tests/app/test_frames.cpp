@@ -13,6 +13,7 @@
 #include "app/frame.h"
 #include "app/prompt.h"
 #include "frames_fixture.h"
+#include "support/fake_tray.h"
 #include "viewers/docmanager.h"
 #include "support/source_tree.h"
 
@@ -391,8 +392,11 @@ TEST_F(FramesTestCase, FileNewFromTheMenuAsksForTheKindOfWindow) {
 }
 
 TEST_F(FramesTestCase, CloseOfTheMainFrameWithATrayIconOnlyHidesIt) {
+  pvx_test::FakeTrayHost tray;
+  ASSERT_TRUE(tray.ok());
   CMDIFrame* frame = MakeMdi();
   module_->CreateTaskBarIcon();
+  ASSERT_TRUE(module_->HasTaskBarIcon());
   EXPECT_FALSE(frame->Close());
   EXPECT_TRUE(IsAlive(frame));
   // Once minimised, the frame lives on in the tray only.
@@ -404,6 +408,22 @@ TEST_F(FramesTestCase, CloseOfTheMainFrameWithATrayIconOnlyHidesIt) {
   frame->Destroy();
   Pump();
   EXPECT_FALSE(module_->HasTaskBarIcon());
+}
+
+// Without a notification area an icon cannot be shown: the program is not
+// in the tray, and closing or minimising never hides the only window.
+TEST_F(FramesTestCase, WithoutATrayHostTheFrameIsNeverHidden) {
+  CMDIFrame* frame = MakeMdi();
+  frame->Show();
+  module_->CreateTaskBarIcon();
+  EXPECT_FALSE(module_->HasTaskBarIcon());
+  wxIconizeEvent minimised(frame->GetId(), true);
+  minimised.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(minimised);
+  EXPECT_TRUE(frame->IsShown());
+  module_->DestroyTaskBarIcon();
+  EXPECT_TRUE(frame->Close());
+  Pump();
 }
 
 TEST_F(FramesTestCase, DocumentThatRefusesToCloseKeepsTheFrameOpen) {

@@ -266,3 +266,34 @@ TEST_F(PaneFileChangeTest, NewFolderAndZeroFilledFile) {
 }
 
 }  // namespace
+
+// A new name typed in place is one name in this folder: a "/" (into a
+// subfolder, or with ".." out of the folder), "." or "..", and control
+// characters such as a pasted line break are refused with a message, and
+// nothing moves. Names with a backslash or a blank are ordinary names here.
+TEST_F(PaneFileChangeTest, RenameRefusesPathsAndControlCharacters) {
+  pvx_test::write_file(L("notes.txt"), "n");
+  mkdir(L("sub").c_str(), 0755);
+  Open();
+  const Tree before = fileops_test::ReadTree(left_);
+  for (const wxString& bad : {wxString("sub/moved.txt"), wxString("../out.txt"),
+                              wxString("/tmp/abs.txt"), wxString("two\nlines"),
+                              wxString("tab\there"), wxString(".."), wxString(".")}) {
+    Reread();
+    ASSERT_TRUE(pane_->SelectItemByName("notes.txt"));
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    PressOnEach(driver, &boxes);
+    EXPECT_FALSE(pane_->RenameCurrent(bad)) << bad;
+    ASSERT_EQ(boxes.size(), 1u) << bad;
+    EXPECT_NE(boxes[0].Find("cannot be a name"), wxNOT_FOUND) << boxes[0];
+    // The box shows the name as the list does, on one line.
+    EXPECT_EQ(boxes[0].Find('\n'), wxNOT_FOUND) << boxes[0];
+    EXPECT_EQ(fileops_test::ReadTree(left_), before) << bad;
+  }
+  EXPECT_FALSE(pvx_test::exists(left_ + "/../out.txt"));
+  Reread();
+  ASSERT_TRUE(pane_->SelectItemByName("notes.txt"));
+  EXPECT_TRUE(pane_->RenameCurrent("back\\slash name.txt"));
+  EXPECT_EQ(pvx_test::read_file(L("back\\slash name.txt")), "n");
+}

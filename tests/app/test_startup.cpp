@@ -12,12 +12,15 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "startup_program.h"
+#include "support/fake_tray.h"
 
 namespace {
 
@@ -29,19 +32,31 @@ TEST_F(StartupTest, EachMainSwitchShowsItsFrameAndExitsThroughTheExitSteps) {
     const char* frame;
     bool shown;
     const char* tray;
+    bool trayHost = false;  // a notification area on the display
   } cases[] = {
       {{}, "CMDIFrame", true, "tray\t0"},
       {{"--mdi"}, "CMDIFrame", true, "tray\t0"},
       {{"--sdi"}, "CSDIFrame", true, "tray\t0"},
-      {{"--tray"}, "CMDIFrame", false, "tray\t1"},
+      {{"--tray"}, "CMDIFrame", false, "tray\t1", true},
+      // Without a notification area the program would be out of reach.
+      {{"--tray"}, "CMDIFrame", true, "tray\t0", false},
       // "aui" alone would leave a process without a window: it starts as the default.
       {{"--aui"}, "CMDIFrame", true, "tray\t0"},
   };
   for (const auto& c : cases) {
     const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    std::unique_ptr<pvx_test::FakeTrayHost> host;
+    if (c.trayHost) host.reset(new pvx_test::FakeTrayHost);
     pvx_test::TempDir root;
     Program program(root);
     program.WriteSettings();
+    if (c.trayHost) {
+      // The toolkit's tray icon loses memory inside GTK; the leak checker's
+      // rule for it needs whole stacks.
+      const char* lsan = std::getenv("LSAN_OPTIONS");
+      program.env()["LSAN_OPTIONS"] =
+          std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "fast_unwind_on_malloc=0";
+    }
     // A picture of each shown main window stays beside the test as an artifact.
     mkdir("artifacts", 0755);
     char cwd[4096];
@@ -53,6 +68,11 @@ TEST_F(StartupTest, EachMainSwitchShowsItsFrameAndExitsThroughTheExitSteps) {
     ASSERT_TRUE(child.ReadUntil("report-end")) << name << ": " << child.text;
     EXPECT_EQ(child.Finish(), 0) << name;
     EXPECT_TRUE(HasWindow(child.text, c.frame, c.shown)) << name << ": " << child.text;
+    // A sound start prints nothing: no toolkit warning or critical (the
+    // squashed prompt line's negative heights, the child frame's resize
+    // grip), no debug line.
+    const std::string errors = pvx_test::read_file(program.errors());
+    EXPECT_EQ(Complaints(errors), "") << name << ":\n" << errors;
     EXPECT_EQ(pvx_test::exists(shot), c.shown) << name;
     // The main window holds two real panes, each listing a folder.
     size_t panes = 0;

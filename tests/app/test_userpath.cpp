@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "startup_program.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -51,6 +54,7 @@ struct PaneLine {
   bool active = false;
   bool focused = false;
   std::string current;
+  std::string status;  // the pane's status line
 };
 
 // A started program and what its last report said.
@@ -85,12 +89,45 @@ class Session {
     std::vector<std::string> ids;
     const std::string out = Run("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
                                 " --name Plenavox 2>/dev/null");
+    // Menus and tool tips (override-redirect windows, which the toolkit may
+    // title too) are no windows of their own for the user.
+    // A window may go while it is looked at: that error is no error here.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = XOpenDisplay(nullptr);
     size_t from = 0;
-    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1)
-      ids.push_back(out.substr(from, end - from));
+    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string id = out.substr(from, end - from);
+      XWindowAttributes attributes{};
+      if (display && XGetWindowAttributes(display, static_cast<::Window>(std::stoul(id)),
+                                          &attributes) &&
+          attributes.override_redirect)
+        continue;
+      ids.push_back(id);
+    }
+    if (display) {
+      XSync(display, False);
+      XCloseDisplay(display);
+    }
+    XSetErrorHandler(previous);
     return ids;
   }
   void Keys(const std::string& keys) { std::system(("xdotool key " + keys).c_str()); }
+  // The close button of the title bar: the window manager sends the window
+  // its delete message, as this does.
+  bool CloseMainWindow() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || main_.empty()) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(std::stoul(main_));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(display);
+    return sent;
+  }
 
   // Asks for a fresh report and reads it.
   bool Report() {
@@ -110,7 +147,8 @@ class Session {
         fields.push_back(report_.substr(from, tab - from));
       fields.push_back(report_.substr(from, end - from));
       if (fields.size() >= 7)
-        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", fields[6]});
+        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", fields[6],
+                         fields.size() >= 8 ? fields[7] : std::string()});
       at = end;
     }
     return panes;
@@ -119,6 +157,13 @@ class Session {
   template <class Condition>
   bool WaitForPanes(Condition condition) {
     return WaitUntil([&] { return Report() && condition(Panes()); });
+  }
+  // The status bar's clock field of the last report.
+  std::string Clock() const {
+    const size_t at = report_.find("\nstatus\t");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + 8, end = report_.find_first_of("\t\n", from);
+    return report_.substr(from, end - from);
   }
   bool Running() const { return kill(pid_, 0) == 0; }
   // The program's exit status once it ended by itself.
@@ -217,17 +262,25 @@ TEST_F(UserPathTest, TabMovesBetweenThePanesLists) {
 TEST_F(UserPathTest, EachExitRouteEndsCleanlyAfterOneQuestion) {
   const struct {
     const char* name;
-    const char* keys;
+    const char* keys;  // null: the window manager's close message
     bool asks;
   } routes[] = {
       {"F10", "F10", true},
+      {"File > Exit", "alt+f x", true},
+      // Exit Now is the last entry of the File menu; the tray's Exit runs
+      // the same command.
+      {"File > Exit Now", "alt+f Up Return", false},
+      {"close button", nullptr, true},
   };
   for (const auto& route : routes) {
     std::remove(program_.trace().c_str());
     Session session(program_, {Path("/one")});
     ASSERT_TRUE(session.ready()) << route.name << ": " << session.report();
     ASSERT_TRUE(session.FocusMainWindow()) << route.name;
-    session.Keys(route.keys);
+    if (route.keys)
+      session.Keys(route.keys);
+    else
+      ASSERT_TRUE(session.CloseMainWindow()) << route.name;
     std::string question;
     if (route.asks) {
       // The question is the program's second window; Enter answers No.
@@ -262,6 +315,89 @@ TEST_F(UserPathTest, NoColumnCutsAShortEntryAtFirstStart) {
   Session session(program_, {Path("/one")});
   ASSERT_TRUE(session.ready()) << session.report();
   EXPECT_EQ(session.report().find("\ncut\t"), std::string::npos) << session.report();
+}
+
+// What the list shows is what the entry is: a link to a folder sits among
+// the folders, shows no size of its own and Enter goes into it; a name with
+// a line break is shown escaped on one line in the pane's status line.
+TEST_F(UserPathTest, LinksToFoldersAndOddNamesShowWhatTheyAre) {
+  ASSERT_EQ(symlink(Path("/two").c_str(), Path("/one/zlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Path("/one/broken").c_str()), 0);
+  pvx_test::write_file(Path("/one/odd\nname.txt"), "odd\n");
+  Session session(program_, {Path("/one")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
+      << session.report();
+  // "..", "inner", "zlink", then the files: the link sorts with the folders.
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "zlink"; }))
+      << session.report();
+  // No link text's length (5 bytes "/two" aside: the whole target path) as a size.
+  const std::string linkTarget = std::to_string(Path("/two").size());
+  EXPECT_EQ(session.Panes()[0].status.find(" " + linkTarget + " "), std::string::npos)
+      << session.Panes()[0].status;
+  session.Keys("Return");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/one/zlink") && p[0].current == "..";
+  })) << session.report();
+  // Back up: the cursor returns to the link; the files follow.
+  session.Keys("BackSpace");
+  ASSERT_TRUE(session.WaitForPanes(
+      [&](const std::vector<PaneLine>& p) { return p[0].folder == Path("/one"); }))
+      << session.report();
+  session.Keys("Home Down Down Down Down");
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].current == "notes.txt" || p[0].current == "odd\\x0Aname.txt";
+  })) << session.report();
+  session.Keys("End");
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].current == "odd\\x0Aname.txt" &&
+           p[0].status.find("odd\\x0Aname.txt") != std::string::npos;
+  })) << session.report();
+}
+
+// The status bar's clock shows the time and goes on showing it.
+TEST_F(UserPathTest, StatusBarClockTicks) {
+  Session session(program_, {Path("/one")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  const std::string first = session.Clock();
+  ASSERT_FALSE(first.empty()) << session.report();
+  // The clock shows seconds: within a few seconds it shows another time.
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && session.Clock() != first; }, 30))
+      << session.report();
+}
+
+// F2 renames in place; a typed path is refused with a message and the file
+// stays where it was.
+TEST_F(UserPathTest, RenameInPlaceRefusesAPath) {
+  Session session(program_, {Path("/one")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "notes.txt"; }))
+      << session.report();
+  session.Keys("F2 ctrl+a");
+  std::system("xdotool type --delay 20 'inner/moved.txt'");
+  session.Keys("Return");
+  // The refusal is a message box: the program's second window.
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; })) << session.report();
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("Return");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+  EXPECT_TRUE(pvx_test::exists(Path("/one/notes.txt")));
+  EXPECT_FALSE(pvx_test::exists(Path("/one/inner/moved.txt")));
+  // A plain name is taken.
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("Escape");
+  session.Keys("F2 ctrl+a");
+  std::system("xdotool type --delay 20 'renamed.txt'");
+  session.Keys("Return");
+  EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/one/renamed.txt")); }));
+  EXPECT_FALSE(pvx_test::exists(Path("/one/notes.txt")));
 }
 
 }  // namespace

@@ -111,6 +111,39 @@ TEST(FileList, EmptyFolderAndParentOnly) {
   EXPECT_TRUE(list.IsParent(0));
 }
 
+// A link to a folder is shown, sorted and entered as a folder, while the
+// entry handed to the file operations stays the link; a link to a file and
+// a broken link stay as listed.
+TEST(FileList, LinkToFolderIsShownAsFolderAndStaysALink) {
+  CxFileArray list;
+  list.SetLayout(VFS_LAYOUT_STAT);
+  auto link = [](const wchar_t* name) {
+    std::unique_ptr<vfs_entry> e = make_entry({name, false, 11, 100, 0});
+    e->st.mode = VFS_MODE_LINK | 0777;
+    return e;
+  };
+  list.Add(*make_entry({L"a.txt", false, 5, 100, 0}));
+  list.Add(*link(L"b-to-folder"), true);
+  list.Add(*link(L"c-to-file"), false);
+  list.Add(*make_entry({L"d", true, 0, 100, 0}));
+  EXPECT_EQ(sorted_names(list, 0x102),
+            (std::vector<std::wstring>{L"b-to-folder", L"d", L"a.txt", L"c-to-file"}));
+  EXPECT_TRUE(list.IsDir(1));
+  EXPECT_FALSE(list.IsDir(2));
+  vfs_entry entry;
+  list.GetEntry(1, &entry);
+  EXPECT_EQ(entry.st.mode & VFS_MODE_TYPE_MASK, uint32_t{VFS_MODE_LINK});
+  EXPECT_EQ(entry.st.size, 11u);
+  list.GetShownEntry(1, &entry);
+  EXPECT_EQ(entry.st.mode & VFS_MODE_TYPE_MASK, uint32_t{VFS_MODE_DIR});
+  EXPECT_EQ(entry.st.mode & 0777, 0777u);
+  EXPECT_EQ(entry.st.size, 0u);
+  EXPECT_EQ(list.GetRecord(1)->entry.st.mode & VFS_MODE_TYPE_MASK, uint32_t{VFS_MODE_DIR});
+  list.GetShownEntry(2, &entry);
+  EXPECT_EQ(entry.st.mode & VFS_MODE_TYPE_MASK, uint32_t{VFS_MODE_LINK});
+  EXPECT_EQ(entry.st.size, 11u);
+}
+
 TEST(FileList, FindIsExactAndRecordsStayInReadOrder) {
   CxFileArray list;
   fill(list, {{L"README.TXT", false, 1, 1, 0}, {L"b", false, 1, 1, 0}}, true);

@@ -83,6 +83,17 @@ TEST_F(ListFixture, NamesThatAreNotUtf8StayReadable) {
   // The plain text keeps the lossless name for searching and renaming.
   EXPECT_EQ(list->OnGetItemText(0, 0), wxString(raw));
   EXPECT_EQ(MakeDisplayName("plain"), "plain");
+  // Control characters would break the row or the status line apart.
+  const struct {
+    const wchar_t* name;
+    const char* shown;
+  } cases[] = {
+      {L"two\nlines", "two\\x0Alines"},
+      {L"tab\there", "tab\\x09here"},
+      {L"bell\a\x7f", "bell\\x07\\x7F"},
+      {L"back\\slash \u00e9", "back\\slash \u00e9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeDisplayName(c.name), wxString::FromUTF8(c.shown)) << c.shown;
 }
 
 TEST_F(ListFixture, KeysMoveTheCursorAndMark) {
