@@ -1,0 +1,209 @@
+// The program as a user meets it, for the user's-path tests
+// (test_userpath.cpp, test_userpath_entries.cpp): started as a child process on the test's
+// display, driven by real key presses (xdotool through the X server, as a
+// keyboard would), and watched through its test report, which SIGUSR1 asks
+// for again after each step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "startup_program.h"
+
+#include <X11/Xlib.h>
+
+namespace userpath_test {
+
+using namespace pvx_startup_test;
+
+// The output of a command, or "" when it fails.
+inline std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+inline bool HaveXdotool() { return std::system("xdotool version >/dev/null 2>&1") == 0; }
+
+// Polls until the condition holds, at most the given seconds (a loaded
+// machine under the sanitizers is slow, never stuck).
+template <class Condition>
+bool WaitUntil(Condition condition, int seconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+struct PaneLine {
+  std::string folder;
+  bool active = false;
+  bool focused = false;
+  std::string current;
+  std::string status;  // the pane's status line
+};
+
+// A started program and what its last report said.
+class Session {
+ public:
+  Session(Program& program, const std::vector<std::string>& args) : child_(program.Start(args)) {
+    ready_ = child_.ReadUntil("report-end");
+    const size_t at = child_.text.find("\npid\t");
+    if (at != std::string::npos) pid_ = std::atol(child_.text.c_str() + at + 5);
+    report_ = child_.text;
+  }
+  // A program the test did not end is ended as the desktop would (timeout
+  // passes the signal on).
+  ~Session() {
+    if (finished_) return;
+    kill(child_.pid, SIGTERM);
+    child_.Finish();
+  }
+  bool ready() const { return ready_ && pid_ > 0; }
+  const std::string& report() const { return report_; }
+
+  // The main window, focused so that the keys reach it.
+  bool FocusMainWindow() {
+    const std::vector<std::string> windows = Windows();
+    if (windows.empty()) return false;
+    main_ = windows.front();
+    return std::system(("xdotool windowfocus --sync " + main_).c_str()) == 0;
+  }
+  // The program's visible windows with a title (the main window and its
+  // dialogs; menus have none), oldest first.
+  std::vector<std::string> Windows() const {
+    std::vector<std::string> ids;
+    const std::string out = Run("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                                " --name Plenavox 2>/dev/null");
+    // Menus and tool tips (override-redirect windows, which the toolkit may
+    // title too) are no windows of their own for the user.
+    // A window may go while it is looked at: that error is no error here.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = XOpenDisplay(nullptr);
+    size_t from = 0;
+    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string id = out.substr(from, end - from);
+      XWindowAttributes attributes{};
+      if (display && XGetWindowAttributes(display, static_cast<::Window>(std::stoul(id)),
+                                          &attributes) &&
+          attributes.override_redirect)
+        continue;
+      ids.push_back(id);
+    }
+    if (display) {
+      XSync(display, False);
+      XCloseDisplay(display);
+    }
+    XSetErrorHandler(previous);
+    return ids;
+  }
+  void Keys(const std::string& keys) { std::system(("xdotool key " + keys).c_str()); }
+  // The close button of the title bar: the window manager sends the window
+  // its delete message, as this does.
+  bool CloseMainWindow() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || main_.empty()) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(std::stoul(main_));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(display);
+    return sent;
+  }
+
+  // Asks for a fresh report and reads it.
+  bool Report() {
+    child_.text.clear();
+    if (kill(pid_, SIGUSR1) != 0 || !child_.ReadUntil("report-end")) return false;
+    report_ = child_.text.substr(child_.text.rfind("report-begin"));
+    return true;
+  }
+  std::vector<PaneLine> Panes() const {
+    std::vector<PaneLine> panes;
+    size_t at = 0;
+    while ((at = report_.find("\npane\t", at)) != std::string::npos) {
+      const size_t end = report_.find('\n', at + 1);
+      std::vector<std::string> fields;
+      size_t from = at + 1;
+      for (size_t tab; (tab = report_.find('\t', from)) < end; from = tab + 1)
+        fields.push_back(report_.substr(from, tab - from));
+      fields.push_back(report_.substr(from, end - from));
+      if (fields.size() >= 7)
+        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", fields[6],
+                         fields.size() >= 8 ? fields[7] : std::string()});
+      at = end;
+    }
+    return panes;
+  }
+  // Reports until the panes satisfy the condition.
+  template <class Condition>
+  bool WaitForPanes(Condition condition) {
+    return WaitUntil([&] { return Report() && condition(Panes()); });
+  }
+  // The status bar's clock field of the last report.
+  std::string Clock() const {
+    const size_t at = report_.find("\nstatus\t");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + 8, end = report_.find_first_of("\t\n", from);
+    return report_.substr(from, end - from);
+  }
+  bool Running() const { return kill(pid_, 0) == 0; }
+  // The program's exit status once it ended by itself.
+  int Finish() {
+    finished_ = true;
+    return child_.Finish();
+  }
+
+ private:
+  Child child_;
+  bool ready_ = false;
+  bool finished_ = false;
+  long pid_ = 0;
+  std::string main_;
+  std::string report_;
+};
+
+class UserPathTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+    program_.WriteSettings();
+    program_.env()["PVX_TEST_REPORT"] = "stay";
+    for (const char* dir : {"/one", "/one/inner", "/two", "/two/deeper"})
+      mkdir((root_.path() + dir).c_str(), 0755);
+    pvx_test::write_file(root_.path() + "/one/notes.txt", "notes\n");
+    // The type column asks GIO's MIME database, which GIO keeps for good:
+    // the leak checker's rule for it needs whole stacks.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    program_.env()["LSAN_OPTIONS"] =
+        std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "fast_unwind_on_malloc=0";
+  }
+  std::string Path(const std::string& name) const { return root_.path() + name; }
+
+  pvx_test::TempDir root_;
+  Program program_{root_};
+};
+
+}  // namespace userpath_test
