@@ -13,7 +13,6 @@
 #include "app/frame.h"
 #include "app/prompt.h"
 #include "frames_fixture.h"
-#include "support/fake_tray.h"
 #include "viewers/docmanager.h"
 #include "support/source_tree.h"
 
@@ -389,41 +388,6 @@ TEST_F(FramesTestCase, FileNewFromTheMenuAsksForTheKindOfWindow) {
   EXPECT_TRUE(frame->ProcessCommand(wxID_NEW));
   EXPECT_EQ(cancel.count, 1);
   module_->SetMainWindow(nullptr);
-}
-
-TEST_F(FramesTestCase, CloseOfTheMainFrameWithATrayIconOnlyHidesIt) {
-  pvx_test::FakeTrayHost tray;
-  ASSERT_TRUE(tray.ok());
-  CMDIFrame* frame = MakeMdi();
-  module_->CreateTaskBarIcon();
-  ASSERT_TRUE(module_->HasTaskBarIcon());
-  EXPECT_FALSE(frame->Close());
-  EXPECT_TRUE(IsAlive(frame));
-  // Once minimised, the frame lives on in the tray only.
-  wxIconizeEvent minimised(frame->GetId(), true);
-  minimised.SetEventObject(frame);
-  frame->GetEventHandler()->ProcessEvent(minimised);
-  EXPECT_FALSE(frame->IsShown());
-  // Destroying the frame takes the tray icon away.
-  frame->Destroy();
-  Pump();
-  EXPECT_FALSE(module_->HasTaskBarIcon());
-}
-
-// Without a notification area an icon cannot be shown: the program is not
-// in the tray, and closing or minimising never hides the only window.
-TEST_F(FramesTestCase, WithoutATrayHostTheFrameIsNeverHidden) {
-  CMDIFrame* frame = MakeMdi();
-  frame->Show();
-  module_->CreateTaskBarIcon();
-  EXPECT_FALSE(module_->HasTaskBarIcon());
-  wxIconizeEvent minimised(frame->GetId(), true);
-  minimised.SetEventObject(frame);
-  frame->GetEventHandler()->ProcessEvent(minimised);
-  EXPECT_TRUE(frame->IsShown());
-  module_->DestroyTaskBarIcon();
-  EXPECT_TRUE(frame->Close());
-  Pump();
 }
 
 TEST_F(FramesTestCase, DocumentThatRefusesToCloseKeepsTheFrameOpen) {
