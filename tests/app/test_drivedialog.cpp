@@ -2,12 +2,11 @@
 // list, a typed folder that the pane then shows, the kept history, and the
 // refusals and exits a user meets.
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
+#include "support/window_picture.h"
 #include "fileops/drivedialog.h"
 #include "helpers/configlist.h"
 #include "panecmds_fixture.h"
@@ -40,20 +39,6 @@ wxListCtrl* DriveList(wxDialog* dialog) {
   return dynamic_cast<wxListCtrl*>(dialog->FindWindow("list"));
 }
 
-void SavePicture(wxWindow* dialog, const std::string& name) {
-  dialog->Raise();
-  dialog->Update();
-  mkdir("artifacts", 0755);
-  const wxRect rect = dialog->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
-}
-
 // The dialog lists the root volume with its name and kind, shows the
 // pane's folder in the path field, and a folder typed there is where the
 // pane goes on OK; the typed folder is kept first in the history.
@@ -76,7 +61,7 @@ TEST_F(DriveDialogTest, AltF1GoesToATypedFolderAndKeepsIt) {
     wxListCtrl* list = DriveList(dialog);
     for (long row = 0; row < list->GetItemCount(); ++row)
       if (list->GetItemText(row, 0) == "/") rootRow = list->GetItemText(row, 2);
-    SavePicture(dialog, "drive-chooser.png");
+    pvx_test::SaveWindowPicture(dialog, "drive-chooser.png");
     PathField(dialog)->SetValue(wxString::FromUTF8(right_) + "/");
     PressButton(dialog, wxID_OK);
   });

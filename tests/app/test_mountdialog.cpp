@@ -2,12 +2,11 @@
 // cursor opens the mount list with that image selected, Alt+M mounts it,
 // Alt+E opens its drive in the pane; Ctrl+M again, Alt+U and a yes unmount
 // it, and Escape leaves. The store keeps the image without a drive.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "support/window_picture.h"
 #include "core/imagedrives.h"
 #include "filesystem/enabled_drivers.h"
 #include "helpers/event_pump.h"
@@ -48,20 +47,6 @@ class MountDialogTest : public PaneCmdsFixture {
     frames_test::Pump();
   }
 };
-
-void SavePicture(wxWindow* dialog, const std::string& name) {
-  dialog->Raise();
-  dialog->Update();
-  mkdir("artifacts", 0755);
-  const wxRect rect = dialog->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
-}
 
 // The key's work ends the dialog once its loop runs again; should it not,
 // the dialog is closed after a while so that the test fails instead of
@@ -110,7 +95,7 @@ TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
     driveName = page->GetList()->GetItemText(row, 0);
     dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     openLabel = dialog->FindWindow(wxID_APPLY)->GetLabel();
-    SavePicture(dialog, "mount-list.png");
+    pvx_test::SaveWindowPicture(dialog, "mount-list.png");
     TypeClosingKey(dialog, 'E', wxMOD_ALT, &openMissed);
   });
   CtrlM();

@@ -8,11 +8,10 @@
 
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
+#include "support/window_picture.h"
 #include "panecmds_fixture.h"
 #include "support/gio_caches.h"
 
@@ -45,21 +44,6 @@ class PropertiesTest : public PaneCmdsFixture {
     frames_test::Pump();
   }
 };
-
-// A picture of the dialog as the user sees it, kept beside the test.
-void SavePicture(wxWindow* dialog, const std::string& name) {
-  dialog->Raise();
-  dialog->Update();
-  mkdir("artifacts", 0755);
-  const wxRect rect = dialog->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
-}
 
 wxComboBox* Combo(wxDialog* dialog, const char* name) {
   return dynamic_cast<wxComboBox*>(dialog->FindWindow(name));
@@ -96,7 +80,7 @@ TEST_F(PropertiesTest, AltEnterChangesNamePermissionsAndTime) {
     for (int i : {0, 2, 3}) shown[i] = Combo(dialog, wxString::Format("combo%d", i).c_str())->GetValue();
     auto* execute = dynamic_cast<wxCheckBox*>(dialog->FindWindow("check0"));
     executeShown = execute->GetValue();
-    SavePicture(dialog, "properties-file.png");
+    pvx_test::SaveWindowPicture(dialog, "properties-file.png");
     dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->SetValue("run.sh");
     Combo(dialog, "combo3")->SetSelection(0);
     execute->SetValue(false);
@@ -260,7 +244,7 @@ TEST_F(PropertiesTest, ReadOnlyArchiveAndVolumeFacts) {
   driver.Then([&](wxDialog* dialog) {
     volumeFacts = ListText(dialog, "list0") + ListText(dialog, "list1");
     volumeCaption = dialog->GetTitle();
-    SavePicture(dialog, "properties-volume.png");
+    pvx_test::SaveWindowPicture(dialog, "properties-volume.png");
     PressButton(dialog, wxID_CANCEL);
   });
   AltEnterOn("member.txt");

@@ -3,11 +3,7 @@
 // added, and the colour depth proposed for a palette.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -15,6 +11,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "support/window_picture.h"
 #include "core/imagedialogs.h"
 #include "filesystem/fs_test_util.h"
 #include "helpers/dialog_driver.h"
@@ -49,26 +46,13 @@ bool OkEnabled(wxDialog* dialog) {
   return dialog->FindWindow(wxID_OK)->IsEnabled();
 }
 
-void SavePicture(wxWindow* dialog, const std::string& name) {
-  dialog->Update();
-  mkdir("artifacts", 0755);
-  const wxRect rect = dialog->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
-}
-
 // 50 per cent of 801 x 600 shows 400 x 300; OK is held back until then
 // when asked; a huge percentage neither overflows nor goes below one pixel.
 TEST_F(ImageDialogs, SizeFollowsThePercentageAndOkWaitsForAChange) {
   DialogDriver driver;
   bool okBefore = true, okAfter = false;
   driver.Then([&](wxDialog* dialog) {
-    SavePicture(dialog, "image-size.png");
+    pvx_test::SaveWindowPicture(dialog, "image-size.png");
     okBefore = OkEnabled(dialog);
     dynamic_cast<wxComboBox*>(dialog->FindWindow("edit2"))->SetValue("50");
     okAfter = OkEnabled(dialog);
