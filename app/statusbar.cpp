@@ -104,6 +104,7 @@ void CClipboardPopup::OnClear(wxCommandEvent&) {
   if (!lock) return;
   // Under X11 another program may own the clipboard: taking it over with
   // nothing and letting go empties it for everybody.
+  NoteClipboardWritten();
   wxTheClipboard->SetData(new wxTextDataObject(wxString()));
   wxTheClipboard->Clear();
 }
@@ -119,7 +120,7 @@ void CClipboardPopup::OnPlainText(wxCommandEvent&) {
 }
 
 void CClipboardPopup::OnUpdatePlainText(wxUpdateUIEvent& event) {
-  event.Enable(IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT));
+  event.Enable(IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT, true));
 }
 
 wxBEGIN_EVENT_TABLE(CClipboardPopup, wxEvtHandler)
@@ -238,12 +239,21 @@ void CStatusBar::Update() {
   // come back here; one reading at a time.
   static bool reading = false;
   if (reading) return;
-  reading = true;
-  {
-    wxLogNull noLog;
-    SetStatusText(FormatClipboardSummary(100, GetMessageText(37)), FIELD_CLIPBOARD);
+  // The summary is read again only when the clipboard has changed since.
+  const unsigned long generation = ClipboardGeneration();
+  if (generation == 0 || generation != m_clipboardGeneration) {
+    reading = true;
+    {
+      wxLogNull noLog;
+      m_clipboardSummary = FormatClipboardSummary(100, GetMessageText(37));
+    }
+    reading = false;
+    // Taken before reading: a change told while the reading ran its own
+    // event loop is read at the next update.
+    m_clipboardGeneration = generation;
   }
-  reading = false;
+  if (GetStatusText(FIELD_CLIPBOARD) != m_clipboardSummary)
+    SetStatusText(m_clipboardSummary, FIELD_CLIPBOARD);
 }
 
 void CStatusBar::SetClockSource(time_t (*source)()) { g_clockSource = source; }

@@ -77,6 +77,10 @@ class CStatusBar : public wxStatusBar {
   CClockPopup* m_clockPopup = nullptr;
   wxWindow* m_handlerOwner = nullptr;
   bool m_writingField = false;
+  // What the clipboard field shows, and the clipboard's generation it was
+  // read at (0: never read).
+  wxString m_clipboardSummary;
+  unsigned long m_clipboardGeneration = 0;
   wxDECLARE_EVENT_TABLE();
 };
 

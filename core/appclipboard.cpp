@@ -25,9 +25,7 @@ bool ShowFailed(wxWindow* window) {
   return false;
 }
 
-}  // namespace
-
-bool IsClipboardKindAvailable(int kind) {
+bool AskClipboardKind(int kind) {
   // OEM text, the device-independent bitmap and the metafile kinds have no
   // counterpart on this desktop; their entries are never found.
   static const int kText[] = {wxDF_TEXT, wxDF_OEMTEXT, wxDF_UNICODETEXT, CLIPBOARD_FORMAT_HTML};
@@ -48,14 +46,36 @@ bool IsClipboardKindAvailable(int kind) {
   }
 }
 
-bool CanPasteIntoFrame() {
-  return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
-         IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
-         IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE);
+}  // namespace
+
+bool IsClipboardKindAvailable(int kind, bool kept) {
+  if (kind < CLIPBOARD_KIND_TEXT || kind > CLIPBOARD_KIND_METAFILE) return false;
+  if (!kept) return AskClipboardKind(kind);
+  struct Answer {
+    unsigned long generation = 0;
+    bool available = false;
+  };
+  static Answer answers[CLIPBOARD_KIND_METAFILE + 1];
+  // Taken before asking: a change told while the question runs its own
+  // event loop leaves the answer old, and it is asked again next time.
+  const unsigned long generation = ClipboardGeneration();
+  Answer& answer = answers[kind];
+  if (generation == 0 || answer.generation != generation) {
+    answer.available = AskClipboardKind(kind);
+    answer.generation = generation;
+  }
+  return answer.available;
 }
 
-bool CanPasteIntoPane(bool filesAllowed) {
-  return CanPasteIntoFrame() || (filesAllowed && IsClipboardKindAvailable(CLIPBOARD_KIND_FILES));
+bool CanPasteIntoFrame(bool kept) {
+  return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP, kept) ||
+         IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT, kept) ||
+         IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE, kept);
+}
+
+bool CanPasteIntoPane(bool filesAllowed, bool kept) {
+  return CanPasteIntoFrame(kept) ||
+         (filesAllowed && IsClipboardKindAvailable(CLIPBOARD_KIND_FILES, kept));
 }
 
 bool CopyTextToClipboard(wxWindow* window, const wxString& text) {

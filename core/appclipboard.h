@@ -16,12 +16,15 @@ enum {
   CLIPBOARD_KIND_METAFILE = 4,  // never on this system
 };
 // Whether the clipboard (not the primary selection) holds data of the kind;
-// false for any other kind.
-bool IsClipboardKindAvailable(int kind);
+// false for any other kind. `kept` is for the state of menus and buttons,
+// updated at every idle moment: the answer is remembered until the clipboard
+// changes (each question is a round trip to the program that owns it).
+// Commands ask afresh.
+bool IsClipboardKindAvailable(int kind, bool kept = false);
 // A bitmap, text or metafile, or file names when they are allowed.
-bool CanPasteIntoPane(bool filesAllowed);
+bool CanPasteIntoPane(bool filesAllowed, bool kept = false);
 // A bitmap, text or metafile.
-bool CanPasteIntoFrame();
+bool CanPasteIntoFrame(bool kept = false);
 // Puts the text on the clipboard; on failure says "Failed" in an error box.
 bool CopyTextToClipboard(wxWindow* window, const wxString& text);
 // Replaces the clipboard's contents by its plain text; on failure says

@@ -12,9 +12,8 @@ bool CSettingsServices::EditFavorite(wxWindow* parent, StoredFavorite& item,
 bool CSettingsServices::OrganizeFavorites(wxWindow*, CFavorites&, int&) { return false; }
 
 bool CViewerServices::CanSaveClipboard() {
-  return IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP) ||
-         IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT) ||
-         IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE);
+  // Asked by the menu's update at every idle moment.
+  return CanPasteIntoFrame(true);
 }
 
 wxDocManagerEx* CViewerServices::CreateDocManager() { return new wxDocManagerEx; }

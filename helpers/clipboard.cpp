@@ -1,10 +1,12 @@
 #include "helpers/clipboard.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
 #include <glib.h>
 
+#include "platform/clipwatch.h"
 #include "platform/fsname.h"
 
 namespace {
@@ -70,6 +72,7 @@ bool PutOnClipboard(wxDataObject* clip, wxDataObject* primary) {
   ClipboardOpener open;
   bool result = false;
   if (open.ok()) {
+    NoteClipboardWritten();
     result = true;
     if (clip) {
       wxTheClipboard->UsePrimarySelection(false);
@@ -148,6 +151,7 @@ bool CopyHtmlToClipboard(const wxString& html) {
   ClipboardOpener open;
   if (!open.ok()) return false;
   wxTheClipboard->UsePrimarySelection(false);
+  NoteClipboardWritten();
   wxTheClipboard->Clear();
   wxDataObjectComposite* both = new wxDataObjectComposite;
   // The toolkit's own HTML object writes one byte past the buffer it is
@@ -162,9 +166,23 @@ bool ClearClipboard() {
   ClipboardOpener open;
   if (!open.ok()) return false;
   wxTheClipboard->UsePrimarySelection(false);
+  NoteClipboardWritten();
   wxTheClipboard->Clear();
   return true;
 }
+
+unsigned long ClipboardGeneration() {
+  static bool listening = false;
+  if (!listening) {
+    listening = true;
+    // Whatever shows the clipboard is updated at idle moments; a change
+    // told by the desktop makes one.
+    pvx_clipboard_on_change([] { wxWakeUpIdle(); });
+  }
+  return pvx_clipboard_generation();
+}
+
+void NoteClipboardWritten() { pvx_clipboard_note_change(); }
 
 std::string MakeUriList(const wxArrayString& paths) {
   std::string list;

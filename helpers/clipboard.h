@@ -34,6 +34,16 @@ bool SetClipboardBitmap(const wxBitmap& bitmap, int flags);
 bool CopyHtmlToClipboard(const wxString& html);
 bool ClearClipboard();
 
+// A number that moves whenever the clipboard may hold something else: the
+// desktop tells when any program (this one too) takes the clipboard over or
+// its owner goes away, and this program's own writes move it at once. 0 when
+// the desktop cannot tell: nothing read of the clipboard may then be kept.
+// Idle-time updates run again after each change the desktop tells of.
+unsigned long ClipboardGeneration();
+// For code that writes the toolkit's clipboard directly (the functions here
+// say so themselves).
+void NoteClipboardWritten();
+
 // Reads a file list (x-special/gnome-copied-files or text/uri-list) and
 // appends the local files to fileNames; cut, when given, tells whether the
 // files were cut rather than copied.

@@ -126,6 +126,11 @@ bool LoadXrcFromResource(const wxString& resourceFileName, wxFFile* outFile) {
   wxFFile local;
   wxFFile* file = outFile ? outFile : &local;
   if (!ExtractResourceToFile(resourceFileName, file)) return false;
+  // The program's own resources do not change while it runs. Without this
+  // the toolkit asks every loaded file for its time at every window it makes
+  // from them, and each asking reopens the bundle and reads its directory.
+  wxXmlResource* resources = wxXmlResource::Get();
+  resources->SetFlags(resources->GetFlags() | wxXRC_NO_RELOADING);
   return LoadXrcFile(file->GetName());
 }
 

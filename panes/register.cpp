@@ -32,6 +32,6 @@ void RegisterPanes() {
       ShowMessageBox(pane, wxOK | wxICON_ERROR, nullptr, wxString(), GetStockText(25));
     return result != 0;
   };
-  handlers.can_paste = [](CPane* pane) { return CanPasteIntoPane(pane->IsDisk()); };
+  handlers.can_paste = [](CPane* pane) { return CanPasteIntoPane(pane->IsDisk(), true); };
   SetPaneClipboardHandlers(handlers);
 }

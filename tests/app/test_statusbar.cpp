@@ -9,7 +9,10 @@
 
 #include "core/messages.h"
 #include "app/statusbar.h"
+#include "helpers/clipboard_peer.h"
+#include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
+#include "filesystem/fs_test_util.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -138,6 +141,30 @@ TEST_F(StatusBar, ClipboardFieldRefreshedByUpdate) {
   frame_->GetEventHandler()->ProcessEvent(clear);
   bar_->Update();
   EXPECT_EQ("<" + GetMessageText(37) + ">", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+}
+
+// The field is read again only when the clipboard has changed; another
+// program's new clipboard, and its end, still reach it.
+TEST_F(StatusBar, ClipboardFieldFollowsAnotherProgram) {
+  pvx_test::TempDir t;
+  pvx_test::write_file(t.file("text"), "peer's text");
+  pvx_test::PeerOwner peer(t.file("text"), "UTF8_STRING");
+  const wxString shown = "\"peer's text\"";
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    bar_->Update();
+    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  // A field written over is put right from what was read.
+  bar_->SetStatusText("", CStatusBar::FIELD_CLIPBOARD);
+  bar_->Update();
+  EXPECT_EQ(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+
+  peer.Stop();
+  const wxString empty = "<" + GetMessageText(37) + ">";
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    bar_->Update();
+    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == empty;
+  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
 }
 
 TEST_F(StatusBar, ClockMenuCopiesTheDate) {

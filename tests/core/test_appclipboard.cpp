@@ -22,15 +22,27 @@ struct Kinds {
   bool text, files, bitmap, html, metafile;
 };
 
+// Asked afresh, or as the menus ask at every idle moment (remembered until
+// the clipboard changes): the program's own writes are seen at once either way.
+bool g_kept = false;
+
 Kinds Available() {
-  return {IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT),
-          IsClipboardKindAvailable(CLIPBOARD_KIND_FILES),
-          IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP),
-          IsClipboardKindAvailable(CLIPBOARD_KIND_HTML),
-          IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE)};
+  return {IsClipboardKindAvailable(CLIPBOARD_KIND_TEXT, g_kept),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_FILES, g_kept),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_BITMAP, g_kept),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_HTML, g_kept),
+          IsClipboardKindAvailable(CLIPBOARD_KIND_METAFILE, g_kept)};
 }
 
-TEST(AppClipboard, KindsOfWhatIsOnTheClipboard) {
+class AppClipboardKinds : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { g_kept = GetParam(); }
+  void TearDown() override { g_kept = false; }
+};
+
+INSTANTIATE_TEST_SUITE_P(AskedAndKept, AppClipboardKinds, ::testing::Bool());
+
+TEST_P(AppClipboardKinds, KindsOfWhatIsOnTheClipboard) {
   // Only a file list.
   auto* files = new wxFileDataObject;
   files->AddFile("/etc/hostname");
@@ -39,9 +51,9 @@ TEST(AppClipboard, KindsOfWhatIsOnTheClipboard) {
   EXPECT_TRUE(k.files);
   EXPECT_FALSE(k.text);
   EXPECT_FALSE(k.bitmap);
-  EXPECT_FALSE(CanPasteIntoPane(false));
-  EXPECT_TRUE(CanPasteIntoPane(true));
-  EXPECT_FALSE(CanPasteIntoFrame());
+  EXPECT_FALSE(CanPasteIntoPane(false, g_kept));
+  EXPECT_TRUE(CanPasteIntoPane(true, g_kept));
+  EXPECT_FALSE(CanPasteIntoFrame(g_kept));
 
   // Plain text.
   ASSERT_TRUE(SetClipboardText("hello", CLIPBOARD_TARGET_CLIPBOARD));
@@ -49,8 +61,8 @@ TEST(AppClipboard, KindsOfWhatIsOnTheClipboard) {
   EXPECT_TRUE(k.text);
   EXPECT_FALSE(k.files);
   EXPECT_FALSE(k.html);
-  EXPECT_TRUE(CanPasteIntoPane(false));
-  EXPECT_TRUE(CanPasteIntoFrame());
+  EXPECT_TRUE(CanPasteIntoPane(false, g_kept));
+  EXPECT_TRUE(CanPasteIntoFrame(g_kept));
 
   // HTML counts as text too.
   ASSERT_TRUE(CopyHtmlToClipboard("<b>bold</b>"));
@@ -69,12 +81,12 @@ TEST(AppClipboard, KindsOfWhatIsOnTheClipboard) {
   k = Available();
   EXPECT_TRUE(k.bitmap);
   EXPECT_FALSE(k.files);
-  EXPECT_TRUE(CanPasteIntoFrame());
+  EXPECT_TRUE(CanPasteIntoFrame(g_kept));
 
   // Metafiles never occur here; unknown kinds are never available.
   EXPECT_FALSE(k.metafile);
-  EXPECT_FALSE(IsClipboardKindAvailable(5));
-  EXPECT_FALSE(IsClipboardKindAvailable(-1));
+  EXPECT_FALSE(IsClipboardKindAvailable(5, g_kept));
+  EXPECT_FALSE(IsClipboardKindAvailable(-1, g_kept));
 }
 
 TEST(AppClipboard, CopyAndFlattenText) {

@@ -15,11 +15,13 @@
 
 #include "filesystem/fs_test_util.h"
 #include "helpers/clipboard.h"
+#include "helpers/clipboard_peer.h"
 #include "platform/fsname.h"
 #include "wx_test_app.h"
 
 PVX_WX_TEST_APP();
 
+using pvx_test::PeerOwner;
 using pvx_test::TempDir;
 
 namespace {
@@ -68,53 +70,6 @@ std::string RunPeer(const std::vector<std::string>& args) {
 std::string PeerRead(const char* target) {
   return RunPeer({"xclip", "-selection", "clipboard", "-t", target, "-o"});
 }
-
-// A peer that owns the clipboard until it is stopped.
-class PeerOwner {
- public:
-  PeerOwner(const std::string& file, const char* target) {
-    // The toolkit's own connection to the display: a query on it returns only
-    // after every event the server sent this program before the answer.
-    Display* display = wxGetX11Display();
-    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-    const Window before = XGetSelectionOwner(display, clipboard);
-    const char* argv[] = {"xclip", "-verbose", "-selection", "clipboard", "-t", target,
-                          "-i",    file.c_str(), nullptr};
-    int out = -1;
-    EXPECT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
-                                         GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                         nullptr, nullptr, &pid_, nullptr, nullptr, &out, nullptr));
-    // xclip says so (on its error output) once it owns the selection.
-    FILE* in = fdopen(out, "r");
-    char line[256];
-    while (in && fgets(line, sizeof line, in)) {
-      if (std::string(line).find("Waiting for selection requests") != std::string::npos) break;
-    }
-    out_ = in;
-    // The peer says so before its request to own the selection has reached
-    // the display: wait (bounded) until the display names a new owner. The
-    // answer comes after the display's notice that this program lost the
-    // clipboard, which the toolkit then handles before the test asks it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    Window owner = before;
-    while ((owner == before || owner == None) && std::chrono::steady_clock::now() < deadline) {
-      g_main_context_iteration(nullptr, FALSE);
-      owner = XGetSelectionOwner(display, clipboard);
-    }
-    EXPECT_TRUE(owner != before && owner != None) << "the peer never took the clipboard";
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-  }
-  ~PeerOwner() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    if (out_) fclose(out_);
-  }
-
- private:
-  GPid pid_ = 0;
-  FILE* out_ = nullptr;
-};
 
 }  // namespace
 
@@ -207,6 +162,33 @@ TEST(Clipboard, WeReadWhatOtherProgramsPut) {
     const int bitmap[] = {wxDF_BITMAP, 4 /* no such format here */};
     EXPECT_FALSE(ClipboardHasFormat(bitmap, 2, 1));
   }
+}
+
+TEST(Clipboard, GenerationMovesWithEveryChangeOfOwner) {
+  // The headless display tells of new owners, as desktops' displays do.
+  const unsigned long start = ClipboardGeneration();
+  ASSERT_NE(start, 0u);
+  EXPECT_EQ(ClipboardGeneration(), start);  // asking moves nothing
+
+  // Our own writes move it at once, before the display's notice arrives.
+  ASSERT_TRUE(SetClipboardText("ours", CLIPBOARD_TARGET_CLIPBOARD));
+  const unsigned long written = ClipboardGeneration();
+  EXPECT_NE(written, start);
+  ASSERT_TRUE(ClearClipboard());
+  const unsigned long cleared = ClipboardGeneration();
+  EXPECT_NE(cleared, written);
+
+  // Another program takes the clipboard, and then ends: both are told.
+  TempDir t;
+  pvx_test::write_file(t.file("text"), "from a peer");
+  PeerOwner peer(t.file("text"), "UTF8_STRING");
+  const unsigned long taken = ClipboardGeneration();
+  EXPECT_NE(taken, cleared);
+  peer.Stop();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ClipboardGeneration() == taken && std::chrono::steady_clock::now() < deadline)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_NE(ClipboardGeneration(), taken) << "the owner's end was not told";
 }
 
 TEST(Clipboard, Bitmaps) {
