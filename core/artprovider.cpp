@@ -1,5 +1,6 @@
 #include "core/artprovider.h"
 
+#include <wx/ffile.h>
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/image.h>
@@ -7,7 +8,9 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "core/resources.h"
 #include "helpers/imageutil.h"
 
 // The pictures drawn for this program (resources/art/make_art.py).
@@ -178,19 +181,42 @@ bool GetArtHostIcons() { return g_hostIcons; }
 void SetArtBundleFile(const wxString& fileName) { g_bundleFile = fileName; }
 wxString GetArtBundleFile() { return g_bundleFile; }
 
+namespace {
+
+// The bundle named last, read once: its directory is read one time for all
+// its pictures (the toolkit's archive handler reads the whole directory again
+// for every picture it opens, and the start opens dozens). Main thread only.
+const ResourceArchive* BundleArchive() {
+  static wxString readFrom;
+  static std::unique_ptr<ResourceArchive> archive;
+  if (readFrom != g_bundleFile || !archive) {
+    readFrom = g_bundleFile;
+    archive.reset();
+    wxFFile file;
+    std::vector<unsigned char> bytes;
+    if (file.Open(g_bundleFile, "rb")) {
+      const wxFileOffset length = file.Length();
+      if (length > 0) {
+        bytes.resize(static_cast<size_t>(length));
+        if (file.Read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+      }
+    }
+    archive = std::make_unique<ResourceArchive>(bytes.data(), bytes.size());
+  }
+  return archive->IsValid() ? archive.get() : nullptr;
+}
+
+}  // namespace
+
 bool LoadBundleImage(wxBitmap& bitmap, const wxString& name) {
   if (g_bundleFile.empty()) return false;
   EnsureBundleHandlers();
   wxLogNull noLog;
-  // The bundle's name goes in as a URL, so that a "#" or ":" in the folder
-  // cannot be taken for the archive separator.
-  const wxString location =
-      wxFileSystem::FileNameToURL(wxFileName(g_bundleFile)) + "#zip:/" + name + ".png";
-  wxFileSystem fs;
-  std::unique_ptr<wxFSFile> file(fs.OpenFile(location, wxFS_READ));
-  if (!file || !file->GetStream()) return false;
+  const ResourceArchive* bundle = BundleArchive();
+  std::unique_ptr<wxInputStream> stream(bundle ? bundle->OpenFile(name + ".png") : nullptr);
+  if (!stream) return false;
   wxImage image;
-  if (!image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG) || !image.IsOk()) return false;
+  if (!image.LoadFile(*stream, wxBITMAP_TYPE_PNG) || !image.IsOk()) return false;
   const wxBitmap made = MakeUnmaskedBitmap(image);
   if (!made.IsOk()) return false;
   bitmap = made;

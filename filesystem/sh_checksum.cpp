@@ -61,28 +61,46 @@ void md5_transform(uint32_t state[4], const unsigned char block[64]) {
     m[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 |
            uint32_t(block[i * 4 + 2]) << 16 | uint32_t(block[i * 4 + 3]) << 24;
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    uint32_t next = d;
-    d = c;
-    c = b;
-    b = b + rotl(a + f + kSine[i] + m[g], kShift[i]);
-    a = next;
+  // Four rounds of sixteen steps, each round with its own function: no step
+  // chooses its function or word while it runs (one loop over all 64 steps
+  // did, and summed at two thirds of md5sum's speed).
+  auto step = [](uint32_t& w, uint32_t x, uint32_t f, uint32_t word, uint32_t sine, int shift) {
+    w = x + rotl(w + f + sine + word, shift);
+  };
+#define PVX_MD5_F(x, y, z) (((x) & (y)) | (~(x) & (z)))
+#define PVX_MD5_G(x, y, z) (((z) & (x)) | (~(z) & (y)))
+#define PVX_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
+#define PVX_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
+#define PVX_MD5_STEP(F, w, x, y, z, i, g) step(w, x, F(x, y, z), m[g], kSine[i], kShift[i])
+  for (int i = 0; i < 16; i += 4) {
+    PVX_MD5_STEP(PVX_MD5_F, a, b, c, d, i, i);
+    PVX_MD5_STEP(PVX_MD5_F, d, a, b, c, i + 1, i + 1);
+    PVX_MD5_STEP(PVX_MD5_F, c, d, a, b, i + 2, i + 2);
+    PVX_MD5_STEP(PVX_MD5_F, b, c, d, a, i + 3, i + 3);
   }
+  for (int i = 16; i < 32; i += 4) {
+    PVX_MD5_STEP(PVX_MD5_G, a, b, c, d, i, (5 * i + 1) % 16);
+    PVX_MD5_STEP(PVX_MD5_G, d, a, b, c, i + 1, (5 * (i + 1) + 1) % 16);
+    PVX_MD5_STEP(PVX_MD5_G, c, d, a, b, i + 2, (5 * (i + 2) + 1) % 16);
+    PVX_MD5_STEP(PVX_MD5_G, b, c, d, a, i + 3, (5 * (i + 3) + 1) % 16);
+  }
+  for (int i = 32; i < 48; i += 4) {
+    PVX_MD5_STEP(PVX_MD5_H, a, b, c, d, i, (3 * i + 5) % 16);
+    PVX_MD5_STEP(PVX_MD5_H, d, a, b, c, i + 1, (3 * (i + 1) + 5) % 16);
+    PVX_MD5_STEP(PVX_MD5_H, c, d, a, b, i + 2, (3 * (i + 2) + 5) % 16);
+    PVX_MD5_STEP(PVX_MD5_H, b, c, d, a, i + 3, (3 * (i + 3) + 5) % 16);
+  }
+  for (int i = 48; i < 64; i += 4) {
+    PVX_MD5_STEP(PVX_MD5_I, a, b, c, d, i, (7 * i) % 16);
+    PVX_MD5_STEP(PVX_MD5_I, d, a, b, c, i + 1, (7 * (i + 1)) % 16);
+    PVX_MD5_STEP(PVX_MD5_I, c, d, a, b, i + 2, (7 * (i + 2)) % 16);
+    PVX_MD5_STEP(PVX_MD5_I, b, c, d, a, i + 3, (7 * (i + 3)) % 16);
+  }
+#undef PVX_MD5_STEP
+#undef PVX_MD5_I
+#undef PVX_MD5_H
+#undef PVX_MD5_G
+#undef PVX_MD5_F
   state[0] += a;
   state[1] += b;
   state[2] += c;

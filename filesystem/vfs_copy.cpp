@@ -165,8 +165,18 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // then remove it.
 bool target_is_source(const place& t, const struct stat& source) {
   struct stat st;
-  return (fstatat(t.dirfd, t.name, &st, 0) == 0 && same_file(st, source)) ||
-         (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && same_file(st, source));
+  // The name itself first: nothing there (the usual case of a copy) cannot
+  // be the source, and a name that is no link is what it names.
+  if (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (same_file(st, source)) return true;
+  return S_ISLNK(st.st_mode) && fstatat(t.dirfd, t.name, &st, 0) == 0 && same_file(st, source);
+}
+
+// Whether anything is at the disk place: a name that is not there needs no
+// whole look at the target (the usual case of a copy into a new folder).
+bool host_name_taken(int dirfd, const char* name) {
+  struct stat st;
+  return fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 // Results of a disk-to-disk copy of one file.
@@ -183,6 +193,9 @@ host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uin
   if (target_is_source(t, st)) return kHostSameFile;
   vfs_replace r;
   if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0600) != 0) return kHostFailed;
+  // A file longer than one chunk is read from start to end: the kernel may
+  // read further ahead (as cp asks too), which counts when it is not cached.
+  if (static_cast<uint64_t>(st.st_size) > chunk) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
   uint64_t done = 0;
   bool ok = copy_fds(in, r.fd, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
   // A file that changed size while it was copied is not a faithful copy
@@ -327,8 +340,9 @@ int open_host_source(const place& s, bool follow, struct stat* st) {
     errno = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
     return -1;
   }
-  // Reads wait for data as usual.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads wait for data as usual (the status flags that can change were
+  // all off but this one).
+  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 
@@ -438,6 +452,12 @@ struct owned_place {
   place p{};
   vfs_unique_fd dir;
   std::string name;
+  // A disk entry by the descriptor of its folder, which the caller keeps
+  // open, and its native name there.
+  void use(vfs_fs* fs, const wchar_t* path, int dirfd, const std::string& native) {
+    name = native;
+    p = place{fs, path, dirfd, name.c_str()};
+  }
   // A null fs: an absolute disk path.
   bool open(vfs_fs* fs, const wchar_t* path, bool by_descriptor) {
     p = place{fs, path, -1, nullptr};
@@ -575,7 +595,9 @@ int copy_chain(copy_walk& w, const place& tdir, const place& sdir, int32_t first
       // The target is looked at only when there is a question to ask or a
       // read-only state to clear (the disk replaces a file whatever its mode).
       const bool ask = !job->overwrite_all && job->overwrite_prompt;
-      const bool exists = (ask || t.dirfd < 0) && tfs->type->stat(tfs, t.path, tentry) == 0;
+      const bool exists = (ask || t.dirfd < 0) &&
+                          (t.dirfd < 0 || host_name_taken(t.dirfd, t.name)) &&
+                          tfs->type->stat(tfs, t.path, tentry) == 0;
       if (exists && ask)
         skip = job->overwrite_prompt(sfs, tfs, s.path, t.path, sentry, tentry, job) != 1;
       if (!skip) {
@@ -659,9 +681,17 @@ int vfs_copy_tree_start(vfs_fs* target, const wchar_t* target_dir, vfs_fs* sourc
   return vfs_copy_tree(target, target_dir, source, source_dir, tree, &run, first);
 }
 
-int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
-                   const vfs_tree* tree, int32_t index, const wchar_t* name, vfs_copy_job* job,
-                   int rename, int target_exists, int target_is_dir) {
+namespace {
+
+// The disk folders a selection is copied from and into, opened once for all
+// its entries (-1: each entry opens its own).
+struct selection_folders {
+  vfs_unique_fd target, source;
+};
+
+int copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
+               const vfs_tree* tree, int32_t index, const wchar_t* name, vfs_copy_job* job,
+               int rename, int target_exists, int target_is_dir, const selection_folders* folders) {
   vfs_fs* tfs = target->fs;
   vfs_fs* sfs = source->fs;
   const wchar_t tsep = vfs_fs_separator(tfs);
@@ -673,6 +703,7 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
   vfs_fs_clear_error(tfs);
 
   std::wstring source_path, target_full;
+  std::string target_native, source_native;
   bool ok = vfs_path_join(&source_path, source->path, name, vfs_fs_separator(sfs));
   if (ok && target_exists && target_is_dir) {
     // Into the folder under the entry's own name (of an absolute name only
@@ -682,6 +713,13 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
     ok = vfs_path_make(own.data(), nullptr, nullptr, base.data(), ext.data(), tsep) >= 0 &&
          component_is_safe(own.data(), tsep) &&
          vfs_path_join(&target_full, target_path, own.data(), tsep);
+    // A plain name in folders opened for the selection is reached through
+    // their descriptors.
+    if (ok && folders && component_is_safe(name, vfs_fs_separator(sfs))) {
+      target_native = pvx_name_to_native(own.data());
+      source_native = pvx_name_to_native(name);
+      if (target_native.empty() || source_native.empty()) target_native.clear();
+    }
   } else if (ok) {
     ok = wcslen(target_path) < VFS_MAX_PATH;
     if (ok) target_full = target_path;
@@ -719,8 +757,11 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
     return copy_folder(w, t.p, s.p, index);
   }
 
+  const bool by_folders = !target_native.empty();
   auto tentry = std::make_unique<vfs_entry>();
-  const bool exists = tfs->type->stat(tfs, tpath, tentry.get()) == 0;
+  const bool exists =
+      (!by_folders || host_name_taken(folders->target.fd, target_native.c_str())) &&
+      tfs->type->stat(tfs, tpath, tentry.get()) == 0;
   const bool exists_dir = exists && vfs_entry_is_dir(tfs->stat_layout, tentry.get());
   if (exists && !exists_dir) {
     int answer = ask_overwrite(tfs, sfs, tpath, spath, sentry.get(), tentry.get(), job);
@@ -737,13 +778,25 @@ int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
     return 0;
   }
   owned_place t, s;
-  if (!t.open(tfs, tpath, true) || !s.open(sfs, spath, true)) {
+  if (by_folders) {
+    t.use(tfs, tpath, folders->target.fd, target_native);
+    s.use(sfs, spath, folders->source.fd, source_native);
+  } else if (!t.open(tfs, tpath, true) || !s.open(sfs, spath, true)) {
     job->failures++;
     return options->error ? options->error(sfs, spath, options) : 0;
   }
   outcome o = copy_file_at(t.p, s.p, nullptr, nullptr, sentry.get(), options, hint);
   if (o.failed) job->failures++;
   return o.result;
+}
+
+}  // namespace
+
+int vfs_copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
+                   const vfs_tree* tree, int32_t index, const wchar_t* name, vfs_copy_job* job,
+                   int rename, int target_exists, int target_is_dir) {
+  return copy_entry(target, target_path, source, tree, index, name, job, rename, target_exists,
+                    target_is_dir, nullptr);
 }
 
 int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source,
@@ -763,12 +816,23 @@ int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source
     tpath = target->path;
   }
 
+  // Copies between two disk folders reach every entry through the two
+  // folders' descriptors, opened once here.
+  selection_folders folders;
+  const bool by_folders = !rename && exists && is_dir && vfs_fs_is_host(tfs) &&
+                          vfs_fs_is_host(source->fs);
+  if (by_folders) {
+    folders.target.fd = vfs_host_open_dir(tfs, tpath.c_str());
+    folders.source.fd = vfs_host_open_dir(source->fs, source->path);
+  }
+  const bool opened = by_folders && folders.target.fd >= 0 && folders.source.fd >= 0;
+
   const uint64_t failures_before = job->failures;
   int result = 1;
   for (int32_t i = vfs_tree_first(tree); i >= 0; i = tree->nodes[i].next_sibling) {
     if (!keep_going(tfs, job)) return 0;
-    result = vfs_copy_entry(target, tpath.c_str(), source, tree, i, vfs_tree_name(tree, i), job,
-                            rename, exists, is_dir);
+    result = copy_entry(target, tpath.c_str(), source, tree, i, vfs_tree_name(tree, i), job,
+                        rename, exists, is_dir, opened ? &folders : nullptr);
     if (!result) break;
   }
   return result && job->failures == failures_before ? 1 : 0;

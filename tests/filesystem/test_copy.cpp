@@ -488,10 +488,12 @@ TEST_F(CopyTest, AFileIsNeverCopiedOrMovedOntoItself) {
     const char* what;
     std::string root;   // the target file system's folder
     bool hard_link;     // the target name is another link of the file
+    bool file_link;     // the target name is a symbolic link to the file
   } cases[] = {
-      {"the same folder twice", src(), false},
-      {"through a link to the folder", dir_.file("view"), false},
-      {"another hard link", dst(), true},
+      {"the same folder twice", src(), false, false},
+      {"through a link to the folder", dir_.file("view"), false, false},
+      {"another hard link", dst(), true, false},
+      {"a symbolic link to the file", dst(), false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -501,6 +503,9 @@ TEST_F(CopyTest, AFileIsNeverCopiedOrMovedOntoItself) {
     write_file(src("f"), data);
     if (c.hard_link) {
       ASSERT_EQ(link(src("f").c_str(), dst("f").c_str()), 0);
+    }
+    if (c.file_link) {
+      ASSERT_EQ(symlink(src("f").c_str(), dst("f").c_str()), 0);
     }
     vfs_fs* target = g_hostFsType.open(context_, nullptr, pvx_name_from_native(c.root.c_str()).c_str(), 0, nullptr);
     ASSERT_NE(target, nullptr);
