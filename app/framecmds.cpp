@@ -7,7 +7,6 @@
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
@@ -18,6 +17,7 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/popupmenus.h"
+#include "core/smalldialogs.h"
 #include "helpers/docmanager.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
@@ -39,9 +39,7 @@ SystemActionRunner& Runner() {
 // Texts of the message table used here.
 enum {
   MSG_MINIMIZE_TO_TRAY = 241,
-  MSG_SEARCH_PATH = 66,
   MSG_BROWSER_FAILED = 309,
-  MSG_NOT_FOUND = 340,
 };
 // Option and confirmation words of the minimise question.
 enum { OPTION_TRAY_ON_MINIMIZE = 22, CONFIRM_MINIMIZE = 2, STOCK_ALWAYS_SHOW = 2 };
@@ -76,14 +74,6 @@ bool IsSystemActionAvailable(int kind) {
   return IsStopActionAvailable(kind);
 }
 
-
-// The full path of a program found along the executable search path; empty
-// when it is not there.
-static wxString SearchExecutablePath(const wxString& name) {
-  wxPathList paths;
-  paths.AddEnvList("PATH");
-  return paths.FindAbsoluteValidPath(name);
-}
 
 COrviskMenuHandler_Frame::COrviskMenuHandler_Frame(COrviskFrame* owner) : m_owner(owner) {
   BindRows();
@@ -197,28 +187,7 @@ void COrviskMenuHandler_Frame::OnIconize(wxIconizeEvent& event) {
   event.Skip();
 }
 
-void COrviskMenuHandler_Frame::OnSearchPath(wxCommandEvent&) {
-  wxFrame* frame = GetFrameWindow();
-  const wxString labels = GetMessageText(MSG_SEARCH_PATH);
-  wxString name;
-  int token = 0;
-  for (;;) {
-    wxTextEntryDialog dialog(frame, GetStringToken(labels, token) + ":", GetAppName(), name);
-    if (dialog.ShowModal() != wxID_OK) return;
-    name = dialog.GetValue().Strip(wxString::both);
-    if (name.empty()) return;
-    const wxString found = SearchExecutablePath(name);
-    if (!found.empty()) {
-      name = found;
-      token = 1;
-      continue;
-    }
-    if (MessageBoxPrintf(frame, wxOK | wxCANCEL | wxICON_ERROR, GetMessageText(MSG_NOT_FOUND),
-                         name) == wxCANCEL)
-      return;
-    token = 0;
-  }
-}
+void COrviskMenuHandler_Frame::OnSearchPath(wxCommandEvent&) { SearchPathDialog(GetFrameWindow()); }
 
 void COrviskMenuHandler_Frame::OnFtpPassword(wxCommandEvent&) {
   wxOrviskModule* module = GetModule();

@@ -293,3 +293,84 @@ bool EjectDrive(const wxString& root) {
   if (!tree) return false;
   return EjectMatchingDevice(*tree, id, false, nullptr, nullptr) == EJECT_DONE;
 }
+
+namespace {
+
+VolumeLabelSetter g_labelSetter = nullptr;
+
+// One call to udisks2; the reply, or null with the reason in *error.
+GVariant* CallDisks(GDBusConnection* bus, const char* object, const char* interface,
+                    const char* method, GVariant* arguments, const char* replyType,
+                    wxString* error) {
+  GError* failure = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.UDisks2", object, interface, method, arguments,
+      G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 120000, nullptr, &failure);
+  if (!reply && error) *error = wxString::FromUTF8(failure ? failure->message : "");
+  if (failure) g_error_free(failure);
+  return reply;
+}
+
+bool SetVolumeLabelWithDisks(const wxString& root, const wxString& label, wxString* error) {
+  wxString device;
+  if (!GetDeviceIdForDrive(root, device) || !device.StartsWith("/dev/")) {
+    if (error) *error = "no device is behind " + root;
+    return false;
+  }
+  GError* failure = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &failure);
+  if (!bus) {
+    if (error) *error = wxString::FromUTF8(failure ? failure->message : "no system bus");
+    if (failure) g_error_free(failure);
+    return false;
+  }
+  GVariantBuilder spec, none;
+  g_variant_builder_init(&spec, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&spec, "{sv}", "path", g_variant_new_string(device.utf8_str()));
+  g_variant_builder_init(&none, G_VARIANT_TYPE_VARDICT);
+  GVariant* found = CallDisks(bus, "/org/freedesktop/UDisks2/Manager",
+                              "org.freedesktop.UDisks2.Manager", "ResolveDevice",
+                              g_variant_new("(a{sv}a{sv})", &spec, &none), "(ao)", error);
+  bool done = false;
+  if (found) {
+    GVariantIter* objects = nullptr;
+    g_variant_get(found, "(ao)", &objects);
+    const gchar* object = nullptr;
+    if (g_variant_iter_next(objects, "&o", &object)) {
+      GVariantBuilder options;
+      g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+      GVariant* reply = CallDisks(bus, object, "org.freedesktop.UDisks2.Filesystem", "SetLabel",
+                                  g_variant_new("(sa{sv})", label.utf8_str().data(), &options),
+                                  "()", error);
+      if (reply) {
+        done = true;
+        g_variant_unref(reply);
+      }
+    } else if (error) {
+      *error = "the disk service does not know " + device;
+    }
+    g_variant_iter_free(objects);
+    g_variant_unref(found);
+  }
+  g_object_unref(bus);
+  return done;
+}
+
+}  // namespace
+
+void SetVolumeLabelSetter(VolumeLabelSetter setter) { g_labelSetter = setter; }
+
+bool SetVolumeLabel(const wxString& root, const wxString& label, wxString* error) {
+  return (g_labelSetter ? g_labelSetter : SetVolumeLabelWithDisks)(root, label, error);
+}
+
+namespace {
+DrivePicker g_drivePicker = nullptr;
+}  // namespace
+
+void SetDrivePicker(DrivePicker picker) { g_drivePicker = picker; }
+
+bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+               wxString& root, const wxIcon& icon) {
+  return g_drivePicker && g_drivePicker(parent, title, filter, root, icon);
+}

@@ -12,7 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
+
+class wxIcon;
+class wxWindow;
 
 struct DeviceNode {
   wxString id;            // the device, e.g. "/dev/sdb"
@@ -74,3 +78,23 @@ bool GetDeviceIdForDriveFrom(const std::string& mountInfoText, const wxString& r
 
 // Ejects the removable device behind the volume mounted at root.
 bool EjectDrive(const wxString& root);
+
+// Gives the volume mounted at root a new label through the desktop's disk
+// service (udisks2 on the system bus, which asks polkit whether this user
+// may). False, with the reason in *error, when no device is behind the
+// volume, the service is not there, or it refuses.
+bool SetVolumeLabel(const wxString& root, const wxString& label, wxString* error);
+// Tests put a setter of their own in place of the service; null restores it.
+typedef bool (*VolumeLabelSetter)(const wxString& root, const wxString& label, wxString* error);
+void SetVolumeLabelSetter(VolumeLabelSetter setter);
+
+// The list of drives a user picks the one to eject from: the pick-drive
+// dialog of the file operations, which install it when they register. The
+// drives whose mount points are in the filter, the one holding root
+// proposed; true on OK with root the chosen mount point. Without a picker
+// nothing is picked.
+typedef bool (*DrivePicker)(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+                            wxString& root, const wxIcon& icon);
+void SetDrivePicker(DrivePicker picker);
+bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+               wxString& root, const wxIcon& icon);

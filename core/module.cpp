@@ -8,7 +8,6 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/richmsgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
@@ -33,6 +32,7 @@
 #include "core/optionsio.h"
 #include "core/popupmenus.h"
 #include "core/resources.h"
+#include "core/smalldialogs.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_password.h"
 #include "helpers/shortcutmenu.h"
@@ -307,28 +307,12 @@ int wxOrviskModule::AskTrayQuestion(wxWindow* window, int messageId, int stockId
                                     int confirmIndex) {
   if (HasTaskBarIcon()) return wxOK;
   COptions* options = m_options;
-  const int confirmWord = OPT_CONFIRM_EXIT + confirmIndex;
   const bool optionOn = options && options->Word(optionWord) != 0;
-  int answer = wxOK;
-  if (options && options->Word(confirmWord)) {
-    long style = wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE;
-    if (!optionOn) style |= wxNO_DEFAULT;
-    wxWindow* parent = window ? window : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    wxRichMessageDialog dialog(parent, GetMessageText(messageId), GetAppName(), style);
-    dialog.ShowCheckBox(GetStockText(stockId, false), true);
-    switch (dialog.ShowModal()) {
-      case wxID_YES:
-        answer = wxYES;
-        break;
-      case wxID_NO:
-        answer = wxNO;
-        break;
-      default:
-        answer = wxCANCEL;
-        break;
-    }
-    if (answer != wxCANCEL) options->words[confirmWord] = dialog.IsCheckBoxChecked() ? 1 : 0;
-  }
+  long style = wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE;
+  if (!optionOn) style |= wxNO_DEFAULT;
+  wxWindow* parent = window ? window : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  const int answer = ConfirmIfEnabled(parent, GetMessageText(messageId),
+                                      GetStockText(stockId, true), style, confirmIndex);
   switch (answer) {
     case wxYES:
       if (options) options->words[optionWord] = 1;

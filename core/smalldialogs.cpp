@@ -1,5 +1,8 @@
 #include "core/smalldialogs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <wx/choicdlg.h>
@@ -16,6 +19,7 @@
 #include "core/coreutils.h"
 #include "core/messages.h"
 #include "core/module.h"
+#include "core/options.h"
 #include "helpers/entrydialogs.h"
 #include "helpers/imageutil.h"
 #include "helpers/filechooser.h"
@@ -147,6 +151,78 @@ bool AskFilterPattern(wxWindow* window, const wxString& caption, wxString& patte
   }
   if (config) dialog.TransferHistory(config, key, true, 20, 0);
   return true;
+}
+
+bool PromptText(wxWindow* window, const wxString& message, wxString& value) {
+  return GetTextFromUserEx(message, value, 0, -1, window, GetAppName());
+}
+
+int ConfirmIfEnabled(wxWindow* window, const wxString& text, const wxString& checkLabel, int flags,
+                     int index) {
+  COptions* options = GetOptions();
+  const int word = OPT_CONFIRM_EXIT + index;
+  if (!options || !options->words[word]) return wxOK;
+  bool ask = true;
+  const int answer = ShowMessageBox(window, flags, &ask, checkLabel, text);
+  if (answer != wxCANCEL) options->words[word] = ask ? 1 : 0;
+  return answer;
+}
+
+namespace {
+
+bool IsExecutableFile(const wxString& path) {
+  const wxScopedCharBuffer native = path.fn_str();
+  struct stat st;
+  return stat(native, &st) == 0 && S_ISREG(st.st_mode) && access(native, X_OK) == 0;
+}
+
+// The name asked for last, for the whole run.
+wxString& LastSearchedName() {
+  static wxString name;
+  return name;
+}
+
+}  // namespace
+
+bool SearchPathForFile(wxString& name, const wxString& searchPath) {
+  if (name.empty()) return false;
+  if (wxFileExists(name)) return true;
+  if (name.Find('/') != wxNOT_FOUND) return false;
+  for (const wxString& folder : wxSplit(searchPath, ':', 0)) {
+    // An empty entry is the current folder, as the shell takes it.
+    const wxString candidate = (folder.empty() ? wxGetCwd() : folder) + "/" + name;
+    if (IsExecutableFile(candidate)) {
+      name = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SearchPathForFile(wxString& name) {
+  wxString path;
+  wxGetEnv("PATH", &path);
+  return SearchPathForFile(name, path);
+}
+
+void SearchPathDialog(wxWindow* window) {
+  const wxString labels = GetMessageText(66);
+  wxString& name = LastSearchedName();
+  int token = 0;
+  for (;;) {
+    if (!GetTextFromUserEx(GetStringToken(labels, token) + ":", name, 1, -1, window,
+                           GetAppName()))
+      return;
+    name.Trim(true).Trim(false);
+    if (SearchPathForFile(name)) {
+      token = 1;
+      continue;
+    }
+    if (MessageBoxPrintf(window, wxOK | wxCANCEL | wxICON_ERROR, GetMessageText(340), name) ==
+        wxCANCEL)
+      return;
+    token = 0;
+  }
 }
 
 bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& value) {

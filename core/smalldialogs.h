@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+class COVFileSystem;
 class wxControl;
 class wxWindow;
 
@@ -49,12 +50,39 @@ bool AskFilterPattern(wxWindow* window, const wxString& caption, wxString& patte
 // A one-line prompt under the application's name with at least one
 // character and the new-folder picture; on OK value becomes the answer.
 bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& value);
+// A one-line prompt under the application's name; on OK value becomes the
+// answer, which may be empty.
+bool PromptText(wxWindow* window, const wxString& message, wxString& value);
+// The confirmation words of the options that a question's box can switch
+// off (OPT_CONFIRM_EXIT + index).
+enum { CONFIRM_INDEX_EXIT = 0, CONFIRM_INDEX_ARCHIVE, CONFIRM_INDEX_TRAY, CONFIRM_INDEX_PASTE,
+       CONFIRM_INDEX_DELETE };
+// A question the user can switch off: while the confirmation word is 0 the
+// answer is wxOK at once, whatever the buttons. Otherwise a box shows the
+// text with the buttons and icon of flags and a check box with the label,
+// checked; any answer but Cancel stores the check box's state in the word.
+// The box's answer: wxOK, wxYES, wxNO or wxCANCEL.
+int ConfirmIfEnabled(wxWindow* window, const wxString& text, const wxString& checkLabel, int flags,
+                     int index);
+// The program a name stands for: the name itself when it is an existing
+// file (it stays as given), else the first executable file of that name in
+// a folder of PATH (a name holding "/" is not searched), which replaces it.
+bool SearchPathForFile(wxString& name);
+bool SearchPathForFile(wxString& name, const wxString& searchPath);
+// "Search the program path": asks for a name until cancelled; a name found
+// comes back in the field as the full path under "File found:", one not
+// found is reported and asked again. The last name is kept for the run.
+void SearchPathDialog(wxWindow* window);
 // The zero-filled file dialog: the path of the new file and its size (a
 // number and a unit from bytes to TB, taken to the nearest byte). On OK both
 // become the answers.
 bool ShowMakeFileZeroDialog(wxWindow* window, wxString& path, int64_t& size);
-// The compare dialog: the two files as full paths, both editable.
-bool ShowCompareDialog(wxWindow* window, wxString& first, wxString& second);
+// The compare dialog: the two files as full paths, both editable; each must
+// be an existing file, also inside an archive. On OK, when asked for, each
+// folder receives the folder the file's path opened and each name the
+// file's name in it.
+bool ShowCompareDialog(wxWindow* window, wxString& first, wxString& second,
+                       COVFileSystem* folders = nullptr, wxString* names = nullptr);
 // What the folder listing asks: the output (0 a command's output), the
 // flags (1 recursive, 2 files, 4 times) and the command line.
 struct FolderListingOptions {

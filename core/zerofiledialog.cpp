@@ -1,9 +1,12 @@
-// The zero-filled file dialog: a path and a size.
+// The zero-filled file dialog: the new file's path in the path field (with
+// its file chooser and known-folders menu) and a size with a unit.
 #include <cmath>
+#include <memory>
 
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/filefolderpicker.h"
 #include "core/messages.h"
 #include "core/smalldialogs.h"
 #include "helpers/dialogbase.h"
@@ -15,6 +18,10 @@ namespace {
 
 class CMakeFileZeroDialog : public CPanelDialog {
  public:
+  ~CMakeFileZeroDialog() override {
+    if (m_panel && m_picker) m_panel->RemoveEventHandler(m_picker.get());
+  }
+
   bool Create(wxWindow* parent) {
     if (!wxDialog::Create(parent, wxID_ANY, GetMessageText(255), wxDefaultPosition, wxDefaultSize,
                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX, "dialog"))
@@ -22,16 +29,24 @@ class CMakeFileZeroDialog : public CPanelDialog {
     SetAppIcon(this);
     m_panel = wxXmlResource::Get()->LoadPanel(this, "panel_mkfile_zero");
     if (!m_panel) return false;
-    m_path = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow("edit"));
     m_number = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow("edit1"));
     m_unit = dynamic_cast<CBytesComboBox*>(m_panel->FindWindow("combo"));
-    if (!m_path || !m_number || !m_unit) return false;
+    if (!m_number || !m_unit) return false;
+    // A new file: an existing one is replaced only after the field's
+    // question, and the dialog stays open on No.
+    m_picker.reset(new CFileFolderPicker(m_panel));
+    m_picker->m_validator.mode = CFileFolderPicker::MODE_FILE;
+    m_picker->m_validator.for_saving = true;
+    m_picker->m_value = m_file;
+    m_panel->PushEventHandler(m_picker.get());
+    m_picker->Attach();
+    if (!m_picker->GetCombo()) return false;
     m_unit->FillUnits();
     wxRangeNumberValidator validator(m_number, 0);
     validator.m_minimum = 0;
     validator.m_allowSign = false;
     m_number->SetValidator(validator);
-    m_focusId = m_path->GetId();
+    m_focusId = m_picker->GetCombo()->GetId();
     DoLayout();
     return true;
   }
@@ -40,19 +55,19 @@ class CMakeFileZeroDialog : public CPanelDialog {
 
   bool TransferDataToWindow() override {
     if (!CPanelDialog::TransferDataToWindow()) return false;
-    m_path->ChangeValue(m_file);
+    m_picker->TransferDataToWindow();
     m_unit->SetSelection(0);
     m_number->ChangeValue(wxString::Format("%lld", static_cast<long long>(m_size)));
     return true;
   }
 
   bool TransferDataFromWindow() override {
-    if (!CPanelDialog::TransferDataFromWindow()) return false;
+    if (!CPanelDialog::TransferDataFromWindow() || !m_picker->TransferDataFromWindow())
+      return false;
     double value = 0;
     if (!m_number->GetValue().ToDouble(&value) && !m_number->GetValue().ToCDouble(&value))
       return false;
-    if (m_path->GetValue().empty()) return false;
-    m_file = m_path->GetValue();
+    m_file = m_picker->m_value;
     const double bytes = std::round(m_unit->ToBytes(value));
     m_size = bytes >= 9.2e18 ? INT64_MAX : static_cast<int64_t>(bytes);
     return true;
@@ -63,7 +78,7 @@ class CMakeFileZeroDialog : public CPanelDialog {
 
  private:
   wxWindow* m_panel = nullptr;
-  wxTextCtrl* m_path = nullptr;
+  std::unique_ptr<CFileFolderPicker> m_picker;
   wxTextCtrl* m_number = nullptr;
   CBytesComboBox* m_unit = nullptr;
 };

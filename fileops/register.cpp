@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "fileops/filedialog.h"
 #include "fileops/oprun.h"
+#include "core/eject.h"
 #include "fileops/drivedialog.h"
 #include "fileops/password.h"
 #include "fileops/properties.h"
@@ -67,9 +68,15 @@ int PromptArchivePassword(const char*, const wchar_t* name, wchar_t** answer, vo
   return 0;
 }
 
+bool PickDriveFromList(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+                       wxString& root, const wxIcon& icon) {
+  return ShowPickDriveDialog(parent, title, filter, root, icon);
+}
+
 }  // namespace
 
 void RegisterFileOps() {
+  SetDrivePicker(PickDriveFromList);
   g_vfsPasswordPrompt = &PromptArchivePassword;
   static CFileOps services;
   InstallService<CFileOpServices>(&services);

@@ -26,8 +26,11 @@ void BindMarkingCommands(CPane* pane);
 void BindDerivedFileCommands(CPane* pane);
 void BindFileChangeCommands(CPane* pane);
 void BindCompareCommands(CPane* pane);
-// The properties of the item under the cursor and of the pane's volume.
+// The properties of the item under the cursor and of the pane's volume,
+// the drive commands and the user menu.
 void BindPropertiesCommands(CPane* pane);
+// "Not an archive", a notice the user can switch off.
+void NoticeNotAnArchive(wxWindow* parent);
 
 // The cut and copy of the pane clipboard: the selection's full paths go to
 // the clipboard as a file list. A cut remembers the paths (GetCutPaths of
@@ -108,7 +111,7 @@ bool RenameEntry(wxWindow* parent, CFileSystemDir* folder, const wxString& oldPa
 // without "/" and without control characters.
 bool IsPlainNewName(const wxString& name);
 // A file of zero bytes of that size at the disk path; an existing file is
-// replaced only when the user says so.
+// replaced (the dialog asked first), and kept as it was when that fails.
 bool CreateZeroFilledFile(wxWindow* parent, const wxString& path, int64_t size);
 
 // The settings export: the proposed file (the application's name and

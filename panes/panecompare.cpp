@@ -98,10 +98,16 @@ bool IsText(wxInputStream& stream) {
 void CompareFiles(CPane* pane) {
   wxString first, second;
   if (!ComparedPaths(pane, first, second)) return;
-  if (!ShowCompareDialog(pane, first, second)) return;
+  // Each file is read through the folder its path opened: a member of an
+  // archive compares like a file on the disk.
+  COVFileSystem folders[2];
+  wxString names[2];
+  if (!ShowCompareDialog(pane, first, second, folders, names)) return;
   wxBusyCursor busy;
-  std::unique_ptr<wxInputStream> a(OpenFileNameStream(wxFileName(first), VFS_MODE_READ_EXISTING));
-  std::unique_ptr<wxInputStream> b(OpenFileNameStream(wxFileName(second), VFS_MODE_READ_EXISTING));
+  std::unique_ptr<wxInputStream> a(
+      folders[0].OpenInputStream(names[0], VFS_MODE_READ_EXISTING, false));
+  std::unique_ptr<wxInputStream> b(
+      folders[1].OpenInputStream(names[1], VFS_MODE_READ_EXISTING, false));
   // A side that cannot be read is said, not passed over in silence.
   for (const auto* side : {&a, &b}) {
     if (!*side) {

@@ -191,12 +191,7 @@ bool CreateZeroFilledFile(wxWindow* parent, const wxString& path, int64_t size) 
     ShowFileFailure(parent, 319, path, nullptr);
     return false;
   }
-  // An existing file is replaced only when the user says so.
-  vfs_entry entry;
-  if (disk->type->stat(disk, path.wc_str(), &entry) == 0 &&
-      MessageBoxPrintf(parent, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, "%s",
-                       wxString::Format(_("%s already exists. Replace it?"), path)) != wxYES)
-    return false;
+  // The dialog's path field has asked before an existing file is replaced.
   std::unique_ptr<wxOutputStreamZ> stream(
       vfs_fs_open_output_stream(disk, path.wc_str(), VFS_MODE_WRITE | VFS_MODE_CREATE, false));
   bool ok = false;

@@ -23,6 +23,7 @@
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 #include "panes/pane.h"
+#include "panes/panecommands.h"
 #include "panes/panedragdrop.h"
 #include "panes/paneview.h"
 
@@ -269,7 +270,7 @@ bool CPane::Decompress() {
   if (!holder) return false;
   wxString path = holder->MakeItemPath(record->entry.name, false, 0);
   if (!EnterArchiveDirectory(holder.get(), path.wc_str(), nullptr, record->local_file)) {
-    MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s", GetMessageText(240));
+    NoticeNotAnArchive(this);
     return false;
   }
   vfs_tree* nodes = vfs_fs_read_tree(holder->GetFs(), holder->GetHandle()->path, nullptr);

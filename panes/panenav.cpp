@@ -12,12 +12,15 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
+#include "core/smalldialogs.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
 #include "helpers/messagebox.h"
+#include "helpers/stocktext.h"
 #include "helpers/xrcutil.h"
 #include "panes/pane.h"
+#include "panes/panecommands.h"
 #include "panes/panecontextmenu.h"
 #include "panes/paneview.h"
 
@@ -157,6 +160,11 @@ bool CPane::ConnectFtp(COVFtpSite& site, bool* showErrors) {
   return false;
 }
 
+void NoticeNotAnArchive(wxWindow* parent) {
+  ConfirmIfEnabled(parent, GetMessageText(240), GetStockText(2), wxOK | wxICON_EXCLAMATION,
+                   CONFIRM_INDEX_ARCHIVE);
+}
+
 bool CPane::EnterCurrentItem(bool reportNotArchive) {
   long index = GetRecordIndexAtRow(GetCurrentRow());
   if (index < 0 || !HasFolder()) return false;
@@ -182,7 +190,7 @@ bool CPane::EnterCurrentItem(bool reportNotArchive) {
     }
     StartWatcher();
   }
-  if (reportNotArchive) MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s", GetMessageText(240));
+  if (reportNotArchive) NoticeNotAnArchive(this);
   return false;
 }
 

@@ -1,6 +1,7 @@
 // The properties of the item under the cursor (Alt+Enter) and of the pane's
-// volume (Ctrl+L), and the drive chooser (Alt+F1/F2, a click on the
-// caption). The dialog hands back an edited copy of the entry; the
+// volume (Ctrl+L), the drive chooser (Alt+F1/F2, a click on the caption),
+// the mount list (Ctrl+M), eject (Ctrl+J), the volume label and the user
+// menu (F12). The dialog hands back an edited copy of the entry; the
 // pane applies what changed (name, permissions or attributes, group,
 // modification time) through the folder object, so it works alike on the
 // disk and in archives whose driver writes.
@@ -17,11 +18,15 @@
 
 #include "core/drivefolders.h"
 #include "core/drives.h"
+#include "core/eject.h"
+#include "core/imagedrives.h"
 #include "core/fsclasses.h"
 #include "core/module.h"
 #include "core/icons.h"
 #include "core/messages.h"
 #include "core/services.h"
+#include "core/smalldialogs.h"
+#include "core/usermenu.h"
 #include "filesystem/vfs_entry.h"
 #include "helpers/messagebox.h"
 #include "helpers/nativename.h"
@@ -198,6 +203,118 @@ void MountImage(CPane* pane) {
   pane->GoToDirectory(drive, &showErrors);
 }
 
+// Whether the path lies on the volume mounted at root.
+bool IsOnVolume(const wxString& path, const wxString& root) {
+  if (root == "/") return path.StartsWith("/");
+  return path == root || path.StartsWith(root + "/");
+}
+
+// The drives a user can eject: a disc with a medium, a USB device, or an
+// image mounted as a drive of the program; never a network share.
+bool IsEjectable(const DriveInfo& drive) {
+  const unsigned flags = drive.flags;
+  if (!(flags & DRIVE_PRESENT) || (flags & DRIVE_NETWORK)) return false;
+  return ((flags & DRIVE_OPTICAL) && (flags & DRIVE_READY)) || (flags & (DRIVE_IMAGE | DRIVE_USB));
+}
+
+// Ctrl+J: the user picks one of the ejectable drives (the pane's own
+// preselected); a pane showing that drive first goes to the home folder,
+// so that nothing of the program holds the volume; an image drive is
+// unmounted and leaves the mount list's entry without its drive, another
+// device is ejected by the desktop's volume monitor.
+void EjectPaneDrive(CPane* pane) {
+  wxArrayString roots;
+  std::vector<DriveInfo> offered;
+  {
+    wxBusyCursor busy;
+    for (const DriveInfo& drive : GetDrives())
+      if (IsEjectable(drive)) {
+        roots.Add(drive.root);
+        offered.push_back(drive);
+      }
+  }
+  if (roots.empty()) {
+    MessageBoxPrintf(pane, wxOK | wxICON_INFORMATION, "%s", GetMessageText(325));
+    return;
+  }
+  wxString root = pane->HasFolder() ? pane->GetDirectoryPath() : wxString();
+  const wxIcon icon = wxArtProvider::GetIcon("eject", "wxART_OTHER_C");
+  if (!PickDrive(pane, GetMessageText(35), roots, root, icon)) return;
+  const DriveInfo* chosen = nullptr;
+  for (const DriveInfo& drive : offered)
+    if (drive.root == root) chosen = &drive;
+  if (!chosen) return;
+  if (pane->HasFolder() && IsOnVolume(pane->GetDirectoryPath(), chosen->root)) {
+    bool showErrors = true;
+    pane->GoToDirectory(wxGetHomeDir(), &showErrors);
+  }
+  const bool image = (chosen->flags & DRIVE_IMAGE) != 0;
+  const wxChar letter = DriveLetterOf(chosen->slot);
+  bool ejected;
+  {
+    wxBusyCursor busy;
+    ejected = EjectDrive(chosen->root);
+  }
+  if (!ejected) {
+    wxString named = chosen->root;
+    if (!named.EndsWith("/")) named += "/";
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(324), named);
+    return;
+  }
+  if (image && letter)
+    if (wxOrviskModule* module = GetModule()) ForgetMountedDrive(module->GetConfig(), letter);
+}
+
+// The volume holding the path: the drive with the longest mount point above
+// it; false when none does.
+bool FindVolume(const wxString& path, DriveInfo& found) {
+  bool any = false;
+  for (const DriveInfo& drive : GetDrives())
+    if (!(drive.flags & DRIVE_IMAGE) && IsOnVolume(path, drive.root) &&
+        (!any || drive.root.length() > found.root.length())) {
+      found = drive;
+      any = true;
+    }
+  return any;
+}
+
+// "disk_label": the new label of the pane's volume, asked with its present
+// one, is given by the desktop's disk service.
+void ChangeDiskLabel(CPane* pane) {
+  if (!pane->IsDisk() || !pane->HasFolder()) return;
+  DriveInfo volume;
+  if (!FindVolume(pane->GetDirectoryPath(), volume)) return;
+  wxString label;
+  pane->GetFolder()->GetVolumeLabel(label, false);
+  if (!PromptText(pane, GetMessageText(256) + ":", label)) return;
+  wxString reason;
+  bool done;
+  {
+    wxBusyCursor busy;
+    done = SetVolumeLabel(volume.root, label, &reason);
+  }
+  if (!done)
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s",
+                     GetMessageText(326) + (reason.empty() ? wxString() : ":\n" + reason));
+}
+
+// F12: the user menu of the pane's folder, the "usermenu.xml" there when the
+// folder is on the disk and holds one, else the program's own; the entries
+// run for the folder and the item under the cursor.
+void ShowPaneUserMenu(CPane* pane) {
+  wxString file, folder, selection;
+  if (pane->HasFolder()) {
+    folder = pane->GetDirectoryPath();
+    if (pane->IsDisk()) {
+      const wxString local = folder + (folder.EndsWith("/") ? "" : "/") + kUserMenuFileName;
+      if (wxFileName::FileExists(local)) file = local;
+    }
+    pane->GetItemName(pane->GetCurrentRow(), selection, false, true);
+    if (selection == "..") selection.clear();
+  }
+  Service<CSettingsServices>().ShowUserMenu(pane, file, folder, selection);
+}
+
 }  // namespace
 
 void BindPropertiesCommands(CPane* pane) {
@@ -211,4 +328,10 @@ void BindPropertiesCommands(CPane* pane) {
              XRCID("pane_info"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseDrive(pane); }, XRCID("pane_drive"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { MountImage(pane); }, XRCID("disk_mount"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { EjectPaneDrive(pane); }, XRCID("disk_eject"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowPaneUserMenu(pane); }, XRCID("usermenu"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChangeDiskLabel(pane); }, XRCID("disk_label"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    event.Enable(pane->IsDisk() && pane->IsReadable() && pane->IsWritable());
+  }, XRCID("disk_label"));
 }

@@ -30,7 +30,9 @@ class FileOpsArchivesTest : public FileOpsTest {
     ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
     const wxString before = pane_->GetDirectoryPath();
     Key(WXK_RETURN);
-    ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() != before; }, 5000))
+    // Entering a big archive on a loaded machine under the sanitizers takes
+    // seconds: the bound only stops a test that would hang.
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() != before; }, 60000))
         << name;
   }
 

@@ -1,15 +1,17 @@
 // Mounting an image from a pane as a user does: Ctrl+M on an ISO under the
 // cursor opens the mount list with that image selected, Alt+M mounts it,
 // Alt+E opens its drive in the pane; Ctrl+M again, Alt+U and a yes unmount
-// it, and Escape leaves. The store keeps the image without a drive.
+// it, and Escape leaves. The store keeps the image without a drive. Ctrl+J
+// ejects a drive picked from the ejectable ones.
 #include <wx/listctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "support/window_picture.h"
+#include "core/drives.h"
 #include "core/imagedrives.h"
 #include "filesystem/enabled_drivers.h"
 #include "helpers/event_pump.h"
+#include "helpers/closing_key.h"
 #include "panecmds_fixture.h"
 #include "settings/mountpanel.h"
 #include "settings/register.h"
@@ -26,6 +28,8 @@ class MountDialogTest : public PaneCmdsFixture {
     PaneCmdsFixture::SetUpTestSuite();
     RegisterSettings();
     wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/settings.xrc"));
+    // The pick-drive list of eject.
+    wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/infodialogs.xrc"));
     EnableDriver(g_vfsDrivers[VFS_ROW_ISO].type);
   }
   void SetUp() override {
@@ -48,34 +52,6 @@ class MountDialogTest : public PaneCmdsFixture {
   }
 };
 
-// The key's work ends the dialog once its loop runs again; should it not,
-// the dialog is closed after a while so that the test fails instead of
-// waiting for ever.
-void CloseIfStillOpen(wxDialog* dialog, bool* missed) {
-  auto* timer = new wxTimer;
-  timer->Bind(wxEVT_TIMER, [dialog, missed, timer](wxTimerEvent&) {
-    if (dialog->IsModal()) {
-      *missed = true;
-      dialog->EndModal(wxID_CANCEL);
-    }
-  });
-  timer->StartOnce(10000);
-  // Gone with the dialog, stopped first.
-  dialog->Bind(wxEVT_DESTROY, [timer](wxWindowDestroyEvent& event) {
-    timer->Stop();
-    delete timer;
-    event.Skip();
-  });
-}
-
-// A key that ends the dialog is typed without waiting for it here: ended
-// from a loop nested in the dialog's own, the dialog would never return.
-// Its loop takes the key once the action is over.
-void TypeClosingKey(wxDialog* dialog, int key, int modifiers, bool* missed) {
-  wxUIActionSimulator().Char(key, modifiers);
-  CloseIfStillOpen(dialog, missed);
-}
-
 TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
   Open();
   ASSERT_TRUE(pane_->SelectItemByName("disc.iso"));
@@ -96,7 +72,7 @@ TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
     dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     openLabel = dialog->FindWindow(wxID_APPLY)->GetLabel();
     pvx_test::SaveWindowPicture(dialog, "mount-list.png");
-    TypeClosingKey(dialog, 'E', wxMOD_ALT, &openMissed);
+    pvx_test::TypeClosingKey(dialog, 'E', wxMOD_ALT, &openMissed);
   });
   CtrlM();
   pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().StartsWith(image); });
@@ -122,7 +98,7 @@ TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
     pvx_test::PressKey('U', wxMOD_ALT);
     pvx_test::PumpUntil([&] { return GetImageDrives().empty(); });
     goneInList = page->GetList()->GetItemText(0, 0).empty();
-    TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &escapeMissed);
+    pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &escapeMissed);
   });
   // Any other dialog is a fault: it is named and closed.
   wxString unexpected;
@@ -148,6 +124,84 @@ TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].path, image);
   EXPECT_EQ(stored[0].letter, 0);
+}
+
+// Ctrl+J lists the drives a user can eject with the pane's own preselected:
+// Escape keeps the image mounted; Enter ejects it, the pane that showed it
+// goes home first, and the mount list keeps the image without its drive.
+// With nothing ejectable the command says so.
+TEST_F(MountDialogTest, CtrlJEjectsAnImageDriveThePaneShows) {
+  Open();
+  const wxString image = wxString::FromUTF8(L("disc.iso"));
+  DriveInfo drive;
+  wxString error;
+  ASSERT_TRUE(MountImageDrive(image, &drive, &error)) << error;
+  ASSERT_TRUE(SaveMountList(config_, {MountItem{image, DriveLetterOf(drive.slot)}}, 0));
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->GoToDirectory(image, &showErrors));
+  frames_test::Pump();
+  auto ctrlJ = [&] {
+    Focus(pane_);
+    pvx_test::PressKey('J', wxMOD_CONTROL);
+    frames_test::Pump();
+  };
+
+  DialogDriver driver;
+  wxString title, selected;
+  std::vector<wxString> rows;
+  bool escapeMissed = false, enterMissed = false;
+  driver.Then([&](wxDialog* dialog) {
+    title = dialog->GetTitle();
+    auto* list = dynamic_cast<wxListCtrl*>(dialog->FindWindow("list"));
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      rows.push_back(list->GetItemText(row, 0));
+    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row >= 0) selected = list->GetItemText(row, 0);
+    pvx_test::SaveWindowPicture(dialog, "eject.png");
+    list->SetFocus();
+    pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &escapeMissed);
+  });
+  driver.Then([&](wxDialog* dialog) {
+    dialog->FindWindow("list")->SetFocus();
+    pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &enterMissed);
+  });
+  ctrlJ();
+  EXPECT_FALSE(escapeMissed) << "Escape left the dialog open";
+  EXPECT_EQ(title, "Eject");
+  EXPECT_EQ(selected, image);
+  // Only what can be ejected: the image, and no fixed disk such as "/".
+  EXPECT_NE(std::find(rows.begin(), rows.end(), image), rows.end());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), wxString("/")), rows.end());
+  ASSERT_EQ(GetImageDrives().size(), 1u);
+  EXPECT_TRUE(pane_->GetDirectoryPath().StartsWith(image));
+
+  ctrlJ();
+  EXPECT_FALSE(enterMissed) << "Enter left the dialog open";
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_TRUE(driver.messages.empty()) << driver.messages[0];
+  EXPECT_TRUE(GetImageDrives().empty());
+  EXPECT_EQ(pane_->GetDirectoryPath(), wxGetHomeDir());
+  std::vector<MountItem> stored;
+  ASSERT_TRUE(LoadMountList(config_, stored));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].path, image);
+  EXPECT_EQ(stored[0].letter, 0);
+  // The image file itself is untouched.
+  EXPECT_TRUE(wxFileExists(image));
+
+  // Nothing left to eject (on a machine without removable devices).
+  bool ejectable = false;
+  for (const DriveInfo& info : GetDrives())
+    if (info.flags & (DRIVE_USB | DRIVE_IMAGE | DRIVE_OPTICAL)) ejectable = true;
+  if (ejectable) return;
+  wxString notice;
+  driver.Then([&](wxDialog* box) {
+    notice = BoxText(box);
+    PressButton(box, wxID_OK);
+  });
+  ctrlJ();
+  EXPECT_EQ(driver.shown, 3);
+  EXPECT_EQ(notice, "Nothing to eject");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "core/coreutils.h"
 #include "panecmds_fixture.h"
+#include "helpers/closing_key.h"
+#include "support/window_picture.h"
 
 PVX_WX_TEST_APP();
 
@@ -175,8 +177,8 @@ TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
     DialogDriver driver;
     std::vector<wxString> boxes;
     driver.Then([&](wxDialog* dialog) {
-      first = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"))->GetValue();
-      second = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"))->GetValue();
+      first = dynamic_cast<wxComboBox*>(dialog->FindWindow("combo0"))->GetValue();
+      second = dynamic_cast<wxComboBox*>(dialog->FindWindow("combo1"))->GetValue();
       PressButton(dialog, wxID_OK);
     });
     PressOnEach(driver, &boxes);
@@ -196,8 +198,8 @@ TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
     DialogDriver driver;
     std::vector<wxString> boxes;
     driver.Then([&](wxDialog* dialog) {
-      first = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"))->GetValue();
-      second = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"))->GetValue();
+      first = dynamic_cast<wxComboBox*>(dialog->FindWindow("combo0"))->GetValue();
+      second = dynamic_cast<wxComboBox*>(dialog->FindWindow("combo1"))->GetValue();
       PressButton(dialog, wxID_OK);
     });
     PressOnEach(driver, &boxes);
@@ -216,6 +218,64 @@ TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
   right->SetAllMarks(false);
   Mark({"dir"});
   EXPECT_FALSE(Enabled("cmp_file"));
+}
+
+// In the compare dialog each side is a path field: a file inside a zip
+// compares with one on the disk; a path to nothing is refused with a message
+// and the dialog stays open; Escape compares nothing. The dialog's picture
+// is kept.
+TEST_F(PaneCompareTest, CompareDialogTakesAMemberOfAnArchiveAndRefusesNothing) {
+  ASSERT_TRUE(pvx_test::have_tool("zip"));
+  pvx_test::write_file(L("same1.txt"), "same text\n");
+  pvx_test::write_file(L("same2.txt"), "same text\n");
+  ASSERT_EQ(0, pvx_test::run_in(left_, "mkdir -p pack && cp same2.txt pack/inner.txt && "
+                                       "zip -q -r pack.zip pack").status);
+  COptions* options = module_->m_options;
+  options->words[OPT_INT_DIFF] = 1;
+  options->tools[TOOL_FILE_COMPARE].enable = 0;
+  Open();
+  Mark({"same1.txt", "same2.txt"});
+  const wxString member = wxString::FromUTF8(L("pack.zip")) + "/pack/inner.txt";
+
+  std::vector<wxString> boxes;
+  bool refusedStayedOpen = false, escapeMissed = false;
+  {
+    // Done with before the next command: a driver left behind would answer
+    // the next dialog too.
+    DialogDriver driver;
+    driver.Then([&](wxDialog* dialog) {
+      auto* second = dynamic_cast<wxComboBox*>(dialog->FindWindow("combo1"));
+      pvx_test::SaveWindowPicture(dialog, "compare.png");
+      second->SetValue(wxString::FromUTF8(L("gone.txt")));
+      PressButton(dialog, wxID_OK);
+      refusedStayedOpen = dialog->IsModal();
+      second->SetValue(member);
+      PressButton(dialog, wxID_OK);
+    });
+    PressOnEach(driver, &boxes);
+    Command("cmp_file");
+  }
+  EXPECT_TRUE(refusedStayedOpen);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].StartsWith("Bad path")) << boxes[0];
+  EXPECT_EQ(boxes[1], "No differences found");
+
+  DialogDriver escape;
+  escape.Then([&](wxDialog* dialog) {
+    dialog->FindWindow("combo0")->SetFocus();
+    pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &escapeMissed);
+  });
+  // Any other dialog is a fault: it is named and closed.
+  wxString unexpected;
+  escape.Then([&](wxDialog* dialog) {
+    unexpected = wxString(dialog->GetClassInfo()->GetClassName()) + " " + dialog->GetTitle() +
+                 " " + BoxText(dialog);
+    dialog->EndModal(wxID_CANCEL);
+  });
+  Command("cmp_file");
+  EXPECT_EQ(unexpected, "");
+  EXPECT_EQ(escape.shown, 1);
+  EXPECT_FALSE(escapeMissed);
 }
 
 // The settings export proposes the application's name and today's date in

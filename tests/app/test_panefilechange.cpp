@@ -193,7 +193,8 @@ TEST_F(PaneFileChangeTest, ChangeLengthProposesTheSizeAndPadsOrCuts) {
 // A new folder is made in the pane's folder and the cursor goes to it; the
 // next prompt proposes the name typed before, even after it failed. The
 // zero-filled file proposes "zero-filled.bin" of 2560 bytes, then the size
-// given last; an existing file is replaced only after Yes.
+// given last; an existing file is replaced only after Yes to the path
+// field's question, and No keeps the dialog open.
 TEST_F(PaneFileChangeTest, NewFolderAndZeroFilledFile) {
   Open();
   Focus(pane_);
@@ -234,12 +235,15 @@ TEST_F(PaneFileChangeTest, NewFolderAndZeroFilledFile) {
                   wxString* offeredPath, wxString* offeredSize) {
     DialogDriver driver;
     driver.Then([=](wxDialog* dialog) {
-      auto* path = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"));
+      auto* path = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
       auto* number = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"));
       *offeredPath = path->GetValue();
       *offeredSize = number->GetValue();
       number->SetValue(size);
       PressButton(dialog, wxID_OK);
+      // No to the path field's question keeps the dialog open: the user
+      // cancels it then.
+      if (dialog->IsModal()) PressButton(dialog, wxID_CANCEL);
     });
     PressOnEach(driver, boxes, answer);
     Command("mkfile_zero");
@@ -254,6 +258,8 @@ TEST_F(PaneFileChangeTest, NewFolderAndZeroFilledFile) {
 
   zero("100", &boxes, wxID_NO, &path, &size);
   ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "The file " + wxString::FromUTF8(L("zero-filled.bin")) +
+                          " already exists. Overwrite ?");
   EXPECT_EQ(pvx_test::read_file(L("zero-filled.bin")).size(), 2560u);
   boxes.clear();
   zero("100", &boxes, wxID_YES, &path, &size);

@@ -3,8 +3,11 @@
 // editing, and the notification that makes every frame rebuild its menu.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -14,6 +17,9 @@
 
 #include "core/favoritedialogs.h"
 #include "core/favorites.h"
+#include "core/fsvalidator.h"
+#include "filesystem/fs_test_util.h"
+#include "filesystem/vfs.h"
 #include "support/source_tree.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
@@ -56,6 +62,22 @@ class Favorites : public ::testing::Test {
     wxXmlResource::Get()->InitAllHandlers();
     ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc")));
   }
+  // The editor opens the folder it is given, as the panes would.
+  void SetUp() override {
+    context_ = vfs_context_create(dir_.wfile("scratch").c_str());
+    SetFileSystemContext(context_);
+    www_ = dir_.file("www");
+    mkdir(www_.c_str(), 0700);
+  }
+  void TearDown() override {
+    SetFileSystemContext(nullptr);
+    vfs_context_destroy(&context_);
+  }
+  wxString Www() const { return wxString::FromUTF8(www_); }
+
+  pvx_test::TempDir dir_;
+  vfs_context* context_ = nullptr;
+  std::string www_;
 };
 
 TEST_F(Favorites, CommandIdsAreOneRange) {
@@ -153,29 +175,31 @@ TEST_F(Favorites, AddAsksAndEveryFrameRebuilds) {
   });
 
   DialogDriver driver;
-  driver.Then([](wxDialog* dialog) {
+  wxString shownFolder;
+  driver.Then([&](wxDialog* dialog) {
     EXPECT_EQ(dialog->GetTitle(), "Add to Favorites");
-    auto* folder = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("folder"));
+    auto* folder = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
     auto* alias = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"));
     ASSERT_TRUE(folder && alias);
-    EXPECT_EQ(folder->GetValue(), "/srv/www");
+    shownFolder = folder->GetValue();
     EXPECT_EQ(alias->GetValue(), "");
     alias->SetValue("web");
     PressButton(dialog, wxID_OK);
   });
   driver.Then([](wxDialog* dialog) { PressButton(dialog, wxID_CANCEL); });
 
-  ASSERT_TRUE(AddFavorite(nullptr, "/srv/www"));
+  ASSERT_TRUE(AddFavorite(nullptr, Www()));
+  EXPECT_EQ(shownFolder, Www());
   ASSERT_EQ(favorites.GetItems().size(), 1u);
   EXPECT_EQ(favorites.GetItems()[0].alias, "web");
   EXPECT_EQ(told, 1);
   for (wxMenu* menu : frames) {
     ASSERT_EQ(menu->GetMenuItemCount(), 4u);
-    EXPECT_EQ(menu->FindItemByPosition(3)->GetItemLabel(), "&0 /srv/www (web:)");
+    EXPECT_EQ(menu->FindItemByPosition(3)->GetItemLabel(), "&0 " + Www() + " (web:)");
   }
 
   // Cancelling the editor adds nothing and tells nobody.
-  EXPECT_FALSE(favorites.Add(nullptr, "/tmp", true));
+  EXPECT_FALSE(favorites.Add(nullptr, wxString::FromUTF8(dir_.path()), true));
   EXPECT_EQ(favorites.GetItems().size(), 1u);
   EXPECT_EQ(told, 1);
   EXPECT_EQ(driver.shown, 2);
@@ -201,7 +225,7 @@ TEST_F(Favorites, DialogsComeFromTheResourcesOpenedByTheCommands) {
     dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->SetValue("web");
     PressButton(dialog, wxID_OK);
   });
-  ASSERT_TRUE(favorites.Add(frame, "/srv/www", true));
+  ASSERT_TRUE(favorites.Add(frame, Www(), true));
   ASSERT_EQ(favorites.GetItems().size(), 3u);
   EXPECT_EQ(favorites.GetItems()[2].alias, "web");
   // The list of favourites is the settings' page (tests/settings): without
@@ -212,6 +236,64 @@ TEST_F(Favorites, DialogsComeFromTheResourcesOpenedByTheCommands) {
   EXPECT_EQ(driver.shown, 1);
   EXPECT_EQ(posted, -1);
   frame->Destroy();
+}
+
+// The alias is empty, or two or more letters and digits.
+TEST_F(Favorites, AliasTable) {
+  const struct {
+    const char* alias;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {"", true, ""},
+      {"web", true, ""},
+      {"w3", true, ""},
+      {"w", false, "Please enter at least 2 characters"},
+      {"my web", false, "Bad character: \" \""},
+      {"a:", false, "Bad character: \":\""},
+  };
+  for (const auto& c : cases) {
+    wxString message;
+    EXPECT_EQ(ValidateFavoriteAlias(c.alias, &message), c.ok) << c.alias;
+    EXPECT_EQ(message, c.message) << c.alias;
+  }
+}
+
+// The editor keeps its dialog open on a folder that does not exist and on
+// a bad alias, each with its message; fixed, OK takes both.
+TEST_F(Favorites, EditorRefusesAMissingFolderAndABadAlias) {
+  FavoriteItem item = Item(Www() + "/gone");
+  DialogDriver driver;
+  std::vector<bool> open;
+  driver.Then([&](wxDialog* dialog) {
+    auto* folder = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+    auto* alias = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"));
+    ASSERT_TRUE(folder && alias);
+    PressButton(dialog, wxID_OK);
+    open.push_back(dialog->IsModal());
+    folder->SetValue(Www());
+    alias->SetValue("w");
+    PressButton(dialog, wxID_OK);
+    open.push_back(dialog->IsModal());
+    alias->SetValue("web2");
+    PressButton(dialog, wxID_OK);
+    open.push_back(dialog->IsModal());
+  });
+  // The program's message boxes, each answered OK.
+  std::vector<wxString> boxes;
+  for (int i = 0; i < 2; ++i)
+    driver.Then([&](wxDialog* box) {
+      auto* text = dynamic_cast<wxStaticText*>(box->FindWindow("text"));
+      boxes.push_back(text ? text->GetLabel() : box->GetTitle());
+      PressButton(box, wxID_OK);
+    });
+  EXPECT_TRUE(ShowFavoriteEditDialog(nullptr, item));
+  EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].StartsWith("Bad path")) << boxes[0];
+  EXPECT_EQ(boxes[1], "Please enter at least 2 characters");
+  EXPECT_EQ(item.folder, Www());
+  EXPECT_EQ(item.alias, "web2");
 }
 
 }  // namespace
