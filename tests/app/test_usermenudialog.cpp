@@ -84,7 +84,8 @@ TEST_F(UserMenuDialogTest, F12ShowsTheFoldersMenuWithIconsAndMarksChanges) {
     page->SelectRow(0);
     page->GetList()->SetFocus();
     pvx_test::PressKey('D', wxMOD_ALT);
-    frames_test::Pump();
+    // The key arrives through the display: wait for its work.
+    pvx_test::PumpUntil([&] { return page->GetList()->GetItemText(1) == "Picture"; }, 30000);
     changedTitle = dialog->GetTitle();
     iconMoved = page->GetList()->GetItemText(1) == "Picture" && IsRed(RowIconColour(page, 1));
     pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &escapeMissed);
@@ -104,7 +105,7 @@ TEST_F(UserMenuDialogTest, F12ShowsTheFoldersMenuWithIconsAndMarksChanges) {
     page->SelectRow(0);
     page->GetList()->SetFocus();
     pvx_test::PressKey('D', wxMOD_ALT);
-    frames_test::Pump();
+    pvx_test::PumpUntil([&] { return page->GetList()->GetItemText(1) == "Picture"; }, 30000);
     PressButton(dialog, wxID_OK);
   });
   F12();
