@@ -122,7 +122,6 @@ class CTwoPanes : public CTwoPaneHost {
   CViewerPanel* m_viewerPanel = nullptr;
 
  private:
-  bool m_listed = false;
   CTwoPanes(const CTwoPanes&) = delete;
   CTwoPanes& operator=(const CTwoPanes&) = delete;
 };

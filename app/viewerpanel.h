@@ -58,7 +58,6 @@ class CViewerPanel : public wxPanel {
   wxViewerWindow* m_viewer = nullptr;
   CTwoPanes* m_owner = nullptr;
   wxString m_text;
-  bool m_flags[4] = {false, false, false, false};
 
   wxDECLARE_DYNAMIC_CLASS(CViewerPanel);
   wxDECLARE_NO_COPY_CLASS(CViewerPanel);

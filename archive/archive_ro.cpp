@@ -189,21 +189,13 @@ int ro_stat(vfs_fs* base, const wchar_t* path, vfs_entry* out) {
   ro_fs* fs = as_ro(base);
   if (!path || !*path) return vfs_fs_stat_root(base, out) ? 0 : -1;
   if (!fs->handle || ro_load(fs) != 0) return -1;
-  const int32_t node = vfs_tree_find(fs->tree, path);
-  if (node < 0) {
-    errno = ENOENT;
-    return -1;
-  }
-  if (out) vfs_tree_get_entry(fs->tree, node, out);
-  return 0;
+  return vfs_tree_stat(fs->tree, path, out);
 }
 
 vfs_finder* ro_find_first(vfs_fs* base, const wchar_t* path) {
   ro_fs* fs = as_ro(base);
   if (!fs->handle || ro_load(fs) != 0) return nullptr;
-  vfs_find_callbacks callbacks;
-  vfs_tree_find_callbacks_init(fs->tree, &callbacks);
-  vfs_finder* finder = vfs_finder_from_callbacks(base, path && *path ? path : nullptr, &callbacks);
+  vfs_finder* finder = vfs_tree_find_first(base, fs->tree, path);
   // A listing that broke off may miss entries of any folder: no folder of
   // it may pass for complete (a move must not remove what it never saw).
   if (finder && fs->listing_failed) finder->failed = 1;

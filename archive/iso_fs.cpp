@@ -232,22 +232,12 @@ vfs_file* iso_fs_detach(vfs_fs** fs) {
 
 int iso_fs_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
   if (!path || !*path) return vfs_fs_stat_root(fs, out);
-  const vfs_tree* tree = listing(fs);
-  int32_t i = tree ? vfs_tree_find(tree, path) : -1;
-  if (i < 0) {
-    errno = ENOENT;
-    return -1;
-  }
-  vfs_tree_get_entry(tree, i, out);
-  return 0;
+  return vfs_tree_stat(listing(fs), path, out);
 }
 
 vfs_finder* iso_fs_find_first(vfs_fs* fs, const wchar_t* path) {
   const vfs_tree* tree = listing(fs);
-  if (!tree) return nullptr;
-  vfs_find_callbacks callbacks;
-  vfs_tree_find_callbacks_init(tree, &callbacks);
-  return vfs_finder_from_callbacks(fs, path && *path ? path : nullptr, &callbacks);
+  return tree ? vfs_tree_find_first(fs, tree, path) : nullptr;
 }
 
 int iso_fs_volume_label(vfs_fs* fs, wchar_t* buffer, size_t capacity) {

@@ -251,9 +251,7 @@ vfs_finder* single_find_first(vfs_fs* fs, const wchar_t* path) {
   if (s->writer) return nullptr;
   prepare(fs);
   if (!s->tree) return nullptr;
-  vfs_find_callbacks callbacks;
-  vfs_tree_find_callbacks_init(s->tree, &callbacks);
-  return vfs_finder_from_callbacks(fs, path, &callbacks);
+  return vfs_tree_find_first(fs, s->tree, path);
 }
 
 int single_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,

@@ -377,20 +377,13 @@ vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
 
 int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
   if (!path || !*path) return vfs_fs_stat_root(fs, out);
-  tar_state* s = state_of(fs);
   if (load_tree(fs) != 0) return -1;
-  int32_t node = vfs_tree_find(s->tree, path);
-  if (node < 0) return -1;
-  if (out) vfs_tree_get_entry(s->tree, node, out);
-  return 0;
+  return vfs_tree_stat(state_of(fs)->tree, path, out);
 }
 
 vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
-  tar_state* s = state_of(fs);
   if (load_tree(fs) != 0) return nullptr;
-  vfs_find_callbacks callbacks;
-  vfs_tree_find_callbacks_init(s->tree, &callbacks);
-  return vfs_finder_from_callbacks(fs, path, &callbacks);
+  return vfs_tree_find_first(fs, state_of(fs)->tree, path);
 }
 
 vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path);

@@ -626,6 +626,22 @@ void vfs_tree_find_callbacks_init(const vfs_tree* tree, vfs_find_callbacks* out)
   out->user = const_cast<vfs_tree*>(tree);
 }
 
+int vfs_tree_stat(const vfs_tree* tree, const wchar_t* path, vfs_entry* out) {
+  const int32_t node = tree ? vfs_tree_find(tree, path) : -1;
+  if (node < 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (out) vfs_tree_get_entry(tree, node, out);
+  return 0;
+}
+
+vfs_finder* vfs_tree_find_first(vfs_fs* fs, const vfs_tree* tree, const wchar_t* path) {
+  vfs_find_callbacks callbacks;
+  vfs_tree_find_callbacks_init(tree, &callbacks);
+  return vfs_finder_from_callbacks(fs, path && *path ? path : nullptr, &callbacks);
+}
+
 void* vfs_tree_enum_listing(const wchar_t* path, vfs_find_callbacks* callbacks,
                             vfs_find_callbacks* driver_callbacks) {
   vfs_tree* tree = vfs_tree_new(driver_callbacks->stat_layout);

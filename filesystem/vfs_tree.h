@@ -88,6 +88,12 @@ int vfs_tree_load(vfs_tree* tree, vfs_find_callbacks* callbacks, vfs_tree_progre
 // Find callbacks over one tree: `first` takes a folder's path ("" or null for
 // the top level) and gives null when it is not in the tree.
 void vfs_tree_find_callbacks_init(const vfs_tree* tree, vfs_find_callbacks* out);
+// What a driver that keeps its listing as a tree answers to stat and
+// find_first for a member path: the node's entry (-1 with errno ENOENT when
+// the tree has none; a null tree has none), and an enumeration of the
+// folder at path ("" or null: the top level; null when it is not there).
+int vfs_tree_stat(const vfs_tree* tree, const wchar_t* path, vfs_entry* out);
+vfs_finder* vfs_tree_find_first(vfs_fs* fs, const vfs_tree* tree, const wchar_t* path);
 // Loads the driver's flat listing into a new tree and enumerates the folder
 // at path; the enumeration owns the tree (its close frees it). Null when the
 // listing fails or the path is not in it.

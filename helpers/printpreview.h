@@ -39,7 +39,6 @@ class wxPrintout_TextCtrl : public wxPrintout {
 
  private:
   wxTextProvider* m_provider;
-  int m_reserved = 0;
 };
 
 // The rows of a list control; report columns share the page width in the

@@ -17,7 +17,7 @@ fi
 which=$1
 seconds=$2
 shift 2
-bash scripts/install-deps.sh fuzz
+bash scripts/install-deps.sh
 source scripts/ccache-env.sh
 
 if [ "$which" = all ]; then

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config lld
+  # the test build and the fuzz targets compile with clang (and its checkers' runtimes)
+  clang libclang-rt-14-dev
   # libraries
   libwxgtk3.2-dev libwxgtk-media3.2-dev libwxgtk-webview3.2-dev
   zlib1g-dev libbz2-dev libminizip-dev liblua5.1-0-dev libglib2.0-dev libsecret-1-dev libx11-dev
@@ -29,10 +31,6 @@ packages=(
   # archive peers: zip/unzip/zipinfo, 7z (above), GNU tar, bsdtar, gzip, bzip2 (python3 above makes hostile fixtures)
   libarchive-tools tar gzip bzip2
 )
-# `install-deps.sh fuzz`: also clang and its libFuzzer, for scripts/fuzz.sh.
-if [ "${1:-}" = fuzz ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

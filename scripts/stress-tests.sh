@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
 # Runs the whole test suite N times (default 10) with full parallelism, to
 # find tests that pass or fail by timing. Builds first as scripts/test.sh
-# does, into the same folder. Each failing run keeps its log in
+# does (scripts/build-tests.sh), into the same folder. Each failing run keeps its log in
 # build/stress/run-<i>.log; the end prints how many runs were green.
 # STRESS_JOBS sets how many tests run at once (default: one per core).
 set -euo pipefail
 runs=${1:-10}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-source scripts/ccache-env.sh
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DPVX_SANITIZE=ON -DPVX_TESTS=ON >/dev/null
-cmake --build build/test -j"$jobs"
+bash scripts/build-tests.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

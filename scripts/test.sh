@@ -5,13 +5,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
-source scripts/ccache-env.sh
 
 jobs=$(nproc)
 start=$(date +%s)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DPVX_SANITIZE=ON -DPVX_TESTS=ON >/dev/null
-cmake --build build/test -j"$jobs"
+bash scripts/build-tests.sh
 built=$(date +%s)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -27,29 +27,13 @@ namespace userpath_test {
 using namespace pvx_startup_test;
 
 // The output of a command, or "" when it fails.
-inline std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+inline std::string Run(const std::string& command) { return pvx_test::command_output(command); }
 
 inline bool HaveXdotool() { return std::system("xdotool version >/dev/null 2>&1") == 0; }
 
-// Polls until the condition holds, at most the given seconds (a loaded
-// machine under the sanitizers is slow, never stuck).
 template <class Condition>
 bool WaitUntil(Condition condition, int seconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
+  return pvx_test::wait_until(condition, seconds);
 }
 
 struct PaneLine {

@@ -3,7 +3,9 @@
 // run in a folder.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,5 +58,21 @@ RunResult run_in(const std::string& dir, const std::string& command);
 bool have_tool(const std::string& name);
 // Single-quotes a word for the shell.
 std::string shell_quote(const std::string& word);
+// The standard output of a shell command line; "" when it cannot run (the
+// test checks the answer it needs).
+std::string command_output(const std::string& command);
+
+// Polls until the condition holds, at most the given seconds: what a test
+// waits for is a condition, never a time (a loaded machine under the
+// sanitizers is slow, never stuck).
+template <class Condition>
+bool wait_until(Condition condition, int seconds = 60, int poll_milliseconds = 50) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(poll_milliseconds));
+  }
+  return true;
+}
 
 }  // namespace pvx_test

@@ -23,15 +23,7 @@ PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_env);
 
 std::wstring w(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  char buf[1024];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string run(const std::string& command) { return pvx_test::command_output(command); }
 
 }  // namespace
 

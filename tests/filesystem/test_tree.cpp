@@ -753,16 +753,7 @@ TEST(SizeWalks, WalkStopsWhenTheCallbackSaysSoAndClosesTheFinder) {
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
+std::string run(const std::string& command) { return pvx_test::command_output(command); }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

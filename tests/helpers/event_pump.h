@@ -12,11 +12,18 @@
 
 namespace pvx_test {
 
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+// Handles events until done() holds. Every caller waits for something that
+// must happen, so the bound only stops a test that is stuck: it is never
+// shorter than a loaded machine under the sanitizers may need (a test run
+// next to a dozen others has taken over ten seconds to enter an archive),
+// whatever the caller names. Waiting for something NOT to happen needs a
+// wait of its own.
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 30000) {
+  constexpr int kLeast = 30000;
   wxEventLoop loop;
   wxEventLoopActivator active(&loop);
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds < kLeast ? kLeast : milliseconds);
   while (!done() && std::chrono::steady_clock::now() < deadline) {
     loop.DispatchTimeout(10);
     wxTheApp->ProcessPendingEvents();

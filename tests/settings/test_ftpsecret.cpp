@@ -29,16 +29,7 @@ namespace {
 
 using namespace settings_test;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using pvx_test::command_output;
 
 // A session bus and an unlocked keyring daemon on it, both the test's own.
 class PrivateSecretService {
@@ -51,7 +42,7 @@ class PrivateSecretService {
     mkdir(data.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    const std::string bus = Output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+    const std::string bus = command_output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
     const size_t line = bus.find('\n');
     if (line == std::string::npos) return false;
     busPid_ = std::atoi(bus.c_str() + line + 1);
@@ -77,15 +68,13 @@ class PrivateSecretService {
     if (keyringPid_ < 0) return false;
 
     // Ready when the service's name is taken on the bus (bounded).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-      if (Output("dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
-                 "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null")
-              .find("true") != std::string::npos)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return pvx_test::wait_until(
+        [] {
+          return command_output("dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                                "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null")
+                     .find("true") != std::string::npos;
+        },
+        30, 20);
   }
   ~PrivateSecretService() {
     // Our connection goes before the bus it is on, with the messages it
