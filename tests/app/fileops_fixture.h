@@ -184,6 +184,9 @@ class FileOpsTest : public frames_test::FramesTest {
     if (pane->GetView()) pane->GetView()->Activate(true);
     pane_ = pane;
     pane->GetListView()->SetFocus();
+    // The display hands the focus over in its own time; a key pressed before
+    // it arrives goes to whatever had it.
+    pvx_test::PumpUntil([pane] { return wxWindow::FindFocus() == pane->GetListView(); });
     Pump();
   }
 
