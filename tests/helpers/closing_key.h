@@ -13,7 +13,7 @@ namespace pvx_test {
 // waiting for ever.
 inline void CloseIfStillOpen(wxDialog* dialog, bool* missed) {
   auto* timer = new wxTimer;
-  timer->Bind(wxEVT_TIMER, [dialog, missed, timer](wxTimerEvent&) {
+  timer->Bind(wxEVT_TIMER, [dialog, missed](wxTimerEvent&) {
     if (dialog->IsModal()) {
       *missed = true;
       dialog->EndModal(wxID_CANCEL);
