@@ -32,6 +32,19 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000
   return done();
 }
 
+// Handles events for a fixed time: for a test that checks something did NOT
+// happen, or that lets what is already queued run. No condition ends it early.
+inline void PumpFor(int milliseconds) {
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    loop.DispatchTimeout(10);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}
+
 // Presses a key through the display server and waits until its release and
 // the releases of its modifier keys have come back to the program (its press,
 // and what the press did, came first), however long a loaded machine takes;

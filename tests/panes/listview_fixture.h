@@ -29,7 +29,7 @@ namespace pvx_test {
 
 // Lets everything already queued run (posted events, idle handlers).
 inline void pump_a_while(int milliseconds = 60) {
-  PumpUntil([] { return false; }, milliseconds);
+  PumpFor(milliseconds);
 }
 
 struct RowSpec {
