@@ -1,5 +1,17 @@
 #include "helpers/updateinfo.h"
 
+#include <netdb.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -7,8 +19,6 @@
 #include <wx/mstream.h>
 #include <wx/msgdlg.h>
 #include <wx/platinfo.h>
-#include <wx/protocol/http.h>
-#include <wx/socket.h>
 #include <wx/sstream.h>
 #include <wx/uri.h>
 #include <wx/utils.h>
@@ -89,9 +99,77 @@ wxString GetVersionComparisonText(wxLongLong first, wxLongLong second, bool* sam
   return GetStringToken(GetStockText(24, true), token);
 }
 
+namespace {
+
+// A socket closed when it goes out of scope.
+struct SocketFd {
+  int fd = -1;
+  SocketFd() = default;
+  SocketFd(const SocketFd&) = delete;
+  SocketFd& operator=(const SocketFd&) = delete;
+  ~SocketFd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Whether fd became ready for `events` within the time-out.
+bool WaitReady(int fd, short events, int timeoutSeconds) {
+  pollfd wanted{fd, events, 0};
+  for (;;) {
+    const int ready = poll(&wanted, 1, timeoutSeconds * 1000);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0;
+  }
+}
+
+// A connected non-blocking socket to host:port, or -1.
+int ConnectTo(const std::string& host, unsigned short port, int timeoutSeconds) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);
+  for (const addrinfo* at = found; at; at = at->ai_next) {
+    SocketFd socket_fd;
+    socket_fd.fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+    if (socket_fd.fd < 0) continue;
+    bool connected = connect(socket_fd.fd, at->ai_addr, at->ai_addrlen) == 0;
+    if (!connected && errno == EINPROGRESS && WaitReady(socket_fd.fd, POLLOUT, timeoutSeconds)) {
+      int failure = 0;
+      socklen_t length = sizeof failure;
+      connected = getsockopt(socket_fd.fd, SOL_SOCKET, SO_ERROR, &failure, &length) == 0 && failure == 0;
+    }
+    if (connected) {
+      const int fd = socket_fd.fd;
+      socket_fd.fd = -1;
+      return fd;
+    }
+  }
+  return -1;
+}
+
+bool SendAll(int fd, const std::string& text, int timeoutSeconds) {
+  size_t sent = 0;
+  while (sent < text.size()) {
+    if (!WaitReady(fd, POLLOUT, timeoutSeconds)) return false;
+    const ssize_t done = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (done < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (done <= 0) return false;
+    sent += static_cast<size_t>(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+// Plain POSIX sockets on the calling thread: the toolkit's sockets register
+// with the main loop even when blocking, so one used by a worker could have
+// its descriptor's events handled by the main thread after it was closed.
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
                      int timeoutSeconds, size_t maxBytes) {
-  auto fail = [error](const wxString& why) {
+  auto fail = [error, &data](const wxString& why) {
+    data.Clear();
     if (error) *error = why;
     return false;
   };
@@ -108,36 +186,74 @@ bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* er
   wxString path = uri.GetPath();
   if (path.empty()) path = "/";
   if (uri.HasQuery()) path += "?" + uri.GetQuery();
+  wxString host = uri.GetServer();
+  if (host.StartsWith("[") && host.EndsWith("]")) host = host.Mid(1, host.length() - 2);
+  // The address is sent as it was given: a line break in it would add lines
+  // to the request.
+  if (path.find_first_of("\r\n") != wxString::npos || host.find_first_of("\r\n ") != wxString::npos)
+    return fail(wxString::Format(_("Not an http address: %s"), address));
 
-  wxHTTP http;
-  http.SetTimeout(timeoutSeconds);
-  // Blocking sockets: the only kind a thread other than the main one may use.
-  http.SetFlags(wxSOCKET_BLOCK | wxSOCKET_WAITALL);
-  if (!http.Connect(uri.GetServer(), port))
-    return fail(wxString::Format(_("Cannot connect to %s"), uri.GetServer()));
-  wxInputStream* in = http.GetInputStream(path);
-  const int status = http.GetResponse();
-  if (!in || status != 200) {
-    delete in;
-    return fail(status ? wxString::Format(_("The server answered %d"), status)
-                       : wxString(_("No answer from the server")));
-  }
+  SocketFd connection;
+  connection.fd = ConnectTo(host.ToStdString(wxConvUTF8), port, timeoutSeconds);
+  if (connection.fd < 0) return fail(wxString::Format(_("Cannot connect to %s"), uri.GetServer()));
+  // HTTP/1.0: the answer is never chunked and ends where the connection does.
+  const std::string request = "GET " + path.ToStdString(wxConvUTF8) + " HTTP/1.0\r\nHost: " +
+                              uri.GetServer().ToStdString(wxConvUTF8) +
+                              (uri.HasPort() ? ":" + std::to_string(port) : std::string()) +
+                              "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+  if (!SendAll(connection.fd, request, timeoutSeconds)) return fail(_("No answer from the server"));
+
+  constexpr size_t kMaxHead = 64 * 1024;
+  std::string head;
+  bool inBody = false;
+  long long expected = -1;  // Content-Length, when given
   data.Clear();
-  char buffer[4096];
-  while (true) {
-    in->Read(buffer, sizeof buffer);
-    const size_t got = in->LastRead();
-    if (got) data.AppendData(buffer, got);
-    if (data.GetDataLen() > maxBytes) {
-      delete in;
-      data.Clear();
-      return fail(wxString::Format(_("The answer is larger than %zu bytes"), maxBytes));
+  char buffer[16384];
+  for (;;) {
+    if (!WaitReady(connection.fd, POLLIN, timeoutSeconds))
+      return fail(inBody ? _("The transfer broke off") : _("No answer from the server"));
+    const ssize_t got = recv(connection.fd, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) return fail(inBody ? _("The transfer broke off") : _("No answer from the server"));
+    if (got == 0) break;
+    const char* body = buffer;
+    size_t bodyLength = static_cast<size_t>(got);
+    if (!inBody) {
+      head.append(buffer, static_cast<size_t>(got));
+      size_t end = head.find("\r\n\r\n");
+      size_t skip = 4;
+      if (end == std::string::npos) {
+        end = head.find("\n\n");
+        skip = 2;
+      }
+      if (end == std::string::npos) {
+        if (head.size() > kMaxHead) return fail(_("No answer from the server"));
+        continue;
+      }
+      int major = 0, minor = 0, status = 0;
+      if (sscanf(head.c_str(), "HTTP/%d.%d %d", &major, &minor, &status) != 3 || status <= 0)
+        return fail(_("No answer from the server"));
+      if (status != 200) return fail(wxString::Format(_("The server answered %d"), status));
+      const std::string fields = head.substr(0, end);
+      for (size_t line = fields.find('\n'); line != std::string::npos; line = fields.find('\n', line + 1)) {
+        static const char kLength[] = "content-length:";
+        const size_t n = sizeof kLength - 1;
+        if (fields.size() - (line + 1) > n && strncasecmp(fields.c_str() + line + 1, kLength, n) == 0)
+          expected = atoll(fields.c_str() + line + 1 + n);
+      }
+      inBody = true;
+      const std::string rest = head.substr(end + skip);
+      data.AppendData(rest.data(), rest.size());
+      body = nullptr;
+      bodyLength = 0;
     }
-    if (in->Eof() || got == 0) break;
+    if (bodyLength) data.AppendData(body, bodyLength);
+    if (data.GetDataLen() > maxBytes)
+      return fail(wxString::Format(_("The answer is larger than %zu bytes"), maxBytes));
   }
-  const bool complete = in->GetLastError() == wxSTREAM_EOF || in->GetLastError() == wxSTREAM_NO_ERROR;
-  delete in;
-  if (!complete) return fail(_("The transfer broke off"));
+  if (!inBody) return fail(_("No answer from the server"));
+  if (expected >= 0 && static_cast<long long>(data.GetDataLen()) != expected)
+    return fail(_("The transfer broke off"));
   return true;
 }
 
@@ -312,8 +428,6 @@ bool CUpdatePanelBase::CheckForUpdatesAt(const wxString& address, const wxString
                                          const wxDateTime& installed) {
   if (m_worker.joinable()) return false;
   EnableControls(true);
-  // Sockets are set up on the main thread before a worker uses one.
-  if (!wxSocketBase::IsInitialized()) wxSocketBase::Initialize();
   auto check = std::make_shared<PendingCheck>();
   check->address = address;
   check->rootName = rootName;

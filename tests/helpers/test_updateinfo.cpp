@@ -342,6 +342,32 @@ TEST(UpdateInfo, PageFetchesOverHttpAndReportsFailures) {
   EXPECT_TRUE(driver.messages[0].Contains("127.0.0.1:1")) << driver.messages[0];
 }
 
+// Check after check while the window handles its events: the fetch's
+// connection must never be seen by the window's own event handling (once,
+// an event for a connection already closed crashed the program).
+TEST(UpdateInfo, ChecksInARowWhileTheWindowRuns) {
+  NeedMemoryFs();
+  pvx_test::TempDir dir;
+  pvx_test::write_file(dir.file("version.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plenavox>"
+                       "<stable version=\"2.1.3\" date=\"2012-1-30\" name=\"Stable\" os=\"GTK\" "
+                       "url=\"http://example.invalid/setup\"/></Plenavox>");
+  HttpServer server(dir.path());
+  ASSERT_GT(server.port(), 0);
+  const wxString address = wxString::Format("http://127.0.0.1:%d/version.xml", server.port());
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "update");
+  auto* panel = new CUpdatePanelBase;
+  panel->Create(frame);
+  DialogDriver driver;
+  for (int round = 0; round < 25; ++round) {
+    ASSERT_TRUE(panel->CheckForUpdatesAt(address, "Plenavox", wxDateTime(1, wxDateTime::Jan, 2012)));
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return !panel->IsChecking(); }, 20000)) << round;
+  }
+  // A failed fetch or an unreadable answer would have said so in a message.
+  EXPECT_TRUE(driver.messages.empty()) << driver.messages[0];
+  frame->Destroy();
+}
+
 // A server that takes the connection and never answers, and one whose
 // answer has no end: the window keeps handling its events meanwhile, the
 // check ends with its time-out or at the size limit, and says so.
