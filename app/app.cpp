@@ -8,6 +8,7 @@
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+#include <vector>
 
 #include "core/coreutils.h"
 #include "core/artprovider.h"
@@ -114,16 +116,47 @@ void ReportWindowsForTest() {
       // The pane's status line last: it says what the user reads about
       // the entry under the cursor.
       wxStaticText* status = dynamic_cast<wxStaticText*>(pane->GetStatus());
+      // Last, where the pane stands on the screen (-1 hidden): left or right.
       const wxString line = wxString::Format(
-          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\t%s\n", pane->GetDirectoryPath(), pane->GetRowCount(),
-          pane->IsActivePane() ? 1 : 0, pane->IsFocusedView() ? 1 : 0, pane->GetViewMode(),
-          MakeDisplayName(pane->GetCurrentRecordName()), status ? status->GetLabel() : wxString());
+          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\t%s\t%d\n", pane->GetDirectoryPath(),
+          pane->GetRowCount(), pane->IsActivePane() ? 1 : 0, pane->IsFocusedView() ? 1 : 0,
+          pane->GetViewMode(), MakeDisplayName(pane->GetCurrentRecordName()),
+          status ? status->GetLabel() : wxString(),
+          pane->IsShownOnScreen() ? pane->GetScreenPosition().x : -1);
       std::fputs(line.utf8_str(), stdout);
       if (CListViewImpl* list = pane->GetListView())
         for (const wxString& cell : list->FindCutCells())
           std::fputs(wxString("cut\t" + cell + "\n").utf8_str(), stdout);
     }
   }
+  // The title each two-pane window shows (a tab's label in the tabbed window).
+  if (module)
+    for (CTwoPaneHost* host : module->GetTwoPanesList())
+      if (wxFrame* owner = host ? host->GetMenuOwner() : nullptr)
+        std::fputs(wxString("title\t" + owner->GetTitle() + "\n").utf8_str(), stdout);
+  // The main menu as the user would find it opened: each command's label,
+  // whether it is enabled and checked, and the key it shows.
+  if (wxFrame* owner = module ? module->GetFrameWindow() : nullptr)
+    if (wxMenuBar* bar = owner->GetMenuBar()) {
+      bar->UpdateMenus();
+      std::vector<wxMenu*> menus;
+      for (size_t i = 0; i < bar->GetMenuCount(); ++i) menus.push_back(bar->GetMenu(i));
+      for (size_t m = 0; m < menus.size(); ++m)
+        for (wxMenuItem* item : menus[m]->GetMenuItems()) {
+          if (wxMenu* sub = item->GetSubMenu()) {
+            sub->UpdateUI();
+            menus.push_back(sub);
+            continue;
+          }
+          if (item->IsSeparator()) continue;
+          std::fputs(wxString::Format("menu\t%s\t%d\t%d\t%s\n", item->GetItemLabelText(),
+                                      item->IsEnabled() ? 1 : 0,
+                                      item->IsCheckable() && item->IsChecked() ? 1 : 0,
+                                      item->GetItemLabel().AfterFirst('\t'))
+                         .utf8_str(),
+                     stdout);
+        }
+    }
   // A picture of the main window, kept by the tests as evidence of what a
   // user would have seen.
   wxString shot;
@@ -212,7 +245,26 @@ wxBEGIN_EVENT_TABLE(App, wxApp)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-App::App() : m_commandLine(new CommandLineRecord) {}
+namespace {
+
+// Commands of the menus, bars and keys whose code has not landed yet: they
+// stay off rather than do nothing when chosen. A command leaves this list
+// with the code that runs it.
+const char* const kCommandsNotYetHere[] = {
+    "pulldown",      "usermenu",    "usermenu_new",    "ftp",          "ftp_connect",
+    "ftp_disconnect", "disk_label", "cmd_tree",        "network_nethood", "explorer",
+    "cmd_sysinfo",   "cmd_tasklist", "network_ping",   "network_timesync", "lua_terminal",
+    "lua_terminal_new", "kill",
+};
+
+}  // namespace
+
+App::App() : m_commandLine(new CommandLineRecord) {
+  // Last in every command's way: a handler that lands for one of them
+  // answers its state before this.
+  for (const char* name : kCommandsNotYetHere)
+    Bind(wxEVT_UPDATE_UI, &App::OnUpdateDisabled, this, XRCID(name));
+}
 
 App::~App() {
   if (m_module) m_module->SetCommandLine(nullptr);

@@ -111,12 +111,27 @@ wxBEGIN_EVENT_TABLE(CKeyBar, wxAuiToolBar)
 wxEND_EVENT_TABLE()
 
 CKeyBarWatcher::CKeyBarWatcher(std::function<void(int)> onChange, int intervalMs)
-    : m_onChange(std::move(onChange)) {
+    : m_onChange(std::move(onChange)), m_interval(intervalMs) {
   Poll();
-  if (intervalMs > 0) Start(intervalMs);
+  if (m_interval > 0) wxEvtHandler::AddFilter(this);
 }
 
-CKeyBarWatcher::~CKeyBarWatcher() { Stop(); }
+CKeyBarWatcher::~CKeyBarWatcher() {
+  if (m_interval > 0) wxEvtHandler::RemoveFilter(this);
+  Stop();
+}
+
+int CKeyBarWatcher::FilterEvent(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  // Any key may come with a modifier held since before the window had the
+  // focus; the application's activation may follow a release elsewhere.
+  if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_ACTIVATE_APP) {
+    Poll();
+    const bool held = IsKeyBarModifierDown(KEYBAR_CTRL) || IsKeyBarModifierDown(KEYBAR_ALT);
+    if (held && !IsRunning()) Start(m_interval);
+  }
+  return Event_Skip;
+}
 
 bool CKeyBarWatcher::Poll() {
   const int index = GetKeyBarModifierIndex();
@@ -126,4 +141,7 @@ bool CKeyBarWatcher::Poll() {
   return true;
 }
 
-void CKeyBarWatcher::Notify() { Poll(); }
+void CKeyBarWatcher::Notify() {
+  Poll();
+  if (!IsKeyBarModifierDown(KEYBAR_CTRL) && !IsKeyBarModifierDown(KEYBAR_ALT)) Stop();
+}

@@ -48,13 +48,18 @@ class CKeyBar : public wxAuiToolBar {
 // the "Usermenu" list of the settings, replaceable (tests).
 void SetUserMenuSource(std::function<wxArrayString()> source);
 
-// GTK gives no message hook: a short timer polls the modifier keys and
-// calls back when the variant to show changes (and once at start).
-class CKeyBarWatcher : public wxTimer {
+// GTK gives no message hook: the watcher sees the program's key presses
+// and releases through an event filter and polls the modifier keys then;
+// while a modifier is held a short timer goes on polling (a release may
+// reach another window), and it stops once none is. It calls back when
+// the variant to show changes (and once at start). An idle program polls
+// nothing.
+class CKeyBarWatcher : public wxTimer, public wxEventFilter {
  public:
   explicit CKeyBarWatcher(std::function<void(int index)> onChange, int intervalMs = 100);
   ~CKeyBarWatcher() override;
   void Notify() override;
+  int FilterEvent(wxEvent& event) override;
   // Polls now; true when the index changed.
   bool Poll();
   int GetIndex() const { return m_index; }
@@ -62,4 +67,5 @@ class CKeyBarWatcher : public wxTimer {
  private:
   std::function<void(int)> m_onChange;
   int m_index = -1;
+  int m_interval = 0;
 };

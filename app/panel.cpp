@@ -55,12 +55,12 @@ bool ProcessAtLevelZero(wxEvtHandler* handler, wxEvent& event) {
   return handler->ProcessEvent(event);
 }
 
-// Sends a pane command to the pane's own handlers.
-void SendPaneCommand(CPane* pane, const char* name) {
-  if (!pane) return;
+// Sends a pane command to the pane's own handlers; true when one took it.
+bool SendPaneCommand(CPane* pane, const char* name) {
+  if (!pane) return false;
   wxCommandEvent command(wxEVT_MENU, XRCID(name));
   command.SetEventObject(pane);
-  ProcessAtLevelZero(pane->GetEventHandler(), command);
+  return ProcessAtLevelZero(pane->GetEventHandler(), command);
 }
 
 // The folder tree beside a pane's views, found among its children.
@@ -113,6 +113,12 @@ void CPanel::BindRows() {
   Bind(wxEVT_MENU, &CPanel::OnDebugKey, this, XRCID("debugkey"));
   Bind(wxEVT_MENU, &CPanel::OnPaneToggle, this, XRCID("left_toggle"));
   Bind(wxEVT_MENU, &CPanel::OnPaneToggle, this, XRCID("right_toggle"));
+  Bind(wxEVT_UPDATE_UI, &CPanel::OnUpdatePaneToggle, this, XRCID("left_toggle"));
+  Bind(wxEVT_UPDATE_UI, &CPanel::OnUpdatePaneToggle, this, XRCID("right_toggle"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SwapPanes(); }, XRCID("panel_swap"));
+  Bind(wxEVT_UPDATE_UI,
+       [this](wxUpdateUIEvent& event) { event.Enable(m_panes[0] && m_panes[1]); },
+       XRCID("panel_swap"));
   Bind(wxEVT_MENU, &CPanel::OnPaneDrive, this, XRCID("left_drive"));
   Bind(wxEVT_MENU, &CPanel::OnPaneDrive, this, XRCID("right_drive"));
   Bind(wxEVT_MENU, &CPanel::OnPaneTree, this, XRCID("left_tree"));
@@ -491,7 +497,37 @@ void CPanel::OnDebugKey(wxCommandEvent&) {
 }
 
 void CPanel::OnPaneToggle(wxCommandEvent& event) {
-  SendPaneCommand(m_panes[event.GetId() == XRCID("left_toggle") ? 0 : 1], "toggle");
+  const int index = event.GetId() == XRCID("left_toggle") ? 0 : 1;
+  // The pane's own "toggle" first; the docking layout is the panel's.
+  if (!SendPaneCommand(m_panes[index], "toggle")) TogglePane(index);
+}
+
+void CPanel::OnUpdatePaneToggle(wxUpdateUIEvent& event) {
+  event.Check(IsPaneShown(event.GetId() == XRCID("left_toggle") ? 0 : 1));
+}
+
+bool CPanel::IsPaneShown(int index) const {
+  wxWindow* window = m_paneWindows[index];
+  if (!window) return false;
+  const wxAuiPaneInfo& info = const_cast<wxAuiManager&>(m_manager).GetPane(window);
+  return info.IsOk() && info.IsShown();
+}
+
+void CPanel::TogglePane(int index) {
+  wxWindow* window = m_paneWindows[index];
+  if (!window) return;
+  wxAuiPaneInfo& info = m_manager.GetPane(window);
+  if (!info.IsOk()) return;
+  const bool show = !(info.IsShown() && window->IsShown());
+  // One pane always stays: hiding the last one would leave nothing to work in.
+  if (!show && !IsPaneShown(1 - index)) return;
+  info.Show(show);
+  window->Show(show);
+  m_manager.Update();
+  // The keys go on to the pane still shown.
+  CPane* other = m_panes[1 - index];
+  if (!show && other && GetActivePane() == m_panes[index])
+    if (wxWindow* view = other->GetViewWindow()) view->SetFocus();
 }
 
 void CPanel::OnPaneDrive(wxCommandEvent& event) {
@@ -549,7 +585,8 @@ void CPanel::ActivateSwitchTarget(int index) {
   wxWindow* window = targetWindow();
   const bool shown = owner ? IsShownWithPane(owner, window) : (window && window->IsShown());
   if (!shown) {
-    if (owner && !owner->IsShown()) SendPaneCommand(owner, "toggle");
+    if (owner && !owner->IsShown() && !SendPaneCommand(owner, "toggle"))
+      TogglePane(owner == m_panes[0] ? 0 : 1);
     if (index == TARGET_TREE && m_sharedTree) ToggleAuiPane(&m_manager, m_sharedTree, true);
     if (index == TARGET_LEFT_TREE || index == TARGET_RIGHT_TREE) {
       if (!window || !window->IsShown()) SendPaneCommand(owner, "mode_tree");

@@ -43,6 +43,10 @@ class CPanel : public wxPanel {
   }
   CPane* GetPane(int index) const { return (index == 0 || index == 1) ? m_panes[index] : nullptr; }
   void SwapPanes();
+  // Shows or hides the left (0) or right (1) pane; the last shown pane
+  // stays.
+  void TogglePane(int index);
+  bool IsPaneShown(int index) const;
   void SavePaneSettings();
   void SetPaneCaptions();
 
@@ -104,6 +108,7 @@ class CPanel : public wxPanel {
   void OnSize(wxSizeEvent& event);
   void OnDebugKey(wxCommandEvent& event);
   void OnPaneToggle(wxCommandEvent& event);
+  void OnUpdatePaneToggle(wxUpdateUIEvent& event);
   void OnPaneDrive(wxCommandEvent& event);
   void OnPaneTree(wxCommandEvent& event);
 

@@ -32,8 +32,12 @@ bool GetFixedFontSpec(int kind, bool wide, FixedFontSpec& spec) {
       spec.pointSize = wide ? 8 : 6;
       return true;
     case 3:
+      // The key bar's. A raster face sized in pixels has no counterpart
+      // here: a scalable one of 12 pixels draws its labels half as high as
+      // the bar, so it is sized in points, as the other kinds are, and bold.
       spec.face = MapFontFace("Terminal");
-      spec.pixelSize = wxSize(8, wide ? 12 : 8);
+      spec.pointSize = wide ? 10 : 8;
+      spec.bold = true;
       return true;
     case 4:
       spec.face = MapFontFace("Courier New");
@@ -261,8 +265,13 @@ bool MakeDriveButtonImage(wxImage& image, const wxString& letter, const wxIcon& 
                           wxWindow* window) {
   if (!window || !icon.IsOk()) return false;
   static const unsigned char kMask[3] = {160, 160, 160};
+  // The label is a volume's name here, not one letter: the button is as wide
+  // as the whole name (a very long one is shortened with an ellipsis).
+  wxString label = letter;
+  const size_t kLongest = 16;
+  if (label.length() > kLongest) label = label.Left(kLongest - 1) + wxString::FromUTF8("\u2026");
   wxCoord wq = 0, hq = 0;
-  window->GetTextExtent("Q", &wq, &hq);
+  window->GetTextExtent(label.empty() ? wxString("Q") : label, &wq, &hq);
   const int height = wxMax(icon.GetHeight(), hq + 1);
   const int width = icon.GetWidth() + wq + 4;
 
@@ -300,7 +309,7 @@ bool MakeDriveButtonImage(wxImage& image, const wxString& letter, const wxIcon& 
     dc.Clear();
     dc.SetFont(window->GetFont());
     dc.SetTextForeground(window->GetForegroundColour());
-    dc.DrawText(letter, 0, (height - hq - 1) / 2);
+    dc.DrawText(label, 0, (height - hq - 1) / 2);
   }
   const wxImage letterImage = letterBitmap.ConvertToImage();
   const int left = icon.GetWidth();

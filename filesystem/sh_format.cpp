@@ -439,8 +439,12 @@ size_t sh_format_entry_size(uint32_t stat_layout, wchar_t* out, size_t capacity,
 }
 
 vfs_time sh_entry_shown_time(uint32_t stat_layout, const vfs_entry* entry, int folder_creation) {
-  if (folder_creation && vfs_entry_is_dir(stat_layout, entry))
-    return created_time(stat_layout, entry);
+  // A file system that keeps no birth time (most archives, some disks)
+  // leaves it 0: the folder is then dated by its last change, never blank.
+  if (folder_creation && vfs_entry_is_dir(stat_layout, entry)) {
+    const vfs_time created = created_time(stat_layout, entry);
+    if (created > 0) return created;
+  }
   return vfs_entry_mtime(stat_layout, entry);
 }
 

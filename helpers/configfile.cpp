@@ -123,7 +123,9 @@ void BuildLanguageChoices(const wxFileName& catalogFolder, wxArrayString& texts,
       int found = 0;
       listed = FindLanguageByCatalogName(shortName, found) && found == n;
     }
-    if (!listed) continue;
+    // A language whose locale the system has not made cannot be set: offered,
+    // it would only end in a warning.
+    if (!listed || !wxLocale::IsAvailable(n)) continue;
     texts.Add(wxString::Format("%s (%s/%s)", info->Description, shortName, canonical));
     languages.Add(n);
   }

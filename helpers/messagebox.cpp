@@ -57,6 +57,22 @@ CMessageBox::CMessageBox(wxWindow* parent, int flags) {
   Centre(wxBOTH);
 }
 
+void CMessageBox::SetTitleWhole(const wxString& title) {
+  SetTitle(title);
+  // Title bars draw their text larger and bold, with up to three buttons
+  // and the window's icon beside it; a box as narrow as its text cuts the
+  // name ("Pl...ox").
+  wxFont font = GetFont();
+  if (font.IsOk()) font = font.Bold().Scaled(1.2f);
+  int width = 0, height = 0;
+  GetTextExtent(title, &width, &height, nullptr, nullptr, font.IsOk() ? &font : nullptr);
+  const int button = FromDIP(36);
+  if (wxSizer* sizer = GetSizer()) {
+    const wxSize min = sizer->GetMinSize();
+    sizer->SetMinSize(wxSize(wxMax(min.x, width + 4 * button), min.y));
+  }
+}
+
 void CMessageBox::OnCharHook(wxKeyEvent& event) {
   if (event.GetKeyCode() == WXK_ESCAPE) {
     if (IsModal()) {
@@ -77,7 +93,7 @@ int ShowMessageBox(wxWindow* parent, int flags, bool* check, const wxString& lab
     // Without the resource the toolkit's box still gets the question asked.
     return wxMessageBox(text, caption, flags, parent);
   }
-  box.SetTitle(caption);
+  box.SetTitleWhole(caption);
   if (auto* control = XRCCTRL(box, "text", wxStaticText)) control->SetLabel(text);
   auto* checkBox = XRCCTRL(box, "check", wxCheckBox);
   if (checkBox) {

@@ -17,6 +17,9 @@ class CMessageBox : public CDialog {
   CMessageBox(wxWindow* parent, int flags);
 
   bool IsOk() const { return m_loaded; }
+  // Sets the title and makes the box wide enough for a window manager to
+  // show it whole beside its title-bar buttons.
+  void SetTitleWhole(const wxString& title);
 
  private:
   void OnCharHook(wxKeyEvent& event);

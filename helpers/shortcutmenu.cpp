@@ -43,10 +43,22 @@ void ApplyEntry(wxMenu* menu, const wxAcceleratorEntry& entry) {
   }
 }
 
+// Whether an earlier row binds the same key: the first row wins, so the
+// later command never gets the key and its item must not show it (GTK would
+// also bind the shown text to a second item).
+bool IsShadowed(const wxAcceleratorArray& list, size_t index) {
+  for (size_t i = 0; i < index; ++i)
+    if (list[i].GetFlags() == list[index].GetFlags() &&
+        list[i].GetKeyCode() == list[index].GetKeyCode())
+      return true;
+  return false;
+}
+
 }  // namespace
 
 void SetMenuAcceleratorTexts(wxMenu* menu, const wxAcceleratorArray& list) {
-  for (size_t i = 0; i < list.GetCount(); ++i) ApplyEntry(menu, list[i]);
+  for (size_t i = 0; i < list.GetCount(); ++i)
+    if (!IsShadowed(list, i)) ApplyEntry(menu, list[i]);
 }
 
 void SetMenuBarAcceleratorTexts(wxMenuBar* menuBar, const wxAcceleratorArray& list) {

@@ -272,9 +272,14 @@ void wxIconThreadImpl::QueueRequest(int index, const wxString& path, void* data)
     request.path = path.ToStdWstring();
     request.data = data;
     m_queue.push_back(std::move(request));
+    m_hasWork = true;
   }
+  // Through the worker's lock: a worker that found the queue empty is
+  // either waiting already or sees this request before it waits.
+  { std::lock_guard<std::mutex> lock(m_threadLock); }
   m_wake.notify_all();
 }
+
 
 bool wxIconThreadImpl::PopRequest(IconRequest* request) {
   std::lock_guard<std::recursive_mutex> lock(m_queueLock);
@@ -354,7 +359,9 @@ void wxIconThreadImpl::WorkerLoop() {
     unsigned generation = 0;
     {
       std::lock_guard<std::recursive_mutex> lock(m_queueLock);
-      if (!m_queue.empty()) {
+      if (m_queue.empty()) {
+        m_hasWork = false;
+      } else {
         had = true;
         request = std::move(m_queue.front());
         m_queue.erase(m_queue.begin());
@@ -385,9 +392,8 @@ void wxIconThreadImpl::WorkerLoop() {
     std::unique_lock<std::mutex> lock(m_threadLock);
     if (m_exit) return;
     if (!had) {
-      // Idle: wake on a new request, a pause or the end, at the latest after
-      // 10 ms.
-      m_wake.wait_for(lock, std::chrono::milliseconds(10));
+      // Idle: asleep until a new request, a pause or the end.
+      m_wake.wait(lock, [this] { return m_exit || m_paused || m_hasWork.load(); });
     }
   }
 }

@@ -153,6 +153,9 @@ class wxIconThreadImpl {
   bool m_paused = false;
   bool m_exit = false;
   std::vector<IconRequest> m_queue;
+  // Set with each new request, cleared by the worker when it finds the
+  // queue empty: what the idle worker sleeps on.
+  std::atomic<bool> m_hasWork{false};
   Sink* m_sink;
   std::atomic<int> m_pending{0};
   std::atomic<unsigned> m_generation{0};

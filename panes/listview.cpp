@@ -129,6 +129,7 @@ void COrviskListView::OnRepaint(wxCommandEvent&) { Refresh(); }
 
 void COrviskListView::SetRowCount(long count) {
   m_marks.assign(count > 0 ? static_cast<size_t>(count) : 0, 0);
+  m_markedCount = 0;
   if (count <= 0) std::vector<uint8_t>().swap(m_marks);
   SetItemCount(count);
   Refresh();
@@ -148,12 +149,14 @@ void COrviskListView::SetMark(long row, bool on) {
         changed = true;
       }
     }
+    m_markedCount = on ? static_cast<long>(m_marks.size()) : 0;
     if (changed) Refresh();
     return;
   }
   if (row < 0 || static_cast<size_t>(row) >= m_marks.size()) return;
   if (m_marks[row] == value) return;
   m_marks[row] = value;
+  m_markedCount += on ? 1 : -1;
   RefreshRow(row);
 }
 
@@ -185,9 +188,7 @@ void COrviskListView::ToggleMarkRange(long from, long to) {
   }
 }
 
-long COrviskListView::GetMarkedCount() const {
-  return static_cast<long>(std::count(m_marks.begin(), m_marks.end(), 1));
-}
+long COrviskListView::GetMarkedCount() const { return m_markedCount; }
 
 bool COrviskListView::MarkCurrentAndAdvance(bool advance) {
   const long row = GetFocusedItem();

@@ -205,6 +205,9 @@ class COrviskListView : public CVirtualList, public wxCheckableControl {
   bool DrawsIcons() const;
 
   std::vector<uint8_t> m_marks;
+  // How many rows are marked, kept with every change: the commands' states
+  // ask at every idle moment, in folders of any size.
+  long m_markedCount = 0;
   bool m_ownerDrawn = true;
   bool m_cursorWithoutFocus = false;
   bool m_attributesOn = true;

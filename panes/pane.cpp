@@ -359,6 +359,9 @@ void CPane::Activate(bool activate, bool refresh) {
     m_prompt->SetPane(this);
     m_prompt->SetDirText(GetDisplayPath());
   }
+  // The window's title (the tab's label) names the active pane's folder
+  // from the first activation on, not only after the next folder change.
+  if (activate && m_twoPanes && !GetLabel().empty()) m_twoPanes->SetPaneTitle(GetLabel());
   RecolourCaption(refresh);
   if (m_otherPane) m_otherPane->RecolourCaption(refresh);
 }

@@ -317,8 +317,16 @@ class CPane : public wxPanel,
   wxString GetDriveButtonRoot(int n) const;
 
   // Opens the item under the cursor when it is a folder, ".." or an
-  // archive the drivers can enter; false (nothing changed) otherwise.
+  // archive the drivers can enter; false (nothing changed) otherwise. A
+  // folder that cannot be entered is said why, and counts as handled.
   bool EnterCurrentItem(bool reportNotArchive);
+  // Whether the named folder below the pane's disk folder can be listed;
+  // when not, says why (when asked to).
+  bool CanListFolder(const wxString& name, bool report);
+  // Hands the file under the cursor to the desktop: a program runs, a
+  // document opens with its application. A failure is said (when asked
+  // to), and then counts as handled.
+  bool RunItem(size_t index, bool* showErrors);
   void ShowCurrentView();
   void UpdateStatusLine();
   void RecolourCaption(bool refresh);

@@ -217,8 +217,13 @@ void CPane::GetMarkedRows(std::vector<long>& rows) const {
   rows.clear();
   CListViewImpl* list = GetListView();
   if (!list) return;
-  for (long row = 0; row < list->GetItemCount(); ++row)
-    if (list->IsMarked(row)) rows.push_back(row);
+  // Nothing marked (the common case) costs nothing, however long the list.
+  long left = list->GetMarkedCount();
+  for (long row = 0; left > 0 && row < list->GetItemCount(); ++row)
+    if (list->IsMarked(row)) {
+      rows.push_back(row);
+      --left;
+    }
 }
 
 bool CPane::HasSelection() const {
@@ -401,8 +406,11 @@ bool CPane::RenameCurrent(const wxString& newName) {
   wxString to = folder->MakeItemPath(newName.wc_str(), false, 0);
   if (!RenameEntry(this, folder, from, to)) return false;
   m_pendingName = newName;
-  // Panes without a watcher learn of the change this way.
+  // The list shows the new name at once (the refresh timer would leave the
+  // old one for up to a second, the watcher longer); queued, since this runs
+  // inside the list's own end of editing.
   m_dirChanged = true;
+  wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, wxID_REFRESH));
   return true;
 }
 

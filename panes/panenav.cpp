@@ -1,19 +1,27 @@
 // Moving a pane from folder to folder: relative changes with the cursor put
 // back on the folder just left, absolute jumps, the root and parent
 // commands, entering folders and archives, and the back/forward history.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/drivefolders.h"
+#include "core/externalprogs.h"
 #include "core/drives.h"
 #include "core/favorites.h"
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
 #include "core/smalldialogs.h"
+#include "core/spawn.h"
 #include "filesystem/enabled_drivers.h"
+#include "filesystem/sh_run.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
 #include "helpers/messagebox.h"
@@ -27,6 +35,13 @@
 namespace {
 
 wxPathFormat history_format() { return GetPathSeparatorOption() == '\\' ? wxPATH_DOS : wxPATH_UNIX; }
+
+// "Failed to open folder <path>" with the system's reason beneath.
+void ReportFolderFailure(wxWindow* parent, const wxString& path, int error) {
+  wxString text = wxString::Format(GetMessageText(317), path);
+  if (error) text += "\n\n" + wxSysErrorMsgStr(static_cast<unsigned long>(error));
+  MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", text);
+}
 
 }  // namespace
 
@@ -171,7 +186,15 @@ bool CPane::EnterCurrentItem(bool reportNotArchive) {
   size_t i = static_cast<size_t>(index);
   if (m_list.IsParent(i)) return ChangeDirectory("..");
   wxString name(m_list.GetName(i));
-  if (m_list.IsDir(i)) return ChangeDirectory(name);
+  if (m_list.IsDir(i)) {
+    // A folder that cannot be listed is not entered: an empty list would
+    // say it holds nothing.
+    if (!CanListFolder(name, true)) return true;
+    if (ChangeDirectory(name)) return true;
+    const wxString path = GetFolder()->MakeItemPath(name.wc_str(), true, '/');
+    ReportFolderFailure(this, path, path.length() >= VFS_MAX_PATH ? ENAMETOOLONG : 0);
+    return true;
+  }
   // A file: entered when one of the drivers takes it as an archive or an
   // image; its kind is found once and kept in its record.
   PaneFileRecord* record = m_list.GetRecord(i);
@@ -231,7 +254,57 @@ void CPane::OnUpdateDown(wxUpdateUIEvent& event) {
 }
 
 void CPane::OnOpenExplore(wxCommandEvent& event) {
-  if (!EnterCurrentItem(false)) event.Skip();
+  if (EnterCurrentItem(false)) return;
+  // Not a folder nor an archive: the desktop opens it, as any file manager
+  // of the desktop would.
+  const long index = GetRecordIndexAtRow(GetCurrentRow());
+  if (index < 0 || !IsDisk() || m_list.IsDir(static_cast<size_t>(index))) {
+    event.Skip();
+    return;
+  }
+  bool showErrors = true;
+  if (!RunItem(static_cast<size_t>(index), &showErrors)) event.Skip();
+}
+
+bool CPane::CanListFolder(const wxString& name, bool report) {
+  if (!IsDisk() || name == "..") return true;
+  const wxString path = GetFolder()->MakeItemPath(name.wc_str(), true, '/');
+  if (path.length() >= VFS_MAX_PATH) {
+    if (report) ReportFolderFailure(this, path, ENAMETOOLONG);
+    return false;
+  }
+  const int fd = open(path.utf8_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return true;
+  }
+  const int error = errno;
+  if (report) ReportFolderFailure(this, path, error);
+  return false;
+}
+
+bool CPane::RunItem(size_t index, bool* showErrors) {
+  PaneFileRecord* record = m_list.GetRecord(index);
+  if (record) FileItem::CloseFile(record);
+  const wxString folder = GetFolder()->GetPath('/');
+  const wxString path = GetFolder()->MakeItemPath(m_list.GetName(index), true, '/');
+  wxArrayString folders;
+  CollectDiskPaths(folders);
+  bool ran;
+  if (GetProgramKind(path) == SH_EXE_OTHER) {
+    // A document: its application, else the desktop's choice of one. It
+    // never goes to a terminal as if it were a program.
+    ran = RunProgram(this, path, nullptr, &folder) || ShowOpenWithDialog(this, path, wxString(), false);
+  } else {
+    wxString base;
+    if (wxOrviskModule* module = GetModule()) base = module->GetTempDir().GetFullPath();
+    ran = RunFile(path, &folder, nullptr, base, folders);
+  }
+  if (ran) return true;
+  if (!showErrors || !*showErrors) return false;
+  MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(318), path);
+  *showErrors = false;
+  return true;
 }
 
 void CPane::OnUpdateOpenExplore(wxUpdateUIEvent& event) {

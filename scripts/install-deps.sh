@@ -19,6 +19,9 @@ packages=(
   python3-pyftpdlib curl xxd unzip
   # the start-up tests press keys on their display as a user would
   xdotool
+  # commands typed at the prompt and the Terminal command run in the desktop's terminal
+  # (x-terminal-emulator); a desktop without one gets xterm
+  xterm
   # a private Secret Service for the stored-password tests
   gnome-keyring dbus
   # CPC disk images: blank images and conversions, and the CP/M file-system peer
@@ -44,3 +47,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The language chooser offers English (and each language with a catalogue)
+# only where its locale exists: make the English ones.
+for loc in en_GB en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    $sudo_cmd localedef -i "$loc" -f UTF-8 "$loc.UTF-8" || echo "could not make the $loc.UTF-8 locale"
+  fi
+done

@@ -302,4 +302,8 @@ TEST_F(PaneFileChangeTest, RenameRefusesPathsAndControlCharacters) {
   ASSERT_TRUE(pane_->SelectItemByName("notes.txt"));
   EXPECT_TRUE(pane_->RenameCurrent("back\\slash name.txt"));
   EXPECT_EQ(pvx_test::read_file(L("back\\slash name.txt")), "n");
+  // The list shows the new name as soon as the events waiting now are
+  // handled, not at the refresh timer's next tick.
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(pane_->GetCurrentRecordName(), "back\\slash name.txt");
 }

@@ -42,6 +42,15 @@ struct PaneLine {
   bool focused = false;
   std::string current;
   std::string status;  // the pane's status line
+  int x = -1;          // where it stands on the screen; -1 hidden
+};
+
+// One command of the main menu as the user would find it opened.
+struct MenuLine {
+  std::string label;
+  bool enabled = false;
+  bool checked = false;
+  std::string key;  // the key the item shows; empty when none
 };
 
 // A started program and what its last report said.
@@ -135,10 +144,32 @@ class Session {
       fields.push_back(report_.substr(from, end - from));
       if (fields.size() >= 7)
         panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", fields[6],
-                         fields.size() >= 8 ? fields[7] : std::string()});
+                         fields.size() >= 8 ? fields[7] : std::string(),
+                         fields.size() >= 9 ? std::atoi(fields[8].c_str()) : -1});
       at = end;
     }
     return panes;
+  }
+  std::vector<MenuLine> Menu() const {
+    std::vector<MenuLine> items;
+    size_t at = 0;
+    while ((at = report_.find("\nmenu\t", at)) != std::string::npos) {
+      const size_t end = report_.find('\n', at + 1);
+      std::vector<std::string> fields;
+      size_t from = at + 1;
+      for (size_t tab; (tab = report_.find('\t', from)) < end; from = tab + 1)
+        fields.push_back(report_.substr(from, tab - from));
+      fields.push_back(report_.substr(from, end - from));
+      if (fields.size() >= 5) items.push_back({fields[1], fields[2] == "1", fields[3] == "1", fields[4]});
+      at = end;
+    }
+    return items;
+  }
+  // The menu command with the label; a blank one when there is none.
+  MenuLine MenuItem(const std::string& label) const {
+    for (const MenuLine& item : Menu())
+      if (item.label == label) return item;
+    return MenuLine();
   }
   // Reports until the panes satisfy the condition.
   template <class Condition>

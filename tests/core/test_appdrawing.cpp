@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 
 #include "core/appdrawing.h"
 #include "helpers/wx_test_app.h"
@@ -46,7 +47,7 @@ TEST(AppDrawing, FontKindsAndFaces) {
     int points;
     const char* face;
   } cases[] = {{1, false, 10, "Monospace"}, {2, true, 8, "Monospace"}, {2, false, 6, "Monospace"},
-               {4, true, 12, "Monospace"}};
+               {3, true, 10, "Monospace"},  {4, true, 12, "Monospace"}};
   for (const auto& c : cases) {
     FixedFontSpec spec;
     ASSERT_TRUE(GetFixedFontSpec(c.kind, c.wide, spec));
@@ -67,6 +68,35 @@ TEST(AppDrawing, FontKindsAndFaces) {
   EXPECT_EQ(options->tools[TOOL_IMAGE_VIEWER].parameters, "%1 /convert=%2 /silent");
   EXPECT_EQ(options->schemes[4].normal.text, options->schemes[0].normal.text);
   delete options;
+}
+
+// A drive button shows the volume's whole name beside its icon; the
+// rightmost drawn column is past the name's width, never cut at one letter.
+TEST(AppDrawing, DriveButtonHoldsTheWholeName) {
+  wxFrame frame(nullptr, wxID_ANY, "t");
+  wxBitmap iconBitmap(16, 16);
+  {
+    wxMemoryDC dc(iconBitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+  }
+  wxIcon icon;
+  icon.CopyFromBitmap(iconBitmap);
+  for (const wxString& name : {wxString("C"), wxString("Filesystem"), wxString("backup copy")}) {
+    wxImage image;
+    ASSERT_TRUE(MakeDriveButtonImage(image, name, icon, &frame)) << name;
+    const int text = frame.GetTextExtent(name).x;
+    EXPECT_GE(image.GetWidth(), 16 + text) << name;
+    int rightmost = -1;
+    for (int x = 16; x < image.GetWidth(); ++x)
+      for (int y = 0; y < image.GetHeight(); ++y)
+        if (image.GetAlpha(x, y) == wxALPHA_OPAQUE) rightmost = x;
+    EXPECT_GT(rightmost, 16 + text * 3 / 4) << name;
+  }
+  // A very long name is shortened, not drawn across the whole bar.
+  wxImage image;
+  ASSERT_TRUE(MakeDriveButtonImage(image, wxString(60, 'W'), icon, &frame));
+  EXPECT_LT(image.GetWidth(), 16 + frame.GetTextExtent(wxString(60, 'W')).x / 2);
 }
 
 TEST(AppDrawing, GaugeFillsAndHandlesAnEmptyRange) {

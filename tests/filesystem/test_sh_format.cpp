@@ -244,6 +244,9 @@ TEST_F(FormatTest, EntryColumns) {
   folder.st.ctime = kFixed;
   folder.st.mtime = kFixed + 3600;
   file.st.mtime = kFixed;
+  // A folder of a file system that keeps no birth time.
+  vfs_entry unborn = stat_entry(L"old", VFS_MODE_DIR | 0755, 0);
+  unborn.st.mtime = kFixed;
 
   struct Case {
     const vfs_entry* entry;
@@ -263,6 +266,7 @@ TEST_F(FormatTest, EntryColumns) {
       {&file, SH_COLUMN_NAME, 0, 0, 0, L"docs"},
       {&folder, SH_COLUMN_MODIFIED, 0, 0, 0, L"Sat Feb  3 14:05 2001"},
       {&folder, SH_COLUMN_MODIFIED, 0, 1, 0, L"Sat Feb  3 13:05 2001"},
+      {&unborn, SH_COLUMN_MODIFIED, 0, 1, 0, L"Sat Feb  3 13:05 2001"},
       {&folder, SH_COLUMN_CREATED, 0, 0, 0, L"Sat Feb  3 13:05 2001"},
       {&file, SH_COLUMN_CREATED, 0, 0, 0, L""},  // times that are not positive
       {&file, SH_COLUMN_TIME, 0, 0, kFixed, L"Sat Feb  3 13:05 2001"},

@@ -123,11 +123,18 @@ TEST(ConfigFile, LanguagesFromCatalogueFolders) {
   wxArrayString texts;
   wxArrayInt numbers;
   BuildLanguageChoices(wxFileName::DirName(empty.wpath()), texts, numbers);
-  ASSERT_EQ(texts.size(), 2u);
   EXPECT_TRUE(texts[0].StartsWith("System default"));
   EXPECT_EQ(numbers[0], wxLANGUAGE_DEFAULT);
-  EXPECT_EQ(texts[1], wxLocale::GetLanguageInfo(wxLANGUAGE_ENGLISH_UK)->Description + " (en/en_GB)");
-  EXPECT_EQ(numbers[1], wxLANGUAGE_ENGLISH_UK);
+  // English is offered where its locale exists (the install step makes it);
+  // a language the system cannot set is never offered.
+  if (wxLocale::IsAvailable(wxLANGUAGE_ENGLISH_UK)) {
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1],
+              wxLocale::GetLanguageInfo(wxLANGUAGE_ENGLISH_UK)->Description + " (en/en_GB)");
+    EXPECT_EQ(numbers[1], wxLANGUAGE_ENGLISH_UK);
+  } else {
+    EXPECT_EQ(texts.size(), 1u);
+  }
 
   TempDir folder;
   for (const char* d : {"de", "de_DE", "fr", "notalanguage"}) mkdir(folder.file(d).c_str(), 0700);
@@ -139,10 +146,14 @@ TEST(ConfigFile, LanguagesFromCatalogueFolders) {
   // listed once.
   int german = 0;
   for (int n : numbers) german += wxLocale::GetLanguageCanonicalName(n).StartsWith("de");
-  EXPECT_EQ(german, 2);
-  for (size_t i = 0; i < numbers.size(); ++i)
+  EXPECT_LE(german, 2);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_TRUE(numbers[i] == wxLANGUAGE_DEFAULT || wxLocale::IsAvailable(numbers[i]))
+        << texts[i];
     for (size_t j = i + 1; j < numbers.size(); ++j) EXPECT_NE(numbers[i], numbers[j]);
-  EXPECT_NE(numbers.Index(wxLANGUAGE_FRENCH), wxNOT_FOUND);
+  }
+  EXPECT_EQ(numbers.Index(wxLANGUAGE_FRENCH) != wxNOT_FOUND,
+            wxLocale::IsAvailable(wxLANGUAGE_FRENCH));
 
   wxArrayInt installed;
   ASSERT_TRUE(ListCatalogLanguagesIn(folder.wpath(), installed));

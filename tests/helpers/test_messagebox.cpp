@@ -200,6 +200,7 @@ TEST(DialogBase, SizerHelpers) {
 struct Seen {
   std::vector<int> buttons;
   wxString text, title;
+  int width = 0;
   bool iconShown = false;
   bool checkShown = false;
   int focusId = wxID_NONE;
@@ -211,6 +212,7 @@ Seen Inspect(wxDialog* dialog) {
     if (Button(dialog, id)) seen.buttons.push_back(id);
   seen.text = XRCCTRL(*dialog, "text", wxStaticText)->GetLabel();
   seen.title = dialog->GetTitle();
+  seen.width = dialog->GetClientSize().x;
   seen.iconShown = XRCCTRL(*dialog, "icon", wxStaticBitmap)->IsShown();
   seen.checkShown = XRCCTRL(*dialog, "check", wxCheckBox)->IsShown();
   if (wxWindow* focus = wxWindow::FindFocus()) seen.focusId = focus->GetId();
@@ -255,6 +257,24 @@ TEST(MessageBox, AnswersForEachButtonAndFlagCombination) {
     EXPECT_EQ(seen.title, "Plenavox");
     EXPECT_FALSE(seen.checkShown);
   }
+}
+
+// A short text makes no box too narrow for its title: a title bar shows the
+// whole name in bold beside its buttons.
+TEST(MessageBox, TheBoxIsWideEnoughForItsTitle) {
+  LoadResources();
+  DialogDriver driver;
+  Seen seen;
+  driver.Then([&](wxDialog* d) {
+    seen = Inspect(d);
+    SendCharHook(d, WXK_ESCAPE);
+  });
+  MessageBoxPrintf(nullptr, wxOK, "?");
+  wxFrame frame(nullptr, wxID_ANY, "t");
+  wxFont bold = frame.GetFont().Bold();
+  int width = 0, height = 0;
+  frame.GetTextExtent("Plenavox", &width, &height, nullptr, nullptr, &bold);
+  EXPECT_GE(seen.width, width + 3 * frame.FromDIP(32)) << seen.width;
 }
 
 TEST(MessageBox, FocusFollowsNoDefault) {

@@ -36,6 +36,25 @@ TEST(ShortcutMenu, ShortcutTextsAreAppendedOrReplaced) {
   EXPECT_FALSE(SetSystemMenuItemAccelerator(nullptr, 61536, "Alt+F4", false));
 }
 
+// A key bound to two commands runs the first one only: the second item
+// shows no key (it would claim a key that does something else).
+TEST(ShortcutMenu, AKeyShowsOnlyOnTheCommandItRuns) {
+  wxMenu menu;
+  wxMenuItem* first = menu.Append(300, "Quick View in the Other Panel");
+  wxMenuItem* second = menu.Append(301, "Quick View");
+  wxMenuItem* other = menu.Append(302, "Swap");
+  wxAcceleratorArray list;
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'Q', 300));
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'Q', 301));
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Q', 301));
+  list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'U', 302));
+  SetMenuAcceleratorTexts(&menu, list);
+  EXPECT_EQ(GetMenuItemText(first), "Quick View in the Other Panel\t" + GetMenuAcceleratorText(list[0]));
+  // Its own key, which nothing before it takes, still shows.
+  EXPECT_EQ(GetMenuItemText(second), "Quick View\t" + GetMenuAcceleratorText(list[2]));
+  EXPECT_EQ(GetMenuItemText(other), "Swap\t" + GetMenuAcceleratorText(list[3]));
+}
+
 TEST(ShortcutMenu, ItemsOfSubMenusAreFoundButNotTheSubMenuItself) {
   auto* sub = new wxMenu;
   wxMenuItem* inner = sub->Append(200, "Inner");

@@ -1,0 +1,182 @@
+// The program as a user meets it: the commands of the main menu and the
+// keys that run them, opening what is under the cursor, and what the
+// program says when it cannot, driven by real key presses
+// (userpath_session.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "support/fake_tray.h"
+#include "userpath_session.h"
+
+namespace {
+
+using namespace userpath_test;
+
+class UserPathCommandsTest : public UserPathTest {
+ protected:
+  // Starts on the two folders with the keys going to the left pane.
+  bool StartFocused(Session& session) {
+    return session.ready() && session.FocusMainWindow() &&
+           session.WaitForPanes(
+               [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; });
+  }
+  // Answers the program's message box with Enter; true when one came.
+  static bool DismissMessage(Session& session) {
+    if (!WaitUntil([&] { return session.Windows().size() >= 2; })) return false;
+    std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+    session.Keys("Return");
+    return WaitUntil([&] { return session.Windows().size() == 1; });
+  }
+};
+
+// The tab names the folder the user starts in. Both panels are shown, and
+// the menu says so (and commands that cannot run yet are off); Ctrl+F2 hides the right one
+// and the menu follows; Ctrl+U puts the left pane's folder on the right.
+// No key is shown on two commands of the menu.
+TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // The tab is labelled with the active pane's folder from the start.
+  EXPECT_NE(session.report().find("\ntitle\t" + Path("/one")), std::string::npos)
+      << session.report();
+  EXPECT_TRUE(session.MenuItem("Left Panel").checked) << session.report();
+  EXPECT_TRUE(session.MenuItem("Right Panel").checked) << session.report();
+  EXPECT_TRUE(session.MenuItem("Swap Panels").enabled) << session.report();
+  // Commands whose code is not there yet are off rather than doing nothing.
+  for (const char* label : {"Panel Menu", "User Menu", "Ping...", "Task List", "Disconnect"})
+    EXPECT_FALSE(session.MenuItem(label).enabled) << label;
+  std::map<std::string, std::string> keys;
+  for (const MenuLine& item : session.Menu()) {
+    if (item.key.empty()) continue;
+    EXPECT_EQ(keys.count(item.key), 0u)
+        << item.key << " on " << keys[item.key] << " and " << item.label;
+    keys[item.key] = item.label;
+  }
+
+  const std::vector<PaneLine> before = session.Panes();
+  ASSERT_LT(before[0].x, before[1].x) << session.report();
+  session.Keys("ctrl+u");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/one") && p[0].x > p[1].x && p[1].x >= 0;
+  })) << session.report();
+
+  // The pane now on the right goes; the one on the left stays and has the keys.
+  session.Keys("ctrl+F2");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].x < 0 && p[1].x >= 0 && p[1].focused;
+  })) << session.report();
+  EXPECT_FALSE(session.MenuItem("Right Panel").checked) << session.report();
+  EXPECT_TRUE(session.MenuItem("Left Panel").checked) << session.report();
+  // The last pane shown stays.
+  session.Keys("ctrl+F1");
+  ASSERT_TRUE(session.Report());
+  EXPECT_TRUE(session.MenuItem("Left Panel").checked) << session.report();
+  session.Keys("ctrl+F2");
+  EXPECT_TRUE(session.WaitForPanes(
+      [&](const std::vector<PaneLine>& p) { return p[0].x >= 0 && p[1].x >= 0; }))
+      << session.report();
+}
+
+// Enter on a file the folders do not hold hands it to the desktop: a
+// document opens with its application; one that nothing opens is said so.
+TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
+  // A private application for plain text, which notes what it was given.
+  const std::string opened = Path("/opened.txt");
+  const std::string script = Path("/open-text.sh");
+  pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
+                                   opened + ".part' '" + opened + "'\n");
+  chmod(script.c_str(), 0755);
+  mkdir(Path("/data/applications").c_str(), 0755);
+  pvx_test::write_file(Path("/data/applications/pvx-test-text.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Test text\nExec=" + script +
+                           " %f\nMimeType=text/plain;\nTerminal=false\n");
+  pvx_test::write_file(Path("/config/mimeapps.list"),
+                       "[Default Applications]\ntext/plain=pvx-test-text.desktop\n");
+  pvx_test::write_file(Path("/one/zz.unknowable"), std::string("\x01\x02\x03\x04\xff\xfe", 6));
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "notes.txt", "zz.unknowable".
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
+      << session.report();
+  session.Keys("Return");
+  EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(opened), Path("/one/notes.txt"));
+  ASSERT_TRUE(session.Report());
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
+
+  session.Keys("End Return");
+  EXPECT_TRUE(DismissMessage(session)) << session.report();
+}
+
+// A folder that cannot be entered is said so, and the pane stays where it
+// was rather than showing an empty list.
+TEST_F(UserPathCommandsTest, AFolderPastThePathLimitIsSaidSo) {
+  // A chain of folders whose path nears the limit, built below the test's
+  // folder a step at a time, as no single path may be that long.
+  const std::string name(200, 'd');
+  int fd = open(Path("/one").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::string deep = Path("/one");
+  // Ends 3900 long, the last step's name making up the rest.
+  while (deep.size() + 1 < 3900) {
+    const std::string step =
+        deep.size() + 1 + name.size() <= 3900 ? name : std::string(3900 - deep.size() - 1, 'e');
+    ASSERT_EQ(mkdirat(fd, step.c_str(), 0755), 0);
+    const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    ASSERT_GE(fd = next, 0);
+    deep += "/" + step;
+  }
+  // Its child's path is past the limit.
+  ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+  close(fd);
+
+  Session session(program_, {deep, Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [&](const std::vector<PaneLine>& p) { return p[0].current == name; }))
+      << session.report();
+  session.Keys("Return");
+  EXPECT_TRUE(DismissMessage(session)) << session.report();
+  ASSERT_TRUE(session.Report());
+  EXPECT_EQ(session.Panes()[0].folder, deep);
+}
+
+// Going to the tray is a way out that comes back: the hot key brings the
+// window again with every command as before (Options among them, where the
+// tray choice is undone), and Exit Now still ends the program.
+TEST_F(UserPathCommandsTest, TheWindowComesBackFromTheTrayWithItsCommands) {
+  pvx_test::FakeTrayHost tray;
+  ASSERT_TRUE(tray.ok());
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("F10");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; })) << session.report();
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("alt+y");
+  // Hidden, and still running.
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().empty(); })) << session.report();
+  ASSERT_TRUE(session.Running());
+  // The hot key the tray offers: Ctrl+Shift+Enter.
+  session.Keys("ctrl+shift+Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; })) << session.report();
+  ASSERT_TRUE(session.Report());
+  EXPECT_TRUE(session.MenuItem("Options...").enabled) << session.report();
+  ASSERT_TRUE(session.FocusMainWindow());
+  // Exit Now, the File menu's last entry, asks nothing.
+  session.Keys("alt+f Up Return");
+  EXPECT_TRUE(WaitUntil([&] { return !session.Running(); }));
+  EXPECT_EQ(session.Finish(), 0);
+  const std::string errors = pvx_test::read_file(program_.errors());
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+}
+
+}  // namespace
