@@ -57,7 +57,8 @@ enum {
   SH_COLUMN_TIME_ONLY = -3,
 };
 // The time the date column shows: the modification time, or for a folder its
-// creation time when folders are dated by creation.
+// creation time when folders are dated by creation and the file system keeps
+// one.
 vfs_time sh_entry_shown_time(uint32_t stat_layout, const vfs_entry* entry, int folder_creation);
 // Characters written including the terminator; 0 when the capacity is 0.
 size_t sh_format_attributes(uint32_t stat_layout, wchar_t* out, size_t capacity,

@@ -322,9 +322,12 @@ size_t sh_format_entry_tooltip(uint32_t stat_layout, const wchar_t* type_text,
                                                           SH_INFO_SECONDS | SH_INFO_LONG_DATE)
                                : std::wstring();
   if (when.empty()) when = L"-";
+  // A folder without a birth time is dated by its last change: the label
+  // names the time that is shown.
+  const bool created = is_dir && folder_creation && time != vfs_entry_mtime(stat_layout, entry);
   std::wstring text = token(labels, 0) + L": " + entry->name + L"\n" + token(labels, 1) + L": " +
-                      (type_text ? type_text : L"") + L"\n" +
-                      token(labels, is_dir && folder_creation ? 3 : 4) + L": " + when;
+                      (type_text ? type_text : L"") + L"\n" + token(labels, created ? 3 : 4) +
+                      L": " + when;
   if (!is_dir)
     text += L"\n" + token(labels, 2) + L": " + size_text(vfs_entry_size(stat_layout, entry), 3);
   size_t n = text.size() < capacity ? text.size() : capacity - 1;

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -82,6 +83,19 @@ class Program {
   std::string errors() const { return root_.path() + "/stderr.log"; }
   std::string temp() const { return root_.path() + "/tmp"; }
   std::map<std::string, std::string>& env() { return env_; }
+  // Later starts run as an ordinary user (nobody) when the test runs as
+  // root, who reads every folder: the test's folders become that user's.
+  // False when they cannot be handed over.
+  bool RunUnprivileged() {
+    if (geteuid() != 0) return true;
+    const auto give = [](const char* path, const struct stat*, int, struct FTW*) {
+      return lchown(path, kNobody, kNobody);
+    };
+    if (nftw(root_.path().c_str(), give, 16, FTW_PHYS) != 0) return false;
+    prefix_ = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+               "--regid=" + std::to_string(kNobody), "--clear-groups"};
+    return true;
+  }
 
   Child Start(const std::vector<std::string>& args) {
     std::vector<std::string> strings;
@@ -95,7 +109,9 @@ class Program {
     for (std::string& s : strings) envp.push_back(&s[0]);
     envp.push_back(nullptr);
     // A hung program is ended by timeout, so the test always ends.
-    std::vector<std::string> argv = {"/usr/bin/timeout", "-s", "KILL", "150", kProgram};
+    std::vector<std::string> argv = prefix_;
+    for (const char* word : {"/usr/bin/timeout", "-s", "KILL", "150"}) argv.push_back(word);
+    argv.push_back(kProgram);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& a : argv) argp.push_back(&a[0]);
@@ -131,8 +147,10 @@ class Program {
   }
 
  private:
+  static constexpr uid_t kNobody = 65534;
   const pvx_test::TempDir& root_;
   std::map<std::string, std::string> env_;
+  std::vector<std::string> prefix_;  // what the program is started through
 };
 
 // The report lines "window <class> <name> <shown> <title>".

@@ -150,6 +150,30 @@ TEST_F(UserPathCommandsTest, AFolderPastThePathLimitIsSaidSo) {
   EXPECT_EQ(session.Panes()[0].folder, deep);
 }
 
+// A folder the user may not read is said so when entered, and the pane stays
+// where it was rather than showing the folder as empty. Root reads every
+// folder, so the program runs as an ordinary user here.
+TEST_F(UserPathCommandsTest, AnUnreadableFolderIsSaidSo) {
+  ASSERT_EQ(mkdir(Path("/one/locked").c_str(), 0755), 0);
+  pvx_test::write_file(Path("/one/locked/inside.txt"), "hidden\n");
+  ASSERT_TRUE(program_.RunUnprivileged());
+  ASSERT_EQ(chmod(Path("/one/locked").c_str(), 0), 0);
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "locked", "notes.txt".
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "locked"; }))
+      << session.report();
+  session.Keys("Return");
+  EXPECT_TRUE(DismissMessage(session)) << session.report();
+  ASSERT_TRUE(session.Report());
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
+  EXPECT_EQ(session.Panes()[0].current, "locked");
+  chmod(Path("/one/locked").c_str(), 0755);
+}
+
 // Going to the tray is a way out that comes back: the hot key brings the
 // window again with every command as before (Options among them, where the
 // tray choice is undone), and Exit Now still ends the program.

@@ -228,9 +228,13 @@ TEST_F(InfoTest, TooltipAndNameLocation) {
   e.st.mode = VFS_MODE_DIR;
   sh_format_entry_tooltip(VFS_LAYOUT_STAT, L"Folder", &e, out, 512, 1, 1, 0, labels);
   EXPECT_STREQ(L"Name: a.txt\nType: Folder\nCreated: Sat Jan  2 00:00:00 1971", out);
+  // A folder without a birth time is dated, and labelled, by its last change.
   e.st.ctime = 0;
   sh_format_entry_tooltip(VFS_LAYOUT_STAT, L"Folder", &e, out, 512, 1, 1, 0, labels);
-  EXPECT_STREQ(L"Name: a.txt\nType: Folder\nCreated: -", out);
+  EXPECT_STREQ(L"Name: a.txt\nType: Folder\nModified: Fri Jan  1 00:00:00 1971", out);
+  e.st.mtime = 0;
+  sh_format_entry_tooltip(VFS_LAYOUT_STAT, L"Folder", &e, out, 512, 1, 1, 0, labels);
+  EXPECT_STREQ(L"Name: a.txt\nType: Folder\nModified: -", out) << "no time at all";
 
   struct Split {
     const wchar_t* path;

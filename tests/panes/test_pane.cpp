@@ -533,20 +533,20 @@ TEST_F(PaneTest, EnteringFilesDetectsTheirKind) {
       {"app.exe", VFS_KIND_EXECUTABLE},    {"notes.txt", VFS_KIND_NONE},
       {"empty.bin", VFS_KIND_NONE},        {"archive.gz", VFS_KIND_NONE},
   };
+  // Ctrl+PgDn enters folders and archives only (Enter would hand these to
+  // the desktop): each file's kind is found, and a file that is no archive
+  // is said so.
   for (const Case& c : cases) {
     ASSERT_TRUE(pane_->SelectItemByName(c.name)) << c.name;
-    Command(XRCID("file_openexplore"));
+    pvx_test::ModalAnswer answer(wxID_OK);
+    Command(wxID_DOWN);
+    EXPECT_EQ(answer.count, 1) << c.name;
     // None of them is a folder the pane can enter: it stays where it was.
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_)) << c.name;
     long index = pane_->GetFileList().Find(wxString(c.name));
     ASSERT_GE(index, 0);
     EXPECT_EQ(pane_->GetFileList().GetRecord(static_cast<size_t>(index))->file_kind, c.kind) << c.name;
   }
-  // Ctrl+PgDn on a file that is no archive says so.
-  pvx_test::ModalAnswer answer(wxID_OK);
-  pane_->SelectItemByName("notes.txt");
-  Command(wxID_DOWN);
-  EXPECT_EQ(answer.count, 1);
 }
 
 // Enter on an archive goes into it as into a folder, ".." (Enter on the
