@@ -635,15 +635,18 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
     Key(WXK_RETURN);
     pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains(name); }, 20000);
   };
+  // A rename shows the new name through a re-read that puts the cursor on
+  // it; the test moves the cursor itself only once that has happened, as a
+  // user's next key would.
+  auto renamed = [this](const wchar_t* name) {
+    return pvx_test::PumpUntil(
+        [&] { return pane_->GetPendingName().empty() && Current() == name; });
+  };
   auto leave = [this](const char* name) {
-    // The re-read that follows a rename may come after the cursor was put on
-    // "..", and puts it back on the renamed file: Enter is pressed again then.
     auto left = [this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); };
-    for (int attempt = 0; attempt < 3 && !left(); ++attempt) {
-      pane_->SetCurrentRow(0);
-      Key(WXK_RETURN);
-      pvx_test::PumpUntil(left, 10000);
-    }
+    pane_->SetCurrentRow(0);
+    Key(WXK_RETURN);
+    pvx_test::PumpUntil(left);
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(name));
   };
@@ -667,6 +670,7 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
     Key(WXK_BACK);
     ASSERT_TRUE(pane_->SelectItemByName("TOP.TXT"));
     ASSERT_TRUE(pane_->RenameCurrent("NEW.TXT"));
+    ASSERT_TRUE(renamed(L"NEW.TXT"));
     pvx_test::ModalAnswer reply(answer);
     leave("disk.dsk");
     EXPECT_EQ(reply.count, 1);
@@ -680,6 +684,7 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
   enter("disk.dsk");
   ASSERT_TRUE(pane_->SelectItemByName("NEW.TXT"));
   ASSERT_TRUE(pane_->RenameCurrent("LOST.TXT"));
+  ASSERT_TRUE(renamed(L"LOST.TXT"));
   {
     rlimit limit{};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
