@@ -5,6 +5,11 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "core/appdrawing.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "helpers/fontutil.h"
+
 CCellWindow::CCellWindow()
     : m_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL) {}
 
@@ -15,12 +20,7 @@ bool CCellWindow::CreateCells(wxWindow* parent, int id, long style, const wxStri
     return false;
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetFont(m_font);
-  {
-    wxClientDC dc(this);
-    dc.SetFont(m_font);
-    m_cellWidth = std::max(1, dc.GetTextExtent("M").x);
-    m_cellHeight = std::max(1, dc.GetCharHeight());
-  }
+  MeasureCells();
   Bind(wxEVT_PAINT, &CCellWindow::OnPaint, this);
   for (const wxEventTypeTag<wxScrollWinEvent>& type :
        {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
@@ -31,6 +31,36 @@ bool CCellWindow::CreateCells(wxWindow* parent, int id, long style, const wxStri
   Bind(wxEVT_KEY_DOWN, &CCellWindow::OnKeyDown, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
   return true;
+}
+
+void CCellWindow::MeasureCells() {
+  wxClientDC dc(this);
+  dc.SetFont(m_font);
+  m_cellWidth = std::max(1, dc.GetTextExtent("M").x);
+  m_cellHeight = std::max(1, dc.GetCharHeight());
+}
+
+void CCellWindow::SetCellFont(const wxFont& font) {
+  if (!font.IsOk()) return;
+  m_font = font;
+  SetFont(m_font);
+  MeasureCells();
+  SetLeft(m_left);
+  Refresh(false);
+}
+
+void CCellWindow::SetCellColours(const wxColour& text, const wxColour& back) {
+  m_textColour = text;
+  m_backColour = back;
+  Refresh(false);
+}
+
+wxColour CCellWindow::GetCellTextColour() const {
+  return m_textColour.IsOk() ? m_textColour : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+}
+
+wxColour CCellWindow::GetCellBackColour() const {
+  return m_backColour.IsOk() ? m_backColour : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
 }
 
 int CCellWindow::GetColumnCount() const { return std::max(1, GetClientSize().x / m_cellWidth); }
@@ -47,11 +77,12 @@ void CCellWindow::SetLeft(int left) {
 void CCellWindow::ScrollColumns(int columns) { SetLeft(m_left + columns); }
 
 void CCellWindow::BeginDraw(wxDC& dc) {
-  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+  dc.SetBackground(wxBrush(m_backColour.IsOk() ? m_backColour
+                                               : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
   dc.Clear();
   dc.SetFont(m_font);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+  dc.SetTextForeground(GetCellTextColour());
 }
 
 void CCellWindow::DrawSelectedText(wxDC& dc, const wxString& text, int x, int y, int columns) {
@@ -120,4 +151,49 @@ void CCellWindow::OnKeyDown(wxKeyEvent& event) {
     default:
       OnOtherKey(event);
   }
+}
+
+namespace {
+
+struct CellLook {
+  ColorPair* colours;
+  int* mode;
+};
+
+CellLook LookOf(COptions* options, int fontIndex) {
+  if (fontIndex == FONT_HEX) return {&options->hexColours, &options->hexDefaultColours};
+  return {&options->editorColours, &options->editorDefaultColours};
+}
+
+}  // namespace
+
+void ApplyCellOptions(CCellWindow* window, int fontIndex) {
+  COptions* options = GetOptions();
+  if (!window || !options || fontIndex < 0 || fontIndex >= FONT_COUNT) return;
+  if (options->fonts[fontIndex].IsOk()) window->SetCellFont(options->fonts[fontIndex]);
+  const CellLook look = LookOf(options, fontIndex);
+  if (*look.mode == COLOUR_MODE_PAIR && look.colours->text.IsOk() && look.colours->back.IsOk())
+    window->SetCellColours(look.colours->text, look.colours->back);
+}
+
+bool ChooseCellFont(CCellWindow* window, wxWindow* parent, int fontIndex) {
+  if (!window) return false;
+  wxFont font = window->GetCellFont();
+  const wxColour before = window->GetCellTextColour();
+  wxColour colour = before;
+  if (!ChooseFont(parent, font, &colour, wxString())) return false;
+  COptions* options = GetOptions();
+  if (colour != before) {
+    const wxColour back = window->GetCellBackColour();
+    window->SetCellColours(colour, back);
+    if (options) {
+      const CellLook look = LookOf(options, fontIndex);
+      look.colours->text = colour;
+      look.colours->back = back;
+      *look.mode = COLOUR_MODE_PAIR;
+    }
+  }
+  window->SetCellFont(font);
+  if (options && fontIndex >= 0 && fontIndex < FONT_COUNT) options->fonts[fontIndex] = font;
+  return true;
 }

@@ -17,6 +17,14 @@ class CCellWindow : public wxWindow {
   // Creates the window, measures the cells and binds the shared handlers.
   bool CreateCells(wxWindow* parent, int id, long style, const wxString& name);
 
+  // A new font for the cells (they are measured again) and the text and
+  // background colours (unset: the system's).
+  void SetCellFont(const wxFont& font);
+  const wxFont& GetCellFont() const { return m_font; }
+  void SetCellColours(const wxColour& text, const wxColour& back);
+  wxColour GetCellTextColour() const;
+  wxColour GetCellBackColour() const;
+
   wxSize GetCellSize() const { return wxSize(m_cellWidth, m_cellHeight); }
   // Whole columns and rows the window shows (at least one each).
   int GetColumnCount() const;
@@ -55,6 +63,7 @@ class CCellWindow : public wxWindow {
   int m_cellHeight = 16;
   int m_left = 0;  // columns scrolled off to the left
   bool m_dragging = false;
+  wxColour m_textColour, m_backColour;
 
  private:
   void OnPaint(wxPaintEvent& event);
@@ -62,4 +71,14 @@ class CCellWindow : public wxWindow {
   void OnWheel(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void SetLeft(int left);
+  void MeasureCells();
 };
+
+// The font and colours the options give a viewer: font FONT_EDITOR with the
+// editor's colours (the text viewer) or FONT_HEX with the hex colours; the
+// colours only when the options chose their own pair.
+void ApplyCellOptions(CCellWindow* window, int fontIndex);
+// The font dialog over the window's font and text colour; the choice goes
+// to the window and to the options (a new colour makes the viewer use its
+// own pair). True on OK.
+bool ChooseCellFont(CCellWindow* window, wxWindow* parent, int fontIndex);

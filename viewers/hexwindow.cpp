@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/sizer.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -20,6 +22,7 @@
 #include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/messages.h"
+#include "core/options.h"
 #include "helpers/docview.h"
 #include "helpers/listtreecmds.h"
 #include "helpers/shortcutmenu.h"
@@ -27,6 +30,8 @@
 #include "viewers/textsearch.h"
 #include "viewers/textsource.h"
 #include "viewers/viewerdocs.h"
+#include "viewers/viewerkeybar.h"
+#include "viewers/viewerproperties.h"
 
 namespace {
 
@@ -86,10 +91,14 @@ wxString FormatHexDumpLine(uint64_t offset, const unsigned char* bytes, size_t c
 
 HexWindow::HexWindow() = default;
 
-HexWindow::~HexWindow() { ReleaseViewerDocument(this); }
+HexWindow::~HexWindow() {
+  ReleaseViewerDocument(this);
+  if (m_keyBar) m_keyBar->Destroy();
+}
 
 bool HexWindow::Create(wxWindow* parent, int id) {
   if (!CreateCells(parent, id, 0, "panel")) return false;
+  ApplyCellOptions(this, FONT_HEX);
   if (!CreateViewerDocument(this, CLASSINFO(HexDocument), parent)) return false;
   Bind(wxEVT_SIZE, &HexWindow::OnSize, this);
   Bind(wxEVT_LEFT_DOWN, &HexWindow::OnMouse, this);
@@ -127,6 +136,18 @@ bool HexWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
 }
 
 int HexWindow::CreateKeyBar() {
+  wxSizer* sizer = GetContainingSizer();
+  if (!m_keyBar && sizer && GetParent()) {
+    const int ids[12] = {wxID_HELP,        XRCID("disable0"), XRCID("disable1"),
+                         wxID_REPLACE,     wxID_PRINT,        wxID_PREVIEW,
+                         wxID_FIND,        XRCID("goto"),     XRCID("disable4"),
+                         wxID_CLOSE,       XRCID("view_fullscreen"), XRCID("disable5")};
+    wxAcceleratorArray entries;
+    AddAccelerators(entries);
+    m_keyBar = CreateViewerKeyBar(GetParent(), this, GetMessageText(27), ids, entries);
+    sizer->Add(m_keyBar, 0, wxEXPAND);
+    GetParent()->Layout();
+  }
   SetFocus();
   return 1;
 }
@@ -138,7 +159,22 @@ void HexWindow::AddAccelerators(wxAcceleratorArray& entries) {
     const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
     if (entry.GetKeyCode()) entries.Add(entry);
   }
+  for (int id : {wxID_PRINT, wxID_PREVIEW}) {
+    const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
+    if (entry.GetKeyCode()) entries.Add(entry);
+  }
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, wxID_PRINT));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, wxID_PREVIEW));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F8, wxXmlResource::GetXRCID("goto")));
+}
+
+wxPrintout* HexWindow::CreateViewerPrintout() {
+  if (!m_source) return nullptr;
+  const int64_t count = std::min<int64_t>(GetLineCount(), INT_MAX);
+  auto lines = std::make_unique<CFunctionLines>(static_cast<int>(count),
+                                                [this](int line) { return GetLine(line); });
+  lines->m_font = GetCellFont();
+  return new CViewerPrintout(std::move(lines), GetDocumentTitle(GetDocument(), false));
 }
 
 wxMenuBar* HexWindow::CreateMenuBar(int) {
@@ -435,6 +471,21 @@ void HexWindow::OnCommand(wxCommandEvent& event) {
     }
   } else if (id == wxID_SAVEAS) {
     AskSaveAs();
+  } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
+    wxDocument* document = GetDocument();
+    PrintViewerView(document ? document->GetFirstView() : nullptr, this, id);
+  } else if (id == wxID_PROPERTIES) {
+    ShowViewerProperties(this, this, wxArrayString());
+  } else if (id == wxXmlResource::GetXRCID("font")) {
+    if (ChooseCellFont(this, this, FONT_HEX)) {
+      UpdateScrollBars();
+      Refresh(false);
+    }
+  } else if (id == wxXmlResource::GetXRCID("toolbar")) {
+    if (m_keyBar) {
+      m_keyBar->Show(!m_keyBar->IsShown());
+      if (GetParent()) GetParent()->Layout();
+    }
   } else if (id == wxXmlResource::GetXRCID("bof")) {
     ScrollToOffset(0);
   } else if (id == wxXmlResource::GetXRCID("eof")) {
@@ -450,6 +501,12 @@ void HexWindow::OnUpdate(wxUpdateUIEvent& event) {
     event.Enable(HasSelection());
   else if (id == wxID_REPLACE)
     event.Enable(false);
+  else if (id == wxID_PRINT || id == wxID_PREVIEW)
+    event.Enable(m_source != nullptr);
+  else if (id == wxXmlResource::GetXRCID("toolbar")) {
+    event.Enable(m_keyBar != nullptr);
+    event.Check(m_keyBar && m_keyBar->IsShown());
+  }
   else if (id == wxID_FIND || id == wxXmlResource::GetXRCID("find_next") ||
            id == wxXmlResource::GetXRCID("find_prev") || id == wxXmlResource::GetXRCID("goto") ||
            id == wxID_SAVEAS)

@@ -9,6 +9,7 @@
 
 #include "core/viewerwindow.h"
 #include "viewers/cellwindow.h"
+#include "viewers/viewerprint.h"
 
 class CTextSource;
 class wxInputStream;
@@ -22,7 +23,7 @@ wxString FormatHexDumpLine(uint64_t offset, const unsigned char* bytes, size_t c
 // Offset digits for a file of this size.
 int GetHexOffsetDigits(uint64_t size);
 
-class HexWindow : public CCellWindow, public wxViewerWindow {
+class HexWindow : public CCellWindow, public wxViewerWindow, public CPrintableViewer {
  public:
   HexWindow();
   ~HexWindow() override;
@@ -35,7 +36,9 @@ class HexWindow : public CCellWindow, public wxViewerWindow {
   int CreateKeyBar() override;
   wxMenuBar* CreateMenuBar(int flags) override;
   wxWindow* GetWindow() override { return this; }
+  wxWindow* GetToolBar() override { return m_keyBar; }
   void AddAccelerators(wxAcceleratorArray& entries) override;
+  wxPrintout* CreateViewerPrintout() override;
   wxObject* GetData() override;
   wxObject* DetachData() override;
   bool OpenFile(wxWindow* parent, const wxString& fileName) override;
@@ -77,6 +80,8 @@ class HexWindow : public CCellWindow, public wxViewerWindow {
   void AskSaveAs();
 
   std::unique_ptr<CTextSource> m_source;
+  // The key bar stands beside the window in its parent's sizer.
+  wxWindow* m_keyBar = nullptr;
   int m_digits = 8;
   int64_t m_topLine = 0;
   int m_anchorColumn = -1, m_endColumn = -1;

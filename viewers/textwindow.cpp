@@ -17,10 +17,14 @@
 #include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/messages.h"
+#include "core/options.h"
 #include "core/smalldialogs.h"
+#include "helpers/docview.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "viewers/viewerdocs.h"
+#include "viewers/viewerkeybar.h"
+#include "viewers/viewerproperties.h"
 
 namespace {
 
@@ -402,6 +406,7 @@ bool TextWindow::Create(wxWindow* parent, int id) {
   sizer->Add(m_status, 0, wxEXPAND | wxALL, 2);
   SetSizer(sizer);
   m_viewerIcon = wxIcon();
+  ApplyCellOptions(m_canvas, FONT_EDITOR);
   if (!CreateViewerDocument(this, CLASSINFO(TextDoc), parent)) return false;
   m_find.reset(new wxFindEvtHandler(this, nullptr));
   PushEventHandler(m_find.get());
@@ -433,6 +438,17 @@ bool TextWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
 }
 
 int TextWindow::CreateKeyBar() {
+  if (!m_keyBar) {
+    const int ids[12] = {wxID_HELP,        XRCID("disable0"), XRCID("disable1"),
+                         wxID_REPLACE,     wxID_PRINT,        wxID_PREVIEW,
+                         wxID_FIND,        XRCID("goto"),     XRCID("disable4"),
+                         wxID_CLOSE,       XRCID("view_fullscreen"), XRCID("disable5")};
+    wxAcceleratorArray entries;
+    AddAccelerators(entries);
+    m_keyBar = CreateViewerKeyBar(this, this, GetMessageText(26), ids, entries);
+    GetSizer()->Add(m_keyBar, 0, wxEXPAND);
+    Layout();
+  }
   UpdateStatus();
   m_canvas->SetFocus();
   return 1;
@@ -445,8 +461,31 @@ void TextWindow::AddAccelerators(wxAcceleratorArray& entries) {
     const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
     if (entry.GetKeyCode()) entries.Add(entry);
   }
+  for (int id : {wxID_PRINT, wxID_PREVIEW}) {
+    const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
+    if (entry.GetKeyCode()) entries.Add(entry);
+  }
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, wxID_PRINT));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, wxID_PREVIEW));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F8, wxXmlResource::GetXRCID("goto")));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'W', wxXmlResource::GetXRCID("wordwrap")));
+}
+
+wxWindow* TextWindow::GetToolBar() { return m_keyBar; }
+
+wxPrintout* TextWindow::CreateViewerPrintout() {
+  if (!m_source) return nullptr;
+  auto lines = std::make_unique<CTextSourceLines>(m_source.get());
+  lines->m_font = m_canvas->GetCellFont();
+  return new CViewerPrintout(std::move(lines), GetDocumentTitle(GetDocument(), false));
+}
+
+wxArrayString TextWindow::GetPropertyLines() const {
+  wxArrayString lines;
+  if (!m_source) return lines;
+  lines.Add(wxString::Format("%s:\t%s", _("Encoding"), GetTextEncodingName(m_source->GetEncoding())));
+  lines.Add(wxString::Format("%s:\t%s", _("BOM"), m_source->GetMarkLength() > 0 ? _("Yes") : _("No")));
+  return lines;
 }
 
 wxMenuBar* TextWindow::CreateMenuBar(int) {
@@ -558,6 +597,21 @@ void TextWindow::OnCommand(wxCommandEvent& event) {
       wxTheClipboard->SetData(new wxTextDataObject(text));
       wxTheClipboard->Close();
     }
+  } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
+    wxDocument* document = GetDocument();
+    PrintViewerView(document ? document->GetFirstView() : nullptr, this, id);
+  } else if (id == wxID_PROPERTIES) {
+    ShowViewerProperties(this, this, GetPropertyLines());
+  } else if (id == wxXmlResource::GetXRCID("font")) {
+    if (ChooseCellFont(m_canvas, this, FONT_EDITOR)) {
+      m_canvas->SetSource(m_source.get());
+      Layout();
+    }
+  } else if (id == wxXmlResource::GetXRCID("toolbar")) {
+    if (m_keyBar) {
+      m_keyBar->Show(!m_keyBar->IsShown());
+      Layout();
+    }
   } else if (id == wxID_SELECTALL) {
     if (m_source) m_canvas->SetSelection(m_source->GetTextStart(), m_source->GetSize());
   } else if (id == wxXmlResource::GetXRCID("wordwrap")) {
@@ -590,6 +644,11 @@ void TextWindow::OnUpdate(wxUpdateUIEvent& event) {
     event.Check(m_canvas->GetWrap());
   } else if (id == wxID_COPY) {
     event.Enable(m_canvas->HasSelection());
+  } else if (id == wxID_PRINT || id == wxID_PREVIEW) {
+    event.Enable(m_source != nullptr);
+  } else if (id == wxXmlResource::GetXRCID("toolbar")) {
+    event.Enable(m_keyBar != nullptr);
+    event.Check(m_keyBar && m_keyBar->IsShown());
   } else if (id == wxXmlResource::GetXRCID("find_next") ||
              id == wxXmlResource::GetXRCID("find_prev") || id == wxXmlResource::GetXRCID("goto")) {
     event.Enable(m_source != nullptr);

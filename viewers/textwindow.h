@@ -15,6 +15,7 @@
 #include "viewers/cellwindow.h"
 #include "viewers/textsearch.h"
 #include "viewers/textsource.h"
+#include "viewers/viewerprint.h"
 
 class wxFindDialogEvent;
 class wxStaticText;
@@ -85,7 +86,7 @@ class CTextCanvas : public CCellWindow {
   std::vector<Row> m_painted;
 };
 
-class TextWindow : public wxPanel, public wxViewerWindow {
+class TextWindow : public wxPanel, public wxViewerWindow, public CPrintableViewer {
  public:
   TextWindow();
   ~TextWindow() override;
@@ -100,7 +101,9 @@ class TextWindow : public wxPanel, public wxViewerWindow {
   int CreateKeyBar() override;
   wxMenuBar* CreateMenuBar(int flags) override;
   wxWindow* GetWindow() override { return this; }
+  wxWindow* GetToolBar() override;
   void AddAccelerators(wxAcceleratorArray& entries) override;
+  wxPrintout* CreateViewerPrintout() override;
   wxObject* GetData() override;
   wxObject* DetachData() override;
   bool OpenFile(wxWindow* parent, const wxString& fileName) override;
@@ -114,6 +117,8 @@ class TextWindow : public wxPanel, public wxViewerWindow {
   bool Find(const wxString& text, int flags);
   void UpdateStatus();
   wxString GetStatusText() const;
+  // The properties dialog's own lines: the encoding and the byte-order mark.
+  wxArrayString GetPropertyLines() const;
 
  private:
   void OnCommand(wxCommandEvent& event);
@@ -123,6 +128,7 @@ class TextWindow : public wxPanel, public wxViewerWindow {
 
   CTextCanvas* m_canvas = nullptr;
   wxStaticText* m_status = nullptr;
+  wxWindow* m_keyBar = nullptr;
   std::unique_ptr<CTextSource> m_source;
   std::unique_ptr<wxFindEvtHandler> m_find;
   wxString m_lastFind;

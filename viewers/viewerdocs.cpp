@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/viewerwindow.h"
 #include "helpers/stocktext.h"
+#include "viewers/viewerprint.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ViewerDocument, wxDocumentEx);
 wxIMPLEMENT_DYNAMIC_CLASS(ViewerView, wxViewEx);
@@ -70,6 +71,12 @@ bool ViewerView::OnClose(bool) {
   SetWindow(nullptr);
   if (viewer) CloseViewerWindow(viewer);
   return true;
+}
+
+wxPrintout* ViewerView::OnCreatePrintout() {
+  auto* document = dynamic_cast<ViewerDocument*>(GetDocument());
+  auto* printable = document ? dynamic_cast<CPrintableViewer*>(document->GetViewer()) : nullptr;
+  return printable ? printable->CreateViewerPrintout() : nullptr;
 }
 
 void RegisterViewerDocTemplates(wxDocManager* manager) {

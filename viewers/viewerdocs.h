@@ -74,6 +74,8 @@ class ViewerView : public wxViewEx {
  public:
   // Closing the view runs the viewer's common close: the window goes.
   bool OnClose(bool deleteWindow) override;
+  // The viewer's printout when it prints, else none.
+  wxPrintout* OnCreatePrintout() override;
   wxDECLARE_DYNAMIC_CLASS(ViewerView);
 };
 
