@@ -4,7 +4,9 @@
 #include <wx/msgdlg.h>
 
 #include "core/coreutils.h"
+#include "core/fsclasses.h"
 #include "core/messages.h"
+#include "core/services.h"
 #include "filesystem/vfs_archive.h"
 
 int ConfirmSaveChanges(const wchar_t* name) {
@@ -28,7 +30,20 @@ void TellWriteBackFailed(const wchar_t* name, const wchar_t* reason) {
     wxTheApp->CallAfter(show);
 }
 
+int ReportExtractProgress(uint64_t /*chunk*/, uint64_t done, uint64_t total, const wchar_t* source,
+                          const wchar_t* target, void* /*user*/) {
+  if (!wxIsMainThread()) return 1;
+  return Service<CFileOpServices>().UpdateExtractProgress(done, total, wxString(source ? source : L""),
+                                                          wxString(target ? target : L""))
+             ? 1
+             : 0;
+}
+
 void InstallFileSystemPrompts() {
   g_vfsSaveChangesPrompt = ConfirmSaveChanges;
   g_vfsWriteBackFailed = TellWriteBackFailed;
+  if (vfs_context* context = GetFileSystemContext()) {
+    context->extract_progress = ReportExtractProgress;
+    context->extract_progress_user = nullptr;
+  }
 }

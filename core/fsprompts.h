@@ -2,6 +2,8 @@
 // (filesystem/vfs_archive.h), installed by the program at start-up.
 #pragma once
 
+#include <cstdint>
+
 // Asks whether a changed disk image (its file name) is written back: a Yes/No
 // question box on the top window. 1 for Yes, 0 otherwise.
 int ConfirmSaveChanges(const wchar_t* name);
@@ -9,6 +11,12 @@ int ConfirmSaveChanges(const wchar_t* name);
 // Tells that a changed image (its file name) could not be written back and
 // why: message 321 with the reason, on the main thread.
 void TellWriteBackFailed(const wchar_t* name, const wchar_t* reason);
+
+// The library's extraction-progress report: on the main thread it goes to
+// the file operations' progress dialog (nonzero to go on); a worker's
+// extraction belongs to an operation that shows its own progress.
+int ReportExtractProgress(uint64_t chunk, uint64_t done, uint64_t total, const wchar_t* source,
+                          const wchar_t* target, void* user);
 
 // Installs the prompts above as the library's hooks.
 void InstallFileSystemPrompts();

@@ -250,6 +250,13 @@ class CFileOpServices : public CSubsystemServices {
                         bool /*internal*/) {
     return 0;
   }
+  // The progress of an extraction to a temporary copy, made on the main
+  // thread (a member opened out of a compressed file); false when the user
+  // cancelled it.
+  virtual bool UpdateExtractProgress(uint64_t /*done*/, uint64_t /*total*/,
+                                     const wxString& /*source*/, const wxString& /*target*/) {
+    return true;
+  }
   // The properties dialog of a file; false when none was shown.
   virtual bool ShowProperties(wxWindow* /*parent*/, const wxString& /*fileName*/) { return false; }
   // The properties dialog of an entry of the folder (with its file kind, -1

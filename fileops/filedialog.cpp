@@ -123,6 +123,49 @@ void CFileProgressDialog::ShowProgress(uint64_t fileDone, uint64_t done) {
   }
 }
 
+bool UpdateExtractProgress(ExtractProgressSlot& slot, uint64_t done, uint64_t total,
+                           const wxString& source, const wxString& target) {
+  if (total == 0) return true;
+  bool goOn = true;
+  if (done != total) {
+    const time_t now = time(nullptr);
+    if (slot.start == 0) slot.start = now;
+    // A short extraction never flashes a dialog.
+    if (now - slot.start < 3) return true;
+    if (!slot.dialog) {
+      auto* dialog = new CFileProgressDialog;
+      if (!dialog->Create(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ::GetMessageText(48),
+                          kProgressStyle)) {
+        dialog->Destroy();
+        return true;
+      }
+      dialog->SetupLayout(Token(46, 2), false, true, wxString());
+      dialog->SetTotal(total);
+      dialog->SetFileTexts(source, target, total);
+      dialog->Show();
+      slot.dialog = dialog;
+      if (wxIsBusy()) {
+        wxEndBusyCursor();
+        slot.busyCursor = true;
+      }
+    }
+    slot.dialog->ShowProgress(done, done);
+    // Update handles the pending events, the Cancel button's among them.
+    if (slot.dialog->Update(Percent(done, total))) return true;
+    goOn = false;
+  }
+  if (slot.busyCursor) {
+    wxBeginBusyCursor();
+    slot.busyCursor = false;
+  }
+  if (slot.dialog) {
+    slot.dialog->Destroy();
+    slot.dialog = nullptr;
+  }
+  slot.start = 0;
+  return goOn;
+}
+
 // ---- CFileDialog -------------------------------------------------------------
 
 CFileDialog::~CFileDialog() = default;

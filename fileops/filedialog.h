@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 #include <wx/panel.h>
@@ -47,6 +48,20 @@ class CFileProgressDialog : public CProgressDialog {
   uint64_t m_fileSize = 0;
   unsigned long m_lastSpeedTime = 0;
 };
+
+// The progress of one extraction to a temporary copy (a member opened out of
+// a compressed file): between extractions it holds nothing.
+struct ExtractProgressSlot {
+  CFileProgressDialog* dialog = nullptr;
+  time_t start = 0;  // whole seconds of the extraction's first report; 0 for none
+  bool busyCursor = false;  // a busy cursor was ended for the dialog
+};
+
+// Reports an extraction's progress: nothing while it is under 3 seconds old,
+// then a dialog with one gauge over the top window whose Cancel stops it; the
+// dialog goes when done reaches total. False when the user cancelled.
+bool UpdateExtractProgress(ExtractProgressSlot& slot, uint64_t done, uint64_t total,
+                           const wxString& source, const wxString& target);
 
 class CFileSelectionPage;
 

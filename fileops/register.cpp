@@ -28,6 +28,10 @@ class CFileOps : public CFileOpServices {
   int DispatchFileOperation(CFileSystemDir* folder, FileOperation& op) override {
     return ::DispatchFileOperation(folder, op);
   }
+  bool UpdateExtractProgress(uint64_t done, uint64_t total, const wxString& source,
+                             const wxString& target) override {
+    return ::UpdateExtractProgress(m_extract, done, total, source, target);
+  }
   bool PromptPassword(wxWindow* parent, wxString& password, bool confirm, const wxString& title,
                       const wxString& expected) override {
     return ::PromptPassword(parent, password, confirm, title, expected, nullptr, nullptr);
@@ -43,6 +47,8 @@ class CFileOps : public CFileOpServices {
   bool ChooseDrive(wxWindow* parent, wxString& path) override {
     return ShowDriveDialog(parent, path, nullptr, wxIcon());
   }
+ private:
+  ExtractProgressSlot m_extract;
 };
 
 // The archive drivers ask for the password of an encrypted member. On a
