@@ -2,6 +2,9 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/aui/auibar.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
@@ -243,6 +246,19 @@ void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {
   info.SetCopyright(GetVersionString(VERSION_COPYRIGHT));
   const wxString site = GetVersionString(VERSION_WEBSITE);
   if (!site.empty()) info.SetWebSite(site);
+  // The program's own picture: without one the desktop's box shows its
+  // "image missing" sign. Enlarged pixel by pixel, as the picture is small.
+  const wxBitmap art = wxArtProvider::GetBitmap("wxART_APP", wxART_OTHER);
+  wxImage picture = art.IsOk() ? art.ConvertToImage() : wxImage();
+  if (picture.IsOk()) {
+    const int scale = picture.GetWidth() > 0 ? 64 / picture.GetWidth() : 1;
+    if (scale > 1)
+      picture.Rescale(picture.GetWidth() * scale, picture.GetHeight() * scale,
+                      wxIMAGE_QUALITY_NEAREST);
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(picture));
+    info.SetIcon(icon);
+  }
   wxAboutBox(info, GetFrameWindow());
 }
 

@@ -1,9 +1,12 @@
 // The frame's command handler in a single-window frame: the exit and open
 // drop-downs of the icon tool bar, the system actions through a fake runner,
-// minimising to the tray, and the tray icon's menu.
+// minimising to the tray, the tray icon's menu, and the About box.
+#include <dlfcn.h>
+
 #include <wx/aui/auibar.h>
 
 #include "app/framecmds.h"
+#include "core/artprovider.h"
 #include "core/popupmenus.h"
 #include "app/toolbars.h"
 #include "app/trayicon.h"
@@ -156,4 +159,43 @@ TEST_F(FrameCommandsTest, TrayMenuNamesTheProgram) {
   EXPECT_NE(menu->FindItem(XRCID("tray_exit")), nullptr);
   EXPECT_NE(menu->FindItem(wxID_PREFERENCES), nullptr);
   delete menu;
+}
+
+// Help > About: the desktop's box shows the program's picture, not its
+// "image missing" sign. The box is GTK's own, looked at through GTK.
+TEST_F(FrameCommandsTest, AboutBoxShowsTheProgramsPicture) {
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  const auto toplevels = reinterpret_cast<List* (*)()>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+  const auto freeList = reinterpret_cast<void (*)(List*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
+  const auto aboutType = reinterpret_cast<size_t (*)()>(dlsym(RTLD_DEFAULT, "gtk_about_dialog_get_type"));
+  const auto isA = reinterpret_cast<int (*)(void*, size_t)>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  const auto logo = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_about_dialog_get_logo"));
+  const auto width = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
+  const auto respond = reinterpret_cast<void (*)(void*, int)>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_TRUE(toplevels && freeList && aboutType && isA && logo && width && respond);
+  const auto findBox = [&]() -> void* {
+    void* found = nullptr;
+    List* all = toplevels();
+    for (List* at = all; at && !found; at = at->next)
+      if (isA(at->data, aboutType())) found = at->data;
+    freeList(all);
+    return found;
+  };
+
+  PushOrviskArtProvider();  // as the start does
+  CSDIFrame* frame = MakeSdi();
+  wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+  EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(about));
+  void* box = nullptr;
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return (box = findBox()) != nullptr; }));
+  ASSERT_NE(box, nullptr);
+  void* picture = logo(box);
+  ASSERT_NE(picture, nullptr) << "no picture of the program";
+  EXPECT_GE(width(picture), 32);
+  respond(box, -7);  // Close
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return findBox() == nullptr; }));
 }
