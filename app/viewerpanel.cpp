@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stream.h>
+#include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
@@ -86,6 +87,12 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
       toolBar->Show(Service<CViewerServices>().ShowViewerToolBar());
     }
     if (m_owner) m_owner->ApplyAccelerators();
+    // The viewer names the top-level window after its document.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+        top && !m_titleSaved) {
+      m_savedTitle = top->wxTopLevelWindow::GetTitle();
+      m_titleSaved = true;
+    }
     SwitchWindows();
     // The keys go to the viewer now: the focused pane was hidden, and a
     // window cannot take the focus before it is shown.
@@ -94,6 +101,10 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
   }
 
   if (m_owner) m_owner->SetIcon(wxNullIcon);
+  // Its title goes with it, as the menu bar does.
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this)); top && m_titleSaved)
+    top->wxTopLevelWindow::SetTitle(m_savedTitle);
+  m_titleSaved = false;
   m_viewer = nullptr;
   if (GetSizer()) GetSizer()->Clear(false);
   if (frame) {

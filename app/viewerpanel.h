@@ -55,6 +55,9 @@ class CViewerPanel : public wxPanel {
   wxFileHistory* GetHistory() const;
 
   wxMenuBar* m_savedMenuBar = nullptr;
+  // The window's title before the viewer named it; back when the viewer goes.
+  wxString m_savedTitle;
+  bool m_titleSaved = false;
   wxViewerWindow* m_viewer = nullptr;
   CTwoPanes* m_owner = nullptr;
   wxString m_text;

@@ -84,8 +84,9 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
       << session.report();
 }
 
-// Enter on a file the folders do not hold hands it to the desktop: a
-// document opens with its application; one that nothing opens is said so.
+// F3 shows a file in the window for a while; Enter on a file the folders
+// do not hold hands it to the desktop: a document opens with its
+// application; one that nothing opens is said so.
 TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
   // A private application for plain text, which notes what it was given.
   const std::string opened = Path("/opened.txt");
@@ -107,6 +108,23 @@ TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
   session.Keys("Down Down");
   ASSERT_TRUE(session.WaitForPanes(
       [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
+      << session.report();
+  // F3 shows it in the window, which takes the file's name for its title;
+  // Escape brings the panes back and the window's own title with them.
+  const std::vector<std::string> shown = session.Windows();
+  ASSERT_EQ(shown.size(), 1u);
+  const auto titleOf = [](const std::string& window) {
+    return userpath_test::Run("xdotool getwindowname " + window);
+  };
+  const std::string title = titleOf(shown[0]);
+  ASSERT_NE(title.find("Plenavox"), std::string::npos) << title;
+  session.Keys("F3");
+  EXPECT_TRUE(
+      WaitUntil([&] { return titleOf(shown[0]).find("notes.txt") != std::string::npos; }));
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return titleOf(shown[0]) == title; })) << titleOf(shown[0]);
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].focused && p[0].current == "notes.txt"; }))
       << session.report();
   session.Keys("Return");
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
