@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -402,7 +403,22 @@ void CPane::OnAnyCommand(wxCommandEvent& event) {
 }
 
 void CPane::OnUpdateAnyCommand(wxUpdateUIEvent& event) {
+  // This runs for every command at every update of the window's commands,
+  // several times a second: the ranges' ids are looked up once (a name's id
+  // never changes once it is made, and looking one up formats the name).
+  struct Span {
+    int low, high;
+    Span(const char* pattern, int last)
+        : low(std::min(XrcIdFromPattern(pattern, 0), XrcIdFromPattern(pattern, last))),
+          high(std::max(XrcIdFromPattern(pattern, 0), XrcIdFromPattern(pattern, last))) {}
+    bool Holds(int id) const { return id >= low && id <= high; }
+  };
+  static const Span drives("drive%d", DRIVE_LAST), menus("menu%d", MENU_LAST);
   int id = event.GetId();
+  if (!drives.Holds(id) && !menus.Holds(id)) {
+    event.Skip();
+    return;
+  }
   if (IsInXrcRange(id, "drive%d", 0, DRIVE_LAST)) {
     // Checked while the pane shows a folder on that drive.
     wxString root = GetDriveButtonRoot(XrcRangeIndex(id, "drive%d", 0));
