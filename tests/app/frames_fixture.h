@@ -34,6 +34,7 @@
 #include "helpers/wx_test_app.h"
 #include "core/fsclasses.h"
 #include "panes/listview.h"
+#include "panes/panecaption.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
 #include "support/source_tree.h"
@@ -131,6 +132,7 @@ class FramesTest : public ::testing::Test {
     RegisterHelperClasses();
     wxXmlResource::Get()->InitAllHandlers();
     RegisterListViewXmlHandler();
+    RegisterPaneXmlHandlers();
     for (const char* name :
          {"frames", "menus", "pane", "prompt", "panels", "dialogs", "listmenus"})
       wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/")) + name + ".xrc");

@@ -132,37 +132,37 @@ class Session {
     report_ = child_.text.substr(child_.text.rfind("report-begin"));
     return true;
   }
-  std::vector<PaneLine> Panes() const {
-    std::vector<PaneLine> panes;
+  // The tab-separated fields of each report line of the kind ("pane",
+  // "menu"), the kind first.
+  std::vector<std::vector<std::string>> Lines(const std::string& kind) const {
+    std::vector<std::vector<std::string>> lines;
+    const std::string start = "\n" + kind + "\t";
     size_t at = 0;
-    while ((at = report_.find("\npane\t", at)) != std::string::npos) {
+    while ((at = report_.find(start, at)) != std::string::npos) {
       const size_t end = report_.find('\n', at + 1);
       std::vector<std::string> fields;
       size_t from = at + 1;
       for (size_t tab; (tab = report_.find('\t', from)) < end; from = tab + 1)
         fields.push_back(report_.substr(from, tab - from));
       fields.push_back(report_.substr(from, end - from));
+      lines.push_back(std::move(fields));
+      at = end;
+    }
+    return lines;
+  }
+  std::vector<PaneLine> Panes() const {
+    std::vector<PaneLine> panes;
+    for (const std::vector<std::string>& fields : Lines("pane"))
       if (fields.size() >= 7)
         panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", fields[6],
                          fields.size() >= 8 ? fields[7] : std::string(),
                          fields.size() >= 9 ? std::atoi(fields[8].c_str()) : -1});
-      at = end;
-    }
     return panes;
   }
   std::vector<MenuLine> Menu() const {
     std::vector<MenuLine> items;
-    size_t at = 0;
-    while ((at = report_.find("\nmenu\t", at)) != std::string::npos) {
-      const size_t end = report_.find('\n', at + 1);
-      std::vector<std::string> fields;
-      size_t from = at + 1;
-      for (size_t tab; (tab = report_.find('\t', from)) < end; from = tab + 1)
-        fields.push_back(report_.substr(from, tab - from));
-      fields.push_back(report_.substr(from, end - from));
+    for (const std::vector<std::string>& fields : Lines("menu"))
       if (fields.size() >= 5) items.push_back({fields[1], fields[2] == "1", fields[3] == "1", fields[4]});
-      at = end;
-    }
     return items;
   }
   // The menu command with the label; a blank one when there is none.
