@@ -40,6 +40,10 @@
 #include "helpers/imageutil.h"
 #include "helpers/menuutil.h"
 #include "helpers/messagebox.h"
+#include "helpers/pickers.h"
+#include "helpers/smallcontrols.h"
+#include "helpers/winplacement.h"
+#include "core/filters.h"
 #include "fileops/xrcchild.h"
 #include "helpers/paintedgauge.h"
 #include "helpers/stocktext.h"
@@ -641,6 +645,7 @@ void CFileCompressPage::BindTypePanel(int type) {
       if (wxTextCtrl* creator = text("edit1")) creator->SetValidator(wxGenericValidator(&o.isoCreator));
       if (wxTextCtrl* comment = text("edit2")) comment->SetValidator(wxGenericValidator(&o.isoComment));
       if (wxChoice* names = choice("combo")) names->SetValidator(wxGenericValidator(&o.isoEncoding));
+      BindIsoButtons();
       break;
     case ARCHIVE_ISO_ZIP:
       if (wxTextCtrl* comment = text("edit")) comment->SetValidator(wxGenericValidator(&o.isoComment));
@@ -654,6 +659,36 @@ void CFileCompressPage::BindTypePanel(int type) {
     default:
       break;
   }
+}
+
+void CFileCompressPage::BindIsoButtons() {
+  // The program's pages for a burner and a mounting program; without a web
+  // site there is nowhere to send the user, so the buttons are not shown.
+  const wxString website = GetVersionString(VERSION_WEBSITE);
+  const char* const pages[2] = {"%s/links/1/isoburn", "%s/links/1/isomount"};
+  for (int i = 0; i < 2; ++i) {
+    auto* download = FindXrcChild<CDownloadButton>(m_typePanel, i == 0 ? "download0" : "download1");
+    if (!download) continue;
+    if (website.empty())
+      download->Hide();
+    else
+      download->SetURL(wxString::Format(pages[i], website));
+  }
+  // A chosen text file becomes the comment.
+  auto* comment = FindXrcChild<wxTextCtrl>(m_typePanel, "edit2");
+  if (auto* browse = FindXrcChild<wxFilePickerButton>(m_typePanel, "browse")) {
+    browse->m_wildcard = GetFileFilter(3) + "|" + GetFileFilter(0);
+    browse->Bind(wxEVT_FILEPICKER_CHANGED, [comment](wxFileDirPickerEvent& event) {
+      if (!comment) return;
+      if (!comment->LoadFile(event.GetPath()))
+        MessageBoxPrintf(comment, wxOK | wxICON_ERROR, "%s", wxString::Format(_("Cannot read %s"), event.GetPath()));
+    });
+  }
+  // Mounting is the main window's command.
+  if (wxWindow* mount = m_typePanel->FindWindow("mount"))
+    mount->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+      PostCommandEvent(wxTheApp->GetTopWindow(), wxEVT_MENU, XRCID("disk_mount"));
+    });
 }
 
 void CFileCompressPage::BindPluginPanel() {

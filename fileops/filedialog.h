@@ -169,6 +169,7 @@ class CFileCompressPage : public CFileSelectionPage {
   void BindTypePanel(int type);
   // The packer plug-in panel: the plug-ins that create archives, and the
   // chosen one's extension, which the target field follows.
+  void BindIsoButtons();
   void BindPluginPanel();
   void OnPluginChanged();
   wxChoice* m_pluginChoice = nullptr;

@@ -4,6 +4,7 @@
 // their worker thread, and the questions of the run (overwrite, errors,
 // cancel) are answered by pressing their buttons. The trees on the disk are
 // compared afterwards.
+#include <wx/filepicker.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
@@ -162,16 +163,22 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
 }
 
 // Chooses the archive type on the pack page as a click on the format
-// choice does, types the password when one is given, then confirms.
+// choice does.
+void ChooseType(wxDialog* dialog, int type) {
+  auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+  ASSERT_NE(radio, nullptr);
+  radio->SetSelection(type);
+  wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+  event.SetInt(type);
+  event.SetEventObject(radio);
+  radio->GetEventHandler()->ProcessEvent(event);
+}
+
+// Chooses the archive type, types the password when one is given, then
+// confirms.
 DialogDriver::Action Pack(int type, const wxString& target, const wxString& password = wxString()) {
   return [=](wxDialog* dialog) {
-    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
-    ASSERT_NE(radio, nullptr);
-    radio->SetSelection(type);
-    wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
-    event.SetInt(type);
-    event.SetEventObject(radio);
-    radio->GetEventHandler()->ProcessEvent(event);
+    ChooseType(dialog, type);
     if (!password.empty()) {
       auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"));
       ASSERT_NE(field, nullptr);
@@ -247,6 +254,52 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
     if (c.type == ARCHIVE_ZIP) EXPECT_EQ(unpacked, source);
     else EXPECT_EQ(unpacked.size(), 1u);
   }
+}
+
+// The image panel: a text file chosen with its button becomes the comment;
+// its Mount button runs the main window's mount command; without a web site
+// of the program its two download buttons are not shown.
+TEST_F(FileOpsTest, TheImagePanelLoadsACommentAndMountsThroughTheMainWindow) {
+  pvx_test::write_file(L("notes.txt"), "x");
+  pvx_test::write_file(dir_.file("comment.txt"), "made for the archive");
+  Open();
+  Mark({"notes.txt"});
+  struct MountCounter : wxEvtHandler {
+    int mounts = 0;
+    bool TryBefore(wxEvent& event) override {
+      if (event.GetEventType() != wxEVT_MENU || event.GetId() != XRCID("disk_mount")) return false;
+      ++mounts;
+      return true;
+    }
+  } counter;
+  wxWindow* top = wxTheApp->GetTopWindow();
+  ASSERT_NE(top, nullptr);
+  top->PushEventHandler(&counter);
+  DialogDriver driver;
+  wxString comment;
+  bool downloadsShown = true;
+  driver.Then([&](wxDialog* dialog) {
+    ChooseType(dialog, ARCHIVE_ISO);
+    // The panel's own button (the target field has a "browse" of its own).
+    wxWindow* panel = dialog->FindWindow("panel_compress_iso");
+    ASSERT_NE(panel, nullptr);
+    wxWindow* browse = panel->FindWindow("browse");
+    ASSERT_NE(browse, nullptr);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, browse, browse->GetId(),
+                                wxString::FromUTF8(dir_.file("comment.txt")));
+    browse->GetEventHandler()->ProcessEvent(chosen);
+    comment = dynamic_cast<wxTextCtrl*>(panel->FindWindow("edit2"))->GetValue();
+    downloadsShown = panel->FindWindow("download0")->IsShown() || panel->FindWindow("download1")->IsShown();
+    PressButton(dialog, XRCID("mount"));
+    EXPECT_TRUE(pvx_test::PumpUntil([&] { return counter.mounts > 0; }));
+    PressButton(dialog, wxID_CANCEL);
+  });
+  Command("file_compress");
+  top->PopEventHandler();
+  EXPECT_EQ(driver.shown, 1);
+  EXPECT_EQ(comment, "made for the archive");
+  EXPECT_EQ(counter.mounts, 1);
+  EXPECT_FALSE(downloadsShown);
 }
 
 }  // namespace
