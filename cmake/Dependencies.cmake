@@ -19,6 +19,7 @@ pvx_wx_target(core core base)
 pvx_wx_target(net net base)
 pvx_wx_target(xml xml base)
 pvx_wx_target(gui core base adv html xrc xml aui)
+pvx_wx_target(webview webview core base)
 pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
 
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
@@ -38,6 +39,10 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(MSPACK REQUIRED IMPORTED_TARGET libmspack)
 pkg_check_modules(LIBMSI REQUIRED IMPORTED_TARGET libmsi-1.0)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
+# The quick view: web pages through WebKitGTK (locked down through its own
+# settings), PDF pages through poppler.
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 
 if(PVX_TESTS)
   find_package(GTest REQUIRED)

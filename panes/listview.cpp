@@ -655,8 +655,9 @@ void CListViewImpl::OnChar(wxKeyEvent& event) {
   if (m_pane && m_pane->HandleViewChar(event)) return;
   const int key = event.GetKeyCode();
   if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ControlDown() &&
-      !event.AltDown() && !event.ShiftDown() && m_pane) {
-    // Delete asks the pane to delete its selection.
+      !event.AltDown() && m_pane) {
+    // Delete, with or without Shift, asks the pane to delete its selection
+    // (the frame's key table leaves every Delete key to the focused view).
     wxQueueEvent(m_pane->GetCommandWindow(), new wxCommandEvent(wxEVT_MENU, wxID_CLEAR));
     return;
   }

@@ -2,6 +2,8 @@
 // Reading folders and refreshing are in panereading.cpp, moving between
 // folders in panenav.cpp, the current item and marks in panecmds.cpp.
 #include "panes/pane.h"
+#include "panes/foldertree.h"
+#include "panes/thumbnails.h"
 #include "panes/panecontextmenu.h"
 #include "panes/panedragdrop.h"
 
@@ -203,8 +205,16 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
   m_fullList = dynamic_cast<CListViewImpl*>(FindWindow(XRCID("list_full")));
   m_briefList = dynamic_cast<CListViewImpl*>(FindWindow(XRCID("list_brief")));
   m_thumbnails = FindWindow(XRCID("thumb"));
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView()) {
+    thumbs->AttachToPane(this);
+    thumbs->ApplyColours();
+  }
   m_splitter = dynamic_cast<wxSplitterWindow*>(FindWindow(XRCID("split")));
   m_tree = FindWindow(XRCID("newtree"));
+  CreateFolderTree();
+  Bind(wxEVT_MENU, &CPane::OnModeTree, this, XRCID("mode_tree"));
+  Bind(wxEVT_UPDATE_UI, &CPane::OnUpdateModeTree, this, XRCID("mode_tree"));
+  BindViewModeCommands();
   COptions* options = GetOptions();
   int searchMode = options ? options->searchMode : 1;
   for (CListViewImpl* list : {m_fullList, m_briefList}) {
@@ -257,6 +267,8 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
   }
   Start(nullptr);
   CreateIconThread();
+  AttachFolderTrees();
+  FollowFolderInTrees();
   return opened;
 }
 
@@ -342,6 +354,10 @@ void CPane::ApplyOptions() {
   if (!options) return;
   for (CListViewImpl* list : {m_fullList, m_briefList})
     if (list) list->ApplyOptions(*options);
+  if (COrviskTree* tree = GetFolderTree(); tree && tree->GetPane()) tree->ApplyLook();
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView()) thumbs->ApplyColours();
+  if (CSharedTree* shared = FindSharedTree(this); shared && shared->GetPane() == this)
+    shared->ApplyLook();
 }
 
 void CPane::ShowCurrentView() {
@@ -364,6 +380,11 @@ void CPane::Activate(bool activate, bool refresh) {
   if (activate && m_twoPanes && !GetLabel().empty()) m_twoPanes->SetPaneTitle(GetLabel());
   RecolourCaption(refresh);
   if (m_otherPane) m_otherPane->RecolourCaption(refresh);
+  // The shared tree opens folders in the active pane.
+  if (activate) {
+    if (CSharedTree* shared = FindSharedTree(this); shared && shared->GetPane()) shared->SetPane(this);
+    FollowFolderInTrees();
+  }
 }
 
 void CPane::RecolourCaption(bool refresh) {

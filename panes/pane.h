@@ -30,6 +30,8 @@
 
 class CDirHistory;
 class COrviskContextMenuImpl;
+class COrviskTree;
+class COrviskThumbnailCtrl;
 class CListViewImpl;
 class PaneClipboard;
 class PaneView;
@@ -187,6 +189,8 @@ class CPane : public wxPanel,
   wxWindow* GetViewWindow() const;
   wxCheckableControl* GetCheckable() const;
   CListViewImpl* GetListView() const;
+  // The thumbnail view (in every mode); null without one.
+  COrviskThumbnailCtrl* GetThumbnailView() const;
   bool IsFocusedView() const;
   wxString GetDirectoryPath() const override;
   void CollectDiskPaths(wxArrayString& paths) const override;
@@ -196,6 +200,15 @@ class CPane : public wxPanel,
   // Sets the view mode value without switching windows (the view-mode
   // commands switch the windows).
   void SetViewModeValue(int mode) { m_viewMode = mode; }
+  // Switches the views to the mode (quick view: false when there is
+  // nothing to show, and the mode stays). The current mode asked again
+  // returns to the mode before.
+  bool SetViewMode(int mode);
+  int GetPreviousViewMode() const { return m_previousViewMode; }
+  // Shows the item under the other pane's cursor (show), or removes the
+  // quick view's content. False when nothing new was shown.
+  bool UpdateQuickView(bool show);
+  wxWindow* GetQuickViewContent() const { return m_quickView; }
 
   // Navigation.
   bool ChangeDirectory(const wxString& relativePath) override;
@@ -226,6 +239,14 @@ class CPane : public wxPanel,
   wxWindow* GetStatus() const { return m_status; }
   wxSplitterWindow* GetSplitter() const { return m_splitter; }
   wxWindow* GetTree() const { return m_tree; }
+  // The folder tree beside the views (null without one), whether it is
+  // shown, and showing or hiding it ("mode_tree").
+  COrviskTree* GetFolderTree() const;
+  bool IsFolderTreeShown() const;
+  void ShowFolderTree(bool show);
+  // The pane's tree, when shown, and the window's shared tree, when the
+  // pane is active and the tree follows, select the pane's folder.
+  void FollowFolderInTrees();
   wxWindow* GetThumbnails() const { return m_thumbnails; }
   bool IsSelectionChanged() const { return m_selectionChanged; }
   void SetSelectionChanged(bool changed = true) { m_selectionChanged = changed; }
@@ -336,6 +357,14 @@ class CPane : public wxPanel,
   void StartWatcher();
   void StopWatcher();
   void CreateIconThread();
+  void CreateFolderTree();
+  void BindViewModeCommands();
+  void OnViewMode(wxCommandEvent& event);
+  void OnUpdateViewMode(wxUpdateUIEvent& event);
+  void OnQuickKey(wxCommandEvent& event);
+  void AttachFolderTrees();
+  void OnModeTree(wxCommandEvent& event);
+  void OnUpdateModeTree(wxUpdateUIEvent& event);
   void DeleteIconThread();
   // Empties the icon worker's queue and its icons.
   void ClearIcons();
@@ -354,6 +383,8 @@ class CPane : public wxPanel,
   CListViewImpl* m_briefList = nullptr;
   wxWindow* m_thumbnails = nullptr;
   wxWindow* m_quickView = nullptr;
+  // What the quick view shows (path and facts); empty when nothing.
+  wxString m_quickShown;
   wxWindow* m_caption = nullptr;
   wxWindow* m_status = nullptr;
   wxIdleOnceEvtHandler* m_idleOnce = nullptr;

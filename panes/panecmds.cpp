@@ -25,6 +25,8 @@
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 #include "panes/paneview.h"
+#include "panes/thumbnails.h"
+#include "panes/foldertree.h"
 
 namespace {
 
@@ -48,7 +50,14 @@ CListViewImpl* CPane::GetListView() const {
   return nullptr;
 }
 
-wxCheckableControl* CPane::GetCheckable() const { return GetListView(); }
+wxCheckableControl* CPane::GetCheckable() const {
+  if (m_viewMode == PANE_MODE_THUMBNAILS) return GetThumbnailView();
+  return GetListView();
+}
+
+COrviskThumbnailCtrl* CPane::GetThumbnailView() const {
+  return dynamic_cast<COrviskThumbnailCtrl*>(m_thumbnails);
+}
 
 wxWindow* CPane::GetViewWindow() const {
   switch (m_viewMode) {
@@ -64,13 +73,18 @@ long CPane::GetRowCount() const { return m_indexMap ? static_cast<long>(m_indexM
 
 long CPane::GetCurrentRow() const {
   CListViewImpl* list = GetListView();
-  if (!list) return -1;
-  long row = list->GetFocusedItem();
+  COrviskThumbnailCtrl* thumbs = m_viewMode == PANE_MODE_THUMBNAILS ? GetThumbnailView() : nullptr;
+  if (!list && !thumbs) return -1;
+  long row = list ? list->GetFocusedItem() : thumbs->GetFocusItem();
   if (row < 0 || row >= GetRowCount() || static_cast<size_t>(row) >= m_list.GetCount()) return -1;
   return row;
 }
 
 void CPane::SetCurrentRow(long row) {
+  if (m_viewMode == PANE_MODE_THUMBNAILS && GetThumbnailView()) {
+    GetThumbnailView()->SetCurrent(row);
+    m_selectionChanged = true;
+  }
   if (CListViewImpl* list = GetListView()) {
     list->SetCurrent(row);
     m_selectionChanged = true;
@@ -132,6 +146,8 @@ PaneFileRecord* CPane::GetItemName(long row, wxString& text, bool withPath, bool
 void CPane::GetCurrentName(wxString& text, bool full) { GetItemName(GetCurrentRow(), text, full, full); }
 
 bool CPane::IsRowMarked(long row) const {
+  if (m_viewMode == PANE_MODE_THUMBNAILS)
+    return GetThumbnailView() && GetThumbnailView()->IsTagged(row);
   CListViewImpl* list = GetListView();
   return list && row >= 0 && row < list->GetItemCount() && list->IsMarked(row);
 }
@@ -173,6 +189,13 @@ PaneFileRecord* CPane::GetRecordAtPoint(const wxPoint& screenPoint, COVFileSyste
 }
 
 bool CPane::GetVisibleRows(long* first, long* last) const {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+    long a = -1, b = -1;
+    thumbs->GetPaintedRange(&a, &b);
+    if (first) *first = a;
+    if (last) *last = b;
+    return a >= 0;
+  }
   CListViewImpl* list = GetListView();
   if (!list) return false;
   long top = list->GetTopItem();
@@ -194,6 +217,12 @@ bool CPane::IsRowMarkable(long row) const {
 }
 
 void CPane::SetAllMarks(bool mark) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+    for (long row = 0; row < GetRowCount(); ++row)
+      if (IsRowMarkable(row)) thumbs->SetMark(row, mark);
+    m_selectionChanged = true;
+    return;
+  }
   CListViewImpl* list = GetListView();
   if (!list) return;
   long count = std::min(GetRowCount(), list->GetItemCount());
@@ -204,6 +233,12 @@ void CPane::SetAllMarks(bool mark) {
 }
 
 void CPane::InvertMarks() {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+    for (long row = 0; row < GetRowCount(); ++row)
+      if (IsRowMarkable(row)) thumbs->ToggleMark(row);
+    m_selectionChanged = true;
+    return;
+  }
   CListViewImpl* list = GetListView();
   if (!list) return;
   long count = std::min(GetRowCount(), list->GetItemCount());
@@ -215,6 +250,11 @@ void CPane::InvertMarks() {
 
 void CPane::GetMarkedRows(std::vector<long>& rows) const {
   rows.clear();
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+    for (long row = 0; row < static_cast<long>(thumbs->GetItemCount()); ++row)
+      if (thumbs->IsTagged(row)) rows.push_back(row);
+    return;
+  }
   CListViewImpl* list = GetListView();
   if (!list) return;
   // Nothing marked (the common case) costs nothing, however long the list.
@@ -238,6 +278,11 @@ bool CPane::HasSelection() const {
 }
 
 void CPane::OnSelectionToggle(wxCommandEvent& event) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+    thumbs->MarkCurrentAndAdvance(event.GetId() == wxID_UNDERLINE);
+    m_selectionChanged = true;
+    return;
+  }
   CListViewImpl* list = GetListView();
   if (!list) return;
   list->MarkCurrentAndAdvance(event.GetId() == wxID_UNDERLINE);
@@ -368,10 +413,20 @@ void CPane::OnApplyPath(wxCommandEvent&) {
 
 void CPane::OnRename(wxCommandEvent&) {
   if (IsQuickView()) return;
+  // In the folder tree the key renames the tree's folder in place.
+  if (COrviskTree* tree = GetFolderTree(); tree && TreeHasFocus(nullptr)) {
+    wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+    if (tree->IsSelectionRenameable()) ctrl->EditLabel(ctrl->GetSelection());
+    return;
+  }
   if (CListViewImpl* list = GetListView()) list->BeginEditLabel();
 }
 
 void CPane::OnUpdateRename(wxUpdateUIEvent& event) {
+  if (COrviskTree* tree = GetFolderTree(); tree && TreeHasFocus(nullptr)) {
+    event.Enable(tree->IsSelectionRenameable());
+    return;
+  }
   event.Enable(IsReadable() && IsShownOnScreen() && IsWritable() && HasSelection());
 }
 

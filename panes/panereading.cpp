@@ -25,6 +25,7 @@
 #include "helpers/messagebox.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
+#include "panes/thumbnails.h"
 #include "panes/paneview.h"
 
 namespace {
@@ -142,6 +143,7 @@ bool CPane::Reread(bool force) {
       if (wxOrviskModule* module = GetModule()) RememberWorkDir(module->GetWorkDirs(), path);
   }
   StartWatcher();
+  FollowFolderInTrees();
   return result;
 }
 
@@ -215,8 +217,9 @@ bool CPane::SelectItemByName(const wxString& name) {
   }
   if (m_viewMode == PANE_MODE_QUICK) return false;
   CListViewImpl* list = GetListView();
-  if (!list) return false;
-  long count = list->GetItemCount();
+  COrviskThumbnailCtrl* thumbs = m_viewMode == PANE_MODE_THUMBNAILS ? GetThumbnailView() : nullptr;
+  if (!list && !thumbs) return false;
+  long count = list ? list->GetItemCount() : static_cast<long>(thumbs->GetItemCount());
   if (count <= 0) return false;
   long row;
   if (!name.empty()) {
@@ -225,7 +228,7 @@ bool CPane::SelectItemByName(const wxString& name) {
     row = GetRowOfRecord(index);
     if (row < 0) return false;
   } else {
-    row = list->GetFocusedItem();
+    row = list ? list->GetFocusedItem() : thumbs->GetFocusItem();
     if (row < 0) row = 0;
     if (row >= count) row = count - 1;
   }
@@ -302,6 +305,8 @@ void CPane::OnIdle(wxIdleEvent& event) {
   if (m_selectionChanged) {
     m_selectionChanged = false;
     UpdateStatusLine();
+    // The quick view in the other pane follows this pane's cursor.
+    if (m_otherPane && m_otherPane->IsQuickView()) m_otherPane->UpdateQuickView(true);
   }
 }
 
@@ -348,6 +353,8 @@ void CPane::OnSortChanged(bool reselect) {
     if (list->m_fitColumnsPending) list->FitColumns();
     list->Refresh();
   }
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS)
+    thumbs->FillItems(HasFolder() ? GetFolder() : nullptr, m_list, m_indexMap);
   if (reselect) {
     Refresh();
     SelectItemByName(wxString());

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
+#include "panes/foldertree.h"
 #include "panes/pane.h"
 #include "panes/panedragdrop.h"
 #include "panes/panecaption.h"
@@ -16,6 +17,15 @@ class CPanes : public CPaneServices {
  public:
   void RegisterXmlHandlers() override { RegisterPaneXmlHandlers(); }
   void AddDocTemplates(wxDocManager* manager) override { CreatePaneDocTemplate(manager); }
+  wxWindow* CreateSharedTree(wxWindow* parent) override {
+    auto* tree = new CSharedTree;
+    if (!CreateFolderTreeControl(tree, parent)) {
+      delete tree;
+      return nullptr;
+    }
+    tree->SetPaneTree(false);
+    return tree;
+  }
 };
 
 }  // namespace

@@ -162,6 +162,33 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
   EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
 }
 
+// The Delete key typed into the list deletes the entry under the cursor,
+// with Shift held too; with Ctrl held it deletes nothing.
+TEST_F(FileOpsTest, DeleteAndShiftDeleteTypedInTheListDelete) {
+  module_->m_options->fileOperationWord = DELETE_TO_TRASH;
+  Open();
+  struct Case {
+    int modifiers;
+    bool deletes;
+  } cases[] = {{wxMOD_NONE, true}, {wxMOD_SHIFT, true}, {wxMOD_CONTROL, false}};
+  for (const Case& c : cases) {
+    pvx_test::write_file(L("x.txt"), "x");
+    Reread();
+    ASSERT_TRUE(pane_->SelectItemByName("x.txt"));
+    Focus(pane_);
+    DialogDriver driver;
+    if (c.deletes) {
+      driver.Then(Confirm());
+      driver.Then(Press(wxID_OK));
+    }
+    pvx_test::PressKey(WXK_DELETE, c.modifiers);
+    if (c.deletes) pvx_test::PumpUntil([&] { return !pvx_test::exists(L("x.txt")); });
+    Pump();
+    EXPECT_EQ(driver.shown, c.deletes ? 2 : 0) << c.modifiers;
+    EXPECT_EQ(pvx_test::exists(L("x.txt")), !c.deletes) << c.modifiers;
+  }
+}
+
 // Chooses the archive type on the pack page as a click on the format
 // choice does.
 void ChooseType(wxDialog* dialog, int type) {

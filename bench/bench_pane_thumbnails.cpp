@@ -1,0 +1,183 @@
+// Opens a folder of 5,000 pictures in a pane's thumbnail view and in its
+// details view in the same run: the time to the first paint of each, the
+// time until the thumbnails in sight are decoded, and scrolling a page at
+// a time through the first thousand pictures.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
+
+#include "bench/bench_util.h"
+#include "bench/bench_wx.h"
+#include "core/fsclasses.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "filesystem/vfs.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
+#include "panes/thumbnails.h"
+
+using pvx_bench::now_ms;
+
+namespace {
+
+constexpr int kPictures = 5000;
+constexpr int kRounds = 3;
+
+bool make_pictures(const std::string& folder) {
+  mkdir(folder.c_str(), 0755);
+  // A few different photographs' worth of pixels, copied under many names.
+  std::string variants[4];
+  for (int v = 0; v < 4; ++v) {
+    wxImage image(640, 480);
+    unsigned char* data = image.GetData();
+    for (int i = 0; i < 640 * 480 * 3; ++i) data[i] = static_cast<unsigned char>((i * (v + 3)) ^ (i >> 9));
+    const std::string path = folder + "/.variant.jpg";
+    if (!image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_JPEG)) return false;
+    std::ifstream in(path, std::ios::binary);
+    variants[v].assign(std::istreambuf_iterator<char>(in), {});
+    remove(path.c_str());
+  }
+  char name[64];
+  for (int i = 0; i < kPictures; ++i) {
+    snprintf(name, sizeof name, "/photo-%05d.jpg", i);
+    std::ofstream out(folder + name, std::ios::binary);
+    out << variants[i % 4];
+    if (!out) return false;
+  }
+  return true;
+}
+
+void pump() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->Yield(true);
+}
+
+double open_in(CPane* pane, const std::string& folder) {
+  const double t0 = now_ms();
+  if (!pane->SetDirectoryPath(wxString::FromUTF8(folder), nullptr)) return -1;
+  wxWindow* view = pane->GetViewWindow();
+  view->Refresh();
+  view->Update();
+  return now_ms() - t0;
+}
+
+// Until every thumbnail in sight is decoded (bounded: 60 s).
+bool wait_decoded(COrviskThumbnailCtrl* thumbs) {
+  const double deadline = now_ms() + 60000;
+  while (now_ms() < deadline) {
+    pump();
+    thumbs->Update();
+    long first = -1, last = -1;
+    thumbs->GetPaintedRange(&first, &last);
+    bool all = first >= 0;
+    for (long i = first; all && i <= last; ++i) all = thumbs->HasThumbnail(i);
+    if (all) return true;
+    wxMilliSleep(1);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  if (!pvx_bench::ensure_display(argv)) return 1;
+  if (!pvx_bench::start_toolkit(argv[0])) return 1;
+  wxInitAllImageHandlers();
+  const std::string folder = std::string(argv[1]) + "/pane-thumbnails";
+  struct stat s;
+  if (stat(folder.c_str(), &s) != 0) {
+    const double t0 = now_ms();
+    if (!make_pictures(folder)) {
+      perror("creating the pictures");
+      return 1;
+    }
+    printf("bench_pane_thumbnails: created %d pictures in %.0f ms\n", kPictures, now_ms() - t0);
+  }
+  wxXmlResource::Get()->InitAllHandlers();
+  RegisterPaneXmlHandlers();
+  if (!wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc")) return 1;
+  vfs_context* context = vfs_context_create(nullptr);
+  SetFileSystemContext(context);
+  auto* module = new wxOrviskModule;
+  module->m_options = new COptions;
+  delete wxConfigBase::Set(nullptr);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
+  CPane* pane = CreatePaneFromXrc(frame);
+  if (!pane) return 1;
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(pane, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  auto* view = new PaneView;
+  view->SetDocument(new PaneDoc);
+  pane->Init(nullptr, "Left", view);
+  frame->Show();
+  pump();
+  COrviskThumbnailCtrl* thumbs = pane->GetThumbnailView();
+  if (!thumbs) return 1;
+
+  double details = 1e18, thumbPaint = 1e18, thumbPictures = 1e18, scroll = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    pane->SetDirectoryPath("/", nullptr);
+    pane->SetViewMode(PANE_MODE_FULL);
+    pump();
+    const double d = open_in(pane, folder);
+    if (d < 0) return 1;
+    details = std::min(details, d);
+
+    pane->SetDirectoryPath("/", nullptr);
+    pane->SetViewMode(PANE_MODE_THUMBNAILS);
+    pump();
+    const double t0 = now_ms();
+    const double paint = open_in(pane, folder);
+    if (paint < 0) return 1;
+    thumbPaint = std::min(thumbPaint, paint);
+    if (!wait_decoded(thumbs)) {
+      fprintf(stderr, "the thumbnails in sight were not decoded\n");
+      return 1;
+    }
+    thumbPictures = std::min(thumbPictures, now_ms() - t0);
+
+    // A page at a time through the first thousand pictures: each page is
+    // painted at once, its pictures follow.
+    const double s0 = now_ms();
+    int pages = 0;
+    long first = -1, last = -1;
+    do {
+      thumbs->GetPaintedRange(&first, &last);
+      thumbs->SetCurrent(std::min<long>(last + 1, kPictures - 1));
+      thumbs->Update();
+      ++pages;
+      if (!wait_decoded(thumbs)) return 1;
+    } while (last < 1000);
+    scroll = std::min(scroll, (now_ms() - s0) / pages);
+  }
+  printf("bench_pane_thumbnails: %d pictures: details view first paint %.1f ms; thumbnail view "
+         "first paint %.1f ms (ratio %.2f), pictures in sight after %.1f ms; a page of scrolling "
+         "%.1f ms with its pictures; %zu thumbnails cached (limit %zu)\n",
+         kPictures, details, thumbPaint, thumbPaint / details, thumbPictures, scroll,
+         thumbs->GetCachedCount(), CThumbnailGrid::kCacheLimit);
+
+  frame->Destroy();
+  pump();
+  delete view;
+  delete module;
+  SetFileSystemContext(nullptr);
+  vfs_context_destroy(&context);
+  wxEntryCleanup();
+  return 0;
+}

@@ -1,0 +1,567 @@
+#include "panes/foldertree.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include <gio/gio.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include "core/contextmenus.h"
+#include "core/fsclasses.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "core/services.h"
+#include "helpers/sortheader.h"
+#include "helpers/volumes.h"
+#include "panes/pane.h"
+#include "panes/panecommands.h"
+
+namespace {
+
+// The toolkit's directory icon table.
+enum { IMAGE_FOLDER = 0, IMAGE_FOLDER_OPEN = 1, IMAGE_COMPUTER = 2, IMAGE_DRIVE = 3 };
+
+const wxString kNetworkPath = " ";
+
+wxString ComputerPath() { return "\\\\" + wxGetHostName(); }
+
+std::mutex g_listerLock;
+NetworkLister g_lister;
+
+// The desktop's network places through GIO: "network:///" lists the
+// computers (and shares the desktop knows); a computer's own place lists
+// its shares. Without the desktop's network support the list is empty.
+std::vector<NetworkPlace> ListDesktopNetwork(const wxString& place) {
+  std::vector<NetworkPlace> result;
+  const wxString uri = place.empty() ? wxString("network:///") : place;
+  GFile* file = g_file_new_for_uri(uri.utf8_str());
+  GFileEnumerator* children = g_file_enumerate_children(
+      file, G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME "," G_FILE_ATTRIBUTE_STANDARD_TARGET_URI ","
+            G_FILE_ATTRIBUTE_STANDARD_NAME,
+      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  if (children) {
+    while (GFileInfo* info = g_file_enumerator_next_file(children, nullptr, nullptr)) {
+      NetworkPlace entry;
+      entry.name = wxString::FromUTF8(g_file_info_get_display_name(info));
+      const char* target =
+          g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_TARGET_URI);
+      if (target) {
+        entry.path = wxString::FromUTF8(target);
+      } else {
+        GFile* child = g_file_get_child(file, g_file_info_get_name(info));
+        char* childUri = g_file_get_uri(child);
+        entry.path = wxString::FromUTF8(childUri);
+        g_free(childUri);
+        g_object_unref(child);
+      }
+      result.push_back(entry);
+      g_object_unref(info);
+    }
+    g_object_unref(children);
+  }
+  g_object_unref(file);
+  return result;
+}
+
+NetworkLister CurrentLister() {
+  std::lock_guard<std::mutex> lock(g_listerLock);
+  return g_lister ? g_lister : NetworkLister(ListDesktopNetwork);
+}
+
+wxDirItemData* ItemData(const wxTreeCtrl* tree, const wxTreeItemId& item) {
+  return item.IsOk() ? dynamic_cast<wxDirItemData*>(tree->GetItemData(item)) : nullptr;
+}
+
+bool SamePath(const wxString& a, const wxString& b) {
+  auto trimmed = [](wxString path) {
+    while (path.length() > 1 && path.EndsWith("/")) path.RemoveLast();
+    return path;
+  };
+  return trimmed(a) == trimmed(b);
+}
+
+}  // namespace
+
+void SetNetworkLister(NetworkLister lister) {
+  std::lock_guard<std::mutex> lock(g_listerLock);
+  g_lister = std::move(lister);
+}
+
+// ---- sections ----------------------------------------------------------------
+
+wxString wxWinDirCtrl::GetItemPath(const wxTreeItemId& item) const {
+  wxDirItemData* data = ItemData(GetTreeCtrl(), item);
+  return data ? data->m_path : wxString();
+}
+
+wxTreeItemId wxWinDirCtrl::AppendFolderItem(const wxTreeItemId& parent, const wxString& path,
+                                            const wxString& text, int image) {
+  wxTreeItemId item = AppendItem(parent, text, image, -1, new wxDirItemData(path, text, true));
+  GetTreeCtrl()->SetItemHasChildren(item);
+  return item;
+}
+
+wxTreeItemId wxWinDirCtrl::AddShellSection(const wxString& path, const wxString& text,
+                                           int image) {
+  wxTreeItemId item = AddSection(path, text, image);
+  if (image == IMAGE_FOLDER) GetTreeCtrl()->SetItemImage(item, IMAGE_FOLDER_OPEN, wxTreeItemIcon_Expanded);
+  return item;
+}
+
+void wxWinDirCtrl::SetupSections() {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  if (!tree) return;
+  // Set up again (a rebuild, new options): the old sections go first.
+  tree->DeleteChildren(GetRootId());
+  m_desktop = m_computer = m_network = m_documents = wxTreeItemId();
+  if (m_sections & TREE_SECTION_HOME) AddShellSection(wxGetHomeDir(), _("Home"), IMAGE_FOLDER);
+  if (m_sections & TREE_SECTION_DESKTOP)
+    m_desktop = AddShellSection(wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Desktop),
+                                _("Desktop"), IMAGE_FOLDER);
+  if (m_sections & TREE_SECTION_DOCUMENTS)
+    m_documents =
+        AddShellSection(wxStandardPaths::Get().GetDocumentsDir(), _("My Documents"), IMAGE_FOLDER);
+  if (m_sections & TREE_SECTION_COMPUTER) {
+    m_computer = AddShellSection(ComputerPath(), _("My Computer"), IMAGE_COMPUTER);
+    ExpandDir(m_computer);
+    tree->Expand(m_computer);
+  }
+  if (m_sections & TREE_SECTION_NETWORK)
+    m_network = AddShellSection(kNetworkPath, _("Network Computers"), IMAGE_COMPUTER);
+  if (m_sections & TREE_SECTION_DRIVES) {
+    wxArrayString paths, names;
+    wxArrayInt kinds;
+    GetMountedVolumes(paths, names, kinds);
+    for (size_t i = 0; i < paths.size(); ++i) AddShellSection(paths[i], names[i], kinds[i]);
+  }
+  wxTreeItemIdValue cookie;
+  wxTreeItemId first = tree->GetFirstChild(GetRootId(), cookie);
+  if (first.IsOk()) tree->ScrollTo(first);
+}
+
+wxTreeItemId wxWinDirCtrl::FindChild(wxTreeItemId parentId, const wxString& path, bool& done) {
+  done = false;
+  wxTreeCtrl* tree = GetTreeCtrl();
+  if (!tree || !parentId.IsOk()) return wxTreeItemId();
+  wxString wanted = path;
+  if (!wanted.EndsWith("/")) wanted += '/';
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(parentId, cookie); child.IsOk();
+       child = tree->GetNextChild(parentId, cookie)) {
+    wxDirItemData* data = ItemData(tree, child);
+    if (!data || data->m_path.empty() || data->m_path == kNetworkPath) continue;
+    wxString childPath = data->m_path;
+    if (!childPath.EndsWith("/")) childPath += '/';
+    if (wanted.StartsWith(childPath)) {
+      done = childPath.length() == wanted.length();
+      return child;
+    }
+  }
+  return wxTreeItemId();
+}
+
+void wxWinDirCtrl::ShowHidden(bool show) {
+  if (GetShowHidden() == show) return;
+  // The rebuild selects the old folder again: that is no user's choice.
+  const bool busy = m_busy;
+  m_busy = true;
+  wxGenericDirCtrl::ShowHidden(show);
+  m_busy = busy;
+}
+
+void wxWinDirCtrl::SetFocus() {
+  if (wxTreeCtrl* tree = GetTreeCtrl())
+    tree->SetFocus();
+  else
+    wxGenericDirCtrl::SetFocus();
+}
+
+bool wxWinDirCtrl::ExpandPathUnder(const wxTreeItemId& section, const wxString& path) {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  bool done = false;
+  wxTreeItemId answer;
+  wxTreeItemId top = FindChild(GetRootId(), path, done);
+  if (top.IsOk() && top == section && done) {
+    answer = section;
+  } else {
+    wxTreeItemId parent = section;
+    done = false;
+    while (!done) {
+      wxDirItemData* data = ItemData(tree, parent);
+      // The network is browsed only when the user opens it.
+      if (data && !data->m_isExpanded && section != m_network) ExpandDir(parent);
+      wxTreeItemId child = FindChild(parent, path, done);
+      if (!child.IsOk()) break;
+      answer = parent = child;
+    }
+  }
+  if (!answer.IsOk()) return false;
+  wxDirItemData* data = ItemData(tree, answer);
+  if (data && data->m_isDir && !tree->IsExpanded(answer)) {
+    if (!data->m_isExpanded) ExpandDir(answer);
+    tree->Expand(answer);
+  }
+  tree->SelectItem(answer);
+  tree->EnsureVisible(answer);
+  return true;
+}
+
+bool wxWinDirCtrl::SelectFolderPath(const wxString& path) {
+  for (const wxTreeItemId& section : {m_desktop, m_documents, m_computer, m_network})
+    if (section.IsOk() && ExpandPathUnder(section, path)) break;
+  // A path that no section holds is still the tree's default path.
+  SetDefaultPath(path);
+  return true;
+}
+
+void wxWinDirCtrl::ExpandDir(wxTreeItemId parentId) {
+  wxDirItemData* data = ItemData(GetTreeCtrl(), parentId);
+  if (parentId.IsOk() && parentId == m_computer) {
+    ExpandMyComputer(parentId);
+    return;
+  }
+  if (parentId.IsOk() && m_network.IsOk() &&
+      (parentId == m_network || GetTreeCtrl()->GetItemParent(parentId) == m_network)) {
+    ExpandNetwork(parentId);
+    return;
+  }
+  if (data && data->m_isExpanded) return;
+  wxGenericDirCtrl::ExpandDir(parentId);
+}
+
+void wxWinDirCtrl::ExpandMyComputer(const wxTreeItemId& item) {
+  wxDirItemData* data = ItemData(GetTreeCtrl(), item);
+  if (!data || data->m_isExpanded) return;
+  data->m_isExpanded = true;
+  wxBusyCursor busy;
+  wxArrayString paths, names;
+  wxArrayInt kinds;
+  GetMountedVolumes(paths, names, kinds);
+  for (size_t i = 0; i < paths.size(); ++i) AppendFolderItem(item, paths[i], names[i], kinds[i]);
+}
+
+// ---- network and look --------------------------------------------------------
+
+wxDirCtrlImpl::wxDirCtrlImpl() : m_self(std::make_shared<wxDirCtrlImpl*>(this)) {}
+
+wxDirCtrlImpl::~wxDirCtrlImpl() { *m_self = nullptr; }
+
+void wxDirCtrlImpl::ExpandNetwork(const wxTreeItemId& item) {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  wxDirItemData* data = ItemData(tree, item);
+  if (!data || data->m_isExpanded) return;
+  data->m_isExpanded = true;
+  const bool computers = item == m_network;
+  const wxString place = computers ? wxString() : data->m_path;
+  // Browsing the network can take seconds: a worker lists, the window goes
+  // on, and the result is added when it comes (to the item, when it still
+  // exists: a rebuild in between drops it).
+  ++m_pendingListings;
+  std::weak_ptr<wxDirCtrlImpl*> self = m_self;
+  void* key = item.GetID();
+  NetworkLister lister = CurrentLister();
+  std::thread([self, key, place, lister]() {
+    std::vector<NetworkPlace> places = lister(place);
+    wxTheApp->CallAfter([self, key, places]() mutable {
+      std::shared_ptr<wxDirCtrlImpl*> alive = self.lock();
+      if (!alive || !*alive) return;
+      wxDirCtrlImpl* tree = *alive;
+      --tree->m_pendingListings;
+      tree->AddNetworkPlaces(wxTreeItemId(key), std::move(places));
+    });
+  }).detach();
+}
+
+void wxDirCtrlImpl::AddNetworkPlaces(const wxTreeItemId& item, std::vector<NetworkPlace> places) {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  // The item must still be one of ours: the network section or a computer
+  // below it.
+  bool known = item == m_network;
+  if (!known && m_network.IsOk()) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(m_network, cookie); child.IsOk();
+         child = tree->GetNextChild(m_network, cookie))
+      if (child == item) known = true;
+  }
+  if (!known) return;
+  std::sort(places.begin(), places.end(),
+            [](const NetworkPlace& a, const NetworkPlace& b) { return a.name < b.name; });
+  const int image = item == m_network ? IMAGE_COMPUTER : IMAGE_FOLDER;
+  for (const NetworkPlace& place : places) AppendFolderItem(item, place.path, place.name, image);
+  if (places.empty()) tree->SetItemHasChildren(item, false);
+}
+
+bool wxDirCtrlImpl::ApplyShowHidden() {
+  const bool wanted = GetOptions() && GetOptions()->Word(OPT_HIDDEN_SYSTEM) != 0;
+  if (GetShowHidden() == wanted) return false;
+  ShowHidden(wanted);
+  return true;
+}
+
+void wxDirCtrlImpl::RefreshSections() {
+  if (!ApplyShowHidden()) SetupSections();
+  HideHorizontalScrollbar(GetTreeCtrl());
+}
+
+bool wxDirCtrlImpl::ApplyLook() {
+  if (COptions* options = GetOptions()) {
+    if (wxTreeCtrl* tree = GetTreeCtrl()) {
+      if (options->fonts[0].IsOk()) tree->SetFont(options->fonts[0]);
+      const ColorScheme& scheme = options->CurrentScheme();
+      if (scheme.normal.text.IsOk()) tree->SetForegroundColour(scheme.normal.text);
+      if (scheme.normal.back0.IsOk()) tree->SetBackgroundColour(scheme.normal.back0);
+      tree->Refresh();
+    }
+  }
+  return ApplyShowHidden();
+}
+
+bool wxDirCtrlImpl::IsItemRenameable(const wxTreeItemId& item) const {
+  if (!item.IsOk()) return false;
+  wxTreeCtrl* tree = GetTreeCtrl();
+  if (item == m_desktop || item == m_computer || item == m_documents || item == m_network ||
+      item == tree->GetRootItem())
+    return false;
+  const wxTreeItemId parent = tree->GetItemParent(item);
+  if (parent.IsOk() && (parent == m_computer || parent == m_network)) return false;
+  // A section straight under the root (a drive section) is no folder to rename either.
+  if (parent == tree->GetRootItem()) return false;
+  return true;
+}
+
+bool wxDirCtrlImpl::IsSelectionRenameable() const {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  return tree && IsItemRenameable(tree->GetSelection());
+}
+
+// ---- the pane's tree ---------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(COrviskTree, wxGenericDirCtrl);
+wxIMPLEMENT_DYNAMIC_CLASS(CSharedTree, COrviskTree);
+
+wxTreeCtrl* COrviskTree::CreateTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                        const wxSize& size, long treeStyle) {
+  auto* tree = new COrviskTreeCtrl(parent, id, pos, size, treeStyle);
+  tree->SetOwner(this);
+  tree->SetName("treeCtrl");
+  tree->Bind(wxEVT_TREE_SEL_CHANGED, &COrviskTree::OnSelChanged, this);
+  tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &COrviskTree::OnActivated, this);
+  tree->Bind(wxEVT_AUX1_DOWN, &COrviskTree::OnMouseAux, this);
+  tree->Bind(wxEVT_AUX2_DOWN, &COrviskTree::OnMouseAux, this);
+  return tree;
+}
+
+void COrviskTree::AttachToPane() {
+  if (auto* tree = dynamic_cast<COrviskTreeCtrl*>(GetTreeCtrl())) tree->SetOwner(this);
+  RefreshSections();
+}
+
+void COrviskTree::SetupSections() {
+  // A tree made by the resource loader stays empty until its pane attaches it.
+  if (m_pane) wxDirCtrlImpl::SetupSections();
+}
+
+void COrviskTree::ReCreateTree() {
+  m_busy = true;
+  wxDirCtrlImpl::ReCreateTree();
+  m_busy = false;
+}
+
+void COrviskTree::ExpandDir(wxTreeItemId parentId) {
+  wxDirItemData* data = ItemData(GetTreeCtrl(), parentId);
+  if (data && data->m_isExpanded) return;
+  wxDirCtrlImpl::ExpandDir(parentId);
+}
+
+CSharedTree* FindSharedTree(const wxWindow* pane) {
+  const wxWindow* parent = pane ? pane->GetParent() : nullptr;
+  if (!parent) return nullptr;
+  for (wxWindow* child : parent->GetChildren())
+    if (auto* tree = dynamic_cast<CSharedTree*>(child)) return tree;
+  return nullptr;
+}
+
+bool COrviskTree::FollowPath(const wxString& path) {
+  if (m_busy) return false;
+  m_busy = true;
+  bool result = true;
+  wxTreeCtrl* tree = GetTreeCtrl();
+  if (!SamePath(path, GetDefaultPath()) || !SamePath(GetItemPath(tree->GetSelection()), path))
+    result = SelectFolderPath(path);
+  m_busy = false;
+  return result;
+}
+
+bool COrviskTree::OpenInPane(const wxString& path) {
+  if (!IsShown() || m_busy || !m_pane) return true;
+  m_busy = true;
+  bool result = true;
+  if (!SamePath(path, m_pane->GetDirectoryPath())) {
+    wxBusyCursor busy;
+    bool showErrors = true;
+    result = m_pane->SetDirectoryPath(path, &showErrors);
+  }
+  m_busy = false;
+  return result;
+}
+
+bool COrviskTree::OnItemChosen(const wxTreeItemId& item) {
+  if (!item.IsOk() || item == GetComputerItem() || item == GetNetworkItem()) return false;
+  if (m_busy) return true;
+  return OpenInPane(GetItemPath(item));
+}
+
+bool COrviskTree::RenameSelected(const wxString& newName) {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  const wxTreeItemId item = tree->GetSelection();
+  if (!IsItemRenameable(item) || newName.empty() || newName.Find('/') != wxNOT_FOUND ||
+      newName == "." || newName == "..")
+    return false;
+  const wxString path = GetItemPath(item);
+  wxFileName name(path);
+  const wxString parentPath = name.GetPath(wxPATH_GET_VOLUME, wxPATH_UNIX);
+  const wxString oldName = name.GetFullName();
+  if (oldName == newName) return false;
+  COVFileSystem parent;
+  if (!parent.OpenFromRoot(parentPath.empty() ? wxString("/") : parentPath, nullptr)) return false;
+  const wxString from = parent.MakeItemPath(oldName.wc_str(), false, 0);
+  const wxString to = parent.MakeItemPath(newName.wc_str(), false, 0);
+  if (!RenameEntry(m_pane ? static_cast<wxWindow*>(m_pane) : this, &parent, from, to)) return false;
+  const wxTreeItemId parentItem = tree->GetItemParent(item);
+  const wxString newPath = (parentPath == "/" ? wxString() : parentPath) + "/" + newName;
+  m_busy = true;
+  if (parentItem.IsOk()) ReloadDirCtrlItem(this, parentItem);
+  SelectFolderPath(newPath);
+  m_busy = false;
+  // The pane that showed the folder (or a folder below it) goes with it.
+  if (m_pane) {
+    const wxString shown = m_pane->GetDirectoryPath();
+    if (SamePath(shown, path) || shown.StartsWith(path + "/")) {
+      bool showErrors = false;
+      m_pane->SetDirectoryPath(newPath + shown.Mid(path.length()), &showErrors);
+    } else {
+      m_pane->MarkDirectoryChanged();
+    }
+  }
+  return true;
+}
+
+void COrviskTree::OnSelChanged(wxTreeEvent& event) {
+  OnItemChosen(event.GetItem());
+  if (m_pane) m_pane->SetSelectionChanged();
+  event.Skip();
+}
+
+void COrviskTree::OnActivated(wxTreeEvent& event) {
+  OnItemChosen(event.GetItem());
+  event.Skip();
+}
+
+void COrviskTree::OnMouseAux(wxMouseEvent& event) {
+  if (!m_pane) return;
+  const int id = event.GetEventType() == wxEVT_AUX1_DOWN ? wxID_BACKWARD : wxID_FORWARD;
+  wxQueueEvent(m_pane, new wxCommandEvent(wxEVT_MENU, id));
+}
+
+bool CreateFolderTreeControl(COrviskTree* tree, wxWindow* parent) {
+  return tree->Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                      wxDIRCTRL_DIR_ONLY | wxDIRCTRL_EDIT_LABELS | wxNO_BORDER, wxString(), 0,
+                      "treeCtrl");
+}
+
+// ---- the inner tree control --------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(COrviskTreeCtrl, wxTreeCtrl);
+
+COrviskTreeCtrl::COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style)
+    : wxTreeCtrl(parent, id, pos, size, style) {
+  Bind(wxEVT_CHAR, &COrviskTreeCtrl::OnChar, this);
+  Bind(wxEVT_CONTEXT_MENU, &COrviskTreeCtrl::OnContextMenu, this);
+  Bind(wxEVT_SET_FOCUS, &COrviskTreeCtrl::OnFocus, this);
+  Bind(wxEVT_TREE_ITEM_ACTIVATED, &COrviskTreeCtrl::OnItemActivated, this);
+  Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &COrviskTreeCtrl::OnBeginLabelEdit, this);
+  Bind(wxEVT_TREE_END_LABEL_EDIT, &COrviskTreeCtrl::OnEndLabelEdit, this);
+}
+
+void COrviskTreeCtrl::OnChar(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ControlDown() && !event.AltDown()) {
+    // The pane's delete works on its list's selection, not on this tree's
+    // folder: the key does nothing here rather than delete the wrong files.
+    return;
+  }
+  if (key == WXK_F2 && !event.HasAnyModifiers() && m_owner &&
+      m_owner->IsItemRenameable(GetSelection())) {
+    EditLabel(GetSelection());
+    return;
+  }
+  event.Skip();
+}
+
+void COrviskTreeCtrl::OnContextMenu(wxContextMenuEvent& event) {
+  CPane* pane = m_owner ? m_owner->GetPane() : nullptr;
+  if (!pane) {
+    event.Skip();
+    return;
+  }
+  wxTreeItemId item = GetTreeContextItem(this, event);
+  if (!item.IsOk()) {
+    event.Skip();
+    return;
+  }
+  if (item != GetSelection()) SelectItem(item);
+  wxPoint point = event.GetPosition();
+  const bool keyboard = point == wxDefaultPosition;
+  if (keyboard) {
+    wxRect rect;
+    if (GetBoundingRect(item, rect, true)) point = ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+    else point = ClientToScreen(wxPoint(0, 0));
+  }
+  if (!pane->ShowViewContextMenu(this, point, keyboard)) event.Skip();
+}
+
+void COrviskTreeCtrl::OnFocus(wxFocusEvent& event) {
+  if (m_owner && m_owner->GetPane()) {
+    CPane* pane = m_owner->GetPane();
+    if ((m_owner->IsPaneTree() || pane->GetTree() == m_owner) && !pane->IsActivePane())
+      pane->Activate(true, true);
+  }
+  event.Skip();
+}
+
+void COrviskTreeCtrl::OnItemActivated(wxTreeEvent& event) {
+  if (m_owner && m_owner->GetPane()) {
+    CPane* pane = m_owner->GetPane();
+    if (!pane->IsActivePane()) pane->Activate(true, true);
+    if (wxWindow* view = pane->GetViewWindow()) view->SetFocus();
+  }
+  event.Skip();
+}
+
+void COrviskTreeCtrl::OnBeginLabelEdit(wxTreeEvent& event) {
+  // Not passed on: the toolkit's own handler would rename on its own.
+  if (!m_owner || !m_owner->IsItemRenameable(event.GetItem())) {
+    event.Veto();
+    if (GetParent()) GetParent()->SetFocus();
+    return;
+  }
+  if (CPane* pane = m_owner->GetPane()) pane->SetLabelEditing(true);
+}
+
+void COrviskTreeCtrl::OnEndLabelEdit(wxTreeEvent& event) {
+  // Not passed on: the toolkit's own handler renames without our checks.
+  CPane* pane = m_owner ? m_owner->GetPane() : nullptr;
+  if (pane) pane->SetLabelEditing(false);
+  if (event.IsEditCancelled()) return;
+  // The label is set anew by the reload after a rename; the old one stays
+  // after a refusal.
+  event.Veto();
+  if (m_owner) {
+    const wxString name = event.GetLabel();
+    m_owner->CallAfter([owner = m_owner, name] { owner->RenameSelected(name); });
+  }
+}

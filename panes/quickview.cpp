@@ -1,0 +1,400 @@
+#include "panes/quickview.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <glib.h>
+#include <poppler.h>
+#include <webkit2/webkit2.h>
+#include <wx/busyinfo.h>
+#include <wx/dcbuffer.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/tokenzr.h>
+#include <wx/stattext.h>
+#include <wx/webview.h>
+#include <wx/wupdlock.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/descriptions.h"
+#include "core/fsclasses.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "core/smallops.h"
+#include "filesystem/sh_checksum.h"
+#include "filesystem/vfs_path.h"
+#include "filesystem/vfs_tree.h"
+#include "helpers/imageutil.h"
+
+namespace {
+
+// The text preview reads at most this much of a file; a window never shows more.
+constexpr size_t kPreviewBytes = 256 * 1024;
+// Pictures and documents are decoded from memory up to this size.
+constexpr size_t kDecodeBytes = 64 * 1024 * 1024;
+
+bool HasExtensionIn(const wxString& path, const wxString& list) {
+  const wxString extension = wxFileName(path).GetExt().Lower();
+  if (extension.empty()) return false;
+  wxStringTokenizer tokens(list.Lower(), ",; ");
+  while (tokens.HasMoreTokens())
+    if (tokens.GetNextToken() == extension) return true;
+  return false;
+}
+
+// Up to limit bytes of the stream from its start.
+std::string ReadPrefix(wxInputStream& stream, size_t limit) {
+  if (stream.IsSeekable()) stream.SeekI(0);
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() < limit) {
+    const size_t want = std::min(sizeof buffer, limit - bytes.size());
+    const size_t got = stream.Read(buffer, want).LastRead();
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  if (stream.IsSeekable()) stream.SeekI(0);
+  return bytes;
+}
+
+bool LooksLikeText(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const long count = static_cast<long>(std::min<size_t>(bytes.size(), 4096));
+  return sh_is_unicode_text(data, count) || sh_has_only_text_bytes(data, count, 0, 1);
+}
+
+bool IsWideText(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  return sh_is_unicode_text(data, static_cast<long>(std::min<size_t>(bytes.size(), 4096)));
+}
+
+// The web page of the quick view: nothing of the page runs, and the page
+// reaches nothing outside the computer.
+void LockDownWebView(wxWebView* web) {
+  auto* native = static_cast<WebKitWebView*>(web->GetNativeBackend());
+  if (!native) return;
+  WebKitSettings* settings = webkit_web_view_get_settings(native);
+  webkit_settings_set_enable_javascript(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_html5_database(settings, FALSE);
+  webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_webaudio(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  webkit_settings_set_enable_media(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+}
+
+// Every load a page may make, named before anything of it is read: the
+// file itself and the files beside it, inline styles and data pictures.
+const char kPolicy[] =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+    "img-src file: data:; style-src file: 'unsafe-inline'; font-src file: data:; "
+    "media-src file:\">";
+
+}  // namespace
+
+int GetQuickViewKind(bool isFolder, uint64_t size, bool opened) {
+  if (isFolder) return QUICK_KIND_FOLDER;
+  if (size == 0) return QUICK_KIND_EMPTY;
+  return opened ? QUICK_KIND_FILE : QUICK_KIND_LOCKED;
+}
+
+// ---- web page and PDF ----------------------------------------------------------
+
+wxWindow* CreateWebPanel(wxWindow* parent, wxWindowID id, wxInputStream& openFile,
+                         const wxString& path, bool onDisk, const wxString& htmlTypes) {
+  wxLogNull quiet;
+  const wxString types = htmlTypes.empty() ? wxString("htm,html") : htmlTypes;
+  if (!HasExtensionIn(path, types) || HasExtensionIn(path, "pdf")) return nullptr;
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) return nullptr;
+  const std::string bytes = ReadPrefix(openFile, kDecodeBytes);
+  wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+  if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+  wxWebView* web = wxWebView::New(wxWebViewBackendWebKit);
+  if (!web) return nullptr;
+  // Hidden until it is locked down: nothing loads before that.
+  web->Hide();
+  if (!web->Create(parent, id, wxWebViewDefaultURLStr, wxDefaultPosition, wxDefaultSize, 0, "panel")) {
+    delete web;
+    return nullptr;
+  }
+  LockDownWebView(web);
+  web->EnableContextMenu(false);
+  // The page itself is the only one it shows: links, redirections and
+  // refreshes lead nowhere, and no window opens.
+  const wxString base = onDisk ? wxString("file://") + path : wxString("about:blank");
+  web->Bind(wxEVT_WEBVIEW_NAVIGATING, [base](wxWebViewEvent& event) {
+    const wxString url = event.GetURL();
+    if (url != base && url != wxWebViewDefaultURLStr) event.Veto();
+  });
+  web->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent&) {});
+  web->SetPage(wxString(kPolicy) + text, base);
+  return web;
+}
+
+wxImage RenderPdfFirstPage(wxInputStream& openFile, int maxWidth, int maxHeight) {
+  const std::string bytes = ReadPrefix(openFile, kDecodeBytes);
+  if (bytes.size() < 5 || bytes.compare(0, 5, "%PDF-") != 0) return wxImage();
+  GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+  GError* error = nullptr;
+  PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
+  g_bytes_unref(data);
+  if (!document) {
+    if (error) g_error_free(error);
+    return wxImage();
+  }
+  wxImage image;
+  if (PopplerPage* page = poppler_document_get_n_pages(document) > 0
+                              ? poppler_document_get_page(document, 0)
+                              : nullptr) {
+    double width = 0, height = 0;
+    poppler_page_get_size(page, &width, &height);
+    if (width > 0 && height > 0) {
+      double scale = std::min((maxWidth > 0 ? maxWidth : 800) / width,
+                              (maxHeight > 0 ? maxHeight : 1000) / height);
+      scale = std::max(0.05, std::min(scale, 4.0));
+      const int w = std::max(1, static_cast<int>(width * scale));
+      const int h = std::max(1, static_cast<int>(height * scale));
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+      cairo_t* cr = cairo_create(surface);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+      cairo_scale(cr, scale, scale);
+      poppler_page_render(page, cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(surface);
+      image.Create(w, h, false);
+      const unsigned char* pixels = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      unsigned char* out = image.GetData();
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < w; ++x) {
+          const uint32_t p = row[x];
+          *out++ = static_cast<unsigned char>(p >> 16);
+          *out++ = static_cast<unsigned char>(p >> 8);
+          *out++ = static_cast<unsigned char>(p);
+        }
+      }
+      cairo_surface_destroy(surface);
+    }
+    g_object_unref(page);
+  }
+  g_object_unref(document);
+  return image;
+}
+
+// ---- picture -----------------------------------------------------------------------
+
+CQuickImageWindow::CQuickImageWindow(wxWindow* parent, const wxImage& image)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxBORDER_STATIC, "panel"),
+      m_bitmap(image) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetScrollRate(10, 10);
+  SetVirtualSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
+  Bind(wxEVT_PAINT, &CQuickImageWindow::OnPaint, this);
+}
+
+void CQuickImageWindow::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  DoPrepareDC(dc);
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, false);
+}
+
+// ---- text ----------------------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuickStaticText, wxTextCtrl);
+
+CQuickStaticText::~CQuickStaticText() = default;
+
+void CQuickStaticText::SetFile(const wxString& name, std::unique_ptr<wxInputStream> openFile,
+                               int kind) {
+  m_file = std::move(openFile);
+  m_name = name;
+  m_kind = kind;
+  m_isText = false;
+  if (m_file) m_isText = LooksLikeText(ReadPrefix(*m_file, 4096));
+  if (GetParent()) SetBackgroundColour(GetParent()->GetBackgroundColour());
+  Bind(wxEVT_SIZE, &CQuickStaticText::OnSize, this);
+  RefreshPreview();
+}
+
+void CQuickStaticText::RefreshPreview() {
+  if (!m_file) {
+    ChangeValue(FormatQuickViewText(m_kind, m_name));
+    return;
+  }
+  wxClientDC dc(this);
+  dc.SetFont(GetFont());
+  const wxSize client = GetClientSize();
+  const int charHeight = std::max(1, dc.GetCharHeight());
+  const int charWidth = std::max(1, dc.GetCharWidth());
+  const size_t rows = static_cast<size_t>(std::max(1, client.y / charHeight));
+  const size_t columns = static_cast<size_t>(std::max(1, client.x / charWidth));
+  const std::string bytes = ReadPrefix(*m_file, std::min(kPreviewBytes, rows * std::max<size_t>(columns, 16) * 4 + 4096));
+  wxString text;
+  if (m_isText) {
+    wxMemoryInputStream memory(bytes.data(), bytes.size());
+    ReadPreviewText(text, memory, IsWideText(bytes), rows, columns);
+  } else {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t line = 0; line < rows && line * 16 < bytes.size(); ++line) {
+      wchar_t buffer[256];
+      const size_t count = std::min<size_t>(16, bytes.size() - line * 16);
+      vfs_hex_dump_line(buffer, sizeof buffer / sizeof buffer[0], line * 16, data + line * 16, count, 16,
+                        1, nullptr, 0);
+      wxString out(buffer);
+      for (wxString::iterator it = out.begin(); it != out.end(); ++it)
+        if (*it > 126 || *it == '`') *it = '.';
+      text += out;
+      if (!text.EndsWith("\n")) text += "\r\n";
+    }
+    while (text.EndsWith("\n") || text.EndsWith("\r")) text.RemoveLast();
+  }
+  ChangeValue(text);
+}
+
+void CQuickStaticText::OnSize(wxSizeEvent& event) {
+  RefreshPreview();
+  event.Skip();
+}
+
+// ---- folder --------------------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuickPanel_Dir, wxPanel);
+
+wxBEGIN_EVENT_TABLE(CQuickPanel_Dir, wxPanel)
+  EVT_MOUSE_EVENTS(CQuickPanel_Dir::OnMouse)
+wxEND_EVENT_TABLE()
+
+void CQuickPanel_Dir::OnMouse(wxMouseEvent& event) {
+  if (event.ButtonDown()) SetFocus();
+  event.Skip();
+}
+
+// ---- choosing the content -------------------------------------------------------
+
+namespace {
+
+void DropContent(wxWindow*& current) {
+  if (!current) return;
+  current->Destroy();
+  current = nullptr;
+}
+
+void SetStaticText(wxWindow* panel, const char* name, const wxString& text) {
+  if (auto* label = dynamic_cast<wxStaticText*>(panel->FindWindow(name))) label->SetLabel(text);
+}
+
+}  // namespace
+
+bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& current,
+                   const QuickViewItem* item, std::unique_ptr<wxInputStream>& openFile,
+                   CFileSystemDir* folder, QuickViewTotals* totals) {
+  if (!show || !item) {
+    DropContent(current);
+    return true;
+  }
+  wxBusyCursor busy;
+  wxWindowUpdateLocker freeze(window);
+  DropContent(current);
+  COptions* options = GetOptions();
+  const int kind = GetQuickViewKind(item->isFolder, item->size, openFile != nullptr);
+  wxWindow* content = nullptr;
+  bool isImage = false;
+
+  if (kind == QUICK_KIND_FILE) {
+    wxLogNull quiet;
+    // A page of the web, unless an .htm(l) file is no text at all.
+    const bool html = HasExtensionIn(item->path, "htm,html");
+    if (!html || LooksLikeText(ReadPrefix(*openFile, 4096)))
+      content = CreateWebPanel(window, XRCID("html"), *openFile, item->path, item->onDisk,
+                               options ? options->htmlTypes : wxString());
+    // A PDF file's first page.
+    if (!content && HasExtensionIn(item->path, "pdf")) {
+      wxImage page = RenderPdfFirstPage(*openFile, window->GetClientSize().x, 0);
+      if (page.IsOk()) {
+        content = new CQuickImageWindow(window, page);
+        isImage = true;
+      }
+    }
+    // A picture any image handler reads.
+    if (!content) {
+      const std::string bytes = ReadPrefix(*openFile, kDecodeBytes);
+      wxMemoryInputStream memory(bytes.data(), bytes.size());
+      wxImage image;
+      if (LoadImageAutoType(&image, memory, false) && image.IsOk()) {
+        content = new CQuickImageWindow(window, image);
+        isImage = true;
+      }
+    }
+  }
+
+  if (kind == QUICK_KIND_FOLDER) {
+    if (!options || options->Word(OPT_QUICK_DIR))
+      content = wxXmlResource::Get()->LoadPanel(window, "panel_quickdir");
+  } else if (!content) {
+    wxPanel* panel = wxXmlResource::Get()->LoadPanel(window, "panel_quicktext");
+    auto* text = panel ? dynamic_cast<CQuickStaticText*>(panel->FindWindow("edit0")) : nullptr;
+    if (text) {
+      content = panel;
+      text->SetFile(item->name, std::move(openFile), kind);
+      openFile.reset();
+    } else if (panel) {
+      panel->Destroy();
+    }
+  }
+
+  if (content) {
+    if (!isImage) ApplyQuickViewStyle(content, options);
+    sizer->Add(content, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 0);
+    content->Show();
+    sizer->Layout();
+    current = content;
+    // The text panel fills itself for its final size.
+    if (auto* text = dynamic_cast<CQuickStaticText*>(content->FindWindow("edit0"))) text->RefreshPreview();
+  }
+
+  if (kind == QUICK_KIND_FOLDER) {
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(window));
+    if (frame) frame->PushStatusText(GetMessageText(63));
+    const auto started = std::chrono::steady_clock::now();
+    vfs_size_totals counted{};
+    bool ok = false;
+    if (folder && folder->GetFs())
+      ok = vfs_fs_count_sizes(folder->GetFs(), item->relativePath.wc_str(), 1, &counted) != 0;
+    if (totals) {
+      totals->counted = ok;
+      totals->totals = counted;
+    }
+    if (content) {
+      wxString name = item->name;
+      name.Replace("&", "&&");
+      SetStaticText(content, "static0", FormatQuickViewText(QUICK_KIND_FOLDER, name));
+      SetStaticText(content, "static1", wxString::Format("%llu", static_cast<unsigned long long>(counted.files)));
+      SetStaticText(content, "static2",
+                    wxString::Format("%llu", static_cast<unsigned long long>(counted.directories)));
+      SetStaticText(content, "static3", FormatSizeText(counted.bytes, true, true));
+      content->Layout();
+    }
+    if (options && options->Word(OPT_TIMING)) {
+      const long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - started)
+                                                 .count());
+      ReportOperationTime(window, "Directory", elapsed);
+    }
+    if (frame) frame->PopStatusText();
+  }
+  return content != nullptr;
+}

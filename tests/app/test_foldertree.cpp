@@ -1,0 +1,249 @@
+// The folder trees on a real single-window frame: the pane's own tree
+// shown by "mode_tree", the shared tree of the window, following the pane,
+// opening folders in it, renaming in place and browsing the network.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include <wx/textctrl.h>
+
+#include "fileops_fixture.h"
+#include "panes/foldertree.h"
+#include "panes/panecaption.h"
+#include "panes/register.h"
+
+PVX_WX_TEST_APP();
+
+using fileops_test::Tree;
+using pvx_test::DialogDriver;
+using frames_test::Pump;
+
+namespace {
+
+class FolderTreeTest : public fileops_test::FileOpsTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterPaneXmlHandlers();
+    FileOpsTest::SetUpTestSuite();
+    RegisterPanes();
+  }
+  void TearDown() override {
+    SetNetworkLister(nullptr);
+    FileOpsTest::TearDown();
+  }
+
+  COrviskTree* ShowTree() {
+    COrviskTree* tree = pane_->GetFolderTree();
+    EXPECT_NE(tree, nullptr);
+    if (!tree) return nullptr;
+    EXPECT_FALSE(pane_->IsFolderTreeShown());
+    Command("mode_tree");
+    EXPECT_TRUE(pane_->IsFolderTreeShown());
+    EXPECT_TRUE(tree->IsShown());
+    return tree;
+  }
+
+  static wxString Selected(COrviskTree* tree) {
+    return tree->GetItemPath(tree->GetTreeCtrl()->GetSelection());
+  }
+
+  static wxTreeItemId Child(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie))
+      if (tree->GetItemText(child) == text) return child;
+    return wxTreeItemId();
+  }
+
+  static std::vector<wxString> Texts(wxTreeCtrl* tree, const wxTreeItemId& parent) {
+    std::vector<wxString> texts;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie))
+      texts.push_back(tree->GetItemText(child));
+    return texts;
+  }
+};
+
+// The sections come in their order with the computer opened on its volumes;
+// the tree selects the pane's folder, reading only the branches on the way;
+// arrow keys in the tree open folders in the pane, and a folder the pane
+// opens is selected in the tree. "mode_tree" hides the tree again.
+TEST_F(FolderTreeTest, TreeFollowsThePaneAndOpensFoldersInIt) {
+  for (const char* name : {"a", "a/deep", "b"}) mkdir(L(name).c_str(), 0755);
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+
+  EXPECT_EQ(Texts(ctrl, ctrl->GetRootItem()),
+            (std::vector<wxString>{"Desktop", "My Documents", "My Computer", "Network Computers"}));
+  EXPECT_TRUE(ctrl->IsExpanded(tree->GetComputerItem()));
+  EXPECT_GT(ctrl->GetChildrenCount(tree->GetComputerItem(), false), 0u);
+  EXPECT_EQ(Selected(tree).utf8_string(), left_);
+
+  // The folder's children are listed; theirs are not read yet.
+  wxTreeItemId selected = ctrl->GetSelection();
+  EXPECT_EQ(Texts(ctrl, selected), (std::vector<wxString>{"a", "b"}));
+  wxTreeItemId a = Child(ctrl, selected, "a");
+  EXPECT_EQ(ctrl->GetChildrenCount(a, false), 0u);
+  EXPECT_TRUE(ctrl->ItemHasChildren(a));
+
+  // Down in the tree: "a" opens in the pane.
+  const unsigned reads = pane_->GetReadCount();
+  ctrl->SetFocus();
+  Pump();
+  pvx_test::PressKey(WXK_DOWN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("a")); }))
+      << pane_->GetDirectoryPath();
+  EXPECT_EQ(pane_->GetReadCount(), reads + 1);
+
+  // Choosing the folder the pane already shows does not read it again.
+  EXPECT_TRUE(tree->OpenInPane(wxString::FromUTF8(L("a"))));
+  EXPECT_EQ(pane_->GetReadCount(), reads + 1);
+
+  // The pane moves on: the tree follows.
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->SetDirectoryPath(wxString::FromUTF8(L("b")), &showErrors));
+  EXPECT_EQ(Selected(tree).utf8_string(), L("b"));
+  EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), L("b"));
+
+  // Choosing the computer or the network section leaves the pane where it is.
+  EXPECT_FALSE(tree->OnItemChosen(tree->GetComputerItem()));
+  EXPECT_FALSE(tree->OnItemChosen(tree->GetNetworkItem()));
+  EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), L("b"));
+
+  Command("mode_tree");
+  EXPECT_FALSE(pane_->IsFolderTreeShown());
+  EXPECT_FALSE(tree->IsShown());
+}
+
+// Sections, volumes and network computers cannot be renamed; a folder can,
+// in place: the new name reaches the disk and the pane showing the folder
+// follows it. A name that is taken is refused with a message and nothing
+// changes.
+TEST_F(FolderTreeTest, RenamingInPlaceOnlyWhereItIsAFolder) {
+  for (const char* name : {"old", "taken"}) mkdir(L(name).c_str(), 0755);
+  pvx_test::write_file(L("old/f.txt"), "f");
+  SetNetworkLister([](const wxString& place) {
+    return place.empty() ? std::vector<NetworkPlace>{{"host", "smb://host/"}}
+                         : std::vector<NetworkPlace>{};
+  });
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  ctrl->Expand(tree->GetNetworkItem());
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetPendingNetworkListings() == 0; }));
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId volume = ctrl->GetFirstChild(tree->GetComputerItem(), cookie);
+  const wxTreeItemId computer = ctrl->GetFirstChild(tree->GetNetworkItem(), cookie);
+  ASSERT_TRUE(computer.IsOk());
+  for (const wxTreeItemId& item : {tree->GetDesktopItem(), tree->GetDocumentsItem(),
+                                   tree->GetComputerItem(), tree->GetNetworkItem(), volume, computer})
+    EXPECT_FALSE(tree->IsItemRenameable(item)) << ctrl->GetItemText(item);
+
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->SetDirectoryPath(wxString::FromUTF8(L("old")), &showErrors));
+  const wxTreeItemId folder = ctrl->GetSelection();
+  EXPECT_TRUE(tree->IsItemRenameable(folder));
+
+  // A taken name: the box, and both folders stay.
+  {
+    DialogDriver driver;
+    driver.Then([](wxDialog* dialog) { dialog->EndModal(wxID_OK); });
+    EXPECT_FALSE(tree->RenameSelected("taken"));
+    EXPECT_EQ(driver.shown, 1);
+  }
+  EXPECT_TRUE(pvx_test::exists(L("old/f.txt")));
+
+  // F2 edits the label; Enter applies it.
+  ctrl->SetFocus();
+  Pump();
+  pvx_test::PressKey(WXK_F2);
+  wxTextCtrl* edit = ctrl->GetEditControl();
+  ASSERT_NE(edit, nullptr);
+  edit->SetValue("new");
+  pvx_test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pvx_test::exists(L("new/f.txt")); }));
+  EXPECT_FALSE(pvx_test::exists(L("old")));
+  EXPECT_EQ(Selected(tree).utf8_string(), L("new"));
+  EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), L("new"));
+}
+
+// The network is listed by a worker: opening the section leaves the window
+// working while the listing runs, then the computers arrive sorted, and a
+// computer's shares are listed below it the same way.
+TEST_F(FolderTreeTest, NetworkIsListedWithoutFreezingTheWindow) {
+  std::mutex lock;
+  std::condition_variable released;
+  bool go = false;
+  std::atomic<int> calls{0};
+  SetNetworkLister([&](const wxString& place) {
+    ++calls;
+    std::unique_lock<std::mutex> hold(lock);
+    released.wait(hold, [&] { return go; });
+    if (place.empty()) return std::vector<NetworkPlace>{{"zeta", "smb://zeta/"}, {"alpha", "smb://alpha/"}};
+    return std::vector<NetworkPlace>{{"music", place + "music"}};
+  });
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  ctrl->Expand(tree->GetNetworkItem());
+  // The listing waits for the test, and the window still answers.
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return calls == 1; }));
+  EXPECT_EQ(tree->GetPendingNetworkListings(), 1);
+  bool answered = false;
+  tree->CallAfter([&] { answered = true; });
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return answered; }));
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    go = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetPendingNetworkListings() == 0; }));
+  EXPECT_EQ(Texts(ctrl, tree->GetNetworkItem()), (std::vector<wxString>{"alpha", "zeta"}));
+
+  const wxTreeItemId alpha = Child(ctrl, tree->GetNetworkItem(), "alpha");
+  ctrl->Expand(alpha);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetPendingNetworkListings() == 0 && calls == 2; }));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return ctrl->GetChildrenCount(alpha, false) == 1; }));
+  EXPECT_EQ(Texts(ctrl, alpha), (std::vector<wxString>{"music"}));
+  EXPECT_EQ(tree->GetItemPath(Child(ctrl, alpha, "music")), "smb://alpha/music");
+}
+
+// The window's shared tree works for the active pane: shown, it selects the
+// active pane's folder, and after the other pane becomes active it follows
+// that one; a folder chosen in it opens in the active pane.
+TEST_F(FolderTreeTest, SharedTreeFollowsTheActivePane) {
+  mkdir(R("sub").c_str(), 0755);
+  Open();
+  CSharedTree* shared = FindSharedTree(pane_);
+  ASSERT_NE(shared, nullptr);
+  Command("tree");
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return shared->IsShownOnScreen(); }));
+  pane_->Activate(true, true);
+  EXPECT_TRUE(pane_->IsActivePane());
+  EXPECT_TRUE(shared->IsShown());
+  EXPECT_EQ(shared->GetPane(), pane_);
+  EXPECT_EQ(Selected(shared).utf8_string(), left_);
+
+  // Tab takes the user to the other pane's list.
+  CPane* right = pane_->GetOtherPane();
+  pane_->GetListView()->SetFocus();
+  Pump();
+  pvx_test::PressKey(WXK_TAB);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return right->IsActivePane(); }));
+  EXPECT_EQ(shared->GetPane(), right);
+  EXPECT_EQ(Selected(shared).utf8_string(), right_);
+
+  wxTreeCtrl* ctrl = shared->GetTreeCtrl();
+  ctrl->SelectItem(Child(ctrl, ctrl->GetSelection(), "sub"));
+  EXPECT_EQ(right->GetDirectoryPath().utf8_string(), R("sub"));
+  EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), left_);
+}
+
+}  // namespace
