@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "core/contextmenus.h"
+#include "core/fileoperation.h"
 #include "core/fsclasses.h"
 #include "core/module.h"
 #include "core/options.h"
@@ -449,6 +450,24 @@ bool COrviskTree::RenameSelected(const wxString& newName) {
   return true;
 }
 
+void COrviskTree::ForgetFolder(const wxString& path) {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  const wxTreeItemId item = tree->GetSelection();
+  wxString parentPath = wxFileName(path).GetPath(wxPATH_GET_VOLUME, wxPATH_UNIX);
+  if (parentPath.empty()) parentPath = "/";
+  m_busy = true;
+  if (item.IsOk() && SamePath(GetItemPath(item), path)) {
+    const wxTreeItemId parentItem = tree->GetItemParent(item);
+    if (parentItem.IsOk()) {
+      // Selected first, so that the selection never rests on a deleted item.
+      tree->SelectItem(parentItem);
+      ReloadDirCtrlItem(this, parentItem);
+    }
+  }
+  SelectFolderPath(parentPath);
+  m_busy = false;
+}
+
 void COrviskTree::OnSelChanged(wxTreeEvent& event) {
   OnItemChosen(event.GetItem());
   if (m_pane) m_pane->SetSelectionChanged();
@@ -490,8 +509,11 @@ COrviskTreeCtrl::COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
 void COrviskTreeCtrl::OnChar(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ControlDown() && !event.AltDown()) {
-    // The pane's delete works on its list's selection, not on this tree's
-    // folder: the key does nothing here rather than delete the wrong files.
+    // The tree's own folder is deleted, never the pane's list selection;
+    // sections, drives and computers are refused there.
+    CPane* pane = m_owner ? m_owner->GetPane() : nullptr;
+    if (pane && pane->HasFolder() && !pane->IsOperationRunning())
+      pane->FileOperationOnTreeFolder(m_owner, FILEOP_DELETE);
     return;
   }
   if (key == WXK_F2 && !event.HasAnyModifiers() && m_owner &&

@@ -121,6 +121,9 @@ class COrviskTree : public wxDirCtrlImpl {
   bool OnItemChosen(const wxTreeItemId& item);
   // The selected folder renamed in place; false when it could not be.
   bool RenameSelected(const wxString& newName);
+  // The folder is gone (deleted or moved away): its parent is read again
+  // and selected.
+  void ForgetFolder(const wxString& path);
 
   void SetupSections() override;
   void ReCreateTree() override;

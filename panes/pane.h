@@ -160,6 +160,14 @@ class CPane : public wxPanel,
   // pass the filter, else the entry under the cursor; null when none.
   vfs_tree* GetSelectedNodes(uint32_t include, uint32_t exclude) const;
   bool FileOperationOnSelection(int kind);
+  // The operation on disk entries named by their full paths (what a drop
+  // or a folder tree hands over), into the target folder: its result.
+  int FileOperationOnPaths(const wxArrayString& names, int kind, vfs_dir* target);
+  // The operation on the folder chosen in a folder tree (this pane's or the
+  // window's shared one): refused on the tree's sections, drives and
+  // computers. After a delete or move the tree shows the folder's parent,
+  // and a pane showing that folder (or one below it) goes there too.
+  bool FileOperationOnTreeFolder(COrviskTree* tree, int kind);
   // The selection's full paths (the marked entries, else the one under the
   // cursor; never ".."), with the separator of the folder's file system.
   wxArrayString GetSelectedPaths() const;

@@ -419,6 +419,10 @@ void CPane::OnRename(wxCommandEvent&) {
     if (tree->IsSelectionRenameable()) ctrl->EditLabel(ctrl->GetSelection());
     return;
   }
+  if (m_viewMode == PANE_MODE_THUMBNAILS) {
+    if (COrviskThumbnailCtrl* thumbs = GetThumbnailView()) thumbs->BeginEditLabel();
+    return;
+  }
   if (CListViewImpl* list = GetListView()) list->BeginEditLabel();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <wx/datetime.h>
+#include <wx/filename.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/fileoperation.h"
@@ -22,6 +23,7 @@
 #include "filesystem/vfs_tree.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
+#include "panes/foldertree.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 #include "panes/panedragdrop.h"
@@ -81,6 +83,9 @@ vfs_tree* CPane::GetSelectedNodes(uint32_t include, uint32_t exclude) const {
 
 bool CPane::FileOperationOnSelection(int kind) {
   if (!HasFolder() || IsOperationRunning()) return false;
+  // While the pane's tree has the focus, its commands act on the tree's folder.
+  if (COrviskTree* tree = GetFolderTree(); tree && TreeHasFocus(nullptr))
+    return FileOperationOnTreeFolder(tree, kind);
   vfs_tree* nodes = GetSelectedNodes(3, 4);
   if (!nodes) return false;
   vfs_dir* target = m_otherPane && m_otherPane->HasFolder() ? m_otherPane->GetFolder()->GetHandle()
@@ -213,9 +218,31 @@ void CPane::RefreshDirtyPanes() {
   }
 }
 
-int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
-  (void)internal;  // pastes and drops from other programs both go through the runner
-  if (!HasFolder() || IsOperationRunning() || !IsWritable()) return 0;
+bool CPane::FileOperationOnTreeFolder(COrviskTree* tree, int kind) {
+  if (!tree || !HasFolder() || IsOperationRunning() || !tree->IsSelectionRenameable()) return false;
+  const wxString path = tree->GetItemPath(tree->GetTreeCtrl()->GetSelection());
+  if (path.empty() || path[0] != '/') return false;
+  vfs_dir* target = m_otherPane && m_otherPane->HasFolder() ? m_otherPane->GetFolder()->GetHandle()
+                                                            : GetFolder()->GetHandle();
+  const int result = FileOperationOnPaths(wxArrayString(1, &path), kind, target);
+  if (result != FILEOP_DONE) return false;
+  if ((kind == FILEOP_DELETE || kind == FILEOP_MOVE) && !wxFileName::DirExists(path)) {
+    const wxString parent = wxFileName(path).GetPath(wxPATH_GET_VOLUME, wxPATH_UNIX);
+    tree->ForgetFolder(path);
+    for (CPane* pane : {this, m_otherPane}) {
+      if (!pane || !pane->HasFolder() || !pane->GetFolder()->IsOnDisk()) continue;
+      const wxString shown = pane->GetDirectoryPath();
+      if (shown == path || shown.StartsWith(path + "/")) {
+        bool showErrors = false;
+        pane->SetDirectoryPath(parent.empty() ? wxString("/") : parent, &showErrors);
+      }
+    }
+  }
+  return true;
+}
+
+int CPane::FileOperationOnPaths(const wxArrayString& names, int kind, vfs_dir* target) {
+  if (!HasFolder() || IsOperationRunning()) return 0;
   vfs_context* context = GetFileSystemContext();
   if (!context || !context->root) return 0;
   // One node a path that exists, named by its full path; the source is the
@@ -231,12 +258,18 @@ int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
   if (nodes->count > 0) {
     vfs_dir* source = vfs_dir_new(context->root, L"");
     if (source) {
-      result = DoFileOperation(nodes, kind, source, GetFolder()->GetHandle(), nodes->count);
+      result = DoFileOperation(nodes, kind, source, target, nodes->count);
       vfs_dir_close(&source);
     }
   }
   FreeTree(nodes);
   return result;
+}
+
+int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
+  (void)internal;  // pastes and drops from other programs both go through the runner
+  if (!HasFolder() || IsOperationRunning() || !IsWritable()) return 0;
+  return FileOperationOnPaths(names, kind, GetFolder()->GetHandle());
 }
 
 wxArrayString CPane::GetSelectedPaths() const {

@@ -362,8 +362,12 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
     content->Show();
     sizer->Layout();
     current = content;
-    // The text panel fills itself for its final size.
-    if (auto* text = dynamic_cast<CQuickStaticText*>(content->FindWindow("edit0"))) text->RefreshPreview();
+    // The text takes its panel's colours as they are now (the style gives the
+    // children only its text colour), and fills itself for its final size.
+    if (auto* text = dynamic_cast<CQuickStaticText*>(content->FindWindow("edit0"))) {
+      text->SetBackgroundColour(content->GetBackgroundColour());
+      text->RefreshPreview();
+    }
   }
 
   if (kind == QUICK_KIND_FOLDER) {

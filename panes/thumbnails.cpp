@@ -400,6 +400,77 @@ void CThumbnailGrid::OnItemActivate(long) {}
 
 wxIMPLEMENT_DYNAMIC_CLASS(COrviskThumbnailCtrl, wxScrolledWindow);
 
+namespace {
+
+// The edit box of a rename in place: it knows the pane that renames and
+// gives the keyboard back to the grid when it ends, however it ends.
+class CThumbnailEdit : public wxBlockingTextCtrl {
+ public:
+  CThumbnailEdit(CPane* pane, wxWindow* grid) : m_pane(pane), m_grid(grid) {
+    Bind(wxEVT_KILL_FOCUS, &CThumbnailEdit::OnLeave, this);
+  }
+
+  void EndEdit(bool cancel) override {
+    if (!m_editing) return;
+    m_editing = false;
+    const wxString name = GetValue();
+    Finish();
+    if (!cancel && m_pane) m_pane->RenameCurrent(name);
+  }
+
+ private:
+  // Leaving the box (a click elsewhere) keeps the old name.
+  void OnLeave(wxFocusEvent& event) {
+    if (m_editing) {
+      m_editing = false;
+      Finish();
+      return;
+    }
+    event.Skip();
+  }
+
+  void Finish() {
+    if (m_pane) m_pane->EnableViewAccelerators(true);
+    if (m_grid && wxWindow::FindFocus() == this) m_grid->SetFocus();
+    // Never deleted inside its own key or focus handler.
+    if (!wxTheApp->IsScheduledForDestruction(this)) wxTheApp->ScheduleForDestruction(this);
+  }
+
+  CPane* m_pane;
+  wxWindow* m_grid;
+};
+
+}  // namespace
+
+wxTextCtrl* COrviskThumbnailCtrl::BeginEditLabel() {
+  const long index = GetFocusItem();
+  if (!m_pane || m_edit || index < 0 || static_cast<size_t>(index) >= GetItemCount() ||
+      !m_pane->CanRenameViewRow(index))
+    return nullptr;
+  EnsureVisible(index);
+  const wxRect rect = GetItemRect(index);
+  auto* edit = new CThumbnailEdit(m_pane, this);
+  edit->SetFont(GetFont());
+  const int height = GetTextExtent("yY").y + 6;
+  const wxString name = GetItem(static_cast<size_t>(index)).label;
+  if (!edit->Create(this, wxID_ANY, name, wxPoint(rect.x, rect.GetBottom() + 1 - height),
+                    wxSize(rect.width, height), wxBORDER_SIMPLE | wxTE_PROCESS_ENTER, wxDefaultValidator,
+                    "text")) {
+    delete edit;
+    return nullptr;
+  }
+  COptions* options = GetOptions();
+  edit->m_selectAllOnly = GetItem(static_cast<size_t>(index)).folder;
+  edit->m_selectBaseName = options && options->Word(OPT_RENAME_MARKUP);
+  edit->m_pinPosition = false;
+  edit->m_editing = true;
+  m_pane->EnableViewAccelerators(false);
+  m_edit = edit;
+  edit->Show();
+  edit->SetFocus();
+  return edit;
+}
+
 void COrviskThumbnailCtrl::ApplyColours() {
   if (COptions* options = GetOptions()) {
     const ColorScheme& scheme = options->CurrentScheme();

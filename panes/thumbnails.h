@@ -19,6 +19,8 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "helpers/smallcontrols.h"
 
@@ -156,6 +158,12 @@ class COrviskThumbnailCtrl : public CThumbnailGrid, public wxCheckableControl {
   long ToggleMarkAt(const wxPoint& point);
   long MarkAt(const wxPoint& point);
   bool MarkCurrentAndAdvance(bool advance);
+  // Renaming in place: an edit box on the bottom edge of the current item
+  // with its name; Enter renames the entry through the pane, Escape or
+  // leaving the box keeps the old name. None when the pane refuses to
+  // rename the item (".." or a folder that cannot be written).
+  wxTextCtrl* BeginEditLabel();
+  wxTextCtrl* GetEditControl() const { return m_edit.get(); }
 
   // wxCheckableControl
   void SetCurrent(long index) override;
@@ -178,6 +186,7 @@ class COrviskThumbnailCtrl : public CThumbnailGrid, public wxCheckableControl {
   void OnAuxDown(wxMouseEvent& event);
 
   CPane* m_pane = nullptr;
+  wxWeakRef<wxTextCtrl> m_edit;
 
   wxDECLARE_DYNAMIC_CLASS(COrviskThumbnailCtrl);
 };

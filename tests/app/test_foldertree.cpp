@@ -16,6 +16,8 @@
 
 PVX_WX_TEST_APP();
 
+using fileops_test::Confirm;
+using fileops_test::Press;
 using fileops_test::Tree;
 using pvx_test::DialogDriver;
 using frames_test::Pump;
@@ -171,6 +173,60 @@ TEST_F(FolderTreeTest, RenamingInPlaceOnlyWhereItIsAFolder) {
   EXPECT_FALSE(pvx_test::exists(L("old")));
   EXPECT_EQ(Selected(tree).utf8_string(), L("new"));
   EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), L("new"));
+}
+
+// Delete typed in the tree deletes the tree's folder, never the files marked
+// in the list; the pane that showed the folder goes to its parent, which the
+// tree selects. With Ctrl or Alt held, or on a section or a volume, the key
+// deletes nothing and asks nothing.
+TEST_F(FolderTreeTest, DeleteKeyDeletesTheTreesFolder) {
+  module_->m_options->fileOperationWord = DELETE_TO_TRASH;
+  mkdir(L("doomed").c_str(), 0755);
+  pvx_test::write_file(L("doomed/inside.txt"), "in");
+  pvx_test::write_file(L("doomed/marked.txt"), "marked");
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->SetDirectoryPath(wxString::FromUTF8(L("doomed")), &showErrors));
+  Mark({"marked.txt"});
+  ASSERT_EQ(Selected(tree).utf8_string(), L("doomed"));
+  ctrl->SetFocus();
+  Pump();
+
+  for (int modifiers : {wxMOD_CONTROL, wxMOD_ALT}) {
+    DialogDriver driver;
+    pvx_test::PressKey(WXK_DELETE, modifiers);
+    Pump();
+    EXPECT_EQ(driver.shown, 0) << modifiers;
+  }
+  EXPECT_TRUE(pvx_test::exists(L("doomed/marked.txt")));
+
+  {
+    DialogDriver driver;
+    driver.Then(Confirm());
+    driver.Then(Press(wxID_OK));
+    pvx_test::PressKey(WXK_DELETE);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pvx_test::exists(L("doomed")); }));
+    EXPECT_EQ(driver.shown, 2);
+  }
+  Pump();
+  EXPECT_EQ(ReadTree(left_), Tree{});
+  EXPECT_EQ(Selected(tree).utf8_string(), left_);
+  EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), left_);
+  EXPECT_FALSE(Child(ctrl, ctrl->GetSelection(), "doomed").IsOk());
+
+  // A section and a volume are no folders to delete.
+  for (const wxTreeItemId& item : {tree->GetComputerItem(), tree->GetDesktopItem()}) {
+    ctrl->SelectItem(item);
+    ctrl->SetFocus();
+    Pump();
+    DialogDriver driver;
+    pvx_test::PressKey(WXK_DELETE);
+    Pump();
+    EXPECT_EQ(driver.shown, 0) << ctrl->GetItemText(item);
+  }
 }
 
 // The network is listed by a worker: opening the section leaves the window

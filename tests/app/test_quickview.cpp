@@ -29,6 +29,11 @@ using frames_test::Pump;
 
 namespace {
 
+// The quick view's test records whole allocation stacks, which makes every
+// step of the toolkit several times slower; on a loaded machine a key's
+// work takes seconds.
+constexpr int kSlowStep = 60000;
+
 // A web server on the loopback that leaves one file per request in a
 // folder: a request the page makes would show as a file there.
 class RecordingServer {
@@ -120,7 +125,7 @@ class QuickViewTest : public fileops_test::FileOpsTest {
   void Cursor(const char* name) {
     ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
     pane_->SetSelectionChanged();
-    ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pane_->IsSelectionChanged(); }));
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pane_->IsSelectionChanged(); }, kSlowStep));
     Pump();
   }
 
@@ -153,10 +158,15 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
 
   const int before = Right()->GetViewMode();
   pvx_test::PressKey('Q', wxMOD_CONTROL);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }, kSlowStep))
+      << "view mode " << Right()->GetViewMode();
   EXPECT_FALSE(Right()->GetSplitter()->IsShown());
   EXPECT_TRUE(QuickText().StartsWith("line 1\r\nline 2\r\n")) << QuickText();
   EXPECT_FALSE(QuickText().Contains("line 200"));
+  // Drawn in the quick view's colours: its text colour on its background.
+  wxWindow* text = Right()->GetQuickViewContent()->FindWindow("edit0");
+  EXPECT_EQ(text->GetBackgroundColour(), Right()->GetQuickViewContent()->GetBackgroundColour());
+  EXPECT_NE(text->GetForegroundColour(), text->GetBackgroundColour());
 
   // A taller window shows more lines.
   const size_t lineCount = QuickText().Freq('\n');
@@ -205,7 +215,7 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   EXPECT_EQ(Right()->GetQuickViewContent(), content);
 
   pvx_test::PressKey('Q', wxMOD_CONTROL);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !Right()->IsQuickView(); }));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !Right()->IsQuickView(); }, kSlowStep));
   EXPECT_EQ(Right()->GetViewMode(), before);
   EXPECT_EQ(Right()->GetQuickViewContent(), nullptr);
   EXPECT_TRUE(Right()->GetSplitter()->IsShown());
@@ -235,10 +245,11 @@ TEST_F(QuickViewTest, WebPageRunsNothingAndFetchesNothing) {
   Focus(pane_);
   Cursor("page.html");
   pvx_test::PressKey('Q', wxMOD_CONTROL);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }, kSlowStep))
+      << "view mode " << Right()->GetViewMode();
   auto* web = dynamic_cast<wxWebView*>(Right()->GetQuickViewContent());
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !web->IsBusy() && web->GetCurrentTitle() == "still"; }, 30000))
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !web->IsBusy() && web->GetCurrentTitle() == "still"; }, kSlowStep))
       << web->GetCurrentTitle();
   Pump();
   EXPECT_EQ(web->GetCurrentTitle(), "still");

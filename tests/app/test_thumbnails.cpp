@@ -16,6 +16,7 @@
 PVX_WX_TEST_APP();
 
 using frames_test::Pump;
+using pvx_test::DialogDriver;
 
 namespace {
 
@@ -45,7 +46,8 @@ class ThumbnailsTest : public fileops_test::FileOpsTest {
             if (!thumbs->HasThumbnail(i)) return false;
           return true;
         },
-        30000);
+        // Decoding runs on workers of a sanitized build, slow on a busy machine.
+        120000);
   }
 };
 
@@ -144,6 +146,75 @@ TEST_F(ThumbnailsTest, GridOfAGeneratedFolder) {
   EXPECT_EQ(pane_->GetRowCount(), listRows);
   EXPECT_TRUE(pane_->GetFullList()->IsShown());
   EXPECT_FALSE(thumbs->IsShown());
+}
+
+// F2 on a thumbnail opens an edit box on the item's bottom edge with its
+// name: Enter renames the file and the cursor follows the new name; Escape,
+// or a click elsewhere, keeps the old name; a name with "/" is refused.
+TEST_F(ThumbnailsTest, F2RenamesTheItemInPlace) {
+  SavePicture(L("a.png"), 40, 30);
+  pvx_test::write_file(L("b.txt"), "b");
+  Open();
+  Focus(pane_);
+  Command("mode_thumb");
+  COrviskThumbnailCtrl* thumbs = pane_->GetThumbnailView();
+  ASSERT_NE(thumbs, nullptr);
+  thumbs->SetFocus();
+  Pump();
+  ASSERT_TRUE(pane_->SelectItemByName("b.txt"));
+  const long row = pane_->GetCurrentRow();
+
+  pvx_test::PressKey(WXK_F2);
+  wxTextCtrl* edit = thumbs->GetEditControl();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetValue(), "b.txt");
+  EXPECT_EQ(wxWindow::FindFocus(), edit);
+  const wxRect item = thumbs->GetItemRect(row);
+  EXPECT_EQ(edit->GetRect().GetBottom(), item.GetBottom());
+  EXPECT_EQ(edit->GetRect().width, item.width);
+  edit->SetValue("c.txt");
+  pvx_test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pvx_test::exists(L("c.txt")); }));
+  EXPECT_FALSE(pvx_test::exists(L("b.txt")));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] {
+    wxString name;
+    return pane_->GetItemName(pane_->GetCurrentRow(), name, false, false) && name == "c.txt";
+  }));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return thumbs->GetEditControl() == nullptr; }));
+  EXPECT_EQ(wxWindow::FindFocus(), thumbs);
+
+  // Escape: nothing changes.
+  pvx_test::PressKey(WXK_F2);
+  edit = thumbs->GetEditControl();
+  ASSERT_NE(edit, nullptr);
+  edit->SetValue("d.txt");
+  pvx_test::PressKey(WXK_ESCAPE);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return thumbs->GetEditControl() == nullptr; }));
+  EXPECT_TRUE(pvx_test::exists(L("c.txt")));
+  EXPECT_FALSE(pvx_test::exists(L("d.txt")));
+
+  // Leaving the box for the grid: nothing changes either.
+  pvx_test::PressKey(WXK_F2);
+  edit = thumbs->GetEditControl();
+  ASSERT_NE(edit, nullptr);
+  edit->SetValue("e.txt");
+  thumbs->SetFocus();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return thumbs->GetEditControl() == nullptr; }));
+  EXPECT_TRUE(pvx_test::exists(L("c.txt")));
+  EXPECT_FALSE(pvx_test::exists(L("e.txt")));
+
+  // A path is no name: the box, and the file stays.
+  pvx_test::PressKey(WXK_F2);
+  edit = thumbs->GetEditControl();
+  ASSERT_NE(edit, nullptr);
+  edit->SetValue("../f.txt");
+  {
+    DialogDriver driver;
+    driver.Then([](wxDialog* dialog) { dialog->EndModal(wxID_OK); });
+    pvx_test::PressKey(WXK_RETURN);
+    EXPECT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }));
+  }
+  EXPECT_TRUE(pvx_test::exists(L("c.txt")));
 }
 
 // A folder of more pictures than the cache holds scrolls from top to
