@@ -450,7 +450,6 @@ wxTextCtrl* COrviskThumbnailCtrl::BeginEditLabel() {
   EnsureVisible(index);
   const wxRect rect = GetItemRect(index);
   auto* edit = new CThumbnailEdit(m_pane, this);
-  edit->SetFont(GetFont());
   const int height = GetTextExtent("yY").y + 6;
   const wxString name = GetItem(static_cast<size_t>(index)).label;
   if (!edit->Create(this, wxID_ANY, name, wxPoint(rect.x, rect.GetBottom() + 1 - height),
@@ -459,6 +458,7 @@ wxTextCtrl* COrviskThumbnailCtrl::BeginEditLabel() {
     delete edit;
     return nullptr;
   }
+  edit->SetFont(GetFont());
   COptions* options = GetOptions();
   edit->m_selectAllOnly = GetItem(static_cast<size_t>(index)).folder;
   edit->m_selectBaseName = options && options->Word(OPT_RENAME_MARKUP);

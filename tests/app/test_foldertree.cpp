@@ -18,6 +18,7 @@ PVX_WX_TEST_APP();
 
 using fileops_test::Confirm;
 using fileops_test::Press;
+using fileops_test::ReadTree;
 using fileops_test::Tree;
 using pvx_test::DialogDriver;
 using frames_test::Pump;
