@@ -295,6 +295,8 @@ bool CTwoPanes::CanClose(wxCloseEvent& event, bool force) {
 }
 
 bool CTwoPanes::OnCharHook(wxKeyEvent& event) {
+  // While a name is edited in place, Tab and Escape belong to the edit box.
+  if (m_panel && !m_panel->AreAcceleratorsEnabled()) return false;
   if (OnTabKey(event)) return true;
   if (event.GetKeyCode() != WXK_ESCAPE || GetTrackedPopupMenu()) return false;
   CPane* pane = GetActivePane();

@@ -336,6 +336,12 @@ void CPane::OnPanelClone(wxCommandEvent&) {
 }
 
 void CPane::OnError(wxCommandEvent&) {
+  // The report is queued: a pane that was moved to a readable folder in
+  // the meantime (its folder deleted from the tree) stays there.
+  if (HasFolder() && IsReadable()) {
+    m_errorReported = false;
+    return;
+  }
   // The pane's file system went away: back to the root of the disk.
   OpenFolderPath("/", nullptr);
   if (m_history) {

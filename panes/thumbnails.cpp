@@ -431,7 +431,9 @@ class CThumbnailEdit : public wxBlockingTextCtrl {
 
   void Finish() {
     if (m_pane) m_pane->EnableViewAccelerators(true);
-    if (m_grid && wxWindow::FindFocus() == this) m_grid->SetFocus();
+    const bool hadFocus = wxWindow::FindFocus() == this;
+    Hide();
+    if (m_grid && hadFocus) m_grid->SetFocus();
     // Never deleted inside its own key or focus handler.
     if (!wxTheApp->IsScheduledForDestruction(this)) wxTheApp->ScheduleForDestruction(this);
   }
@@ -468,6 +470,10 @@ wxTextCtrl* COrviskThumbnailCtrl::BeginEditLabel() {
   m_edit = edit;
   edit->Show();
   edit->SetFocus();
+  // A panel with a child that takes the focus gives up its own (the
+  // toolkit would pass it on to the box); the grid keeps taking it, so that
+  // a click on the grid ends the rename.
+  SetCanFocus(true);
   return edit;
 }
 

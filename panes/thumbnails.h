@@ -59,9 +59,12 @@ class CThumbnailGrid : public wxScrolledWindow {
   // handlers are bound here.
   CThumbnailGrid();
   ~CThumbnailGrid() override;
-  // The grid takes the keys itself: it has no child windows to pass them to.
+  // The grid takes the keys itself. Its only child is a rename box, and a
+  // panel would keep the focus on a focused child: a click on the grid or
+  // the end of the rename would leave the box focused.
   bool AcceptsFocus() const override { return true; }
   bool AcceptsFocusFromKeyboard() const override { return true; }
+  void SetFocus() override { wxWindow::SetFocus(); }
 
   // Replaces every item at once (one layout, one repaint).
   void SetItems(std::vector<Item> items);

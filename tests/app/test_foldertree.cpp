@@ -207,7 +207,8 @@ TEST_F(FolderTreeTest, DeleteKeyDeletesTheTreesFolder) {
   {
     DialogDriver driver;
     driver.Then(Confirm());
-    driver.Then(Press(wxID_OK));
+    // "Are you sure you want to delete ...?" for the folder and all it holds.
+    driver.Then(Press(wxID_YESTOALL));
     pvx_test::PressKey(WXK_DELETE);
     ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pvx_test::exists(L("doomed")); }));
     EXPECT_EQ(driver.shown, 2);
