@@ -33,6 +33,9 @@ namespace {
 // step of the toolkit several times slower; on a loaded machine a key's
 // work takes seconds.
 constexpr int kSlowStep = 60000;
+// WebKit starts a web process and a network process of its own for the
+// first page; next to a full test run they have taken over a minute.
+constexpr int kWebKitStart = 300000;
 
 // A web server on the loopback that leaves one file per request in a
 // folder: a request the page makes would show as a file there.
@@ -249,7 +252,7 @@ TEST_F(QuickViewTest, WebPageRunsNothingAndFetchesNothing) {
       << "view mode " << Right()->GetViewMode();
   auto* web = dynamic_cast<wxWebView*>(Right()->GetQuickViewContent());
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !web->IsBusy() && web->GetCurrentTitle() == "still"; }, kSlowStep))
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !web->IsBusy() && web->GetCurrentTitle() == "still"; }, kWebKitStart))
       << web->GetCurrentTitle();
   Pump();
   EXPECT_EQ(web->GetCurrentTitle(), "still");
