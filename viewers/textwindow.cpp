@@ -73,7 +73,8 @@ void CTextCanvas::SetSource(CTextSource* source) {
   Changed();
 }
 
-void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next) {
+void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next,
+                             int64_t firstRow, int64_t maxRows, int64_t* rowCount) {
   rows.clear();
   int64_t contentEnd = lineStart;
   const int64_t after = m_source->NextLine(lineStart, &contentEnd);
@@ -83,6 +84,8 @@ void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t*
   m_source->Decode(lineStart, contentEnd, text, &offsets);
   Row row;
   row.start = lineStart;
+  row.text.reserve(text.size() + kTabWidth);
+  row.columns.reserve(text.size() + kTabWidth + 1);
   for (size_t i = 0; i < text.size(); ++i) {
     const int64_t at = lineStart + offsets[i];
     if (text[i] == '\t') {
@@ -99,10 +102,18 @@ void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t*
   row.end = contentEnd;
   const size_t width = m_wrap ? static_cast<size_t>(GetColumnCount()) : 0;
   if (!width || row.text.size() <= width) {
-    rows.push_back(std::move(row));
+    if (rowCount) *rowCount = 1;
+    if (firstRow == 0 && maxRows > 0) rows.push_back(std::move(row));
     return;
   }
-  for (size_t from = 0; from < row.text.size(); from += width) {
+  // A narrow window splits a long line into very many rows: only those
+  // asked for are built, so a paint costs what it shows.
+  const int64_t total = static_cast<int64_t>((row.text.size() + width - 1) / width);
+  if (rowCount) *rowCount = total;
+  const int64_t last = std::min(total, firstRow + std::max<int64_t>(0, maxRows));
+  if (firstRow < last) rows.reserve(static_cast<size_t>(last - firstRow));
+  for (int64_t r = std::max<int64_t>(0, firstRow); r < last; ++r) {
+    const size_t from = static_cast<size_t>(r) * width;
     const size_t n = std::min(width, row.text.size() - from);
     Row piece;
     piece.text = row.text.substr(from, n);
@@ -114,19 +125,24 @@ void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t*
   }
 }
 
+int64_t CTextCanvas::RowCountOf(int64_t lineStart, int64_t* next) {
+  std::vector<Row> none;
+  int64_t count = 1;
+  LayoutLine(lineStart, none, next, 0, 0, &count);
+  return count;
+}
+
 void CTextCanvas::UpdateRows() {
   m_painted.clear();
   if (!m_source) return;
-  const int wanted = GetVisibleRowCount() + 1;
+  const int64_t wanted = GetVisibleRowCount() + 1;
   int64_t line = m_top;
   int64_t skip = m_topRow;
   std::vector<Row> rows;
-  while (static_cast<int>(m_painted.size()) < wanted) {
+  while (static_cast<int64_t>(m_painted.size()) < wanted) {
     int64_t next = line;
-    LayoutLine(line, rows, &next);
-    for (size_t i = static_cast<size_t>(std::min<int64_t>(skip, rows.size())); i < rows.size();
-         ++i)
-      m_painted.push_back(std::move(rows[i]));
+    LayoutLine(line, rows, &next, skip, wanted - static_cast<int64_t>(m_painted.size()));
+    for (Row& row : rows) m_painted.push_back(std::move(row));
     skip = 0;
     if (next >= m_source->GetSize() || next <= line) break;
     line = next;
@@ -210,30 +226,37 @@ void CTextCanvas::SetWrap(bool wrap) {
 
 void CTextCanvas::ScrollRows(int64_t rows) {
   if (!m_source || rows == 0) return;
-  std::vector<Row> layout;
   if (rows > 0) {
-    // Never past the point where the last line is at the top.
-    for (int64_t i = 0; i < rows; ++i) {
+    // Never past the point where the last line is at the top. Each line is
+    // measured once, however many of its rows the move passes.
+    int64_t left = rows;
+    while (left > 0) {
       int64_t next = m_top;
-      LayoutLine(m_top, layout, &next);
-      if (m_topRow + 1 < static_cast<int64_t>(layout.size())) {
-        ++m_topRow;
+      const int64_t count = RowCountOf(m_top, &next);
+      const int64_t within = std::min(left, count - 1 - m_topRow);
+      if (within > 0) {
+        m_topRow += within;
+        left -= within;
         continue;
       }
       if (next >= m_source->GetSize() || next <= m_top) break;
       m_top = next;
       m_topRow = 0;
+      --left;
     }
   } else {
-    for (int64_t i = 0; i < -rows; ++i) {
+    int64_t left = -rows;
+    while (left > 0) {
       if (m_topRow > 0) {
-        --m_topRow;
+        const int64_t within = std::min(left, m_topRow);
+        m_topRow -= within;
+        left -= within;
         continue;
       }
       if (m_top <= m_source->GetTextStart()) break;
       m_top = m_source->PrevLine(m_top);
-      LayoutLine(m_top, layout, nullptr);
-      m_topRow = static_cast<int64_t>(layout.size()) - 1;
+      m_topRow = RowCountOf(m_top, nullptr) - 1;
+      --left;
     }
   }
   Changed();
@@ -249,11 +272,9 @@ void CTextCanvas::ScrollToTop() {
 void CTextCanvas::ScrollToEnd() {
   if (!m_source) return;
   m_top = m_source->LineStartOf(m_source->GetSize());
-  m_topRow = 0;
-  std::vector<Row> layout;
-  LayoutLine(m_top, layout, nullptr);
-  m_topRow = static_cast<int64_t>(layout.size()) - 1;
-  ScrollRows(-(GetVisibleRowCount() - 1));
+  m_topRow = RowCountOf(m_top, nullptr) - 1;
+  if (GetVisibleRowCount() > 1) ScrollRows(-(GetVisibleRowCount() - 1));
+  else Changed();
 }
 
 void CTextCanvas::ShowOffset(int64_t offset) {
@@ -271,10 +292,21 @@ void CTextCanvas::ShowOffset(int64_t offset) {
   }
   m_top = line;
   m_topRow = 0;
+  // The row holding the offset, found from the row's width without
+  // building the line's rows.
   std::vector<Row> layout;
-  LayoutLine(line, layout, nullptr);
-  for (size_t r = 0; r < layout.size(); ++r)
-    if (offset >= layout[r].start && offset < layout[r].end) m_topRow = static_cast<int64_t>(r);
+  LayoutLine(line, layout, nullptr, 0, 1);
+  if (m_wrap && !layout.empty()) {
+    const int64_t count = RowCountOf(line, nullptr);
+    int64_t lo = 0, hi = count - 1;
+    while (lo < hi) {
+      const int64_t mid = (lo + hi + 1) / 2;
+      LayoutLine(line, layout, nullptr, mid, 1);
+      if (!layout.empty() && layout.front().start <= offset) lo = mid;
+      else hi = mid - 1;
+    }
+    m_topRow = lo;
+  }
   ScrollRows(-std::min(3, visible / 3));
   if (!m_wrap) {
     UpdateRows();

@@ -37,8 +37,13 @@ class CTextCanvas : public CCellWindow {
     std::wstring text;
     std::vector<int64_t> columns;
   };
-  // The rows of the line that starts at lineStart; next gets the next line.
-  void LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next);
+  // The rows of the line that starts at lineStart, from its row firstRow
+  // on and at most maxRows of them; next gets the next line, rowCount how
+  // many rows the whole line takes.
+  void LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t* next, int64_t firstRow = 0,
+                  int64_t maxRows = INT64_MAX, int64_t* rowCount = nullptr);
+  // How many rows the line takes in the window as it is now.
+  int64_t RowCountOf(int64_t lineStart, int64_t* next);
 
   bool GetWrap() const { return m_wrap; }
   void SetWrap(bool wrap);

@@ -210,6 +210,68 @@ TEST_F(ViewersTest, TwoGigabyteFileOpensAtOnce) {
   CloseWithEscape(frame);
 }
 
+// A window one column wide with word wrap splits each 64 KiB piece of a long
+// line into 64 Ki rows: a paint and the moving keys build only the rows the
+// window shows, as a loaded machine may size the window before its first
+// layout.
+TEST_F(ViewersTest, NarrowWrappedWindowLaysOutOnlyWhatItShows) {
+  const std::string path = root_ + "/narrow.log";
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "head line " + std::to_string(i) + "\n";
+  text += std::string(4 * 1024 * 1024, 'x') + "\nlast line\n";
+  pvx_test::write_file(path, text);
+  const int64_t lastLine = int64_t(text.find("last line"));
+  CSDIFrame* frame = Open();
+  PressOn("narrow.log", WXK_F3);
+  auto* viewer = Shown<TextWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
+  CTextCanvas* canvas = viewer->GetCanvas();
+  wxCommandEvent wrap(wxEVT_MENU, XRCID("wordwrap"));
+  frame->GetEventHandler()->ProcessEvent(wrap);
+  ASSERT_TRUE(canvas->GetWrap());
+  canvas->SetSize(1, 1);
+  ASSERT_EQ(canvas->GetColumnCount(), 1);
+  const auto shownOnly = [&](const char* step) {
+    canvas->Refresh();
+    canvas->Update();
+    EXPECT_LE(canvas->GetPaintedRows().size(), size_t(canvas->GetVisibleRowCount() + 1)) << step;
+    canvas->UpdateRows();
+    EXPECT_LE(canvas->GetPaintedRows().size(), size_t(canvas->GetVisibleRowCount() + 1)) << step;
+  };
+  shownOnly("open");
+  // The moves the keys make (the keys themselves are tested above).
+  canvas->ScrollToEnd();
+  EXPECT_GE(canvas->GetTopOffset(), lastLine);
+  shownOnly("end");
+  // Up into the long line: from the top row of a line a row up is the last
+  // row of the piece before, and pages up stay inside that piece.
+  for (int i = 0; i < 12 && canvas->GetTopOffset() >= lastLine; ++i) canvas->ScrollRows(-1);
+  ASSERT_LT(canvas->GetTopOffset(), lastLine);
+  shownOnly("up");
+  const int64_t before = canvas->GetTopOffset();
+  canvas->ScrollRows(-1000);
+  shownOnly("page up");
+  EXPECT_EQ(canvas->GetTopOffset(), before);
+  canvas->UpdateRows();
+  ASSERT_FALSE(canvas->GetPaintedRows().empty());
+  EXPECT_EQ(canvas->GetPaintedRows().front().start, lastLine - 2 - 1000);
+  canvas->ScrollRows(1000);
+  shownOnly("page down");
+  canvas->UpdateRows();
+  ASSERT_FALSE(canvas->GetPaintedRows().empty());
+  EXPECT_EQ(canvas->GetPaintedRows().front().start, lastLine - 2);
+  canvas->ShowOffset(lastLine - 5000);
+  shownOnly("show");
+  canvas->ScrollToTop();
+  EXPECT_EQ(canvas->GetTopOffset(), 0);
+  shownOnly("home");
+  canvas->UpdateRows();
+  ASSERT_FALSE(canvas->GetPaintedRows().empty());
+  EXPECT_EQ(canvas->GetPaintedRows().front().text, L"h");
+  CloseWithEscape(frame);
+}
+
 // Inside the text viewer: find next (F3) and previous (Shift+F3) from the
 // keyboard, word wrap, the switch to hex on the same stream; pictures of
 // both viewers.
