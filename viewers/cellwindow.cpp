@@ -74,6 +74,13 @@ void CCellWindow::SetLeft(int left) {
   ColumnsScrolled();
 }
 
+void CCellWindow::SetBar(int orientation, int position, int thumb, int range) {
+  BarValues& bar = m_bars[orientation == wxHORIZONTAL ? 0 : 1];
+  if (bar.position == position && bar.thumb == thumb && bar.range == range) return;
+  bar = {position, thumb, range};
+  SetScrollbar(orientation, position, thumb, range);
+}
+
 void CCellWindow::ScrollColumns(int columns) { SetLeft(m_left + columns); }
 
 void CCellWindow::BeginDraw(wxDC& dc) {

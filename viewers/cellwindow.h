@@ -49,6 +49,10 @@ class CCellWindow : public wxWindow {
   // Keys other than the row moves (Up, Down, Page Up, Page Down, Space).
   virtual void OnOtherKey(wxKeyEvent& event) { event.Skip(); }
 
+  // Sets a scroll bar unless it already shows these values. The toolkit
+  // redraws a bar that is set, and a redraw paints the window again: a
+  // paint that set its bars each time would never let the window rest.
+  void SetBar(int orientation, int position, int thumb, int range);
   // Moves the first column shown by this many columns, within the rows.
   void ScrollColumns(int columns);
   // Clears the window in the system's background colour and readies the
@@ -72,6 +76,11 @@ class CCellWindow : public wxWindow {
   void OnKeyDown(wxKeyEvent& event);
   void SetLeft(int left);
   void MeasureCells();
+
+  struct BarValues {
+    int position = -1, thumb = -1, range = -1;
+  };
+  BarValues m_bars[2];
 };
 
 // The font and colours the options give a viewer: font FONT_EDITOR with the

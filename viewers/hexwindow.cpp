@@ -223,20 +223,20 @@ void HexWindow::UpdateScrollBars() {
   const int64_t lines = GetLineCount();
   const int visible = GetVisibleRowCount();
   if (lines <= visible) {
-    SetScrollbar(wxVERTICAL, 0, 0, 0);
+    SetBar(wxVERTICAL, 0, 0, 0);
   } else if (lines <= kScrollRange) {
-    SetScrollbar(wxVERTICAL, static_cast<int>(m_topLine), visible, static_cast<int>(lines));
+    SetBar(wxVERTICAL, static_cast<int>(m_topLine), visible, static_cast<int>(lines));
   } else {
     // One scroll unit stands for many lines: the bar spans the whole file.
     const int pos = static_cast<int>(m_topLine * kScrollRange / lines);
-    SetScrollbar(wxVERTICAL, pos, 1, kScrollRange + 1);
+    SetBar(wxVERTICAL, pos, 1, kScrollRange + 1);
   }
   const int columns = GetColumnCount();
   if (columns >= GetLineLength()) {
     m_left = 0;
-    SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+    SetBar(wxHORIZONTAL, 0, 0, 0);
   } else {
-    SetScrollbar(wxHORIZONTAL, m_left, columns, GetLineLength() + 1);
+    SetBar(wxHORIZONTAL, m_left, columns, GetLineLength() + 1);
   }
 }
 

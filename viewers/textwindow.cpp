@@ -194,18 +194,18 @@ void CTextCanvas::UpdateScrollBars() {
                    (m_painted.empty() || m_painted.back().end >= m_source->GetSize()) &&
                    static_cast<int>(m_painted.size()) <= GetVisibleRowCount();
   if (all) {
-    SetScrollbar(wxVERTICAL, 0, 0, 0);
+    SetBar(wxVERTICAL, 0, 0, 0);
   } else {
     const int thumb = static_cast<int>(
         std::clamp<int64_t>(shownBytes * kScrollRange / total, 1, kScrollRange));
     const int pos = static_cast<int>((m_top - start) * kScrollRange / total);
-    SetScrollbar(wxVERTICAL, pos, thumb, kScrollRange + thumb);
+    SetBar(wxVERTICAL, pos, thumb, kScrollRange + thumb);
   }
   if (m_wrap || m_widest <= GetColumnCount()) {
-    SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+    SetBar(wxHORIZONTAL, 0, 0, 0);
     if (!m_wrap) m_left = 0;
   } else {
-    SetScrollbar(wxHORIZONTAL, m_left, GetColumnCount(), m_widest + 1);
+    SetBar(wxHORIZONTAL, m_left, GetColumnCount(), m_widest + 1);
   }
 }
 
