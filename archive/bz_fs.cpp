@@ -11,7 +11,7 @@ std::wstring member_name(const archive_filter*, const std::wstring& container) {
   return bz_member_name(container);
 }
 
-const single_codec kBzip2 = {L"bz2", bz_open_stream, member_name, nullptr, nullptr};
+const single_codec kBzip2 = {L"bz2", bz_open_stream, member_name, nullptr, nullptr, nullptr};
 
 vfs_fs* bz_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
   return single_open(&g_bzipFsType, &kBzip2, context, parent, path, mode);

@@ -18,7 +18,28 @@ int begin_member(archive_filter* stream, const wchar_t* name, vfs_time time) {
   return gz_write_header(stream, pvx_name_to_native(name).c_str(), time);
 }
 
-const single_codec kGzip = {L"gz", gz_open_stream, member_name, member_time, begin_member};
+// The trailer holds the length modulo 4 GiB. A member is hardly ever
+// shorter than its compressed form, so a length below the file's own is
+// taken to have wrapped.
+uint64_t size_hint(vfs_file* container) {
+  const vfs_file_ops* ops = container->ops;
+  if (!ops->get_size || !ops->seek || !ops->read || !ops->tell) return 0;
+  const uint64_t packed = ops->get_size(container);
+  uint64_t here = 0;
+  if (packed < 18 || ops->tell(container, &here) != 0) return 0;
+  unsigned char trailer[4];
+  const bool read = ops->seek(container, static_cast<int64_t>(packed - 4), 0) == 0 &&
+                    ops->read(container, trailer, 4) == 4;
+  ops->seek(container, static_cast<int64_t>(here), 0);
+  if (!read) return 0;
+  uint64_t size = uint64_t(trailer[0]) | uint64_t(trailer[1]) << 8 | uint64_t(trailer[2]) << 16 |
+                  uint64_t(trailer[3]) << 24;
+  while (size < packed - 18) size += uint64_t(1) << 32;
+  return size;
+}
+
+const single_codec kGzip = {L"gz", gz_open_stream, member_name, member_time, begin_member,
+                            size_hint};
 
 vfs_fs* gz_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
   return single_open(&g_gzipFsType, &kGzip, context, parent, path, mode);

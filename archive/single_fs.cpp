@@ -36,6 +36,56 @@ struct single_state {
 
 single_state* state_of(vfs_fs* fs) { return static_cast<single_state*>(fs->driver_data); }
 
+// The extraction of a member of unknown size reports its progress against
+// the codec's estimate, so that a long one shows how far it is; the last
+// report ends at the estimate whatever came out, which closes the progress.
+struct estimated_progress {
+  vfs_stream_progress report;
+  void* user;
+  uint64_t estimate;
+  bool begun = false;
+
+  // The copy reports (0, 0, 0) first and, with an unknown size, (0, 0, 0)
+  // again at its end.
+  static int relay(uint64_t chunk, uint64_t done, uint64_t total, const wchar_t* source,
+                   const wchar_t* target, void* data) {
+    auto* p = static_cast<estimated_progress*>(data);
+    if (total == 0) {
+      const bool last = p->begun && chunk == 0;
+      p->begun = true;
+      total = p->estimate;
+      if (last) done = total;
+      else if (done >= total) done = total - 1;
+    }
+    return p->report(chunk, done, total, source, target, p->user);
+  }
+};
+
+// Puts the estimate between the extraction and the context's progress for
+// one extraction, and takes it away after.
+class estimated_progress_scope {
+ public:
+  estimated_progress_scope(vfs_context* context, uint64_t estimate)
+      : m_context(context), m_relay{context->extract_progress, context->extract_progress_user, estimate, false} {
+    if (!m_relay.report || estimate == 0) return;
+    context->extract_progress = &estimated_progress::relay;
+    context->extract_progress_user = &m_relay;
+    m_active = true;
+  }
+  ~estimated_progress_scope() {
+    if (!m_active) return;
+    m_context->extract_progress = m_relay.report;
+    m_context->extract_progress_user = m_relay.user;
+  }
+  estimated_progress_scope(const estimated_progress_scope&) = delete;
+  estimated_progress_scope& operator=(const estimated_progress_scope&) = delete;
+
+ private:
+  vfs_context* m_context;
+  estimated_progress m_relay;
+  bool m_active = false;
+};
+
 
 // Makes the member's entry and extracts it into the scratch folder, once.
 // A failed extraction leaves no copy and its words in the error text; stat
@@ -61,6 +111,8 @@ void prepare(vfs_fs* fs) {
   } else {
     vfs_io_callbacks table;
     std::wstring why;
+    const uint64_t estimate = s->codec->size_hint ? s->codec->size_hint(s->container) : 0;
+    estimated_progress_scope progress(fs->context, estimate);
     // A member of a disk file is decoded on a second thread while the copy
     // is written. A container inside another archive is read through that
     // archive's driver, which is the main thread's alone.

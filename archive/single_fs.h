@@ -19,6 +19,11 @@ struct single_codec {
   // Writes what precedes a writer's data (gzip: the header with the name
   // and time); may be null. 0 or -1.
   int (*begin_member)(archive_filter* stream, const wchar_t* name, vfs_time time);
+  // About how long the member is, from the container alone (gzip keeps the
+  // length in its trailer); 0 when the format does not say. Only the
+  // progress of an extraction uses it: the member's size is what came out.
+  // May be null.
+  uint64_t (*size_hint)(vfs_file* container);
 };
 
 vfs_fs* single_open(const vfs_fs_type* type, const single_codec* codec, vfs_context* context,

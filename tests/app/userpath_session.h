@@ -72,12 +72,16 @@ class Session {
   bool ready() const { return ready_ && pid_ > 0; }
   const std::string& report() const { return report_; }
 
-  // The main window, focused so that the keys reach it.
+  // The main window, focused so that the keys reach it. A window that has
+  // just been shown again may not take the focus yet (the server maps it
+  // after the program asked): the focus is asked for until it is there.
   bool FocusMainWindow() {
-    const std::vector<std::string> windows = Windows();
-    if (windows.empty()) return false;
-    main_ = windows.front();
-    return std::system(("xdotool windowfocus --sync " + main_).c_str()) == 0;
+    return WaitUntil([&] {
+      const std::vector<std::string> windows = Windows();
+      if (windows.empty()) return false;
+      main_ = windows.front();
+      return std::system(("xdotool windowfocus --sync " + main_ + " 2>/dev/null").c_str()) == 0;
+    });
   }
   // The program's visible windows with a title (the main window and its
   // dialogs; menus have none), oldest first.

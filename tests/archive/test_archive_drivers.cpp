@@ -202,6 +202,53 @@ TEST_F(ArchiveDrivers, EachKindIsEnteredAndCopiedOutByteForByte) {
   vfs_dir_close(&bz);
 }
 
+// A gzip member's size is known only once it is out: its extraction reports
+// progress against the length in the gzip trailer, ends exactly at it, and
+// the context's own progress is back afterwards. bzip2 says no length.
+TEST_F(ArchiveDrivers, AGzipMembersExtractionShowsProgressAgainstItsTrailer) {
+  struct Log {
+    std::vector<std::vector<uint64_t>> calls;
+    static int progress(uint64_t chunk, uint64_t done, uint64_t total, const wchar_t*,
+                        const wchar_t*, void* user) {
+      static_cast<Log*>(user)->calls.push_back({chunk, done, total});
+      return 1;
+    }
+  } log;
+  context->extract_progress = &Log::progress;
+  context->extract_progress_user = &log;
+  // 3.5 MiB that gzip shrinks a lot: several reports of a mebibyte.
+  std::string text;
+  for (int i = 0; text.size() < 3584 * 1024; ++i) text += "line " + std::to_string(i) + "\n";
+  write_file(dir.file("big.txt"), text);
+  ASSERT_EQ(0, run_in(dir.path(), "gzip -k big.txt && bzip2 -k big.txt").status);
+  const uint64_t size = text.size();
+
+  vfs_dir* gz = open(dir.file("big.txt.gz"));
+  ASSERT_NE(nullptr, gz);
+  vfs_entry e;
+  ASSERT_EQ(0, gz->fs->type->stat(gz->fs, L"big.txt", &e));
+  EXPECT_EQ(size, e.dos.size);
+  ASSERT_GE(log.calls.size(), 4u);
+  EXPECT_EQ((std::vector<uint64_t>{0, 0, size}), log.calls.front());
+  EXPECT_EQ((std::vector<uint64_t>{0, size, size}), log.calls.back());
+  for (const auto& call : log.calls) {
+    EXPECT_EQ(size, call[2]);
+    EXPECT_LE(call[1], size);
+  }
+  vfs_dir_close(&gz);
+  EXPECT_EQ(&Log::progress, context->extract_progress);
+  EXPECT_EQ(&log, context->extract_progress_user);
+
+  log.calls.clear();
+  vfs_dir* bz = open(dir.file("big.txt.bz2"));
+  ASSERT_NE(nullptr, bz);
+  ASSERT_EQ(0, bz->fs->type->stat(bz->fs, L"big.txt", &e));
+  EXPECT_EQ(size, e.dos.size);
+  ASSERT_FALSE(log.calls.empty());
+  for (const auto& call : log.calls) EXPECT_EQ(0u, call[2]);
+  vfs_dir_close(&bz);
+}
+
 // Unpacking a zip whole (the pack runner's unpack): every member, and an
 // overwrite answer of 0 stops the run with -1 and keeps what came before.
 TEST_F(ArchiveDrivers, UnpackingAZipWalksEveryMember) {
