@@ -90,8 +90,9 @@ void CMountPanel::InitList() {
   AddColumns(GetMessageText(MSG_COLUMNS));
   FitColumns();
   // There is no driver or ripper to fetch: the images are read by the
-  // program's own drivers.
-  for (const char* name : {"download0", "download1"})
+  // program's own drivers. Their separator goes with them, or it would end
+  // the button column like the edge of a cut-off button.
+  for (const char* name : {"download_line", "download0", "download1"})
     if (wxWindow* button = FindWindow(name)) button->Hide();
   if (auto* check = dynamic_cast<wxCheckBox*>(FindWindow("check"))) {
     check->SetLabel(wxString::Format(check->GetLabel(), GetAppName()));
