@@ -213,7 +213,12 @@ TEST_F(FolderTreeTest, DeleteKeyDeletesTheTreesFolder) {
     ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pvx_test::exists(L("doomed")); }));
     EXPECT_EQ(driver.shown, 2);
   }
-  Pump();
+  // The pane and the tree learn of the folder's end through the change
+  // monitor, on a loaded machine some time after it went.
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return Selected(tree).utf8_string() == left_ && pane_->GetDirectoryPath().utf8_string() == left_ &&
+           !Child(ctrl, ctrl->GetSelection(), "doomed").IsOk();
+  }));
   EXPECT_EQ(ReadTree(left_), Tree{});
   EXPECT_EQ(Selected(tree).utf8_string(), left_);
   EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), left_);
