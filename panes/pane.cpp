@@ -458,8 +458,10 @@ void CPane::SetLabel(const wxString& label) {
 
 bool CPane::ProcessEvent(wxEvent& event) {
   // A folder whose file system became unreadable sends the pane to a safe
-  // folder once.
-  if (!m_errorReported && m_view && HasFolder() && !IsReadable()) {
+  // folder once. Not while a file operation of either pane runs: it may be
+  // removing the folder on purpose and moves the panes itself at its end
+  // (a folder deleted from the tree leaves its panes in its parent).
+  if (!m_errorReported && m_view && HasFolder() && !IsOperationRunning() && !IsReadable()) {
     m_errorReported = true;
     if (wxWindow* parent = GetParent())
       wxQueueEvent(parent, new wxCommandEvent(wxEVT_MENU, XRCID("error")));
