@@ -27,7 +27,7 @@ class CMyAppMenu : public CBrowserMenu {
 
 }  // namespace
 
-CFavoritePanel::CFavoritePanel() : m_menu(new CMyAppMenu(this)) { m_maxRows = MAX_STORED_ROWS; }
+CFavoritePanel::CFavoritePanel() : CEntryListPanel(124, 75, false), m_menu(new CMyAppMenu(this)) {}
 
 CFavoritePanel::~CFavoritePanel() = default;
 
@@ -41,23 +41,14 @@ bool CFavoritePanel::ProcessEvent(wxEvent& event) {
   return CListPanel::ProcessEvent(event);
 }
 
-bool CFavoritePanel::FitColumns() {
-  if (!m_list) return false;
-  const int percent[] = {75, 25};
-  m_list->SetColumnWidthsPercent(percent, 2);
-  return true;
-}
-
 void CFavoritePanel::InitList() {
-  CListPanel::InitList();
-  AddColumns(GetMessageText(124));
-  FitColumns();
+  CEntryListPanel::InitList();
   LoadList(nullptr);
 }
 
 bool CFavoritePanel::LoadList(wxConfigBase*) {
   if (CFavorites* favorites = CFavorites::Get()) m_items = favorites->GetItems();
-  SetRowCount(static_cast<long>(m_items.size()));
+  ShowEntries();
   return true;
 }
 
@@ -68,9 +59,7 @@ bool CFavoritePanel::SaveList(wxConfigBase*) {
   return true;
 }
 
-wxString CFavoritePanel::GetCellText(long row, long column) {
-  if (row < 0 || row >= static_cast<long>(m_items.size())) return wxString();
-  const FavoriteItem& item = m_items[row];
+wxString CFavoritePanel::GetEntryCell(const FavoriteItem& item, long column) {
   if (column == 0) return item.folder;
   return item.alias.empty() ? wxString() : item.alias + ":";
 }
@@ -79,8 +68,7 @@ void CFavoritePanel::AddFolder(const wxFileName& folder) {
   const wxPathFormat format = GetPathSeparatorOption() == '\\' ? wxPATH_WIN : wxPATH_UNIX;
   FavoriteItem item;
   item.folder = GetFolderPath(folder, format);
-  m_items.push_back(item);
-  SetRowCount(static_cast<long>(m_items.size()));
+  AppendEntry(item);
   SelectRow(static_cast<long>(m_items.size()) - 1);
   SetModified(true);
 }
@@ -93,13 +81,9 @@ bool CFavoritePanel::AddItem() {
 }
 
 bool CFavoritePanel::EditItem(long row) {
-  if (row < 0 || row >= static_cast<long>(m_items.size())) return false;
-  return ShowFavoriteEditDialog(this, m_items[row], GetMessageText(250));
+  FavoriteItem* item = EntryAt(row);
+  return item && ShowFavoriteEditDialog(this, *item, GetMessageText(250));
 }
-
-void CFavoritePanel::RemoveItem(long row) { RemoveListEntry(m_items, row); }
-
-bool CFavoritePanel::MoveItem(long row, int delta) { return MoveListEntry(m_items, row, delta); }
 
 // ---------------------------------------------------------------------------
 // The favourites dialog

@@ -8,17 +8,16 @@
 #include <wx/filename.h>
 
 #include "core/favorites.h"
-#include "settings/listpanel.h"
+#include "settings/entrylistpanel.h"
 
 class CBrowserMenu;
 
-class CFavoritePanel : public CListPanel {
+class CFavoritePanel : public CEntryListPanel<FavoriteItem> {
  public:
   CFavoritePanel();
   ~CFavoritePanel() override;
 
   static bool LoadPage(CFavoritePanel* page, wxWindow* parent);
-  bool FitColumns();
   // Appends the folder (in the configured separator's form) and selects it.
   void AddFolder(const wxFileName& folder);
   bool ProcessEvent(wxEvent& event) override;
@@ -26,13 +25,11 @@ class CFavoritePanel : public CListPanel {
   void InitList() override;
   bool LoadList(wxConfigBase* config) override;
   bool SaveList(wxConfigBase* config) override;
-  wxString GetCellText(long row, long column) override;
   bool AddItem() override;
   bool EditItem(long row) override;
-  void RemoveItem(long row) override;
-  bool MoveItem(long row, int delta) override;
 
-  FavoriteArray m_items;
+ protected:
+  wxString GetEntryCell(const FavoriteItem& item, long column) override;
 
  private:
   std::unique_ptr<CBrowserMenu> m_menu;

@@ -143,8 +143,8 @@ void CFtpDialog::Apply() {
   TransferDataFromWindow();
   CFtpPanel* page = GetFtpPage();
   const long row = page ? page->GetSelectedRow() : -1;
-  if (row < 0 || row >= static_cast<long>(page->m_sites.size())) return;
-  FtpSiteInfo site = page->m_sites[row];
+  if (row < 0 || row >= static_cast<long>(page->m_items.size())) return;
+  FtpSiteInfo site = page->m_items[row];
   // The test connection stays where the server puts the user.
   site.folder.clear();
   CConnectionDialog dialog(site);
@@ -168,9 +168,9 @@ bool RunFtpConnectDialog(wxWindow* parent, FtpConnectTarget* target) {
   if (target && page) {
     target->connection = dialog.TakeConnection();
     const int row = page->GetSelection();
-    if (row >= 0 && row < static_cast<int>(page->m_sites.size())) {
-      target->address = "ftp://" + page->m_sites[row].host;
-      target->folder = page->m_sites[row].folder;
+    if (row >= 0 && row < static_cast<int>(page->m_items.size())) {
+      target->address = "ftp://" + page->m_items[row].host;
+      target->folder = page->m_items[row].folder;
     }
   }
   return true;

@@ -242,32 +242,10 @@ bool CFtpEditDialog::Create(wxWindow* parent) {
 // ---------------------------------------------------------------------------
 // The page
 
-CFtpPanel::CFtpPanel() { m_maxRows = MAX_STORED_ROWS; }
+CFtpPanel::CFtpPanel() : CEntryListPanel(122, 65, true) {}
 
 bool CFtpPanel::LoadPage(CFtpPanel* page, wxWindow* parent) {
   return CConfigPanel::LoadPanel(page, parent, "config_ftp");
-}
-
-bool CFtpPanel::FitColumns() {
-  if (!m_list) return false;
-  const int percent[] = {65, 35};
-  m_list->SetColumnWidthsPercent(percent, 2);
-  return true;
-}
-
-void CFtpPanel::InitList() {
-  CListPanel::InitList();
-  AddColumns(GetMessageText(122));
-  FitColumns();
-}
-
-bool CFtpPanel::Show(bool show) {
-  const bool result = CListPanel::Show(show);
-  if (show && !m_loaded) {
-    m_loaded = LoadList(GetModule() ? GetModule()->GetConfig() : nullptr);
-    if (m_loaded && GetRowCount() > 0) SelectRow(m_selection);
-  }
-  return result;
 }
 
 bool CFtpPanel::LoadList(wxConfigBase* config) {
@@ -280,8 +258,8 @@ bool CFtpPanel::LoadList(wxConfigBase* config) {
   // Without the master password the list stays empty and cannot be changed:
   // saving it would drop the stored sites.
   SetReadonly(ok ? 0 : 1);
-  if (ok) m_sites = sites;
-  SetRowCount(static_cast<long>(m_sites.size()));
+  if (ok) m_items = sites;
+  ShowEntries();
   return ok;
 }
 
@@ -289,7 +267,7 @@ bool CFtpPanel::SaveList(wxConfigBase* config) {
   if (m_readonly || !config) return false;
   if (m_list) m_selection = static_cast<int>(GetSelectedRow());
   wxString master;
-  if (!IsSecretStoreAvailable() && !m_sites.empty()) {
+  if (!IsSecretStoreAvailable() && !m_items.empty()) {
     if (wxOrviskModule* module = GetModule()) master = module->GetFtpMasterPassword(this, true);
     if (master.empty()) {
       wxMessageBox("No desktop password store runs and no FTP master password was given: the FTP "
@@ -298,12 +276,11 @@ bool CFtpPanel::SaveList(wxConfigBase* config) {
       return false;
     }
   }
-  return WriteFtpSites(config, m_sites, m_selection, master);
+  return WriteFtpSites(config, m_items, m_selection, master);
 }
 
-wxString CFtpPanel::GetCellText(long row, long column) {
-  if (row < 0 || row >= static_cast<long>(m_sites.size())) return wxString();
-  return column == 0 ? GetFtpSiteListName(m_sites[row]) : m_sites[row].user;
+wxString CFtpPanel::GetEntryCell(const FtpSiteInfo& site, long column) {
+  return column == 0 ? GetFtpSiteListName(site) : site.user;
 }
 
 bool CFtpPanel::AddItem() {
@@ -311,22 +288,18 @@ bool CFtpPanel::AddItem() {
   if (!dialog.Create(this)) return false;
   dialog.GetEditPanel()->BindControls();
   if (dialog.ShowModal() != wxID_OK) return false;
-  m_sites.push_back(dialog.GetEditPanel()->m_site);
-  SetRowCount(static_cast<long>(m_sites.size()));
+  AppendEntry(dialog.GetEditPanel()->m_site);
   return true;
 }
 
 bool CFtpPanel::EditItem(long row) {
-  if (row < 0 || row >= static_cast<long>(m_sites.size())) return false;
+  FtpSiteInfo* site = EntryAt(row);
+  if (!site) return false;
   CFtpEditDialog dialog;
   if (!dialog.Create(this)) return false;
-  dialog.GetEditPanel()->m_site = m_sites[row];
+  dialog.GetEditPanel()->m_site = *site;
   dialog.GetEditPanel()->BindControls();
   if (dialog.ShowModal() != wxID_OK) return false;
-  m_sites[row] = dialog.GetEditPanel()->m_site;
+  *site = dialog.GetEditPanel()->m_site;
   return true;
 }
-
-void CFtpPanel::RemoveItem(long row) { RemoveListEntry(m_sites, row); }
-
-bool CFtpPanel::MoveItem(long row, int delta) { return MoveListEntry(m_sites, row, delta); }

@@ -11,7 +11,7 @@
 #include <wx/string.h>
 
 #include "helpers/dialogbase.h"
-#include "settings/listpanel.h"
+#include "settings/entrylistpanel.h"
 
 class wxConfigBase;
 class wxTextCtrl;
@@ -82,25 +82,19 @@ class CFtpEditDialog : public CPanelDialog {
 };
 
 // The "FTP" page.
-class CFtpPanel : public CListPanel {
+class CFtpPanel : public CEntryListPanel<FtpSiteInfo> {
  public:
   CFtpPanel();
 
   static bool LoadPage(CFtpPanel* page, wxWindow* parent);
-  bool FitColumns();
-  bool Show(bool show = true) override;
 
-  void InitList() override;
   bool LoadList(wxConfigBase* config) override;
   bool SaveList(wxConfigBase* config) override;
-  wxString GetCellText(long row, long column) override;
   bool AddItem() override;
   bool EditItem(long row) override;
-  void RemoveItem(long row) override;
-  bool MoveItem(long row, int delta) override;
 
-  FtpSiteArray m_sites;
-  bool m_loaded = false;
+ protected:
+  wxString GetEntryCell(const FtpSiteInfo& site, long column) override;
 
  private:
   wxDECLARE_DYNAMIC_CLASS(CFtpPanel);

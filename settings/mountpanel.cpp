@@ -63,8 +63,7 @@ wxBEGIN_EVENT_TABLE(CMountPanel, CListPanel)
   EVT_CHECKBOX(wxID_ANY, CMountPanel::OnCheck)
 wxEND_EVENT_TABLE()
 
-CMountPanel::CMountPanel() {
-  m_maxRows = MAX_STORED_ROWS;
+CMountPanel::CMountPanel() : CEntryListPanel(MSG_COLUMNS, 15, true) {
   if (const COptions* options = GetOptions()) m_autoMount = options->autoMount != 0;
 }
 
@@ -77,18 +76,9 @@ wxConfigBase* CMountPanel::Config() const {
   return module ? module->GetConfig() : nullptr;
 }
 
-bool CMountPanel::FitColumns() {
-  if (!m_list) return false;
-  const int percent[] = {15, 85};
-  m_list->SetColumnWidthsPercent(percent, 2);
-  return true;
-}
-
 void CMountPanel::InitList() {
-  CListPanel::InitList();
+  CEntryListPanel::InitList();
   if (!m_list) return;
-  AddColumns(GetMessageText(MSG_COLUMNS));
-  FitColumns();
   // There is no driver or ripper to fetch: the images are read by the
   // program's own drivers. Their separator goes with them, or it would end
   // the button column like the edge of a cut-off button.
@@ -102,21 +92,9 @@ void CMountPanel::InitList() {
   TransferDataToWindow();
 }
 
-bool CMountPanel::Show(bool show) {
-  const bool result = CListPanel::Show(show);
-  if (show && !m_loaded && m_list) {
-    wxBusyCursor busy;
-    if (GetParent()) GetParent()->Update();
-    m_loaded = LoadList(Config());
-    if (m_loaded && GetRowCount() > 0) {
-      const long row = m_selection >= 0 && m_selection < GetRowCount() ? m_selection : 0;
-      SelectRow(row);
-    }
-  }
-  return result;
-}
-
 bool CMountPanel::LoadList(wxConfigBase* config) {
+  // Asking which images are mounted can take a moment.
+  wxBusyCursor busy;
   if (m_list) m_list->Refresh();
   m_items.clear();
   LoadMountList(config, m_items, &m_selection);
@@ -138,7 +116,7 @@ bool CMountPanel::LoadList(wxConfigBase* config) {
     }
     if (!found && m_items.size() < MAX_STORED_ROWS) m_items.push_back(MountItem{image, letter});
   }
-  SetRowCount(static_cast<long>(m_items.size()));
+  ShowEntries();
   return true;
 }
 
@@ -150,9 +128,7 @@ bool CMountPanel::SaveList(wxConfigBase* config) {
   return SaveMountList(config, m_items, m_selection);
 }
 
-wxString CMountPanel::GetCellText(long row, long column) {
-  if (row < 0 || row >= static_cast<long>(m_items.size())) return wxString();
-  const MountItem& item = m_items[row];
+wxString CMountPanel::GetEntryCell(const MountItem& item, long column) {
   if (column == 0) return DriveName(item.letter);
   if (column == 1) return item.path;
   return wxString();
@@ -163,16 +139,11 @@ bool CMountPanel::AddItem() {
   if (!m_startFolder.empty()) file.AssignDir(m_startFolder);
   const wxString filter = GetFileFilter(2) + "|" + GetFileFilter(1) + "|" + GetFileFilter(0);
   if (!AskFileName(this, file, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST)) return false;
-  m_items.push_back(MountItem{file.GetFullPath(), 0});
-  SetRowCount(static_cast<long>(m_items.size()));
+  AppendEntry(MountItem{file.GetFullPath(), 0});
   return true;
 }
 
 bool CMountPanel::EditItem(long) { return false; }
-
-void CMountPanel::RemoveItem(long row) { RemoveListEntry(m_items, row); }
-
-bool CMountPanel::MoveItem(long row, int delta) { return MoveListEntry(m_items, row, delta); }
 
 void CMountPanel::PresetImage(const wxString& image) {
   if (image.empty() || !m_list) return;
@@ -185,17 +156,13 @@ void CMountPanel::PresetImage(const wxString& image) {
     }
   }
   if (m_items.size() >= MAX_STORED_ROWS) return;
-  m_items.push_back(MountItem{path, 0});
-  SetRowCount(static_cast<long>(m_items.size()));
+  AppendEntry(MountItem{path, 0});
   m_selection = static_cast<int>(m_items.size()) - 1;
   SelectRow(m_selection);
   SetModified(true);
 }
 
-const MountItem* CMountPanel::GetSelectedItem() const {
-  const long row = GetSelectedRow();
-  return row >= 0 && row < static_cast<long>(m_items.size()) ? &m_items[row] : nullptr;
-}
+const MountItem* CMountPanel::GetSelectedItem() const { return EntryAt(GetSelectedRow()); }
 
 bool CMountPanel::SelectedIsMounted(bool mounted) const {
   const MountItem* item = GetSelectedItem();

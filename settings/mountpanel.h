@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "core/imagedrives.h"
-#include "settings/listpanel.h"
+#include "settings/entrylistpanel.h"
 
 class COptions;
 
-class CMountPanel : public CListPanel {
+class CMountPanel : public CEntryListPanel<MountItem> {
  public:
   CMountPanel();
 
   static bool LoadPage(CMountPanel* page, wxWindow* parent);
-  bool FitColumns();
-  bool Show(bool show = true) override;
 
   void InitList() override;
   // The stored list, with every drive letter replaced by what is mounted
@@ -26,11 +24,8 @@ class CMountPanel : public CListPanel {
   bool LoadList(wxConfigBase* config) override;
   // Stores the auto-mount choice into the options record and the list.
   bool SaveList(wxConfigBase* config) override;
-  wxString GetCellText(long row, long column) override;
   bool AddItem() override;
   bool EditItem(long row) override;
-  void RemoveItem(long row) override;
-  bool MoveItem(long row, int delta) override;
 
   // Mounts or unmounts the image of the selected row; a change is written
   // to the store at once. False when nothing changed.
@@ -41,14 +36,15 @@ class CMountPanel : public CListPanel {
   // The selected entry, null when none.
   const MountItem* GetSelectedItem() const;
 
-  bool m_loaded = false;
   bool m_autoMount = true;
-  std::vector<MountItem> m_items;
   wxString m_drive;
   wxString m_startFolder;
   // The record the auto-mount choice goes to: the options dialog's copy, or
   // the program's options.
   COptions* m_options = nullptr;
+
+ protected:
+  wxString GetEntryCell(const MountItem& item, long column) override;
 
  private:
   void OnMount(wxCommandEvent& event);

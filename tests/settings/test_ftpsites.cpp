@@ -164,7 +164,7 @@ TEST_F(FtpSites, OptionsPageAddsASiteWithTheMasterPassword) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(setup->GetTreebook()->GetPageText(SETUP_PAGE_FTP), "FTP");
     ClickId(page, wxID_ADD);
-    ASSERT_EQ(page->m_sites.size(), 1u);
+    ASSERT_EQ(page->m_items.size(), 1u);
     EXPECT_EQ(page->GetList()->GetItemText(0), "ftp.example.org:2121");
     ClickId(dialog, wxID_OK);
     EXPECT_FALSE(dialog->IsModal());
