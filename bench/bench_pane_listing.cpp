@@ -11,24 +11,14 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/sizer.h>
-#include <wx/xrc/xmlres.h>
 
-#include "core/module.h"
-#include "core/options.h"
+#include "bench/bench_pane.h"
 #include "bench/bench_util.h"
-#include "bench/bench_wx.h"
-#include "filesystem/vfs.h"
 #include "helpers/intarray.h"
-#include "core/fsclasses.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
-#include "panes/paneview.h"
 
 using pvx_bench::now_ms;
 using pvx_bench::run_quiet;
@@ -64,14 +54,38 @@ bool make_files(const std::string& folder) {
   return true;
 }
 
-// The pane's work for one opening: read and sort, then paint the list.
-double open_in_pane(CPane* pane, const std::string& folder) {
-  double t0 = now_ms();
-  if (!pane->SetDirectoryPath(wxString::FromUTF8(folder), nullptr)) return -1;
-  wxWindow* list = pane->GetViewWindow();
-  list->Refresh();
-  list->Update();
-  return now_ms() - t0;
+// The pane against ls -l on the folder; the exit status.
+int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
+  CPane* pane = bench.pane();
+  const char* ls_argv[] = {"ls", "-l", folder.c_str(), nullptr};
+  // Warm the caches for both, then the best of several rounds each,
+  // alternating so that neither gets a quieter machine.
+  bench.Open(folder);
+  run_quiet(ls_argv);
+  double ours = 1e18, theirs = 1e18;
+  for (int round = 0; round < kRounds; ++round) {
+    double t = bench.Open(folder);
+    if (t < 0) {
+      fprintf(stderr, "the pane could not open %s\n", folder.c_str());
+      return 1;
+    }
+    ours = std::min(ours, t);
+    double t0 = now_ms();
+    if (!run_quiet(ls_argv)) {
+      fprintf(stderr, "ls failed\n");
+      return 1;
+    }
+    theirs = std::min(theirs, now_ms() - t0);
+  }
+  const CxFileArray& list = pane->GetFileList();
+  size_t count = list.GetCount();
+  size_t bytes = list.GetMemoryUse() + pane->GetIndexMap()->count * sizeof(int);
+  printf("bench_pane_listing: %zu entries read, sorted and painted: ours %.1f ms, ls -l %.1f ms, "
+         "ratio %.2f (target <= 3.0: %s); %.0f bytes per entry\n",
+         count, ours, theirs, ours / theirs, ours / theirs <= 3.0 ? "met" : "MISSED",
+         count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
+  // The ".." row comes on top of the files.
+  return count == static_cast<size_t>(kFiles) + 1 ? 0 : 1;
 }
 
 }  // namespace
@@ -94,62 +108,11 @@ int main(int argc, char** argv) {
   }
 
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
-  wxXmlResource::Get()->InitAllHandlers();
-  RegisterPaneXmlHandlers();
-  if (!wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc")) return 1;
-  vfs_context* context = vfs_context_create(nullptr);
-  SetFileSystemContext(context);
-  auto* module = new wxOrviskModule;
-  module->m_options = new COptions;
-  delete wxConfigBase::Set(nullptr);
-
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
-  CPane* pane = CreatePaneFromXrc(frame);
-  if (!pane) return 1;
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(pane, 1, wxEXPAND);
-  frame->SetSizer(sizer);
-  auto* view = new PaneView;
-  view->SetDocument(new PaneDoc);
-  pane->Init(nullptr, "Left", view);
-  frame->Show();
-  wxTheApp->ProcessPendingEvents();
-
-  const char* ls_argv[] = {"ls", "-l", folder.c_str(), nullptr};
-  // Warm the caches for both, then the best of several rounds each,
-  // alternating so that neither gets a quieter machine.
-  open_in_pane(pane, folder);
-  run_quiet(ls_argv);
-  double ours = 1e18, theirs = 1e18;
-  for (int round = 0; round < kRounds; ++round) {
-    double t = open_in_pane(pane, folder);
-    if (t < 0) {
-      fprintf(stderr, "the pane could not open %s\n", folder.c_str());
-      return 1;
-    }
-    ours = std::min(ours, t);
-    double t0 = now_ms();
-    if (!run_quiet(ls_argv)) {
-      fprintf(stderr, "ls failed\n");
-      return 1;
-    }
-    theirs = std::min(theirs, now_ms() - t0);
+  int result = 1;
+  {
+    pvx_bench::BenchPane bench;
+    if (bench.Create()) result = measure(bench, folder);
   }
-  const CxFileArray& list = pane->GetFileList();
-  size_t count = list.GetCount();
-  size_t bytes = list.GetMemoryUse() + pane->GetIndexMap()->count * sizeof(int);
-  printf("bench_pane_listing: %zu entries read, sorted and painted: ours %.1f ms, ls -l %.1f ms, "
-         "ratio %.2f (target <= 3.0: %s); %.0f bytes per entry\n",
-         count, ours, theirs, ours / theirs, ours / theirs <= 3.0 ? "met" : "MISSED",
-         count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
-
-  frame->Destroy();
-  wxTheApp->ProcessPendingEvents();
-  delete view;
-  delete module;
-  SetFileSystemContext(nullptr);
-  vfs_context_destroy(&context);
   wxEntryCleanup();
-  // The ".." row comes on top of the files.
-  return count == static_cast<size_t>(kFiles) + 1 ? 0 : 1;
+  return result;
 }

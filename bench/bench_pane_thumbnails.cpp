@@ -10,20 +10,11 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/config.h>
-#include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/sizer.h>
-#include <wx/xrc/xmlres.h>
 
+#include "bench/bench_pane.h"
 #include "bench/bench_util.h"
-#include "bench/bench_wx.h"
-#include "core/fsclasses.h"
-#include "core/module.h"
-#include "core/options.h"
-#include "filesystem/vfs.h"
 #include "panes/pane.h"
-#include "panes/paneview.h"
 #include "panes/thumbnails.h"
 
 using pvx_bench::now_ms;
@@ -62,15 +53,6 @@ void pump() {
   wxTheApp->Yield(true);
 }
 
-double open_in(CPane* pane, const std::string& folder) {
-  const double t0 = now_ms();
-  if (!pane->SetDirectoryPath(wxString::FromUTF8(folder), nullptr)) return -1;
-  wxWindow* view = pane->GetViewWindow();
-  view->Refresh();
-  view->Update();
-  return now_ms() - t0;
-}
-
 // Until every thumbnail in sight is decoded (bounded: 60 s).
 bool wait_decoded(COrviskThumbnailCtrl* thumbs) {
   const double deadline = now_ms() + 60000;
@@ -87,45 +69,9 @@ bool wait_decoded(COrviskThumbnailCtrl* thumbs) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
-  if (!pvx_bench::ensure_display(argv)) return 1;
-  if (!pvx_bench::start_toolkit(argv[0])) return 1;
-  wxInitAllImageHandlers();
-  const std::string folder = std::string(argv[1]) + "/pane-thumbnails";
-  struct stat s;
-  if (stat(folder.c_str(), &s) != 0) {
-    const double t0 = now_ms();
-    if (!make_pictures(folder)) {
-      perror("creating the pictures");
-      return 1;
-    }
-    printf("bench_pane_thumbnails: created %d pictures in %.0f ms\n", kPictures, now_ms() - t0);
-  }
-  wxXmlResource::Get()->InitAllHandlers();
-  RegisterPaneXmlHandlers();
-  if (!wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/pane.xrc")) return 1;
-  vfs_context* context = vfs_context_create(nullptr);
-  SetFileSystemContext(context);
-  auto* module = new wxOrviskModule;
-  module->m_options = new COptions;
-  delete wxConfigBase::Set(nullptr);
-
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
-  CPane* pane = CreatePaneFromXrc(frame);
-  if (!pane) return 1;
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(pane, 1, wxEXPAND);
-  frame->SetSizer(sizer);
-  auto* view = new PaneView;
-  view->SetDocument(new PaneDoc);
-  pane->Init(nullptr, "Left", view);
-  frame->Show();
+// The rounds of both views on the folder, in the bench's pane; the exit status.
+int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
+  CPane* pane = bench.pane();
   pump();
   COrviskThumbnailCtrl* thumbs = pane->GetThumbnailView();
   if (!thumbs) return 1;
@@ -135,7 +81,7 @@ int main(int argc, char** argv) {
     pane->SetDirectoryPath("/", nullptr);
     pane->SetViewMode(PANE_MODE_FULL);
     pump();
-    const double d = open_in(pane, folder);
+    const double d = bench.Open(folder);
     if (d < 0) return 1;
     details = std::min(details, d);
 
@@ -143,7 +89,7 @@ int main(int argc, char** argv) {
     pane->SetViewMode(PANE_MODE_THUMBNAILS);
     pump();
     const double t0 = now_ms();
-    const double paint = open_in(pane, folder);
+    const double paint = bench.Open(folder);
     if (paint < 0) return 1;
     thumbPaint = std::min(thumbPaint, paint);
     if (!wait_decoded(thumbs)) {
@@ -172,12 +118,34 @@ int main(int argc, char** argv) {
          kPictures, details, thumbPaint, thumbPaint / details, thumbPictures, scroll,
          thumbs->GetCachedCount(), CThumbnailGrid::kCacheLimit);
 
-  frame->Destroy();
-  pump();
-  delete view;
-  delete module;
-  SetFileSystemContext(nullptr);
-  vfs_context_destroy(&context);
-  wxEntryCleanup();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
+    return 2;
+  }
+  if (!pvx_bench::ensure_display(argv)) return 1;
+  if (!pvx_bench::start_toolkit(argv[0])) return 1;
+  wxInitAllImageHandlers();
+  const std::string folder = std::string(argv[1]) + "/pane-thumbnails";
+  struct stat s;
+  if (stat(folder.c_str(), &s) != 0) {
+    const double t0 = now_ms();
+    if (!make_pictures(folder)) {
+      perror("creating the pictures");
+      return 1;
+    }
+    printf("bench_pane_thumbnails: created %d pictures in %.0f ms\n", kPictures, now_ms() - t0);
+  }
+  int result = 1;
+  {
+    pvx_bench::BenchPane bench;
+    if (bench.Create()) result = measure(bench, folder);
+  }
+  wxEntryCleanup();
+  return result;
 }

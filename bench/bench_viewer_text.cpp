@@ -14,19 +14,15 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/sizer.h>
 #include <wx/wfstream.h>
 
 #include "bench/bench_util.h"
 #include "bench/bench_wx.h"
-#include "core/module.h"
-#include "core/options.h"
 #include "viewers/textsearch.h"
 #include "viewers/textwindow.h"
 #include "viewers/viewerdocs.h"
@@ -103,20 +99,14 @@ int main(int argc, char** argv) {
   }
 
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
-  auto* module = new wxOrviskModule;
-  module->m_options = new COptions;
-  delete wxConfigBase::Set(nullptr);
+  wxOrviskModule* module = pvx_bench::start_module();
   auto* manager = new wxDocManager;
   RegisterViewerDocTemplates(manager);
 
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 800));
+  wxFrame* frame = pvx_bench::new_frame(wxSize(1000, 800));
   auto* window = new TextWindow;
   if (!window->Create(frame, -1)) return 1;
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(window, 1, wxEXPAND);
-  frame->SetSizer(sizer);
-  frame->Show();
-  wxTheApp->ProcessPendingEvents();
+  pvx_bench::show_filled(frame, window);
 
   open_and_paint(window, small);
   open_and_paint(window, large);

@@ -1,5 +1,6 @@
 // What the benchmarks that paint share: a display (a headless one of their
-// own when none is set) and the toolkit started with its log on stderr.
+// own when none is set), the toolkit started with its log on stderr, the
+// module with default options, and a window that one view fills.
 // They are built with PVX_SOURCE_DIR naming the checkout.
 #pragma once
 
@@ -8,8 +9,14 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/config.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
+
+#include "core/module.h"
+#include "core/options.h"
 
 namespace pvx_bench {
 
@@ -36,6 +43,29 @@ inline bool start_toolkit(char* program) {
   wxTheApp->CallOnInit();
   delete wxLog::SetActiveTarget(new wxLogStderr);
   return true;
+}
+
+// The program's module with the default options and no settings file: the
+// benchmark measures the code, not a user's settings. The caller deletes it.
+inline wxOrviskModule* start_module() {
+  auto* module = new wxOrviskModule;
+  module->m_options = new COptions;
+  delete wxConfigBase::Set(nullptr);
+  return module;
+}
+
+// A top-level window of that size for one view.
+inline wxFrame* new_frame(const wxSize& size) {
+  return new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, size);
+}
+
+// The view fills the window, which is shown and has had its first events.
+inline void show_filled(wxFrame* frame, wxWindow* view) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(view, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  frame->Show();
+  wxTheApp->ProcessPendingEvents();
 }
 
 }  // namespace pvx_bench

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include <wx/combobox.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "archive/archive_drivers.h"
 #include "fileops/filedialog.h"
+#include "fileops/packing.h"
 #include "fileops/register.h"
 #include "filesystem/enabled_drivers.h"
 #include "frames_fixture.h"
@@ -63,6 +66,39 @@ inline DialogDriver::Action Confirm(const wxString& target = wxString()) {
 inline DialogDriver::Action Press(int id) {
   return [id](wxDialog* dialog) {
     if (!PressButton(dialog, id)) dialog->EndModal(wxID_CANCEL);
+  };
+}
+
+// Chooses the archive type on the pack page as a click on the format
+// choice does.
+inline void ChooseType(wxDialog* dialog, int type) {
+  auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
+  ASSERT_NE(radio, nullptr);
+  radio->SetSelection(type);
+  wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+  event.SetInt(type);
+  event.SetEventObject(radio);
+  radio->GetEventHandler()->ProcessEvent(event);
+}
+
+// Chooses the archive type on the pack page, types the password when one
+// is given and the target, then confirms; the target's extension has
+// followed the type.
+inline DialogDriver::Action Pack(int type, const wxString& target, const wxString& password = wxString()) {
+  return [=](wxDialog* dialog) {
+    ChooseType(dialog, type);
+    if (!password.empty()) {
+      auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"));
+      ASSERT_NE(field, nullptr);
+      field->SetValue(password);
+    }
+    auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+    ASSERT_NE(combo, nullptr);
+    // The type's extension follows the choice.
+    EXPECT_TRUE(combo->GetValue().EndsWith(wxString(".") + GetArchiveTypeExtension(type)))
+        << combo->GetValue();
+    combo->SetValue(target);
+    PressButton(dialog, wxID_OK);
   };
 }
 

@@ -189,38 +189,6 @@ TEST_F(FileOpsTest, DeleteAndShiftDeleteTypedInTheListDelete) {
   }
 }
 
-// Chooses the archive type on the pack page as a click on the format
-// choice does.
-void ChooseType(wxDialog* dialog, int type) {
-  auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
-  ASSERT_NE(radio, nullptr);
-  radio->SetSelection(type);
-  wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
-  event.SetInt(type);
-  event.SetEventObject(radio);
-  radio->GetEventHandler()->ProcessEvent(event);
-}
-
-// Chooses the archive type, types the password when one is given, then
-// confirms.
-DialogDriver::Action Pack(int type, const wxString& target, const wxString& password = wxString()) {
-  return [=](wxDialog* dialog) {
-    ChooseType(dialog, type);
-    if (!password.empty()) {
-      auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit0"));
-      ASSERT_NE(field, nullptr);
-      field->SetValue(password);
-    }
-    auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
-    ASSERT_NE(combo, nullptr);
-    // The type's extension follows the choice.
-    EXPECT_TRUE(combo->GetValue().EndsWith(wxString(".") + GetArchiveTypeExtension(type)))
-        << combo->GetValue();
-    combo->SetValue(target);
-    PressButton(dialog, wxID_OK);
-  };
-}
-
 // Pack into zip, tar.gz and tar.bz2 from the pane, each checked by its own
 // tool; unpack of each from the pane gives the tree back. The zip password
 // typed in the zip panel reaches the writer: unzip opens the archive with it

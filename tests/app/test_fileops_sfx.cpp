@@ -16,6 +16,7 @@
 #include "fileops/packing.h"
 #include "fileops/sfxdialogs.h"
 #include "fileops_fixture.h"
+#include "support/dialog_texts.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -24,35 +25,10 @@ using namespace fileops_test;
 
 namespace {
 
-// Chooses the archive type on the pack page as a click on the format choice
-// does, gives the target and confirms.
-DialogDriver::Action PackAs(int type, const wxString& target) {
-  return [=](wxDialog* dialog) {
-    auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
-    ASSERT_NE(radio, nullptr);
-    radio->SetSelection(type);
-    wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
-    event.SetInt(type);
-    event.SetEventObject(radio);
-    radio->GetEventHandler()->ProcessEvent(event);
-    auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
-    ASSERT_NE(combo, nullptr);
-    combo->SetValue(target);
-    PressButton(dialog, wxID_OK);
-  };
-}
-
-void CollectTexts(wxWindow* window, wxString* texts) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* text = dynamic_cast<wxStaticText*>(child)) *texts += text->GetLabel() + "\n";
-    CollectTexts(child, texts);
-  }
-}
-
 // Answers one of the program's message boxes with OK, keeping its texts.
 DialogDriver::Action Answer(wxString* texts) {
   return [texts](wxDialog* dialog) {
-    CollectTexts(dialog, texts);
+    *texts += pvx_test::LabelsOf(dialog);
     PressButton(dialog, wxID_OK);
   };
 }
@@ -90,7 +66,7 @@ TEST_F(FileOpsSfxTest, PackIntoASelfExtractingProgram) {
   Open();
   Mark({"docs", "notes.txt"});
   DialogDriver driver;
-  driver.Then(PackAs(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("docs.zip.exe"))));
+  driver.Then(Pack(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("docs.zip.exe"))));
   bool checked = false;
   driver.Then([&](wxDialog* dialog) {
     ASSERT_NE(Text(dialog, "edit0"), nullptr);
@@ -145,7 +121,7 @@ TEST_F(FileOpsSfxTest, TheSettingsStartWithoutIntroAndIcon) {
   Mark({"docs", "notes.txt"});
   {
     DialogDriver driver;
-    driver.Then(PackAs(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("first.zip.exe"))));
+    driver.Then(Pack(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("first.zip.exe"))));
     driver.Then([&](wxDialog* dialog) {
       Text(dialog, "edit0")->SetValue("First");
       Combo(dialog, "combo0")->SetValue(wxString::FromUTF8(dir_.file("intro.txt")));
@@ -159,7 +135,7 @@ TEST_F(FileOpsSfxTest, TheSettingsStartWithoutIntroAndIcon) {
   Reread();
   Mark({"docs", "notes.txt"});
   DialogDriver driver;
-  driver.Then(PackAs(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("second.zip.exe"))));
+  driver.Then(Pack(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("second.zip.exe"))));
   bool empty = false;
   driver.Then([&](wxDialog* dialog) {
     empty = Combo(dialog, "combo0")->GetValue().empty() && Combo(dialog, "combo1")->GetValue().empty() &&

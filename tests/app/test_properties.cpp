@@ -13,6 +13,7 @@
 
 #include "support/window_picture.h"
 #include "panecmds_fixture.h"
+#include "support/dialog_texts.h"
 #include "support/gio_caches.h"
 
 PVX_WX_TEST_APP();
@@ -20,6 +21,7 @@ PVX_WX_TEST_APP();
 PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
 using namespace panecmds_test;
+using pvx_test::ListText;
 
 namespace {
 
@@ -47,18 +49,6 @@ class PropertiesTest : public PaneCmdsFixture {
 
 wxComboBox* Combo(wxDialog* dialog, const char* name) {
   return dynamic_cast<wxComboBox*>(dialog->FindWindow(name));
-}
-
-wxString ListText(wxDialog* dialog, const char* name) {
-  auto* list = dynamic_cast<wxListCtrl*>(dialog->FindWindow(name));
-  wxString text;
-  if (!list || !list->IsShown()) return text;
-  for (long row = 0; row < list->GetItemCount(); ++row) {
-    for (int column = 0; column < list->GetColumnCount(); ++column)
-      text += list->GetItemText(row, column) + (column + 1 < list->GetColumnCount() ? "\t" : "");
-    text += "\n";
-  }
-  return text;
 }
 
 // The access boxes show the mode; a new name, the others' access taken

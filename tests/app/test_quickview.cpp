@@ -4,10 +4,7 @@
 // back. A web page shows without running its script and without fetching
 // anything from a server.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cairo-pdf.h>
@@ -22,6 +19,7 @@
 #include "panes/quickview.h"
 #include "panes/panecaption.h"
 #include "panes/register.h"
+#include "support/python_server.h"
 
 PVX_WX_TEST_APP();
 
@@ -39,58 +37,27 @@ constexpr int kWebKitStart = 300000;
 
 // A web server on the loopback that leaves one file per request in a
 // folder: a request the page makes would show as a file there.
-class RecordingServer {
+class RecordingServer : public pvx_test::PythonServer {
  public:
-  explicit RecordingServer(const std::string& folder) {
-    static const char* script =
-        "import http.server, os, sys\n"
-        "d = sys.argv[1]\n"
-        "class H(http.server.BaseHTTPRequestHandler):\n"
-        "    def do_GET(self):\n"
-        "        name = 'hit-' + ''.join(c if c.isalnum() else '_' for c in self.path)\n"
-        "        open(os.path.join(d, name), 'w').close()\n"
-        "        self.send_response(200)\n"
-        "        self.send_header('Content-Type', 'text/plain')\n"
-        "        self.end_headers()\n"
-        "        self.wfile.write(b'x')\n"
-        "    def log_message(self, *a):\n"
-        "        pass\n"
-        "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
-        "print(s.server_address[1], flush=True)\n"
-        "s.serve_forever()\n";
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      execlp("python3", "python3", "-c", script, folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    struct pollfd wait = {out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&wait, 1, 20000) > 0) {
-      char buffer[64];
-      const ssize_t got = read(out[0], buffer, sizeof buffer);
-      if (got <= 0) break;
-      line.append(buffer, static_cast<size_t>(got));
-    }
-    close(out[0]);
-    port_ = atoi(line.c_str());
-  }
-  ~RecordingServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int port() const { return port_; }
+  explicit RecordingServer(const std::string& folder) : PythonServer(Script(kScript, {folder})) {}
 
  private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  static constexpr const char* kScript =
+      "import http.server, os, sys\n"
+      "d = sys.argv[1]\n"
+      "class H(http.server.BaseHTTPRequestHandler):\n"
+      "    def do_GET(self):\n"
+      "        name = 'hit-' + ''.join(c if c.isalnum() else '_' for c in self.path)\n"
+      "        open(os.path.join(d, name), 'w').close()\n"
+      "        self.send_response(200)\n"
+      "        self.send_header('Content-Type', 'text/plain')\n"
+      "        self.end_headers()\n"
+      "        self.wfile.write(b'x')\n"
+      "    def log_message(self, *a):\n"
+      "        pass\n"
+      "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
+      "print(s.server_address[1], flush=True)\n"
+      "s.serve_forever()\n";
 };
 
 std::vector<std::string> FilesIn(const std::string& folder) {

@@ -12,6 +12,7 @@
 #include "core/eject.h"
 #include "core/options.h"
 #include "panecmds_fixture.h"
+#include "support/dialog_texts.h"
 #include "support/window_picture.h"
 
 PVX_WX_TEST_APP();
@@ -21,16 +22,6 @@ using namespace panecmds_test;
 namespace {
 
 class SmallPromptsTest : public PaneCmdsFixture {};
-
-// Every label the dialog shows, one a line.
-wxString Labels(wxWindow* window) {
-  wxString text;
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* label = dynamic_cast<wxStaticText*>(child)) text += label->GetLabel() + "\n";
-    text += Labels(child);
-  }
-  return text;
-}
 
 // Ctrl+PageDown on a file that is no archive says so in a box the user can
 // switch off; the choice is the "EnableArchive" confirmation.
@@ -92,7 +83,7 @@ TEST_F(SmallPromptsTest, SearchProgramPathFindsAndSaysNotFound) {
     driver.Then([&, typed, button](wxDialog* dialog) {
       auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
       ASSERT_NE(entry, nullptr);
-      prompts.push_back(Labels(dialog).Trim());
+      prompts.push_back(pvx_test::LabelsOf(dialog).Trim());
       values.push_back(entry->GetValue());
       if (typed) entry->SetValue(typed);
       PressButton(dialog, button);
@@ -163,7 +154,7 @@ TEST_F(SmallPromptsTest, VolumeLabelAsksAndSaysARefusal) {
     driver.Then([&, typed, button](wxDialog* dialog) {
       auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
       ASSERT_NE(entry, nullptr);
-      prompts.push_back(Labels(dialog).Trim());
+      prompts.push_back(pvx_test::LabelsOf(dialog).Trim());
       if (typed) entry->SetValue(typed);
       PressButton(dialog, button);
     });

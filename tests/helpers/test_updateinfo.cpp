@@ -4,10 +4,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,6 +23,7 @@
 #include "helpers/stocktext.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
+#include "support/python_server.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -238,41 +237,10 @@ TEST(UpdateInfo, DownloadLinkAsksFirst) {
 }
 
 // python3's http.server on a free loopback port, serving one folder.
-class HttpServer {
+class HttpServer : public pvx_test::PythonServer {
  public:
-  explicit HttpServer(const std::string& folder) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-             "--directory", folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
-    FILE* stream = fdopen(out[0], "r");
-    char line[256] = {};
-    if (stream && fgets(line, sizeof line, stream)) {
-      const char* at = strstr(line, " port ");
-      if (at) port_ = atoi(at + 6);
-    }
-    if (stream) fclose(stream);
-  }
-  ~HttpServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  explicit HttpServer(const std::string& folder)
+      : PythonServer({"-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder}) {}
 };
 
 TEST(UpdateInfo, PageFetchesOverHttpAndReportsFailures) {

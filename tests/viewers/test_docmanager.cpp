@@ -6,36 +6,32 @@
 #include <wx/filehistory.h>
 #include <wx/stattext.h>
 
-#include "app/frames_fixture.h"
 #include "app/mdiframe.h"
 #include "core/filters.h"
 #include "helpers/native_dialog_answer.h"
 #include "viewers/docmanager.h"
 #include "viewers/hexwindow.h"
-#include "viewers/register.h"
 #include "viewers/textwindow.h"
-#include "viewers/viewerchoice.h"
-#include "viewers/viewerdocs.h"
+#include "viewers_fixture.h"
+#include "support/dialog_texts.h"
 #include "support/gio_caches.h"
 
 PVX_WX_TEST_APP();
 // The file's code asks GIO for types: its caches load before our code runs.
 PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
-using namespace frames_test;
+using namespace viewers_test;
 
 namespace {
 
-class DocManagerTest : public FramesTest {
+class DocManagerTest : public ViewersFixture {
  protected:
   static void SetUpTestSuite() {
-    FramesTest::SetUpTestSuite();
+    ViewersFixture::SetUpTestSuite();
     // The toolkit's file dialog draws the desktop's icons: the system data
     // folders are searched too (the private ones first).
     const std::string dirs = std::string(getenv("XDG_DATA_DIRS")) + ":/usr/share";
     setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
-    RegisterViewers();
-    wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/viewers.xrc")));
   }
 
   void SetUp() override {
@@ -45,10 +41,7 @@ class DocManagerTest : public FramesTest {
     docs_ = new DocManager;
     manager_ = docs_;
     CreatePaneDocTemplate(manager_);
-    RegisterViewerDocTemplates(manager_);
-    ForgetViewerChoices();
-    GetOptions()->viewerEnable[VIEWER_EDITOR] = 1;
-    GetOptions()->tools[TOOL_TEXT_EDITOR].enable = 0;
+    PrepareViewers();
   }
 
   void TearDown() override {
@@ -68,14 +61,6 @@ class DocManagerTest : public FramesTest {
   T* Shown(CTwoPanes* panes) {
     if (!PumpUntil([&] { return panes->HasViewer(); })) return nullptr;
     return dynamic_cast<T*>(panes->GetViewerPanel()->GetViewer());
-  }
-
-  // Every label of a dialog, one a line.
-  static wxString TextsOf(wxWindow* window) {
-    wxString texts;
-    if (auto* label = dynamic_cast<wxStaticText*>(window)) texts += label->GetLabel() + "\n";
-    for (wxWindow* child : window->GetChildren()) texts += TextsOf(child);
-    return texts;
   }
 
   DocManager* docs_ = nullptr;
@@ -100,7 +85,7 @@ TEST_F(DocManagerTest, FileOpenAsksWithTheViewersFilters) {
   pvx_test::DialogAnswer answer(wxID_CANCEL, [&](wxDialog* dialog) {
     auto* files = dynamic_cast<wxFileDialog*>(dialog);
     if (!files) {
-      others.push_back(TextsOf(dialog));
+      others.push_back(pvx_test::LabelsOf(dialog));
       return;
     }
     wildcard = files->GetWildcard();
@@ -136,7 +121,7 @@ TEST_F(DocManagerTest, SilentOpensShowTheFileOrSaySoOnce) {
   const wxString missing = wxString::FromUTF8(root_ + "/gone.txt");
   {
     std::vector<wxString> texts;
-    pvx_test::DialogAnswer answer(wxID_OK, [&](wxDialog* dialog) { texts.push_back(TextsOf(dialog)); });
+    pvx_test::DialogAnswer answer(wxID_OK, [&](wxDialog* dialog) { texts.push_back(pvx_test::LabelsOf(dialog)); });
     EXPECT_EQ(manager_->CreateDocument(missing, wxDOC_SILENT), nullptr);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].Find("Failed to open file " + missing), wxNOT_FOUND) << texts[0];

@@ -11,75 +11,34 @@
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/frames_fixture.h"
 #include "core/messages.h"
-#include "core/options.h"
 #include "fileops/properties.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/native_dialog_answer.h"
 #include "helpers/stocktext.h"
+#include "support/dialog_texts.h"
 #include "support/gio_caches.h"
 #include "viewers/hexwindow.h"
-#include "viewers/register.h"
 #include "viewers/textwindow.h"
-#include "viewers/viewerchoice.h"
-#include "viewers/viewerdocs.h"
 #include "viewers/viewerprint.h"
+#include "viewers_fixture.h"
 
 PVX_WX_TEST_APP();
 // The properties ask GIO for file types: its caches load before our code runs.
 PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
-using namespace frames_test;
+using namespace viewers_test;
+using pvx_test::ListText;
 using pvx_test::DialogDriver;
 using pvx_test::PressButton;
 
 namespace {
 
-class ViewerBarsTest : public FramesTest {
+class ViewerBarsTest : public ViewersFixture {
  protected:
   static void SetUpTestSuite() {
-    FramesTest::SetUpTestSuite();
-    RegisterViewers();
-    wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/viewers.xrc")));
+    ViewersFixture::SetUpTestSuite();
     wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/infodialogs.xrc")));
-  }
-
-  void SetUp() override {
-    FramesTest::SetUp();
-    RegisterViewerDocTemplates(manager_);
-    ForgetViewerChoices();
-    GetOptions()->viewerEnable[VIEWER_EDITOR] = 1;
-    GetOptions()->tools[TOOL_TEXT_EDITOR].enable = 0;
-  }
-
-  CSDIFrame* Open() {
-    CSDIFrame* frame = MakeSdi();
-    frame->SetSize(900, 600);
-    pane_ = ActivateLeft(frame);
-    pane_->Reread(true);
-    Pump();
-    return frame;
-  }
-
-  void PressOn(const wxString& name, int key, int modifiers = wxMOD_NONE) {
-    ASSERT_TRUE(pane_->SelectItemByName(name)) << name;
-    pane_->GetViewWindow()->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == pane_->GetViewWindow(); }));
-    pvx_test::PressKey(key, modifiers);
-  }
-
-  template <class T>
-  T* Shown(CSDIFrame* frame) {
-    if (!PumpUntil([&] { return frame->HasViewer(); })) return nullptr;
-    return dynamic_cast<T*>(frame->GetViewerPanel()->GetViewer());
-  }
-
-  // The viewer's keys have the focus (the window or a window inside it).
-  static bool ViewerHasFocus(wxViewerWindow* viewer) {
-    wxWindow* window = viewer->GetWindow();
-    wxWindow* focus = wxWindow::FindFocus();
-    return focus && (focus == window || window->IsDescendant(focus));
   }
 
   // A left click on the key bar's button of the command.
@@ -91,20 +50,6 @@ class ViewerBarsTest : public FramesTest {
     Pump();
     sim.MouseClick();
   }
-
-  static wxString ListText(wxWindow* dialog, const char* name) {
-    auto* list = dynamic_cast<wxListCtrl*>(dialog->FindWindow(name));
-    wxString text;
-    if (!list || !list->IsShown()) return text;
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-      for (int column = 0; column < list->GetColumnCount(); ++column)
-        text += list->GetItemText(row, column) + (column + 1 < list->GetColumnCount() ? "\t" : "");
-      text += "\n";
-    }
-    return text;
-  }
-
-  CPane* pane_ = nullptr;
 };
 
 // Draws page `page` of the printout onto a bitmap of an A4 page at 72 dots

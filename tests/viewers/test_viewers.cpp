@@ -15,17 +15,13 @@
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_kind.h"
 #include "archive/ole_fixture.h"
-#include "core/options.h"
-#include "app/frames_fixture.h"
 #include "viewers/hexwindow.h"
-#include "viewers/register.h"
 #include "viewers/textwindow.h"
-#include "viewers/viewerchoice.h"
-#include "viewers/viewerdocs.h"
+#include "viewers_fixture.h"
 
 PVX_WX_TEST_APP();
 
-using namespace frames_test;
+using namespace viewers_test;
 
 namespace {
 
@@ -61,55 +57,18 @@ void SavePicture(wxWindow* window, const std::function<void(wxDC&)>& draw,
   bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
 }
 
-class ViewersTest : public FramesTest {
+class ViewersTest : public ViewersFixture {
  protected:
   static void SetUpTestSuite() {
-    FramesTest::SetUpTestSuite();
+    ViewersFixture::SetUpTestSuite();
     archive_register_drivers();
-    RegisterViewers();
-    wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/viewers.xrc")));
-  }
-
-  void SetUp() override {
-    FramesTest::SetUp();
-    RegisterViewerDocTemplates(manager_);
-    ForgetViewerChoices();
-    GetOptions()->viewerEnable[VIEWER_EDITOR] = 1;
-    GetOptions()->tools[TOOL_TEXT_EDITOR].enable = 0;
-  }
-
-  // The main window on the test's folder, its left pane active and focused.
-  CSDIFrame* Open() {
-    CSDIFrame* frame = MakeSdi();
-    frame->SetSize(900, 600);
-    pane_ = ActivateLeft(frame);
-    pane_->Reread(true);
-    Pump();
-    return frame;
-  }
-
-  // Puts the cursor on the name and presses the key in the pane.
-  void PressOn(const wxString& name, int key, int modifiers = wxMOD_NONE) {
-    ASSERT_TRUE(pane_->SelectItemByName(name)) << name;
-    pane_->GetViewWindow()->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == pane_->GetViewWindow(); }));
-    pvx_test::PressKey(key, modifiers);
-  }
-
-  template <class T>
-  T* Shown(CSDIFrame* frame) {
-    if (!PumpUntil([&] { return frame->HasViewer(); })) return nullptr;
-    return dynamic_cast<T*>(frame->GetViewerPanel()->GetViewer());
   }
 
   // Esc closes the viewer (its keys had the focus) and the keys go back to
   // the pane the viewer came from.
   void CloseWithEscape(CSDIFrame* frame) {
-    wxWindow* viewer = frame->GetViewerPanel()->GetViewer()->GetWindow();
-    EXPECT_TRUE(PumpUntil([&] {
-      wxWindow* focus = wxWindow::FindFocus();
-      return focus && (focus == viewer || viewer->IsDescendant(focus));
-    }));
+    wxViewerWindow* viewer = frame->GetViewerPanel()->GetViewer();
+    EXPECT_TRUE(PumpUntil([&] { return ViewerHasFocus(viewer); }));
     pvx_test::PressKey(WXK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
     EXPECT_TRUE(frame->GetPanel()->IsShown());
@@ -121,8 +80,6 @@ class ViewersTest : public FramesTest {
     const auto& rows = viewer->GetCanvas()->GetPaintedRows();
     return rows.empty() ? wxString() : wxString(rows[0].text);
   }
-
-  CPane* pane_ = nullptr;
 };
 
 }  // namespace
