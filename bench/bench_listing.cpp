@@ -72,15 +72,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string folder = std::string(argv[1]) + "/listing";
-  struct stat s;
-  if (stat(folder.c_str(), &s) != 0) {
-    double t0 = now_ms();
-    if (!make_files(folder)) {
-      perror("creating the files");
-      return 1;
-    }
-    printf("bench_listing: created %d files in %.0f ms\n", kFiles, now_ms() - t0);
-  }
+  if (!pvx_bench::make_once(folder, "bench_listing", std::to_string(kFiles) + " files", make_files))
+    return 1;
 
   vfs_context* context = vfs_context_create(nullptr);
   std::wstring wide = pvx_name_from_native(folder.c_str());

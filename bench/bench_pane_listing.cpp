@@ -97,15 +97,9 @@ int main(int argc, char** argv) {
   }
   if (!pvx_bench::ensure_display(argv)) return 1;
   std::string folder = std::string(argv[1]) + "/pane-listing";
-  struct stat s;
-  if (stat(folder.c_str(), &s) != 0) {
-    double t0 = now_ms();
-    if (!make_files(folder)) {
-      perror("creating the files");
-      return 1;
-    }
-    printf("bench_pane_listing: created %d files in %.0f ms\n", kFiles, now_ms() - t0);
-  }
+  if (!pvx_bench::make_once(folder, "bench_pane_listing", std::to_string(kFiles) + " files",
+                            make_files))
+    return 1;
 
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
   int result = 1;

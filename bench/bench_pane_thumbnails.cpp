@@ -132,15 +132,9 @@ int main(int argc, char** argv) {
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
   wxInitAllImageHandlers();
   const std::string folder = std::string(argv[1]) + "/pane-thumbnails";
-  struct stat s;
-  if (stat(folder.c_str(), &s) != 0) {
-    const double t0 = now_ms();
-    if (!make_pictures(folder)) {
-      perror("creating the pictures");
-      return 1;
-    }
-    printf("bench_pane_thumbnails: created %d pictures in %.0f ms\n", kPictures, now_ms() - t0);
-  }
+  if (!pvx_bench::make_once(folder, "bench_pane_thumbnails",
+                            std::to_string(kPictures) + " pictures", make_pictures))
+    return 1;
   int result = 1;
   {
     pvx_bench::BenchPane bench;

@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,22 @@ inline bool make_data_file(const std::string& path, uint64_t size) {
     }
   }
   return close(fd) == 0;
+}
+
+// The benchmark's data made in the folder unless an earlier run left it
+// there; the time it took is printed as "<bench>: created <what> in N ms".
+// False (printed) when making it failed.
+inline bool make_once(const std::string& folder, const char* bench, const std::string& what,
+                      const std::function<bool(const std::string&)>& make) {
+  struct stat s;
+  if (stat(folder.c_str(), &s) == 0) return true;
+  const double t0 = now_ms();
+  if (!make(folder)) {
+    perror(("creating " + what).c_str());
+    return false;
+  }
+  printf("%s: created %s in %.0f ms\n", bench, what.c_str(), now_ms() - t0);
+  return true;
 }
 
 }  // namespace pvx_bench
