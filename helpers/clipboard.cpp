@@ -182,6 +182,8 @@ unsigned long ClipboardGeneration() {
   return pvx_clipboard_generation();
 }
 
+bool IsClipboardOwnedHere() { return pvx_clipboard_owned_here(); }
+
 void NoteClipboardWritten() { pvx_clipboard_note_change(); }
 
 std::string MakeUriList(const wxArrayString& paths) {

@@ -40,6 +40,9 @@ bool ClearClipboard();
 // the desktop cannot tell: nothing read of the clipboard may then be kept.
 // Idle-time updates run again after each change the desktop tells of.
 unsigned long ClipboardGeneration();
+// Whether this program wrote what the clipboard holds now (another
+// program's data, or none, gives false).
+bool IsClipboardOwnedHere();
 // For code that writes the toolkit's clipboard directly (the functions here
 // say so themselves).
 void NoteClipboardWritten();

@@ -226,7 +226,7 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
   // Files dropped on a view from any program go into the pane's folder.
   for (wxWindow* view : {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList),
                          m_thumbnails})
-    if (view) view->SetDropTarget(CreateFileDropTarget(this));
+    if (view) view->SetDropTarget(CreateFileDropTarget(this, view));
   m_caption = FindWindow(XRCID("caption"));
   m_status = FindWindow(XRCID("status"));
   if (auto* caption = dynamic_cast<CPaneCaption*>(m_caption)) caption->SetPane(this);

@@ -119,6 +119,8 @@ class CPane : public wxPanel,
   void SetSortOrder(int32_t value);
   void UpdateSortIndicator(bool refresh);
   int DropFiles(const wxArrayString& names, int kind, bool internal) override;
+  wxString GetDropFolder(wxWindow* view, const wxPoint& point) override;
+  int DropFilesInto(const wxArrayString& names, int kind, const wxString& folder) override;
   IntArray* GetIndexMap() const { return m_indexMap; }
 
   // Current item and rows.

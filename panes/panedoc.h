@@ -7,8 +7,11 @@
 #include <cstdint>
 
 #include <wx/arrstr.h>
+#include <wx/gdicmn.h>
 
 #include "panes/filelist.h"
+
+class wxWindow;
 
 typedef int32_t PaneSortWord;
 
@@ -71,6 +74,17 @@ class COVDoc {
   virtual void OnSortChanged(bool reselect) = 0;
   // A file operation of the kind on the named files into the pane's folder.
   virtual int DropFiles(const wxArrayString& names, int kind, bool internal) = 0;
+  // The folder that a drop at the point of one of the document's views goes
+  // into: the folder item under the point, else the document's own folder;
+  // empty when nothing may be dropped there.
+  virtual wxString GetDropFolder(wxWindow* /*view*/, const wxPoint& /*point*/) {
+    return wxString();
+  }
+  // A file operation of the kind on the named files into that folder.
+  virtual int DropFilesInto(const wxArrayString& /*names*/, int /*kind*/,
+                            const wxString& /*folder*/) {
+    return 0;
+  }
 
  protected:
   CxFileArray m_list;

@@ -1,5 +1,8 @@
 #include "panes/panedragdrop.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "filesystem/vfs_tree.h"
 #include "helpers/clipboard.h"
 #include "helpers/messagebox.h"
+#include "helpers/nativename.h"
 #include "helpers/stocktext.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
@@ -34,6 +38,47 @@ const char kCopiedFilesFormat[] = "x-special/gnome-copied-files";
 
 // Kept for the run and shared by every pane.
 wxArrayString g_cutPaths;
+// The paths of a drag out of a pane while it lasts: its drop targets in this
+// program refuse, while the mouse moves, what would land on itself.
+wxArrayString g_draggedPaths;
+
+// The path with the links of its folders resolved (the last name kept as it
+// is: a link is copied as a link); as given when its folder does not exist.
+std::string ResolvedPath(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const size_t slash = trimmed.rfind('/');
+  if (slash == std::string::npos) return trimmed;
+  const std::string parent = slash == 0 ? "/" : trimmed.substr(0, slash);
+  char* real = realpath(parent.c_str(), nullptr);
+  if (!real) return trimmed;
+  std::string resolved = real;
+  free(real);
+  if (resolved != "/") resolved += '/';
+  return resolved + trimmed.substr(slash + 1);
+}
+
+// The folder itself resolved, links included.
+std::string ResolvedFolder(const std::string& folder) {
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return ResolvedPath(folder);
+  std::string resolved = real;
+  free(real);
+  return resolved;
+}
+
+bool AnyExists(const wxArrayString& paths) {
+  struct stat st;
+  for (const wxString& path : paths)
+    if (lstat(Native(path).c_str(), &st) == 0) return true;
+  return false;
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 wxCustomDataObject* MakeCustom(const char* format, const std::string& bytes) {
   auto* data = new wxCustomDataObject(wxDataFormat(format));
@@ -94,9 +139,12 @@ int PasteFileNames(CPane* pane) {
     if (!ReadClipboardFileNames(names, &cut) || names.empty()) return 0;
   }
   const wxArrayString paths = FullPaths(names);
-  // A move removes the sources: only the very set the program cut, still
-  // marked as cut on the clipboard, is moved. Anything else is copied.
-  const bool move = cut && !g_cutPaths.empty() && IsSamePathSet(g_cutPaths, paths);
+  // A move removes the sources. Files another program cut (its clipboard
+  // says so) are moved as that program meant; of this program's own
+  // clipboard only the very set of paths that its Cut put there, still
+  // marked as cut, is moved. Anything else is copied.
+  const bool move =
+      cut && (!IsClipboardOwnedHere() || (!g_cutPaths.empty() && IsSamePathSet(g_cutPaths, paths)));
   const int result = pane->DropFiles(paths, move ? FILEOP_PASTE_MOVE : FILEOP_PASTE_COPY, true);
   return result == FILEOP_DONE ? 1 : 0;
 }
@@ -160,7 +208,10 @@ bool DoDragFiles(wxWindow* window, const wxArrayString& paths) {
   if (!window || paths.empty()) return true;
   std::unique_ptr<wxDataObject> data(MakeFileDragData(paths));
   wxDropSource source(*data, window);
-  return source.DoDragDrop(wxDrag_CopyOnly) != wxDragError;
+  g_draggedPaths = paths;
+  const wxDragResult result = source.DoDragDrop(wxDrag_CopyOnly);
+  g_draggedPaths.clear();
+  return result != wxDragError;
 }
 
 // ---- dropping in ---------------------------------------------------------------------
@@ -175,39 +226,65 @@ wxArrayString ParseDroppedFiles(const std::string& format, const std::string& by
   return wxArrayString();
 }
 
-CFileDropTarget::CFileDropTarget(COVDoc* doc) : wxDropTarget(new CFileDropData), m_doc(doc) {
+bool DropLandsOnItself(const wxArrayString& paths, const wxString& folder) {
+  const std::string target = ResolvedFolder(Native(folder));
+  for (const wxString& path : paths) {
+    const std::string source = ResolvedPath(Native(path));
+    if (ParentOf(source) == target) return true;
+    if (target == source || target.compare(0, source.size() + 1, source + "/") == 0) return true;
+  }
+  return false;
+}
+
+CFileDropTarget::CFileDropTarget(COVDoc* doc, wxWindow* view)
+    : wxDropTarget(new CFileDropData), m_doc(doc), m_view(view) {
   SetDefaultAction(wxDragCopy);
 }
 
-wxDragResult CFileDropTarget::OnDragOver(wxCoord, wxCoord, wxDragResult def) {
+wxDragResult CFileDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
   if (def == wxDragNone || def == wxDragError || def == wxDragCancel) return def;
+  if (!m_doc) return wxDragNone;
+  const wxString folder = m_doc->GetDropFolder(m_view, wxPoint(x, y));
+  if (folder.empty()) return wxDragNone;
+  // The paths of another program's drag are known only at the drop; those
+  // of this program's own drag are known now.
+  if (!g_draggedPaths.empty() && DropLandsOnItself(g_draggedPaths, folder)) return wxDragNone;
   return wxGetKeyState(WXK_SHIFT) ? wxDragMove : wxDragCopy;
 }
 
 wxDragResult CFileDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def) {
   if (!GetData()) return wxDragNone;
+  return TakeDrop(x, y, def);
+}
+
+wxDragResult CFileDropTarget::TakeDrop(wxCoord x, wxCoord y, wxDragResult def) {
   auto* data = static_cast<CFileDropData*>(GetDataObject());
   const wxArrayString names = data->Paths();
-  if (names.empty()) return wxDragNone;
+  if (!m_doc || !AnyExists(names)) return wxDragNone;
+  const wxString folder = m_doc->GetDropFolder(m_view, wxPoint(x, y));
+  if (folder.empty() || DropLandsOnItself(names, folder)) return wxDragNone;
   const bool move = def == wxDragMove || wxGetKeyState(WXK_SHIFT);
   // The runner asks its questions in dialogs of its own: the drag must be
   // over before it starts, and the pane may be gone by then.
   wxWeakRef<wxEvtHandler> owner(dynamic_cast<wxEvtHandler*>(m_doc));
   COVDoc* doc = m_doc;
-  wxTheApp->CallAfter([owner, doc, names, move] {
-    if (owner) doc->DropFiles(names, move ? FILEOP_PASTE_MOVE : FILEOP_PASTE_COPY, false);
+  wxTheApp->CallAfter([owner, doc, names, move, folder] {
+    if (owner) doc->DropFilesInto(names, move ? FILEOP_PASTE_MOVE : FILEOP_PASTE_COPY, folder);
   });
-  (void)x;
-  (void)y;
   return move ? wxDragMove : wxDragCopy;
 }
 
-bool CFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& names, bool move) {
-  if (m_doc) m_doc->DropFiles(names, move ? FILEOP_PASTE_MOVE : FILEOP_PASTE_COPY, false);
+bool CFileDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names, bool move) {
+  if (!m_doc) return false;
+  const wxString folder = m_doc->GetDropFolder(m_view, wxPoint(x, y));
+  if (folder.empty() || DropLandsOnItself(names, folder)) return false;
+  m_doc->DropFilesInto(names, move ? FILEOP_PASTE_MOVE : FILEOP_PASTE_COPY, folder);
   return true;
 }
 
-wxDropTarget* CreateFileDropTarget(COVDoc* doc) { return new CFileDropTarget(doc); }
+wxDropTarget* CreateFileDropTarget(COVDoc* doc, wxWindow* view) {
+  return new CFileDropTarget(doc, view);
+}
 
 // ---- the cut set -----------------------------------------------------------------------
 

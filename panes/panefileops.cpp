@@ -24,10 +24,12 @@
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 #include "panes/foldertree.h"
+#include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 #include "panes/panedragdrop.h"
 #include "panes/paneview.h"
+#include "panes/thumbnails.h"
 
 namespace {
 
@@ -270,6 +272,36 @@ int CPane::DropFiles(const wxArrayString& names, int kind, bool internal) {
   (void)internal;  // pastes and drops from other programs both go through the runner
   if (!HasFolder() || IsOperationRunning() || !IsWritable()) return 0;
   return FileOperationOnPaths(names, kind, GetFolder()->GetHandle());
+}
+
+wxString CPane::GetDropFolder(wxWindow* view, const wxPoint& point) {
+  if (!HasFolder() || !IsDisk() || !IsWritable()) return wxString();
+  long row = -1;
+  if (view && view == m_thumbnails) {
+    if (COrviskThumbnailCtrl* thumbs = GetThumbnailView()) row = thumbs->HitTest(point);
+  } else {
+    for (CListViewImpl* list : {m_fullList, m_briefList})
+      if (list && view == list) row = list->HitTest(point);
+  }
+  // A folder item under the drop takes it; "..", a file or empty space
+  // leave it to the pane's folder.
+  const long index = GetRecordIndexAtRow(row);
+  if (index >= 0 && m_list.IsDir(static_cast<size_t>(index)) &&
+      !m_list.IsParent(static_cast<size_t>(index)))
+    return GetFolder()->MakeItemPath(m_list.GetName(static_cast<size_t>(index)), true, '/');
+  return GetDirectoryPath();
+}
+
+int CPane::DropFilesInto(const wxArrayString& names, int kind, const wxString& folder) {
+  if (folder.empty() || folder == GetDirectoryPath()) return DropFiles(names, kind, false);
+  if (!HasFolder() || !IsDisk() || IsOperationRunning() || !IsWritable()) return 0;
+  vfs_context* context = GetFileSystemContext();
+  if (!context || !context->root) return 0;
+  vfs_dir* target = vfs_dir_new(context->root, folder.wc_str());
+  if (!target) return 0;
+  const int result = FileOperationOnPaths(names, kind, target);
+  vfs_dir_close(&target);
+  return result;
 }
 
 wxArrayString CPane::GetSelectedPaths() const {

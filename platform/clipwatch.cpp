@@ -40,3 +40,10 @@ unsigned long pvx_clipboard_generation() {
 void pvx_clipboard_note_change() { Advance(); }
 
 void pvx_clipboard_on_change(void (*callback)()) { g_callback = callback; }
+
+bool pvx_clipboard_owned_here() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return false;
+  // The display names the owning window only when it is one of ours.
+  return gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD) != nullptr;
+}

@@ -15,3 +15,6 @@ void pvx_clipboard_note_change();
 // Called (on the main thread) after each change the desktop tells of, so that
 // whatever shows the clipboard can look again; null for none.
 void pvx_clipboard_on_change(void (*callback)());
+// Whether a window of this program owns the clipboard now (what it holds
+// was written here); false when another program owns it or nobody does.
+bool pvx_clipboard_owned_here();

@@ -15,6 +15,7 @@
 
 #include <glib.h>
 
+#include "helpers/clipboard_peer.h"
 #include "panecmds_fixture.h"
 #include "panes/panedragdrop.h"
 
@@ -71,41 +72,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Another program that owns the clipboard with one payload until it ends.
-class ClipboardPeer {
- public:
-  ClipboardPeer(const std::string& file, const char* target) {
-    const char* argv[] = {"xclip", "-verbose", "-selection", "clipboard", "-t", target,
-                          "-i",    file.c_str(), nullptr};
-    int err = -1;
-    EXPECT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
-                                         GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                         nullptr, nullptr, &pid_, nullptr, nullptr, &err, nullptr));
-    // xclip says so once it has asked for the selection; the program then
-    // waits (bounded) until the toolkit sees the clipboard's new formats.
-    err_ = fdopen(err, "r");
-    char line[256];
-    while (err_ && fgets(line, sizeof line, err_))
-      if (std::string(line).find("Waiting for selection requests") != std::string::npos) break;
-    const wxDataFormat format(target);
-    EXPECT_TRUE(pvx_test::PumpUntil([&] {
-      if (!wxTheClipboard->Open()) return false;
-      const bool has = wxTheClipboard->IsSupported(format);
-      wxTheClipboard->Close();
-      return has;
-    }, 10000));
-  }
-  ~ClipboardPeer() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    if (err_) fclose(err_);
-  }
-
- private:
-  GPid pid_ = 0;
-  FILE* err_ = nullptr;
-};
-
 // The documents the paste opens, as the viewer framework got them; each
 // counts as opened.
 class OpeningViewers : public RecordingViewers {
@@ -135,9 +101,11 @@ class PaneDragDropTest : public PaneCmdsFixture {
     PaneCmdsFixture::TearDown();
   }
 
-  // Shift+Insert in the pane; the copy dialog of the paste, when it comes,
-  // is confirmed and its title kept. The number of dialogs shown.
-  int PasteInto(CPane* pane, wxString* title = nullptr) {
+  // Shift+Insert (or another key) in the pane; the copy dialog of the
+  // paste, when it comes, is confirmed and its title kept. The number of
+  // dialogs shown.
+  int PasteInto(CPane* pane, wxString* title = nullptr, int key = WXK_INSERT,
+                int modifiers = wxMOD_SHIFT) {
     Focus(pane);
     Reread();
     DialogDriver driver;
@@ -145,7 +113,7 @@ class PaneDragDropTest : public PaneCmdsFixture {
       if (title) *title = dialog->GetTitle();
       fileops_test::Confirm()(dialog);
     });
-    Key(WXK_INSERT, wxMOD_SHIFT);
+    Key(key, modifiers);
     pvx_test::PumpUntil([&] { return !pane->IsOperationRunning(); }, 10000);
     Pump();
     return driver.shown;
@@ -222,11 +190,11 @@ TEST_F(PaneDragDropTest, OnlyTheExactCutSetIsMoved) {
 }
 
 // A file list that another program owns on the clipboard, in either of the
-// desktop's formats, is copied, never moved, even when it names the files
-// the pane cut.
-TEST_F(PaneDragDropTest, FilesFromAnotherProgramAreCopied) {
+// desktop's formats, is copied by Ctrl+V, never moved, even when it names
+// the files the pane cut; files the other program cut are moved, as it
+// meant them to be.
+TEST_F(PaneDragDropTest, FilesFromAnotherProgramAreCopiedOrMovedAsItSays) {
   pvx_test::write_file(L("peer one.txt"), "1");
-  pvx_test::write_file(L("peer two.txt"), "2");
   Open();
   CPane* right = pane_->GetOtherPane();
   wxArrayString paths;
@@ -235,20 +203,45 @@ TEST_F(PaneDragDropTest, FilesFromAnotherProgramAreCopied) {
   struct Case {
     const char* target;
     std::string payload;
+    bool moved;
   } cases[] = {
-      {"x-special/gnome-copied-files", "copy\n" + uri},
-      {"text/uri-list", uri + "\r\n"},
+      {"x-special/gnome-copied-files", "copy\n" + uri, false},
+      {"text/uri-list", uri + "\r\n", false},
+      {"x-special/gnome-copied-files", "cut\n" + uri, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
+    SCOPED_TRACE(c.payload);
     unlink(R("peer one.txt").c_str());
     SetCutPaths(paths);
     const std::string file = dir_.file("payload");
     pvx_test::write_file(file, c.payload);
-    ClipboardPeer peer(file, c.target);
-    EXPECT_EQ(PasteInto(right), 1);
-    EXPECT_TRUE(Exists(L("peer one.txt")));
+    pvx_test::PeerOwner peer(file, c.target);
+    EXPECT_EQ(PasteInto(right, nullptr, 'V', wxMOD_CONTROL), 1);
     EXPECT_EQ(pvx_test::read_file(R("peer one.txt")), "1");
+    EXPECT_EQ(Exists(L("peer one.txt")), !c.moved);
+    if (c.moved) pvx_test::write_file(L("peer one.txt"), "1");
+  }
+}
+
+// Names no shell or line-based list could carry survive the trip through
+// another program's clipboard: blanks, '%', a line break and bytes that are
+// not UTF-8 arrive as the very same names.
+TEST_F(PaneDragDropTest, HostileNamesPasteAsTheyAre) {
+  const std::vector<std::string> names = {"a b%20c.txt", "100%.txt", "new\nline.txt",
+                                          "bad\xff\xfe.bin", "#hash.txt"};
+  std::string copied = "copy";
+  for (const std::string& name : names) {
+    pvx_test::write_file(L(name), name);
+    copied += "\n" + Uri(L(name));
+  }
+  Open();
+  const std::string file = dir_.file("payload");
+  pvx_test::write_file(file, copied);
+  pvx_test::PeerOwner peer(file, "x-special/gnome-copied-files");
+  EXPECT_EQ(PasteInto(pane_->GetOtherPane(), nullptr, 'V', wxMOD_CONTROL), 1);
+  for (const std::string& name : names) {
+    EXPECT_EQ(pvx_test::read_file(R(name)), name) << name;
+    EXPECT_TRUE(Exists(L(name))) << name;
   }
 }
 
@@ -291,38 +284,158 @@ TEST(PaneDropPayload, BothFormatsGiveLocalPaths) {
   EXPECT_EQ(ParseDroppedFiles("text/plain", uris), wxArrayString());
 }
 
-// Names dropped on a view are copied into the pane's folder through the
-// copy dialog; with Shift they are moved; names that do not exist are
-// skipped, and a drop of nothing that exists runs nothing.
-TEST_F(PaneDragDropTest, DroppedFilesAreCopiedOrMoved) {
+// Hands a payload to the view's drop target as a drop delivers it (the
+// toolkit fills the target's data object in the format that came, then the
+// target takes it) at a point of the view; then the copy or move dialog, if
+// one comes, is confirmed. Whether the drop was taken, and the number of
+// dialogs shown.
+struct DropResult {
+  wxDragResult result;
+  int dialogs;
+};
+
+class PaneDropTest : public PaneDragDropTest {
+ protected:
+  DropResult Drop(wxWindow* view, const char* format, const std::string& bytes,
+                  const wxPoint& at = wxPoint(1, 1), wxDragResult def = wxDragCopy) {
+    auto* target = dynamic_cast<CFileDropTarget*>(view->GetDropTarget());
+    EXPECT_NE(target, nullptr);
+    if (!target) return {wxDragError, 0};
+    EXPECT_TRUE(target->GetDataObject()->SetData(wxDataFormat(format), bytes.size(), bytes.data()));
+    DialogDriver driver;
+    driver.Then(fileops_test::Confirm());
+    const wxDragResult result = target->TakeDrop(at.x, at.y, def);
+    if (result != wxDragNone)
+      pvx_test::PumpUntil([&] { return driver.shown > 0 && !pane_->IsOperationRunning(); },
+                          10000);
+    Pump();
+    return {result, driver.shown};
+  }
+
+  static std::string UriList(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& path : paths) list += Uri(path) + "\r\n";
+    return list;
+  }
+
+  // The middle of the row of the named entry in the pane's list.
+  wxPoint RowPoint(CPane* pane, const std::string& name) {
+    EXPECT_TRUE(pane->SelectItemByName(wxString::FromUTF8(name))) << name;
+    wxRect rect;
+    EXPECT_TRUE(pane->GetListView()->GetItemRect(pane->GetCurrentRow(), rect));
+    return wxPoint(rect.x + rect.width / 4, rect.y + rect.height / 2);
+  }
+};
+
+// Files dropped on a view from another program, in either of the desktop's
+// formats, are copied into the pane's folder through the copy dialog; with
+// Shift (the drop's move) they are moved; names that do not exist are
+// skipped, and a drop of nothing that exists is refused.
+TEST_F(PaneDropTest, DroppedFilesAreCopiedOrMoved) {
   pvx_test::write_file(R("dropped.txt"), "d");
+  pvx_test::write_file(R("listed.txt"), "l");
   pvx_test::write_file(R("shifted.txt"), "s");
   mkdir(R("folder").c_str(), 0755);
   pvx_test::write_file(R("folder/inner.txt"), "i");
   Open();
-  wxDropTarget* target = pane_->GetListView()->GetDropTarget();
-  auto* files = dynamic_cast<CFileDropTarget*>(target);
-  ASSERT_NE(files, nullptr);
-  auto drop = [&](std::vector<std::string> names, bool move) {
-    wxArrayString paths;
-    for (const std::string& name : names) paths.Add(wxString::FromUTF8(name));
-    DialogDriver driver;
-    driver.Then(fileops_test::Confirm());
-    EXPECT_TRUE(files->OnDropFiles(0, 0, paths, move));
-    Pump();
-    return driver.shown;
-  };
-  EXPECT_EQ(drop({R("dropped.txt"), R("folder"), R("missing.txt")}, false), 1);
+  wxWindow* view = pane_->GetListView();
+  DropResult drop = Drop(view, "text/uri-list",
+                         UriList({R("dropped.txt"), R("folder"), R("missing.txt")}));
+  EXPECT_EQ(drop.result, wxDragCopy);
+  EXPECT_EQ(drop.dialogs, 1);
   EXPECT_EQ(pvx_test::read_file(L("dropped.txt")), "d");
   EXPECT_EQ(pvx_test::read_file(L("folder/inner.txt")), "i");
   EXPECT_TRUE(Exists(R("dropped.txt")));
   EXPECT_FALSE(Exists(L("missing.txt")));
 
-  EXPECT_EQ(drop({R("shifted.txt")}, true), 1);
+  drop = Drop(view, "x-special/gnome-copied-files", "copy\n" + Uri(R("listed.txt")));
+  EXPECT_EQ(drop.dialogs, 1);
+  EXPECT_EQ(pvx_test::read_file(L("listed.txt")), "l");
+
+  drop = Drop(view, "text/uri-list", UriList({R("shifted.txt")}), wxPoint(1, 1), wxDragMove);
+  EXPECT_EQ(drop.result, wxDragMove);
   EXPECT_EQ(pvx_test::read_file(L("shifted.txt")), "s");
   EXPECT_FALSE(Exists(R("shifted.txt")));
 
-  EXPECT_EQ(drop({R("missing.txt")}, false), 0);
+  drop = Drop(view, "text/uri-list", UriList({R("missing.txt")}));
+  EXPECT_EQ(drop.result, wxDragNone);
+  EXPECT_EQ(drop.dialogs, 0);
+}
+
+// A drop on a folder's row goes into that folder; on "..", a file or empty
+// space it goes into the pane's folder.
+TEST_F(PaneDropTest, DropOnAFolderGoesIntoIt) {
+  mkdir(L("sub").c_str(), 0755);
+  pvx_test::write_file(L("file.txt"), "f");
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) pvx_test::write_file(R(name), name);
+  Open();
+  wxWindow* view = pane_->GetListView();
+  EXPECT_EQ(Drop(view, "text/uri-list", UriList({R("a.txt")}), RowPoint(pane_, "sub")).dialogs, 1);
+  EXPECT_EQ(pvx_test::read_file(L("sub/a.txt")), "a.txt");
+  EXPECT_FALSE(Exists(L("a.txt")));
+
+  Reread();
+  EXPECT_EQ(Drop(view, "text/uri-list", UriList({R("b.txt")}), RowPoint(pane_, "file.txt")).dialogs,
+            1);
+  EXPECT_EQ(pvx_test::read_file(L("b.txt")), "b.txt");
+  Reread();
+  EXPECT_EQ(Drop(view, "text/uri-list", UriList({R("c.txt")}), RowPoint(pane_, "..")).dialogs, 1);
+  EXPECT_EQ(pvx_test::read_file(L("c.txt")), "c.txt");
+}
+
+// A pane's files dropped back where they are are refused, never copied or
+// moved onto themselves: into their own folder (also spelt through a link),
+// or a folder onto its own row. Their contents stay whole.
+TEST_F(PaneDropTest, DropOntoItselfIsRefused) {
+  pvx_test::write_file(L("self.txt"), "self");
+  mkdir(L("sub").c_str(), 0755);
+  pvx_test::write_file(L("sub/inner.txt"), "inner");
+  ASSERT_EQ(symlink(left_.c_str(), dir_.file("link").c_str()), 0);
+  Open();
+  wxWindow* view = pane_->GetListView();
+  struct Case {
+    const char* what;
+    std::string uris;
+    bool onSub;
+    wxDragResult def;
+  } cases[] = {
+      {"a file into its folder", UriList({L("self.txt")}), false, wxDragCopy},
+      {"moved into its folder", UriList({L("self.txt")}), false, wxDragMove},
+      {"through a link", UriList({dir_.file("link") + "/self.txt"}), false, wxDragCopy},
+      {"a folder onto its own row", UriList({L("sub")}), true, wxDragMove},
+      {"one of several", UriList({R("x"), L("self.txt")}), false, wxDragCopy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reread();
+    const wxPoint at = c.onSub ? RowPoint(pane_, "sub") : wxPoint(1, 1);
+    const DropResult drop = Drop(view, "text/uri-list", c.uris, at, c.def);
+    EXPECT_EQ(drop.result, wxDragNone);
+    EXPECT_EQ(drop.dialogs, 0);
+    EXPECT_EQ(pvx_test::read_file(L("self.txt")), "self");
+    EXPECT_EQ(pvx_test::read_file(L("sub/inner.txt")), "inner");
+  }
+
+  // The rule itself, for a folder dropped into its own subfolder and for
+  // names that only begin alike.
+  wxArrayString sub;
+  sub.Add(wxString::FromUTF8(L("sub")));
+  EXPECT_TRUE(DropLandsOnItself(sub, wxString::FromUTF8(L("sub/deeper"))));
+  EXPECT_FALSE(DropLandsOnItself(sub, wxString::FromUTF8(L("subway"))));
+  EXPECT_FALSE(DropLandsOnItself(sub, wxString::FromUTF8(right_)));
+}
+
+// Hostile names in a dropped list arrive as the very same files.
+TEST_F(PaneDropTest, HostileNamesDropAsTheyAre) {
+  const std::vector<std::string> names = {"a b%20c.txt", "new\nline.txt", "bad\xff.bin"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    pvx_test::write_file(R(name), name);
+    paths.push_back(R(name));
+  }
+  Open();
+  EXPECT_EQ(Drop(pane_->GetListView(), "text/uri-list", UriList(paths)).dialogs, 1);
+  for (const std::string& name : names) EXPECT_EQ(pvx_test::read_file(L(name)), name) << name;
 }
 
 // A drag out of a pane offers the real paths as a URI list and as a
