@@ -80,7 +80,11 @@ class Session {
       const std::vector<std::string> windows = Windows();
       if (windows.empty()) return false;
       main_ = windows.front();
-      return std::system(("xdotool windowfocus --sync " + main_ + " 2>/dev/null").c_str()) == 0;
+      const int rc = std::system(("xdotool windowfocus --sync " + main_).c_str());
+      if (rc != 0)
+        fprintf(stderr, "the main window %s did not take the focus (xdotool status %d, %zu windows, focus on %s)\n",
+                main_.c_str(), rc, windows.size(), Run("xdotool getwindowfocus 2>&1").c_str());
+      return rc == 0;
     });
   }
   // The program's visible windows with a title (the main window and its
