@@ -10,10 +10,12 @@
 #include "core/popupmenus.h"
 #include "core/services.h"
 #include "core/usermenu.h"
+#include "app/panel.h"
 #include "app/toolbars.h"
 #include "helpers/configlist.h"
 #include "helpers/menuutil.h"
 #include "helpers/stocktext.h"
+#include "panes/pane.h"
 
 namespace {
 
@@ -93,8 +95,15 @@ void CKeyBar::OnRightClick(wxAuiToolBarEvent& event) {
       menu.Append(static_cast<int>(i) + 1, fields[0].empty() ? fields[1] : fields[0]);
     }
     const int chosen = GetPopupSelectionBelowTool(this, id, &menu, TOOL_MENU_LEFT | TOOL_MENU_TOP);
-    if (chosen >= 1 && static_cast<size_t>(chosen) <= entries.size())
-      Service<CToolServices>().RunUserMenuEntry(EntryFields(entries[chosen - 1]));
+    if (chosen >= 1 && static_cast<size_t>(chosen) <= entries.size()) {
+      // The entry works on the active pane's disk folder and the item under
+      // its cursor, as from the user-menu dialog.
+      wxString folder, selection;
+      CPane* pane = m_panel ? m_panel->GetActivePane() : nullptr;
+      if (pane && pane->GetFolderAndFile(folder, selection) && selection == "..") selection.clear();
+      Service<CToolServices>().RunUserMenuEntry(nullptr, EntryFields(entries[chosen - 1]), folder,
+                                                selection);
+    }
     return;
   }
   if (id == wxID_CLEAR) {

@@ -2,6 +2,7 @@
 
 #include "core/appclipboard.h"
 #include "core/favoritedialogs.h"
+#include "core/usermenu.h"
 #include "helpers/docmanager.h"
 
 bool CSettingsServices::EditFavorite(wxWindow* parent, StoredFavorite& item,
@@ -32,4 +33,14 @@ std::vector<CSubsystemServices*> AllSubsystemServices() {
   return {&Service<CPaneServices>(),     &Service<CFileOpServices>(), &Service<CSettingsServices>(),
           &Service<CViewerServices>(),   &Service<CEditorServices>(), &Service<CToolServices>(),
           &Service<CMainWindowServices>()};
+}
+
+bool CToolServices::RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,
+                                     const wxString& folder, const wxString& selection) {
+  UserMenuItem item;
+  if (entry.size() > 0) item.name = entry[0];
+  if (entry.size() > 1) item.file = entry[1];
+  if (entry.size() > 2) item.folder = entry[2];
+  if (entry.size() > 3) item.parm = entry[3];
+  return RunUserMenuItem(dialog, item, UserMenuContext{folder, selection});
 }

@@ -396,8 +396,12 @@ class CToolServices : public CSubsystemServices {
   // The about box; false when none was shown (the frame then shows the
   // toolkit's own).
   virtual bool ShowAbout(wxFrame* /*frame*/) { return false; }
-  // Runs an entry of the user menu ("name|program|folder|parameters").
-  virtual void RunUserMenuEntry(const wxArrayString& /*entry*/) {}
+  // Runs an entry of the user menu (name, program, folder, parameters) for
+  // a pane's folder and the item under its cursor (both empty without a
+  // pane); the calling dialog, when given, closes when the entry is another
+  // user menu. The base runs it (RunUserMenuItem of core/usermenu.h).
+  virtual bool RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,
+                                const wxString& folder, const wxString& selection);
 };
 
 // Every service class above whose start-up hooks the module calls, in that

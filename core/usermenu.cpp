@@ -1,11 +1,24 @@
 #include "core/usermenu.h"
 
+#include <vector>
+
+#include <wx/app.h>
 #include <wx/config.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 #include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
+#include "core/messages.h"
+#include "core/services.h"
+#include "core/spawn.h"
+#include "filesystem/sh_run.h"
+#include "filesystem/vfs_path.h"
 #include "helpers/configlist.h"
+#include "helpers/messagebox.h"
+#include "helpers/nativename.h"
+#include "helpers/stdpaths.h"
 #include "helpers/stocktext.h"
 
 const char kUserMenuFileName[] = "usermenu.xml";
@@ -13,6 +26,31 @@ const char kUserMenuFileName[] = "usermenu.xml";
 namespace {
 
 const char kGroup[] = "/Usermenu";
+const char kFolderPlaceholder[] = "<folder>";
+const char kSelectionPlaceholder[] = "<selection>";
+
+// The full path of the context's item; empty without one.
+wxString SelectionPath(const UserMenuContext& context) {
+  if (context.selection.empty()) return wxString();
+  if (context.folder.empty()) return context.selection;
+  return MakeFilePath(context.folder, context.selection, wxString());
+}
+
+// Fills the placeholders of one text; notes whether there was any.
+wxString FillPlaceholders(const wxString& text, const UserMenuContext& context, bool* found) {
+  wxString out = text;
+  const size_t folders = out.Replace(kFolderPlaceholder, context.folder);
+  const size_t selections = out.Replace(kSelectionPlaceholder, SelectionPath(context));
+  if (found) *found = folders + selections > 0;
+  return out;
+}
+
+// One word for the runner's word splitting: the text in single quotes.
+wxString QuoteWhole(const wxString& text) {
+  std::vector<char> out(sh_shell_quote(text.wc_str(), nullptr, 0) + 1);
+  sh_shell_quote(text.wc_str(), out.data(), out.size());
+  return FromNative(out.data());
+}
 
 }  // namespace
 
@@ -126,4 +164,67 @@ bool SaveUserMenuFile(const wxString& path, const UserMenuArray& items, int sele
     return false;
   }
   return out.Commit();
+}
+
+bool FillUserMenuParameters(const wxString& parm, const UserMenuContext& context, wxString* words) {
+  if (words) words->clear();
+  if (parm.Strip(wxString::both).empty()) return true;
+  // The names go in after the line is split: a name is never read as
+  // words, quotes or anything a shell would act on.
+  wchar_t** split = sh_split_command_line(parm.wc_str());
+  if (!split) return false;
+  wxString out;
+  for (wchar_t** w = split; *w; ++w) {
+    bool placeholder = false;
+    const wxString filled = FillPlaceholders(*w, context, &placeholder);
+    if (placeholder && filled.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += QuoteWhole(filled);
+  }
+  vfs_free_string_array(&split);
+  if (words) *words = out;
+  return true;
+}
+
+wxString FillUserMenuFile(const wxString& file, const UserMenuContext& context) {
+  return FillPlaceholders(file, context, nullptr);
+}
+
+bool IsUserMenuFile(const wxString& path) {
+  if (path.empty() || wxFileName(path).GetFullName().CmpNoCase(kUserMenuFileName) != 0)
+    return false;
+  UserMenuArray items;
+  return LoadUserMenuFile(path, items, nullptr);
+}
+
+bool RunUserMenuItem(wxWindow* dialog, const UserMenuItem& item, const UserMenuContext& context) {
+  const wxString file = FillUserMenuFile(item.file, context);
+  wxWindow* parent = dialog ? dialog->GetParent() : nullptr;
+  if (IsUserMenuFile(file)) {
+    // Another menu: it takes the place of the calling dialog, which closes
+    // first, and opens once that dialog's own loop has ended.
+    wxDialog* calling = wxDynamicCast(dialog, wxDialog);
+    if (calling && calling->IsModal()) {
+      calling->EndModal(wxID_OK);
+      wxWeakRef<wxWindow> owner(parent);
+      const bool hadParent = parent != nullptr;
+      wxTheApp->CallAfter([owner, hadParent, file, context] {
+        if (hadParent && !owner) return;
+        Service<CSettingsServices>().ShowUserMenu(owner.get(), file, context.folder,
+                                                  context.selection);
+      });
+      return true;
+    }
+    return Service<CSettingsServices>().ShowUserMenu(parent ? parent : dialog, file, context.folder,
+                                                     context.selection);
+  }
+  wxString parameters;
+  const bool filled = FillUserMenuParameters(item.parm, context, &parameters);
+  if (!filled || file.empty() ||
+      !RunUserMenuFile(dialog, file, item.folder, parameters, wxString())) {
+    MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, GetMessageText(318),
+                     file.empty() ? item.name : file);
+    return false;
+  }
+  return true;
 }

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 class wxConfigBase;
+class wxWindow;
 class wxXmlNode;
 
 struct UserMenuItem {
@@ -20,6 +21,13 @@ struct UserMenuItem {
   wxString parm;    // the parameters, with the "<folder>" and "<selection>" placeholders
 };
 typedef std::vector<UserMenuItem> UserMenuArray;
+
+// The pane's folder and the item under its cursor when an entry runs from a
+// pane (both empty elsewhere, and for a pane that shows no disk folder).
+struct UserMenuContext {
+  wxString folder;
+  wxString selection;
+};
 
 // The default name of a user-menu file.
 extern const char kUserMenuFileName[];
@@ -50,3 +58,24 @@ void WriteUserMenuItem(wxXmlNode* parent, const UserMenuItem& item);
 // and puts it in place only when every byte was written.
 bool LoadUserMenuFile(const wxString& path, UserMenuArray& items, int* selection);
 bool SaveUserMenuFile(const wxString& path, const UserMenuArray& items, int selection);
+
+// The parameter line of an entry as the words the program gets: the line is
+// split into words first (as a shell would, without expanding anything),
+// then "<folder>" becomes the context's folder and "<selection>" the full
+// path of its item inside each word, and every word is quoted whole for the
+// runner. A folder or file name therefore stays exactly its part of one
+// argument, whatever blanks, quotes, "$", ";" or backquotes it holds. A word
+// that was only a placeholder with nothing to put in is left out. False
+// when the line does not split (an open quote).
+bool FillUserMenuParameters(const wxString& parm, const UserMenuContext& context, wxString* words);
+// The entry's program or document with its placeholders filled (one name,
+// nothing split or quoted).
+wxString FillUserMenuFile(const wxString& file, const UserMenuContext& context);
+// Whether the file is named "usermenu.xml" (in any case) and reads as a
+// user menu.
+bool IsUserMenuFile(const wxString& path);
+// Runs an entry: a user-menu file opens in the user-menu dialog (the calling
+// dialog, when given, closes with OK first); anything else runs with the
+// entry's folder as its working folder (none when empty) and the filled
+// parameters. A run that cannot start is told ("Failed to run"); false then.
+bool RunUserMenuItem(wxWindow* dialog, const UserMenuItem& item, const UserMenuContext& context);

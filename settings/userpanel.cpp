@@ -364,13 +364,18 @@ void CUserDialog::Apply() {
   const long row = page ? page->GetSelectedRow() : -1;
   if (row < 0 || row >= static_cast<long>(page->m_items.size())) return;
   const UserMenuItem item = page->m_items[row];
-  {
-    wxBusyCursor busy;
-    Service<CToolServices>().RunUserMenuEntry(UserMenuFields(item));
-  }
   // The new selection is kept with the list.
   page->SetSelection(static_cast<int>(row));
-  EndModal(wxID_OK);
+  bool ran;
+  {
+    wxBusyCursor busy;
+    ran = Service<CToolServices>().RunUserMenuEntry(this, UserMenuFields(item),
+                                                    page->m_context.folder,
+                                                    page->m_context.selection);
+  }
+  // Another user menu has closed this dialog already; a run that failed
+  // was told and leaves the dialog open for another choice.
+  if (ran && IsModal()) EndModal(wxID_OK);
 }
 
 bool ShowUserMenu(wxWindow* parent, const wxString& file, const UserMenuContext& context) {

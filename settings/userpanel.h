@@ -17,13 +17,6 @@ class CUserImageList;
 class CBrowserMenu;
 class wxTextCtrl;
 
-// The pane's folder and the item under its cursor when the dialog opened
-// from a pane (empty on the options page).
-struct UserMenuContext {
-  wxString folder;
-  wxString selection;
-};
-
 // The editor of one entry ("panel_useredit").
 class CUserEditPanel : public wxPanel {
  public:

@@ -133,7 +133,14 @@ TEST_F(KeyBar, UserMenuRunsTheChosenEntry) {
   });
   struct Tools : CToolServices {
     wxArrayString ran;
-    void RunUserMenuEntry(const wxArrayString& fields) override { ran = fields; }
+    wxString folder, selection;
+    bool RunUserMenuEntry(wxWindow*, const wxArrayString& fields, const wxString& inFolder,
+                          const wxString& item) override {
+      ran = fields;
+      folder = inFolder;
+      selection = item;
+      return true;
+    }
   } tools;
   ScopedService<CToolServices> installed(&tools);
   const wxArrayString& ran = tools.ran;

@@ -126,7 +126,14 @@ TEST_F(UserPanel, DialogOverAMissingFileCreatesItAndRunClosesIt) {
   const std::string file = dir_.file("usermenu.xml");
   struct Tools : CToolServices {
     wxArrayString ran;
-    void RunUserMenuEntry(const wxArrayString& fields) override { ran = fields; }
+    wxString folder, selection;
+    bool RunUserMenuEntry(wxWindow*, const wxArrayString& fields, const wxString& inFolder,
+                          const wxString& item) override {
+      ran = fields;
+      folder = inFolder;
+      selection = item;
+      return true;
+    }
   } tools;
   ScopedService<CToolServices> installed(&tools);
 
@@ -169,6 +176,9 @@ TEST_F(UserPanel, DialogOverAMissingFileCreatesItAndRunClosesIt) {
   }
   ASSERT_EQ(tools.ran.size(), 4u);
   EXPECT_EQ(tools.ran[1], wxString::FromUTF8(program_));
+  // The entry runs for the pane the dialog was opened from.
+  EXPECT_EQ(tools.folder, "/srv");
+  EXPECT_EQ(tools.selection, "x.txt");
   int selection = -1;
   read.clear();
   ASSERT_TRUE(LoadUserMenuFile(file, read, &selection));
