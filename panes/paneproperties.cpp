@@ -12,6 +12,7 @@
 
 #include <wx/artprov.h>
 #include <wx/filefn.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/xrc/xmlres.h>
@@ -19,6 +20,7 @@
 #include "core/drivefolders.h"
 #include "core/drives.h"
 #include "core/eject.h"
+#include "core/filters.h"
 #include "core/imagedrives.h"
 #include "core/fsclasses.h"
 #include "core/module.h"
@@ -30,6 +32,7 @@
 #include "filesystem/vfs_entry.h"
 #include "helpers/messagebox.h"
 #include "helpers/nativename.h"
+#include "helpers/stdpaths.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 
@@ -298,21 +301,39 @@ void ChangeDiskLabel(CPane* pane) {
                      GetMessageText(326) + (reason.empty() ? wxString() : ":\n" + reason));
 }
 
+// The pane's side of a user menu: its disk folder and the item under its
+// cursor (both empty elsewhere: an entry's program could not reach them).
+UserMenuContext PaneUserMenuContext(const CPane* pane) {
+  UserMenuContext context;
+  if (!pane->GetFolderAndFile(context.folder, context.selection)) return UserMenuContext();
+  if (context.selection == "..") context.selection.clear();
+  return context;
+}
+
 // F12: the user menu of the pane's folder, the "usermenu.xml" there when the
 // folder is on the disk and holds one, else the program's own; the entries
 // run for the folder and the item under the cursor.
 void ShowPaneUserMenu(CPane* pane) {
-  wxString file, folder, selection;
-  if (pane->HasFolder()) {
-    folder = pane->GetDirectoryPath();
-    if (pane->IsDisk()) {
-      const wxString local = folder + (folder.EndsWith("/") ? "" : "/") + kUserMenuFileName;
-      if (wxFileName::FileExists(local)) file = local;
-    }
-    pane->GetItemName(pane->GetCurrentRow(), selection, false, true);
-    if (selection == "..") selection.clear();
+  const UserMenuContext context = PaneUserMenuContext(pane);
+  wxString file;
+  if (!context.folder.empty()) {
+    const wxString local = MakeFilePath(context.folder, kUserMenuFileName, wxString());
+    if (wxFileName::FileExists(local)) file = local;
   }
-  Service<CSettingsServices>().ShowUserMenu(pane, file, folder, selection);
+  Service<CSettingsServices>().ShowUserMenu(pane, file, context.folder, context.selection);
+}
+
+// Shift+F12: a user-menu file the user picks, or names anew (the dialog
+// then starts it empty), shown for the pane's folder and item.
+void ShowChosenUserMenu(CPane* pane) {
+  const UserMenuContext context = PaneUserMenuContext(pane);
+  const wxString start = context.folder.empty() ? wxGetHomeDir() : context.folder;
+  wxString file = MakeFilePath(start, kUserMenuFileName, wxString());
+  // The XML files first (the user-menu files' own kind), then all files.
+  const int kinds[] = {GetFileFilterIndex("xml"), 0};
+  int kind = kinds[0];
+  if (!ShowFileDialog(pane, kinds, 2, file, kind, _("Open User Menu File"), wxFD_SAVE)) return;
+  Service<CSettingsServices>().ShowUserMenu(pane, file, context.folder, context.selection);
 }
 
 }  // namespace
@@ -330,6 +351,10 @@ void BindPropertiesCommands(CPane* pane) {
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { MountImage(pane); }, XRCID("disk_mount"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { EjectPaneDrive(pane); }, XRCID("disk_eject"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowPaneUserMenu(pane); }, XRCID("usermenu"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowChosenUserMenu(pane); },
+             XRCID("usermenu_new"));
+  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+             XRCID("usermenu_new"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChangeDiskLabel(pane); }, XRCID("disk_label"));
   pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
     event.Enable(pane->IsDisk() && pane->IsReadable() && pane->IsWritable());

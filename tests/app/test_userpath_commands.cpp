@@ -136,6 +136,42 @@ TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
   EXPECT_TRUE(DismissMessage(session)) << session.report();
 }
 
+// F12 shows the user menu the folder holds; Enter runs its selected entry,
+// which gets the file under the cursor and the folder as its arguments and
+// runs in the entry's own folder.
+TEST_F(UserPathCommandsTest, TheFoldersUserMenuRunsAnEntryForTheFileUnderTheCursor) {
+  const std::string ran = Path("/ran.txt");
+  const std::string script = Path("/record.sh");
+  pvx_test::write_file(script, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + ran +
+                                   ".part'\nmv '" + ran + ".part' '" + ran + "'\n");
+  chmod(script.c_str(), 0755);
+  // A program with a window of its own: it runs without a terminal.
+  mkdir(Path("/data/applications").c_str(), 0755);
+  pvx_test::write_file(Path("/data/applications/pvx-test-record.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Record\nExec=" + script +
+                           "\nTerminal=false\n");
+  pvx_test::write_file(Path("/one/usermenu.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
+                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
+                           "\" parm=\"-s &lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "notes.txt", "usermenu.xml".
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
+      << session.report();
+  session.Keys("F12");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(ran); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(ran),
+            Path("/two") + "\n-s\n" + Path("/one/notes.txt") + "\n" + Path("/one") + "\n");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
 // A folder that cannot be entered is said so, and the pane stays where it
 // was rather than showing an empty list.
 TEST_F(UserPathCommandsTest, AFolderPastThePathLimitIsSaidSo) {
