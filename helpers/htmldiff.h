@@ -1,0 +1,40 @@
+// Two texts compared line by line and written as a web page: the two files
+// side by side, lines only on the left struck out, lines only on the right
+// marked as added. Every text of the files and their names is escaped, so a
+// compared file can never put markup or script into the page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxInputStream;
+class wxOutputStream;
+
+// One step of the way from the first text to the second.
+struct DiffStep {
+  enum Kind { SAME, REMOVED, ADDED } kind;
+  size_t first;   // line of the first text (SAME, REMOVED)
+  size_t second;  // line of the second text (SAME, ADDED)
+};
+
+// The shortest edit of the first list of lines into the second, as steps
+// in order. Lists that differ in very many places get the differing middle
+// as removed and added whole (the page stays right, only less fine).
+std::vector<DiffStep> DiffLines(const std::vector<wxString>& first,
+                                const std::vector<wxString>& second);
+
+// A stream's text as lines (line ends "\n", "\r\n" or "\r" removed); bytes
+// that are no UTF-8 are read as Latin-1.
+std::vector<wxString> ReadTextLines(wxInputStream& stream);
+
+// Escapes "&", "<", ">", the quotes; tabs and blanks stay.
+wxString EscapeHtml(const wxString& text);
+
+// Writes the page (UTF-8) comparing the two streams, with the two names as
+// the heads of the columns; the number of changed places (runs of removed
+// or added lines), 0 when the texts agree line for line. -1 when the page
+// could not be written whole.
+int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
+                       const wxString& secondName, wxOutputStream& out);

@@ -1,0 +1,109 @@
+// The line comparison behind the compare page: its steps rebuild both texts,
+// it is as short as GNU diff's minimal answer, and the page escapes every
+// text of the files and of their names.
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+
+#include <string>
+#include <vector>
+
+#include "filesystem/fs_test_util.h"
+#include "helpers/htmldiff.h"
+#include "wx_test_app.h"
+
+PVX_WX_TEST_APP();
+
+namespace {
+
+std::vector<wxString> Lines(const std::string& text) {
+  wxMemoryInputStream stream(text.data(), text.size());
+  return ReadTextLines(stream);
+}
+
+// Applies the steps and checks they walk both texts in order.
+void ExpectStepsRebuild(const std::vector<wxString>& a, const std::vector<wxString>& b,
+                        const std::vector<DiffStep>& steps, const std::string& label) {
+  size_t i = 0, j = 0;
+  for (const DiffStep& step : steps) {
+    if (step.kind != DiffStep::ADDED) {
+      ASSERT_EQ(step.first, i) << label;
+      ++i;
+    }
+    if (step.kind != DiffStep::REMOVED) {
+      ASSERT_EQ(step.second, j) << label;
+      ++j;
+    }
+    if (step.kind == DiffStep::SAME) EXPECT_EQ(a[step.first], b[step.second]) << label;
+  }
+  EXPECT_EQ(i, a.size()) << label;
+  EXPECT_EQ(j, b.size()) << label;
+}
+
+TEST(HtmlDiff, StepsRebuildBothTextsAsShortAsGnuDiff) {
+  pvx_test::TempDir dir;
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"a\n", ""},
+      {"", "a\nb\n"},
+      {"a\nb\nc\n", "a\nb\nc\n"},
+      {"a\nb\nc\n", "a\nx\nc\n"},
+      {"a\nb\nc\nd\ne\n", "b\nc\nx\ne\nf\n"},
+      {"1\n2\n3\n4\n5\n6\n7\n8\n", "8\n7\n6\n5\n4\n3\n2\n1\n"},
+      {"same\nsame\nsame\n", "same\nsame\n"},
+  };
+  // A longer pair with scattered changes.
+  std::string left, right;
+  for (int n = 0; n < 400; ++n) {
+    left += "line " + std::to_string(n % 37) + "\n";
+    if (n % 11 != 3) right += "line " + std::to_string(n % 37) + "\n";
+    if (n % 17 == 5) right += "new " + std::to_string(n) + "\n";
+  }
+  cases.emplace_back(left, right);
+  for (const auto& [first, second] : cases) {
+    const std::string label = "[" + first + "] -> [" + second + "]";
+    const std::vector<wxString> a = Lines(first), b = Lines(second);
+    const std::vector<DiffStep> steps = DiffLines(a, b);
+    ExpectStepsRebuild(a, b, steps, label);
+    size_t edits = 0;
+    for (const DiffStep& step : steps) edits += step.kind != DiffStep::SAME;
+    pvx_test::write_file(dir.file("a"), first);
+    pvx_test::write_file(dir.file("b"), second);
+    const std::string out = pvx_test::command_output(
+        "diff --minimal " + pvx_test::shell_quote(dir.file("a")) + " " +
+        pvx_test::shell_quote(dir.file("b")) + " | grep -c '^[<>]'; true");
+    EXPECT_EQ(std::to_string(edits) + "\n", out) << label;
+  }
+}
+
+TEST(HtmlDiff, LineEndsOfEveryKindAndBytesThatAreNoUtf8) {
+  const std::vector<wxString> lines = Lines("a\r\nb\rc\nd\xe9");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "a");
+  EXPECT_EQ(lines[1], "b");
+  EXPECT_EQ(lines[2], "c");
+  EXPECT_EQ(lines[3], wxString::FromUTF8("d\xc3\xa9"));
+}
+
+TEST(HtmlDiff, PageCountsChangedPlacesAndEscapesEverything) {
+  const std::string first = "keep\n<script>alert(1)</script>\nkeep too\nend\n";
+  const std::string second = "keep\nkeep too\n\"quoted\" & 'single'\nend\n";
+  wxMemoryInputStream a(first.data(), first.size()), b(second.data(), second.size());
+  wxStringOutputStream page;
+  EXPECT_EQ(CompareFilesToHtml(a, b, "/t/<b>one</b>.txt", "/t/two&.txt", page), 2);
+  const wxString html = page.GetString();
+  EXPECT_EQ(html.Find("<script"), wxNOT_FOUND);
+  EXPECT_EQ(html.Find("<b>"), wxNOT_FOUND);
+  EXPECT_NE(html.Find("&lt;script&gt;alert(1)&lt;/script&gt;"), wxNOT_FOUND);
+  EXPECT_NE(html.Find("/t/&lt;b&gt;one&lt;/b&gt;.txt"), wxNOT_FOUND);
+  EXPECT_NE(html.Find("/t/two&amp;.txt"), wxNOT_FOUND);
+  EXPECT_NE(html.Find("&quot;quoted&quot; &amp; &#39;single&#39;"), wxNOT_FOUND);
+
+  // The same text twice: no change.
+  wxMemoryInputStream c(first.data(), first.size()), d(first.data(), first.size());
+  wxStringOutputStream same;
+  EXPECT_EQ(CompareFilesToHtml(c, d, "x", "y", same), 0);
+}
+
+}  // namespace
