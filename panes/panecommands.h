@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,3 +139,10 @@ bool ShowFileDialog(wxWindow* parent, const int* kinds, size_t kindCount, wxStri
 // A path inside the pane's folder object for its rename, time and folder
 // operations: the folder's relative path joined with the name.
 wxString FolderItemPath(const CFileSystemDir* folder, const wxString& name);
+
+// Opens the compare page ("diff.html" in the user's data folder) that
+// "cmp_file" writes when the options ask for the built-in comparison. The
+// default is the desktop's web browser; tests install their own, an empty
+// function restores the default.
+typedef std::function<bool(const wxString& page)> PageOpener;
+void SetComparePageOpener(PageOpener opener);

@@ -5,10 +5,14 @@
 // here builds a line for a shell.
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <glib.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 #include <wx/stockitem.h>
@@ -27,7 +31,9 @@
 #include "core/smalldialogs.h"
 #include "filesystem/sh_checksum.h"
 #include "helpers/configfile.h"
+#include "helpers/htmldiff.h"
 #include "helpers/messagebox.h"
+#include "helpers/smallwin.h"
 #include "helpers/stdpaths.h"
 #include "helpers/stocktext.h"
 #include "panes/pane.h"
@@ -71,28 +77,46 @@ bool ComparedPaths(const CPane* pane, wxString& first, wxString& second) {
   return true;
 }
 
-// Whether two open streams hold the same bytes.
-bool SameBytes(wxInputStream& a, wxInputStream& b) {
-  char x[65536], y[65536];
-  for (;;) {
-    const size_t n = a.Read(x, sizeof x).LastRead();
-    size_t m = 0;
-    while (m < n) {
-      const size_t got = b.Read(y + m, n - m).LastRead();
-      if (got == 0) break;
-      m += got;
-    }
-    if (m != n || std::memcmp(x, y, n) != 0) return false;
-    if (n == 0) return b.Read(y, 1).LastRead() == 0;
-  }
-}
-
 bool IsText(wxInputStream& stream) {
   vfs_io_callbacks table{};
   MakeInputStreamCallbacks(&table);
   const bool text = sh_stream_is_text(&stream, &table, false);
   stream.SeekI(0);
   return text;
+}
+
+PageOpener& ComparePageOpener() {
+  static PageOpener opener;
+  return opener;
+}
+
+// The built-in comparison: the page goes to the user's data folder and
+// opens in the web browser; texts that agree line for line are said so.
+void CompareToPage(CPane* pane, wxInputStream& a, wxInputStream& b, const wxString& first,
+                   const wxString& second) {
+  const wxString folder = GetStandardFolder(STD_FOLDER_USER_DATA, true).GetPath();
+  const wxString page = MakeFilePath(folder, "diff", "html");
+  int changes = -1;
+  {
+    wxLogNull quiet;  // the failure is told below, once
+    wxFileOutputStream out(page);
+    if (out.IsOk()) {
+      changes = CompareFilesToHtml(a, b, first, second, out);
+      if (!out.Close()) changes = -1;
+    }
+  }
+  if (changes < 0) {
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(319), page);
+    return;
+  }
+  if (changes == 0) {
+    ShowMessageBox(pane, wxOK | wxICON_INFORMATION, nullptr, wxString(), GetMessageText(65));
+    return;
+  }
+  const PageOpener& opener = ComparePageOpener();
+  const bool opened = opener ? opener(page)
+                             : OpenWebPage(wxFileName::FileNameToURL(wxFileName(page)), wxString(), 0);
+  if (!opened) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(320), page);
 }
 
 void CompareFiles(CPane* pane) {
@@ -116,8 +140,8 @@ void CompareFiles(CPane* pane) {
     }
   }
   COptions* options = GetOptions();
-  if (options && options->words[OPT_INT_DIFF] && IsText(*a) && IsText(*b) && SameBytes(*a, *b)) {
-    ShowMessageBox(pane, wxOK | wxICON_INFORMATION, nullptr, wxString(), GetMessageText(65));
+  if (options && options->words[OPT_INT_DIFF] && IsText(*a) && IsText(*b)) {
+    CompareToPage(pane, *a, *b, first, second);
     return;
   }
   a.reset();
@@ -187,6 +211,8 @@ void ExportSettings(CPane* pane) {
 }
 
 }  // namespace
+
+void SetComparePageOpener(PageOpener opener) { ComparePageOpener() = std::move(opener); }
 
 wxString ProposedSettingsFile(const CPane* pane) {
   return MakeFilePath(pane->GetFolder()->GetPath('/'),

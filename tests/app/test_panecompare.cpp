@@ -189,10 +189,34 @@ TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
   EXPECT_EQ(first, wxString::FromUTF8(L("same1.txt")));
   EXPECT_EQ(second, wxString::FromUTF8(L("same2.txt")));
 
-  // One here and one marked in the other pane: those two.
+  // One here and one marked in the other pane: those two. Texts that
+  // differ make the compare page, which opens in the browser.
   Mark({"other.txt"});
   right->SetAllMarks(false);
   ASSERT_TRUE(right->SelectItemByName("right.txt"));
+  {
+    std::vector<wxString> pages;
+    SetComparePageOpener([&pages](const wxString& page) {
+      pages.push_back(page);
+      return true;
+    });
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    driver.Then([&](wxDialog* dialog) { PressButton(dialog, wxID_OK); });
+    PressOnEach(driver, &boxes);
+    Command("cmp_file");
+    SetComparePageOpener(PageOpener());
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].EndsWith("/diff.html")) << pages[0];
+    const std::string html = pvx_test::read_file(pages[0].utf8_string());
+    for (const std::string& text : {L("other.txt"), R("right.txt"), std::string("other text"),
+                                    std::string("right text")})
+      EXPECT_NE(html.find(text), std::string::npos) << text;
+  }
+  // Without the built-in comparison and without a compare tool the options
+  // open at the tools page.
+  options->words[OPT_INT_DIFF] = 0;
   {
     frames_test::TopWindowProbe probe(wxID_PREFERENCES);
     DialogDriver driver;
