@@ -121,6 +121,16 @@ bool CreateZeroFilledFile(wxWindow* parent, const wxString& path, int64_t size);
 wxString ProposedSettingsFile(const CPane* pane);
 bool WriteSettingsFile(const wxString& file);
 
+// "Save Clipboard As": the name proposed for the clipboard's text or
+// picture (the last one chosen in this run, else "Clipboard.txt" or
+// "Clipboard image.png" in the pane's disk folder, else the home folder),
+// and the writing of either. The file is written beside its place and
+// replaces it only when complete; false when it could not be written.
+wxString ProposedClipboardFile(const CPane* pane, bool image);
+bool WriteClipboardText(const wxString& text, const wxString& file);
+class wxImage;
+bool WriteClipboardImage(const wxImage& image, const wxString& file);
+
 // A word for the command-line splitting: left alone when it holds only
 // characters without a meaning there, else in single quotes.
 wxString QuoteWord(const wxString& word);

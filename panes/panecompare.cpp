@@ -9,7 +9,10 @@
 
 #include <glib.h>
 #include <wx/docview.h>
+#include <wx/bitmap.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
@@ -30,6 +33,7 @@
 #include "core/services.h"
 #include "core/smalldialogs.h"
 #include "filesystem/sh_checksum.h"
+#include "helpers/clipboard.h"
 #include "helpers/configfile.h"
 #include "helpers/htmldiff.h"
 #include "helpers/messagebox.h"
@@ -158,6 +162,34 @@ void CompareFiles(CPane* pane) {
     wxQueueEvent(top, new wxCommandEvent(wxEVT_MENU, wxID_PREFERENCES));
 }
 
+// The names the clipboard was last saved under, for the program's run.
+wxString g_clipboardTextFile;
+wxString g_clipboardImageFile;
+
+// "Save Clipboard As": a picture on the clipboard is saved as an image (its
+// kind from the name's extension), else its text; nothing to save, or a
+// file that cannot be written, says "Failed".
+void SaveClipboardAs(CPane* pane) {
+  wxBitmap bitmap;
+  wxString text;
+  const bool image = GetClipboardBitmap(&bitmap) && bitmap.IsOk();
+  if (!image && !GetClipboardText(&text, CLIPBOARD_TARGET_CLIPBOARD)) {
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+    return;
+  }
+  wxString file = ProposedClipboardFile(pane, image);
+  int kind = image ? 0 : 3;
+  const int textKinds[] = {3, 0};
+  const int imageKinds[] = {0};
+  if (!ShowFileDialog(pane, image ? imageKinds : textKinds, image ? 1 : 2, file, kind, wxString(),
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT))
+    return;
+  (image ? g_clipboardImageFile : g_clipboardTextFile) = file;
+  const bool saved = image ? WriteClipboardImage(bitmap.ConvertToImage(), file)
+                           : WriteClipboardText(text, file);
+  if (!saved) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+}
+
 void ListFolder(CPane* pane) {
   if (!pane->IsDisk()) return;
   const wxString folder = pane->GetFolder()->GetPath('/');
@@ -213,6 +245,37 @@ void ExportSettings(CPane* pane) {
 }  // namespace
 
 void SetComparePageOpener(PageOpener opener) { ComparePageOpener() = std::move(opener); }
+
+wxString ProposedClipboardFile(const CPane* pane, bool image) {
+  const wxString& remembered = image ? g_clipboardImageFile : g_clipboardTextFile;
+  if (!remembered.empty()) return remembered;
+  const wxString folder = pane && pane->IsDisk() ? pane->GetDirectoryPath() : wxGetHomeDir();
+  return MakeFilePath(folder, GetMessageText(image ? 165 : 164), image ? "png" : "txt");
+}
+
+bool WriteClipboardText(const wxString& text, const wxString& file) {
+  wxLogNull quiet;  // the caller tells the failure
+  // Written beside the file and put in its place only when complete: a
+  // failed save leaves an existing file as it was.
+  wxTempFileOutputStream out(file);
+  if (!out.IsOk()) return false;
+  const wxScopedCharBuffer bytes = text.utf8_str();
+  out.Write(bytes.data(), bytes.length());
+  return out.LastWrite() == bytes.length() && out.Commit();
+}
+
+bool WriteClipboardImage(const wxImage& image, const wxString& file) {
+  wxLogNull quiet;
+  if (!image.IsOk()) return false;
+  wxImageHandler* handler = nullptr;
+  const wxString extension = wxFileName(file).GetExt();
+  if (!extension.empty()) handler = wxImage::FindHandler(extension, wxBITMAP_TYPE_ANY);
+  if (!handler) handler = wxImage::FindHandler(wxBITMAP_TYPE_PNG);
+  if (!handler) return false;
+  wxTempFileOutputStream out(file);
+  if (!out.IsOk() || !image.SaveFile(out, handler->GetType())) return false;
+  return out.Commit();
+}
 
 wxString ProposedSettingsFile(const CPane* pane) {
   return MakeFilePath(pane->GetFolder()->GetPath('/'),
@@ -324,6 +387,7 @@ void BindCompareCommands(CPane* pane) {
     wxString first, second;
     event.Enable(pane->IsReadable() && ComparedPaths(pane, first, second));
   }, XRCID("cmp_file"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { SaveClipboardAs(pane); }, wxID_SAVEAS);
   struct Row {
     const char* name;
     void (*run)(CPane*);

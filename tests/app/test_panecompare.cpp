@@ -12,6 +12,7 @@
 #include "core/coreutils.h"
 #include "panecmds_fixture.h"
 #include "helpers/closing_key.h"
+#include "helpers/clipboard.h"
 #include "support/window_picture.h"
 
 PVX_WX_TEST_APP();
@@ -321,6 +322,43 @@ TEST_F(PaneCompareTest, SettingsExportWritesAProfileFile) {
   EXPECT_NE(pvx_test::read_file(written).find("1234"), std::string::npos);
   // A folder that cannot be written is a failure, not a silent success.
   EXPECT_FALSE(WriteSettingsFile(wxString::FromUTF8(L("missing/folder/exported.ini"))));
+}
+
+// "Save Clipboard As" proposes Clipboard.txt (a picture: Clipboard
+// image.png) in the pane's folder, writes the text or the picture whole and
+// in place of an older file, refuses a folder that is not there without
+// leaving anything behind, and says "Failed" when the clipboard holds
+// nothing. (The file dialog between them cannot be shown here, see above.)
+TEST_F(PaneCompareTest, ClipboardSaveWritesTextOrPictureOrSaysFailed) {
+  Open();
+  EXPECT_EQ(ProposedClipboardFile(pane_, false), wxString::FromUTF8(L("Clipboard.txt")));
+  EXPECT_EQ(ProposedClipboardFile(pane_, true), wxString::FromUTF8(L("Clipboard image.png")));
+
+  const wxString text = wxString::FromUTF8("first line\nzweite Zeile \xc3\xbc\n");
+  pvx_test::write_file(L("clip.txt"), "an older and longer text that goes\n");
+  ASSERT_TRUE(WriteClipboardText(text, wxString::FromUTF8(L("clip.txt"))));
+  EXPECT_EQ(pvx_test::read_file(L("clip.txt")), "first line\nzweite Zeile \xc3\xbc\n");
+  EXPECT_FALSE(WriteClipboardText(text, wxString::FromUTF8(L("missing/clip.txt"))));
+  EXPECT_FALSE(pvx_test::exists(L("missing")));
+
+  wxImage picture(3, 2);
+  picture.SetRGB(wxRect(0, 0, 3, 2), 200, 10, 10);
+  ASSERT_TRUE(WriteClipboardImage(picture, wxString::FromUTF8(L("pic.png"))));
+  EXPECT_EQ(pvx_test::read_file(L("pic.png")).substr(0, 4), "\x89PNG");
+  ASSERT_TRUE(WriteClipboardImage(picture, wxString::FromUTF8(L("pic.bmp"))));
+  EXPECT_EQ(pvx_test::read_file(L("pic.bmp")).substr(0, 2), "BM");
+  wxImage back(wxString::FromUTF8(L("pic.png")));
+  ASSERT_TRUE(back.IsOk());
+  EXPECT_EQ(back.GetWidth(), 3);
+  EXPECT_EQ(back.GetRed(1, 1), 200);
+
+  ASSERT_TRUE(ClearClipboard());
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  PressOnEach(driver, &boxes);
+  Command(wxID_SAVEAS);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Failed");
 }
 
 }  // namespace
