@@ -36,12 +36,6 @@ class CDirListDialog : public CPanelDialog {
       if (m_radio[i]) m_radio[i]->SetLabel(GetStringToken(GetMessageText(115, true), i));
     }
     if (!m_command || !m_check || !m_radio[0] || !m_radio[1] || !m_radio[2]) return false;
-    // The text and XML trees need the listing writer of the tools, which this
-    // build does not have yet: they are shown but cannot be chosen.
-    for (int i = 1; i < 3; ++i) {
-      m_radio[i]->Disable();
-      m_radio[i]->SetToolTip(_("Not available in this version"));
-    }
     m_command->SetMinSize(wxSize(200, -1));
     m_check->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) {
       SyncSwitches();

@@ -35,6 +35,7 @@
 #include "filesystem/sh_checksum.h"
 #include "helpers/clipboard.h"
 #include "helpers/configfile.h"
+#include "helpers/dirlisting.h"
 #include "helpers/htmldiff.h"
 #include "helpers/messagebox.h"
 #include "helpers/smallwin.h"
@@ -201,17 +202,24 @@ void ListFolder(CPane* pane) {
   g_listing = chosen;
   wxString text;
   wxString problem;
+  // The listings the program writes itself are a text tree or XML; the
+  // command's output is text too.
+  const wxString title = g_listing.kind == 2 ? "dir.xml" : "dir.txt";
   {
     wxBusyCursor busy;
-    if (!RunForOutput(g_listing.command, folder, text, problem)) {
-      MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s",
-                       FormatFileFailure(319, "dir.txt", problem));
+    bool made;
+    if (g_listing.kind == 1 || g_listing.kind == 2)
+      made = MakeDirectoryListing(folder, g_listing.flags, g_listing.kind == 2, &text);
+    else
+      made = RunForOutput(g_listing.command, folder, text, problem);
+    if (!made) {
+      MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", FormatFileFailure(319, title, problem));
       return;
     }
   }
   if (text.empty()) text = " ";
-  if (!OpenTextStringInViewer(pane, "dir.txt", text, folder) && !HasService<CViewerServices>())
-    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(319), "dir.txt");
+  if (!OpenTextStringInViewer(pane, title, text, folder) && !HasService<CViewerServices>())
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(319), title);
 }
 
 void OpenTerminal(CPane* pane) {

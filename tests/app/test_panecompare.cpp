@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <wx/checklst.h>
 #include <wx/fileconf.h>
+#include <wx/radiobut.h>
 
 #include "core/coreutils.h"
 #include "panecmds_fixture.h"
@@ -359,6 +361,56 @@ TEST_F(PaneCompareTest, ClipboardSaveWritesTextOrPictureOrSaysFailed) {
   Command(wxID_SAVEAS);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Failed");
+}
+
+// The listing's own text tree and XML form need no program: the chosen kind
+// and switches are kept for the next run, the tree holds the sub-folder's
+// files, and a hostile folder name is only a name in either form.
+TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
+  const std::string folder = L(kHostileNames[0]);
+  mkdir(folder.c_str(), 0755);
+  mkdir((folder + "/sub dir").c_str(), 0755);
+  pvx_test::write_file(folder + "/sub dir/deep.txt", "abc");
+  pvx_test::write_file(folder + "/top.txt", "");
+  Open();
+  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(folder), nullptr));
+  Reread();
+  auto run = [&](const char* radio) {
+    viewers_.texts.clear();
+    viewers_.titles.clear();
+    DialogDriver driver;
+    driver.Then([radio](wxDialog* dialog) {
+      if (radio) {
+        auto* button = dynamic_cast<wxRadioButton*>(dialog->FindWindow(radio));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsEnabled());
+        button->SetValue(true);
+        // Recursive and files, without the times.
+        auto* check = dynamic_cast<wxCheckListBox*>(dialog->FindWindow("check"));
+        ASSERT_NE(check, nullptr);
+        for (unsigned i = 0; i < 3; ++i) check->Check(i, i != 2);
+      }
+      PressButton(dialog, wxID_OK);
+    });
+    Command("dir");
+    EXPECT_EQ(driver.shown, 1);
+  };
+  run("radio1");
+  ASSERT_EQ(viewers_.texts.size(), 1u);
+  EXPECT_EQ(viewers_.titles[0], "dir.txt");
+  EXPECT_EQ(viewers_.texts[0], folder + "\n  sub dir/\n    deep.txt  3\n  top.txt  0\n");
+  // The kind is remembered: the next run lists the same way.
+  run(nullptr);
+  ASSERT_EQ(viewers_.texts.size(), 1u);
+  EXPECT_EQ(viewers_.titles[0], "dir.txt");
+  EXPECT_NE(viewers_.texts[0].find("deep.txt"), std::string::npos);
+  run("radio2");
+  ASSERT_EQ(viewers_.texts.size(), 1u);
+  EXPECT_EQ(viewers_.titles[0], "dir.xml");
+  EXPECT_NE(viewers_.texts[0].find("<folder name=\"sub dir\""), std::string::npos) << viewers_.texts[0];
+  EXPECT_NE(viewers_.texts[0].find("path=\"" + folder + "\""), std::string::npos);
+  run("radio0");
+  ExpectNothingRan();
 }
 
 }  // namespace
