@@ -172,6 +172,56 @@ TEST_F(UserPathCommandsTest, TheFoldersUserMenuRunsAnEntryForTheFileUnderTheCurs
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 
+// Two marked text files and Edit > Compare Files: with the built-in
+// comparison on, the compare page is written and opens in the browser,
+// which gets the page with both files' lines.
+TEST_F(UserPathCommandsTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) {
+  pvx_test::write_file(Path("/config/plenavox/plenavox.ini"),
+                       "[Test]\nLogExit=1\nIntDiff=1\n[Debug]\nLogPath=" + program_.trace() + "\n");
+  pvx_test::write_file(Path("/one/a.txt"), "same\nleft <only>\nend\n");
+  pvx_test::write_file(Path("/one/b.txt"), "same\nright only\nend\n");
+  // A private web browser, which notes what it was given.
+  const std::string opened = Path("/browsed.txt");
+  const std::string script = Path("/browser.sh");
+  pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
+                                   opened + ".part' '" + opened + "'\n");
+  chmod(script.c_str(), 0755);
+  mkdir(Path("/data/applications").c_str(), 0755);
+  pvx_test::write_file(Path("/data/applications/pvx-test-browser.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
+                           " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;"
+                           "\nTerminal=false\n");
+  pvx_test::write_file(Path("/config/mimeapps.list"),
+                       "[Default Applications]\ntext/html=pvx-test-browser.desktop\n"
+                       "x-scheme-handler/http=pvx-test-browser.desktop\n"
+                       "x-scheme-handler/https=pvx-test-browser.desktop\n");
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "a.txt", "b.txt", "notes.txt": Insert marks and moves on.
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "a.txt"; }))
+      << session.report();
+  session.Keys("Insert Insert");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
+      << session.report();
+  session.Keys("alt+e l");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
+  std::string page = pvx_test::read_file(opened);
+  if (page.rfind("file://", 0) == 0) page = page.substr(7);
+  EXPECT_TRUE(page.size() > 10 && page.substr(page.size() - 10) == "/diff.html") << page;
+  const std::string html = pvx_test::read_file(page);
+  for (const std::string& text : {Path("/one/a.txt"), Path("/one/b.txt"),
+                                  std::string("left &lt;only&gt;"), std::string("right only")})
+    EXPECT_NE(html.find(text), std::string::npos) << text;
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
 // A folder that cannot be entered is said so, and the pane stays where it
 // was rather than showing an empty list.
 TEST_F(UserPathCommandsTest, AFolderPastThePathLimitIsSaidSo) {
