@@ -228,6 +228,18 @@ void OpenTerminal(CPane* pane) {
   StartCommandInterpreter(title, pane->GetFolder()->GetPath('/'));
 }
 
+// The pane's folder in the desktop's file manager (whatever opens folders).
+void OpenInFileManager(CPane* pane) {
+  if (!pane->IsDisk()) return;
+  const wxString folder = pane->GetFolder()->GetPath('/');
+  bool opened;
+  {
+    wxBusyCursor busy;
+    opened = OpenWithShell(folder);
+  }
+  if (!opened) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(320), folder);
+}
+
 void SearchFolder(CPane* pane) {
   if (!pane->IsDisk()) return;
   const wxString folder = pane->GetFolder()->GetPath('/');
@@ -402,6 +414,7 @@ void BindCompareCommands(CPane* pane) {
   };
   static const Row rows[] = {{"dir", ListFolder},
                              {"dir_cmd", OpenTerminal},
+                             {"explorer", OpenInFileManager},
                              {"cmd_find", SearchFolder},
                              {"save_config", ExportSettings}};
   for (const Row& row : rows) {

@@ -222,6 +222,32 @@ TEST_F(UserPathCommandsTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) 
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 
+// Ctrl+Shift+X opens the pane's folder in the desktop's file manager, which
+// gets the folder whole, whatever its name holds.
+TEST_F(UserPathCommandsTest, CtrlShiftXOpensTheFolderInTheFileManager) {
+  const std::string folder = Path("/$(touch pwned); `x` it's");
+  mkdir(folder.c_str(), 0755);
+  const std::string opened = Path("/managed.txt");
+  const std::string script = Path("/manager.sh");
+  pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
+                                   opened + ".part' '" + opened + "'\n");
+  chmod(script.c_str(), 0755);
+  mkdir(Path("/data/applications").c_str(), 0755);
+  pvx_test::write_file(Path("/data/applications/pvx-test-manager.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Test manager\nExec=" + script +
+                           " %f\nMimeType=inode/directory;\nTerminal=false\n");
+  pvx_test::write_file(Path("/config/mimeapps.list"),
+                       "[Default Applications]\ninode/directory=pvx-test-manager.desktop\n");
+
+  Session session(program_, {folder, Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("ctrl+shift+x");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(opened), folder);
+  EXPECT_FALSE(pvx_test::exists(folder + "/pwned"));
+  EXPECT_FALSE(pvx_test::exists(Path("/pwned")));
+}
+
 // A folder that cannot be entered is said so, and the pane stays where it
 // was rather than showing an empty list.
 TEST_F(UserPathCommandsTest, AFolderPastThePathLimitIsSaidSo) {
