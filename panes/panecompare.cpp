@@ -32,7 +32,9 @@
 #include "core/options.h"
 #include "core/services.h"
 #include "core/smalldialogs.h"
+#include "core/smallops.h"
 #include "filesystem/sh_checksum.h"
+#include "filesystem/vfs_entry.h"
 #include "helpers/clipboard.h"
 #include "helpers/configfile.h"
 #include "helpers/dirlisting.h"
@@ -50,6 +52,18 @@ namespace {
 FolderListingOptions g_listing;
 // The last kind chosen for the settings export.
 int g_settingsKind = 10;
+
+// The full path of the file (not a folder, not "..") under the cursor.
+bool CurrentDiskFile(CPane* pane, wxString& path) {
+  path.clear();
+  COVFileSystem* folder = nullptr;
+  PaneFileRecord* record = pane->GetCurrentRecord(&folder);
+  if (!record || !folder || wcscmp(record->entry.name, L"..") == 0) return false;
+  const uint32_t layout = folder->UsesStatLayout() ? VFS_LAYOUT_STAT : VFS_LAYOUT_DOS;
+  if (vfs_entry_is_dir(layout, &record->entry)) return false;
+  path = folder->MakeItemPath(record->entry.name, true, '/');
+  return true;
+}
 
 // The selected files (no folders, no "..") of a pane.
 wxArrayString SelectedFiles(const CPane* pane) {
@@ -226,6 +240,14 @@ void OpenTerminal(CPane* pane) {
   if (!pane->IsDisk()) return;
   const wxString title = wxString::Format("%s - %s", GetMessageText(59), GetAppName());
   StartCommandInterpreter(title, pane->GetFolder()->GetPath('/'));
+}
+
+// "Open With...": the desktop's applications for the file under the cursor,
+// one to choose; the file goes to it by its path.
+void OpenCurrentWith(CPane* pane) {
+  wxString path;
+  if (!pane->IsDisk() || !CurrentDiskFile(pane, path)) return;
+  ShowOpenWithDialog(pane, path, wxString(), true);
 }
 
 // The pane's folder in the desktop's file manager (whatever opens folders).
@@ -408,6 +430,15 @@ void BindCompareCommands(CPane* pane) {
     event.Enable(pane->IsReadable() && ComparedPaths(pane, first, second));
   }, XRCID("cmp_file"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { SaveClipboardAs(pane); }, wxID_SAVEAS);
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { OpenCurrentWith(pane); }, XRCID("file_associate"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    wxString path;
+    event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk() &&
+                 CurrentDiskFile(pane, path));
+  }, XRCID("file_associate"));
+  // The panes' font; every pane and the frame follow it on OK.
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChoosePaneFont(pane); }, XRCID("font"));
+  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, XRCID("font"));
   struct Row {
     const char* name;
     void (*run)(CPane*);

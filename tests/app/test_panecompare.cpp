@@ -9,11 +9,13 @@
 
 #include <wx/checklst.h>
 #include <wx/fileconf.h>
+#include <wx/fontdlg.h>
 #include <wx/radiobut.h>
 
 #include "core/coreutils.h"
 #include "panecmds_fixture.h"
 #include "helpers/closing_key.h"
+#include "helpers/native_dialog_answer.h"
 #include "helpers/clipboard.h"
 #include "support/window_picture.h"
 
@@ -411,6 +413,36 @@ TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
   EXPECT_NE(viewers_.texts[0].find("path=\"" + folder + "\""), std::string::npos);
   run("radio0");
   ExpectNothingRan();
+}
+
+// "Open With..." is offered for a file under the cursor only, never for a
+// folder or ".."; "Font" sets the panes' font from the font dialog.
+TEST_F(PaneCompareTest, OpenWithIsForFilesAndFontSetsThePanesFont) {
+  pvx_test::write_file(L("plain.txt"), "x\n");
+  mkdir(L("folder").c_str(), 0755);
+  Open();
+  struct Case {
+    const char* name;
+    bool enabled;
+  } cases[] = {{"plain.txt", true}, {"folder", false}, {"..", false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pane_->SelectItemByName(c.name)) << c.name;
+    EXPECT_EQ(Enabled("file_associate"), c.enabled) << c.name;
+  }
+
+  ASSERT_TRUE(Enabled("font"));
+  const wxFont chosen(wxFontInfo(17).Family(wxFONTFAMILY_TELETYPE).Bold());
+  {
+    pvx_test::DialogAnswer answer(wxID_OK, [&](wxDialog* dialog) {
+      auto* fonts = dynamic_cast<wxFontDialog*>(dialog);
+      ASSERT_NE(fonts, nullptr);
+      fonts->GetFontData().SetChosenFont(chosen);
+    });
+    Command("font");
+    EXPECT_EQ(answer.count, 1);
+  }
+  EXPECT_EQ(module_->m_options->fonts[FONT_PANE].GetPointSize(), 17);
+  EXPECT_EQ(module_->m_options->fonts[FONT_PANE].GetWeight(), wxFONTWEIGHT_BOLD);
 }
 
 }  // namespace
