@@ -369,6 +369,10 @@ class CPane : public wxPanel,
   void CreateIconThread();
   void CreateFolderTree();
   void BindViewModeCommands();
+  // The pane menu below the caption's drop-down button ("caption_menu", F9).
+  void ShowPaneMenu();
+  // Asks the window holding the panes to show or hide the left or right one.
+  void RequestToggle(bool leftPane);
   void OnViewMode(wxCommandEvent& event);
   void OnUpdateViewMode(wxUpdateUIEvent& event);
   void OnQuickKey(wxCommandEvent& event);

@@ -3,14 +3,17 @@
 // shows the item under the other pane's cursor and follows that cursor).
 #include <memory>
 
+#include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/fsclasses.h"
+#include "core/popupmenus.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_entry.h"
 #include <wx/wupdlock.h>
 #include "panes/pane.h"
+#include "panes/panecaption.h"
 #include "panes/paneview.h"
 #include "panes/quickview.h"
 
@@ -33,6 +36,40 @@ void CPane::BindViewModeCommands() {
     Bind(wxEVT_UPDATE_UI, &CPane::OnUpdateViewMode, this, id);
   }
   Bind(wxEVT_MENU, &CPane::OnQuickKey, this, XRCID("quick_key"));
+  // The caption's buttons and F9: the pane menu (modes and sort order)
+  // below the caption's drop-down button, hiding this pane, and giving it
+  // the whole window by hiding the other one.
+  for (const char* name : {"caption_menu", "pulldown"})
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPaneMenu(); }, XRCID(name));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { RequestToggle(IsLeftPane()); },
+       XRCID("caption_close"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { RequestToggle(!IsLeftPane()); },
+       XRCID("caption_maximize"));
+  for (const char* name : {"caption_menu", "pulldown", "caption_close", "caption_maximize"})
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsShown()); },
+         XRCID(name));
+}
+
+void CPane::ShowPaneMenu() {
+  std::unique_ptr<wxMenu> menu(LoadPopupMenu(POPUP_PANE));
+  if (!menu) return;
+  wxPoint at = wxDefaultPosition;
+  if (auto* caption = dynamic_cast<CPaneCaption*>(m_caption); caption && caption->IsShown())
+    at = ScreenToClient(caption->ClientToScreen(caption->GetMenuButtonPoint()));
+  // The commands come back to this pane, which answers their states too,
+  // before the menu shows.
+  menu->UpdateUI(GetEventHandler());
+  PopupMenu(menu.get(), at);
+}
+
+void CPane::RequestToggle(bool leftPane) {
+  // Showing and hiding belong to the window that holds both panes (never
+  // both hidden); the request goes up to it.
+  wxCommandEvent* toggle =
+      new wxCommandEvent(wxEVT_MENU, XRCID(leftPane ? "left_toggle" : "right_toggle"));
+  toggle->SetEventObject(this);
+  wxWindow* holder = GetParent() ? GetParent() : this;
+  holder->GetEventHandler()->QueueEvent(toggle);
 }
 
 void CPane::OnViewMode(wxCommandEvent& event) {
