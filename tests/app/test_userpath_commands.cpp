@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -246,6 +247,30 @@ TEST_F(UserPathCommandsTest, CtrlShiftXOpensTheFolderInTheFileManager) {
   EXPECT_EQ(pvx_test::read_file(opened), folder);
   EXPECT_FALSE(pvx_test::exists(folder + "/pwned"));
   EXPECT_FALSE(pvx_test::exists(Path("/pwned")));
+}
+
+// F9 opens the pane menu below the caption; its Thumbnails switches the
+// pane, which the View menu then shows checked.
+TEST_F(UserPathCommandsTest, F9OpensThePaneMenuWhoseModesSwitchThePane) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Report());
+  ASSERT_FALSE(session.MenuItem("Thumbnails").checked) << session.report();
+  // All visible windows of the program, the override-redirect pop-up menu
+  // included (Windows() leaves those out).
+  const auto shown = [&] {
+    const std::string out = userpath_test::Run("xdotool search --onlyvisible --pid " + std::to_string(session.pid()));
+    return std::count(out.begin(), out.end(), '\n');
+  };
+  const long before = shown();
+  session.Keys("F9");
+  ASSERT_TRUE(WaitUntil([&] { return shown() > before; })) << session.report();
+  // "t" is also "Sort by Time": it goes to Thumbnails first, Enter takes it.
+  session.Keys("t Return");
+  ASSERT_TRUE(WaitUntil([&] { return shown() == before; }));
+  ASSERT_TRUE(session.Report());
+  EXPECT_TRUE(session.MenuItem("Thumbnails").checked) << session.report();
+  EXPECT_FALSE(session.MenuItem("Full").checked);
 }
 
 // A folder that cannot be entered is said so, and the pane stays where it

@@ -70,6 +70,8 @@ class Session {
     child_.Finish();
   }
   bool ready() const { return ready_ && pid_ > 0; }
+  // The program's process, for looking at its windows.
+  long pid() const { return pid_; }
   const std::string& report() const { return report_; }
 
   // The main window, focused so that the keys reach it. A window that has
