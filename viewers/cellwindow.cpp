@@ -140,6 +140,7 @@ void CCellWindow::OnWheel(wxMouseEvent& event) {
 }
 
 void CCellWindow::OnKeyDown(wxKeyEvent& event) {
+  if (OnKeyFirst(event)) return;
   const int page = std::max(1, GetVisibleRowCount() - 1);
   switch (event.GetKeyCode()) {
     case WXK_UP:

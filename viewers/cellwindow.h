@@ -48,6 +48,9 @@ class CCellWindow : public wxWindow {
   virtual void Painted() {}
   // Keys other than the row moves (Up, Down, Page Up, Page Down, Space).
   virtual void OnOtherKey(wxKeyEvent& event) { event.Skip(); }
+  // Every key before the row moves; true when the window used it (an
+  // editing window moves its caret instead).
+  virtual bool OnKeyFirst(wxKeyEvent&) { return false; }
 
   // Sets a scroll bar unless it already shows these values. The toolkit
   // redraws a bar that is set, and a redraw paints the window again: a

@@ -1,13 +1,33 @@
 #include "viewers/textsource.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <wx/stream.h>
 
 #include "filesystem/vfs_codepage.h"
+#include "filesystem/vfs_replace.h"
 
 namespace {
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 
 const size_t kBlockSize = 64 * 1024;
 const size_t kBlockCount = 8;
@@ -308,6 +328,9 @@ CTextSource::CTextSource(std::unique_ptr<wxInputStream> stream, const wxString& 
     const wxFileOffset length = m_stream->GetLength();
     m_size = length > 0 ? length : 0;
   }
+  m_originalSize = m_size;
+  if (m_size > 0) m_pieces.push_back(Piece{0, m_size, false});
+  m_pieceStarts.push_back(0);
   std::vector<unsigned char> sample(std::min<int64_t>(m_size, kSampleLimit));
   const size_t got = Read(0, sample.data(), sample.size());
   const size_t dot = name.find_last_of('.');
@@ -342,9 +365,9 @@ size_t CTextSource::GetCacheBytes() const {
   return total;
 }
 
-size_t CTextSource::ReadDirect(int64_t offset, void* buffer, size_t n) {
-  if (!m_stream || offset < 0 || offset >= m_size) return 0;
-  n = static_cast<size_t>(std::min<int64_t>(n, m_size - offset));
+size_t CTextSource::ReadOriginal(int64_t offset, void* buffer, size_t n) {
+  if (!m_stream || offset < 0 || offset >= m_originalSize) return 0;
+  n = static_cast<size_t>(std::min<int64_t>(n, m_originalSize - offset));
   if (m_stream->SeekI(offset) == wxInvalidOffset) {
     m_readError = true;
     return 0;
@@ -374,15 +397,15 @@ CTextSource::Block* CTextSource::GetBlock(int64_t index) {
     if (block.used < oldest->used) oldest = &block;
   }
   oldest->bytes.resize(kBlockSize);
-  oldest->length = ReadDirect(index * int64_t(kBlockSize), oldest->bytes.data(), kBlockSize);
+  oldest->length = ReadOriginal(index * int64_t(kBlockSize), oldest->bytes.data(), kBlockSize);
   oldest->index = index;
   oldest->used = ++m_clock;
   return oldest;
 }
 
-size_t CTextSource::Read(int64_t offset, void* buffer, size_t n) {
-  if (offset < 0 || offset >= m_size) return 0;
-  n = static_cast<size_t>(std::min<int64_t>(n, m_size - offset));
+size_t CTextSource::ReadOriginalCached(int64_t offset, void* buffer, size_t n) {
+  if (offset < 0 || offset >= m_originalSize) return 0;
+  n = static_cast<size_t>(std::min<int64_t>(n, m_originalSize - offset));
   size_t done = 0;
   auto* out = static_cast<unsigned char*>(buffer);
   while (done < n) {
@@ -479,7 +502,7 @@ int64_t CTextSource::FindLineFeedBackwards(int64_t before, int64_t limit) {
   const int64_t start = GetTextStart();
   limit = std::max(limit, start);
   int64_t end = std::min(before, m_size);  // the feed must start before `end`
-  if (unit == 1) {
+  if (unit == 1 && !IsEdited()) {
     // Whole cache blocks at a time, searched from their end.
     while (end > limit) {
       const int64_t index = (end - 1) / int64_t(kBlockSize);
@@ -551,4 +574,250 @@ void CTextSource::Decode(int64_t from, int64_t to, std::wstring& text,
   std::vector<unsigned char> bytes(static_cast<size_t>(to - from));
   const size_t got = Read(from, bytes.data(), bytes.size());
   DecodeTextBytes(m_encoding, bytes.data(), got, text, offsets);
+}
+
+// ---- edits --------------------------------------------------------------------
+
+size_t CTextSource::PieceAt(int64_t offset) const {
+  // The last piece that starts at or before the offset.
+  auto it = std::upper_bound(m_pieceStarts.begin(), m_pieceStarts.end() - 1, offset);
+  return static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - m_pieceStarts.begin()) - 1));
+}
+
+size_t CTextSource::ReadPieces(int64_t offset, void* buffer, size_t n, bool cached) {
+  if (offset < 0 || offset >= m_size) return 0;
+  n = static_cast<size_t>(std::min<int64_t>(n, m_size - offset));
+  auto* out = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  for (size_t i = PieceAt(offset); i < m_pieces.size() && done < n; ++i) {
+    const Piece& piece = m_pieces[i];
+    const int64_t at = offset + static_cast<int64_t>(done);
+    const int64_t within = at - m_pieceStarts[i];
+    if (within < 0 || within >= piece.length) continue;
+    const size_t take = static_cast<size_t>(std::min<int64_t>(piece.length - within, n - done));
+    size_t got;
+    if (piece.added) {
+      memcpy(out + done, m_added.data() + piece.from + within, take);
+      got = take;
+    } else {
+      got = cached ? ReadOriginalCached(piece.from + within, out + done, take)
+                   : ReadOriginal(piece.from + within, out + done, take);
+    }
+    done += got;
+    if (got < take) break;
+  }
+  return done;
+}
+
+size_t CTextSource::Read(int64_t offset, void* buffer, size_t n) {
+  return ReadPieces(offset, buffer, n, true);
+}
+
+size_t CTextSource::ReadDirect(int64_t offset, void* buffer, size_t n) {
+  return ReadPieces(offset, buffer, n, false);
+}
+
+std::vector<CTextSource::Piece> CTextSource::Splice(int64_t at, int64_t length,
+                                                    const std::vector<Piece>& with) {
+  std::vector<Piece> before, removed, after;
+  int64_t start = 0;
+  const int64_t end = at + length;
+  for (const Piece& piece : m_pieces) {
+    const int64_t pieceEnd = start + piece.length;
+    // The part before `at`, the part inside [at, end) and the part after.
+    if (start < at) {
+      Piece head = piece;
+      head.length = std::min(pieceEnd, at) - start;
+      before.push_back(head);
+    }
+    const int64_t inFrom = std::max(start, at), inTo = std::min(pieceEnd, end);
+    if (inFrom < inTo) removed.push_back(Piece{piece.from + (inFrom - start), inTo - inFrom, piece.added});
+    if (pieceEnd > end) {
+      const int64_t from = std::max(start, end);
+      after.push_back(Piece{piece.from + (from - start), pieceEnd - from, piece.added});
+    }
+    start = pieceEnd;
+  }
+  std::vector<Piece> pieces;
+  pieces.reserve(before.size() + with.size() + after.size());
+  // Neighbouring runs of the same bytes become one piece again, so typing
+  // and taking an edit back keep the list short.
+  const auto append = [&pieces](const Piece& piece) {
+    if (piece.length <= 0) return;
+    if (!pieces.empty()) {
+      Piece& last = pieces.back();
+      if (last.added == piece.added && last.from + last.length == piece.from) {
+        last.length += piece.length;
+        return;
+      }
+    }
+    pieces.push_back(piece);
+  };
+  for (const Piece& piece : before) append(piece);
+  for (const Piece& piece : with) append(piece);
+  for (const Piece& piece : after) append(piece);
+  m_pieces.swap(pieces);
+  m_pieceStarts.clear();
+  m_pieceStarts.reserve(m_pieces.size() + 1);
+  int64_t offset = 0;
+  for (const Piece& piece : m_pieces) {
+    m_pieceStarts.push_back(offset);
+    offset += piece.length;
+  }
+  m_pieceStarts.push_back(offset);
+  m_size = offset;
+  return removed;
+}
+
+void CTextSource::BeginUndoGroup() {
+  if (m_groupDepth++ == 0) m_group = m_nextGroup++;
+}
+
+void CTextSource::EndUndoGroup() {
+  if (m_groupDepth > 0 && --m_groupDepth == 0) m_group = 0;
+}
+
+bool CTextSource::ReplaceText(int64_t from, int64_t to, const std::wstring& text, bool typing,
+                              int64_t* end) {
+  const int64_t start = GetTextStart();
+  from = std::clamp(from, start, m_size);
+  to = std::clamp(to, from, m_size);
+  std::string bytes;
+  if (!EncodeTextBytes(m_encoding, text, bytes)) return false;
+  if (from == to && bytes.empty()) {
+    if (end) *end = from;
+    return true;
+  }
+  std::vector<Piece> inserted;
+  if (!bytes.empty()) {
+    inserted.push_back(Piece{static_cast<int64_t>(m_added.size()),
+                             static_cast<int64_t>(bytes.size()), true});
+    m_added += bytes;
+  }
+  std::vector<Piece> removed = Splice(from, to - from, inserted);
+  if (end) *end = from + static_cast<int64_t>(bytes.size());
+  // Steps that were taken back cannot be made again after a new edit; a
+  // saved state among them can no longer be reached.
+  if (m_done < m_steps.size()) {
+    if (m_savedAt > m_done) m_savedAt = SIZE_MAX;
+    m_steps.resize(m_done);
+  }
+  Step* last = m_steps.empty() ? nullptr : &m_steps.back();
+  if (typing && last && last->typing && m_savedAt != m_done && last->group == m_group &&
+      from == to && last->at + last->insertedLength == from) {
+    for (const Piece& piece : inserted) {
+      if (!last->inserted.empty() && last->inserted.back().added &&
+          last->inserted.back().from + last->inserted.back().length == piece.from)
+        last->inserted.back().length += piece.length;
+      else
+        last->inserted.push_back(piece);
+    }
+    last->insertedLength += static_cast<int64_t>(bytes.size());
+    return true;
+  }
+  Step step;
+  step.at = from;
+  step.removed = std::move(removed);
+  step.removedLength = to - from;
+  step.inserted = std::move(inserted);
+  step.insertedLength = static_cast<int64_t>(bytes.size());
+  step.typing = typing;
+  step.group = m_group;
+  m_steps.push_back(std::move(step));
+  m_done = m_steps.size();
+  return true;
+}
+
+bool CTextSource::Undo(int64_t* from, int64_t* to) {
+  if (!CanUndo()) return false;
+  int64_t first = INT64_MAX, last = 0;
+  const uint64_t group = m_steps[m_done - 1].group;
+  do {
+    const Step& step = m_steps[--m_done];
+    Splice(step.at, step.insertedLength, step.removed);
+    first = step.at;
+    last = step.at + step.removedLength;
+  } while (group != 0 && m_done > 0 && m_steps[m_done - 1].group == group);
+  if (from) *from = first;
+  if (to) *to = last;
+  return true;
+}
+
+bool CTextSource::Redo(int64_t* from, int64_t* to) {
+  if (!CanRedo()) return false;
+  int64_t first = 0, last = 0;
+  const uint64_t group = m_steps[m_done].group;
+  do {
+    const Step& step = m_steps[m_done++];
+    Splice(step.at, step.removedLength, step.inserted);
+    first = step.at;
+    last = step.at + step.insertedLength;
+  } while (group != 0 && m_done < m_steps.size() && m_steps[m_done].group == group);
+  if (from) *from = first;
+  if (to) *to = last;
+  return true;
+}
+
+bool CTextSource::WriteTo(int fd) {
+  // The document's bytes are already in its encoding: the file's own bytes
+  // (a mark the file began with, and any byte that is not valid text, go
+  // back unchanged) and the edits, encoded when they were made.
+  std::vector<unsigned char> buffer(1024 * 1024);
+  int64_t at = 0;
+  while (at < m_size) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(buffer.size(), m_size - at));
+    const size_t got = ReadDirect(at, buffer.data(), want);
+    if (got != want) return false;
+    if (!WriteAll(fd, reinterpret_cast<const char*>(buffer.data()), got)) return false;
+    at += static_cast<int64_t>(got);
+  }
+  return !m_readError;
+}
+
+bool SaveTextSource(CTextSource& source, const wxString& path, int* error, bool* inPlace) {
+  if (inPlace) *inPlace = false;
+  const wxScopedCharBuffer name = path.fn_str();
+  // A file with other names, a FIFO or a device is written where it lies,
+  // while the document still reads its unchanged parts from it: the
+  // document then goes to a scratch file first and is copied from there.
+  struct stat info;
+  const bool willWriteInPlace =
+      stat(name.data(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_nlink > 1);
+  std::unique_ptr<FILE, int (*)(FILE*)> scratch(nullptr, &fclose);
+  if (willWriteInPlace) {
+    scratch.reset(tmpfile());
+    if (!scratch || !source.WriteTo(fileno(scratch.get())) ||
+        lseek(fileno(scratch.get()), 0, SEEK_SET) != 0) {
+      if (error) *error = errno ? errno : EIO;
+      return false;
+    }
+  }
+  vfs_replace replace;
+  if (vfs_replace_begin(&replace, name.data(), 0666) != 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  errno = 0;
+  bool ok = true;
+  if (scratch) {
+    std::vector<char> buffer(1024 * 1024);
+    while (ok) {
+      const ssize_t got = ::read(fileno(scratch.get()), buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ok = got == 0;
+        break;
+      }
+      ok = WriteAll(replace.fd, buffer.data(), static_cast<size_t>(got));
+    }
+  } else {
+    ok = source.WriteTo(replace.fd);
+  }
+  const int writeError = ok ? 0 : (errno ? errno : EIO);
+  if (inPlace) *inPlace = replace.in_place;
+  if (vfs_replace_finish(&replace, ok) != 0) {
+    if (error) *error = writeError ? writeError : (errno ? errno : EIO);
+    return false;
+  }
+  return true;
 }

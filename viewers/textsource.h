@@ -82,11 +82,49 @@ class CTextSource {
   // The first offset of the text (after the mark).
   int64_t GetTextStart() const { return m_markLength; }
 
-  // Up to n bytes at the offset through the block cache; fewer at the end or
+  // Up to n bytes of the document at the offset (the file's bytes through
+  // the block cache, with the edits laid over them); fewer at the end or
   // when the stream fails.
   size_t Read(int64_t offset, void* buffer, size_t n);
   // The same without the cache, for long runs through the file (search).
   size_t ReadDirect(int64_t offset, void* buffer, size_t n);
+
+  // Editing. The file itself is never changed nor read whole: the document
+  // is a list of pieces, each a run of the file's bytes or of the bytes
+  // added by edits, so an edit costs what it changes whatever the file's
+  // size. Offsets are byte offsets of the document; edits start and end on
+  // characters at or after the text start (the mark is never edited).
+  // Replaces [from, to) by the text in the document's encoding. false (and
+  // nothing changes) when a character of the text has no bytes in it.
+  // `typing` joins the edit with the typing just before it into one undo
+  // step. *end, when given, receives the offset after the inserted bytes.
+  bool ReplaceText(int64_t from, int64_t to, const std::wstring& text, bool typing = false,
+                   int64_t* end = nullptr);
+  // Edits between these calls form one undo step.
+  void BeginUndoGroup();
+  void EndUndoGroup();
+  bool CanUndo() const { return m_done > 0; }
+  bool CanRedo() const { return m_done < m_steps.size(); }
+  // Take back or make again the last step; [*from, *to) receives the text it
+  // put back (to select it). false when there is nothing to do.
+  bool Undo(int64_t* from, int64_t* to);
+  bool Redo(int64_t* from, int64_t* to);
+  // The document differs from what the file held when it was opened or last
+  // saved.
+  bool IsModified() const { return m_done != m_savedAt; }
+  // The document was saved: it is what the file holds now.
+  void MarkSaved() { m_savedAt = m_done; }
+  // Any edit was made since the file was opened (the pieces differ from the
+  // file).
+  bool IsEdited() const {
+    return m_pieces.size() != 1 || m_pieces[0].added || m_pieces[0].length != m_originalSize;
+  }
+  // Bytes added by edits (their text and the undo history stay bounded by
+  // what was typed or pasted, not by the file).
+  size_t GetAddedBytes() const { return m_added.size(); }
+  // Writes the whole document, the mark included, to the descriptor; false
+  // when a read or a write failed.
+  bool WriteTo(int fd);
   // True once a read of the stream failed.
   bool HasReadError() const { return m_readError; }
 
@@ -113,6 +151,26 @@ class CTextSource {
   size_t GetCacheBytes() const;
 
  private:
+  struct Piece {
+    int64_t from = 0;    // in the file, or in m_added
+    int64_t length = 0;
+    bool added = false;
+  };
+  // One undo step: at `at`, the pieces `removed` were replaced by `inserted`.
+  struct Step {
+    int64_t at = 0;
+    std::vector<Piece> removed, inserted;
+    int64_t removedLength = 0, insertedLength = 0;
+    bool typing = false;
+    uint64_t group = 0;
+  };
+  // Replaces the `length` bytes at `at` by the pieces; returns the pieces
+  // that were there.
+  std::vector<Piece> Splice(int64_t at, int64_t length, const std::vector<Piece>& with);
+  size_t PieceAt(int64_t offset) const;
+  size_t ReadPieces(int64_t offset, void* buffer, size_t n, bool cached);
+  size_t ReadOriginalCached(int64_t offset, void* buffer, size_t n);
+  size_t ReadOriginal(int64_t offset, void* buffer, size_t n);
   struct Block {
     int64_t index = -1;
     uint64_t used = 0;
@@ -126,7 +184,16 @@ class CTextSource {
   int64_t FindLineFeedBackwards(int64_t before, int64_t limit);
 
   std::unique_ptr<wxInputStream> m_stream;
-  int64_t m_size = 0;
+  int64_t m_size = 0;          // of the document
+  int64_t m_originalSize = 0;  // of the file
+  std::vector<Piece> m_pieces;
+  std::vector<int64_t> m_pieceStarts;  // document offset of each piece, then the size
+  std::string m_added;
+  std::vector<Step> m_steps;
+  size_t m_done = 0;     // steps in effect (the rest can be redone)
+  size_t m_savedAt = 0;  // m_done when the file held the document; SIZE_MAX: never again
+  int m_groupDepth = 0;
+  uint64_t m_group = 0, m_nextGroup = 1;
   int m_encoding = TEXT_ENC_UTF8;
   int m_detectedEncoding = TEXT_ENC_UTF8;
   int m_markLength = 0;
@@ -136,3 +203,11 @@ class CTextSource {
   std::vector<Block> m_blocks;
   uint64_t m_clock = 0;
 };
+
+// Saves the document to the disk path: the new contents go to a file beside
+// it, which takes the old file's place only once it is complete, so a failed
+// save leaves the file as it was. *inPlace tells that the file was written
+// where it lies (it has other names, or is no regular file): the document's
+// unchanged parts then no longer come from the bytes it was opened with.
+// false with the system's error number in *error.
+bool SaveTextSource(CTextSource& source, const wxString& path, int* error, bool* inPlace);

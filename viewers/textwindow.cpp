@@ -1,6 +1,10 @@
 #include "viewers/textwindow.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <wx/datetime.h>
+#include <wx/utils.h>
 
 #include <wx/clipbrd.h>
 #include <wx/fdrepdlg.h>
@@ -20,6 +24,8 @@
 #include "core/options.h"
 #include "core/smalldialogs.h"
 #include "helpers/docview.h"
+#include "helpers/filechooser.h"
+#include "helpers/keys.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "viewers/viewerdocs.h"
@@ -31,6 +37,8 @@ namespace {
 const int kScrollRange = 100000;
 const int kTabWidth = 8;
 const int64_t kMaxCopyBytes = 64 * 1024 * 1024;
+// Up to this size the status line counts the caret's line.
+const int64_t kMaxCountedBytes = 16 * 1024 * 1024;
 
 int EncodingOfCommand(int id) {
   static const char* const names[TEXT_ENC_COUNT] = {"enc_utf8",  "enc_utf16le", "enc_latin1",
@@ -61,6 +69,7 @@ CTextCanvas::CTextCanvas(wxWindow* parent, TextWindow* owner) : m_owner(owner) {
   Bind(wxEVT_LEFT_DOWN, &CTextCanvas::OnMouse, this);
   Bind(wxEVT_LEFT_UP, &CTextCanvas::OnMouse, this);
   Bind(wxEVT_MOTION, &CTextCanvas::OnMouse, this);
+  Bind(wxEVT_CHAR, &CTextCanvas::OnChar, this);
 }
 
 void CTextCanvas::SetSource(CTextSource* source) {
@@ -182,6 +191,178 @@ void CTextCanvas::Draw(wxDC& dc) {
                                                 static_cast<size_t>(last - first + 1))),
                        (first - left) * m_cellWidth, y, last - first + 1);
   }
+  // The caret of a document that can be changed.
+  size_t caretRow = 0, caretColumn = 0;
+  if (m_owner && m_owner->IsEditable() && CaretCell(&caretRow, &caretColumn)) {
+    const int x = (static_cast<int>(caretColumn) - left) * m_cellWidth;
+    dc.SetPen(wxPen(GetCellTextColour(), 2));
+    dc.DrawLine(x, static_cast<int>(caretRow) * m_cellHeight, x,
+                static_cast<int>(caretRow + 1) * m_cellHeight);
+  }
+}
+
+bool CTextCanvas::CaretCell(size_t* rowIndex, size_t* column) {
+  const int64_t caret = m_selB;
+  for (size_t r = 0; r < m_painted.size(); ++r) {
+    const Row& row = m_painted[r];
+    if (caret < row.start || caret > row.end) continue;
+    // The end of a wrapped row is the start of the next one: the caret
+    // goes there, unless this is the line's last row.
+    if (caret == row.end && r + 1 < m_painted.size() && m_painted[r + 1].start == caret &&
+        row.end != row.start)
+      continue;
+    size_t c = 0;
+    while (c + 1 < row.columns.size() && row.columns[c] < caret) ++c;
+    *rowIndex = r;
+    *column = c;
+    return true;
+  }
+  return false;
+}
+
+int64_t CTextCanvas::NextCharOffset(int64_t offset) {
+  if (!m_source || offset >= m_source->GetSize()) return offset;
+  const int unit = m_source->GetUnit();
+  std::wstring text;
+  std::vector<uint32_t> offsets;
+  m_source->Decode(offset, std::min(m_source->GetSize(), offset + 4 * unit), text, &offsets);
+  if (text.empty()) return m_source->GetSize();
+  if (text[0] == '\r' && text.size() > 1 && text[1] == '\n') return offset + offsets[2];
+  return offset + offsets[1];
+}
+
+int64_t CTextCanvas::PrevCharOffset(int64_t offset) {
+  if (!m_source) return offset;
+  const int64_t start = m_source->GetTextStart();
+  if (offset <= start) return start;
+  const int unit = m_source->GetUnit();
+  const int64_t before = m_source->AlignToChar(offset - unit);
+  std::wstring text;
+  if (before - unit >= start) {
+    m_source->Decode(before - unit, offset, text, nullptr);
+    if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') return before - unit;
+  }
+  return before;
+}
+
+void CTextCanvas::MoveCaret(int64_t offset, bool extend) {
+  if (!m_source) return;
+  offset = std::clamp(offset, m_source->GetTextStart(), m_source->GetSize());
+  if (!extend) m_selA = offset;
+  m_selB = offset;
+  ShowOffset(offset);
+  Refresh(false);
+  if (m_owner) m_owner->UpdateStatus();
+}
+
+bool CTextCanvas::OnKeyFirst(wxKeyEvent& event) {
+  if (!m_source || !m_owner || !m_owner->IsEditable()) return false;
+  const bool ctrl = event.ControlDown(), shift = event.ShiftDown();
+  if (event.AltDown()) return false;
+  const int key = event.GetKeyCode();
+  // Up and down keep the caret's column; the window scrolls when the caret
+  // would leave it.
+  const auto vertical = [&](int64_t rows) {
+    ShowOffset(m_selB);
+    UpdateRows();
+    size_t r = 0, c = 0;
+    if (!CaretCell(&r, &c)) return;
+    int64_t target = static_cast<int64_t>(r) + rows;
+    const int64_t visible = GetVisibleRowCount();
+    if (target < 0 || target >= visible) {
+      const int64_t top = m_top, topRow = m_topRow;
+      ScrollRows(target < 0 ? target : target - visible + 1);
+      if (m_top == top && m_topRow == topRow) {
+        MoveCaret(target < 0 ? m_source->GetTextStart() : m_source->GetSize(), shift);
+        return;
+      }
+      UpdateRows();
+      if (!CaretCell(&r, &c)) r = target < 0 ? 0 : m_painted.size() - 1, c = 0;
+      target = std::clamp<int64_t>(static_cast<int64_t>(r) + rows, 0,
+                                   static_cast<int64_t>(m_painted.size()) - 1);
+    }
+    if (target >= static_cast<int64_t>(m_painted.size())) {
+      MoveCaret(m_source->GetSize(), shift);
+      return;
+    }
+    const Row& row = m_painted[static_cast<size_t>(target)];
+    MoveCaret(row.columns[std::min(c, row.columns.size() - 1)], shift);
+  };
+  const int64_t page = std::max(1, GetVisibleRowCount() - 1);
+  switch (key) {
+    case WXK_LEFT:
+      MoveCaret(!shift && HasSelection() ? GetSelectionStart() : PrevCharOffset(m_selB), shift);
+      return true;
+    case WXK_RIGHT:
+      MoveCaret(!shift && HasSelection() ? GetSelectionEnd() : NextCharOffset(m_selB), shift);
+      return true;
+    case WXK_UP:
+      vertical(-1);
+      return true;
+    case WXK_DOWN:
+      vertical(1);
+      return true;
+    case WXK_PAGEUP:
+      vertical(-page);
+      return true;
+    case WXK_PAGEDOWN:
+      vertical(page);
+      return true;
+    case WXK_HOME:
+    case WXK_END: {
+      if (ctrl) {
+        MoveCaret(key == WXK_HOME ? m_source->GetTextStart() : m_source->GetSize(), shift);
+        return true;
+      }
+      ShowOffset(m_selB);
+      UpdateRows();
+      size_t r = 0, c = 0;
+      if (CaretCell(&r, &c))
+        MoveCaret(key == WXK_HOME ? m_painted[r].start : m_painted[r].end, shift);
+      return true;
+    }
+    case WXK_BACK:
+    case WXK_DELETE:
+      if (ctrl) return false;
+      if (HasSelection())
+        m_owner->EditText(GetSelectionStart(), GetSelectionEnd(), wxString());
+      else if (key == WXK_BACK && m_selB > m_source->GetTextStart())
+        m_owner->EditText(PrevCharOffset(m_selB), m_selB, wxString());
+      else if (key == WXK_DELETE && m_selB < m_source->GetSize())
+        m_owner->EditText(m_selB, NextCharOffset(m_selB), wxString());
+      return true;
+    case WXK_SPACE:
+      // Typed as a character, not the viewer's page move.
+      event.Skip();
+      return true;
+    case WXK_INSERT:
+      if (ctrl || shift) return false;
+      m_owner->ToggleOverwrite();
+      return true;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      m_owner->TypeText(m_owner->GetLineBreak());
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CTextCanvas::OnChar(wxKeyEvent& event) {
+  const wxChar c = event.GetUnicodeKey();
+  const bool plain = !event.ControlDown() && !event.AltDown();
+  if (m_owner && m_owner->IsEditable()) {
+    if (plain && (c == '\t' || (c >= 0x20 && c != 0x7F && c != WXK_NONE))) {
+      m_owner->TypeText(wxString(c));
+      return;
+    }
+  } else if (plain && (c == 'w' || c == 'W')) {
+    // A viewer that only shows the file takes W for word wrap.
+    SetWrap(!m_wrap);
+    if (m_owner) m_owner->UpdateStatus();
+    return;
+  }
+  event.Skip();
 }
 
 void CTextCanvas::UpdateScrollBars() {
@@ -214,6 +395,17 @@ void CTextCanvas::Changed() {
   UpdateScrollBars();
   Refresh(false);
   if (m_owner) m_owner->UpdateStatus();
+}
+
+void CTextCanvas::Edited(int64_t from) {
+  if (!m_source) return;
+  if (m_top >= from || m_top > m_source->GetSize()) {
+    m_top = m_source->LineStartOf(std::min(from, m_source->GetSize()));
+    m_topRow = 0;
+  }
+  const int64_t size = m_source->GetSize();
+  m_selA = std::min(m_selA, size);
+  m_selB = std::min(m_selB, size);
 }
 
 void CTextCanvas::SetWrap(bool wrap) {
@@ -440,12 +632,22 @@ bool TextWindow::Create(wxWindow* parent, int id) {
   m_viewerIcon = wxIcon();
   ApplyCellOptions(m_canvas, FONT_EDITOR);
   if (!CreateViewerDocument(this, CLASSINFO(TextDoc), parent)) return false;
-  m_find.reset(new wxFindEvtHandler(this, nullptr));
+  // Replace is offered while the document may be changed.
+  m_find.reset(new wxFindEvtHandler(this, dynamic_cast<wxReadonlyClass*>(GetDocument())));
   PushEventHandler(m_find.get());
+  // The window's own keys, wherever it is shown; Delete stays the text's.
+  wxAcceleratorArray entries, keys;
+  AddAccelerators(entries);
+  for (size_t i = 0; i < entries.GetCount(); ++i)
+    if (!(entries[i].GetKeyCode() == WXK_DELETE && entries[i].GetFlags() == wxACCEL_NORMAL))
+      keys.Add(entries[i]);
+  SetAcceleratorEntries(this, keys);
   Bind(wxEVT_MENU, &TextWindow::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &TextWindow::OnUpdate, this);
   Bind(wxEVT_FIND, &TextWindow::OnFindDialog, this);
   Bind(wxEVT_FIND_NEXT, &TextWindow::OnFindDialog, this);
+  Bind(wxEVT_FIND_REPLACE, &TextWindow::OnFindDialog, this);
+  Bind(wxEVT_FIND_REPLACE_ALL, &TextWindow::OnFindDialog, this);
   Bind(wxEVT_SET_FOCUS, &TextWindow::OnFocus, this);
   return true;
 }
@@ -488,19 +690,20 @@ int TextWindow::CreateKeyBar() {
 
 void TextWindow::AddAccelerators(wxAcceleratorArray& entries) {
   wxViewerWindow::AddAccelerators(entries);
-  BuildViewerAccelerators(entries, true);
-  for (int id : {wxID_COPY, wxID_SELECTALL}) {
+  // Find (its standard key and F7), find next and previous, go to, and
+  // Replace (its standard key and F4).
+  BuildViewerAccelerators(entries, false);
+  for (int id : {wxID_OPEN, wxID_COPY, wxID_PASTE, wxID_CUT, wxID_PRINT, wxID_PREVIEW,
+                 wxID_SELECTALL, wxID_UNDO, wxID_REDO, wxID_SAVE, wxID_SAVEAS}) {
     const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
     if (entry.GetKeyCode()) entries.Add(entry);
   }
-  for (int id : {wxID_PRINT, wxID_PREVIEW}) {
-    const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
-    if (entry.GetKeyCode()) entries.Add(entry);
-  }
+  entries.Add(wxAcceleratorEntry(wxACCEL_ALT, WXK_BACK, wxID_UNDO));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, wxID_PRINT));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, wxID_PREVIEW));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F8, wxXmlResource::GetXRCID("goto")));
-  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'W', wxXmlResource::GetXRCID("wordwrap")));
+  // W (word wrap while the file is only viewed) is the window's own key:
+  // as an accelerator it would take the letter from typing.
 }
 
 wxWindow* TextWindow::GetToolBar() { return m_keyBar; }
@@ -538,6 +741,13 @@ wxObject* TextWindow::DetachData() {
 
 void TextWindow::SetEncoding(int encoding) {
   if (!m_source) return;
+  if (m_source->IsEdited() && encoding != m_source->GetEncoding()) {
+    // The edits are bytes of the encoding they were typed in: another
+    // encoding would show them as something else.
+    wxMessageBox(_("Save or undo the changes before choosing another encoding."), GetAppName(),
+                 wxOK | wxICON_INFORMATION, this);
+    return;
+  }
   m_source->SetEncoding(encoding);
   m_canvas->SetSource(m_source.get());
 }
@@ -556,6 +766,21 @@ wxString TextWindow::GetStatusText() const {
     text += wxString::Format("   %s: %lld", _("Selected"),
                              static_cast<long long>(m_canvas->GetSelectionEnd() -
                                                     m_canvas->GetSelectionStart()));
+  // The caret's line and column, counted while that stays quick: a big
+  // file shows its offset only.
+  const int64_t caret = m_canvas->GetCaret();
+  if (size <= kMaxCountedBytes) {
+    const int64_t line = CountLinesBefore(*m_source, caret, TextSearchProgress());
+    const int64_t lineStart = m_source->LineStartOf(caret);
+    std::wstring before;
+    m_source->Decode(lineStart, caret, before, nullptr);
+    if (line >= 0)
+      text += "   " + wxString::Format(_("Ln %d, Col %d"), static_cast<int>(line + 1),
+                                       static_cast<int>(before.size() + 1));
+  }
+  if (!IsEditable()) text += "   " + wxString(_("Read"));
+  if (m_overwrite) text += "   " + wxString(_("OVR"));
+  if (wxGetKeyState(WXK_CAPITAL)) text += "   " + wxString(_("CAPS"));
   return text;
 }
 
@@ -586,13 +811,217 @@ bool TextWindow::Find(const wxString& text, int flags) {
   return true;
 }
 
+// ---- editing -------------------------------------------------------------------
+
+bool TextWindow::IsEditable() const {
+  auto* mode = dynamic_cast<wxReadonlyClass*>(GetDocument());
+  return m_source && m_source->GetStream() && (!mode || mode->GetReadonly() == 0);
+}
+
+void TextWindow::SetEditable(bool editable) {
+  if (auto* mode = dynamic_cast<wxReadonlyClass*>(GetDocument())) mode->SetReadonly(editable ? 0 : 1);
+  UpdateTitle();
+  UpdateStatus();
+  m_canvas->Refresh(false);
+}
+
+bool TextWindow::CheckEditable() {
+  if (IsEditable()) return true;
+  wxBell();
+  return false;
+}
+
+void TextWindow::DocumentChanged() {
+  if (wxDocument* document = GetDocument()) document->Modify(m_source->IsModified());
+  m_canvas->Changed();
+  m_canvas->ShowOffset(m_canvas->GetCaret());
+  UpdateStatus();
+}
+
+bool TextWindow::EditText(int64_t from, int64_t to, const wxString& text, bool typing) {
+  if (!CheckEditable()) return false;
+  int64_t end = from;
+  if (!m_source->ReplaceText(from, to, text.ToStdWstring(), typing, &end)) {
+    wxMessageBox(wxString::Format(_("The encoding %s cannot hold this text."),
+                                  GetTextEncodingName(m_source->GetEncoding())),
+                 GetAppName(), wxOK | wxICON_ERROR, this);
+    return false;
+  }
+  m_canvas->Edited(std::min(from, to));
+  m_canvas->SetSelection(end, end);
+  DocumentChanged();
+  return true;
+}
+
+void TextWindow::TypeText(const wxString& text) {
+  if (!CheckEditable()) return;
+  int64_t from = m_canvas->GetSelectionStart(), to = m_canvas->GetSelectionEnd();
+  if (from == to && m_overwrite) {
+    // Overwrite replaces the next character, never the line end.
+    const int64_t next = m_canvas->NextCharOffset(from);
+    std::wstring over;
+    m_source->Decode(from, next, over, nullptr);
+    if (!over.empty() && over[0] != '\n' && over[0] != '\r') to = next;
+  }
+  EditText(from, to, text, from == to || m_overwrite);
+}
+
+void TextWindow::Undo() {
+  int64_t from = 0, to = 0;
+  if (!m_source || !CheckEditable() || !m_source->Undo(&from, &to)) return;
+  m_canvas->Edited(from);
+  m_canvas->SetSelection(from, to);
+  DocumentChanged();
+}
+
+void TextWindow::Redo() {
+  int64_t from = 0, to = 0;
+  if (!m_source || !CheckEditable() || !m_source->Redo(&from, &to)) return;
+  m_canvas->Edited(from);
+  m_canvas->SetSelection(to, to);
+  DocumentChanged();
+}
+
+wxString TextWindow::GetLineBreak() const {
+  if (!m_source) return "\n";
+  int64_t contentEnd = 0;
+  const int64_t next = m_source->NextLine(m_source->GetTextStart(), &contentEnd);
+  return next - contentEnd == 2 * m_source->GetUnit() ? "\r\n" : "\n";
+}
+
+bool TextWindow::ReplaceNext(const wxString& find, const wxString& replacement, int flags) {
+  if (!CheckEditable() || find.empty()) return false;
+  // The next match after the selection (before it, searching up) takes the
+  // replacement, which is then selected.
+  if (!Find(find, flags)) return false;
+  const int64_t from = m_canvas->GetSelectionStart();
+  if (!EditText(from, m_canvas->GetSelectionEnd(), replacement)) return false;
+  m_canvas->SetSelection(from, m_canvas->GetCaret());
+  return true;
+}
+
+int TextWindow::ReplaceAll(const wxString& find, const wxString& replacement, int flags) {
+  if (!CheckEditable() || find.empty()) return 0;
+  // Only the selection when there is one: nothing outside it changes. Each
+  // search goes on after the text just put in, so a replacement that holds
+  // the searched text cannot make it run forever.
+  int64_t from = m_canvas->HasSelection() ? m_canvas->GetSelectionStart() : m_source->GetTextStart();
+  int64_t to = m_canvas->HasSelection() ? m_canvas->GetSelectionEnd() : m_source->GetSize();
+  const int64_t first = from;
+  std::unique_ptr<wxProgressDialog> progress;
+  const TextSearchProgress report = MakeSearchProgress(this, find, progress);
+  int count = 0;
+  m_source->BeginUndoGroup();
+  while (from < to) {
+    const TextMatch match = FindInTextRange(*m_source, find, flags | TEXT_FIND_DOWN, from, to, report);
+    if (match.cancelled || match.offset < 0) break;
+    int64_t end = match.offset;
+    if (!m_source->ReplaceText(match.offset, match.offset + match.length,
+                               replacement.ToStdWstring(), false, &end)) {
+      wxMessageBox(wxString::Format(_("The encoding %s cannot hold this text."),
+                                    GetTextEncodingName(m_source->GetEncoding())),
+                   GetAppName(), wxOK | wxICON_ERROR, this);
+      break;
+    }
+    ++count;
+    to += (end - match.offset) - match.length;
+    from = end;
+  }
+  m_source->EndUndoGroup();
+  progress.reset();
+  if (count > 0) {
+    m_canvas->Edited(first);
+    m_canvas->SetSelection(first, first);
+    DocumentChanged();
+  }
+  wxWindow* dialog = m_find ? m_find->GetReplaceDialog() : nullptr;
+  wxMessageBox(wxString::Format(_("%d occurrences have been replaced"), count),
+               GetStockMenuLabel(wxID_REPLACE, STOCK_LABEL_NO_ELLIPSIS), wxOK | wxICON_INFORMATION,
+               dialog && dialog->IsShown() ? dialog : static_cast<wxWindow*>(this));
+  return count;
+}
+
+bool TextWindow::SaveDocumentTo(const wxString& path) {
+  if (!m_source || path.empty()) return false;
+  int error = 0;
+  bool inPlace = false;
+  if (!SaveTextSource(*m_source, path, &error, &inPlace)) {
+    // The file stays as it was, and so do the edits: nothing is lost.
+    wxMessageBox(wxString::Format(_("Cannot save the file \"%s\":\n%s"), path,
+                                  wxString(strerror(error))),
+                 GetAppName(), wxOK | wxICON_ERROR, this);
+    return false;
+  }
+  const wxString shown = GetDocument() ? GetDocument()->GetFilename() : wxString();
+  if (inPlace && path == shown) {
+    // The file was written where it lies: the document reads it again.
+    auto stream = std::make_unique<wxFileInputStream>(path);
+    if (stream->IsOk()) {
+      const int encoding = m_source->GetEncoding();
+      const int64_t caret = m_canvas->GetCaret();
+      std::unique_ptr<wxInputStream> input(stream.release());
+      m_source.reset(new CTextSource(std::move(input), path));
+      m_source->SetEncoding(encoding);
+      m_canvas->SetSource(m_source.get());
+      m_canvas->SetSelection(std::min(caret, m_source->GetSize()), std::min(caret, m_source->GetSize()));
+    }
+  } else if (path == shown || shown.empty()) {
+    m_source->MarkSaved();
+  }
+  if (wxDocument* document = GetDocument()) document->Modify(m_source->IsModified());
+  UpdateStatus();
+  return true;
+}
+
+bool TextWindow::SaveAsPath(const wxString& givenPath) {
+  wxFileName name(givenPath);
+  if (!name.HasExt()) name.SetExt("txt");
+  name.MakeAbsolute();
+  const wxString path = name.GetFullPath();
+  wxDocument* document = GetDocument();
+  const wxString before = document ? document->GetFilename() : wxString();
+  if (document) document->SetFilename(path, false);
+  if (!SaveDocumentTo(path)) {
+    if (document) document->SetFilename(before, false);
+    return false;
+  }
+  if (auto* extended = dynamic_cast<wxDocumentEx*>(document)) {
+    extended->SetTitle(wxString());
+    extended->SetDocumentSaved(true);
+    extended->SetFilenameAndNotify(path, true);
+  }
+  AddToViewerHistory(CLASSINFO(TextDoc), path);
+  UpdateTitle();
+  return true;
+}
+
+bool TextWindow::SaveDocumentAs() {
+  wxDocument* document = GetDocument();
+  wxFileName file = document ? wxFileName(document->GetFilename()) : wxFileName();
+  if (!file.IsOk() && document) file = wxFileName(document->GetTitle());
+  FileNameDialogRequest request;
+  request.wildcard = wxString::Format("%s (*.txt)|*.txt|%s (*)|*", _("Text Files"), _("All Files"));
+  request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+  if (!ShowFileNameDialog(this, file, request)) return false;
+  return SaveAsPath(file.GetFullPath());
+}
+
 void TextWindow::OnFindDialog(wxFindDialogEvent& event) {
   // Find next and previous go on with what the dialog searched last.
   if (wxFindReplaceData* data = m_find ? m_find->GetFindReplaceData() : nullptr) {
     data->SetFindString(event.GetFindString());
+    data->SetReplaceString(event.GetReplaceString());
     data->SetFlags(event.GetFlags());
   }
   const int flags = FindFlagsOf(event.GetFlags());
+  if (event.GetEventType() == wxEVT_FIND_REPLACE) {
+    ReplaceNext(event.GetFindString(), event.GetReplaceString(), flags);
+    return;
+  }
+  if (event.GetEventType() == wxEVT_FIND_REPLACE_ALL) {
+    ReplaceAll(event.GetFindString(), event.GetReplaceString(), flags);
+    return;
+  }
   if (Find(event.GetFindString(), flags) && m_find && m_find->GetFindDialog())
     m_find->GetFindDialog()->Hide();
 }
@@ -618,7 +1047,34 @@ void TextWindow::OnCommand(wxCommandEvent& event) {
     else
       flags |= TEXT_FIND_DOWN;
     Find(data->GetFindString(), flags);
-  } else if (id == wxID_COPY) {
+  } else if (id == wxID_UNDO) {
+    Undo();
+  } else if (id == wxID_REDO) {
+    Redo();
+  } else if (id == wxID_PASTE) {
+    if (!CheckEditable()) return;
+    wxString text;
+    if (wxTheClipboard->Open()) {
+      wxTextDataObject data;
+      if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+        text = data.GetText();
+      wxTheClipboard->Close();
+    }
+    if (!text.empty())
+      EditText(m_canvas->GetSelectionStart(), m_canvas->GetSelectionEnd(), text);
+  } else if (id == wxID_CLEAR) {
+    if (CheckEditable() && m_canvas->HasSelection())
+      EditText(m_canvas->GetSelectionStart(), m_canvas->GetSelectionEnd(), wxString());
+  } else if (id == wxXmlResource::GetXRCID("datetime")) {
+    if (CheckEditable()) TypeText(wxDateTime::Now().Format("%c"));
+  } else if (id == wxXmlResource::GetXRCID("readonly")) {
+    SetEditable(!IsEditable());
+  } else if (id == wxID_SAVE) {
+    if (wxDocument* document = GetDocument()) document->Save();
+  } else if (id == wxID_SAVEAS) {
+    if (wxDocument* document = GetDocument()) document->SaveAs();
+  } else if (id == wxID_COPY || id == wxID_CUT) {
+    if (id == wxID_CUT && !CheckEditable()) return;
     wxString text;
     if (!m_canvas->GetSelectedText(text)) {
       wxMessageBox(_("The selection is too large to copy."), GetAppName(), wxOK | wxICON_ERROR,
@@ -628,6 +1084,8 @@ void TextWindow::OnCommand(wxCommandEvent& event) {
     if (!text.empty() && wxTheClipboard->Open()) {
       wxTheClipboard->SetData(new wxTextDataObject(text));
       wxTheClipboard->Close();
+      if (id == wxID_CUT)
+        EditText(m_canvas->GetSelectionStart(), m_canvas->GetSelectionEnd(), wxString());
     }
   } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
     wxDocument* document = GetDocument();
@@ -676,6 +1134,21 @@ void TextWindow::OnUpdate(wxUpdateUIEvent& event) {
     event.Check(m_canvas->GetWrap());
   } else if (id == wxID_COPY) {
     event.Enable(m_canvas->HasSelection());
+  } else if (id == wxID_CUT || id == wxID_CLEAR) {
+    event.Enable(IsEditable() && m_canvas->HasSelection());
+  } else if (id == wxID_PASTE || id == wxXmlResource::GetXRCID("datetime")) {
+    event.Enable(IsEditable());
+  } else if (id == wxID_UNDO) {
+    event.Enable(IsEditable() && m_source->CanUndo());
+  } else if (id == wxID_REDO) {
+    event.Enable(IsEditable() && m_source->CanRedo());
+  } else if (id == wxID_SAVE) {
+    event.Enable(m_source && GetDocument() && GetDocument()->IsModified());
+  } else if (id == wxID_SAVEAS) {
+    event.Enable(m_source != nullptr);
+  } else if (id == wxXmlResource::GetXRCID("readonly")) {
+    event.Enable(m_source && m_source->GetStream());
+    event.Check(!IsEditable());
   } else if (id == wxID_PRINT || id == wxID_PREVIEW) {
     event.Enable(m_source != nullptr);
   } else if (id == wxXmlResource::GetXRCID("toolbar")) {

@@ -15,6 +15,7 @@
 #include "viewers/cellwindow.h"
 #include "viewers/textsearch.h"
 #include "viewers/textsource.h"
+#include "viewers/viewerdocs.h"
 #include "viewers/viewerprint.h"
 
 class wxFindDialogEvent;
@@ -67,8 +68,25 @@ class CTextCanvas : public CCellWindow {
   // Lays out what the window shows now without painting (tests, keys).
   void UpdateRows();
   void Draw(wxDC& dc) override;
+  // The document changed under the window: lay out and paint again.
+  void Changed();
+  // The document changed from the offset on: the first line shown stays a
+  // line start.
+  void Edited(int64_t from);
+  // Where typing goes: the moving end of the selection.
+  int64_t GetCaret() const { return m_selB; }
+  // The offset of the character after or before the one at the offset (a
+  // CR LF pair is one step).
+  int64_t NextCharOffset(int64_t offset);
+  int64_t PrevCharOffset(int64_t offset);
 
  private:
+  bool OnKeyFirst(wxKeyEvent& event) override;
+  void OnChar(wxKeyEvent& event);
+  // Moves the caret (extending the selection) and keeps it in sight.
+  void MoveCaret(int64_t offset, bool extend);
+  // The painted row and column of the caret; false when it is not shown.
+  bool CaretCell(size_t* row, size_t* column);
   void ScrollToThumb(int position) override;
   int GetWidestRow() const override { return m_wrap ? 0 : m_widest; }
   void ColumnsScrolled() override { Changed(); }
@@ -79,7 +97,6 @@ class CTextCanvas : public CCellWindow {
   void UpdateScrollBars();
   // The byte offset under a window point, from the rows last laid out.
   int64_t OffsetAt(const wxPoint& point) const;
-  void Changed();
 
   TextWindow* m_owner;
   CTextSource* m_source = nullptr;
@@ -91,7 +108,10 @@ class CTextCanvas : public CCellWindow {
   std::vector<Row> m_painted;
 };
 
-class TextWindow : public wxPanel, public wxViewerWindow, public CPrintableViewer {
+class TextWindow : public wxPanel,
+                   public wxViewerWindow,
+                   public CPrintableViewer,
+                   public CDocumentSaver {
  public:
   TextWindow();
   ~TextWindow() override;
@@ -125,11 +145,45 @@ class TextWindow : public wxPanel, public wxViewerWindow, public CPrintableViewe
   // The properties dialog's own lines: the encoding and the byte-order mark.
   wxArrayString GetPropertyLines() const;
 
+  // Editing: the document may be changed unless it is read-only (a viewer
+  // opened to view a file is; the "readonly" command switches).
+  bool IsEditable() const;
+  void SetEditable(bool editable);
+  bool IsOverwrite() const { return m_overwrite; }
+  void ToggleOverwrite() {
+    m_overwrite = !m_overwrite;
+    UpdateStatus();
+  }
+  // Replaces [from, to) by the text, leaves the caret after it and marks
+  // the document modified; false (with a message) when the document is
+  // read-only or the encoding cannot hold the text.
+  bool EditText(int64_t from, int64_t to, const wxString& text, bool typing = false);
+  // Types as the keyboard does: over the selection, or over the next
+  // character in overwrite mode.
+  void TypeText(const wxString& text);
+  void Undo();
+  void Redo();
+  // The line break of the file (CR LF when its first line ends so).
+  wxString GetLineBreak() const;
+  // Replace (the next match after the selection, which is then selected)
+  // and Replace All (in the selection, else the whole text; one undo step);
+  // Replace All returns the number replaced.
+  bool ReplaceNext(const wxString& find, const wxString& replacement, int flags);
+  int ReplaceAll(const wxString& find, const wxString& replacement, int flags);
+  // Saving: to the path (the file is replaced only once the new one is
+  // complete; a failure says so and keeps the document modified), and Save
+  // As with the file dialog, which ends in SaveAsPath.
+  bool SaveDocumentTo(const wxString& path) override;
+  bool SaveDocumentAs() override;
+  bool SaveAsPath(const wxString& path);
+
  private:
   void OnCommand(wxCommandEvent& event);
   void OnUpdate(wxUpdateUIEvent& event);
   void OnFindDialog(wxFindDialogEvent& event);
   void OnFocus(wxFocusEvent& event);
+  void DocumentChanged();
+  bool CheckEditable();
 
   CTextCanvas* m_canvas = nullptr;
   wxStaticText* m_status = nullptr;
@@ -137,6 +191,7 @@ class TextWindow : public wxPanel, public wxViewerWindow, public CPrintableViewe
   std::unique_ptr<CTextSource> m_source;
   std::unique_ptr<wxFindEvtHandler> m_find;
   wxString m_lastFind;
+  bool m_overwrite = false;
 };
 
 // The search flags of the find dialog's data (down, whole word, match case).

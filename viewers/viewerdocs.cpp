@@ -62,8 +62,20 @@ bool ViewerDocument::DoOpenDocument(const wxString& path) {
   return m_viewer && m_viewer->OpenFile(nullptr, path);
 }
 
+bool TextDoc::SaveAs() {
+  auto* saver = dynamic_cast<CDocumentSaver*>(GetViewer());
+  return saver && saver->SaveDocumentAs();
+}
+
+bool TextDoc::DoSaveDocument(const wxString& path) {
+  auto* saver = dynamic_cast<CDocumentSaver*>(GetViewer());
+  return saver && saver->SaveDocumentTo(path);
+}
+
 bool ViewerView::OnClose(bool) {
   auto* document = dynamic_cast<ViewerDocument*>(GetDocument());
+  // A changed document asks first; Cancel keeps the window and the edits.
+  if (document && document->IsModified() && !document->OnSaveModified()) return false;
   wxViewerWindow* viewer = document ? document->GetViewer() : nullptr;
   if (document) document->SetViewer(nullptr);
   // The view goes with its window; the toolkit then deletes the document

@@ -79,7 +79,24 @@ class ViewerView : public wxViewEx {
   wxDECLARE_DYNAMIC_CLASS(ViewerView);
 };
 
+// A viewer that saves its document itself (the text viewer writes a file
+// of any size from its window onto it).
+class CDocumentSaver {
+ public:
+  virtual ~CDocumentSaver() = default;
+  virtual bool SaveDocumentTo(const wxString& path) = 0;
+  // Asks for a name, saves, and names the document after it.
+  virtual bool SaveDocumentAs() = 0;
+};
+
 class TextDoc : public ViewerDocument {
+ public:
+  bool SaveAs() override;
+
+ protected:
+  bool DoSaveDocument(const wxString& path) override;
+
+ private:
   wxDECLARE_DYNAMIC_CLASS(TextDoc);
 };
 class TextView : public ViewerView {
