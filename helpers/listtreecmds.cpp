@@ -51,6 +51,16 @@ wxFindReplaceDialog* wxFindEvtHandler::CreateDialog(int style) {
   auto* dialog = new wxFindReplaceDialog(m_parent, m_data,
                                          GetStockMenuLabel(id, STOCK_LABEL_NO_ELLIPSIS), style);
   dialog->Bind(wxEVT_FIND_CLOSE, &HideOnClose);
+  // The toolkit gives a dialog the top-level window as its parent, so its
+  // requests would go to the frame around the viewer, not to the viewer:
+  // they are handed to the window this handler serves.
+  const auto forward = [this](wxFindDialogEvent& event) {
+    if (!m_parent || !m_parent->GetEventHandler()->ProcessEvent(event)) event.Skip();
+  };
+  dialog->Bind(wxEVT_FIND, forward);
+  dialog->Bind(wxEVT_FIND_NEXT, forward);
+  dialog->Bind(wxEVT_FIND_REPLACE, forward);
+  dialog->Bind(wxEVT_FIND_REPLACE_ALL, forward);
   return dialog;
 }
 

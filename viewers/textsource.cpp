@@ -666,6 +666,7 @@ std::vector<CTextSource::Piece> CTextSource::Splice(int64_t at, int64_t length,
   }
   m_pieceStarts.push_back(offset);
   m_size = offset;
+  ++m_version;
   return removed;
 }
 

@@ -122,6 +122,9 @@ class CTextSource {
   // Bytes added by edits (their text and the undo history stay bounded by
   // what was typed or pasted, not by the file).
   size_t GetAddedBytes() const { return m_added.size(); }
+  // Changes with every edit, undo and redo (what was measured of the text
+  // before may be kept while it stays).
+  uint64_t GetVersion() const { return m_version; }
   // Writes the whole document, the mark included, to the descriptor; false
   // when a read or a write failed.
   bool WriteTo(int fd);
@@ -193,6 +196,7 @@ class CTextSource {
   size_t m_done = 0;     // steps in effect (the rest can be redone)
   size_t m_savedAt = 0;  // m_done when the file held the document; SIZE_MAX: never again
   int m_groupDepth = 0;
+  uint64_t m_version = 0;
   uint64_t m_group = 0, m_nextGroup = 1;
   int m_encoding = TEXT_ENC_UTF8;
   int m_detectedEncoding = TEXT_ENC_UTF8;

@@ -38,7 +38,7 @@ const int kScrollRange = 100000;
 const int kTabWidth = 8;
 const int64_t kMaxCopyBytes = 64 * 1024 * 1024;
 // Up to this size the status line counts the caret's line.
-const int64_t kMaxCountedBytes = 16 * 1024 * 1024;
+const int64_t kMaxCountedBytes = 8 * 1024 * 1024;
 
 int EncodingOfCommand(int id) {
   static const char* const names[TEXT_ENC_COUNT] = {"enc_utf8",  "enc_utf16le", "enc_latin1",
@@ -655,6 +655,7 @@ bool TextWindow::Create(wxWindow* parent, int id) {
 bool TextWindow::LoadStream(std::unique_ptr<wxInputStream>& stream, const wxString& path,
                             const ViewerFileInfo* info) {
   if (!stream) return false;
+  m_lineCount.source = nullptr;
   m_source.reset(new CTextSource(std::move(stream), path));
   m_canvas->SetSource(m_source.get());
   if (info) m_fileInfo = *info;
@@ -729,12 +730,17 @@ wxMenuBar* TextWindow::CreateMenuBar(int) {
   return LoadMenuBarWithAccelerators("textview", entries);
 }
 
-wxObject* TextWindow::GetData() { return m_source ? m_source->GetStream() : nullptr; }
+// An edited document is more than its file: its stream is not handed to
+// another viewer (the hex view), which would take the edits away with it.
+wxObject* TextWindow::GetData() {
+  return m_source && !m_source->IsEdited() ? m_source->GetStream() : nullptr;
+}
 
 wxObject* TextWindow::DetachData() {
-  if (!m_source) return nullptr;
+  if (!m_source || m_source->IsEdited()) return nullptr;
   std::unique_ptr<wxInputStream> stream = m_source->DetachStream();
   m_canvas->SetSource(nullptr);
+  m_lineCount.source = nullptr;
   m_source.reset();
   return stream.release();
 }
@@ -770,7 +776,14 @@ wxString TextWindow::GetStatusText() const {
   // file shows its offset only.
   const int64_t caret = m_canvas->GetCaret();
   if (size <= kMaxCountedBytes) {
-    const int64_t line = CountLinesBefore(*m_source, caret, TextSearchProgress());
+    if (m_lineCount.source != m_source.get() || m_lineCount.version != m_source->GetVersion() ||
+        m_lineCount.caret != caret) {
+      m_lineCount.source = m_source.get();
+      m_lineCount.version = m_source->GetVersion();
+      m_lineCount.caret = caret;
+      m_lineCount.line = CountLinesBefore(*m_source, caret, TextSearchProgress());
+    }
+    const int64_t line = m_lineCount.line;
     const int64_t lineStart = m_source->LineStartOf(caret);
     std::wstring before;
     m_source->Decode(lineStart, caret, before, nullptr);
@@ -960,6 +973,7 @@ bool TextWindow::SaveDocumentTo(const wxString& path) {
       const int encoding = m_source->GetEncoding();
       const int64_t caret = m_canvas->GetCaret();
       std::unique_ptr<wxInputStream> input(stream.release());
+      m_lineCount.source = nullptr;
       m_source.reset(new CTextSource(std::move(input), path));
       m_source->SetEncoding(encoding);
       m_canvas->SetSource(m_source.get());

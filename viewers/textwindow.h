@@ -192,6 +192,14 @@ class TextWindow : public wxPanel,
   std::unique_ptr<wxFindEvtHandler> m_find;
   wxString m_lastFind;
   bool m_overwrite = false;
+  // The caret's line as last counted, kept while the caret and the text
+  // stay (the status line is updated on every scroll and mouse move).
+  mutable struct {
+    const CTextSource* source = nullptr;
+    uint64_t version = 0;
+    int64_t caret = -1;
+    int64_t line = -1;
+  } m_lineCount;
 };
 
 // The search flags of the find dialog's data (down, whole word, match case).

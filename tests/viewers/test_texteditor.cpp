@@ -142,7 +142,7 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   all.SetFindString("alpha");
   all.SetReplaceString("omega");
   all.SetFlags(wxFR_DOWN | wxFR_MATCHCASE | wxFR_WHOLEWORD);
-  viewer->GetEventHandler()->ProcessEvent(all);
+  dialog->Send(all);
   EXPECT_EQ(Shown(viewer), "omega beta\nomega gamma\nz\n");
   ASSERT_EQ(driver.messages.size(), 1u);
   EXPECT_EQ(driver.messages[0], "2 occurrences have been replaced");
@@ -151,6 +151,23 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   pvx_test::PressKey('Z', wxMOD_CONTROL);
   EXPECT_EQ(Shown(viewer), "alpha beta\nalpha gamma\nz\n");
   pvx_test::PressKey('Y', wxMOD_CONTROL);
+  EXPECT_EQ(Shown(viewer), "omega beta\nomega gamma\nz\n");
+  // Replace changes the next match after the caret and selects what it put
+  // in; the dialog stays.
+  pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
+  wxFindDialogEvent one(wxEVT_FIND_REPLACE, dialog->GetId());
+  one.SetEventObject(dialog);
+  one.SetFindString("omega");
+  one.SetReplaceString("psi");
+  one.SetFlags(wxFR_DOWN);
+  dialog->Send(one);
+  EXPECT_EQ(Shown(viewer), "psi beta\nomega gamma\nz\n");
+  EXPECT_EQ(viewer->GetCanvas()->GetSelectionStart(), 0);
+  EXPECT_EQ(viewer->GetCanvas()->GetSelectionEnd(), 3);
+  EXPECT_EQ(ShownReplaceDialog(), dialog);
+  viewer->GetCanvas()->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
+  pvx_test::PressKey('Z', wxMOD_CONTROL);
   EXPECT_EQ(Shown(viewer), "omega beta\nomega gamma\nz\n");
 
   // Ctrl+S writes the file; the document is no longer modified.
@@ -194,9 +211,29 @@ TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
   Menu(XRCID("readonly"));
   pvx_test::PressKey(WXK_END, wxMOD_CONTROL);
   pvx_test::PressKey('b');
+  // Shift+Left selects what was typed, Ctrl+X cuts it, Ctrl+V puts it back
+  // twice.
+  pvx_test::PressKey(WXK_LEFT, wxMOD_SHIFT);
+  pvx_test::PressKey('X', wxMOD_CONTROL);
+  EXPECT_EQ(Shown(viewer), "a\n");
+  pvx_test::PressKey('V', wxMOD_CONTROL);
+  pvx_test::PressKey('V', wxMOD_CONTROL);
+  EXPECT_EQ(Shown(viewer), "a\nbb");
   ASSERT_TRUE(viewer->SaveAsPath(wxString::FromUTF8(root_ + "/copy")));
-  EXPECT_EQ(pvx_test::read_file(root_ + "/copy.txt"), std::string("\xFF\xFE" "a\0\n\0b\0", 8));
+  EXPECT_EQ(pvx_test::read_file(root_ + "/copy.txt"),
+            std::string("\xFF\xFE" "a\0\n\0b\0b\0", 10));
   EXPECT_EQ(pvx_test::read_file(path), std::string("\xFF\xFE" "a\0\n\0", 6));
   EXPECT_EQ(viewer->GetDocument()->GetFilename(), wxString::FromUTF8(root_ + "/copy.txt"));
   EXPECT_FALSE(viewer->GetDocument()->IsModified());
+
+  // F7 opens the find dialog over the viewer shown in the main window.
+  pvx_test::PressKey(WXK_F7);
+  EXPECT_TRUE(PumpUntil([&] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxFindReplaceDialog*>(window);
+      if (dialog && dialog->IsShown() && !(dialog->GetWindowStyle() & wxFR_REPLACEDIALOG))
+        return true;
+    }
+    return false;
+  }));
 }
