@@ -7,6 +7,7 @@
 #include <wx/fdrepdlg.h>
 
 #include "app/frames_fixture.h"
+#include "core/messages.h"
 #include "core/options.h"
 #include "helpers/dialog_driver.h"
 #include "viewers/register.h"
@@ -94,6 +95,7 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   // and Replace is not offered.
   EXPECT_FALSE(viewer->IsEditable());
   EXPECT_TRUE(viewer->GetStatusText().Contains("Read"));
+  EXPECT_TRUE(frame_->GetTitle().Contains(GetMessageText(185))) << frame_->GetTitle();
   pvx_test::PressKey('x');
   EXPECT_EQ(Shown(viewer), "alpha beta\nalpha gamma\n");
   pvx_test::PressKey(WXK_F4);
@@ -103,6 +105,7 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   Menu(XRCID("readonly"));
   ASSERT_TRUE(viewer->IsEditable());
   EXPECT_FALSE(viewer->GetStatusText().Contains("Read"));
+  EXPECT_FALSE(frame_->GetTitle().Contains(GetMessageText(185))) << frame_->GetTitle();
   EXPECT_TRUE(viewer->GetStatusText().Contains("Ln 1, Col 1")) << viewer->GetStatusText();
   pvx_test::PressKey('x');
   pvx_test::PressKey('y');
@@ -224,6 +227,14 @@ TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
             std::string("\xFF\xFE" "a\0\n\0b\0b\0", 10));
   EXPECT_EQ(pvx_test::read_file(path), std::string("\xFF\xFE" "a\0\n\0", 6));
   EXPECT_EQ(viewer->GetDocument()->GetFilename(), wxString::FromUTF8(root_ + "/copy.txt"));
+  EXPECT_FALSE(viewer->GetDocument()->IsModified());
+  // Date And Time puts the current time in at the caret.
+  Menu(XRCID("datetime"));
+  EXPECT_GT(Shown(viewer).size(), std::string("a\nbb").size() + 4);
+  EXPECT_TRUE(viewer->GetDocument()->IsModified());
+  // Taken back, the document is the saved one again (and closing the
+  // window at the end asks nothing).
+  Menu(wxID_UNDO);
   EXPECT_FALSE(viewer->GetDocument()->IsModified());
 
   // F7 opens the find dialog over the viewer shown in the main window.

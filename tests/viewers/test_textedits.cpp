@@ -209,3 +209,36 @@ TEST(TextEditsTest, AFailedSaveKeepsTheFileAndTheEdits) {
   }
   EXPECT_EQ(entries, 1);
 }
+
+// A 2 GiB file (sparse) is edited at its middle and its end without being
+// read whole: the cache stays a few blocks, the edit reads back in place,
+// and undo gives the file back.
+TEST(TextEditsTest, ATwoGigabyteFileIsEditedWithoutReadingItWhole) {
+  pvx_test::TempDir dir;
+  const std::string path = dir.file("big.txt");
+  pvx_test::write_file(path, "first line\n");
+  const int64_t size = int64_t(2) << 30;
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
+  auto source = OpenSource(path);
+  ASSERT_EQ(source->GetSize(), size);
+  const int64_t middle = size / 2;
+  ASSERT_TRUE(source->ReplaceText(middle, middle + 3, L"MID\n"));
+  ASSERT_TRUE(source->ReplaceText(source->GetSize(), source->GetSize(), L"\nend"));
+  ASSERT_TRUE(source->ReplaceText(0, 5, L"1st"));
+  EXPECT_EQ(source->GetSize(), size + 1 + 4 - 2);
+  char bytes[8] = {};
+  ASSERT_EQ(source->Read(middle - 2 - 1, bytes, 6), 6u);
+  EXPECT_EQ(std::string(bytes, 6), std::string("\0MID\n\0", 6));
+  ASSERT_EQ(source->Read(source->GetSize() - 4, bytes, 4), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "\nend");
+  std::wstring first;
+  source->Decode(0, source->NextLine(0), first, nullptr);
+  EXPECT_EQ(first, L"1st line\n");
+  // The line break the edit put in starts a line.
+  EXPECT_EQ(source->LineStartOf(middle - 2 + 5), middle - 2 + 4);
+  EXPECT_LE(source->GetCacheBytes(), 1u << 20);
+  EXPECT_LT(source->GetAddedBytes(), 64u);
+  while (source->Undo(nullptr, nullptr)) {}
+  EXPECT_EQ(source->GetSize(), size);
+  EXPECT_FALSE(source->IsModified());
+}
