@@ -1,7 +1,9 @@
 #include "helpers/hotkey.h"
 
 #include <map>
+#include <set>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <glib-unix.h>
@@ -148,6 +150,9 @@ class HotKeyGrabber {
     const char* name = info.dpy ? XDisplayString(static_cast<Display*>(info.dpy)) : nullptr;
     m_display = XOpenDisplay(name);
     if (!m_display) return false;
+    // A held key repeats as presses alone, without a release before each:
+    // the press that starts a hold is told from its repeats.
+    XkbSetDetectableAutoRepeat(m_display, True, nullptr);
     m_watch = g_unix_fd_add(ConnectionNumber(m_display), G_IO_IN, &HotKeyGrabber::OnReadable, this);
     return true;
   }
@@ -169,7 +174,11 @@ class HotKeyGrabber {
     while (m_display && XPending(m_display)) {
       XEvent event;
       XNextEvent(m_display, &event);
-      if (event.type != KeyPress) continue;
+      // One hot key a press of the hand: a key held (or a loaded machine
+      // that sends its release late) repeats its press, and each would
+      // toggle the window again.
+      if (event.type == KeyRelease) m_down.erase(event.xkey.keycode);
+      if (event.type != KeyPress || !m_down.insert(event.xkey.keycode).second) continue;
       const unsigned state = event.xkey.state & kModifierMask;
       for (auto& [id, key] : m_keys) {
         if (key.code != event.xkey.keycode || key.mask != state || !key.window) continue;
@@ -188,6 +197,7 @@ class HotKeyGrabber {
   Display* m_display = nullptr;
   guint m_watch = 0;
   std::map<int, HotKey> m_keys;
+  std::set<unsigned> m_down;  // grabbed keys pressed and not yet released
 };
 
 }  // namespace
