@@ -156,10 +156,7 @@ void report(const char* what, const char* tool, const timing& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string work = std::string(argv[1]) + "/cab_arj";
   remove_tree(work);
   if (mkdir(work.c_str(), 0755) != 0) return 1;

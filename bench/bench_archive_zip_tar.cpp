@@ -203,10 +203,7 @@ void compare(const char* what, double target, Ours ours, Theirs theirs, int roun
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR [CASE-WORDS]\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv, " [CASE-WORDS]")) return 2;
   if (argc > 2) g_only = argv[2];
   const std::string work = argv[1];
   const std::string small = work + "/small", big = work + "/big";

@@ -44,10 +44,7 @@ bool sum_ours(vfs_fs* root, const std::wstring& path, int kind, std::vector<unsi
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string path = std::string(argv[1]) + "/sum.bin";
   if (!pvx_bench::make_data_file(path, kSize)) {
     perror("creating the file");

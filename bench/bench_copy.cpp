@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_delete.h"
@@ -104,10 +105,7 @@ bool engine_copy(vfs_context* context, const std::string& from, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s work-folder\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string work = std::string(argv[1]) + "/copy";
   run("rm -rf " + quote(work) + " && mkdir -p " + quote(work + "/big") + " " +
       quote(work + "/tree/src"));

@@ -147,10 +147,7 @@ bool compare(const char* what, const std::string& source, const std::string& tar
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   // The dialog is drawn: without a display the benchmark runs itself on a
   // headless one.
   if (!getenv("DISPLAY")) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_ftp.h"
@@ -118,10 +119,7 @@ pid_t start_server(const std::string& root, int* port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s work-folder\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   wxInitializer wx;
   const std::string work = std::string(argv[1]) + "/ftp";
   const std::string root = work + "/root";

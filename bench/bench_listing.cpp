@@ -67,10 +67,7 @@ long list_ours(vfs_fs* fs, uint64_t* checksum) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   std::string folder = std::string(argv[1]) + "/listing";
   if (!pvx_bench::make_once(folder, "bench_listing", std::to_string(kFiles) + " files", make_files))
     return 1;

@@ -124,10 +124,7 @@ int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   if (!pvx_bench::ensure_display(argv)) return 1;
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
   wxInitAllImageHandlers();

@@ -42,10 +42,7 @@ uint64_t read_ours(vfs_fs* root, const std::wstring& path, std::vector<unsigned 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   std::string path = std::string(argv[1]) + "/big.bin";
   struct stat s;
   if (stat(path.c_str(), &s) != 0 || static_cast<uint64_t>(s.st_size) != kSize) {

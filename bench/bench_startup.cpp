@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_util.h"
+
 extern char** environ;
 
 namespace {
@@ -85,10 +87,7 @@ int main(int argc, char** argv) {
     char* wxArgv[] = {argv[0], nullptr};
     return wxEntry(wxArgc, wxArgv);
   }
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   // Both programs need a display: without one the benchmark runs itself on
   // a headless one, which both then share.
   if (!std::getenv("DISPLAY")) {

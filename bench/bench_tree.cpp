@@ -49,10 +49,7 @@ bool make_tree(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string root = std::string(argv[1]) + "/tree-read";
   if (!make_tree(root)) {
     fprintf(stderr, "cannot make %s\n", root.c_str());

@@ -19,6 +19,13 @@ extern char** environ;
 
 namespace pvx_bench {
 
+// Every benchmark takes the folder it may fill as its first argument.
+inline bool has_workdir(int argc, char** argv, const char* more = "") {
+  if (argc >= 2) return true;
+  fprintf(stderr, "usage: %s WORKDIR%s\n", argv[0], more);
+  return false;
+}
+
 inline double now_ms() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();

@@ -86,10 +86,7 @@ double open_and_paint(TextWindow* window, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
-    return 2;
-  }
+  if (!pvx_bench::has_workdir(argc, argv)) return 2;
   if (!pvx_bench::ensure_display(argv)) return 1;
   const std::string small = std::string(argv[1]) + "/viewer-1mib.txt";
   const std::string large = std::string(argv[1]) + "/viewer-1gib.txt";

@@ -1,5 +1,7 @@
 #include "helpers/htmldiff.h"
 
+#include "helpers/tableexport.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -126,22 +128,6 @@ std::vector<wxString> ReadTextLines(wxInputStream& stream) {
   return lines;
 }
 
-wxString EscapeHtml(const wxString& text) {
-  wxString out;
-  out.reserve(text.length());
-  for (wxUniChar c : text) {
-    switch (c.GetValue()) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
                        const wxString& secondName, wxOutputStream& out) {
   const std::vector<wxString> a = ReadTextLines(first);
@@ -156,7 +142,7 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
   }
   WriteText(out,
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" +
-                EscapeHtml(firstName) + " - " + EscapeHtml(secondName) +
+                EscapeHtmlText(firstName) + " - " + EscapeHtmlText(secondName) +
                 "</title>\n<style>\n"
                 "table{border-collapse:collapse;font-family:monospace;width:100%}\n"
                 "td,th{padding:0 .4em;vertical-align:top;white-space:pre-wrap}\n"
@@ -165,7 +151,7 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
                 ".del{background:#fdd;text-decoration:line-through}\n"
                 ".add{background:#dfd}\n</style></head><body>\n");
   WriteText(out, wxString::Format("<p>%d</p>\n<table>\n<tr><th></th><th>", changes) +
-                     EscapeHtml(firstName) + "</th><th></th><th>" + EscapeHtml(secondName) +
+                     EscapeHtmlText(firstName) + "</th><th></th><th>" + EscapeHtmlText(secondName) +
                      "</th></tr>\n");
   for (const DiffStep& step : steps) {
     wxString row = "<tr>";
@@ -174,13 +160,13 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
     else
       row += wxString::Format("<td class=\"n\">%zu</td><td%s>", step.first + 1,
                               step.kind == DiffStep::REMOVED ? " class=\"del\"" : "") +
-             EscapeHtml(a[step.first]) + "</td>";
+             EscapeHtmlText(a[step.first]) + "</td>";
     if (step.kind == DiffStep::REMOVED)
       row += "<td class=\"n\"></td><td></td>";
     else
       row += wxString::Format("<td class=\"n\">%zu</td><td%s>", step.second + 1,
                               step.kind == DiffStep::ADDED ? " class=\"add\"" : "") +
-             EscapeHtml(b[step.second]) + "</td>";
+             EscapeHtmlText(b[step.second]) + "</td>";
     WriteText(out, row + "</tr>\n");
   }
   WriteText(out, "</table>\n</body></html>\n");

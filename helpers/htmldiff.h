@@ -29,9 +29,6 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& first,
 // that are no UTF-8 are read as Latin-1.
 std::vector<wxString> ReadTextLines(wxInputStream& stream);
 
-// Escapes "&", "<", ">", the quotes; tabs and blanks stay.
-wxString EscapeHtml(const wxString& text);
-
 // Writes the page (UTF-8) comparing the two streams, with the two names as
 // the heads of the columns; the number of changed places (runs of removed
 // or added lines), 0 when the texts agree line for line. -1 when the page

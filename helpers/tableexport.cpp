@@ -24,6 +24,7 @@ wxString EscapeMarkup(const wxString& text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
       default: out += IsUnrepresentable(c) ? wxUniChar(0xFFFD) : c;
     }
   }

@@ -74,7 +74,7 @@ wxString MakeHtmlTable(const wxArrayString& lines, const wxString& title, int bo
 // after the column title (made into a valid XML name).
 bool WriteTableXml(const wxString& tableName, wxListProvider& provider,
                    wxTextOutputStreamEx& writer);
-// With doIt set: "&", "<", ">" and the double quote become references, and
+// With doIt set: "&", "<", ">" and both quotes become references, and
 // characters that XML cannot carry (control characters other than tab and
 // line ends, lone surrogates, U+FFFE, U+FFFF) become U+FFFD.
 wxString& EscapeXmlText(wxString& text, bool doIt);

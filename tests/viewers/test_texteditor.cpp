@@ -6,14 +6,10 @@
 
 #include <wx/fdrepdlg.h>
 
-#include "app/frames_fixture.h"
 #include "core/messages.h"
-#include "core/options.h"
 #include "helpers/dialog_driver.h"
-#include "viewers/register.h"
 #include "viewers/textwindow.h"
-#include "viewers/viewerchoice.h"
-#include "viewers/viewerdocs.h"
+#include "viewers_fixture.h"
 
 PVX_WX_TEST_APP();
 
@@ -22,36 +18,14 @@ using pvx_test::DialogDriver;
 
 namespace {
 
-class TextEditorTest : public FramesTest {
+class TextEditorTest : public viewers_test::ViewersFixture {
  protected:
-  static void SetUpTestSuite() {
-    FramesTest::SetUpTestSuite();
-    RegisterViewers();
-    wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/viewers.xrc")));
-  }
-
-  void SetUp() override {
-    FramesTest::SetUp();
-    RegisterViewerDocTemplates(manager_);
-    ForgetViewerChoices();
-    GetOptions()->viewerEnable[VIEWER_EDITOR] = 1;
-    GetOptions()->tools[TOOL_TEXT_EDITOR].enable = 0;
-  }
-
   // F3 on the file in the left pane of a new main window; the text viewer
   // that shows it, its keys focused.
   TextWindow* View(const std::string& name) {
-    frame_ = MakeSdi();
-    frame_->SetSize(900, 600);
-    CPane* pane = ActivateLeft(frame_);
-    pane->Reread(true);
-    Pump();
-    EXPECT_TRUE(pane->SelectItemByName(wxString::FromUTF8(name)));
-    pane->GetViewWindow()->SetFocus();
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == pane->GetViewWindow(); }));
-    pvx_test::PressKey(WXK_F3);
-    if (!PumpUntil([&] { return frame_->HasViewer(); })) return nullptr;
-    auto* viewer = dynamic_cast<TextWindow*>(frame_->GetViewerPanel()->GetViewer());
+    frame_ = Open();
+    PressOn(wxString::FromUTF8(name), WXK_F3);
+    auto* viewer = ViewersFixture::Shown<TextWindow>(frame_);
     if (viewer) EXPECT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
     return viewer;
   }
@@ -62,7 +36,7 @@ class TextEditorTest : public FramesTest {
     Pump();
   }
 
-  static std::string Shown(TextWindow* viewer) {
+  static std::string TextOf(TextWindow* viewer) {
     CTextSource* source = viewer->GetSource();
     std::wstring text;
     source->Decode(source->GetTextStart(), source->GetSize(), text, nullptr);
@@ -97,7 +71,7 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   EXPECT_TRUE(viewer->GetStatusText().Contains("Read"));
   EXPECT_TRUE(frame_->GetTitle().Contains(GetMessageText(185))) << frame_->GetTitle();
   pvx_test::PressKey('x');
-  EXPECT_EQ(Shown(viewer), "alpha beta\nalpha gamma\n");
+  EXPECT_EQ(TextOf(viewer), "alpha beta\nalpha gamma\n");
   pvx_test::PressKey(WXK_F4);
   EXPECT_EQ(ShownReplaceDialog(), nullptr);
 
@@ -109,30 +83,30 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   EXPECT_TRUE(viewer->GetStatusText().Contains("Ln 1, Col 1")) << viewer->GetStatusText();
   pvx_test::PressKey('x');
   pvx_test::PressKey('y');
-  EXPECT_EQ(Shown(viewer), "xyalpha beta\nalpha gamma\n");
+  EXPECT_EQ(TextOf(viewer), "xyalpha beta\nalpha gamma\n");
   EXPECT_TRUE(document->IsModified());
   EXPECT_TRUE(viewer->GetStatusText().Contains("Ln 1, Col 3")) << viewer->GetStatusText();
   pvx_test::PressKey(WXK_DOWN);
   pvx_test::PressKey(WXK_END);
   pvx_test::PressKey(WXK_RETURN);
   pvx_test::PressKey('z');
-  EXPECT_EQ(Shown(viewer), "xyalpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "xyalpha beta\nalpha gamma\nz\n");
   // Backspace and Delete take one character each.
   pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
   pvx_test::PressKey(WXK_DELETE);
   pvx_test::PressKey(WXK_RIGHT);
   pvx_test::PressKey(WXK_BACK);
-  EXPECT_EQ(Shown(viewer), "alpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "alpha beta\nalpha gamma\nz\n");
 
   // Ctrl+Z takes back one step at a time, Ctrl+Y makes it again.
   pvx_test::PressKey('Z', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "yalpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "yalpha beta\nalpha gamma\nz\n");
   pvx_test::PressKey('Z', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "xyalpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "xyalpha beta\nalpha gamma\nz\n");
   pvx_test::PressKey('Y', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "yalpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "yalpha beta\nalpha gamma\nz\n");
   pvx_test::PressKey('Y', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "alpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "alpha beta\nalpha gamma\nz\n");
 
   // F4 opens Replace; Replace All with the dialog's texts changes every
   // match, reports the count, and is one undo step.
@@ -146,15 +120,15 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   all.SetReplaceString("omega");
   all.SetFlags(wxFR_DOWN | wxFR_MATCHCASE | wxFR_WHOLEWORD);
   dialog->Send(all);
-  EXPECT_EQ(Shown(viewer), "omega beta\nomega gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "omega beta\nomega gamma\nz\n");
   ASSERT_EQ(driver.messages.size(), 1u);
   EXPECT_EQ(driver.messages[0], "2 occurrences have been replaced");
   viewer->GetCanvas()->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
   pvx_test::PressKey('Z', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "alpha beta\nalpha gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "alpha beta\nalpha gamma\nz\n");
   pvx_test::PressKey('Y', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "omega beta\nomega gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "omega beta\nomega gamma\nz\n");
   // Replace changes the next match after the caret and selects what it put
   // in; the dialog stays.
   pvx_test::PressKey(WXK_HOME, wxMOD_CONTROL);
@@ -164,14 +138,14 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
   one.SetReplaceString("psi");
   one.SetFlags(wxFR_DOWN);
   dialog->Send(one);
-  EXPECT_EQ(Shown(viewer), "psi beta\nomega gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "psi beta\nomega gamma\nz\n");
   EXPECT_EQ(viewer->GetCanvas()->GetSelectionStart(), 0);
   EXPECT_EQ(viewer->GetCanvas()->GetSelectionEnd(), 3);
   EXPECT_EQ(ShownReplaceDialog(), dialog);
   viewer->GetCanvas()->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
   pvx_test::PressKey('Z', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "omega beta\nomega gamma\nz\n");
+  EXPECT_EQ(TextOf(viewer), "omega beta\nomega gamma\nz\n");
 
   // Ctrl+S writes the file; the document is no longer modified.
   pvx_test::PressKey('S', wxMOD_CONTROL);
@@ -218,10 +192,10 @@ TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
   // twice.
   pvx_test::PressKey(WXK_LEFT, wxMOD_SHIFT);
   pvx_test::PressKey('X', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "a\n");
+  EXPECT_EQ(TextOf(viewer), "a\n");
   pvx_test::PressKey('V', wxMOD_CONTROL);
   pvx_test::PressKey('V', wxMOD_CONTROL);
-  EXPECT_EQ(Shown(viewer), "a\nbb");
+  EXPECT_EQ(TextOf(viewer), "a\nbb");
   ASSERT_TRUE(viewer->SaveAsPath(wxString::FromUTF8(root_ + "/copy")));
   EXPECT_EQ(pvx_test::read_file(root_ + "/copy.txt"),
             std::string("\xFF\xFE" "a\0\n\0b\0b\0", 10));
@@ -230,7 +204,7 @@ TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
   EXPECT_FALSE(viewer->GetDocument()->IsModified());
   // Date And Time puts the current time in at the caret.
   Menu(XRCID("datetime"));
-  EXPECT_GT(Shown(viewer).size(), std::string("a\nbb").size() + 4);
+  EXPECT_GT(TextOf(viewer).size(), std::string("a\nbb").size() + 4);
   EXPECT_TRUE(viewer->GetDocument()->IsModified());
   // Taken back, the document is the saved one again (and closing the
   // window at the end asks nothing).
