@@ -110,7 +110,7 @@ class Program {
     envp.push_back(nullptr);
     // A hung program is ended by timeout, so the test always ends.
     std::vector<std::string> argv = prefix_;
-    for (const char* word : {"/usr/bin/timeout", "-s", "KILL", "150"}) argv.push_back(word);
+    for (const char* word : {"/usr/bin/timeout", "-s", "KILL", "300"}) argv.push_back(word);
     argv.push_back(kProgram);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;

@@ -351,7 +351,8 @@ TEST_F(UserPathCommandsTest, TheWindowComesBackFromTheTrayWithItsCommands) {
   ASSERT_TRUE(session.Running());
   // The hot key the tray offers: Ctrl+Shift+Enter.
   session.Keys("ctrl+shift+Return");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; })) << session.report();
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows() << (session.Report(), session.report());
   ASSERT_TRUE(session.Report());
   EXPECT_TRUE(session.MenuItem("Options...").enabled) << session.report();
   ASSERT_TRUE(session.FocusMainWindow());

@@ -20,6 +20,7 @@
 
 #include "startup_program.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace userpath_test {
@@ -89,31 +90,48 @@ class Session {
       return rc == 0;
     });
   }
-  // The program's visible windows with a title (the main window and its
-  // dialogs; menus have none), oldest first.
+  // The program's visible windows (the main window and its dialogs; menus
+  // and tool tips are override-redirect windows, no windows of their own for
+  // the user), oldest first. Read with the display's own
+  // calls: a lister that stops at an error on a window that went meanwhile
+  // would give "none" while the program still shows one.
   std::vector<std::string> Windows() const {
     std::vector<std::string> ids;
-    const std::string out = Run("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                                " --name Plenavox 2>/dev/null");
-    // Menus and tool tips (override-redirect windows, which the toolkit may
-    // title too) are no windows of their own for the user.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return ids;
     // A window may go while it is looked at: that error is no error here.
     const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Display* display = XOpenDisplay(nullptr);
-    size_t from = 0;
-    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
-      const std::string id = out.substr(from, end - from);
-      XWindowAttributes attributes{};
-      if (display && XGetWindowAttributes(display, static_cast<::Window>(std::stoul(id)),
-                                          &attributes) &&
-          attributes.override_redirect)
-        continue;
-      ids.push_back(id);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    auto property = [display](::Window window, Atom name, Atom type, std::string* text) {
+      Atom actual = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool ok = XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual,
+                                         &format, &count, &after, &data) == Success &&
+                      data && actual == type;
+      if (ok) text->assign(reinterpret_cast<const char*>(data), format == 32 ? count * sizeof(long) : count);
+      if (data) XFree(data);
+      return ok;
+    };
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned k = 0; k < count; ++k) {
+        std::string pid;
+        XWindowAttributes attributes{};
+        if (!property(children[k], pidAtom, XA_CARDINAL, &pid) || pid.size() < sizeof(long) ||
+            *reinterpret_cast<const long*>(pid.data()) != pid_)
+          continue;
+        if (!XGetWindowAttributes(display, children[k], &attributes) ||
+            attributes.map_state != IsViewable || attributes.override_redirect)
+          continue;
+        ids.push_back(std::to_string(children[k]));
+      }
+      if (children) XFree(children);
     }
-    if (display) {
-      XSync(display, False);
-      XCloseDisplay(display);
-    }
+    XSync(display, False);
+    XCloseDisplay(display);
     XSetErrorHandler(previous);
     return ids;
   }
@@ -192,6 +210,32 @@ class Session {
     if (at == std::string::npos) return std::string();
     const size_t from = at + 8, end = report_.find_first_of("\t\n", from);
     return report_.substr(from, end - from);
+  }
+  // Every window of the program with a title, for a failure's message: id,
+  // map state, whether it is override-redirect, title.
+  std::string DescribeWindows() const {
+    std::string text;
+    const std::string out =
+        Run("xdotool search --pid " + std::to_string(pid_) + " --name . 2>/dev/null");
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = XOpenDisplay(nullptr);
+    size_t from = 0;
+    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string id = out.substr(from, end - from);
+      XWindowAttributes attributes{};
+      char* name = nullptr;
+      const auto window = static_cast<::Window>(std::stoul(id));
+      if (!display || !XGetWindowAttributes(display, window, &attributes)) continue;
+      XFetchName(display, window, &name);
+      text += id + " map=" + std::to_string(attributes.map_state) +
+              " override=" + std::to_string(attributes.override_redirect) + " " +
+              std::to_string(attributes.width) + "x" + std::to_string(attributes.height) + " \"" +
+              (name ? name : "") + "\"\n";
+      if (name) XFree(name);
+    }
+    if (display) XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    return text;
   }
   bool Running() const { return kill(pid_, 0) == 0; }
   // The program's exit status once it ended by itself.
