@@ -536,6 +536,9 @@ void COrviskTreeCtrl::OnContextMenu(wxContextMenuEvent& event) {
     return;
   }
   if (item != GetSelection()) SelectItem(item);
+  // The menu's commands act on the tree's folder while the tree has the
+  // keyboard; a right click leaves it where it was otherwise.
+  if (FindFocus() != this) SetFocus();
   wxPoint point = event.GetPosition();
   const bool keyboard = point == wxDefaultPosition;
   if (keyboard) {

@@ -8,6 +8,7 @@
 #include "core/options.h"
 #include "core/popupmenus.h"
 #include "helpers/xrcutil.h"
+#include "panes/foldertree.h"
 #include "panes/pane.h"
 
 COrviskContextMenuImpl::COrviskContextMenuImpl(CPane* pane) : m_pane(pane) {
@@ -22,6 +23,7 @@ wxMenu* COrviskContextMenuImpl::GetMenu(wxWindow*, const wxPoint&, const wxArray
 bool COrviskContextMenuImpl::Popup(wxWindow* window, const wxPoint& screenPoint) {
   wxArrayString paths;
   bool direct = false;
+  bool fromTree = false;
   {
     wxBusyCursor busy;
     // The status line and the other pane's quick view follow the selection
@@ -32,11 +34,21 @@ bool COrviskContextMenuImpl::Popup(wxWindow* window, const wxPoint& screenPoint)
                         : wxGetKeyState(WXK_CONTROL) ? options->mouseRightCtrl
                                                      : options->mouseRight;
     direct = setting == 1;
-    paths = m_pane->GetSelectedPaths();
-    if (paths.empty() && m_pane->HasFolder()) paths.Add(m_pane->GetFolder()->GetPath('/'));
-    if (!paths.empty() && m_pane->IsDisk() && IsVolumeRoot(paths[0])) direct = true;
+    COrviskTree* tree = m_pane->GetFolderTree();
+    fromTree = tree && window && window == tree->GetTreeCtrl();
+    if (fromTree) {
+      // The folder tree's menu is the menu of its folder under the mouse
+      // (made the tree's selection by the click), not of the list's marks.
+      // Sections and places off the disk have no desktop actions.
+      const wxString path = tree->GetItemPath(tree->GetTreeCtrl()->GetSelection());
+      if (!path.empty() && path[0] == '/') paths.Add(path);
+    } else {
+      paths = m_pane->GetSelectedPaths();
+      if (paths.empty() && m_pane->HasFolder()) paths.Add(m_pane->GetFolder()->GetPath('/'));
+    }
+    if (!paths.empty() && (fromTree || m_pane->IsDisk()) && IsVolumeRoot(paths[0])) direct = true;
   }
-  const bool useShell = m_pane->IsDisk();
+  const bool useShell = fromTree ? !paths.empty() : m_pane->IsDisk();
   m_lastPaths = paths;
   m_lastDirect = direct && useShell;
   m_ownMenu = m_lastDirect;

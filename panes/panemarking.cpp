@@ -19,6 +19,7 @@
 #include "helpers/messagebox.h"
 #include "helpers/stdpaths.h"
 #include "helpers/stocktext.h"
+#include "panes/foldertree.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 #include "panes/panedragdrop.h"
@@ -55,12 +56,19 @@ void SelectByPattern(CPane* pane, const wxString& title, bool mark) {
 }
 
 bool PutSelectionOnClipboard(CPane* pane, bool cut) {
-  if (!pane->IsDisk()) return false;
-  CPaneSelection selection(pane, 3, 4);
-  if (selection.Empty()) return false;
   wxArrayString paths;
-  for (size_t i = 0; i < selection.Count(); ++i)
-    paths.Add(pane->GetFolder()->MakeItemPath(selection.Name(i).wc_str(), true, '/'));
+  if (COrviskTree* tree = pane->GetFolderTree(); tree && pane->TreeHasFocus(nullptr)) {
+    // From the folder tree: its folder, not the list's marks.
+    const wxString path = tree->GetItemPath(tree->GetTreeCtrl()->GetSelection());
+    if (path.empty() || path[0] != '/') return false;
+    paths.Add(path);
+  } else {
+    if (!pane->IsDisk()) return false;
+    CPaneSelection selection(pane, 3, 4);
+    if (selection.Empty()) return false;
+    for (size_t i = 0; i < selection.Count(); ++i)
+      paths.Add(pane->GetFolder()->MakeItemPath(selection.Name(i).wc_str(), true, '/'));
+  }
   // A paste moves only this exact set of paths; a copy forgets it.
   SetCutPaths(cut ? paths : wxArrayString());
   return PutFileNamesOnClipboard(pane, paths, cut);

@@ -9,7 +9,9 @@
 
 #include "core/contextmenus.h"
 #include <dlfcn.h>
+#include "helpers/clipboard.h"
 #include "helpers/xrcutil.h"
+#include "panes/foldertree.h"
 #include "panecmds_fixture.h"
 #include "panes/panecontextmenu.h"
 
@@ -69,10 +71,20 @@ class PaneContextMenuTest : public PaneCmdsFixture {
   // Opens the menu by a right click on the row of the name, records it, and
   // chooses the desktop action of that offset (-1: none).
   Seen Menu(const std::string& name, int choose) {
-    Seen seen;
     CListViewImpl* list = pane_->GetListView();
+    EXPECT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name)));
+    wxRect rect;
+    EXPECT_TRUE(list->GetItemRect(pane_->GetCurrentRow(), rect));
+    return MenuAt(list, wxPoint(rect.x + 20, rect.y + rect.height / 2),
+                  choose >= 0 ? XrcIdFromPattern("expctx%d", choose) : 0);
+  }
+
+  // Opens the menu by a right click at the point of the window, records it,
+  // and chooses the command (0: none).
+  Seen MenuAt(wxWindow* window, const wxPoint& point, int command) {
+    Seen seen;
     // The menu is looked at once it is open, and closed (choosing the
-    // action) once the toolkit has shown it.
+    // command) once the toolkit has shown it.
     int opened = 0;
     auto onOpen = [&](wxMenuEvent& event) {
       wxMenu* menu = event.GetMenu();
@@ -87,23 +99,28 @@ class PaneContextMenuTest : public PaneCmdsFixture {
             seen.desktop.push_back(sub->GetItemLabelText());
         }
       }
-      list->CallAfter([menu, choose] {
-        if (choose >= 0) menu->SendEvent(XrcIdFromPattern("expctx%d", choose));
+      window->CallAfter([menu, command] {
+        if (command) menu->SendEvent(command);
         static auto popdown =
             reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
         if (popdown) popdown(menu->m_menu);
       });
     };
-    list->Bind(wxEVT_MENU_OPEN, onOpen);
-    EXPECT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name)));
-    wxRect rect;
-    EXPECT_TRUE(list->GetItemRect(pane_->GetCurrentRow(), rect));
+    // The next click is made only once the menu has let the mouse go.
+    int closed = 0;
+    auto onClose = [&](wxMenuEvent& event) {
+      if (event.GetMenu() && !event.GetMenu()->GetParent()) ++closed;
+      event.Skip();
+    };
+    window->Bind(wxEVT_MENU_OPEN, onOpen);
+    window->Bind(wxEVT_MENU_CLOSE, onClose);
     wxUIActionSimulator sim;
-    sim.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    sim.MouseMove(window->ClientToScreen(point));
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(pvx_test::PumpUntil([&] { return opened > 0; }, 10000));
+    EXPECT_TRUE(pvx_test::PumpUntil([&] { return opened > 0 && closed > 0; }, 10000));
     Pump();
-    list->Unbind(wxEVT_MENU_OPEN, onOpen);
+    window->Unbind(wxEVT_MENU_OPEN, onOpen);
+    window->Unbind(wxEVT_MENU_CLOSE, onClose);
     return seen;
   }
 };
@@ -186,6 +203,61 @@ TEST_F(PaneContextMenuTest, InsideAnArchiveTheDesktopSubmenuIsDisabled) {
   EXPECT_FALSE(seen.desktopEnabled);
   EXPECT_TRUE(seen.desktop.empty());
   EXPECT_TRUE(g_log.asked.empty());
+}
+
+// A right click on a folder of the folder tree shows the menu of that folder:
+// the desktop's actions are asked and carried out for the tree's folder, not
+// for the files marked in the list, and the menu's Copy puts that folder on
+// the clipboard.
+TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
+  pvx_test::write_file(L("marked.txt"), "m");
+  mkdir(L("sub").c_str(), 0755);
+  module_->m_options->mouseRight = 0;
+  Open();
+  Focus(pane_);
+  Mark({"marked.txt"});
+  COrviskTree* tree = pane_->GetFolderTree();
+  ASSERT_NE(tree, nullptr);
+  Command("mode_tree");
+  ASSERT_TRUE(pane_->IsFolderTreeShown());
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  const wxString left = wxString::FromUTF8(left_);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetItemPath(ctrl->GetSelection()) == left; }));
+  auto rowPoint = [&](const wxTreeItemId& item) {
+    ctrl->EnsureVisible(item);
+    // The row of a deep folder reaches past the tree's narrow width: the
+    // click goes to the row's visible end, once the tree has laid the row
+    // out there.
+    wxPoint point;
+    EXPECT_TRUE(pvx_test::PumpUntil([&] {
+      wxRect rect;
+      if (!ctrl->GetBoundingRect(item, rect, true)) return false;
+      point = wxPoint(std::min(rect.x + rect.width / 2, ctrl->GetClientSize().x - 8),
+                      rect.y + rect.height / 2);
+      int flags = 0;
+      return ctrl->HitTest(point, flags) == item;
+    }, 10000));
+    Pump();
+    return point;
+  };
+  const wxTreeItemId folder = ctrl->GetSelection();
+
+  Seen seen = MenuAt(ctrl, rowPoint(folder), XrcIdFromPattern("expctx%d", 1));
+  EXPECT_TRUE(seen.hasDesktop);
+  EXPECT_TRUE(seen.desktopEnabled);
+  ASSERT_EQ(g_log.asked.size(), 1u);
+  EXPECT_EQ(g_log.asked[0], wxArrayString(1, &left));
+  ASSERT_EQ(g_log.done.size(), 1u);
+  EXPECT_EQ(g_log.done[0].second, wxArrayString(1, &left));
+
+  ASSERT_TRUE(SetClipboardText("before", CLIPBOARD_TARGET_CLIPBOARD));
+  MenuAt(ctrl, rowPoint(folder), wxID_COPY);
+  wxArrayFileName names;
+  ASSERT_TRUE(ReadClipboardFileNames(names));
+  ASSERT_EQ(names.size(), 1u);
+  wxString copied = names[0].GetFullPath();
+  if (copied.size() > 1 && copied.EndsWith("/")) copied.RemoveLast();
+  EXPECT_EQ(copied.utf8_string(), left_);
 }
 
 TEST(PaneContextMenuRoots, VolumeRootsAreKnown) {
