@@ -164,6 +164,13 @@ bool ContextMenuPosOrRectCentre(wxWindow* window, wxPoint& position, const wxRec
   return ContextMenuPosToClient(window, position);
 }
 
+void RequestContextMenuOnRightDoubleClick(wxWindow* window) {
+  window->Bind(wxEVT_RIGHT_DCLICK, [window](wxMouseEvent& event) {
+    event.Skip();
+    window->WXSendContextMenuEvent(window->ClientToScreen(event.GetPosition()));
+  });
+}
+
 namespace {
 
 bool PopupAt(wxWindow* window, CContextMenu* menu, const wxPoint& requested, const wxRect& rect) {

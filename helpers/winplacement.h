@@ -61,6 +61,11 @@ bool ContextMenuPosToClient(wxWindow* window, wxPoint& position);
 bool ContextMenuPosOrRectCentre(wxWindow* window, wxPoint& position, const wxRect& rect);
 bool PopupListContextMenu(wxListCtrl* list, CContextMenu* menu, const wxPoint& position);
 bool PopupTreeContextMenu(wxTreeCtrl* tree, CContextMenu* menu, const wxPoint& position);
+// Makes a second right click soon after the first (the display reports it as
+// a right double click, which asks for no menu) ask the window for its
+// context menu again, as every right press does: a menu closed and asked for
+// once more at once would otherwise not come back.
+void RequestContextMenuOnRightDoubleClick(wxWindow* window);
 
 // Keyboard focus as by navigation, then the window's top-level parent is
 // raised (the desktop's activation).

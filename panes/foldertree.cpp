@@ -17,6 +17,7 @@
 #include "core/services.h"
 #include "helpers/sortheader.h"
 #include "helpers/volumes.h"
+#include "helpers/winplacement.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 
@@ -504,6 +505,7 @@ COrviskTreeCtrl::COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &COrviskTreeCtrl::OnItemActivated, this);
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &COrviskTreeCtrl::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &COrviskTreeCtrl::OnEndLabelEdit, this);
+  RequestContextMenuOnRightDoubleClick(this);
 }
 
 void COrviskTreeCtrl::OnChar(wxKeyEvent& event) {
@@ -543,8 +545,14 @@ void COrviskTreeCtrl::OnContextMenu(wxContextMenuEvent& event) {
   const bool keyboard = point == wxDefaultPosition;
   if (keyboard) {
     wxRect rect;
-    if (GetBoundingRect(item, rect, true)) point = ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
-    else point = ClientToScreen(wxPoint(0, 0));
+    // The label of a deep folder may reach past the tree's right edge: the
+    // menu opens inside the tree.
+    wxPoint centre;
+    if (GetBoundingRect(item, rect, true)) {
+      centre = rect.GetPosition() + rect.GetSize() / 2;
+      centre.x = std::max(0, std::min(centre.x, GetClientSize().x / 2));
+    }
+    point = ClientToScreen(centre);
   }
   if (!pane->ShowViewContextMenu(this, point, keyboard)) event.Skip();
 }

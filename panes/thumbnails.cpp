@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "helpers/imageutil.h"
 #include "helpers/intarray.h"
+#include "helpers/winplacement.h"
 #include "panes/filelist.h"
 #include "panes/iconthread.h"
 #include "panes/pane.h"
@@ -489,6 +490,7 @@ void COrviskThumbnailCtrl::ApplyColours() {
 void COrviskThumbnailCtrl::AttachToPane(CPane* pane) {
   if (!m_pane && pane) {
     Bind(wxEVT_CONTEXT_MENU, &COrviskThumbnailCtrl::OnContextMenu, this);
+    RequestContextMenuOnRightDoubleClick(this);
     Bind(wxEVT_SET_FOCUS, &COrviskThumbnailCtrl::OnSetFocus, this);
     Bind(wxEVT_CHAR, &COrviskThumbnailCtrl::OnChar, this);
     Bind(wxEVT_AUX1_DOWN, &COrviskThumbnailCtrl::OnAuxDown, this);

@@ -4,6 +4,7 @@
 // carries out.
 #include <algorithm>
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -14,6 +15,7 @@
 #include "panes/foldertree.h"
 #include "panecmds_fixture.h"
 #include "panes/panecontextmenu.h"
+#include "panes/thumbnails.h"
 
 PVX_WX_TEST_APP();
 
@@ -43,6 +45,28 @@ class RecordingProvider : public CShellMenuProvider {
     g_log.done.emplace_back(item.verb, paths);
     return true;
   }
+};
+
+// Stretches the display's double-click time and distance for its life, so
+// that a second click is one with the first however slowly a loaded machine
+// shows and closes the menu between them.
+class DoubleClicksAlways {
+ public:
+  DoubleClicksAlways() : settings_(gtk_settings_get_default()) {
+    g_object_get(settings_, "gtk-double-click-time", &time_, "gtk-double-click-distance",
+                 &distance_, nullptr);
+    g_object_set(settings_, "gtk-double-click-time", 600000, "gtk-double-click-distance", 1000,
+                 nullptr);
+  }
+  ~DoubleClicksAlways() {
+    g_object_set(settings_, "gtk-double-click-time", time_, "gtk-double-click-distance",
+                 distance_, nullptr);
+  }
+
+ private:
+  GtkSettings* settings_;
+  int time_ = 0;
+  int distance_ = 0;
 };
 
 // What one opened menu held.
@@ -208,7 +232,8 @@ TEST_F(PaneContextMenuTest, InsideAnArchiveTheDesktopSubmenuIsDisabled) {
 // A right click on a folder of the folder tree shows the menu of that folder:
 // the desktop's actions are asked and carried out for the tree's folder, not
 // for the files marked in the list, and the menu's Copy puts that folder on
-// the clipboard.
+// the clipboard. A second right click at once on the same row brings the
+// menu back.
 TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
   pvx_test::write_file(L("marked.txt"), "m");
   mkdir(L("sub").c_str(), 0755);
@@ -225,14 +250,18 @@ TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetItemPath(ctrl->GetSelection()) == left; }));
   auto rowPoint = [&](const wxTreeItemId& item) {
     ctrl->EnsureVisible(item);
-    // The row of a deep folder reaches past the tree's narrow width: the
-    // click goes to the row's visible end, once the tree has laid the row
-    // out there.
+    // The row of a deep folder reaches past the tree's narrow width. Its
+    // right end is no place to click: the toolkit's overlay scroll bar lies
+    // over the tree's right edge there (inside the client area) and takes
+    // the click whenever it is shown, as it is after a scroll or a move of
+    // the mouse. A click anywhere on the row's height is a click on the row,
+    // so it goes to the label's middle or, when that lies further right, to
+    // the middle of the tree.
     wxPoint point;
     EXPECT_TRUE(pvx_test::PumpUntil([&] {
       wxRect rect;
       if (!ctrl->GetBoundingRect(item, rect, true)) return false;
-      point = wxPoint(std::min(rect.x + rect.width / 2, ctrl->GetClientSize().x - 8),
+      point = wxPoint(std::min(rect.x + rect.width / 2, ctrl->GetClientSize().x / 2),
                       rect.y + rect.height / 2);
       int flags = 0;
       return ctrl->HitTest(point, flags) == item;
@@ -250,14 +279,52 @@ TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
   ASSERT_EQ(g_log.done.size(), 1u);
   EXPECT_EQ(g_log.done[0].second, wxArrayString(1, &left));
 
-  ASSERT_TRUE(SetClipboardText("before", CLIPBOARD_TARGET_CLIPBOARD));
-  MenuAt(ctrl, rowPoint(folder), wxID_COPY);
+  // A second right click on the row soon after the first is reported as a
+  // right double click; it must bring the menu back all the same.
+  {
+    DoubleClicksAlways always;
+    ASSERT_TRUE(SetClipboardText("before", CLIPBOARD_TARGET_CLIPBOARD));
+    MenuAt(ctrl, rowPoint(folder), wxID_COPY);
+  }
   wxArrayFileName names;
   ASSERT_TRUE(ReadClipboardFileNames(names));
   ASSERT_EQ(names.size(), 1u);
   wxString copied = names[0].GetFullPath();
   if (copied.size() > 1 && copied.EndsWith("/")) copied.RemoveLast();
   EXPECT_EQ(copied.utf8_string(), left_);
+}
+
+// In the thumbnail view a right click on a picture shows the menu with the
+// desktop's actions for that file, and a second right click at once (a
+// right double click to the display) shows it again.
+TEST_F(PaneContextMenuTest, ThumbnailMenuComesBackOnASecondRightClick) {
+  pvx_test::write_file(L("a.txt"), "a");
+  pvx_test::write_file(L("b.txt"), "b");
+  module_->m_options->mouseRight = 0;
+  Open();
+  Focus(pane_);
+  Command("mode_thumb");
+  COrviskThumbnailCtrl* thumbs = pane_->GetThumbnailView();
+  ASSERT_NE(thumbs, nullptr);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return thumbs->GetItemCount() == 2; }));
+  long index = -1;
+  for (size_t i = 0; i < thumbs->GetItemCount(); ++i)
+    if (thumbs->GetItem(i).label == "b.txt") index = static_cast<long>(i);
+  ASSERT_GE(index, 0);
+  thumbs->EnsureVisible(index);
+  const wxRect rect = thumbs->GetItemRect(index);
+  const wxPoint point = rect.GetPosition() + rect.GetSize() / 2;
+  ASSERT_EQ(thumbs->HitTest(point), index);
+  const wxString file = wxString::FromUTF8(L("b.txt"));
+  DoubleClicksAlways always;
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    g_log = Log();
+    Seen seen = MenuAt(thumbs, point, XrcIdFromPattern("expctx%d", 0));
+    EXPECT_TRUE(seen.hasDesktop);
+    ASSERT_EQ(g_log.done.size(), 1u);
+    EXPECT_EQ(g_log.done[0].second, wxArrayString(1, &file));
+  }
 }
 
 TEST(PaneContextMenuRoots, VolumeRootsAreKnown) {
