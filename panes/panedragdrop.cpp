@@ -139,6 +139,13 @@ int PasteFileNames(CPane* pane) {
     if (!ReadClipboardFileNames(names, &cut) || names.empty()) return 0;
   }
   const wxArrayString paths = FullPaths(names);
+  // Files pasted into the folder they are in (or a folder into itself) are
+  // refused before any dialog, as a drop of them there is: the copy would
+  // only find each file to be its own target.
+  if (DropLandsOnItself(paths, pane->GetDirectoryPath())) {
+    ShowMessageBox(pane, wxOK | wxICON_ERROR, nullptr, wxString(), GetMessageText(311));
+    return 2;
+  }
   // A move removes the sources. Files another program cut (its clipboard
   // says so) are moved as that program meant; of this program's own
   // clipboard only the very set of paths that its Cut put there, still

@@ -189,6 +189,50 @@ TEST_F(PaneDragDropTest, OnlyTheExactCutSetIsMoved) {
   }
 }
 
+// Files pasted into the folder they are in are refused before the copy
+// dialog, with the reason, as a drop of them there is refused: a copied or a
+// cut file (the cut one stays where it is), one named through a link to its
+// folder, and the pane's own folder pasted into itself. Nothing else is
+// tried: the clipboard's text is not opened instead.
+TEST_F(PaneDragDropTest, PasteIntoTheFilesOwnFolderIsRefused) {
+  pvx_test::write_file(L("self.txt"), "self");
+  ASSERT_EQ(symlink(left_.c_str(), dir_.file("link").c_str()), 0);
+  Open();
+  struct Case {
+    const char* what;
+    std::vector<std::string> paths;  // empty: Ctrl+X on self.txt in the pane
+  } cases[] = {
+      {"a copied file", {L("self.txt")}},
+      {"a cut file", {}},
+      {"through a link", {dir_.file("link") + "/self.txt"}},
+      {"the folder into itself", {left_}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.paths.empty()) {
+      Focus(pane_);
+      Mark({"self.txt"});
+      Key('X', wxMOD_CONTROL);
+      ASSERT_EQ(GetCutPaths().size(), 1u);
+    } else {
+      ASSERT_TRUE(PutFileList(c.paths, false));
+    }
+    // The refusal is the one box shown: no copy dialog comes.
+    Focus(pane_);
+    Reread();
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    PressOnEach(driver, &boxes);
+    Key('V', wxMOD_CONTROL);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown > 0; }));
+    Pump();
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(boxes, std::vector<wxString>{"Cannot copy to itself"});
+    EXPECT_EQ(pvx_test::read_file(L("self.txt")), "self");
+    EXPECT_TRUE(viewers_.titles.empty());
+  }
+}
+
 // A file list that another program owns on the clipboard, in either of the
 // desktop's formats, is copied by Ctrl+V, never moved, even when it names
 // the files the pane cut; files the other program cut are moved, as it
