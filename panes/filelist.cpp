@@ -140,6 +140,14 @@ uint64_t CxFileArray::GetSize(size_t index) const {
   return m_layout == VFS_LAYOUT_STAT ? info.st.size : info.dos.size;
 }
 
+void CxFileArray::SetSize(size_t index, uint64_t size) {
+  if (index >= m_count) return;
+  CxFileRecord& r = m_records[index];
+  if (m_layout == VFS_LAYOUT_STAT) r.info.st.size = size;
+  else r.info.dos.size = size;
+  if (r.detail) GetShownEntry(index, &r.detail->entry);
+}
+
 void CxFileArray::GetEntry(size_t index, vfs_entry* out) const {
   const CxFileRecord& r = m_records[index];
   static_cast<vfs_entry_fields&>(*out) = r.info;

@@ -75,6 +75,9 @@ class CxFileArray {
   bool IsDir(size_t index) const;
   bool IsParent(size_t index) const;
   uint64_t GetSize(size_t index) const;
+  // A counted total for a folder's record (its listing gives none): the
+  // list shows and sorts it from then on, until the folder is read again.
+  void SetSize(size_t index, uint64_t size);
   uint32_t GetLayout() const { return m_layout; }
   // The layout the records are read in (the folder's); set by the reader.
   void SetLayout(uint32_t stat_layout) { m_layout = stat_layout; }

@@ -188,10 +188,14 @@ bool CPane::UpdateQuickView(bool show) {
     item.relativePath = folder->MakeItemPath(item.name.wc_str(), false, 0);
     item.path = folder->MakeItemPath(item.name.wc_str(), true, '/');
   }
-  // The same entry as last time: nothing to do.
-  const wxString key = item.path + wxString::Format("|%d|%llu|%lld", item.isFolder ? 1 : 0,
-                                                   static_cast<unsigned long long>(item.size),
-                                                   static_cast<long long>(vfs_entry_mtime(list.GetLayout(), &entry)));
+  // The same entry as last time: nothing to do. A folder's size is its
+  // count's, written back below, so it is not part of the key.
+  auto makeKey = [&](uint64_t size) {
+    return item.path + wxString::Format("|%d|%llu|%lld", item.isFolder ? 1 : 0,
+                                        static_cast<unsigned long long>(size),
+                                        static_cast<long long>(vfs_entry_mtime(list.GetLayout(), &entry)));
+  };
+  const wxString key = makeKey(item.isFolder ? 0 : item.size);
   if (key == m_quickShown && m_quickView) return false;
   wxWindowUpdateLocker freeze(this);
   if (!IsShown()) Show();
@@ -201,6 +205,11 @@ bool CPane::UpdateQuickView(bool show) {
   if (m_caption) m_caption->SetLabel(item.path);
   QuickViewTotals totals;
   const bool shown = ShowQuickView(this, sizer, true, m_quickView, &item, stream, folder, &totals);
+  if (item.isFolder && totals.counted) {
+    // The counted total becomes the folder's size in the other pane's list.
+    other->m_list.SetSize(i, totals.totals.bytes);
+    if (wxWindow* view = other->GetViewWindow()) view->Refresh();
+  }
   if (m_quickView) {
     m_quickView->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
       // The panel's controls take no focus of their own: it stays with the

@@ -106,7 +106,8 @@ class QuickViewTest : public fileops_test::FileOpsTest {
   }
 };
 
-// Text, picture, PDF page, empty file and folder totals follow the cursor;
+// Text, picture, PDF page, empty file and folder totals follow the cursor
+// (the folder's total becomes its size in the list);
 // resizing shows more lines; Ctrl+Q leaves the quick view for the list.
 TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   std::string lines;
@@ -179,6 +180,10 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   EXPECT_EQ(label("static1"), "2");
   EXPECT_EQ(label("static2"), "1");
   EXPECT_TRUE(label("static3").StartsWith("8")) << label("static3");
+  // The count becomes the folder's size in the other pane's list.
+  const vfs_entry* counted = pane_->GetRowEntry(pane_->GetCurrentRow());
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(vfs_entry_size(pane_->ViewUsesStatLayout() ? 1 : 0, counted), 8u);
 
   // The same entry again: the panel is not made anew.
   EXPECT_FALSE(Right()->UpdateQuickView(true));
