@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stockitem.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "core/eject.h"
@@ -71,14 +73,19 @@ class DesktopShellMenuProvider : public CShellMenuProvider {
     std::vector<ShellMenuItem> items;
     if (paths.empty()) return items;
     const wxString& first = paths[0];
-    items.push_back(Item(wxGetStockLabel(wxID_OPEN, wxSTOCK_WITH_MNEMONIC), "open"));
+    items.push_back(Item(wxGetStockLabel(wxID_OPEN, wxSTOCK_WITH_MNEMONIC), "open",
+                         _("Opens the item with the desktop's application for its type")));
     wchar_t** apps = sh_list_apps_for_file(first.wc_str());
     for (wchar_t** a = apps; a && *a; ++a) {
       GDesktopAppInfo* info = g_desktop_app_info_new(Native(*a).c_str());
       if (!info) continue;
       const wxString name = wxString::FromUTF8(g_app_info_get_display_name(G_APP_INFO(info)));
+      const char* description = g_app_info_get_description(G_APP_INFO(info));
+      const wxString help = description && *description
+                                ? wxString::FromUTF8(description)
+                                : wxString::Format(_("Opens the item with %s"), name);
       g_object_unref(info);
-      ShellMenuItem item = Item(wxString::Format(_("Open with %s"), name), "openwith");
+      ShellMenuItem item = Item(wxString::Format(_("Open with %s"), name), "openwith", help);
       item.argument = *a;
       items.push_back(item);
     }
@@ -88,14 +95,17 @@ class DesktopShellMenuProvider : public CShellMenuProvider {
     items.push_back(separator);
     if (paths.size() == 1) {
       if (GMount* mount = MountAt(first)) {
-        if (g_mount_can_unmount(mount)) items.push_back(Item(GetMessageText(248), "unmount"));
-        if (g_mount_can_eject(mount)) items.push_back(Item(GetMessageText(35), "eject"));
+        if (g_mount_can_unmount(mount))
+          items.push_back(Item(GetMessageText(248), "unmount", _("Unmounts the volume")));
+        if (g_mount_can_eject(mount))
+          items.push_back(Item(GetMessageText(35), "eject", _("Ejects the volume's medium")));
         g_object_unref(mount);
       }
     }
-    items.push_back(Item(_("Show in file manager"), "show"));
+    items.push_back(Item(_("Show in file manager"), "show",
+                         _("Shows the items in the desktop's file manager")));
     ShellMenuItem properties = Item(wxGetStockLabel(wxID_PROPERTIES, wxSTOCK_WITH_MNEMONIC),
-                                    "properties");
+                                    "properties", _("Shows the item's properties"));
     properties.enabled = HasService<CFileOpServices>() && paths.size() == 1;
     items.push_back(properties);
     return items;
@@ -134,10 +144,11 @@ class DesktopShellMenuProvider : public CShellMenuProvider {
   }
 
  private:
-  static ShellMenuItem Item(const wxString& label, const char* verb) {
+  static ShellMenuItem Item(const wxString& label, const char* verb, const wxString& help) {
     ShellMenuItem item;
     item.label = label;
     item.verb = verb;
+    item.help = help;
     return item;
   }
 };
@@ -208,7 +219,9 @@ bool COrviskContextMenu::PopupWithShellMenu(wxWindow* window, const wxPoint& poi
         shell->AppendSeparator();
       continue;
     }
-    shell->Append(ReservedId(static_cast<int>(i)), item.label)->Enable(item.enabled);
+    // The frame shows the help text in its status bar while the item is
+    // highlighted, and its own text again once the menu closes.
+    shell->Append(ReservedId(static_cast<int>(i)), item.label, item.help)->Enable(item.enabled);
   }
   if (!menu) {
     menu = shell;
@@ -218,10 +231,35 @@ bool COrviskContextMenu::PopupWithShellMenu(wxWindow* window, const wxPoint& poi
     menu->Insert(at, wxID_ANY, _("Desktop"), shell);
   } else {
     delete shell;
+    shell = nullptr;
   }
   if (menu->GetMenuItemCount() == 0) {
     delete menu;
     return false;
+  }
+  // A desktop action's help text shows in the frame's status bar while the
+  // action is highlighted; the bar's own text comes back when another item is
+  // highlighted or the menu closes. (The frame itself looks only in its menu
+  // bar for help texts.)
+  auto* frame = window ? wxDynamicCast(wxGetTopLevelParent(window), wxFrame) : nullptr;
+  if (frame) {
+    wxWeakRef<wxFrame> weak(frame);
+    const std::vector<ShellMenuItem> items = m_items;
+    auto onHighlight = [weak, items](wxMenuEvent& event) {
+      if (!weak) return;
+      const int offset = XrcRangeIndex(event.GetMenuId(), "expctx%d", 0);
+      const bool shellItem = offset >= 0 && static_cast<size_t>(offset) < items.size();
+      if (shellItem && !items[static_cast<size_t>(offset)].help.empty())
+        weak->DoGiveHelp(items[static_cast<size_t>(offset)].help, true);
+      else
+        weak->DoGiveHelp(wxString(), false);
+    };
+    menu->Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    if (shell && shell != menu) shell->Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    menu->Bind(wxEVT_MENU_CLOSE, [weak](wxMenuEvent& event) {
+      if (weak) weak->DoGiveHelp(wxString(), false);
+      event.Skip();
+    });
   }
   menu->Bind(wxEVT_MENU, &COrviskContextMenu::OnShellCommand, this, lowest, highest);
   // A submenu of the program's resources does not pass its commands on to

@@ -23,6 +23,7 @@ struct ShellMenuItem {
   wxString label;
   wxString verb;      // what the provider carries out ("open", "openwith", ...)
   wxString argument;  // e.g. the application's desktop id
+  wxString help;      // shown in the status bar while the item is highlighted
   bool separator = false;
   bool enabled = true;
 };

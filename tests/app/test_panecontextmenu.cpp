@@ -39,6 +39,7 @@ class RecordingProvider : public CShellMenuProvider {
     items[0].verb = "openwith";
     items[1].label = "Show in file manager";
     items[1].verb = "show";
+    items[1].help = "Shows it in the stub";
     return items;
   }
   bool Invoke(const ShellMenuItem& item, const wxArrayString& paths, wxWindow*) override {
@@ -75,6 +76,7 @@ struct Seen {
   bool hasDesktop = false;
   bool desktopEnabled = false;
   std::vector<wxString> desktop;  // the desktop submenu's labels
+  wxString statusWhileHighlighted;  // the status bar's text with the last desktop item highlighted
 };
 
 class PaneContextMenuTest : public PaneCmdsFixture {
@@ -121,6 +123,14 @@ class PaneContextMenuTest : public PaneCmdsFixture {
           seen.desktopEnabled = item->IsEnabled();
           for (wxMenuItem* sub : item->GetSubMenu()->GetMenuItems())
             seen.desktop.push_back(sub->GetItemLabelText());
+          // Highlighted as the mouse over it does, through the toolkit.
+          const wxMenuItemList& subItems = item->GetSubMenu()->GetMenuItems();
+          if (wxMenuItem* last = subItems.empty() ? nullptr : subItems.back()) {
+            gtk_menu_item_select(GTK_MENU_ITEM(last->GetMenuItem()));
+            if (wxStatusBar* bar = frame_->GetStatusBar())
+              seen.statusWhileHighlighted = bar->GetStatusText(frame_->GetStatusBarPane());
+            gtk_menu_item_deselect(GTK_MENU_ITEM(last->GetMenuItem()));
+          }
         }
       }
       window->CallAfter([menu, command] {
@@ -152,7 +162,9 @@ class PaneContextMenuTest : public PaneCmdsFixture {
 // A right click on a file shows the program's menu with the desktop's
 // actions for that file in its submenu; the chosen action is carried out for
 // the file. On a folder the actions are the folder's; with nothing marked and
-// the click on ".." they are the pane's folder's.
+// the click on ".." they are the pane's folder's. A highlighted action's
+// help text shows in the status bar, and the bar's own text comes back once
+// the menu has closed.
 TEST_F(PaneContextMenuTest, ProgramMenuCarriesTheDesktopActionsOfTheSelection) {
   pvx_test::write_file(L("file.txt"), "x");
   mkdir(L("sub").c_str(), 0755);
@@ -175,6 +187,7 @@ TEST_F(PaneContextMenuTest, ProgramMenuCarriesTheDesktopActionsOfTheSelection) {
     EXPECT_TRUE(seen.hasDesktop);
     EXPECT_TRUE(seen.desktopEnabled);
     EXPECT_EQ(seen.desktop, (std::vector<wxString>{"Open with Stub", "Show in file manager"}));
+    EXPECT_EQ(seen.statusWhileHighlighted, "Shows it in the stub");
     ASSERT_EQ(g_log.asked.size(), 1u);
     ASSERT_EQ(g_log.asked[0].size(), 1u);
     EXPECT_EQ(g_log.asked[0][0], wxString::FromUTF8(c.path));
@@ -185,7 +198,11 @@ TEST_F(PaneContextMenuTest, ProgramMenuCarriesTheDesktopActionsOfTheSelection) {
 
   g_log = Log();
   pane_->SetAllMarks(false);
+  wxStatusBar* bar = frame_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const wxString before = bar->GetStatusText(frame_->GetStatusBarPane());
   Seen seen = Menu("..", -1);
+  EXPECT_EQ(bar->GetStatusText(frame_->GetStatusBarPane()), before);
   EXPECT_TRUE(seen.hasDesktop);
   ASSERT_EQ(g_log.asked.size(), 1u);
   ASSERT_EQ(g_log.asked[0].size(), 1u);
