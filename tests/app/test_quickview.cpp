@@ -123,6 +123,8 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   pvx_test::write_file(L("f&g/one"), "12345");
   pvx_test::write_file(L("f&g/two"), "123");
   mkdir(L("f&g/inner").c_str(), 0755);
+  mkdir(L("h").c_str(), 0755);
+  pvx_test::write_file(L("h/four"), "1234");
   Open();
   Focus(pane_);
   Cursor("a.txt");
@@ -188,6 +190,16 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   // The same entry again: the panel is not made anew.
   EXPECT_FALSE(Right()->UpdateQuickView(true));
   EXPECT_EQ(Right()->GetQuickViewContent(), content);
+
+  // With the folder panel switched off a folder shows nothing new, and is
+  // still counted into its size.
+  module_->m_options->words[OPT_QUICK_DIR] = 0;
+  Cursor("h");
+  EXPECT_EQ(Right()->GetQuickViewContent(), nullptr);
+  counted = pane_->GetRowEntry(pane_->GetCurrentRow());
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(vfs_entry_size(pane_->ViewUsesStatLayout() ? 1 : 0, counted), 4u);
+  module_->m_options->words[OPT_QUICK_DIR] = 1;
 
   pvx_test::PressKey('Q', wxMOD_CONTROL);
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return !Right()->IsQuickView(); }, kSlowStep));
