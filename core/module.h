@@ -34,6 +34,8 @@ class wxBitmapMap;
 class wxDocManagerEx;
 class wxDocument;
 class wxFileHistory;
+struct wdx_list;
+struct wlx_list;
 class wxFrame;
 class wxInputStream;
 class wxLog;
@@ -301,6 +303,9 @@ class wxOrviskModule : public wxModule, public COVApp {
 
   // Plug-in sets: unload (false) or load (true).
   int LoadPlugins(bool load);
+  // The loaded lister and content plug-ins; null while not loaded.
+  wlx_list* GetListerPlugins() const { return static_cast<wlx_list*>(m_plugins[1]); }
+  wdx_list* GetContentPlugins() const { return static_cast<wdx_list*>(m_plugins[2]); }
 
   // Notifications.
   void NotifyOptionsChanged();

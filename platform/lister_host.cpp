@@ -34,6 +34,12 @@ void* lister_host_parent(void* host) {
   return w && GTK_IS_BIN(w) ? gtk_bin_get_child(GTK_BIN(w)) : nullptr;
 }
 
+void* lister_container_create() {
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_show(fixed);
+  return fixed;
+}
+
 void* lister_widget_parent(void* widget) {
   GtkWidget* w = widget_of(widget);
   return w ? gtk_widget_get_parent(w) : nullptr;

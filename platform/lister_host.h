@@ -12,6 +12,10 @@ void lister_host_destroy(void** host);
 // The container of the host window (the parent given to plug-ins).
 void* lister_host_parent(void* host);
 
+// A new, shown fixed container for a viewer to wrap as its child window and
+// move a lister window into; the caller's toolkit window owns it.
+void* lister_container_create();
+
 // The widget's parent, or null.
 void* lister_widget_parent(void* widget);
 // Moves the widget into `parent` (a container): kept alive over the move.

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "archive/wlx_plugin.h"
 #include "core/coreutils.h"
 #include "core/fsclasses.h"
 #include "core/messages.h"
@@ -22,6 +23,7 @@
 #include "helpers/streamadaptor.h"
 #include "viewers/extviewer.h"
 #include "viewers/hexwindow.h"
+#include "viewers/listerwindow.h"
 #include "viewers/textwindow.h"
 #include "viewers/viewerdocs.h"
 #include "viewers/wordstream.h"
@@ -145,7 +147,51 @@ wxDocument* OpenHexWindow(CTwoPaneHost* panes, const wxString& path,
   return PlaceLoadedViewer(panes, window, stream, result);
 }
 
+// Every loaded lister plug-in is asked in slot order; each that makes a
+// window for the file is a candidate under its own name. A file that does
+// not lie on the disk is given to them as a copy, which lives as long as the
+// window made for it.
+void ProbeListerPlugins(wxInputStream& stream, ViewerChoiceList& probed) {
+  wxOrviskModule* module = GetModule();
+  wlx_list* listers = module ? module->GetListerPlugins() : nullptr;
+  auto* z = dynamic_cast<wxStreamBaseZ*>(&stream);
+  if (!listers || !z || !z->file) return;
+  for (wlx_plugin* p = wlx_first_plugin(listers); p; p = wlx_next_plugin(listers, p)) {
+    wlx_window* window = wlx_find_plugin_for_file(p, z->file);
+    if (!window) continue;
+    ViewerChoice entry;
+    entry.name = wxString(wlx_plugin_name(p));
+    entry.lister.reset(window);
+    probed.push_back(std::move(entry));
+  }
+  stream.Reset();
+  stream.SeekI(0);
+}
+
+wxDocument* OpenListerViewer(CTwoPaneHost* panes, const wxString& path, ViewerChoice& entry,
+                             wxInputStream& stream, int* result) {
+  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
+  if (!parent) return nullptr;
+  auto* window = new ListerWindow;
+  if (!window->Create(parent, -1)) {
+    delete window;
+    return nullptr;
+  }
+  ViewerFileInfo info;
+  const bool hasInfo = GetStreamFileInfo(&stream, info);
+  window->AttachLister(entry.lister.release(), path, hasInfo ? &info : nullptr);
+  const int placed = panes->ShowViewer(1, window, 0);
+  if (result) *result = placed;
+  if (placed != VIEWER_RESULT_PLACED) {
+    DiscardViewer(window);
+    return nullptr;
+  }
+  return window->GetDocument();
+}
+
 }  // namespace
+
+void ListerWindowCloser::operator()(wlx_window* window) const { wlx_close_window(&window); }
 
 bool OpenHexViewer(CTwoPaneHost* panes, const wxString& path,
                    std::unique_ptr<wxInputStream>& stream, const ViewerFileInfo* info) {
@@ -241,8 +287,10 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     const ToolEntry& tool = options->tools[TOOL_TEXT_EDITOR];
     if (tool.enable && !tool.path.empty()) facts.textTool = tool.path;
   }
-  // Content probes: a Word document shows its text.
+  // Lister plug-ins first, then the content probes: a Word document shows
+  // its text. Plug-ins only view.
   ViewerChoiceList probed;
+  if (mode != VIEWER_MODE_EDIT) ProbeListerPlugins(*stream, probed);
   wxString wordCopy;
   if (!facts.isText && !facts.isEmpty && mode != VIEWER_MODE_EDIT && IsCompoundFile(*stream)) {
     const wxString local = GetLocalFilePath(*stream, folder, path, "WordText", &wordCopy);
@@ -274,6 +322,7 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     RememberViewerChoice(extension, mode, chosen);
   }
   ViewerChoice& entry = list[static_cast<size_t>(chosen)];
+  if (entry.lister) return OpenListerViewer(panes, path, entry, *stream, result);
   if (entry.kind == VIEWER_KIND_HEX) {
     ViewerFileInfo info;
     const bool hasInfo = GetStreamFileInfo(stream.get(), info);

@@ -16,6 +16,12 @@ class wxDocument;
 class wxInputStream;
 class wxWindow;
 struct ViewerFileInfo;
+struct wlx_window;
+
+// Closes a lister plug-in's window that was offered but not placed.
+struct ListerWindowCloser {
+  void operator()(wlx_window* window) const;
+};
 
 // One candidate viewer.
 struct ViewerChoice {
@@ -25,6 +31,8 @@ struct ViewerChoice {
   // What the probe loaded for this viewer (the text of a Word document);
   // null for the plain text and hex viewers.
   std::unique_ptr<wxInputStream> data;
+  // A lister plug-in's window made for the file (its name is the entry's).
+  std::unique_ptr<wlx_window, ListerWindowCloser> lister;
 };
 typedef std::vector<ViewerChoice> ViewerChoiceList;
 

@@ -16,6 +16,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(TextDoc, ViewerDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(TextView, ViewerView);
 wxIMPLEMENT_DYNAMIC_CLASS(HexDocument, ViewerDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(HexView, ViewerView);
+wxIMPLEMENT_DYNAMIC_CLASS(ListerDocument, ViewerDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(ListerView, ViewerView);
 
 namespace {
 
@@ -98,6 +100,9 @@ void RegisterViewerDocTemplates(wxDocManager* manager) {
   new ViewerDocTemplate(manager, wxString(), wxString(), wxString(),
                         GetViewerKindLabel(VIEWER_KIND_HEX, true), "hex view",
                         CLASSINFO(HexDocument), CLASSINFO(HexView));
+  new ViewerDocTemplate(manager, wxString(), wxString(), wxString(), "Lister Plug-in",
+                        "lister view", CLASSINFO(ListerDocument), CLASSINFO(ListerView),
+                        wxTEMPLATE_INVISIBLE);
 }
 
 ViewerDocTemplate* FindViewerTemplate(wxClassInfo* docClass) {

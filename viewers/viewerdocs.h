@@ -109,7 +109,16 @@ class HexView : public ViewerView {
   wxDECLARE_DYNAMIC_CLASS(HexView);
 };
 
-// Creates the templates of the viewers built so far (text first, hex last).
+// A file shown by a lister plug-in.
+class ListerDocument : public ViewerDocument {
+  wxDECLARE_DYNAMIC_CLASS(ListerDocument);
+};
+class ListerView : public ViewerView {
+  wxDECLARE_DYNAMIC_CLASS(ListerView);
+};
+
+// Creates the templates of the viewers built so far (text first, hex, then
+// the lister plug-ins' viewer, which File > Open does not offer).
 void RegisterViewerDocTemplates(wxDocManager* manager);
 // The viewer template that makes documents of the class; null when none is
 // registered.
