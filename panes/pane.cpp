@@ -14,6 +14,8 @@
 #include <wx/tokenzr.h>
 #include <wx/xrc/xmlres.h>
 
+#include "archive/wdx_plugin.h"
+#include "core/descriptions.h"
 #include "core/drives.h"
 #include "core/module.h"
 #include "core/options.h"
@@ -420,7 +422,7 @@ void CPane::OnToolTipTimer() {
     row = list->HitTest(inList);
     long index = GetRecordIndexAtRow(row);
     if (index >= 0 && !m_list.IsParent(static_cast<size_t>(index)))
-      tip = MakeDisplayName(m_list.GetName(static_cast<size_t>(index)));
+      tip = GetItemToolTipText(static_cast<size_t>(index));
   }
   for (CListViewImpl* view : {m_fullList, m_briefList}) {
     if (!view) continue;
@@ -431,6 +433,25 @@ void CPane::OnToolTipTimer() {
     }
   }
   m_lastMouse = mouse;
+}
+
+wxString CPane::GetItemToolTipText(size_t index) {
+  vfs_entry entry{};
+  m_list.GetEntry(index, &entry);
+  const bool disk = IsDisk();
+  const wxString path = disk ? GetFolder()->MakeItemPath(m_list.GetName(index), true, '/') : wxString();
+  wxString tip = FormatEntryLine(m_list.GetLayout(), entry, option_word(OPT_TIME_FOLDER_CREATE, 0) != 0,
+                                 option_word(OPT_TIME_UTC, 0) != 0,
+                                 option_word(OPT_TIME_TODAY_YESTERDAY, 0) != 0, path);
+  // The fields of the first content plug-in that describes a disk item, and
+  // the plug-in that gave them.
+  wxOrviskModule* module = GetModule();
+  wdx_list* contents = module && disk ? module->GetContentPlugins() : nullptr;
+  if (contents) {
+    const std::wstring fields = wdx_content_text(contents, path.wc_str(), true);
+    if (!fields.empty()) tip << "\n\n" << wxString(fields.substr(0, 1024));
+  }
+  return tip;
 }
 
 void CPane::Notify(int code, long a, long b) {

@@ -137,6 +137,10 @@ class CPane : public wxPanel,
   void GetCurrentName(wxString& text, bool full);
   // The current record's name (".." included); empty without one.
   wxString GetCurrentRecordName() const;
+  // The tip of the item of the list at the index: its description lines
+  // and, for a disk item, the fields of the first content plug-in that
+  // describes it with the plug-in's path.
+  wxString GetItemToolTipText(size_t index);
   bool IsRowMarked(long row) const;
   void ToggleMarkAt(const wxPoint& point);
   void RefreshRow(long row, int column);
