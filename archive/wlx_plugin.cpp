@@ -14,7 +14,22 @@
 struct wlx_list {
   plugin_slots<wlx_plugin, WLX_SLOTS> slots;
   void* host = nullptr;
+  // Windows made and not yet closed. A list given up while some are open
+  // (the options changed under an open viewer) keeps its libraries until
+  // the last of them closes: their code must still be there for it.
+  size_t windows = 0;
+  bool given_up = false;
 };
+
+namespace {
+
+void free_list(wlx_list* list) {
+  list->slots.clear();
+  lister_host_destroy(&list->host);
+  delete list;
+}
+
+}  // namespace
 
 wlx_list* wlx_create_list(const wchar_t* folder) {
   auto* list = new (std::nothrow) wlx_list;
@@ -30,10 +45,12 @@ wlx_list* wlx_create_list(const wchar_t* folder) {
 
 void wlx_destroy_list(wlx_list** list) {
   if (!list || !*list) return;
-  (*list)->slots.clear();
-  lister_host_destroy(&(*list)->host);
-  delete *list;
+  wlx_list* l = *list;
   *list = nullptr;
+  if (l->windows > 0)
+    l->given_up = true;
+  else
+    free_list(l);
 }
 
 int wlx_load_plugins(wlx_list* list, const wchar_t* folder) {
@@ -70,7 +87,9 @@ wlx_window* wlx_open_window(wlx_plugin* plugin, const wchar_t* path) {
       plugin->ListCloseWindow(widget);
     else
       lister_widget_destroy(widget);
+    return nullptr;
   }
+  ++plugin->list->windows;
   return w;
 }
 
@@ -100,7 +119,9 @@ void wlx_close_window(wlx_window** window) {
   else
     lister_widget_destroy(w->window);
   if (w->copy) w->copy->ops->close(&w->copy);
+  wlx_list* list = w->list;
   delete w;
+  if (--list->windows == 0 && list->given_up) free_list(list);
 }
 
 void wlx_move_window(wlx_window* w, int width, int height) {

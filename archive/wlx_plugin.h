@@ -37,7 +37,8 @@ enum : size_t { WLX_SLOTS = 20 };
 
 // Null when the host window cannot be made (no display).
 wlx_list* wlx_create_list(const wchar_t* folder);
-// Unloads every plug-in; the windows must have been closed before.
+// Unloads every plug-in and forgets the list. While windows of its plug-ins
+// are open the libraries stay loaded, and go when the last window closes.
 void wlx_destroy_list(wlx_list** list);
 int wlx_load_plugins(wlx_list* list, const wchar_t* folder);
 // Null, with the library unloaded and a message, when it does not load,

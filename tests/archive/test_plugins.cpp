@@ -216,6 +216,25 @@ TEST_F(Lister, WindowIsMadeInTheHostAndMovedIntoAViewer) {
   wlx_destroy_list(&list);
 }
 
+// The plug-ins unloaded while a window of one is still open (the options
+// changed under an open viewer): the library stays until that window is
+// closed through it, then goes.
+TEST_F(Lister, AListGivenUpWithAnOpenWindowUnloadsWhenItCloses) {
+  install(folder, "label_lister.wlx");
+  wlx_list* list = wlx_create_list(wide(folder).c_str());
+  ASSERT_NE(list, nullptr);
+  const std::string shown = dir.file("shown.txt");
+  pvx_test::write_file(shown, "show me\n");
+  wlx_window* window = wlx_open_window(wlx_first_plugin(list), wide(shown).c_str());
+  ASSERT_NE(window, nullptr);
+  wlx_destroy_list(&list);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_TRUE(mapped("label_lister.wlx"));
+  wlx_close_window(&window);
+  EXPECT_EQ(pvx_test::read_file(log), "close file-present\n");
+  EXPECT_FALSE(mapped("label_lister.wlx"));
+}
+
 // A file of another file system is shown from a copy on the disk, which
 // stays as long as the window (the plug-in may read it again at any time).
 TEST_F(Lister, CopyOfAFileInsideAnotherFileSystemLivesUntilTheWindowCloses) {
