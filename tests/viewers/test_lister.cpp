@@ -14,6 +14,7 @@
 #include "filesystem/enabled_drivers.h"
 #include "helpers/dialog_driver.h"
 #include "platform/lister_host.h"
+#include "support/window_picture.h"
 #include "viewers/hexwindow.h"
 #include "viewers/listerwindow.h"
 #include "viewers/textwindow.h"
@@ -113,6 +114,7 @@ TEST_F(ListerTest, F3OffersThePluginAndEscClosesItsWindow) {
     return size.x > 50 && width == size.x && height == size.y;
   }));
   EXPECT_NE(frame->GetTitle().Find("label_lister.wlx - Internal"), wxNOT_FOUND) << frame->GetTitle();
+  pvx_test::SaveWindowPicture(frame, "lister-viewer.png");
   EXPECT_EQ(Log(), "");
   CloseWithEscape(frame);
   EXPECT_EQ(Log(), "close file-present\n");
