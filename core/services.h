@@ -270,6 +270,10 @@ class CFileOpServices : public CSubsystemServices {
   // The facts of the folder's volume, or of the archive or image it lies in.
   virtual void ShowVolumeProperties(wxWindow* /*parent*/, CFileSystemDir* /*folder*/,
                                     wxChar /*separator*/) {}
+  // Asks what to do with a file found to be a self-extracting archive: 1 run
+  // it, 0 open it as an archive, -1 cancelled. The base has no dialog and
+  // opens it.
+  virtual int AskRunOrOpen(wxWindow* /*parent*/, const wxString& /*name*/) { return 0; }
   // The drive chooser starting at the path: true on OK with the chosen path
   // (a volume's mount point or a folder the user typed, which was opened).
   virtual bool ChooseDrive(wxWindow* /*parent*/, wxString& /*path*/) { return false; }

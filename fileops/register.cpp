@@ -8,6 +8,7 @@
 #include "fileops/drivedialog.h"
 #include "fileops/password.h"
 #include "fileops/properties.h"
+#include "fileops/sfxdialogs.h"
 #include "core/fsclasses.h"
 #include "core/module.h"
 #include "filesystem/vfs_archive.h"
@@ -43,6 +44,11 @@ class CFileOps : public CFileOpServices {
   }
   void ShowVolumeProperties(wxWindow* parent, CFileSystemDir* folder, wxChar separator) override {
     ShowVolumePropertiesDialog(parent, folder, separator, wxIcon());
+  }
+  int AskRunOrOpen(wxWindow* parent, const wxString& name) override {
+    bool run = false;
+    if (!AskRunOrOpenArchive(parent, name, run)) return -1;
+    return run ? 1 : 0;
   }
   bool ChooseDrive(wxWindow* parent, wxString& path) override {
     return ShowDriveDialog(parent, path, nullptr, wxIcon());

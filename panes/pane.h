@@ -362,6 +362,10 @@ class CPane : public wxPanel,
   // document opens with its application. A failure is said (when asked
   // to), and then counts as handled.
   bool RunItem(size_t index, bool* showErrors);
+  // Enter on a disk file that holds an archive behind a program (a
+  // self-extracting file) asks whether to run it or to open it. True when
+  // the request is done (run, or cancelled); false to open it as an archive.
+  bool AskRunSelfExtracting(size_t index);
   void ShowCurrentView();
   void UpdateStatusLine();
   void RecolourCaption(bool refresh);

@@ -20,11 +20,13 @@
 #include "core/module.h"
 #include "core/options.h"
 #include "core/smalldialogs.h"
+#include "core/services.h"
 #include "core/spawn.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_run.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_kind.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 #include "helpers/xrcutil.h"
@@ -254,7 +256,38 @@ void CPane::OnUpdateDown(wxUpdateUIEvent& event) {
   event.Enable(IsReadable() && IsShownOnScreen() && index >= 0);
 }
 
+bool CPane::AskRunSelfExtracting(size_t index) {
+  if (!IsDisk() || m_list.IsParent(index) || m_list.IsDir(index)) return false;
+  PaneFileRecord* record = m_list.GetRecord(index);
+  if (!record) return false;
+  switch (FileItem::GetFileKind(record, GetFolder())) {
+    case VFS_KIND_ZIP_PROBED:
+    case VFS_KIND_ARJ_PROBED:
+    case VFS_KIND_PACKER_EXE:
+    case VFS_KIND_RAR_PROBED: break;
+    default: return false;
+  }
+  const wxString name = m_list.GetName(index);
+  const int answer = Service<CFileOpServices>().AskRunOrOpen(this, name);
+  if (answer == 0) return false;
+  if (answer < 0) return true;
+  // A program runs straight from its file, in its own folder and without
+  // a terminal: the self-extractor shows its own window. Anything else (a
+  // Windows program, a file without the execute permission) goes the way
+  // of any other file run from the pane.
+  FileItem::CloseFile(record);
+  const wxString path = GetFolder()->MakeItemPath(name, true, '/');
+  const wxString folder = GetFolder()->GetPath('/');
+  bool showErrors = true;
+  if (access(path.fn_str(), X_OK) != 0) return RunItem(index, &showErrors);
+  if (!RunProgram(this, path, nullptr, &folder))
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(318), path);
+  return true;
+}
+
 void CPane::OnOpenExplore(wxCommandEvent& event) {
+  const long current = GetRecordIndexAtRow(GetCurrentRow());
+  if (current >= 0 && HasFolder() && AskRunSelfExtracting(static_cast<size_t>(current))) return;
   if (EnterCurrentItem(false)) return;
   // Not a folder nor an archive: the desktop opens it, as any file manager
   // of the desktop would.

@@ -18,6 +18,8 @@
 #include "fileops_fixture.h"
 #include "support/dialog_texts.h"
 #include "support/source_tree.h"
+#include "support/window_picture.h"
+#include "helpers/closing_key.h"
 
 PVX_WX_TEST_APP();
 
@@ -181,6 +183,92 @@ TEST_F(FileOpsSfxTest, RunOrOpenAsksWhatToDoWithTheProgram) {
     EXPECT_EQ(driver.shown, 1);
     EXPECT_TRUE(label.StartsWith("setup.bin")) << label;
     EXPECT_TRUE(label.Contains("appears to be a self-extracting archive.")) << label;
+  }
+}
+
+// Enter on a file that holds a zip behind a program asks first: Escape does
+// nothing, "Explore" (its mnemonic, Alt+E) enters the archive, "Open"
+// (Enter alone) runs the program from its file, with no terminal between.
+// Ctrl+PgDn enters without asking. The self-extractor this program writes
+// is asked about too.
+TEST_F(FileOpsSfxTest, EnterOnASelfExtractingFileAsksToRunOrOpen) {
+  // A program that leaves a mark beside itself, with a zip behind it.
+  const std::string zip = dir_.file("docs.zip");
+  auto [zipped, zipText] = RunTool("cd " + left_ + " && zip -q -r " + zip + " docs");
+  ASSERT_EQ(zipped, 0) << zipText;
+  const std::string program = L("setup.run");
+  pvx_test::write_file(program, "#!/bin/sh\ntouch \"$0.ran\"\nexit 0\n" + pvx_test::read_file(zip));
+  auto [adjusted, adjustText] = RunTool("zip -q -A " + program);
+  ASSERT_EQ(adjusted, 0) << adjustText;
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  // And a self-extractor as the pack command writes it.
+  SfxSettings settings;
+  settings.title = L"Docs";
+  ASSERT_TRUE(BuildSelfExtractorFromZip(settings, wxString::FromUTF8(zip).ToStdWstring(),
+                                        wxString::FromUTF8(L("docs.bin")).ToStdWstring()));
+
+  const wxString top = wxString::FromUTF8(left_);
+  Open();
+  auto enterOn = [&](const char* name, std::function<void(wxDialog*)> answer) {
+    DialogDriver driver;
+    driver.Then(answer);
+    Reread();
+    EXPECT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(name))) << name;
+    Focus(pane_);
+    Key(WXK_RETURN);
+    return driver.shown;
+  };
+  bool missed = false;
+  // Keys typed into the dialog: the mnemonic of "&Explore" (Alt+E), or none,
+  // then the key that ends it.
+  auto typing = [&](bool explore, int closing) {
+    return [&missed, explore, closing](wxDialog* dialog) {
+      if (explore) wxUIActionSimulator().Char('e', wxMOD_ALT);
+      pvx_test::TypeClosingKey(dialog, closing, wxMOD_NONE, &missed);
+    };
+  };
+
+  // Escape: nothing happens.
+  wxString label;
+  EXPECT_EQ(enterOn("setup.run", [&](wxDialog* dialog) {
+    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("static"))) label = text->GetLabel();
+    pvx_test::SaveWindowPicture(dialog, "run-or-open.png");
+    typing(false, WXK_ESCAPE)(dialog);
+  }), 1);
+  EXPECT_FALSE(missed);
+  EXPECT_TRUE(label.StartsWith("setup.run")) << label;
+  EXPECT_EQ(pane_->GetFolder()->GetPath('/'), top);
+  EXPECT_FALSE(pvx_test::exists(program + ".ran"));
+
+  // Alt+E for "Explore", Enter: the pane is inside the archive.
+  EXPECT_EQ(enterOn("setup.run", typing(true, WXK_RETURN)), 1);
+  EXPECT_FALSE(missed);
+  EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("setup.run")) << pane_->GetFolder()->GetPath('/');
+  EXPECT_TRUE(pane_->SelectItemByName("docs"));
+  EXPECT_FALSE(pvx_test::exists(program + ".ran"));
+  ASSERT_TRUE(pane_->ChangeDirectory(".."));
+
+  // The self-extractor of the pack command is asked about, and entered.
+  EXPECT_EQ(enterOn("docs.bin", typing(true, WXK_RETURN)), 1);
+  EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("docs.bin")) << pane_->GetFolder()->GetPath('/');
+  EXPECT_TRUE(pane_->SelectItemByName("docs"));
+  ASSERT_TRUE(pane_->ChangeDirectory(".."));
+
+  // Enter alone answers "Open": the program runs.
+  EXPECT_EQ(enterOn("setup.run", typing(false, WXK_RETURN)), 1);
+  EXPECT_FALSE(missed);
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return pvx_test::exists(program + ".ran"); }));
+  EXPECT_EQ(pane_->GetFolder()->GetPath('/'), top);
+
+  // Ctrl+PgDn enters without a question.
+  {
+    DialogDriver driver;
+    ASSERT_TRUE(pane_->SelectItemByName("setup.run"));
+    Focus(pane_);
+    pvx_test::PressKey(WXK_PAGEDOWN, wxMOD_CONTROL);
+    Pump();
+    EXPECT_EQ(driver.shown, 0);
+    EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("setup.run"));
   }
 }
 
