@@ -1,26 +1,37 @@
 #include "support/window_picture.h"
 
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include "helpers/event_pump.h"
 
 namespace pvx_test {
 
 void SaveWindowPicture(wxWindow* window, const std::string& name) {
-  window->Raise();
-  window->Update();
+  wxWindow* top = wxGetTopLevelParent(window);
+  if (!top) top = window;
+  top->Raise();
+  GtkWidget* widget = top->GetHandle();
+  if (!widget) return;
+  PumpUntil([&] { return top->IsShownOnScreen() && gtk_widget_get_mapped(widget); });
+  // The window draws itself into a picture of its own instead of being read
+  // back from the screen: a display without a window manager may not show a
+  // dialog that changed its size while it was being shown until the manager
+  // it waits for confirms the size, and the screen would then still hold
+  // whatever was there before.
+  const int width = gtk_widget_get_allocated_width(widget);
+  const int height = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width > 0 ? width : 1,
+                                                        height > 0 ? height : 1);
+  cairo_t* context = cairo_create(surface);
+  gtk_widget_draw(widget, context);
+  cairo_destroy(context);
   mkdir("artifacts", 0755);
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(std::max(rect.width, 1), std::max(rect.height, 1));
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  bitmap.SaveFile("artifacts/" + name, wxBITMAP_TYPE_PNG);
+  cairo_surface_write_to_png(surface, ("artifacts/" + name).c_str());
+  cairo_surface_destroy(surface);
 }
 
 }  // namespace pvx_test
