@@ -73,6 +73,7 @@ TEST_F(FileOpsSfxTest, PackIntoASelfExtractingProgram) {
   driver.Then([&](wxDialog* dialog) {
     ASSERT_NE(Text(dialog, "edit0"), nullptr);
     ASSERT_NE(Combo(dialog, "combo0"), nullptr);
+    pvx_test::SaveWindowPicture(dialog, "self-extractor.png");
     // The title starts empty; OK without one keeps the dialog open.
     EXPECT_TRUE(Text(dialog, "edit0")->GetValue().empty());
     PressButton(dialog, wxID_OK);

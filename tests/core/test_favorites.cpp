@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "support/window_picture.h"
 #include "core/favoritedialogs.h"
 #include "core/favorites.h"
 #include "core/fsvalidator.h"
@@ -266,6 +267,7 @@ TEST_F(Favorites, EditorRefusesAMissingFolderAndABadAlias) {
   DialogDriver driver;
   std::vector<bool> open;
   driver.Then([&](wxDialog* dialog) {
+    pvx_test::SaveWindowPicture(dialog, "favourite.png");
     auto* folder = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
     auto* alias = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"));
     ASSERT_TRUE(folder && alias);

@@ -94,6 +94,7 @@ TEST_F(ImageDialogs, SlideShowSpeedStaysWithinOneToThreeThousandSixHundred) {
     DialogDriver driver;
     bool stayedOpen = false;
     driver.Then([&](wxDialog* dialog) {
+      pvx_test::SaveWindowPicture(dialog, "slide-show.png");
       Text(dialog, "edit")->SetValue(refused);
       PressButton(dialog, wxID_OK);
       stayedOpen = dialog->IsModal();
@@ -121,6 +122,7 @@ TEST_F(ImageDialogs, AddImageTakesThePlacementOnlyWhenAdding) {
   DialogDriver driver;
   bool listEnabledAtReplace = true;
   driver.Then([&](wxDialog* dialog) {
+    pvx_test::SaveWindowPicture(dialog, "add-image.png");
     dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     listEnabledAtReplace = dialog->FindWindow("list")->IsEnabled();
     dynamic_cast<wxRadioButton*>(dialog->FindWindow("radio1"))->SetValue(true);

@@ -3,6 +3,11 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -29,8 +34,29 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
   cairo_t* context = cairo_create(surface);
   gtk_widget_draw(widget, context);
   cairo_destroy(context);
+  cairo_surface_flush(surface);
   mkdir("artifacts", 0755);
-  cairo_surface_write_to_png(surface, ("artifacts/" + name).c_str());
+  const std::string path = "artifacts/" + name;
+  // Some windows draw nothing when asked outside their paint (their
+  // contents are painted straight to the screen): those are read back from
+  // the screen once shown.
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                       static_cast<size_t>(cairo_image_surface_get_height(surface));
+  const bool drawn = data && std::any_of(data, data + bytes, [](unsigned char b) { return b != 0; });
+  if (drawn) {
+    cairo_surface_write_to_png(surface, path.c_str());
+  } else {
+    window->Update();
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(std::max(rect.width, 1), std::max(rect.height, 1));
+    {
+      wxMemoryDC memory(bitmap);
+      wxScreenDC screen;
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+  }
   cairo_surface_destroy(surface);
 }
 

@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
+#include "support/window_picture.h"
 #include "core/messages.h"
 #include "fileops/properties.h"
 #include "helpers/dialog_driver.h"
@@ -202,6 +203,7 @@ TEST_F(ViewerBarsTest, PropertiesShowTheFileAndCloseEveryWay) {
   ASSERT_TRUE(PumpUntil([&] { return ViewerHasFocus(hex); }));
   DialogDriver driver;
   driver.Then([&](wxDialog* dialog) {
+    pvx_test::SaveWindowPicture(dialog, "viewer-properties.png");
     facts = ListText(dialog, "list0");
     extra = ListText(dialog, "list1");
     PressButton(dialog, wxID_CANCEL);
