@@ -168,7 +168,8 @@ class AddImageDialog : public CDialog {
       tokens.Add(token);
     }
     m_list->Set(tokens);
-    m_list->SetMinSize(wxSize(-1, m_list->GetBestSize().y));
+    // Every placement shows without scrolling.
+    FitListBoxToItems(m_list);
     m_radio[std::clamp(choice.mode, 0, 2)]->SetValue(true);
     if (choice.placement >= 0 && choice.placement < static_cast<int>(tokens.size()))
       m_list->SetSelection(choice.placement);

@@ -116,9 +116,14 @@ void GrowToolBarWidthByOne(wxWindow* toolBar) {
 }
 
 void FitButtonToLabel(wxButton* button, wxWindow* companion) {
-  const int width = button->GetTextExtent(button->GetLabelText()).x +
+  const int label = button->GetTextExtent(button->GetLabelText()).x +
                     2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, button) +
                     2 * wxSystemSettings::GetMetric(wxSYS_BORDER_X, button) + 4;
+  // The toolkit's own frame and padding around the label may need more
+  // than the system metrics say (GTK's themes do): never less than the
+  // button asks for, or its label is cut.
+  button->InvalidateBestSize();
+  const int width = std::max(label, button->GetBestSize().x);
   const int height = companion ? companion->GetSize().y : button->GetSize().y;
   button->SetInitialSize(wxSize(width, height));
 }

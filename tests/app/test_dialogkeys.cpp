@@ -127,7 +127,6 @@ struct Opening {
   int modifiers;
   const char* command;
   const char* title;     // the start of the dialog's title
-  bool sized = true;     // false: a dialog known to squeeze a control
 };
 
 class DialogKeysTest : public PaneCmdsFixture, public ::testing::WithParamInterface<Opening> {
@@ -163,11 +162,7 @@ TEST_P(DialogKeysTest, WorksWithTheKeyboardAlone) {
   EXPECT_TRUE(walk.title.StartsWith(wxString::FromUTF8(opening.title))) << walk.title;
   EXPECT_GT(walk.stops, 1u) << walk.title;
   for (const wxString& control : walk.unreached) ADD_FAILURE() << walk.title << ": Tab never reaches " << control;
-  if (opening.sized) {
-    for (const wxString& control : walk.cut) ADD_FAILURE() << walk.title << ": " << control;
-  } else {
-    EXPECT_FALSE(walk.cut.empty()) << walk.title << " no longer squeezes a control: check its sizes";
-  }
+  for (const wxString& control : walk.cut) ADD_FAILURE() << walk.title << ": " << control;
   EXPECT_EQ(Snapshot(left_), before) << walk.title;
 }
 
@@ -181,8 +176,7 @@ const Opening kOpenings[] = {
     {"Menu_touch", "touch.png", 0, 0, "touch", "Touch"},
     {"Menu_change_case", "change-case.png", 0, 0, "change_case", "Change case"},
     {"Menu_change_len", "length.png", 0, 0, "change_len", "New file length"},
-    // Its "..." button gets 12 of the 18 pixels it asks for (see its picture).
-    {"Menu_mkfile_zero", "zero-filled.png", 0, 0, "mkfile_zero", "Create zero-filled file", false},
+    {"Menu_mkfile_zero", "zero-filled.png", 0, 0, "mkfile_zero", "Create zero-filled file"},
     {"Menu_checksum_crc", "checksum.png", 0, 0, "checksum_crc", ""},
     {"Menu_disk_label", "volume-label.png", 0, 0, "disk_label", ""},
     {"Menu_cmd_find_path", "search-path.png", 0, 0, "cmd_find_path", ""},

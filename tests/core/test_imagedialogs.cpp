@@ -121,8 +121,12 @@ TEST_F(ImageDialogs, SlideShowSpeedStaysWithinOneToThreeThousandSixHundred) {
 TEST_F(ImageDialogs, AddImageTakesThePlacementOnlyWhenAdding) {
   DialogDriver driver;
   bool listEnabledAtReplace = true;
+  int shownPlacements = 0;
   driver.Then([&](wxDialog* dialog) {
     pvx_test::SaveWindowPicture(dialog, "add-image.png");
+    // All four placements show without scrolling.
+    auto* placements = dynamic_cast<wxListBox*>(dialog->FindWindow("list"));
+    shownPlacements = placements->GetCountPerPage();
     dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     listEnabledAtReplace = dialog->FindWindow("list")->IsEnabled();
     dynamic_cast<wxRadioButton*>(dialog->FindWindow("radio1"))->SetValue(true);
@@ -135,6 +139,7 @@ TEST_F(ImageDialogs, AddImageTakesThePlacementOnlyWhenAdding) {
   });
   AddImageChoice choice;
   ASSERT_TRUE(ShowAddImageDialog(frame, choice));
+  EXPECT_GE(shownPlacements, 4);
   EXPECT_FALSE(listEnabledAtReplace);
   EXPECT_EQ(choice.mode, 1);
   EXPECT_EQ(choice.placement, 3);
