@@ -38,6 +38,7 @@
 #include "core/startup.h"
 #include "app/subsystems.h"
 #include "app/trayicon.h"
+#include "app/panel.h"
 #include "app/twopanes.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
@@ -134,6 +135,18 @@ void ReportWindowsForTest() {
     for (CTwoPaneHost* host : module->GetTwoPanesList())
       if (wxFrame* owner = host ? host->GetMenuOwner() : nullptr)
         std::fputs(wxString("title\t" + owner->GetTitle() + "\n").utf8_str(), stdout);
+  // The bars of each two-pane window (tool bars, key bar, prompt, tree):
+  // each one's name and whether it is shown.
+  if (module)
+    for (CTwoPaneHost* host : module->GetTwoPanesList())
+      if (CTwoPanes* panes = dynamic_cast<CTwoPanes*>(host); panes && panes->GetPanel()) {
+        wxAuiPaneInfoArray& bars = panes->GetPanel()->GetManager().GetAllPanes();
+        for (size_t i = 0; i < bars.GetCount(); ++i)
+          if (!bars[i].name.StartsWith("pane"))
+            std::fputs(wxString::Format("bar\t%s\t%d\n", bars[i].name, bars[i].IsShown() ? 1 : 0)
+                           .utf8_str(),
+                       stdout);
+      }
   // The main menu as the user would find it opened: each command's label,
   // whether it is enabled and checked, and the key it shows.
   if (wxFrame* owner = module ? module->GetFrameWindow() : nullptr)

@@ -108,7 +108,14 @@ bool CTwoPanes::Create() {
   if (m_panel) {
     if (wxWindow* shared = m_panel->GetSharedTree())
       Service<CPaneServices>().SetTreeBusy(shared, false);
-    if (CPane* left = m_panel->GetPane(0)) left->SetFocus();
+    if (CPane* left = m_panel->GetPane(0)) {
+      left->SetFocus();
+      // The focus arrives only once the window manager gives the window the
+      // keyboard, which may be late or never (no window manager, another
+      // window in front): until then no pane would be active, and the menu's
+      // pane commands (the view modes among them) would reach nobody.
+      if (!m_panel->GetActivePane()) left->Activate(true, false);
+    }
     m_panel->GetManager().Update();
   }
   return true;

@@ -32,6 +32,23 @@ class UserPathCommandsTest : public UserPathTest {
     session.Keys("Return");
     return WaitUntil([&] { return session.Windows().size() == 1; });
   }
+  // All visible windows of the program, the override-redirect pop-up menus
+  // included (Windows() leaves those out).
+  static long ShownWindows(const Session& session) {
+    const std::string out =
+        userpath_test::Run("xdotool search --onlyvisible --pid " + std::to_string(session.pid()));
+    return std::count(out.begin(), out.end(), '\n');
+  }
+  // Opens a menu with its key and, once it shows (keys sent before that
+  // would go to the list), chooses in it with the keys; true when the menu
+  // came and went.
+  static bool Choose(Session& session, const std::string& open, const std::string& keys) {
+    const long before = ShownWindows(session);
+    session.Keys(open);
+    if (!WaitUntil([&] { return ShownWindows(session) > before; })) return false;
+    session.Keys(keys);
+    return WaitUntil([&] { return ShownWindows(session) == before; });
+  }
 };
 
 // The tab names the folder the user starts in. Both panels are shown, and
@@ -258,21 +275,125 @@ TEST_F(UserPathCommandsTest, F9OpensThePaneMenuWhoseModesSwitchThePane) {
   ASSERT_TRUE(StartFocused(session)) << session.report();
   ASSERT_TRUE(session.Report());
   ASSERT_FALSE(session.MenuItem("Thumbnails").checked) << session.report();
-  // All visible windows of the program, the override-redirect pop-up menu
-  // included (Windows() leaves those out).
-  const auto shown = [&] {
-    const std::string out = userpath_test::Run("xdotool search --onlyvisible --pid " + std::to_string(session.pid()));
-    return std::count(out.begin(), out.end(), '\n');
-  };
-  const long before = shown();
-  session.Keys("F9");
-  ASSERT_TRUE(WaitUntil([&] { return shown() > before; })) << session.report();
   // "t" is also "Sort by Time": it goes to Thumbnails first, Enter takes it.
-  session.Keys("t Return");
-  ASSERT_TRUE(WaitUntil([&] { return shown() == before; }));
+  ASSERT_TRUE(Choose(session, "F9", "t Return")) << session.report();
   ASSERT_TRUE(session.Report());
   EXPECT_TRUE(session.MenuItem("Thumbnails").checked) << session.report();
   EXPECT_FALSE(session.MenuItem("Full").checked);
+}
+
+// The View menu switches the active pane between its modes, and its check
+// marks say which mode that pane shows: from the start, before the window
+// has the keyboard, the left pane is the active one in its full list;
+// Brief, Full and Thumbnails from the menu by keys; after Tab the marks
+// follow the other pane; Ctrl+Q shows the quick view in the other pane, and
+// again takes it back.
+TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  const auto checked = [&] {
+    std::string marks;
+    for (const char* label : {"Brief", "Full", "Thumbnails", "Quick View"})
+      if (session.MenuItem(label).checked) marks += std::string(marks.empty() ? "" : ",") + label;
+    return marks;
+  };
+  const auto modes = [&](int left, int right) {
+    return session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+      return p.size() == 2 && p[0].mode == left && p[1].mode == right;
+    });
+  };
+  // Before the test gives the window the keyboard (a window in front may
+  // keep it for long), the menu's commands have a pane, and the tab and the
+  // status bar name its folder.
+  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].active && !p[1].active;
+  })) << session.report();
+  EXPECT_EQ(checked(), "Full") << session.report();
+  EXPECT_NE(session.report().find("\ntitle\t" + Path("/one")), std::string::npos)
+      << session.report();
+  EXPECT_NE(session.report().find("\t" + Path("/one") + "\n"), std::string::npos)
+      << session.report();
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
+      << session.report();
+
+  // Each row: the menu's keys, the left pane's mode after them, the marks.
+  // The menu opens on its first row, Brief. "f" is Full's own letter; the
+  // others share theirs ("Bars", "Sort by Time", "Left Panel Tree"), so the
+  // arrows go to them.
+  const struct {
+    const char* keys;
+    int mode;
+    const char* marks;
+  } steps[] = {
+      {"Return", 0, "Brief"},
+      {"f", 1, "Full"},
+      {"Down Down Return", 3, "Thumbnails"},
+      {"Return", 0, "Brief"},
+      {"Down Down Return", 3, "Thumbnails"},
+      {"f", 1, "Full"},
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(Choose(session, "alt+v", step.keys)) << step.keys;
+    EXPECT_TRUE(modes(step.mode, 1)) << step.keys << "\n" << session.report();
+    EXPECT_EQ(checked(), step.marks) << step.keys;
+    // The keys still go to the pane's list in its new mode.
+    EXPECT_TRUE(session.Panes()[0].focused) << step.keys << "\n" << session.report();
+  }
+
+  // The right pane is active after Tab: the marks are its own.
+  ASSERT_TRUE(Choose(session, "alt+v", "Down Down Return"));
+  ASSERT_TRUE(modes(3, 1)) << session.report();
+  session.Keys("Tab");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[1].focused && p[1].active; }))
+      << session.report();
+  EXPECT_EQ(checked(), "Full") << session.report();
+  EXPECT_TRUE(Choose(session, "alt+v", "Return"));
+  EXPECT_TRUE(modes(3, 0)) << session.report();
+  EXPECT_EQ(checked(), "Brief");
+
+  // Ctrl+Q: the left pane shows what is under the right one's cursor, and
+  // the same key brings its thumbnails back.
+  session.Keys("ctrl+q");
+  EXPECT_TRUE(modes(2, 0)) << session.report();
+  EXPECT_EQ(checked(), "Brief");
+  session.Keys("ctrl+q");
+  EXPECT_TRUE(modes(3, 0)) << session.report();
+}
+
+// View > Reset Layout puts back what the user took away: the tool bar and
+// the prompt hidden from View > Bars, and the right panel hidden with
+// Ctrl+F2.
+TEST_F(UserPathCommandsTest, ResetLayoutBringsBackTheBarsAndPanels) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  for (const char* bar : {"tb0", "tb1", "keybar", "prompt"})
+    EXPECT_TRUE(session.BarShown(bar)) << bar << "\n" << session.report();
+  // Bars is the sixth row from the menu's end; in it Toolbar is the first
+  // row and Prompt the fourth.
+  for (const char* keys : {"Return", "Down Down Down Return"}) {
+    const long before = ShownWindows(session);
+    session.Keys("alt+v");
+    ASSERT_TRUE(WaitUntil([&] { return ShownWindows(session) > before; })) << keys;
+    session.Keys("End Up Up Up Up Up Up Right");
+    ASSERT_TRUE(WaitUntil([&] { return ShownWindows(session) > before + 1; })) << keys;
+    session.Keys(keys);
+    ASSERT_TRUE(WaitUntil([&] { return ShownWindows(session) == before; })) << keys;
+  }
+  session.Keys("ctrl+F2");
+  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[1].x < 0 && !session.BarShown("tb0") && !session.BarShown("prompt");
+  })) << session.report();
+  EXPECT_TRUE(session.BarShown("tb1"));
+
+  // Reset Layout is the fifth row from the end.
+  ASSERT_TRUE(Choose(session, "alt+v", "End Up Up Up Up Up Return"));
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].x >= 0 && p[1].x > p[0].x && session.BarShown("tb0") &&
+           session.BarShown("prompt");
+  })) << session.report();
 }
 
 // A folder that cannot be entered is said so, and the pane stays where it

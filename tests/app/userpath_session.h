@@ -41,6 +41,7 @@ struct PaneLine {
   std::string folder;
   bool active = false;
   bool focused = false;
+  int mode = -1;  // 0 brief, 1 full, 2 quick view, 3 thumbnails
   std::string current;
   std::string status;  // the pane's status line
   int x = -1;          // where it stands on the screen; -1 hidden
@@ -182,7 +183,8 @@ class Session {
     std::vector<PaneLine> panes;
     for (const std::vector<std::string>& fields : Lines("pane"))
       if (fields.size() >= 7)
-        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", fields[6],
+        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", std::atoi(fields[5].c_str()),
+                         fields[6],
                          fields.size() >= 8 ? fields[7] : std::string(),
                          fields.size() >= 9 ? std::atoi(fields[8].c_str()) : -1});
     return panes;
@@ -192,6 +194,13 @@ class Session {
     for (const std::vector<std::string>& fields : Lines("menu"))
       if (fields.size() >= 5) items.push_back({fields[1], fields[2] == "1", fields[3] == "1", fields[4]});
     return items;
+  }
+  // Whether the bar of the two-pane window (tool bar "tb0", drive bar "tb1",
+  // "keybar", "prompt") is shown; false when there is none.
+  bool BarShown(const std::string& name) const {
+    for (const std::vector<std::string>& fields : Lines("bar"))
+      if (fields.size() >= 3 && fields[1] == name) return fields[2] == "1";
+    return false;
   }
   // The menu command with the label; a blank one when there is none.
   MenuLine MenuItem(const std::string& label) const {
