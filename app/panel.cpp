@@ -125,8 +125,42 @@ void CPanel::BindRows() {
   Bind(wxEVT_MENU, &CPanel::OnPaneTree, this, XRCID("right_tree"));
 }
 
-void CPanel::CreateSharedTree() {
+wxWindow* CPanel::EnsureSharedTree() {
+  if (m_sharedTree) return m_sharedTree;
   m_sharedTree = Service<CPaneServices>().CreateSharedTree(this);
+  if (!m_sharedTree) return nullptr;
+  wxAuiPaneInfo info =
+      wxAuiPaneInfo().Name("tree").Left().Layer(1).Position(1).CaptionVisible(false).Hide();
+  // Reset Layout hides it again, where the built-in arrangement has it.
+  if (m_resetLayout) m_resetLayout->AddPanePart(m_manager.SavePaneInfo(info));
+  if (!m_sharedTreeLayout.empty()) m_manager.LoadPaneInfo(m_sharedTreeLayout, info);
+  m_sharedTreeLayout.clear();
+  m_manager.AddPane(m_sharedTree, info);
+  Service<CPaneServices>().SetTreeBusy(m_sharedTree, false);
+  // It works for the active pane from the start.
+  CPane* active = GetActivePane();
+  if (!active) active = m_panes[0];
+  if (active) active->AttachFolderTrees();
+  return m_sharedTree;
+}
+
+bool CPanel::LayoutShowsSharedTree(const wxString& perspective) {
+  for (const wxString& part : wxSplit(perspective, '|', '\0')) {
+    if (!part.StartsWith("name=tree;")) continue;
+    m_sharedTreeLayout = part;
+    wxAuiPaneInfo info;
+    m_manager.LoadPaneInfo(part, info);
+    return info.IsShown();
+  }
+  return false;
+}
+
+wxString CPanel::SaveLayoutPerspective() {
+  const wxString perspective = m_manager.SavePerspective();
+  // A tree not made this time keeps the place and size it had.
+  if (!m_sharedTree && !m_sharedTreeLayout.empty())
+    return InsertAuiPanePart(perspective, m_sharedTreeLayout);
+  return perspective;
 }
 
 const wxAcceleratorArray& CPanel::FrameAccelerators() const {
@@ -199,11 +233,6 @@ void CPanel::BuildLayout(CTwoPanes* twoPanes) {
                                     .BestSize(m_prompt->GetBestSize())
                                     .Caption(GetStringToken(GetMessageText(MSG_SWITCH_TARGETS),
                                                             TARGET_PROMPT)));
-  if (m_sharedTree)
-    m_manager.AddPane(m_sharedTree,
-                      wxAuiPaneInfo().Name("tree").Left().Layer(1).Position(1).CaptionVisible(
-                          false).Hide());
-
   const wxString groups[2] = {"Left", "Right"};
   for (int i = 0; i < 2; ++i) {
     PaneView* view = nullptr;
@@ -404,11 +433,11 @@ void CPanel::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
 
 void CPanel::OnSize(wxSizeEvent& event) { event.Skip(); }
 
-wxWindow* CPanel::WindowOfToggle(int id) const {
+wxWindow* CPanel::WindowOfToggle(int id) {
   if (id == XRCID("toolbar")) return m_iconToolbar;
   if (id == XRCID("toolbar_drive")) return m_driveToolbar;
   if (id == XRCID("view_prompt")) return m_prompt;
-  if (id == XRCID("tree")) return m_sharedTree;
+  if (id == XRCID("tree")) return EnsureSharedTree();
   return nullptr;
 }
 
@@ -431,6 +460,12 @@ void CPanel::OnUpdateToolbar(wxUpdateUIEvent& event) {
   if (event.GetId() == XRCID("toolbar_f")) {
     const wxAuiPaneInfo& pane = m_manager.GetPane("keybar");
     event.Check(pane.IsOk() && pane.IsShown());
+    return;
+  }
+  if (event.GetId() == XRCID("tree") && !m_sharedTree) {
+    // Not made yet: hidden, and on offer where the program has a tree.
+    event.Check(false);
+    event.Enable(Service<CPaneServices>().HasSharedTree());
     return;
   }
   wxWindow* window = WindowOfToggle(event.GetId());
@@ -573,7 +608,7 @@ void CPanel::ActivateSwitchTarget(int index) {
                                                                           : nullptr;
   auto targetWindow = [&]() -> wxWindow* {
     switch (index) {
-      case TARGET_TREE: return m_sharedTree;
+      case TARGET_TREE: return EnsureSharedTree();
       case TARGET_LEFT_TREE: return FindFolderTree(m_panes[0]);
       case TARGET_LEFT: return m_panes[0] ? m_panes[0]->GetViewWindow() : nullptr;
       case TARGET_RIGHT_TREE: return FindFolderTree(m_panes[1]);

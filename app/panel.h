@@ -31,7 +31,16 @@ class CPanel : public wxPanel {
   CPanel();
   ~CPanel() override;
 
-  void CreateSharedTree();
+  // The window's shared folder tree is made the first time it is wanted:
+  // its icons read the desktop's whole file-type table, work that a start
+  // with the tree hidden need not wait for. The tree, null when it cannot
+  // be made.
+  wxWindow* EnsureSharedTree();
+  // Whether a saved layout shows the shared tree; the tree's part of the
+  // layout is kept for when it is made.
+  bool LayoutShowsSharedTree(const wxString& perspective);
+  // The layout with the tree's saved part kept while the tree was not made.
+  wxString SaveLayoutPerspective();
   void BuildLayout(CTwoPanes* twoPanes);
   CPrompt* CreatePrompt();
 
@@ -116,7 +125,7 @@ class CPanel : public wxPanel {
   void BindRows();
   const wxAcceleratorArray& FrameAccelerators() const;
   // The window of a toggle command ("toolbar", "tree", ...), null when none.
-  wxWindow* WindowOfToggle(int id) const;
+  wxWindow* WindowOfToggle(int id);
 
   CTwoPanes* m_twoPanes = nullptr;
   CKeyBar* m_keyBars[KEY_BAR_COUNT] = {nullptr, nullptr, nullptr, nullptr};
@@ -129,6 +138,8 @@ class CPanel : public wxPanel {
   std::unique_ptr<wxAuiPerspective> m_resetLayout;
   CPrompt* m_prompt = nullptr;
   wxWindow* m_sharedTree = nullptr;
+  // The shared tree's part of the layout read at start, until it is made.
+  wxString m_sharedTreeLayout;
   CPane* m_panes[2] = {nullptr, nullptr};
   // The same two panes as windows (the pane class is not known here).
   wxWindow* m_paneWindows[2] = {nullptr, nullptr};

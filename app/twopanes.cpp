@@ -94,7 +94,6 @@ void CTwoPanes::SetPaneTitle(const wxString& title) {
 bool CTwoPanes::Create() {
   if (!m_childRoot) return false;
   m_panel = dynamic_cast<CPanel*>(m_childRoot->FindWindow(XRCID("pane")));
-  if (m_panel) m_panel->CreateSharedTree();
   m_viewerPanel = dynamic_cast<CViewerPanel*>(m_childRoot->FindWindow(XRCID("viewer")));
   if (m_viewerPanel) m_viewerPanel->SetOwner(this);
   if (m_panel) m_panel->BuildLayout(this);
@@ -185,6 +184,7 @@ void CTwoPanes::LoadLayout() {
     }
     wxString perspective;
     if (config->Read("WndPos1", &perspective) && !perspective.empty()) {
+      if (m_panel->LayoutShowsSharedTree(perspective)) m_panel->EnsureSharedTree();
       manager.LoadPerspective(perspective, false);
       if (wxWindow* shared = m_panel->GetSharedTree())
         Service<CPaneServices>().SetTreeIconThreadRunning(shared, manager.GetPane("tree").IsShown());
@@ -206,7 +206,7 @@ void CTwoPanes::SaveLayout() {
                                     manager.GetPane("prompt").IsShown());
   config->Write("EnableIconToolbar", manager.GetPane("tb0").IsOk() &&
                                          manager.GetPane("tb0").IsShown());
-  config->Write("WndPos1", manager.SavePerspective());
+  config->Write("WndPos1", m_panel->SaveLayoutPerspective());
   config->SetPath("/");
 }
 

@@ -2,7 +2,8 @@
 // event loop running) and its exit, against a minimal toolkit program that
 // shows one frame and quits at its first idle moment, in the same run on the
 // same display, the two taking turns. Prints the medians, their spread and
-// the ratio. Usage: bench_startup WORKDIR [ROUNDS]
+// the ratio. Usage: bench_startup WORKDIR [ROUNDS [OTHER_PVX]]; another build
+// of the program (an older one, say) named last takes its turn in each round.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY")) {
     const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
     execl("/bin/bash", "bash", helper, argv[0], argv[1], argc >= 3 ? argv[2] : nullptr,
-          static_cast<char*>(nullptr));
+          argc >= 4 ? argv[3] : nullptr, static_cast<char*>(nullptr));
     std::perror("running on a headless display");
     return 1;
   }
@@ -116,8 +117,11 @@ int main(int argc, char** argv) {
   // The two programs take turns, so that a machine busy with other work
   // slows both alike; the spread of the rounds is printed with the medians.
   const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 9;
-  std::vector<double> ours, minimal, ratios;
+  const char* other = argc >= 4 ? argv[3] : nullptr;
+  if (other) Run({other}, env);
+  std::vector<double> ours, minimal, ratios, others;
   for (int round = 0; round < rounds; ++round) {
+    if (other) others.push_back(Run({other}, env));
     ours.push_back(Run({PVX_EXECUTABLE}, env));
     minimal.push_back(Run({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1"}));
     ratios.push_back(ours.back() / minimal.back());
@@ -133,5 +137,9 @@ int main(int argc, char** argv) {
       rounds, Median(ours), range(ours).first, range(ours).second, Median(minimal),
       range(minimal).first, range(minimal).second, Median(ours) / Median(minimal),
       range(ratios).first, range(ratios).second, Median(ratios));
+  if (other)
+    std::printf("bench_startup: %s median %.3f s (%.3f-%.3f), ratio of medians %.2f\n", other,
+                Median(others), range(others).first, range(others).second,
+                Median(others) / Median(minimal));
   return 0;
 }

@@ -211,7 +211,9 @@ class CMainWindowServices : public CSubsystemServices {
 class CPaneServices : public CSubsystemServices {
  public:
   // The folder tree the two-pane panel shares between its panes; null: none.
+  // HasSharedTree says whether one can be made, without making it.
   virtual wxWindow* CreateSharedTree(wxWindow* /*parent*/) { return nullptr; }
+  virtual bool HasSharedTree() const { return false; }
   virtual void SetTreeBusy(wxWindow* /*tree*/, bool /*busy*/) {}
   virtual void SetTreeIconThreadRunning(wxWindow* /*tree*/, bool /*run*/) {}
   // A drive arrived (letter, flags), went, or its medium changed.

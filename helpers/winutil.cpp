@@ -220,6 +220,20 @@ void wxAuiPerspective::Save() { m_saved = m_manager->SavePerspective(); }
 
 bool wxAuiPerspective::Restore(bool update) { return m_manager->LoadPerspective(m_saved, update); }
 
+void wxAuiPerspective::AddPanePart(const wxString& part) { m_saved = InsertAuiPanePart(m_saved, part); }
+
+wxString InsertAuiPanePart(const wxString& perspective, const wxString& part) {
+  wxString result = perspective;
+  const int docks = result.Find("|dock_size(");
+  if (docks == wxNOT_FOUND) {
+    if (!result.empty() && !result.EndsWith("|")) result += "|";
+    result += part + "|";
+  } else {
+    result.insert(static_cast<size_t>(docks) + 1, part + "|");
+  }
+  return result;
+}
+
 wxAuiPaneInfo& SetAuiPaneBestSizeToWindow(wxAuiManager* manager, wxWindow* window) {
   wxAuiPaneInfo& pane = manager->GetPane(window);
   // The larger of the present and the wanted size: a tool bar measured

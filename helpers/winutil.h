@@ -63,6 +63,9 @@ class wxAuiPerspective : public wxEvtHandler {
   bool Restore(bool update);
   virtual void RestoreAndUpdate() { Restore(true); }
   const wxString& GetSaved() const { return m_saved; }
+  // A pane added after the save gets its part (wxAuiManager::SavePaneInfo)
+  // in the saved arrangement.
+  void AddPanePart(const wxString& part);
 
  private:
   void OnCommand(wxCommandEvent& event);
@@ -71,6 +74,9 @@ class wxAuiPerspective : public wxEvtHandler {
   int m_commandId;
   wxString m_saved;
 };
+// The perspective with one pane's part (as wxAuiManager::SavePaneInfo gives
+// it) added before the dock sizes that end it.
+wxString InsertAuiPanePart(const wxString& perspective, const wxString& part);
 wxAuiPaneInfo& SetAuiPaneBestSizeToWindow(wxAuiManager* manager, wxWindow* window);
 
 wxMemorySize GetFreeMemory();

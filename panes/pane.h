@@ -261,6 +261,9 @@ class CPane : public wxPanel,
   // The pane's tree, when shown, and the window's shared tree, when the
   // pane is active and the tree follows, select the pane's folder.
   void FollowFolderInTrees();
+  // The pane's own tree, and the window's shared tree when no pane has it
+  // yet (one made after the panes), work for this pane.
+  void AttachFolderTrees();
   wxWindow* GetThumbnails() const { return m_thumbnails; }
   bool IsSelectionChanged() const { return m_selectionChanged; }
   void SetSelectionChanged(bool changed = true) { m_selectionChanged = changed; }
@@ -384,7 +387,6 @@ class CPane : public wxPanel,
   void OnViewMode(wxCommandEvent& event);
   void OnUpdateViewMode(wxUpdateUIEvent& event);
   void OnQuickKey(wxCommandEvent& event);
-  void AttachFolderTrees();
   void OnModeTree(wxCommandEvent& event);
   void OnUpdateModeTree(wxUpdateUIEvent& event);
   void DeleteIconThread();

@@ -26,6 +26,7 @@ class CPanes : public CPaneServices {
     tree->SetPaneTree(false);
     return tree;
   }
+  bool HasSharedTree() const override { return true; }
 };
 
 }  // namespace

@@ -284,9 +284,11 @@ TEST_F(FolderTreeTest, NetworkIsListedWithoutFreezingTheWindow) {
 TEST_F(FolderTreeTest, SharedTreeFollowsTheActivePane) {
   mkdir(R("sub").c_str(), 0755);
   Open();
+  // Hidden at the start, it is made when first shown.
+  EXPECT_EQ(FindSharedTree(pane_), nullptr);
+  Command("tree");
   CSharedTree* shared = FindSharedTree(pane_);
   ASSERT_NE(shared, nullptr);
-  Command("tree");
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return shared->IsShownOnScreen(); }));
   pane_->Activate(true, true);
   EXPECT_TRUE(pane_->IsActivePane());
@@ -307,6 +309,60 @@ TEST_F(FolderTreeTest, SharedTreeFollowsTheActivePane) {
   ctrl->SelectItem(Child(ctrl, ctrl->GetSelection(), "sub"));
   EXPECT_EQ(right->GetDirectoryPath().utf8_string(), R("sub"));
   EXPECT_EQ(pane_->GetDirectoryPath().utf8_string(), left_);
+}
+
+// The shared tree is made when first wanted. A window whose saved layout
+// shows it makes it at once, shown; one whose layout hides it makes none,
+// and its saved layout keeps the tree's place and size for a later
+// session; there the toggle is on offer and makes it.
+TEST_F(FolderTreeTest, SharedTreeIsMadeWhenTheLayoutOrTheUserAsksForIt) {
+  auto treePart = [&] {
+    wxString perspective;
+    EXPECT_TRUE(config_->Read("/WndPos/WndPos1", &perspective));
+    for (const wxString& part : wxSplit(perspective, '|', '\0'))
+      if (part.StartsWith("name=tree;")) return part;
+    return wxString();
+  };
+  auto closeSavingLayout = [&] {
+    frame_->SaveLayout();
+    frame_->Destroy();
+    frames_.clear();
+    Pump();
+  };
+
+  Open();
+  Command("tree");
+  ASSERT_NE(FindSharedTree(pane_), nullptr);
+  closeSavingLayout();
+  const wxString shownPart = treePart();
+  EXPECT_FALSE(shownPart.empty());
+
+  Open();
+  CSharedTree* shared = FindSharedTree(pane_);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_TRUE(frame_->GetPanel()->GetManager().GetPane("tree").IsShown());
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return shared->IsShownOnScreen(); }));
+  EXPECT_EQ(shared->GetPane(), pane_);
+  Command("tree");
+  EXPECT_FALSE(frame_->GetPanel()->GetManager().GetPane("tree").IsShown());
+  closeSavingLayout();
+  const wxString hiddenPart = treePart();
+  EXPECT_FALSE(hiddenPart.empty());
+  EXPECT_NE(hiddenPart, shownPart);
+
+  Open();
+  EXPECT_EQ(FindSharedTree(pane_), nullptr);
+  closeSavingLayout();
+  EXPECT_EQ(treePart(), hiddenPart);
+
+  Open();
+  wxUpdateUIEvent toggle(XRCID("tree"));
+  frame_->GetEventHandler()->ProcessEvent(toggle);
+  EXPECT_TRUE(toggle.GetEnabled());
+  EXPECT_FALSE(toggle.GetChecked());
+  Command("tree");
+  ASSERT_NE(FindSharedTree(pane_), nullptr);
+  EXPECT_TRUE(frame_->GetPanel()->GetManager().GetPane("tree").IsShown());
 }
 
 }  // namespace
