@@ -162,10 +162,10 @@ void ReportWindowsForTest() {
             continue;
           }
           if (item->IsSeparator()) continue;
-          std::fputs(wxString::Format("menu\t%s\t%d\t%d\t%s\n", item->GetItemLabelText(),
+          std::fputs(wxString::Format("menu\t%s\t%d\t%d\t%s\t%s\n", item->GetItemLabelText(),
                                       item->IsEnabled() ? 1 : 0,
                                       item->IsCheckable() && item->IsChecked() ? 1 : 0,
-                                      item->GetItemLabel().AfterFirst('\t'))
+                                      item->GetItemLabel().AfterFirst('\t'), item->GetHelp())
                          .utf8_str(),
                      stdout);
         }

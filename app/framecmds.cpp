@@ -228,8 +228,20 @@ void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
   bool enable = false;
   if (id == wxID_PREFERENCES)
     enable = HasService<CSettingsServices>();
-  else if (id == XRCID("network_map") || id == XRCID("network_unmap"))
-    enable = HasService<CFileOpServices>();
+  else if (id == XRCID("network_map") || id == XRCID("network_unmap")) {
+    enable = HasService<CFileOpServices>() && Service<CFileOpServices>().HasNetworkDrives();
+    // A command that is off says why where the user looks for it: in its
+    // help, which the status bar shows while the item is highlighted.
+    if (!enable) {
+      wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+      wxMenuBar* bar = GetFrameWindow() ? GetFrameWindow()->GetMenuBar() : nullptr;
+      wxMenuItem* item = menu ? menu->FindItem(id) : bar ? bar->FindItem(id) : nullptr;
+      const wxString why =
+          _("Network folders cannot be connected from here yet: open their address (smb://, "
+            "sftp://) in the desktop's file manager.");
+      if (item && item->GetHelp() != why) item->SetHelp(why);
+    }
+  }
   event.Enable(enable);
 }
 

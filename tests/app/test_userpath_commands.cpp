@@ -67,6 +67,14 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   // Commands whose code is not there yet are off rather than doing nothing.
   for (const char* label : {"Ping...", "Task List", "Disconnect"})
     EXPECT_FALSE(session.MenuItem(label).enabled) << label;
+  // Network folders are not connected from here yet: the two commands are
+  // off, and their help (the status bar's text while highlighted) says where
+  // to go instead.
+  for (const char* label : {"Connect Network Folder...", "Disconnect Network Folder..."}) {
+    EXPECT_FALSE(session.MenuItem(label).enabled) << label;
+    EXPECT_NE(session.MenuItem(label).help.find("file manager"), std::string::npos)
+        << label << ": " << session.MenuItem(label).help;
+  }
   // Those that have landed are on: F12's user menu and Shift+F12's user-menu
   // file, F9's pane menu, the file manager, the volume label.
   for (const char* label : {"User Menu", "Open User Menu File...", "Panel Menu",

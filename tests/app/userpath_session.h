@@ -53,6 +53,7 @@ struct MenuLine {
   bool enabled = false;
   bool checked = false;
   std::string key;  // the key the item shows; empty when none
+  std::string help;  // what the status bar says while it is highlighted
 };
 
 // A started program and what its last report said.
@@ -192,7 +193,9 @@ class Session {
   std::vector<MenuLine> Menu() const {
     std::vector<MenuLine> items;
     for (const std::vector<std::string>& fields : Lines("menu"))
-      if (fields.size() >= 5) items.push_back({fields[1], fields[2] == "1", fields[3] == "1", fields[4]});
+      if (fields.size() >= 5)
+        items.push_back({fields[1], fields[2] == "1", fields[3] == "1", fields[4],
+                         fields.size() >= 6 ? fields[5] : std::string()});
     return items;
   }
   // Whether the bar of the two-pane window (tool bar "tb0", drive bar "tb1",
