@@ -7,6 +7,7 @@
 #include "app/toolbars.h"
 #include "frames_fixture.h"
 #include "helpers/stocktext.h"
+#include "helpers/xrcutil.h"
 
 PVX_WX_TEST_APP();
 
@@ -36,7 +37,16 @@ struct PaneFacts {
 
 }  // namespace
 
-class PanelTest : public FramesTest {};
+class PanelTest : public FramesTest {
+ protected:
+  void SetUp() override {
+    FramesTest::SetUp();
+    // As the program does at start-up: the favourites', drives' and known
+    // folders' ids each form one run, and no other command (Reset Layout
+    // among them) falls inside one and goes to the active pane's folders.
+    ReserveCommandRanges();
+  }
+};
 
 TEST_F(PanelTest, FirstStartHasTheBuiltInArrangement) {
   CSDIFrame* frame = MakeSdi();
