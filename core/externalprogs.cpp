@@ -4,7 +4,9 @@
 #include <gio/gio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/choicdlg.h>
@@ -241,7 +243,7 @@ bool ShellExecuteFile(wxWindow* window, const wxString& fileName, const wxString
 }
 
 bool ShowOpenWithDialog(wxWindow* window, const wxString& fileName, const wxString&,
-                        bool showErrors) {
+                        bool showErrors, bool everyApplication) {
   wxArrayString ids;
   wxArrayString names;
   {
@@ -255,6 +257,29 @@ bool ShowOpenWithDialog(wxWindow* window, const wxString& fileName, const wxStri
       g_object_unref(info);
     }
     if (apps) vfs_free_string_array(&apps);
+    if (everyApplication) {
+      // The applications a menu of the desktop would show, by name, after
+      // the type's own.
+      std::vector<std::pair<wxString, wxString>> others;
+      GList* all = g_app_info_get_all();
+      for (GList* l = all; l; l = l->next) {
+        GAppInfo* app = G_APP_INFO(l->data);
+        const char* id = g_app_info_get_id(app);
+        if (!id || !g_app_info_should_show(app)) continue;
+        const wxString wide = wxString::FromUTF8(id);
+        if (ids.Index(wide) != wxNOT_FOUND) continue;
+        others.emplace_back(wxString::FromUTF8(g_app_info_get_display_name(app)), wide);
+      }
+      g_list_free_full(all, g_object_unref);
+      std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.CmpNoCase(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+      });
+      for (const auto& other : others) {
+        names.Add(other.first);
+        ids.Add(other.second);
+      }
+    }
   }
   if (ids.empty()) {
     if (showErrors)

@@ -50,9 +50,12 @@ bool OpenWithShell(const wxString& fileName);
 bool ShellExecuteFile(wxWindow* window, const wxString& fileName, const wxString& parameters);
 // Lets the user choose one of the applications that declare the file's type
 // and opens the file with it. With showErrors, a file no application takes
-// or a failed start is reported in a message box.
+// or a failed start is reported in a message box. With everyApplication the
+// desktop's other applications follow the type's own (by name), so that a
+// file of a type nothing declares can still be opened with a program the
+// user picks.
 bool ShowOpenWithDialog(wxWindow* window, const wxString& fileName, const wxString& parameters,
-                        bool showErrors);
+                        bool showErrors, bool everyApplication = false);
 // A terminal with the title, started in the folder.
 bool StartCommandInterpreter(const wxString& title, const wxString& folder);
 

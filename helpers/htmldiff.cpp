@@ -102,12 +102,17 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vecto
   return steps;
 }
 
-std::vector<wxString> ReadTextLines(wxInputStream& stream) {
+std::vector<wxString> ReadTextLines(wxInputStream& stream, size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   std::string bytes;
   char buffer[65536];
   for (;;) {
     const size_t got = stream.Read(buffer, sizeof buffer).LastRead();
     if (got == 0) break;
+    if (got > limit - bytes.size()) {
+      if (tooLarge) *tooLarge = true;
+      return {};
+    }
     bytes.append(buffer, got);
   }
   std::vector<wxString> lines;
@@ -130,8 +135,11 @@ std::vector<wxString> ReadTextLines(wxInputStream& stream) {
 
 int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
                        const wxString& secondName, wxOutputStream& out) {
-  const std::vector<wxString> a = ReadTextLines(first);
-  const std::vector<wxString> b = ReadTextLines(second);
+  bool tooLarge = false;
+  const std::vector<wxString> a = ReadTextLines(first, kComparePageLimit, &tooLarge);
+  if (tooLarge) return kPageTooLarge;
+  const std::vector<wxString> b = ReadTextLines(second, kComparePageLimit, &tooLarge);
+  if (tooLarge) return kPageTooLarge;
   const std::vector<DiffStep> steps = DiffLines(a, b);
   int changes = 0;
   bool inChange = false;

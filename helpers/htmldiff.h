@@ -4,6 +4,7 @@
 // compared file can never put markup or script into the page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,21 @@ struct DiffStep {
 std::vector<DiffStep> DiffLines(const std::vector<wxString>& first,
                                 const std::vector<wxString>& second);
 
+// The largest file the page compares: the page holds both files whole and
+// a browser shows it whole, and the comparison keeps both in memory.
+constexpr size_t kComparePageLimit = 16u << 20;
+
 // A stream's text as lines (line ends "\n", "\r\n" or "\r" removed); bytes
-// that are no UTF-8 are read as Latin-1.
-std::vector<wxString> ReadTextLines(wxInputStream& stream);
+// that are no UTF-8 are read as Latin-1. A stream longer than limit bytes
+// is read no further: no lines, and *tooLarge set when given.
+std::vector<wxString> ReadTextLines(wxInputStream& stream, size_t limit = SIZE_MAX,
+                                    bool* tooLarge = nullptr);
 
 // Writes the page (UTF-8) comparing the two streams, with the two names as
 // the heads of the columns; the number of changed places (runs of removed
 // or added lines), 0 when the texts agree line for line. -1 when the page
-// could not be written whole.
+// could not be written whole; kPageTooLarge, with nothing written, when a
+// stream is longer than kComparePageLimit.
+constexpr int kPageTooLarge = -2;
 int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
                        const wxString& secondName, wxOutputStream& out);

@@ -111,31 +111,45 @@ PageOpener& ComparePageOpener() {
 
 // The built-in comparison: the page goes to the user's data folder and
 // opens in the web browser; texts that agree line for line are said so.
-void CompareToPage(CPane* pane, wxInputStream& a, wxInputStream& b, const wxString& first,
+// False, with nothing said and an earlier page kept, when a file is too
+// large for the page.
+bool CompareToPage(CPane* pane, wxInputStream& a, wxInputStream& b, const wxString& first,
                    const wxString& second) {
   const wxString folder = GetStandardFolder(STD_FOLDER_USER_DATA, true).GetPath();
   const wxString page = MakeFilePath(folder, "diff", "html");
   int changes = -1;
   {
     wxLogNull quiet;  // the failure is told below, once
-    wxFileOutputStream out(page);
+    // Written beside the page and put in its place only when whole.
+    wxTempFileOutputStream out(page);
     if (out.IsOk()) {
       changes = CompareFilesToHtml(a, b, first, second, out);
-      if (!out.Close()) changes = -1;
+      if (changes == kPageTooLarge) {
+        out.Discard();
+        return false;
+      }
+      if (changes >= 0 && !out.Commit()) changes = -1;
     }
   }
   if (changes < 0) {
     MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(319), page);
-    return;
+    return true;
   }
   if (changes == 0) {
     ShowMessageBox(pane, wxOK | wxICON_INFORMATION, nullptr, wxString(), GetMessageText(65));
-    return;
+    return true;
   }
   const PageOpener& opener = ComparePageOpener();
   const bool opened = opener ? opener(page)
                              : OpenWebPage(wxFileName::FileNameToURL(wxFileName(page)), wxString(), 0);
   if (!opened) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(320), page);
+  return true;
+}
+
+// True when the stream is known to be longer than the page takes.
+bool LongerThanPage(wxInputStream& stream) {
+  const wxFileOffset length = stream.GetLength();
+  return length != wxInvalidOffset && static_cast<wxULongLong_t>(length) > kComparePageLimit;
 }
 
 void CompareFiles(CPane* pane) {
@@ -159,9 +173,16 @@ void CompareFiles(CPane* pane) {
     }
   }
   COptions* options = GetOptions();
+  // Files too large for the page go to the comparison program, or are
+  // refused with the reason when there is none.
+  wxString tooLarge;
   if (options && options->words[OPT_INT_DIFF] && IsText(*a) && IsText(*b)) {
-    CompareToPage(pane, *a, *b, first, second);
-    return;
+    if (LongerThanPage(*a) || LongerThanPage(*b))
+      tooLarge = LongerThanPage(*a) ? first : second;
+    else if (CompareToPage(pane, *a, *b, first, second))
+      return;
+    else
+      tooLarge = first + "\n" + second;  // one of them grew past the limit while read
   }
   a.reset();
   b.reset();
@@ -171,6 +192,13 @@ void CompareFiles(CPane* pane) {
       MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
     return;
   }
+  if (!tooLarge.empty())
+    MessageBoxPrintf(pane, wxOK | wxICON_INFORMATION, "%s",
+                     wxString::Format(_("Too large for the comparison page, which shows files of "
+                                        "up to %u MiB:\n%s\n\nA file comparison program chosen "
+                                        "among the tools of the options compares files of any "
+                                        "size."),
+                                      static_cast<unsigned>(kComparePageLimit >> 20), tooLarge));
   // No tool to show the differences: the options open at the tools page.
   Service<CSettingsServices>().SetOptionsPage(7);
   if (wxWindow* top = wxTheApp->GetTopWindow())
@@ -243,11 +271,12 @@ void OpenTerminal(CPane* pane) {
 }
 
 // "Open With...": the desktop's applications for the file under the cursor,
-// one to choose; the file goes to it by its path.
+// the type's own first and then every other, one to choose; the file goes
+// to it by its path.
 void OpenCurrentWith(CPane* pane) {
   wxString path;
   if (!pane->IsDisk() || !CurrentDiskFile(pane, path)) return;
-  ShowOpenWithDialog(pane, path, wxString(), true);
+  ShowOpenWithDialog(pane, path, wxString(), true, true);
 }
 
 // The pane's folder in the desktop's file manager (whatever opens folders).

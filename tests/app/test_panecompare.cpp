@@ -17,6 +17,8 @@
 #include "helpers/closing_key.h"
 #include "helpers/native_dialog_answer.h"
 #include "helpers/clipboard.h"
+#include "helpers/htmldiff.h"
+#include "helpers/stdpaths.h"
 #include "support/window_picture.h"
 
 PVX_WX_TEST_APP();
@@ -247,6 +249,53 @@ TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
   right->SetAllMarks(false);
   Mark({"dir"});
   EXPECT_FALSE(Enabled("cmp_file"));
+}
+
+// A file larger than the comparison page takes goes to the compare tool
+// when there is one; without one the user is told which file and why, and
+// the last page stays as it was.
+TEST_F(PaneCompareTest, FilesTooLargeForThePageGoToTheToolOrAreRefusedWithTheReason) {
+  std::string large(kComparePageLimit + 1, 'x');
+  for (size_t i = 79; i < large.size(); i += 80) large[i] = '\n';
+  pvx_test::write_file(L("large.txt"), large);
+  pvx_test::write_file(L("small.txt"), "x\n");
+  const wxString page =
+      MakeFilePath(GetStandardFolder(STD_FOLDER_USER_DATA, true).GetPath(), "diff", "html");
+  pvx_test::write_file(page.utf8_string(), "earlier page");
+  COptions* options = module_->m_options;
+  options->words[OPT_INT_DIFF] = 1;
+  options->tools[TOOL_FILE_COMPARE].enable = 0;
+  Open();
+  Mark({"large.txt", "small.txt"});
+  {
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    driver.Then(fileops_test::Press(wxID_OK));
+    PressOnEach(driver, &boxes);
+    Command("cmp_file");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Find("16 MiB"), wxNOT_FOUND) << boxes[0];
+    EXPECT_NE(boxes[0].Find(wxString::FromUTF8(L("large.txt"))), wxNOT_FOUND) << boxes[0];
+    EXPECT_EQ(boxes[0].Find(wxString::FromUTF8(L("small.txt"))), wxNOT_FOUND) << boxes[0];
+  }
+  EXPECT_EQ(pvx_test::read_file(page.utf8_string()), "earlier page");
+
+  options->tools[TOOL_FILE_COMPARE].enable = 1;
+  options->tools[TOOL_FILE_COMPARE].path = wxString::FromUTF8(bin_ + "/record");
+  options->tools[TOOL_FILE_COMPARE].parameters = "%1 %2";
+  {
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    driver.Then(fileops_test::Press(wxID_OK));
+    PressOnEach(driver, &boxes);
+    Command("cmp_file");
+    EXPECT_TRUE(boxes.empty());
+  }
+  const std::vector<std::string> got = Records(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NE(got[0].find("arg=" + L("large.txt") + "\narg=" + L("small.txt") + "\n"),
+            std::string::npos)
+      << got[0];
 }
 
 // In the compare dialog each side is a path field: a file inside a zip

@@ -6,6 +6,7 @@
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,56 @@ TEST(HtmlDiff, PageCountsChangedPlacesAndEscapesEverything) {
   wxMemoryInputStream c(first.data(), first.size()), d(first.data(), first.size());
   wxStringOutputStream same;
   EXPECT_EQ(CompareFilesToHtml(c, d, "x", "y", same), 0);
+}
+
+// A stream that does not know its length, as a pipe or a member of some
+// archives: only the bytes read tell its size.
+class UnsizedStream : public wxInputStream {
+ public:
+  explicit UnsizedStream(const std::string& text) : text_(text) {}
+  wxFileOffset GetLength() const override { return wxInvalidOffset; }
+
+ protected:
+  size_t OnSysRead(void* buffer, size_t size) override {
+    const size_t n = std::min(size, text_.size() - at_);
+    text_.copy(static_cast<char*>(buffer), n, at_);
+    at_ += n;
+    if (n == 0) m_lasterror = wxSTREAM_EOF;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
+// The page takes files up to its limit; a longer one, even of unknown
+// length, is refused before anything is written.
+TEST(HtmlDiff, FilesLongerThanThePageTakesAreRefusedWithNothingWritten) {
+  std::string full(kComparePageLimit, 'x');
+  for (size_t i = 79; i < full.size(); i += 80) full[i] = '\n';
+  const std::string small = "x\n";
+  {
+    UnsizedStream a(full), b(small);
+    wxStringOutputStream page;
+    EXPECT_GT(CompareFilesToHtml(a, b, "a", "b", page), 0);
+    EXPECT_FALSE(page.GetString().empty());
+  }
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const std::string over = full + "y";
+    UnsizedStream a(side == 0 ? over : small), b(side == 0 ? small : over);
+    wxStringOutputStream page;
+    EXPECT_EQ(CompareFilesToHtml(a, b, "a", "b", page), kPageTooLarge);
+    EXPECT_TRUE(page.GetString().empty());
+  }
+  bool tooLarge = false;
+  UnsizedStream c("abc\ndef\n");
+  EXPECT_TRUE(ReadTextLines(c, 7, &tooLarge).empty());
+  EXPECT_TRUE(tooLarge);
+  UnsizedStream d("abc\ndef\n");
+  EXPECT_EQ(ReadTextLines(d, 8, &tooLarge).size(), 2u);
+  EXPECT_FALSE(tooLarge);
 }
 
 }  // namespace
