@@ -1,0 +1,233 @@
+// The pane's commands that ask the user for a file or an application, as a
+// user reaches them in the program: Shift+F12's user-menu file, the Edit
+// menu's Save Clipboard As and the File menu's Open With, driven by real
+// key presses through the toolkit's own file chooser and choice list
+// (userpath_session.h).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "userpath_session.h"
+
+namespace {
+
+using namespace userpath_test;
+
+// Another program (xclip) owning the clipboard with a file's text until
+// the test ends it.
+class ClipboardOwner {
+ public:
+  explicit ClipboardOwner(const std::string& file) {
+    const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", file.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string text = pvx_test::read_file(file);
+    owned_ = pid_ > 0 && WaitUntil([&] {
+      return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null") == text;
+    });
+  }
+  ~ClipboardOwner() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool owned() const { return owned_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool owned_ = false;
+};
+
+class UserPathPaneCommandsTest : public UserPathTest {
+ protected:
+  // Starts on the two folders with the keys going to the left pane.
+  bool StartFocused(Session& session) {
+    return session.ready() && session.FocusMainWindow() &&
+           session.WaitForPanes(
+               [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; });
+  }
+  // The program's shown window with the title, once there; "" when none
+  // comes. The file chooser's title does not name the program, so
+  // Session::Windows() does not find it.
+  static std::string WindowTitled(Session& session, const std::string& title) {
+    std::string id;
+    WaitUntil([&] {
+      const std::string out = userpath_test::Run(
+          "xdotool search --all --onlyvisible --pid " + std::to_string(session.pid()) + " --name " +
+          pvx_test::shell_quote("^" + title + "$") + " 2>/dev/null");
+      id = out.substr(0, out.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+  // The window with the title, given the keys.
+  static bool FocusWindowTitled(Session& session, const std::string& title) {
+    const std::string id = WindowTitled(session, title);
+    return !id.empty() && std::system(("xdotool windowfocus --sync " + id).c_str()) == 0;
+  }
+  // The name typed into the file chooser's name field in place of the one
+  // it proposes; a whole path takes the chooser to its folder.
+  static void TypeName(Session& session, const std::string& path) {
+    session.Keys("ctrl+a");
+    std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
+  }
+  // Opens a menu of the menu bar by its key and waits until it is shown
+  // (a pop-up window of its own), so that the next keys go to it.
+  static bool OpenMenu(Session& session, const std::string& keys) {
+    const auto shown = [&] {
+      const std::string out =
+          userpath_test::Run("xdotool search --onlyvisible --pid " + std::to_string(session.pid()));
+      return std::count(out.begin(), out.end(), '\n');
+    };
+    const long before = shown();
+    session.Keys(keys);
+    return WaitUntil([&] { return shown() > before; });
+  }
+  // Moves the cursor of the left pane to the row.
+  bool CursorTo(Session& session, const std::string& keys, const std::string& row) {
+    session.Keys(keys);
+    return session.WaitForPanes(
+        [&](const std::vector<PaneLine>& p) { return p[0].current == row; });
+  }
+  // A program that writes its folder and arguments to `record`, installed
+  // as a desktop application under the name.
+  std::string InstallRecorder(const std::string& name, const std::string& mimeTypes) {
+    const std::string record = Path("/recorded.txt");
+    const std::string script = Path("/record.sh");
+    pvx_test::write_file(script, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + record +
+                                     ".part'\nmv '" + record + ".part' '" + record + "'\n");
+    chmod(script.c_str(), 0755);
+    mkdir(Path("/data/applications").c_str(), 0755);
+    pvx_test::write_file(Path("/data/applications/pvx-test-record.desktop"),
+                         "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script +
+                             " %f\nMimeType=" + mimeTypes + "\nTerminal=false\n");
+    return record;
+  }
+};
+
+// Shift+F12 asks for a user-menu file in the toolkit's file chooser: an
+// existing one is shown and its entry runs with Enter; a new name shows an
+// empty menu, which Escape leaves unwritten.
+TEST_F(UserPathPaneCommandsTest, ShiftF12ShowsTheChosenUserMenuFile) {
+  const std::string record = InstallRecorder("Record", "");
+  const std::string script = Path("/record.sh");
+  pvx_test::write_file(Path("/two/menus.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
+                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
+                           "\" parm=\"&lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "notes.txt".
+  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
+  session.Keys("shift+F12");
+  ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
+  TypeName(session, Path("/two/menus.xml"));
+  session.Keys("Return");
+  // Enter runs the menu's selected entry.
+  ASSERT_TRUE(FocusWindowTitled(session, "User menu \\[menus.xml\\]")) << session.report();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(record),
+            Path("/two") + "\n" + Path("/one/notes.txt") + "\n" + Path("/one") + "\n");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("shift+F12");
+  ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
+  TypeName(session, Path("/two/new menu.xml"));
+  session.Keys("Return");
+  ASSERT_TRUE(FocusWindowTitled(session, "User menu \\[new menu.xml\\]")) << session.report();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+  EXPECT_FALSE(pvx_test::exists(Path("/two/new menu.xml")));
+}
+
+// Edit > Save Clipboard As (the menu's last command) proposes a text file
+// in the pane's folder; the chooser's Save writes another program's
+// clipboard text there.
+TEST_F(UserPathPaneCommandsTest, SaveClipboardAsWritesAnotherProgramsText) {
+  const std::string text = "from another program\nsecond line \xc3\xa9\n";
+  pvx_test::write_file(Path("/clip.txt"), text);
+  ClipboardOwner peer(Path("/clip.txt"));
+  ASSERT_TRUE(peer.owned());
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(OpenMenu(session, "alt+e"));
+  session.Keys("End Return");
+  ASSERT_TRUE(FocusWindowTitled(session, "Save As")) << session.report();
+  // The proposed name, in the pane's folder: Enter saves it there.
+  session.Keys("Return");
+  const std::string saved = Path("/one/Clipboard.txt");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(saved); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(saved), text);
+
+  // Another name, in the other folder, the next time.
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(OpenMenu(session, "alt+e"));
+  session.Keys("End Return");
+  ASSERT_TRUE(FocusWindowTitled(session, "Save As")) << session.report();
+  TypeName(session, Path("/two/kept.txt"));
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/two/kept.txt")); }))
+      << session.report();
+  EXPECT_EQ(pvx_test::read_file(Path("/two/kept.txt")), text);
+}
+
+// File > Open With offers the file's own applications first, and every
+// application of the desktop for a file of a type nothing declares; the
+// one chosen gets the file's path.
+TEST_F(UserPathPaneCommandsTest, OpenWithOpensTheFileWithTheChosenApplication) {
+  // Its name sorts before any installed application's.
+  const std::string record = InstallRecorder("0 Test recorder", "text/plain;");
+  pvx_test::write_file(Path("/config/mimeapps.list"),
+                       "[Default Applications]\ntext/plain=pvx-test-record.desktop\n");
+  pvx_test::write_file(Path("/one/zz.unknowable"), std::string("\x01\x02\x03\x04\xff\xfe", 6));
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "notes.txt", "zz.unknowable".
+  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
+  ASSERT_TRUE(OpenMenu(session, "alt+f"));
+  session.Keys("h");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  // The type's own application is the list's first row.
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
+  // The first line is the folder it ran in.
+  const auto arguments = [&] {
+    const std::string text = pvx_test::read_file(record);
+    return text.substr(text.find('\n') + 1);
+  };
+  EXPECT_EQ(arguments(), Path("/one/notes.txt") + "\n");
+  std::remove(record.c_str());
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+
+  // A file of a type nothing declares: every application, by name.
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(CursorTo(session, "End", "zz.unknowable")) << session.report();
+  ASSERT_TRUE(OpenMenu(session, "alt+f"));
+  session.Keys("h");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("End Home Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
+  EXPECT_EQ(arguments(), Path("/one/zz.unknowable") + "\n");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
+}  // namespace
