@@ -265,7 +265,7 @@ namespace {
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
     "ftp",          "ftp_connect",      "ftp_disconnect",
-    "cmd_tree",        "network_nethood", "cmd_sysinfo",      "cmd_tasklist",
+    "cmd_sysinfo",      "cmd_tasklist",
     "network_ping",    "network_timesync", "lua_terminal", "lua_terminal_new", "kill",
 };
 

@@ -228,6 +228,10 @@ class CPane : public wxPanel,
   bool ChangeDirectory(const wxString& relativePath) override;
   bool SetDirectoryPath(const wxString& path, bool* showErrors);
   bool GoToDirectory(const wxString& path, bool* showErrors) override;
+  // A folder the user picked in a chooser (a known folder, the folder or
+  // network chooser): opened at its first row without a history entry; a
+  // folder that cannot be opened is said so.
+  bool OpenChosenFolder(const wxString& path);
   void RecordHistory(const wxString& itemLeft);
   void GoHistory(int index);
   void GoHistoryBy(int id);

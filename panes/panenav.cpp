@@ -433,12 +433,19 @@ void CPane::OnAnyCommand(wxCommandEvent& event) {
                             options ? options->pluginFolder : wxString(),
                             options ? options->downloadsFolder : wxString()))
       return;
-    wxString path = folder.GetFullPath();
-    while (path.length() > 1 && path.Last() == '/') path.RemoveLast();
-    if (OpenFolderPath(path, &showErrors) && GetRowCount() > 0) SetCurrentRow(0);
+    OpenChosenFolder(folder.GetFullPath());
     return;
   }
   event.Skip();
+}
+
+bool CPane::OpenChosenFolder(const wxString& chosen) {
+  wxString path = chosen;
+  while (path.length() > 1 && path.Last() == '/') path.RemoveLast();
+  bool showErrors = true;
+  if (!OpenFolderPath(path, &showErrors)) return false;
+  if (GetRowCount() > 0) SetCurrentRow(0);
+  return true;
 }
 
 void CPane::OnUpdateAnyCommand(wxUpdateUIEvent& event) {

@@ -336,9 +336,33 @@ void ShowChosenUserMenu(CPane* pane) {
   Service<CSettingsServices>().ShowUserMenu(pane, file, context.folder, context.selection);
 }
 
+// Alt+F10: the folder chooser, starting at the pane's folder; the chosen
+// folder opens in the pane.
+void ChooseFolderForPane(CPane* pane) {
+  if (!pane->IsDisk()) return;
+  wxFileName folder = MakeFolderFileName(pane->GetFolder()->GetPath('/'));
+  if (ChooseFolder(pane, folder, wxString())) pane->OpenChosenFolder(folder.GetFullPath());
+}
+
+// Shift+F10: the network folder chooser (the desktop's chooser, whose other
+// locations hold the network's shares); the chosen folder opens in the pane.
+void ChooseNetworkFolderForPane(CPane* pane) {
+  wxFileName folder =
+      MakeFolderFileName(pane->IsDisk() ? pane->GetFolder()->GetPath('/') : wxGetHomeDir());
+  if (ChooseNetworkFolder(pane, folder)) pane->OpenChosenFolder(folder.GetFullPath());
+}
+
 }  // namespace
 
 void BindPropertiesCommands(CPane* pane) {
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseFolderForPane(pane); }, XRCID("cmd_tree"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk());
+  }, XRCID("cmd_tree"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseNetworkFolderForPane(pane); },
+             XRCID("network_nethood"));
+  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+             XRCID("network_nethood"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowCurrentItemProperties(pane); },
              wxID_PROPERTIES);
   pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {

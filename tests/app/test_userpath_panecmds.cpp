@@ -230,4 +230,28 @@ TEST_F(UserPathPaneCommandsTest, OpenWithOpensTheFileWithTheChosenApplication) {
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 
+// Alt+F10 asks for a folder in the toolkit's folder chooser, starting at
+// the pane's folder; the folder typed there opens in the pane. Shift+F10's
+// network chooser (the same chooser, whose other locations hold the
+// network's shares) opens the folder chosen in it too.
+TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("alt+F10");
+  ASSERT_TRUE(FocusWindowTitled(session, "Select a directory")) << session.report();
+  std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/two/deeper/"))).c_str());
+  session.Keys("Return");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/two/deeper") && p[0].focused;
+  })) << session.report();
+
+  session.Keys("shift+F10");
+  ASSERT_TRUE(FocusWindowTitled(session, "Network Neighborhood")) << session.report();
+  std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/one/inner/"))).c_str());
+  session.Keys("Return");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/one/inner");
+  })) << session.report();
+}
+
 }  // namespace
