@@ -195,9 +195,9 @@ void CompareFiles(CPane* pane) {
   if (!tooLarge.empty())
     MessageBoxPrintf(pane, wxOK | wxICON_INFORMATION, "%s",
                      wxString::Format(_("Too large for the comparison page, which shows files of "
-                                        "up to %u MiB:\n%s\n\nA file comparison program chosen "
-                                        "among the tools of the options compares files of any "
-                                        "size."),
+                                        "up to %u MiB:\n%s\n\nA program chosen under \"File "
+                                        "compare\" among the external tools of the options "
+                                        "compares files of any size."),
                                       static_cast<unsigned>(kComparePageLimit >> 20), tooLarge));
   // No tool to show the differences: the options open at the tools page.
   Service<CSettingsServices>().SetOptionsPage(7);

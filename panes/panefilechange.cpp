@@ -114,8 +114,18 @@ void NewTextFile(CPane* pane, int id) {
   if (const ToolEntry* tool = TextEditorTool(id)) {
     if (RunExternalTool(pane, *tool, nullptr, nullptr)) return;
   }
-  if (HasService<CEditorServices>())
+  if (HasService<CEditorServices>()) {
     Service<CEditorServices>().OpenInEditor(wxString(), nullptr, 0, 0, 0, 0, 0);
+    return;
+  }
+  // Nothing here makes a text file: the user is told so, and the options
+  // open at the tools page, where a text editor is chosen.
+  MessageBoxPrintf(pane, wxOK | wxICON_INFORMATION, "%s",
+                   _("No text editor is chosen to make a new text file: choose one under "
+                     "\"Text (F4)\" among the external tools of the options."));
+  Service<CSettingsServices>().SetOptionsPage(7);
+  if (wxWindow* top = wxTheApp->GetTopWindow())
+    wxQueueEvent(top, new wxCommandEvent(wxEVT_MENU, wxID_PREFERENCES));
 }
 
 }  // namespace
@@ -221,10 +231,8 @@ void BindFileChangeCommands(CPane* pane) {
   for (const char* name : {"mkfile_text", "int_mkfile_text"}) {
     const int id = XRCID(name);
     pane->Bind(wxEVT_MENU, [pane, id](wxCommandEvent&) { NewTextFile(pane, id); }, id);
-    // Without the internal editor only the external one can make the file.
-    pane->Bind(wxEVT_UPDATE_UI, [id](wxUpdateUIEvent& event) {
-      event.Enable(TextEditorTool(id) != nullptr || HasService<CEditorServices>());
-    }, id);
+    // Always on: without an editor to make the file the command says so.
+    pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
   }
   for (const char* name : {"mkdir", "mkfile_zero"}) {
     pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {

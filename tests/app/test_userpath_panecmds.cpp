@@ -254,4 +254,19 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
   })) << session.report();
 }
 
+// Shift+F4 with no text editor to make the file: the user is told so, and
+// the options open at the external tools, where one is chosen.
+TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTools) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.MenuItem("Text File").enabled) << session.report();
+  session.Keys("shift+F4");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("Return");
+  ASSERT_TRUE(FocusWindowTitled(session, "Options")) << session.report();
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
 }  // namespace
