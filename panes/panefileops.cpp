@@ -330,7 +330,12 @@ bool CPane::Decompress() {
     return false;
   // The archive as a folder: its top-level entries are the selection.
   PaneFileRecord* record = m_list.GetRecord(static_cast<size_t>(index));
-  if (!record || !FileItem::IsArchive(record, GetFolder(), true)) return false;
+  if (!record) return false;
+  // A file that is no archive is said so, never passed over in silence.
+  if (!FileItem::IsArchive(record, GetFolder(), true)) {
+    NoticeNotAnArchive(this);
+    return false;
+  }
   std::unique_ptr<COVFileSystem> holder(GetFolder()->Clone());
   if (!holder) return false;
   wxString path = holder->MakeItemPath(record->entry.name, false, 0);
@@ -378,8 +383,16 @@ void CPane::OnUpdateFileOperation(wxUpdateUIEvent& event) {
             !IsOperationRunning();
   if (id == XRCID("file_renmov")) on = on && IsWritable();
   if (id == XRCID("file_decompress")) {
+    // Only an archive unpacks. On the disk its kind is found once and kept
+    // with the row; a member of an archive would first be copied out to be
+    // looked at, so there the command stays on and says when it is none.
     long index = GetRecordIndexAtRow(GetCurrentRow());
-    on = on && index >= 0 && !m_list.IsDir(static_cast<size_t>(index));
+    PaneFileRecord* record =
+        on && index >= 0 && !m_list.IsDir(static_cast<size_t>(index)) &&
+                !m_list.IsParent(static_cast<size_t>(index))
+            ? m_list.GetRecord(static_cast<size_t>(index))
+            : nullptr;
+    on = record && (!IsDisk() || FileItem::IsArchive(record, GetFolder(), true));
   }
   event.Enable(on);
 }

@@ -249,6 +249,26 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
     if (c.type == ARCHIVE_ZIP) EXPECT_EQ(unpacked, source);
     else EXPECT_EQ(unpacked.size(), 1u);
   }
+  // A file that is no archive: Decompress is off for it, and asked all the
+  // same (as a key may) it says so rather than doing nothing.
+  pvx_test::write_file(R("plain.txt"), "no archive\n");
+  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(right_), nullptr));
+  Reread();
+  ASSERT_TRUE(pane_->SelectItemByName("plain.txt"));
+  wxUpdateUIEvent update(XRCID("file_decompress"));
+  update.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(update);
+  EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled());
+  ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(cases[0].name)));
+  wxUpdateUIEvent archive(XRCID("file_decompress"));
+  archive.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(archive);
+  EXPECT_TRUE(archive.GetEnabled());
+  ASSERT_TRUE(pane_->SelectItemByName("plain.txt"));
+  DialogDriver said;
+  said.Then([](wxDialog* box) { box->EndModal(wxID_OK); });
+  EXPECT_FALSE(pane_->Decompress());
+  EXPECT_EQ(said.shown + static_cast<int>(said.messages.size()), 1);
 }
 
 // The image panel: a text file chosen with its button becomes the comment;
