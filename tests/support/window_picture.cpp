@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -14,6 +15,20 @@
 #include "helpers/event_pump.h"
 
 namespace pvx_test {
+
+namespace {
+
+// Beside the test program: the program under test may have made another
+// folder (a pane's) the working folder by then.
+std::string ArtifactsFolder() {
+  char exe[4096];
+  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return "artifacts";
+  std::string path(exe, static_cast<size_t>(length));
+  return path.substr(0, path.rfind('/') + 1) + "artifacts";
+}
+
+}  // namespace
 
 void SaveWindowPicture(wxWindow* window, const std::string& name) {
   wxWindow* top = wxGetTopLevelParent(window);
@@ -35,8 +50,9 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
   gtk_widget_draw(widget, context);
   cairo_destroy(context);
   cairo_surface_flush(surface);
-  mkdir("artifacts", 0755);
-  const std::string path = "artifacts/" + name;
+  const std::string folder = ArtifactsFolder();
+  mkdir(folder.c_str(), 0755);
+  const std::string path = folder + "/" + name;
   // Some windows draw nothing when asked outside their paint (their
   // contents are painted straight to the screen): those are read back from
   // the screen once shown.

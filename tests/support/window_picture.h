@@ -9,7 +9,7 @@ class wxWindow;
 namespace pvx_test {
 
 // Raises the window, lets it paint, and saves what the screen shows of it
-// as artifacts/<name> (a PNG) in the test's working folder.
+// as artifacts/<name> (a PNG) beside the test program.
 void SaveWindowPicture(wxWindow* window, const std::string& name);
 
 }  // namespace pvx_test
