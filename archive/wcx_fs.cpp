@@ -484,10 +484,13 @@ int wcx_pack(vfs_fs* base, vfs_fs* source, const wchar_t* source_dir, const vfs_
 
 int wcx_mkdir(vfs_fs*, const wchar_t*, vfs_time) { return 0; }
 
+int wcx_type_name(vfs_fs* fs, wchar_t* buffer, size_t capacity);
+
 constexpr vfs_fs_type make_wcx_type() {
   vfs_fs_type t = ro_default_type();
   t.caps = 0x15;
   t.name = L"wcx";
+  t.get_type_name = wcx_type_name;
   t.extension = L"wcx";
   t.separator = L'\\';
   t.open = wcx_open;
@@ -526,6 +529,17 @@ void wcx_close_archive(wcx_archive** archive) {
   delete a;
   wcx_list_drop(list);
 }
+
+// The file system's display name is the plug-in's name.
+namespace {
+int wcx_type_name(vfs_fs* fs, wchar_t* buffer, size_t capacity) {
+  const std::wstring name = wcx_plugin_name(fs);
+  if (name.empty()) return vfs_fs_get_type_name(fs, buffer, capacity);
+  if (!buffer || name.size() >= capacity) return -1;
+  wmemcpy(buffer, name.c_str(), name.size() + 1);
+  return static_cast<int>(name.size());
+}
+}  // namespace
 
 std::wstring wcx_plugin_name(vfs_fs* fs) {
   if (!fs || fs->type != &g_wcxFsType) return std::wstring();

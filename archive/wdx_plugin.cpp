@@ -63,7 +63,9 @@ std::wstring wdx_format_values(const wdx_plugin* p, const wchar_t* file) {
   char path[WCX_NAME_MAX];
   if (!plugin_to_narrow(file, path, sizeof path)) return std::wstring();
   std::wstring text;
-  for (int index = 1;; ++index) {
+  // A plug-in that never ends its field list (or answers with kinds we do
+  // not show) stops at a sane count: the tip is built on the window's thread.
+  for (int index = 1; index <= 1000; ++index) {
     char name[FIELD_TEXT] = {}, units[FIELD_TEXT] = {};
     const int type = p->ContentGetSupportedField(index, name, units, FIELD_TEXT);
     if (type == WDX_FIELD_NONE) break;
@@ -87,8 +89,6 @@ std::wstring wdx_format_values(const wdx_plugin* p, const wchar_t* file) {
     }
     if (!text.empty()) text += L'\n';
     text += line;
-    // A plug-in that never ends its field list stops at a sane count.
-    if (index >= 1000) break;
   }
   return text;
 }

@@ -37,7 +37,9 @@ bool host_exists(const wxString& path) { return vfs_host_exists(path.wc_str()) !
 
 wxString type_name_of(vfs_fs* fs) {
   std::vector<wchar_t> buffer(VFS_MAX_PATH);
-  if (fs->type->get_type_name && fs->type->get_type_name(fs, buffer.data(), buffer.size()) == 0)
+  // The slot gives the name's length (0 or more), -1 when it has none.
+  if (fs->type->get_type_name && fs->type->get_type_name(fs, buffer.data(), buffer.size()) >= 0 &&
+      buffer[0])
     return from_buffer(buffer);
   return fs->type->name ? wxString(fs->type->name) : wxString();
 }

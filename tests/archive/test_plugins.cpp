@@ -138,6 +138,12 @@ TEST(ContentPlugins, FormatsIntegerFloatAndTextFields) {
   EXPECT_EQ(wdx_content_text(list, wide(other).c_str(), false), L"");
   // A path longer than the interface carries is not cut to another file's.
   EXPECT_EQ(wdx_content_text(list, (wide(dir.path()) + L"/" + std::wstring(300, L'x') + L".txt").c_str(), false), L"");
+  // A plug-in whose field list never ends (in kinds not shown) does not hold
+  // the window for good: the fields are read up to a sane count.
+  setenv("PVX_TEST_ENDLESS_FIELDS", "1", 1);
+  EXPECT_EQ(wdx_content_text(list, wide(text).c_str(), false),
+            L"Size: 12\nLetters: 0.833333\nWord: hello");
+  unsetenv("PVX_TEST_ENDLESS_FIELDS");
   wdx_destroy_list(&list);
 }
 

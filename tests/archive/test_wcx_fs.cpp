@@ -99,6 +99,10 @@ TEST_F(WcxFs, ListsAndExtractsThroughWideOrNarrowEntryPoints) {
     vfs_fs* fs = open(dir.file("a.tpk"));
     ASSERT_NE(fs, nullptr);
     EXPECT_EQ(wcx_plugin_name(fs), wide(plugin));
+    // The pane names the archive's file system by the plug-in.
+    wchar_t typeName[260] = L"";
+    ASSERT_GE(fs->type->get_type_name(fs, typeName, 260), 0);
+    EXPECT_EQ(std::wstring(typeName), wide(plugin));
     EXPECT_EQ(names_in(fs, L""), (std::set<std::wstring>{L"docs", L"b.txt", L"other", L"c.txt", L"d.txt"}));
     EXPECT_EQ(names_in(fs, L"docs"), std::set<std::wstring>{L"a.txt"});
     vfs_entry entry;

@@ -1,8 +1,10 @@
 // A content plug-in for the tests, with three fields of a text file: its
 // size (an integer), the share of letters in it (floating point) and its
 // first word (text). Field 0 is the probe: it answers only for files whose
-// name ends in ".txt". A fourth field has a type the program does not show.
+// name ends in ".txt". A fourth field has a type the program does not show
+// (and with PVX_TEST_ENDLESS_FIELDS set, every field after it).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,7 +37,13 @@ EXPORT int ContentGetSupportedField(int index, char* name, char* units, int size
     case 2: snprintf(name, size, "Letters"); return 3;
     case 3: snprintf(name, size, "Word"); return 8;
     case 4: snprintf(name, size, "Date"); return 5;
-    default: return 0;
+    default:
+      // A plug-in that never ends its list, all of it of a kind not shown.
+      if (getenv("PVX_TEST_ENDLESS_FIELDS")) {
+        snprintf(name, size, "More%d", index);
+        return 5;
+      }
+      return 0;
   }
 }
 
