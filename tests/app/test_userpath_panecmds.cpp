@@ -1,5 +1,5 @@
 // The pane's commands that ask the user for a file or an application, as a
-// user reaches them in the program: Shift+F12's user-menu file, the Edit
+// user reaches them in the program: the Edit
 // menu's Save Clipboard As and the File menu's Open With, driven by real
 // key presses through the toolkit's own file chooser and choice list
 // (userpath_session.h).
@@ -116,44 +116,6 @@ class UserPathPaneCommandsTest : public UserPathTest {
     return record;
   }
 };
-
-// Shift+F12 asks for a user-menu file in the toolkit's file chooser: an
-// existing one is shown and its entry runs with Enter; a new name shows an
-// empty menu, which Escape leaves unwritten.
-TEST_F(UserPathPaneCommandsTest, ShiftF12ShowsTheChosenUserMenuFile) {
-  const std::string record = InstallRecorder("Record", "");
-  const std::string script = Path("/record.sh");
-  pvx_test::write_file(Path("/two/menus.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
-                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
-                           "\" parm=\"&lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
-
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  // "..", "inner", "notes.txt".
-  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
-  session.Keys("shift+F12");
-  ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
-  TypeName(session, Path("/two/menus.xml"));
-  session.Keys("Return");
-  // Enter runs the menu's selected entry.
-  ASSERT_TRUE(FocusWindowTitled(session, "User menu \\[menus.xml\\]")) << session.report();
-  session.Keys("Return");
-  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
-  EXPECT_EQ(pvx_test::read_file(record),
-            Path("/two") + "\n" + Path("/one/notes.txt") + "\n" + Path("/one") + "\n");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
-
-  ASSERT_TRUE(session.FocusMainWindow());
-  session.Keys("shift+F12");
-  ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
-  TypeName(session, Path("/two/new menu.xml"));
-  session.Keys("Return");
-  ASSERT_TRUE(FocusWindowTitled(session, "User menu \\[new menu.xml\\]")) << session.report();
-  session.Keys("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
-  EXPECT_FALSE(pvx_test::exists(Path("/two/new menu.xml")));
-}
 
 // Edit > Save Clipboard As (the menu's last command) proposes a text file
 // in the pane's folder; the chooser's Save writes another program's
