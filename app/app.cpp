@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 #include <wx/aui/auibar.h>
 #include <wx/busyinfo.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
@@ -136,16 +137,38 @@ void ReportWindowsForTest() {
       if (wxFrame* owner = host ? host->GetMenuOwner() : nullptr)
         std::fputs(wxString("title\t" + owner->GetTitle() + "\n").utf8_str(), stdout);
   // The bars of each two-pane window (tool bars, key bar, prompt, tree):
-  // each one's name and whether it is shown.
+  // each one's name, whether it is shown, the size it has and the size it
+  // needs (a squashed prompt hides the typed command). Then each button of
+  // a tool bar with a label: the width it has and the width its label and
+  // picture need, and whether it fits in the bar at all.
   if (module)
     for (CTwoPaneHost* host : module->GetTwoPanesList())
       if (CTwoPanes* panes = dynamic_cast<CTwoPanes*>(host); panes && panes->GetPanel()) {
         wxAuiPaneInfoArray& bars = panes->GetPanel()->GetManager().GetAllPanes();
-        for (size_t i = 0; i < bars.GetCount(); ++i)
-          if (!bars[i].name.StartsWith("pane"))
-            std::fputs(wxString::Format("bar\t%s\t%d\n", bars[i].name, bars[i].IsShown() ? 1 : 0)
+        for (size_t i = 0; i < bars.GetCount(); ++i) {
+          if (bars[i].name.StartsWith("pane")) continue;
+          wxWindow* window = bars[i].window;
+          const wxSize size = window ? window->GetSize() : wxSize();
+          const wxSize best = window ? window->GetBestSize() : wxSize();
+          std::fputs(wxString::Format("bar\t%s\t%d\t%d\t%d\t%d\t%d\n", bars[i].name,
+                                      bars[i].IsShown() ? 1 : 0, size.x, size.y, best.x, best.y)
+                         .utf8_str(),
+                     stdout);
+          wxAuiToolBar* tools = dynamic_cast<wxAuiToolBar*>(window);
+          if (!tools || !tools->GetArtProvider()) continue;
+          wxClientDC dc(tools);
+          dc.SetFont(tools->GetFont());
+          for (int k = 0; k < static_cast<int>(tools->GetToolCount()); ++k) {
+            wxAuiToolBarItem* item = tools->FindToolByIndex(k);
+            if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetLabel().empty()) continue;
+            const wxSize need = tools->GetArtProvider()->GetToolSize(dc, tools, *item);
+            std::fputs(wxString::Format("tool\t%s\t%s\t%d\t%d\t%d\n", bars[i].name,
+                                        item->GetLabel(), tools->GetToolRect(item->GetId()).width,
+                                        need.x, tools->GetToolFitsByIndex(k) ? 1 : 0)
                            .utf8_str(),
                        stdout);
+          }
+        }
       }
   // The main menu as the user would find it opened: each command's label,
   // whether it is enabled and checked, and the key it shows.

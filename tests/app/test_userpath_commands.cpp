@@ -19,6 +19,20 @@ using namespace userpath_test;
 
 class UserPathCommandsTest : public UserPathTest {
  protected:
+  // The prompt line has the height its text box needs, and every button of
+  // the drive bar the width of its picture and label: nothing squashed or
+  // clipped ("Fil", "py").
+  static void ExpectPromptAndDriveBarWhole(const Session& session) {
+    const Session::BarSize prompt = session.SizeOfBar("prompt");
+    EXPECT_GT(prompt.bestHeight, 10) << session.report();
+    EXPECT_GE(prompt.height, prompt.bestHeight) << session.report();
+    const std::vector<Session::ToolLine> drives = session.Tools("tb1");
+    EXPECT_FALSE(drives.empty()) << session.report();
+    for (const Session::ToolLine& tool : drives) {
+      EXPECT_TRUE(tool.fits) << tool.label << "\n" << session.report();
+      EXPECT_GE(tool.width, tool.needed) << tool.label << "\n" << session.report();
+    }
+  }
   // Starts on the two folders with the keys going to the left pane.
   bool StartFocused(Session& session) {
     return session.ready() && session.FocusMainWindow() &&
@@ -31,6 +45,25 @@ class UserPathCommandsTest : public UserPathTest {
     std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
     session.Keys("Return");
     return WaitUntil([&] { return session.Windows().size() == 1; });
+  }
+  // A private web browser, which notes the address it was given in the
+  // file whose path this returns.
+  std::string InstallBrowser() {
+    const std::string opened = Path("/browsed.txt");
+    const std::string script = Path("/browser.sh");
+    pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
+                                     opened + ".part' '" + opened + "'\n");
+    chmod(script.c_str(), 0755);
+    mkdir(Path("/data/applications").c_str(), 0755);
+    pvx_test::write_file(Path("/data/applications/pvx-test-browser.desktop"),
+                         "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
+                             " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;"
+                             "\nTerminal=false\n");
+    pvx_test::write_file(Path("/config/mimeapps.list"),
+                         "[Default Applications]\ntext/html=pvx-test-browser.desktop\n"
+                         "x-scheme-handler/http=pvx-test-browser.desktop\n"
+                         "x-scheme-handler/https=pvx-test-browser.desktop\n");
+    return opened;
   }
   // All visible windows of the program, the override-redirect pop-up menus
   // included (Windows() leaves those out).
@@ -110,6 +143,30 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   EXPECT_TRUE(session.WaitForPanes(
       [&](const std::vector<PaneLine>& p) { return p[0].x >= 0 && p[1].x >= 0; }))
       << session.report();
+}
+
+// The help lives on the program's website; a build that names none has no
+// address to open: Help is off in the menu and F1 opens nothing (no browser
+// on "http:///help", no message), while the keys after it work as before.
+TEST_F(UserPathCommandsTest, HelpWithoutAWebsiteIsOffAndF1OpensNothing) {
+  const std::string opened = InstallBrowser();
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const MenuLine help = session.MenuItem("Help");
+  ASSERT_EQ(help.key, "F1") << session.report();
+  EXPECT_FALSE(help.enabled) << session.report();
+  // F1, then a key whose effect shows: the keys are handled in order, so once
+  // the cursor moved F1 has been handled too.
+  session.Keys("F1 Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "inner"; }))
+      << session.report();
+  // No message box came, and no browser has been given an address (the
+  // command being off is what keeps it from starting one: a browser is a
+  // process of its own, which no key of the program waits for).
+  EXPECT_FALSE(pvx_test::exists(opened)) << pvx_test::read_file(opened);
+  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
+  EXPECT_TRUE(session.Running());
 }
 
 // F3 shows a file in the window for a while; Enter on a file the folders
@@ -208,21 +265,7 @@ TEST_F(UserPathCommandsTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) 
                        "[Test]\nLogExit=1\nIntDiff=1\n[Debug]\nLogPath=" + program_.trace() + "\n");
   pvx_test::write_file(Path("/one/a.txt"), "same\nleft <only>\nend\n");
   pvx_test::write_file(Path("/one/b.txt"), "same\nright only\nend\n");
-  // A private web browser, which notes what it was given.
-  const std::string opened = Path("/browsed.txt");
-  const std::string script = Path("/browser.sh");
-  pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
-                                   opened + ".part' '" + opened + "'\n");
-  chmod(script.c_str(), 0755);
-  mkdir(Path("/data/applications").c_str(), 0755);
-  pvx_test::write_file(Path("/data/applications/pvx-test-browser.desktop"),
-                       "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
-                           " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;"
-                           "\nTerminal=false\n");
-  pvx_test::write_file(Path("/config/mimeapps.list"),
-                       "[Default Applications]\ntext/html=pvx-test-browser.desktop\n"
-                       "x-scheme-handler/http=pvx-test-browser.desktop\n"
-                       "x-scheme-handler/https=pvx-test-browser.desktop\n");
+  const std::string opened = InstallBrowser();
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
@@ -379,6 +422,10 @@ TEST_F(UserPathCommandsTest, ResetLayoutBringsBackTheBarsAndPanels) {
   ASSERT_TRUE(StartFocused(session)) << session.report();
   for (const char* bar : {"tb0", "tb1", "keybar", "prompt"})
     EXPECT_TRUE(session.BarShown(bar)) << bar << "\n" << session.report();
+  {
+    SCOPED_TRACE("at start");
+    ExpectPromptAndDriveBarWhole(session);
+  }
   // Bars is the sixth row from the menu's end; in it Toolbar is the first
   // row and Prompt the fourth.
   for (const char* keys : {"Return", "Down Down Down Return"}) {
@@ -402,6 +449,8 @@ TEST_F(UserPathCommandsTest, ResetLayoutBringsBackTheBarsAndPanels) {
     return p.size() == 2 && p[0].x >= 0 && p[1].x > p[0].x && session.BarShown("tb0") &&
            session.BarShown("prompt");
   })) << session.report();
+  SCOPED_TRACE("after Reset Layout");
+  ExpectPromptAndDriveBarWhole(session);
 }
 
 // A folder that cannot be entered is said so, and the pane stays where it

@@ -60,6 +60,41 @@ TEST_F(UserPathEntriesTest, StatusBarClockTicks) {
       << session.report();
 }
 
+// The program's main thread: how often it has gone to sleep and been woken
+// since it started (its voluntary context switches); -1 when unknown.
+long WakeUps(long pid) {
+  const std::string status = pvx_test::read_file("/proc/" + std::to_string(pid) + "/task/" +
+                                                 std::to_string(pid) + "/status");
+  const size_t at = status.find("\nvoluntary_ctxt_switches:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 25);
+}
+
+// Idle means asleep: with nothing to do, only the clock's tick of each
+// second wakes the program (and the toolkit's threads handing it a word
+// now and then). Counted rather than timed: a timer running every 200 ms
+// wakes it twenty times in four seconds, however loaded the machine is.
+// Start-up work may still be finishing in the first stretch, and a busy
+// machine may add a wake-up now and then: one quiet stretch out of a few
+// shows that nothing runs for nothing.
+TEST_F(UserPathEntriesTest, TheIdleProgramSleeps) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  ASSERT_GE(WakeUps(session.pid()), 0);
+  std::vector<long> counts;
+  for (int stretch = 0; stretch < 8; ++stretch) {
+    const long before = WakeUps(session.pid());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    ASSERT_TRUE(WaitUntil([&] { return std::chrono::steady_clock::now() >= end; }, 10));
+    counts.push_back(WakeUps(session.pid()) - before);
+    // Four ticks of the clock, and room for as many again and some.
+    if (counts.back() <= 14) break;
+  }
+  std::string seen;
+  for (long count : counts) seen += " " + std::to_string(count);
+  EXPECT_LE(counts.back(), 14) << "wake-ups in each stretch of four seconds:" << seen;
+  EXPECT_TRUE(session.Running());
+}
+
 // F2 renames in place; a typed path is refused with a message and the file
 // stays where it was.
 TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
@@ -88,6 +123,11 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
   session.Keys("Return");
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/one/renamed.txt")); }));
   EXPECT_FALSE(pvx_test::exists(Path("/one/notes.txt")));
+  // The list shows the new name under the cursor, and the pane's status
+  // line with it.
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].current == "renamed.txt" && p[0].status.find("renamed.txt") != std::string::npos;
+  })) << session.report();
 }
 
 }  // namespace

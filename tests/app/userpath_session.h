@@ -205,6 +205,32 @@ class Session {
       if (fields.size() >= 3 && fields[1] == name) return fields[2] == "1";
     return false;
   }
+  // The size a bar of the two-pane window has and the size it needs.
+  struct BarSize {
+    int width = -1, height = -1, bestWidth = -1, bestHeight = -1;
+  };
+  BarSize SizeOfBar(const std::string& name) const {
+    for (const std::vector<std::string>& fields : Lines("bar"))
+      if (fields.size() >= 7 && fields[1] == name)
+        return {std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str()),
+                std::atoi(fields[5].c_str()), std::atoi(fields[6].c_str())};
+    return BarSize();
+  }
+  // The labelled buttons of a tool bar: label, the width each has, the width
+  // its picture and label need, whether it fits in the bar.
+  struct ToolLine {
+    std::string label;
+    int width = -1, needed = -1;
+    bool fits = false;
+  };
+  std::vector<ToolLine> Tools(const std::string& bar) const {
+    std::vector<ToolLine> tools;
+    for (const std::vector<std::string>& fields : Lines("tool"))
+      if (fields.size() >= 6 && fields[1] == bar)
+        tools.push_back({fields[2], std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str()),
+                         fields[5] == "1"});
+    return tools;
+  }
   // The menu command with the label; a blank one when there is none.
   MenuLine MenuItem(const std::string& label) const {
     for (const MenuLine& item : Menu())
