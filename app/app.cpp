@@ -256,6 +256,8 @@ wxBEGIN_EVENT_TABLE(App, wxApp)
   EVT_MENU(XRCID("help_usage"), App::OnHelpUsage)
   EVT_MENU(XRCID("help_changelog"), App::OnHelpChangelog)
   EVT_MENU(XRCID("help_website"), App::OnHelpWebsite)
+  EVT_UPDATE_UI(XRCID("help_changelog"), App::OnUpdateWebsite)
+  EVT_UPDATE_UI(XRCID("help_website"), App::OnUpdateWebsite)
   EVT_MENU(XRCID("help_update"), App::OnHelpUpdate)
   EVT_MENU(XRCID("edit_hosts"), App::OnEditHosts)
   EVT_UPDATE_UI(XRCID("window_vantrel"), App::OnUpdateVantrel)
@@ -429,6 +431,12 @@ void App::OnHelpChangelog(wxCommandEvent&) {
 void App::OnHelpWebsite(wxCommandEvent&) {
   if (!OpenWebPage(GetVersionString(VERSION_WEBSITE), GetStockText(20), 0))
     MessageBoxPrintf(GetTopWindow(), wxOK | wxICON_ERROR, GetMessageText(309));
+}
+
+// The website's pages need a website: a build that names none would open
+// "/changelog" as if it were an address.
+void App::OnUpdateWebsite(wxUpdateUIEvent& event) {
+  event.Enable(!GetVersionString(VERSION_WEBSITE).empty());
 }
 
 void App::OnHelpUpdate(wxCommandEvent&) {

@@ -47,6 +47,7 @@ class App : public wxApp {
   void OnEditHosts(wxCommandEvent& event);
   void OnUpdateVantrel(wxUpdateUIEvent& event);
   void OnUpdateDisabled(wxUpdateUIEvent& event);
+  void OnUpdateWebsite(wxUpdateUIEvent& event);
   void OnClearTemp(wxCommandEvent& event);
   void OnClearDownload(wxCommandEvent& event);
   void OnExitNow(wxCommandEvent& event);

@@ -146,8 +146,9 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
 }
 
 // The help lives on the program's website; a build that names none has no
-// address to open: Help is off in the menu and F1 opens nothing (no browser
-// on "http:///help", no message), while the keys after it work as before.
+// address to open: Help is off in the menu (and the website's other pages
+// with it) and F1 opens nothing (no browser on "http:///help", no
+// message), while the keys after it work as before.
 TEST_F(UserPathCommandsTest, HelpWithoutAWebsiteIsOffAndF1OpensNothing) {
   const std::string opened = InstallBrowser();
   Session session(program_, {Path("/one"), Path("/two")});
@@ -155,6 +156,12 @@ TEST_F(UserPathCommandsTest, HelpWithoutAWebsiteIsOffAndF1OpensNothing) {
   const MenuLine help = session.MenuItem("Help");
   ASSERT_EQ(help.key, "F1") << session.report();
   EXPECT_FALSE(help.enabled) << session.report();
+  // The other pages of the website are off with it ("/changelog" is no
+  // address either).
+  for (const char* label : {"Change Log", "Plenavox on the Web"}) {
+    ASSERT_FALSE(session.MenuItem(label).label.empty()) << label << "\n" << session.report();
+    EXPECT_FALSE(session.MenuItem(label).enabled) << label;
+  }
   // F1, then a key whose effect shows: the keys are handled in order, so once
   // the cursor moved F1 has been handled too.
   session.Keys("F1 Down");
