@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -40,20 +41,63 @@ std::string DeviceName(const MountEntry& entry) {
   return name.find('/') == std::string::npos ? name : std::string();
 }
 
-// Slots of the volumes seen so far, by mount point.
-std::map<wxString, int>& Slots() {
-  static std::map<wxString, int> slots;
-  return slots;
+// The drive slots. A mounted volume or image holds its slot; a volume that
+// went away leaves its slot remembered, so that it gets the same one when
+// it comes back, until a newcomer finds no slot that is free and takes the
+// one remembered longest.
+struct SlotEntry {
+  enum Kind { FREE, VOLUME, IMAGE };
+  Kind kind = FREE;
+  wxString root;
+  bool present = false;     // a volume in the last mount table read
+  unsigned long gone = 0;   // when it went away (a counter), for a volume not present
+};
+
+struct SlotTable {
+  std::mutex lock;
+  SlotEntry entries[DRIVE_SLOT_COUNT];
+  unsigned long departures = 0;
+
+  int Find(const wxString& root) const {
+    for (int i = 0; i < DRIVE_SLOT_COUNT; ++i)
+      if (entries[i].kind != SlotEntry::FREE && entries[i].root == root) return i;
+    return -1;
+  }
+  // A free slot, else the one of the volume gone longest; -1 when every
+  // slot is held by a volume that is there or by an image.
+  int Pick() const {
+    int oldest = -1;
+    for (int i = 0; i < DRIVE_SLOT_COUNT; ++i) {
+      const SlotEntry& e = entries[i];
+      if (e.kind == SlotEntry::FREE) return i;
+      if (e.kind == SlotEntry::VOLUME && !e.present &&
+          (oldest < 0 || e.gone < entries[oldest].gone))
+        oldest = i;
+    }
+    return oldest;
+  }
+  int Take(const wxString& root, SlotEntry::Kind kind) {
+    int slot = Find(root);
+    if (slot < 0) {
+      slot = Pick();
+      if (slot < 0) return -1;
+      entries[slot] = SlotEntry();
+      entries[slot].kind = kind;
+      entries[slot].root = root;
+    }
+    entries[slot].present = true;
+    return slot;
+  }
+};
+
+SlotTable& Slots() {
+  static SlotTable table;
+  return table;
 }
 
-int SlotOf(const wxString& root) {
-  std::map<wxString, int>& slots = Slots();
-  const auto found = slots.find(root);
-  if (found != slots.end()) return found->second;
-  if (slots.size() >= DRIVE_SLOT_COUNT) return -1;
-  const int slot = static_cast<int>(slots.size());
-  slots[root] = slot;
-  return slot;
+// A volume without a slot is listed after those with one.
+bool BySlot(const DriveInfo& a, const DriveInfo& b) {
+  return static_cast<unsigned>(a.slot) < static_cast<unsigned>(b.slot);
 }
 
 }  // namespace
@@ -92,19 +136,41 @@ unsigned GetDriveFlags(const MountEntry& entry, const std::string& sysfsBlock) {
 
 std::vector<DriveInfo> GetDrivesFrom(const std::string& mountInfoText,
                                      const std::string& sysfsBlock) {
+  std::vector<MountEntry> volumes;
+  for (const MountEntry& entry : ParseMountInfo(mountInfoText))
+    if (IsUserVolume(entry)) volumes.push_back(entry);
   std::vector<DriveInfo> drives;
-  for (const MountEntry& entry : ParseMountInfo(mountInfoText)) {
-    if (!IsUserVolume(entry)) continue;
-    DriveInfo drive;
-    drive.slot = SlotOf(entry.mountPoint);
-    if (drive.slot < 0) continue;
-    drive.root = entry.mountPoint;
-    drive.label = GetVolumeDisplayName(entry.mountPoint);
-    drive.flags = GetDriveFlags(entry, sysfsBlock);
-    drives.push_back(drive);
+  {
+    SlotTable& table = Slots();
+    std::lock_guard<std::mutex> hold(table.lock);
+    // Volumes that went away since the last reading give up their slots
+    // only to newcomers, the longest gone first.
+    for (SlotEntry& e : table.entries) {
+      if (e.kind != SlotEntry::VOLUME) continue;
+      const bool there = std::any_of(volumes.begin(), volumes.end(), [&](const MountEntry& v) {
+        return v.mountPoint == e.root;
+      });
+      if (e.present && !there) e.gone = ++table.departures;
+      e.present = there;
+    }
+    // Those already known first, so that a newcomer never takes the slot of
+    // a volume listed after it.
+    for (const MountEntry& entry : volumes) {
+      DriveInfo drive;
+      drive.root = entry.mountPoint;
+      drive.slot = table.Find(entry.mountPoint);
+      drives.push_back(drive);
+    }
+    // A volume that finds every slot held is still a drive: it is listed
+    // without a slot (and so without a drive letter).
+    for (DriveInfo& drive : drives)
+      if (drive.slot < 0) drive.slot = table.Take(drive.root, SlotEntry::VOLUME);
   }
-  std::sort(drives.begin(), drives.end(),
-            [](const DriveInfo& a, const DriveInfo& b) { return a.slot < b.slot; });
+  for (size_t i = 0; i < drives.size(); ++i) {
+    drives[i].label = GetVolumeDisplayName(volumes[i].mountPoint);
+    drives[i].flags = GetDriveFlags(volumes[i], sysfsBlock);
+  }
+  std::stable_sort(drives.begin(), drives.end(), BySlot);
   return drives;
 }
 
@@ -116,17 +182,35 @@ std::vector<DriveInfo> GetDrives() {
   // The images mounted in the program are drives as well.
   const std::vector<DriveInfo> images = GetImageDrives();
   drives.insert(drives.end(), images.begin(), images.end());
-  std::sort(drives.begin(), drives.end(),
-            [](const DriveInfo& a, const DriveInfo& b) { return a.slot < b.slot; });
+  std::stable_sort(drives.begin(), drives.end(), BySlot);
   return drives;
 }
 
-int TakeDriveSlot(const wxString& root) { return SlotOf(root); }
+int TakeDriveSlot(const wxString& root) {
+  SlotTable& table = Slots();
+  std::lock_guard<std::mutex> hold(table.lock);
+  return table.Take(root, SlotEntry::IMAGE);
+}
 
-void ResetDriveSlots() { Slots().clear(); }
+void ReleaseDriveSlot(const wxString& root) {
+  SlotTable& table = Slots();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const int slot = table.Find(root);
+  if (slot >= 0 && table.entries[slot].kind == SlotEntry::IMAGE) table.entries[slot] = SlotEntry();
+}
+
+void ResetDriveSlots() {
+  SlotTable& table = Slots();
+  std::lock_guard<std::mutex> hold(table.lock);
+  for (SlotEntry& e : table.entries) e = SlotEntry();
+  table.departures = 0;
+}
 
 bool GetDriveSpace(const wxString& root, unsigned long long* freeBytes,
                    unsigned long long* totalBytes) {
+  bool image = false;
+  if (GetImageDriveSpace(root, &image, freeBytes, totalBytes)) return true;
+  if (image) return false;
   struct statvfs info;
   if (statvfs(pvx_name_to_native(root.wc_str()).c_str(), &info) != 0) return false;
   if (freeBytes) *freeBytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;

@@ -1,7 +1,7 @@
 // Drives, known folders, path aliases and the panes' folder history. On this
 // system the drives are the mounted volumes of the mount table a user would
-// see; each gets a stable slot (0-31) for the process's life, so the drive
-// commands "drive%d" keep pointing at the same volume.
+// see; each gets a slot (0-31), its drive letter, which it keeps while it is
+// mounted and, as long as no newcomer needs it, after it went away.
 #pragma once
 
 #include <string>
@@ -42,15 +42,19 @@ struct DriveInfo {
   unsigned flags = 0;
 };
 // The volumes of a mount table with their slots, in slot order. A volume
-// keeps its slot while the process runs (also across unmounting and
-// mounting again); new volumes take the first slot never used.
+// keeps its slot while it is mounted, and when it comes back after going
+// away it gets the same slot again unless a newcomer needed it meanwhile:
+// new volumes and images take a free slot, else the slot of the volume gone
+// longest. A volume that finds all 32 held by volumes that are there and
+// by images is still listed, last, with slot -1.
 std::vector<DriveInfo> GetDrivesFrom(const std::string& mountInfoText,
                                      const std::string& sysfsBlock);
 std::vector<DriveInfo> GetDrives();
 // Forgets the slots given so far (tests).
 void ResetDriveSlots();
 
-// Free and total bytes of the volume holding the path (statvfs).
+// Free and total bytes of the volume holding the path (statvfs); for an
+// image drive's root, those of the image's file system.
 bool GetDriveSpace(const wxString& root, unsigned long long* freeBytes,
                    unsigned long long* totalBytes);
 

@@ -50,7 +50,9 @@ bool MountImageDrive(const wxString& image, DriveInfo* drive, wxString* error) {
   fs.GetVolumeLabel(label, false);
   fs.Close();
   const int slot = TakeDriveSlot(path);
-  if (slot < 0) return fail(_("No drive is free"));
+  if (slot < 0)
+    return fail(wxString::Format(_("No drive is free: all %d are taken by mounted volumes and images"),
+                                 static_cast<int>(DRIVE_SLOT_COUNT)));
   Mounted m;
   m.image = path;
   m.drive.slot = slot;
@@ -67,6 +69,7 @@ bool UnmountImageDrive(const wxString& root) {
   const wxString path = wxFileName(root).GetAbsolutePath();
   for (auto it = Images().begin(); it != Images().end(); ++it) {
     if (it->second.image == path || it->second.drive.root == root) {
+      ReleaseDriveSlot(it->second.drive.root);
       Images().erase(it);
       return true;
     }
@@ -75,8 +78,11 @@ bool UnmountImageDrive(const wxString& root) {
 }
 
 bool UnmountImageDrive(wxChar letter) {
-  const int slot = static_cast<int>(wxToupper(letter)) - 'A';
-  return Images().erase(slot) > 0;
+  const auto found = Images().find(static_cast<int>(wxToupper(letter)) - 'A');
+  if (found == Images().end()) return false;
+  ReleaseDriveSlot(found->second.drive.root);
+  Images().erase(found);
+  return true;
 }
 
 bool IsImageMountedOnDrive(wxChar letter) {
@@ -101,7 +107,29 @@ std::vector<DriveInfo> GetImageDrives() {
   return drives;
 }
 
-void UnmountAllImageDrives() { Images().clear(); }
+bool GetImageDriveSpace(const wxString& root, bool* isImage, unsigned long long* freeBytes,
+                        unsigned long long* totalBytes) {
+  wxString image;
+  for (const auto& [slot, mounted] : Images())
+    if (mounted.drive.root == root) image = mounted.image;
+  if (isImage) *isImage = !image.empty();
+  if (image.empty()) return false;
+  // What the image's own file system holds, as a real disc or disk would
+  // report it; the disk that carries the image file says nothing about it.
+  COVFileSystem fs;
+  wxString remaining;
+  if (!fs.OpenUserPath(image, &remaining, false) || !remaining.empty()) return false;
+  uint64_t total = 0, free_bytes = 0;
+  if (!fs.GetDiskSpace(&total, &free_bytes, nullptr, nullptr)) return false;
+  if (freeBytes) *freeBytes = free_bytes;
+  if (totalBytes) *totalBytes = total;
+  return true;
+}
+
+void UnmountAllImageDrives() {
+  for (const auto& [slot, mounted] : Images()) ReleaseDriveSlot(mounted.drive.root);
+  Images().clear();
+}
 
 bool SaveMountList(wxConfigBase* config, const std::vector<MountItem>& items, int selected) {
   if (!config) return false;

@@ -27,6 +27,11 @@ bool IsImageMountedOnDrive(wxChar letter);
 bool GetMountedImagePath(wxChar letter, wxString* image);
 // The mounted images' drives, in slot order; GetDrives() lists them too.
 std::vector<DriveInfo> GetImageDrives();
+// The space of an image drive as its file system gives it (a read-only
+// image has none free). *isImage tells whether root is an image drive at
+// all; false when it is not, or its image cannot be read now.
+bool GetImageDriveSpace(const wxString& root, bool* isImage, unsigned long long* freeBytes,
+                        unsigned long long* totalBytes);
 // Unmounts every image (tests, program end).
 void UnmountAllImageDrives();
 
@@ -54,6 +59,9 @@ bool ForgetMountedDrive(wxConfigBase* config, wxChar letter);
 // letter changed. The number mounted.
 int RemountImageDrives(wxConfigBase* config);
 
-// Takes (or finds) the drive slot of a root, shared with the mounted
-// volumes (core/drives.cpp); -1 when all are taken.
+// Takes (or finds) the drive slot of an image, shared with the mounted
+// volumes (core/drives.cpp); -1 when every slot is held by a volume that is
+// mounted or by another image.
 int TakeDriveSlot(const wxString& root);
+// Gives an image's slot back.
+void ReleaseDriveSlot(const wxString& root);

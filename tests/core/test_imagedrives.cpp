@@ -1,6 +1,8 @@
 // Disk images as drives of the program: an ISO made by genisoimage and a
-// CPC disk image are mounted into the drive list, entered like a drive's
-// root, and unmounted; the mount list keeps them in the settings store.
+// CPC disk image made by cpmtools are mounted into the drive list, entered
+// like a drive's root, and unmounted; the mount list keeps them in the
+// settings store. Slots are given back, and a full slot list loses no
+// mounted volume.
 #include "core/imagedrives.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,125 @@ TEST_F(ImageDrives, AnImageDriveIsNamedByItsVolumeIdentifier) {
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->label, wxString::FromUTF8(c.label));
   }
+}
+
+// A CPC disk is a drive too: not optical, entered through its root, and its
+// space is what its own directory says (and changes as files go in), not
+// that of the disk holding the image file. An ISO has none free.
+TEST_F(ImageDrives, ACpcDiskIsADriveWithItsOwnSpace) {
+  for (const char* tool : {"dskform", "cpmcp"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
+  ASSERT_EQ(0, run_in(dir_.path(), "dskform -type edsk -format cpcdata disk.dsk >/dev/null && "
+                                   "head -c 3000 /dev/zero > note.txt && "
+                                   "cpmcp -f cpcdata -T edsk disk.dsk note.txt 0:note.txt && "
+                                   "cpmcp -f cpcdata -T edsk disk.dsk note.txt 3:other.txt")
+                   .status);
+  DriveInfo drive;
+  wxString error;
+  ASSERT_TRUE(MountImageDrive(path("disk.dsk"), &drive, &error)) << error;
+  EXPECT_EQ(drive.flags & (DRIVE_IMAGE | DRIVE_READY | DRIVE_OPTICAL),
+            unsigned(DRIVE_IMAGE | DRIVE_READY));
+  const std::vector<DriveInfo> drives = GetDrives();
+  const DriveInfo* listed = Find(drives, path("disk.dsk"));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->slot, drive.slot);
+
+  COVFileSystem fs;
+  wxString remaining;
+  ASSERT_TRUE(fs.OpenUserPath(listed->root, &remaining, false));
+  EXPECT_TRUE(remaining.empty());
+  vfs_entry entry;
+  ASSERT_TRUE(fs.StatItem("note.txt", &entry));
+  fs.Close();
+
+  unsigned long long freeBytes = 0, total = 0, hostFree = 0, hostTotal = 0;
+  ASSERT_TRUE(GetDriveSpace(listed->root, &freeBytes, &total));
+  ASSERT_TRUE(GetDriveSpace(wxString::FromUTF8(dir_.path()), &hostFree, &hostTotal));
+  EXPECT_EQ(total, 178u * 1024);  // 180 KiB less the two directory blocks
+  EXPECT_EQ(freeBytes, total - 2 * 3072u);  // two files of three 1 KiB blocks
+  EXPECT_NE(total, hostTotal);
+  ASSERT_EQ(0, run_in(dir_.path(), "cpmcp -f cpcdata -T edsk disk.dsk note.txt 0:more.txt").status);
+  ASSERT_TRUE(GetDriveSpace(listed->root, &freeBytes, &total));
+  EXPECT_EQ(freeBytes, total - 3 * 3072u);
+
+  DriveInfo disc;
+  ASSERT_TRUE(MountImageDrive(path("disc.iso"), &disc, &error)) << error;
+  ASSERT_TRUE(GetDriveSpace(disc.root, &freeBytes, &total));
+  EXPECT_EQ(freeBytes, 0u);
+  EXPECT_GT(total, 0u);
+  EXPECT_LE(total, static_cast<unsigned long long>(wxFileName::GetSize(path("disc.iso")).GetValue()));
+
+  // An image gone from under its drive has no space to tell.
+  ASSERT_EQ(0, rename(dir_.file("disk.dsk").c_str(), dir_.file("moved.dsk").c_str()));
+  EXPECT_FALSE(GetDriveSpace(listed->root, &freeBytes, &total));
+  EXPECT_TRUE(UnmountImageDrive(DriveLetterOf(drive.slot)));
+}
+
+// Slots go back when images are unmounted: many more images than slots
+// mount one after another. With every slot held by a mounted volume or an
+// image, one more image is refused with the reason, and a volume mounted
+// then is still listed (without a slot) rather than dropped.
+TEST_F(ImageDrives, SlotsAreGivenBackAndAFullListLosesNoVolume) {
+  ResetDriveSlots();
+  for (int i = 0; i < 3 * DRIVE_SLOT_COUNT; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "many" + std::to_string(i) + ".iso";
+    ASSERT_EQ(0, link(dir_.file("disc.iso").c_str(), dir_.file(name).c_str()));
+    DriveInfo drive;
+    wxString error;
+    ASSERT_TRUE(MountImageDrive(path(name), &drive, &error)) << error;
+    ASSERT_TRUE(i % 2 ? UnmountImageDrive(path(name)) : EjectDrive(path(name)));
+  }
+  EXPECT_TRUE(GetImageDrives().empty());
+
+  // A mount table of 30 volumes, then two images fill the slots.
+  auto volume = [](int n) {
+    return std::to_string(100 + n) + " 1 8:1 / /mnt/pvx-test-" + std::to_string(n) +
+           " rw,relatime shared:1 - ext4 /dev/sdz" + std::to_string(n) + " rw\n";
+  };
+  std::string table;
+  for (int n = 0; n < DRIVE_SLOT_COUNT - 2; ++n) table += volume(n);
+  ResetDriveSlots();
+  std::vector<DriveInfo> drives = GetDrivesFrom(table, dir_.file("no-sysfs"));
+  ASSERT_EQ(drives.size(), size_t(DRIVE_SLOT_COUNT - 2));
+  DriveInfo a, b;
+  ASSERT_TRUE(MountImageDrive(path("disc.iso"), &a));
+  ASSERT_TRUE(MountImageDrive(path("second.iso"), &b));
+  wxString error;
+  ASSERT_EQ(0, link(dir_.file("disc.iso").c_str(), dir_.file("third.iso").c_str()));
+  EXPECT_FALSE(MountImageDrive(path("third.iso"), nullptr, &error));
+  EXPECT_TRUE(error.StartsWith("No drive is free")) << error;
+
+  // A volume mounted now is listed last, without a slot; the others keep theirs.
+  drives = GetDrivesFrom(table + volume(40), dir_.file("no-sysfs"));
+  ASSERT_EQ(drives.size(), size_t(DRIVE_SLOT_COUNT - 1));
+  EXPECT_EQ(drives.back().root, "/mnt/pvx-test-40");
+  EXPECT_EQ(drives.back().slot, -1);
+  for (int n = 0; n < DRIVE_SLOT_COUNT - 2; ++n) EXPECT_EQ(drives[n].slot, n);
+  // An image unmounted gives it a slot.
+  EXPECT_TRUE(UnmountImageDrive(DriveLetterOf(a.slot)));
+  drives = GetDrivesFrom(table + volume(40), dir_.file("no-sysfs"));
+  EXPECT_EQ(drives.back().root, "/mnt/pvx-test-40");
+  EXPECT_EQ(drives.back().slot, a.slot);
+
+  // Volumes that went away keep their slots until a newcomer needs one: the
+  // image takes the slot of the volume gone longest, and a volume that comes
+  // back to a free slot list gets its own again.
+  std::string fewer;
+  for (int n = 2; n < DRIVE_SLOT_COUNT - 2; ++n) fewer += volume(n);
+  GetDrivesFrom(fewer + volume(40), dir_.file("no-sysfs"));               // 0 and 1 go
+  GetDrivesFrom(fewer.substr(volume(2).size()) + volume(40), dir_.file("no-sysfs"));  // then 2
+  ASSERT_TRUE(MountImageDrive(path("third.iso"), &a, &error)) << error;
+  EXPECT_EQ(a.slot, 0);
+  drives = GetDrivesFrom(table + volume(40), dir_.file("no-sysfs"));
+  ASSERT_EQ(drives.size(), size_t(DRIVE_SLOT_COUNT - 1));
+  EXPECT_EQ(drives[0].root, "/mnt/pvx-test-1");  // its own slot, still free
+  EXPECT_EQ(drives[0].slot, 1);
+  EXPECT_EQ(drives[1].slot, 2);
+  // Volume 0 finds its slot taken by the image and every other one held.
+  EXPECT_EQ(drives.back().root, "/mnt/pvx-test-0");
+  EXPECT_EQ(drives.back().slot, -1);
+  UnmountAllImageDrives();
+  ResetDriveSlots();
 }
 
 TEST_F(ImageDrives, TheMountListRemembersImagesAndTheirDrives) {
