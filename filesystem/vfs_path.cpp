@@ -696,21 +696,3 @@ int vfs_component_is_safe(const wchar_t* name, size_t length) {
   return bad ? 0 : 1;
 }
 
-int vfs_name_is_safe(const wchar_t* name, wchar_t sep) {
-  if (!name) return 0;
-  size_t n = strip_trailing_separators(name, std::wcslen(name), sep);
-  if (n == 0) return 0;  // empty, or only separators: the root
-  size_t start = 0;
-  while (start <= n) {
-    size_t end = start;
-    while (end < n && !is_sep(name[end], sep)) ++end;
-    size_t len = end - start;
-    const wchar_t* c = name + start;
-    if (len == 0) return 0;  // absolute, or an empty component
-    if (len == 1 && c[0] == L'.') return 0;
-    if (len == 2 && c[0] == L'.' && c[1] == L'.') return 0;
-    if (len >= 2 && is_letter(c[0]) && c[1] == L':') return 0;
-    start = end + 1;
-  }
-  return 1;
-}

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "filesystem/vfs_namecheck.h"
 #include "filesystem/vfs_types.h"
 
 // Whether c separates path components under the rules of separator sep.
@@ -78,11 +79,6 @@ int vfs_host_exists(const wchar_t* path);
 int vfs_host_is_dir(const wchar_t* path);
 int vfs_host_is_file(const wchar_t* path);
 
-// Names that come from outside (archive members, FTP listings, plug-ins) pass
-// this check before they become part of a disk path: 1 when every component
-// is safe (not empty, ".", "..", absolute or drive-prefixed). A trailing
-// separator, as folder members carry, is allowed.
-int vfs_name_is_safe(const wchar_t* name, wchar_t sep);
 
 // Copies text (length characters) into out with its terminator when it fits
 // in capacity: its length, or -1 with out "" when it does not (nothing is

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fsname.h"
+#include "platform/fsname.h"  // PVX_NATIVE_MAX only: nothing of the library is linked
 
 int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp) {
   const char* slash = strrchr(target, '/');

@@ -242,7 +242,9 @@ TEST_F(SfxRun, ExtractsWhatZipPackedByteForByte) {
                       "cd src && zip -q -r ../packed.zip .")
                    .status);
   const std::string program = make(dir.file("packed.zip"), dir.file("out/made/here"));
-  const pvx_test::RunResult run = run_in(dir.path(), shell_quote(program));
+  // Without a window it needs no display.
+  const pvx_test::RunResult run =
+      run_in(dir.path(), "env -u DISPLAY -u WAYLAND_DISPLAY " + shell_quote(program));
   ASSERT_EQ(0, run.status) << run.out << run.err;
   EXPECT_EQ(pvx_test::read_tree(dir.file("src")), pvx_test::read_tree(dir.file("out/made/here")));
   struct stat st;
@@ -310,6 +312,31 @@ TEST_F(SfxRun, HostileZipsWriteNothingOutsideTheTarget) {
   EXPECT_NE(run.err.find("../bad.txt"), std::string::npos) << run.err;
   EXPECT_EQ(read_file(dir.file("mixed/level/target/good.txt")), "g");
   EXPECT_FALSE(pvx_test::exists(dir.file("mixed/level/bad.txt")));
+}
+
+// The extractor travels inside every self-extracting file, so it must start
+// on machines that have neither the program's libraries nor the toolkit:
+// it names none of them, and one built with a window but started without a
+// display says so, extracts nothing, and extracts on request without one.
+TEST_F(SfxRun, TheExtractorNeedsNoToolkitNorTheProgramsLibraries) {
+  ASSERT_TRUE(pvx_test::have_tool("readelf"));
+  const pvx_test::RunResult needed = run_in(dir.path(), "readelf -d " + shell_quote(g_sfxStubPath));
+  ASSERT_EQ(0, needed.status) << needed.err;
+  for (const char* library : {"gtk", "gdk", "glib", "gobject", "gio", "wx_", "minizip", "libz.", "secret"})
+    EXPECT_EQ(needed.out.find(library), std::string::npos) << library << " in\n" << needed.out;
+
+  ASSERT_EQ(0, run_in(dir.path(), "mkdir src && printf a > src/a && cd src && zip -q ../p.zip a").status);
+  const std::string program = dir.file("window.run");
+  ASSERT_EQ(0, build({"/zip=" + dir.file("p.zip"), "/sfx=" + program, "/title=With a window",
+                      "/defaultpath=" + dir.file("out")}));
+  pvx_test::RunResult run = run_in(dir.path(), "env -u DISPLAY -u WAYLAND_DISPLAY " + shell_quote(program));
+  EXPECT_EQ(1, run.status);
+  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+  EXPECT_FALSE(pvx_test::exists(dir.file("out")));
+  run = run_in(dir.path(), "env -u DISPLAY " + shell_quote(program) + " --no-window --target " +
+                               shell_quote(dir.file("quiet")));
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(read_file(dir.file("quiet/a")), "a");
 }
 
 // A link planted in the target before the run is never followed out of it.
