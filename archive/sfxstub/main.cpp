@@ -41,7 +41,7 @@ namespace {
   X(gtk_entry_set_activates_default) X(gtk_button_new_with_mnemonic) X(gtk_button_set_label) \
   X(gtk_button_box_new) X(gtk_button_box_set_layout) X(gtk_progress_bar_new)                 \
   X(gtk_progress_bar_set_fraction) X(gtk_widget_set_halign) X(gtk_widget_set_sensitive)      \
-  X(gtk_widget_set_can_default) X(gtk_widget_grab_default) X(gtk_widget_show_all)            \
+  X(gtk_widget_set_can_default) X(gtk_widget_grab_default) X(gtk_widget_grab_focus) X(gtk_widget_show_all)            \
   X(gtk_widget_hide) X(gtk_widget_destroy) X(gtk_message_dialog_new) X(gtk_dialog_run)       \
   X(gtk_dialog_set_default_response) X(gtk_file_chooser_dialog_new)                          \
   X(gtk_file_chooser_get_filename) X(g_signal_connect_data) X(g_idle_add) X(g_free)          \
@@ -227,6 +227,13 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer user) {
   return TRUE;
 }
 
+// Escape is Cancel, as in any dialog.
+gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer user) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  on_cancel(nullptr, user);
+  return TRUE;
+}
+
 void on_browse(GtkButton*, gpointer user) {
   auto* w = static_cast<Window*>(user);
   GtkWidget* d = T.gtk_file_chooser_dialog_new("Extract to", GTK_WINDOW(w->window),
@@ -296,9 +303,12 @@ int run_window(int fd, const sfx_layout& layout, const std::string& target) {
   T.g_signal_connect_data(w.cancel, "clicked", G_CALLBACK(on_cancel), &w, nullptr, GConnectFlags(0));
   T.g_signal_connect_data(w.browse, "clicked", G_CALLBACK(on_browse), &w, nullptr, GConnectFlags(0));
   T.g_signal_connect_data(w.window, "delete-event", G_CALLBACK(on_delete), &w, nullptr, GConnectFlags(0));
+  T.g_signal_connect_data(w.window, "key-press-event", G_CALLBACK(on_key), &w, nullptr, GConnectFlags(0));
   T.gtk_widget_set_can_default(w.extract, TRUE);
   T.gtk_widget_grab_default(w.extract);
   T.gtk_entry_set_activates_default(GTK_ENTRY(w.folder), TRUE);
+  // The folder is what the user is asked for: typing goes there first.
+  T.gtk_widget_grab_focus(w.folder);
   T.gtk_widget_show_all(w.window);
   if (s.auto_extract) T.g_idle_add(start_at_once, &w);
   T.gtk_main();
