@@ -17,6 +17,11 @@ struct wlx_plugin {
   std::string path;
   wlx_ListLoad ListLoad;
   wlx_ListCloseWindow ListCloseWindow;
+  // Looked up so that the record tells what the library offers, but never
+  // called: the viewer hosting a lister window only places, sizes, focuses
+  // and closes it, and sends it no commands and no print jobs. The widget
+  // has the keyboard focus, so a plug-in's own copy, select and print keys
+  // reach it directly; sending the viewer's commands as well would act twice.
   wlx_ListSendCommand ListSendCommand;
   wlx_ListPrint ListPrint;
 };
