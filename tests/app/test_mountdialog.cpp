@@ -126,6 +126,59 @@ TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
   EXPECT_EQ(stored[0].letter, 0);
 }
 
+// A CPC disk made by cpmtools mounts the same way, and the pane then
+// browses the disk (CP/M names are upper case; user area 3 is a folder),
+// and ".." leads back out of it.
+TEST_F(MountDialogTest, ACpcDiskMountedFromThePaneIsBrowsedThere) {
+  EnableDriver(g_vfsDrivers[VFS_ROW_DSK].type);
+  for (const char* tool : {"dskform", "cpmcp"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
+  ASSERT_EQ(0, pvx_test::run_in(left_, "dskform -type edsk -format cpcdata disk.dsk >/dev/null && "
+                                       "printf 'on the disk\\n' > ../top.txt && "
+                                       "cpmcp -f cpcdata -T edsk disk.dsk ../top.txt 0:top.txt && "
+                                       "cpmcp -f cpcdata -T edsk disk.dsk ../top.txt 3:other.txt")
+                   .status);
+  Open();
+  ASSERT_TRUE(pane_->SelectItemByName("disk.dsk"));
+  const wxString image = wxString::FromUTF8(L("disk.dsk"));
+  DialogDriver driver;
+  bool openMissed = false;
+  driver.Then([&](wxDialog* dialog) {
+    auto* page = dynamic_cast<CMountDialog*>(dialog)->GetMountPage();
+    page->GetList()->SetFocus();
+    pvx_test::PressKey('M', wxMOD_ALT);
+    pvx_test::PumpUntil([&] { return !GetImageDrives().empty(); });
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    pvx_test::TypeClosingKey(dialog, 'E', wxMOD_ALT, &openMissed);
+  });
+  CtrlM();
+  EXPECT_FALSE(openMissed) << "Alt+E left the dialog open";
+  ASSERT_EQ(GetImageDrives().size(), 1u);
+  EXPECT_EQ(GetImageDrives()[0].root, image);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().StartsWith(image); }))
+      << pane_->GetDirectoryPath();
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return pane_->SelectItemByName("TOP.TXT"); }));
+  ASSERT_TRUE(pane_->SelectItemByName("3"));
+  Focus(pane_);
+  pvx_test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().EndsWith("3"); }))
+      << pane_->GetDirectoryPath();
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return pane_->SelectItemByName("OTHER.TXT"); }));
+  // The drive's space is the disk's own: 180 KiB less its directory.
+  unsigned long long freeBytes = 0, total = 0;
+  ASSERT_TRUE(GetDriveSpace(image, &freeBytes, &total));
+  EXPECT_EQ(total, 178u * 1024);
+  EXPECT_LT(freeBytes, total);
+  // Back out with ".." twice.
+  for (int up = 0; up < 2; ++up) {
+    pane_->SetCurrentRow(0);
+    Focus(pane_);
+    pvx_test::PressKey(WXK_RETURN);
+    frames_test::Pump();
+  }
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(left_); }))
+      << pane_->GetDirectoryPath();
+}
+
 // Ctrl+J lists the drives a user can eject with the pane's own preselected:
 // Escape keeps the image mounted; Enter ejects it, the pane that showed it
 // goes home first, and the mount list keeps the image without its drive.
