@@ -37,6 +37,11 @@ function(pvx_folder_tests prefix)
   endif()
   set(program ${prefix}_tests)
   add_executable(${program} ${fixtures} ${F_EXTRA})
+  # The program's own modules lie beside each test program too, where the
+  # code that loads them looks (panes/quickweb/CMakeLists.txt copies them).
+  if(TARGET pvx_quickweb)
+    add_dependencies(${program} pvx_quickweb)
+  endif()
   pvx_test_compile_settings(${program} "${F_LIBS}")
   target_link_libraries(${program} PRIVATE ${F_LIBS} pvx_test_support)
   foreach(src ${tests})

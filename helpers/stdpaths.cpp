@@ -72,14 +72,17 @@ wxString ProgramDataFolder() {
   return ExecutableFolder();
 }
 
-wxString PluginsFolder() {
+// The install's library folder, or else the executable's own.
+wxString ModulesFolder() {
   const wxString prefix = InstallPrefix();
   if (!prefix.empty()) {
     const wxString lib = prefix + "/lib/" + ProgramFolderName();
-    if (IsDir(Native(lib))) return lib + "/plugins";
+    if (IsDir(Native(lib))) return lib;
   }
-  return ExecutableFolder() + "/plugins";
+  return ExecutableFolder();
 }
+
+wxString PluginsFolder() { return ModulesFolder() + "/plugins"; }
 
 wxString JoinFolder(const char* base, const wxString& name) {
   if (!base || !*base) return wxString();
@@ -263,4 +266,10 @@ bool FillViewerFileInfo(const wxFileName& fileName, ViewerFileInfo& info) {
   info.accessed = ms(times.access);
   info.written = ms(times.modification);
   return true;
+}
+
+wxString ProgramModulePath(const wxString& fileName) {
+  const wxString folder = ModulesFolder();
+  if (folder.empty() || fileName.empty() || fileName.Contains("/")) return wxString();
+  return folder + "/" + fileName;
 }

@@ -50,6 +50,11 @@ enum {
 // private to the user) without any message. Other kinds give an empty name.
 wxFileName GetStandardFolder(int kind, bool create);
 
+// Where the program's own module of this file name lies: in the install's
+// library folder <prefix>/lib/<program> when the executable is in
+// <prefix>/bin and that folder exists, else beside the executable.
+wxString ProgramModulePath(const wxString& fileName);
+
 // The program's temporary folder: made on first use, private to this process
 // (mode 0700, unique name "pvx-<process id>-XXXXXX" below $TMPDIR, else
 // /tmp). Empty when it cannot be made.

@@ -212,8 +212,9 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
     thumbs->ApplyColours();
   }
   m_splitter = dynamic_cast<wxSplitterWindow*>(FindWindow(XRCID("split")));
+  // The pane's own tree is made when it is first shown (CreateFolderTree):
+  // a tree control loads the desktop's whole type table for its pictures.
   m_tree = FindWindow(XRCID("newtree"));
-  CreateFolderTree();
   Bind(wxEVT_MENU, &CPane::OnModeTree, this, XRCID("mode_tree"));
   Bind(wxEVT_UPDATE_UI, &CPane::OnUpdateModeTree, this, XRCID("mode_tree"));
   BindViewModeCommands();
@@ -299,6 +300,7 @@ bool CPane::LoadSettings(wxConfigBase* config, wxFileName& folder, wxString& ite
   m_viewMode = static_cast<int>(mode);
   long tree = (m_splitter && m_splitter->IsSplit()) ? m_splitter->GetSashPosition() : 2;
   config->Read("Tree", &tree);
+  if (tree > 2) CreateFolderTree();
   if (m_splitter && m_tree) {
     wxWindow* views = FindWindow(XRCID("panel_split"));
     if (tree > 2 && views) {

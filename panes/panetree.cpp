@@ -23,7 +23,10 @@ COrviskTree* CPane::GetFolderTree() const { return dynamic_cast<COrviskTree*>(m_
 void CPane::CreateFolderTree() {
   if (m_tree || !m_splitter) return;
   // Made here rather than by the resource loader: a splitter loaded with
-  // two windows starts split, and the tree starts hidden.
+  // two windows starts split, and the tree starts hidden. It is made the
+  // first time it is shown, not with the pane: the first tree control of
+  // the program loads the desktop's whole table of file types (a tenth of
+  // the start), for a tree most users never open.
   auto* tree = new COrviskTree;
   tree->Hide();
   if (!tree->Create(m_splitter, XRCID("newtree"), wxString(), wxDefaultPosition, wxDefaultSize,
@@ -56,8 +59,16 @@ bool CPane::IsFolderTreeShown() const {
 
 void CPane::ShowFolderTree(bool show) {
   wxWindow* views = FindWindow(XRCID("panel_split"));
-  if (!m_tree || !m_splitter || !views) return;
+  if (!m_splitter || !views) return;
   if (show == IsFolderTreeShown()) return;
+  if (show && !m_tree) {
+    CreateFolderTree();
+    COrviskTree* tree = GetFolderTree();
+    if (!tree) return;
+    tree->SetPane(this);
+    tree->AttachToPane();
+    tree->ApplyLook();
+  }
   if (show) {
     m_tree->Show();
     m_splitter->SplitVertically(m_tree, views, kTreeSash);
@@ -92,6 +103,6 @@ void CPane::FollowFolderInTrees() {
 void CPane::OnModeTree(wxCommandEvent&) { ShowFolderTree(!IsFolderTreeShown()); }
 
 void CPane::OnUpdateModeTree(wxUpdateUIEvent& event) {
-  event.Enable(m_tree != nullptr && IsShownOnScreen());
+  event.Enable(m_splitter != nullptr && IsShownOnScreen());
   event.Check(IsFolderTreeShown());
 }

@@ -5,9 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include <glib.h>
-#include <poppler.h>
-#include <webkit2/webkit2.h>
+#include <dlfcn.h>
 #include <wx/busyinfo.h>
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
@@ -17,7 +15,6 @@
 #include <wx/sizer.h>
 #include <wx/tokenzr.h>
 #include <wx/stattext.h>
-#include <wx/webview.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
@@ -31,6 +28,8 @@
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/imageutil.h"
+#include "helpers/ownmodule.h"
+#include "panes/quickweb.h"
 
 namespace {
 
@@ -74,30 +73,20 @@ bool IsWideText(const std::string& bytes) {
   return sh_is_unicode_text(data, static_cast<long>(std::min<size_t>(bytes.size(), 4096)));
 }
 
-// The web page of the quick view: nothing of the page runs, and the page
-// reaches nothing outside the computer.
-void LockDownWebView(wxWebView* web) {
-  auto* native = static_cast<WebKitWebView*>(web->GetNativeBackend());
-  if (!native) return;
-  WebKitSettings* settings = webkit_web_view_get_settings(native);
-  webkit_settings_set_enable_javascript(settings, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_html5_database(settings, FALSE);
-  webkit_settings_set_enable_html5_local_storage(settings, FALSE);
-  webkit_settings_set_enable_page_cache(settings, FALSE);
-  webkit_settings_set_enable_webaudio(settings, FALSE);
-  webkit_settings_set_enable_webgl(settings, FALSE);
-  webkit_settings_set_enable_media(settings, FALSE);
-  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+// The web and PDF module, loaded the first time either is asked for (and
+// asked once: a program without it shows such files as text or pictures).
+const PvxQuickWebTable* QuickWebModule() {
+  static const PvxQuickWebTable* const table = []() -> const PvxQuickWebTable* {
+    void* module = LoadProgramModule(PVX_QUICKWEB_FILE);
+    auto entry = module ? reinterpret_cast<PvxQuickWebEntry>(dlsym(module, PVX_QUICKWEB_ENTRY))
+                        : nullptr;
+    const PvxQuickWebTable* found = entry ? entry() : nullptr;
+    if (!found || found->version != PVX_QUICKWEB_VERSION || found->size != sizeof(PvxQuickWebTable))
+      return nullptr;
+    return found;
+  }();
+  return table;
 }
-
-// Every load a page may make, named before anything of it is read: the
-// file itself and the files beside it, inline styles and data pictures.
-const char kPolicy[] =
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-    "img-src file: data:; style-src file: 'unsafe-inline'; font-src file: data:; "
-    "media-src file:\">";
 
 }  // namespace
 
@@ -114,81 +103,22 @@ wxWindow* CreateWebPanel(wxWindow* parent, wxWindowID id, wxInputStream& openFil
   wxLogNull quiet;
   const wxString types = htmlTypes.empty() ? wxString("htm,html") : htmlTypes;
   if (!HasExtensionIn(path, types) || HasExtensionIn(path, "pdf")) return nullptr;
-  if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) return nullptr;
+  const PvxQuickWebTable* module = QuickWebModule();
+  if (!module) return nullptr;
   const std::string bytes = ReadPrefix(openFile, kDecodeBytes);
   wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
   if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-  wxWebView* web = wxWebView::New(wxWebViewBackendWebKit);
-  if (!web) return nullptr;
-  // Hidden until it is locked down: nothing loads before that.
-  web->Hide();
-  if (!web->Create(parent, id, wxWebViewDefaultURLStr, wxDefaultPosition, wxDefaultSize, 0, "panel")) {
-    delete web;
-    return nullptr;
-  }
-  LockDownWebView(web);
-  web->EnableContextMenu(false);
-  // The page itself is the only one it shows: links, redirections and
-  // refreshes lead nowhere, and no window opens.
   const wxString base = onDisk ? wxString("file://") + path : wxString("about:blank");
-  web->Bind(wxEVT_WEBVIEW_NAVIGATING, [base](wxWebViewEvent& event) {
-    const wxString url = event.GetURL();
-    if (url != base && url != wxWebViewDefaultURLStr) event.Veto();
-  });
-  web->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent&) {});
-  web->SetPage(wxString(kPolicy) + text, base);
-  return web;
+  return module->createWebPanel(parent, id, text, base);
 }
 
 wxImage RenderPdfFirstPage(wxInputStream& openFile, int maxWidth, int maxHeight) {
   const std::string bytes = ReadPrefix(openFile, kDecodeBytes);
   if (bytes.size() < 5 || bytes.compare(0, 5, "%PDF-") != 0) return wxImage();
-  GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-  GError* error = nullptr;
-  PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
-  g_bytes_unref(data);
-  if (!document) {
-    if (error) g_error_free(error);
-    return wxImage();
-  }
+  const PvxQuickWebTable* module = QuickWebModule();
   wxImage image;
-  if (PopplerPage* page = poppler_document_get_n_pages(document) > 0
-                              ? poppler_document_get_page(document, 0)
-                              : nullptr) {
-    double width = 0, height = 0;
-    poppler_page_get_size(page, &width, &height);
-    if (width > 0 && height > 0) {
-      double scale = std::min((maxWidth > 0 ? maxWidth : 800) / width,
-                              (maxHeight > 0 ? maxHeight : 1000) / height);
-      scale = std::max(0.05, std::min(scale, 4.0));
-      const int w = std::max(1, static_cast<int>(width * scale));
-      const int h = std::max(1, static_cast<int>(height * scale));
-      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-      cairo_t* cr = cairo_create(surface);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_paint(cr);
-      cairo_scale(cr, scale, scale);
-      poppler_page_render(page, cr);
-      cairo_destroy(cr);
-      cairo_surface_flush(surface);
-      image.Create(w, h, false);
-      const unsigned char* pixels = cairo_image_surface_get_data(surface);
-      const int stride = cairo_image_surface_get_stride(surface);
-      unsigned char* out = image.GetData();
-      for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-        for (int x = 0; x < w; ++x) {
-          const uint32_t p = row[x];
-          *out++ = static_cast<unsigned char>(p >> 16);
-          *out++ = static_cast<unsigned char>(p >> 8);
-          *out++ = static_cast<unsigned char>(p);
-        }
-      }
-      cairo_surface_destroy(surface);
-    }
-    g_object_unref(page);
-  }
-  g_object_unref(document);
+  if (!module || !module->renderPdfPage(bytes.data(), bytes.size(), maxWidth, maxHeight, &image))
+    return wxImage();
   return image;
 }
 

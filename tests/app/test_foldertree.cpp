@@ -38,11 +38,11 @@ class FolderTreeTest : public fileops_test::FileOpsTest {
   }
 
   COrviskTree* ShowTree() {
+    EXPECT_FALSE(pane_->IsFolderTreeShown());
+    Command("mode_tree");
     COrviskTree* tree = pane_->GetFolderTree();
     EXPECT_NE(tree, nullptr);
     if (!tree) return nullptr;
-    EXPECT_FALSE(pane_->IsFolderTreeShown());
-    Command("mode_tree");
     EXPECT_TRUE(pane_->IsFolderTreeShown());
     EXPECT_TRUE(tree->IsShown());
     return tree;
@@ -121,6 +121,35 @@ TEST_F(FolderTreeTest, TreeFollowsThePaneAndOpensFoldersInIt) {
   Command("mode_tree");
   EXPECT_FALSE(pane_->IsFolderTreeShown());
   EXPECT_FALSE(tree->IsShown());
+}
+
+// The pane's own tree is made the first time the user shows it (the first
+// tree control loads the desktop's whole table of file types, a tenth of
+// the start): a pane starts without one and its tree command is on; a pane
+// whose settings show the tree makes it at start, beside the list and on
+// the pane's folder.
+TEST_F(FolderTreeTest, PaneTreeIsMadeWhenShownOrWhenTheSettingsShowIt) {
+  Open();
+  EXPECT_EQ(pane_->GetFolderTree(), nullptr);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->IsShownOnScreen(); }));
+  wxUpdateUIEvent toggle(XRCID("mode_tree"));
+  pane_->GetEventHandler()->ProcessEvent(toggle);
+  EXPECT_TRUE(toggle.GetEnabled());
+  EXPECT_FALSE(toggle.GetChecked());
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(Selected(tree).utf8_string(), left_);
+  frame_->Destroy();
+  frames_.clear();
+  Pump();
+
+  config_->Write("/Left/Tree", 180L);
+  Open();
+  tree = pane_->GetFolderTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(pane_->IsFolderTreeShown());
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return Selected(tree).utf8_string() == left_; }))
+      << Selected(tree);
 }
 
 // Sections, volumes and network computers cannot be renamed; a folder can,

@@ -258,9 +258,9 @@ TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
   Open();
   Focus(pane_);
   Mark({"marked.txt"});
+  Command("mode_tree");
   COrviskTree* tree = pane_->GetFolderTree();
   ASSERT_NE(tree, nullptr);
-  Command("mode_tree");
   ASSERT_TRUE(pane_->IsFolderTreeShown());
   wxTreeCtrl* ctrl = tree->GetTreeCtrl();
   const wxString left = wxString::FromUTF8(left_);

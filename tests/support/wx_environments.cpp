@@ -22,7 +22,14 @@ void WxTestApp::SetUp() {
   // reports at exit; the tests do not need it.
   setenv("NO_AT_BRIDGE", "1", 1);
   wxApp::SetInstance(new wxApp);
-  ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
+  // The toolkit starts as the program starts it (App::Initialize): without
+  // GDK's probe of the GL driver, whose display records the leak checker
+  // finds lost in a test that has loaded the quick view's module.
+  const bool userSet = getenv("GDK_GL") != nullptr;
+  if (!userSet) setenv("GDK_GL", "disable", 1);
+  const bool started = wxEntryStart(argc, argv);
+  if (!userSet) unsetenv("GDK_GL");
+  ASSERT_TRUE(started) << "no display (run under xvfb-run)";
   wxTheApp->SetAppName("Plenavox");
   wxTheApp->CallOnInit();
   wxInitAllImageHandlers();
