@@ -60,6 +60,41 @@ TEST_F(UserPathTest, TabMovesBetweenThePanesLists) {
   })) << session.report();
 }
 
+// The start brings in only what the first window needs: WebKitGTK, poppler
+// and the libraries behind them are not in the program until the quick view
+// first shows a web page; then they come with the program's own module,
+// found beside the program.
+TEST_F(UserPathTest, TheQuickViewsWebLibrariesComeWhenAPageIsFirstShown) {
+  pvx_test::write_file(Path("/two/page.html"), "<html><title>t</title><p>hello</p></html>\n");
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  const std::string maps = "/proc/" + std::to_string(session.pid()) + "/maps";
+  const auto loaded = [&](const char* library) {
+    return pvx_test::read_file(maps).find(library) != std::string::npos;
+  };
+  ASSERT_TRUE(loaded("libgtk-3")) << maps;
+  for (const char* library : {"pvx-quickweb.so", "libwebkit2gtk", "libjavascriptcoregtk", "libpoppler"})
+    EXPECT_FALSE(loaded(library)) << library;
+
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
+      << session.report();
+  // The right pane's cursor on the page; Ctrl+Q shows it in the left pane.
+  session.Keys("Tab");
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[1].focused; }))
+      << session.report();
+  session.Keys("End");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[1].current == "page.html"; }))
+      << session.report();
+  session.Keys("ctrl+q");
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[0].mode == 2; }))
+      << session.report();
+  EXPECT_TRUE(WaitUntil([&] { return loaded("pvx-quickweb.so") && loaded("libwebkit2gtk"); }))
+      << pvx_test::read_file(maps);
+}
+
 // The ways out a user takes end the program cleanly: status 0, the exit
 // steps run to the end, nothing printed by the sanitizers, and the exit
 // question asked once (F10 asks; No ends the program). The end by SIGTERM:
