@@ -289,7 +289,6 @@ namespace {
 // stay off rather than do nothing when chosen. A command leaves this list
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
-    "ftp",          "ftp_connect",      "ftp_disconnect",
     "cmd_sysinfo",      "cmd_tasklist",
     "network_ping",    "network_timesync", "lua_terminal", "lua_terminal_new", "kill",
 };

@@ -339,6 +339,12 @@ bool COVFileSystem::OpenFtpSite(COVFtpSite& site) {
                           VFS_MODE_READ_EXISTING, site.connection);
   if (!holder.m_fs) return false;
   site.connection = nullptr;  // the file system owns it now
+  // A start folder the server refuses to list would show as an empty
+  // folder, as if the site held nothing: it is a failure to open.
+  vfs_finder* probe = ftp->find_first ? ftp->find_first(holder.m_fs, site.startFolder.wc_str())
+                                      : nullptr;
+  if (!probe) return false;
+  probe->close(&probe);
   vfs_dir* dir = vfs_dir_new(holder.m_fs, site.startFolder.wc_str());
   if (!dir) return false;
   holder.m_fs = nullptr;

@@ -237,6 +237,9 @@ class CPane : public wxPanel,
   void GoHistoryBy(int id);
   bool CanGoHistoryBy(int id) const;
   bool ConnectFtp(COVFtpSite& site, bool* showErrors);
+  // Connects to a site the user picks from the FTP site list (the folder
+  // shown before is kept to come back to), or goes back to that folder.
+  bool FtpConnect(bool connect);
   bool SetFileSystem(COVFileSystem& folder, const wxString& name);
   bool IsAtTop() const;
   CDirHistory* GetHistory() const { return m_history; }

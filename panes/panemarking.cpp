@@ -163,4 +163,5 @@ void BindPaneCommands(CPane* pane) {
   BindFileChangeCommands(pane);
   BindCompareCommands(pane);
   BindPropertiesCommands(pane);
+  BindFtpCommands(pane);
 }

@@ -26,6 +26,7 @@
 #include "filesystem/sh_run.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_ftp.h"
 #include "filesystem/vfs_kind.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
@@ -176,6 +177,47 @@ bool CPane::ConnectFtp(COVFtpSite& site, bool* showErrors) {
     *showErrors = false;
   }
   return false;
+}
+
+bool CPane::FtpConnect(bool connect) {
+  if (!connect) {
+    if (m_folderBeforeFtp.empty()) return true;
+    if (!OpenChosenFolder(m_folderBeforeFtp)) return false;
+    m_folderBeforeFtp.clear();
+    return true;
+  }
+  // Moving from one site to another keeps the disk folder to come back to.
+  if (!IsFtp() && HasFolder()) m_folderBeforeFtp = GetFolder()->GetPath('/');
+  // The site list's passwords are kept ciphered with the master password:
+  // without one there is no list to connect from.
+  wxOrviskModule* module = GetModule();
+  if (!module || module->GetFtpMasterPassword(this, true).empty()) return false;
+  COVFtpSite site;
+  if (!Service<CSettingsServices>().ConnectFtpSite(this, &site.connection, &site.path,
+                                                   &site.startFolder))
+    return false;
+  bool showErrors = true;
+  const bool connected = ConnectFtp(site, &showErrors);
+  // A connection the file system did not take over is ended here.
+  DeleteFtpConnection(&site.connection);
+  return connected;
+}
+
+void BindFtpCommands(CPane* pane) {
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { pane->FtpConnect(!pane->IsFtp()); },
+             XRCID("ftp"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    event.Enable(true);
+    event.Check(pane->IsFtp());
+  }, XRCID("ftp"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { pane->FtpConnect(true); }, XRCID("ftp_connect"));
+  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+             XRCID("ftp_connect"));
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { pane->FtpConnect(false); },
+             XRCID("ftp_disconnect"));
+  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
+    event.Enable(pane->IsReadable() && pane->IsFtp());
+  }, XRCID("ftp_disconnect"));
 }
 
 void NoticeNotAnArchive(wxWindow* parent) {
