@@ -14,6 +14,7 @@
 
 #include <wx/log.h>
 #include <wx/protocol/ftp.h>
+#include <wx/protocol/log.h>
 #include <wx/sckaddr.h>
 #include <wx/socket.h>
 
@@ -84,6 +85,14 @@ bool read_line(wxSocketBase* s, std::string* line) {
   }
 }
 
+// A command or reply as the protocol log shows it: names are UTF-8 bytes on
+// the wire, and bytes that are not UTF-8 must still show as something.
+wxString logged(const std::string& text) {
+  wxString shown = wxString::FromUTF8(text.data(), text.size());
+  return shown.empty() && !text.empty() ? wxString(text.data(), wxConvISO8859_1, text.size())
+                                        : shown;
+}
+
 bool starts_with_code(const std::string& line) {
   return line.size() >= 3 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' &&
          line[1] <= '9' && line[2] >= '0' && line[2] <= '9';
@@ -95,10 +104,12 @@ bool starts_with_code(const std::string& line) {
 int read_reply(ftp_fs* fs, std::string* text = nullptr) {
   if (fs->lost) return 0;
   std::string line;
+  wxProtocolLog* log = fs->connection->GetLog();
   if (!read_line(fs->connection, &line) || !starts_with_code(line)) {
     fs->lost = 1;
     return 0;
   }
+  if (log) log->LogResponse(logged(line));
   int code = std::atoi(line.substr(0, 3).c_str());
   if (text) *text = line.size() > 4 ? line.substr(4) : std::string();
   if (line.size() > 3 && line[3] == '-') {
@@ -108,6 +119,7 @@ int read_reply(ftp_fs* fs, std::string* text = nullptr) {
         fs->lost = 1;
         return 0;
       }
+      if (log) log->LogResponse(logged(line));
     } while (line.compare(0, 4, end) != 0);
   }
   return code;
@@ -133,6 +145,7 @@ int command(ftp_fs* fs, const std::string& text, std::string* reply = nullptr) {
     return 0;
   }
   std::string line = text + "\r\n";
+  if (wxProtocolLog* log = fs->connection->GetLog()) log->LogRequest(logged(text));
   if (!send_all(fs->connection, line.data(), line.size())) {
     fs->lost = 1;
     return 0;
@@ -781,6 +794,46 @@ wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
     if (folder_out) *folder_out = site->folder;
   }
   return c;
+}
+
+bool vfs_ftp_check_connection(wxFTP* connection, std::vector<std::wstring>* names) {
+  if (names) names->clear();
+  if (!connection) return false;
+  wxLogNull quiet;
+  ftp_fs probe{};
+  probe.connection = connection;
+  // Where the server put the user: '257 "<folder>" ...', a '"' in the
+  // folder's name doubled.
+  std::string reply;
+  if (!positive(command(&probe, "PWD", &reply))) return false;
+  std::string start;
+  if (!reply.empty() && reply[0] == '"') {
+    for (size_t i = 1; i < reply.size(); ++i) {
+      if (reply[i] == '"') {
+        if (i + 1 < reply.size() && reply[i + 1] == '"') {
+          start += '"';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      start += reply[i];
+    }
+  }
+  std::vector<std::string> lines;
+  const bool listed = list_folder(&probe, L"/", &lines);
+  if (!start.empty() && start != "/" && start.find_first_of("\r\n") == std::string::npos &&
+      !probe.lost)
+    command(&probe, "CWD " + start);
+  if (!listed || probe.lost) return false;
+  if (names) {
+    const vfs_time now = static_cast<vfs_time>(time(nullptr));
+    for (const std::string& line : lines) {
+      vfs_entry entry{};
+      if (parse_usable(line, now, &entry)) names->push_back(entry.name);
+    }
+  }
+  return true;
 }
 
 void DeleteFtpConnection(wxFTP** connection) {

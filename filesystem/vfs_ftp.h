@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "filesystem/vfs_types.h"
 
@@ -24,6 +25,13 @@ struct vfs_ftp_site {
 // Connects and logs in (time-out 120 seconds); null on failure. The start
 // folder, when the site has one, is given back through folder_out.
 wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out);
+// Checks a connection made by vfs_ftp_connect before it is used: the server
+// answers its system query and lists its root, and the connection is left in
+// the folder it was in. The root's usable names go to names (may be null).
+// Commands and replies are shown in the connection's protocol log when it
+// has one. The toolkit's own listing is not used: its line reader never
+// returns once the event loop has seen the data connection close under it.
+bool vfs_ftp_check_connection(wxFTP* connection, std::vector<std::wstring>* names);
 // Closes and deletes a connection that was not handed to a file system.
 void DeleteFtpConnection(wxFTP** connection);
 

@@ -86,11 +86,7 @@ bool CConnectionDialog::Connect() {
     m_connection->SetLog(log);
     log = nullptr;
     // The test: the server answers its system query and lists its root.
-    const wxString system = m_connection->SendCommand("SYST") == '2' ? "ok" : wxString();
-    const wxString start = m_connection->Pwd();
-    wxArrayString names;
-    tested = !system.empty() && m_connection->ChDir("/") && m_connection->GetFilesList(names);
-    if (!start.empty()) m_connection->ChDir(start);
+    tested = vfs_ftp_check_connection(m_connection, nullptr);
   }
   if (tested) {
     if (ok) {

@@ -16,6 +16,7 @@
 
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/ftp_test_server.h"
+#include "filesystem/vfs_fs.h"
 #include "helpers/event_pump.h"
 #include "panecmds_fixture.h"
 #include "settings/ftpconnect.h"
@@ -37,6 +38,8 @@ class PaneFtpTest : public PaneCmdsFixture {
     PaneCmdsFixture::SetUpTestSuite();
     RegisterSettings();
     wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/settings.xrc"));
+    vfs_register_drivers();
+    ASSERT_NE(g_vfsDrivers[VFS_ROW_FTP].type, nullptr);
     EnableDriver(g_vfsDrivers[VFS_ROW_FTP].type);
   }
   void SetUp() override {
@@ -138,10 +141,7 @@ class PaneFtpTest : public PaneCmdsFixture {
   std::vector<std::unique_ptr<wxTimer>> timers_;
 };
 
-// Off for now: inside this fixture the connection dialog's own test listing
-// of the site's root (wxFTP::GetFilesList in CConnectionDialog::Connect)
-// never returns, so the dialog never hands a connection to the pane.
-TEST_F(PaneFtpTest, DISABLED_CtrlFConnectsToANewSiteAndFtpReturnsToTheFolder) {
+TEST_F(PaneFtpTest, CtrlFConnectsToANewSiteAndFtpReturnsToTheFolder) {
   Open();
   const wxString before = pane_->GetDirectoryPath();
   ASSERT_TRUE(pane_->SelectItemByName("here.txt"));
@@ -212,10 +212,7 @@ TEST_F(PaneFtpTest, DISABLED_CtrlFConnectsToANewSiteAndFtpReturnsToTheFolder) {
   EXPECT_EQ(pane_->GetDirectoryPath(), before);
 }
 
-// Off for now: inside this fixture the connection dialog's own test listing
-// of the site's root (wxFTP::GetFilesList in CConnectionDialog::Connect)
-// never returns, so the dialog never hands a connection to the pane.
-TEST_F(PaneFtpTest, DISABLED_ARefusedSiteFolderSaysSoAndThePaneStays) {
+TEST_F(PaneFtpTest, ARefusedSiteFolderSaysSoAndThePaneStays) {
   FtpSiteInfo site;
   site.title = "refusing";
   site.host = "127.0.0.1";

@@ -27,6 +27,9 @@ class FtpServer {
     pid_ = fork();
     if (pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The server keeps its own working folder and goes back to it after
+      // each CWD: the test's may be a pane's folder already removed.
+      if (chdir("/") != 0) _exit(126);
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);

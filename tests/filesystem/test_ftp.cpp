@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
+#include <wx/protocol/ftp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -182,6 +184,49 @@ TEST_F(Ftp, ConnectsWithTheSiteDefaults) {
   EXPECT_EQ(g_ftpFsType.open(context_, nullptr, L"/", 0, nullptr), nullptr);
   server_.stop(SIGTERM);
   EXPECT_EQ(connect(), nullptr);
+}
+
+// The connection dialog's check before a site is used: the root is listed
+// over the driver's own data connection, the connection stays in the start
+// folder (a '"' in its name arrives doubled in the server's answer) and is
+// usable afterwards; a connection whose server went away fails the check.
+TEST_F(Ftp, ACheckedConnectionListsTheRootAndStaysInItsFolder) {
+  start_server();
+  write_file(root_ + "/top.txt", "1");
+  mkdir((root_ + "/say \"hi\"").c_str(), 0755);
+  write_file(root_ + "/say \"hi\"/inner.txt", "2");
+  vfs_ftp_site site;
+  site.user = L"alice";
+  site.password = L"s3cret pw";
+  site.host = L"127.0.0.1";
+  site.port = static_cast<unsigned short>(server_.port());
+  site.folder = L"say \"hi\"";
+  std::wstring folder;
+  wxFTP* connection = vfs_ftp_connect(&site, &folder);
+  ASSERT_NE(connection, nullptr);
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(vfs_ftp_check_connection(connection, &names));
+  EXPECT_NE(std::find(names.begin(), names.end(), L"top.txt"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), L"say \"hi\""), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), L"inner.txt"), names.end());
+  // Still in the start folder.
+  EXPECT_EQ(connection->SendCommand("PWD"), '2');
+  EXPECT_NE(connection->GetLastResult().Find("/say \"\"hi\"\""), wxNOT_FOUND)
+      << connection->GetLastResult();
+  // A second check works as well, and the file system lists with it.
+  EXPECT_TRUE(vfs_ftp_check_connection(connection, nullptr));
+  fs_ = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
+  ASSERT_NE(fs_, nullptr);
+  EXPECT_EQ(list(fs_, folder.c_str()).entries.count(L"inner.txt"), 1u);
+  EXPECT_EQ(list(fs_, L"").entries.count(L"top.txt"), 1u);
+
+  wxFTP* gone = vfs_ftp_connect(&site, nullptr);
+  ASSERT_NE(gone, nullptr);
+  server_.stop(SIGTERM);
+  EXPECT_FALSE(vfs_ftp_check_connection(gone, &names));
+  EXPECT_TRUE(names.empty());
+  DeleteFtpConnection(&gone);
+  EXPECT_FALSE(vfs_ftp_check_connection(nullptr, nullptr));
 }
 
 TEST_F(Ftp, ListsAndStatsExactNamesFirst) {

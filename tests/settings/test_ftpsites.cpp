@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -282,10 +283,9 @@ TEST_F(FtpSites, ConnectDialogConnectsToTheLoopbackServer) {
   EXPECT_EQ(target.address, "ftp://127.0.0.1");
   EXPECT_EQ(target.folder, "sub");
   // The connection handed over is logged in and lists the served folder.
-  wxArrayString names;
-  ASSERT_TRUE(target.connection->ChDir("/"));
-  ASSERT_TRUE(target.connection->GetFilesList(names));
-  EXPECT_NE(names.Index("readme.txt"), wxNOT_FOUND);
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(vfs_ftp_check_connection(target.connection, &names));
+  EXPECT_NE(std::find(names.begin(), names.end(), L"readme.txt"), names.end());
   DeleteFtpConnection(&target.connection);
   EXPECT_EQ(driver.shown, 4);
   EXPECT_EQ(ended, 1);  // the failed attempt was closed, the good one closed itself
