@@ -64,6 +64,13 @@ CPane* CreatePaneFromXrc(wxWindow* parent) {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPane, wxPanel);
 
+// The pane's commands: entries here, or handlers bound by a command group
+// (BindPaneCommands) when the pane is made. Bound handlers are asked first,
+// then this table in its order. Its first entry sees every command and
+// skips what it does not serve; an entry below it is reached only through
+// that skip. The ids of the names here are made when the program is loaded,
+// before the command ranges are reserved: a ranged name (fav0, drive0 ...)
+// must not appear here.
 wxBEGIN_EVENT_TABLE(CPane, wxPanel)
   EVT_MENU(wxID_ANY, CPane::OnAnyCommand)
   EVT_UPDATE_UI(wxID_ANY, CPane::OnUpdateAnyCommand)
@@ -149,6 +156,12 @@ wxBEGIN_EVENT_TABLE(CPane, wxPanel)
   EVT_MENU(wxID_FORWARD, CPane::OnHistoryStep)
   EVT_UPDATE_UI(wxID_BACKWARD, CPane::OnUpdateHistoryStep)
   EVT_UPDATE_UI(wxID_FORWARD, CPane::OnUpdateHistoryStep)
+  EVT_MENU(XRCID("ftp"), CPane::OnFtp)
+  EVT_UPDATE_UI(XRCID("ftp"), CPane::OnUpdateFtp)
+  EVT_MENU(XRCID("ftp_connect"), CPane::OnFtpConnect)
+  EVT_UPDATE_UI(XRCID("ftp_connect"), CPane::OnUpdateFtpConnect)
+  EVT_MENU(XRCID("ftp_disconnect"), CPane::OnFtpDisconnect)
+  EVT_UPDATE_UI(XRCID("ftp_disconnect"), CPane::OnUpdateFtpDisconnect)
 wxEND_EVENT_TABLE()
 
 CPane::CPane() : ToolTipTimer(1000) {

@@ -338,6 +338,12 @@ class CPane : public wxPanel,
   void OnHome(wxCommandEvent& event);
   void OnUpdateHome(wxUpdateUIEvent& event);
   void OnHistoryStep(wxCommandEvent& event);
+  void OnFtp(wxCommandEvent& event);
+  void OnUpdateFtp(wxUpdateUIEvent& event);
+  void OnFtpConnect(wxCommandEvent& event);
+  void OnUpdateFtpConnect(wxUpdateUIEvent& event);
+  void OnFtpDisconnect(wxCommandEvent& event);
+  void OnUpdateFtpDisconnect(wxUpdateUIEvent& event);
   void OnUpdateHistoryStep(wxUpdateUIEvent& event);
   void OnPanelClone(wxCommandEvent& event);
   void OnCopyFull(wxCommandEvent& event);

@@ -30,8 +30,6 @@ void BindCompareCommands(CPane* pane);
 // The properties of the item under the cursor and of the pane's volume,
 // the drive commands and the user menu.
 void BindPropertiesCommands(CPane* pane);
-// "ftp", "ftp_connect" and "ftp_disconnect": browsing an FTP site.
-void BindFtpCommands(CPane* pane);
 // "Not an archive", a notice the user can switch off.
 void NoticeNotAnArchive(wxWindow* parent);
 

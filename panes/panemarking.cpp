@@ -163,5 +163,4 @@ void BindPaneCommands(CPane* pane) {
   BindFileChangeCommands(pane);
   BindCompareCommands(pane);
   BindPropertiesCommands(pane);
-  BindFtpCommands(pane);
 }

@@ -203,21 +203,21 @@ bool CPane::FtpConnect(bool connect) {
   return connected;
 }
 
-void BindFtpCommands(CPane* pane) {
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { pane->FtpConnect(!pane->IsFtp()); },
-             XRCID("ftp"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    event.Enable(true);
-    event.Check(pane->IsFtp());
-  }, XRCID("ftp"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { pane->FtpConnect(true); }, XRCID("ftp_connect"));
-  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
-             XRCID("ftp_connect"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { pane->FtpConnect(false); },
-             XRCID("ftp_disconnect"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    event.Enable(pane->IsReadable() && pane->IsFtp());
-  }, XRCID("ftp_disconnect"));
+void CPane::OnFtp(wxCommandEvent&) { FtpConnect(!IsFtp()); }
+
+void CPane::OnUpdateFtp(wxUpdateUIEvent& event) {
+  event.Enable(true);
+  event.Check(IsFtp());
+}
+
+void CPane::OnFtpConnect(wxCommandEvent&) { FtpConnect(true); }
+
+void CPane::OnUpdateFtpConnect(wxUpdateUIEvent& event) { event.Enable(true); }
+
+void CPane::OnFtpDisconnect(wxCommandEvent&) { FtpConnect(false); }
+
+void CPane::OnUpdateFtpDisconnect(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && IsFtp());
 }
 
 void NoticeNotAnArchive(wxWindow* parent) {
