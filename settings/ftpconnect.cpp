@@ -131,8 +131,20 @@ bool CFtpDialog::Create(wxWindow* parent) {
   }
   m_page->m_editCommand = wxID_APPLY;
   m_page->OnModified();
+  // Enter connects to the chosen site: Connect is the default button.
+  if (auto* connect = dynamic_cast<wxButton*>(FindWindow(wxID_APPLY))) connect->SetDefault();
   Fit();
   return true;
+}
+
+bool CFtpDialog::Show(bool show) {
+  const bool result = CListDialog::Show(show);
+  // Once the sites are read the list has the keys, not the first button
+  // (Add): Enter on the chosen site connects to it.
+  CFtpPanel* page = GetFtpPage();
+  if (result && show && page && page->m_loaded && page->GetRowCount() > 0 && page->GetList())
+    page->GetList()->SetFocus();
+  return result;
 }
 
 void CFtpDialog::Apply() {

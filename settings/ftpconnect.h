@@ -60,6 +60,7 @@ class CFtpDialog : public CListDialog, public wxFtpMember {
  public:
   CFtpDialog();
   bool Create(wxWindow* parent);
+  bool Show(bool show = true) override;
   void Apply() override;
   CFtpPanel* GetFtpPage() const { return dynamic_cast<CFtpPanel*>(m_page); }
 };

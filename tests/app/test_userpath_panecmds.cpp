@@ -14,6 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <wx/fileconf.h>
+#include <wx/wfstream.h>
+
+#include "filesystem/ftp_test_server.h"
+#include "settings/ftpsites.h"
 #include "userpath_session.h"
 
 namespace {
@@ -229,6 +234,74 @@ TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTool
   ASSERT_TRUE(FocusWindowTitled(session, "Options")) << session.report();
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
+// Ctrl+F asks for the FTP master password, then shows the site list; Enter connects to its chosen site, the
+// connection's check closes by itself, and the pane lists the site with
+// FTP checked and Disconnect on in the menu.
+TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
+  const std::string master = "master pw";
+  mkdir(Path("/served").c_str(), 0755);
+  mkdir(Path("/served/docs").c_str(), 0755);
+  pvx_test::write_file(Path("/served/readme.txt"), "hello");
+  pvx_test::FtpServer server;
+  ASSERT_GT(server.start({Path("/served"), "--user", "tester", "s3cret pw"}), 0);
+  {
+    // Added to the settings the program starts with, read and written as
+    // streams: this test process has no toolkit application for file paths.
+    const std::string ini = Path("/config/plenavox/plenavox.ini");
+    wxFileInputStream in(ini);
+    ASSERT_TRUE(in.IsOk());
+    wxFileConfig config(in);
+    config.SetExpandEnvVars(false);
+    FtpSiteInfo site;
+    site.title = "loopback";
+    site.host = "127.0.0.1";
+    site.port = server.port();
+    site.user = "tester";
+    site.password = "s3cret pw";
+    ASSERT_TRUE(WriteFtpSites(&config, {site}, 0, master));
+    wxFileOutputStream out(ini);
+    ASSERT_TRUE(config.Save(out));
+  }
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  EXPECT_FALSE(session.MenuItem("Disconnect").enabled) << session.report();
+  session.Keys("ctrl+f");
+  // The master password, checked against the settings.
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
+      << session.DescribeWindows();
+  const std::string prompt = session.Windows().back();
+  std::system(("xdotool windowfocus --sync " + prompt).c_str());
+  std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(master)).c_str());
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> windows = session.Windows();
+    return windows.size() == 2 && windows.back() != prompt;
+  })) << session.DescribeWindows();
+  // The site list, its site chosen: Enter connects.
+  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.Keys("Return");
+  const bool listed = session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].folder.rfind("ftp://127.0.0.1", 0) == 0 && !p[0].current.empty();
+  });
+  if (const char* shot = std::getenv("PVX_SHOT"))
+    std::system(("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > " + std::string(shot)).c_str());
+  ASSERT_TRUE(listed) << session.report() << session.DescribeWindows();
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.Report());
+  EXPECT_TRUE(session.MenuItem("FTP").checked) << session.report();
+  EXPECT_TRUE(session.MenuItem("Disconnect").enabled) << session.report();
+  // The site's files: its folder first, then its file.
+  session.Keys("End");
+  EXPECT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "readme.txt"; }))
+      << session.report();
+  session.Keys("Up");
+  EXPECT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p[0].current == "docs"; }))
+      << session.report();
 }
 
 }  // namespace
