@@ -1,5 +1,5 @@
 // The pane's commands that ask the user for a file or an application, as a
-// user reaches them in the program: the Edit
+// user reaches them in the program: Shift+F12's user-menu file, the Edit
 // menu's Save Clipboard As and the File menu's Open With, driven by real
 // key presses through the toolkit's own file chooser and choice list
 // (userpath_session.h).
@@ -88,6 +88,27 @@ class UserPathPaneCommandsTest : public UserPathTest {
     session.Keys("ctrl+a");
     std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
   }
+  // The same, made sure of: the chooser completes a name in its entry while
+  // it is typed, and a busy machine lets a completion land between typed
+  // keys. The entry's text is copied to the clipboard and read back; until
+  // it is exactly the path, the path is typed again. True once it is; the
+  // whole entry is then selected, so that Enter takes that text.
+  static bool TypeNameChecked(Session& session, const std::string& path) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      TypeName(session, path);
+      const bool exact = WaitUntil(
+          [&] {
+            session.Keys("ctrl+a ctrl+c");
+            return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null") == path;
+          },
+          10);
+      if (exact) return true;
+      fprintf(stderr, "the chooser's entry held \"%s\" for \"%s\": typed again\n",
+              userpath_test::Run("xclip -o -selection clipboard 2>/dev/null").c_str(),
+              path.c_str());
+    }
+    return false;
+  }
   // Opens a menu of the menu bar by its key and waits until it is shown
   // (a pop-up window of its own), so that the next keys go to it.
   static bool OpenMenu(Session& session, const std::string& keys) {
@@ -121,6 +142,44 @@ class UserPathPaneCommandsTest : public UserPathTest {
     return record;
   }
 };
+
+// Shift+F12 asks for a user-menu file in the toolkit's file chooser: an
+// existing one is shown and its entry runs with Enter; a new name shows an
+// empty menu, which Escape leaves unwritten.
+TEST_F(UserPathPaneCommandsTest, ShiftF12ShowsTheChosenUserMenuFile) {
+  const std::string record = InstallRecorder("Record", "");
+  const std::string script = Path("/record.sh");
+  pvx_test::write_file(Path("/two/menus.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
+                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
+                           "\" parm=\"&lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "inner", "notes.txt".
+  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
+  session.Keys("shift+F12");
+  ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
+  ASSERT_TRUE(TypeNameChecked(session, Path("/two/menus.xml")));
+  session.Keys("Return");
+  // Enter runs the menu's selected entry.
+  ASSERT_TRUE(FocusWindowTitled(session, "User menu \\[menus.xml\\]")) << session.report();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(record),
+            Path("/two") + "\n" + Path("/one/notes.txt") + "\n" + Path("/one") + "\n");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("shift+F12");
+  ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
+  ASSERT_TRUE(TypeNameChecked(session, Path("/two/new menu.xml")));
+  session.Keys("Return");
+  ASSERT_TRUE(FocusWindowTitled(session, "User menu \\[new menu.xml\\]")) << session.report();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+  EXPECT_FALSE(pvx_test::exists(Path("/two/new menu.xml")));
+}
 
 // Edit > Save Clipboard As (the menu's last command) proposes a text file
 // in the pane's folder; the chooser's Save writes another program's
