@@ -681,12 +681,16 @@ void CListViewImpl::OnMouseSide(wxMouseEvent& event) {
            event.GetEventType() == wxEVT_AUX1_DOWN ? wxID_BACKWARD : wxID_FORWARD);
 }
 
-bool CPanelListCtrl::IsDragDistance(const wxPoint& point, wxWindow* window) const {
+bool IsBeyondDragDistance(const wxPoint& start, const wxPoint& point, wxWindow* window) {
   int dx = wxSystemSettings::GetMetric(wxSYS_DRAG_X, window);
   int dy = wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window);
   if (dx <= 0) dx = 4;
   if (dy <= 0) dy = 4;
-  return std::abs(point.x - m_dragStart.x) >= dx || std::abs(point.y - m_dragStart.y) >= dy;
+  return std::abs(point.x - start.x) >= dx || std::abs(point.y - start.y) >= dy;
+}
+
+bool CPanelListCtrl::IsDragDistance(const wxPoint& point, wxWindow* window) const {
+  return IsBeyondDragDistance(m_dragStart, point, window);
 }
 
 void CListViewImpl::OnLeftDownPane(wxMouseEvent& event) {

@@ -231,6 +231,10 @@ class COrviskListView : public CVirtualList, public wxCheckableControl {
 };
 
 // The pane side of a list: its pane and the two mouse flags.
+// Whether the mouse at point has left the desktop's drag distance around
+// start, where a button went down: only then does a drag begin.
+bool IsBeyondDragDistance(const wxPoint& start, const wxPoint& point, wxWindow* window);
+
 class CPanelListCtrl {
  public:
   virtual ~CPanelListCtrl() = default;

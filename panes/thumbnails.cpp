@@ -18,6 +18,7 @@
 #include "helpers/winplacement.h"
 #include "panes/filelist.h"
 #include "panes/iconthread.h"
+#include "panes/listview.h"
 #include "panes/pane.h"
 
 namespace {
@@ -495,6 +496,10 @@ void COrviskThumbnailCtrl::AttachToPane(CPane* pane) {
     Bind(wxEVT_CHAR, &COrviskThumbnailCtrl::OnChar, this);
     Bind(wxEVT_AUX1_DOWN, &COrviskThumbnailCtrl::OnAuxDown, this);
     Bind(wxEVT_AUX2_DOWN, &COrviskThumbnailCtrl::OnAuxDown, this);
+    Bind(wxEVT_LEFT_DOWN, &COrviskThumbnailCtrl::OnLeftDownPane, this);
+    Bind(wxEVT_RIGHT_DOWN, &COrviskThumbnailCtrl::OnRightDown, this);
+    Bind(wxEVT_RIGHT_UP, &COrviskThumbnailCtrl::OnRightUp, this);
+    Bind(wxEVT_MOTION, &COrviskThumbnailCtrl::OnMotion, this);
   }
   m_pane = pane;
 }
@@ -596,6 +601,63 @@ void COrviskThumbnailCtrl::OnTagChanged() {
   if (m_pane) m_pane->SetSelectionChanged();
 }
 
+int COrviskThumbnailCtrl::GetRightButtonMode(bool ctrl) const {
+  const COptions* options = GetOptions();
+  if (!options) return 0;
+  return ctrl ? options->mouseRightCtrl : options->mouseRight;
+}
+
+void COrviskThumbnailCtrl::OnLeftDownPane(wxMouseEvent& event) {
+  m_dragArmed = m_pane && m_pane->ViewIsOnHostDisk();
+  m_dragStart = event.GetPosition();
+  m_rightSelect = m_rightDragged = false;
+  event.Skip();
+}
+
+void COrviskThumbnailCtrl::OnRightDown(wxMouseEvent& event) {
+  m_dragArmed = false;
+  if (m_pane && GetRightButtonMode(event.ControlDown()) == 2) {
+    // Not passed on: the toolkit would ask for the menu at this press.
+    m_rightSelect = true;
+    m_rightDragged = false;
+    if (FindFocus() != this) SetFocus();
+    return;
+  }
+  event.Skip();
+}
+
+void COrviskThumbnailCtrl::OnRightUp(wxMouseEvent& event) {
+  if (!m_rightSelect) {
+    event.Skip();
+    return;
+  }
+  // A click toggles the item's mark; a drag has marked what it passed.
+  if (!m_rightDragged) {
+    const long index = ToggleMarkAt(event.GetPosition());
+    if (index >= 0) SetFocusItem(index);
+  }
+  m_rightSelect = m_rightDragged = false;
+}
+
+void COrviskThumbnailCtrl::OnMotion(wxMouseEvent& event) {
+  if (m_rightSelect && event.RightIsDown()) {
+    const long index = HitTest(event.GetPosition());
+    if (index >= 0) {
+      SetMark(index, true);
+      if (index != GetFocusItem()) SetFocusItem(index);
+      m_rightDragged = true;
+    }
+  } else if (event.LeftIsDown() && m_dragArmed) {
+    if (m_pane && IsBeyondDragDistance(m_dragStart, event.GetPosition(), this)) {
+      m_dragArmed = false;
+      m_pane->HandleViewMouseMove(this, event);
+    }
+  } else if (!event.LeftIsDown() && !event.RightIsDown()) {
+    m_dragArmed = m_rightSelect = m_rightDragged = false;
+  }
+  event.Skip();
+}
+
 void COrviskThumbnailCtrl::OnContextMenu(wxContextMenuEvent& event) {
   if (!m_pane) {
     event.Skip();
@@ -603,6 +665,13 @@ void COrviskThumbnailCtrl::OnContextMenu(wxContextMenuEvent& event) {
   }
   wxPoint point = event.GetPosition();
   const bool keyboard = point == wxDefaultPosition;
+  // A second quick right click comes as a request of its own: where the
+  // right button marks, it marks as the first one did.
+  if (!keyboard && GetRightButtonMode(wxGetKeyState(WXK_CONTROL)) == 2) {
+    const long index = ToggleMarkAt(ScreenToClient(point));
+    if (index >= 0) SetFocusItem(index);
+    return;
+  }
   if (keyboard) {
     const wxRect rect = GetItemRect(GetFocusItem());
     point = ClientToScreen(rect.IsEmpty() ? wxPoint(0, 0) : rect.GetPosition() + rect.GetSize() / 2);

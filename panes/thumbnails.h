@@ -187,8 +187,22 @@ class COrviskThumbnailCtrl : public CThumbnailGrid, public wxCheckableControl {
   void OnSetFocus(wxFocusEvent& event);
   void OnChar(wxKeyEvent& event);
   void OnAuxDown(wxMouseEvent& event);
+  void OnLeftDownPane(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  // The option for the right button: 2 marks, the others open the menu.
+  int GetRightButtonMode(bool ctrl) const;
 
   CPane* m_pane = nullptr;
+  // A left press over a disk folder may become a file drag once the mouse
+  // leaves the drag distance around m_dragStart; one drag a press.
+  bool m_dragArmed = false;
+  wxPoint m_dragStart;
+  // The right button marks (mode 2): it went down here, and whether it has
+  // moved over items since, which then are marked instead of toggling one.
+  bool m_rightSelect = false;
+  bool m_rightDragged = false;
   wxWeakRef<wxTextCtrl> m_edit;
 
   wxDECLARE_DYNAMIC_CLASS(COrviskThumbnailCtrl);

@@ -344,6 +344,94 @@ TEST_F(PaneContextMenuTest, ThumbnailMenuComesBackOnASecondRightClick) {
   }
 }
 
+// Where the right button marks, it marks in the thumbnails as in the list:
+// a click toggles the item's mark, a drag marks every item it passes, and
+// no menu opens.
+TEST_F(PaneContextMenuTest, ThumbnailsRightButtonMarksWhereItIsSetTo) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) pvx_test::write_file(L(name), name);
+  module_->m_options->mouseRight = 2;
+  Open();
+  Focus(pane_);
+  Command("mode_thumb");
+  COrviskThumbnailCtrl* thumbs = pane_->GetThumbnailView();
+  ASSERT_NE(thumbs, nullptr);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return thumbs->GetItemCount() == 3; }));
+  auto indexOf = [&](const wxString& label) {
+    for (size_t i = 0; i < thumbs->GetItemCount(); ++i)
+      if (thumbs->GetItem(i).label == label) return static_cast<long>(i);
+    return -1L;
+  };
+  auto centre = [&](long index, int dx) {
+    thumbs->EnsureVisible(index);
+    const wxRect rect = thumbs->GetItemRect(index);
+    return thumbs->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2 + wxSize(dx, 0));
+  };
+  int menus = 0, ups = 0, moves = 0;
+  auto onMenu = [&](wxMenuEvent& event) {
+    // A menu would hold the mouse: it is closed again at once.
+    ++menus;
+    wxMenu* menu = event.GetMenu();
+    if (!menu || menu->GetParent()) return;
+    thumbs->CallAfter([menu] {
+      static auto popdown =
+          reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+      if (popdown) popdown(menu->m_menu);
+    });
+  };
+  thumbs->Bind(wxEVT_MENU_OPEN, onMenu);
+  auto onUp = [&](wxMouseEvent& event) {
+    ++ups;
+    event.Skip();
+  };
+  thumbs->Bind(wxEVT_RIGHT_UP, onUp);
+  auto onMove = [&](wxMouseEvent& event) {
+    ++moves;
+    event.Skip();
+  };
+  thumbs->Bind(wxEVT_MOTION, onMove);
+  wxUIActionSimulator sim;
+  auto moveTo = [&](const wxPoint& point) {
+    const int before = moves;
+    sim.MouseMove(point);
+    return pvx_test::PumpUntil([&] { return moves > before; }, 5000);
+  };
+  auto release = [&] {
+    const int before = ups;
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
+    return pvx_test::PumpUntil([&] { return ups > before; }, 5000);
+  };
+  const long a = indexOf("a.txt"), b = indexOf("b.txt"), c = indexOf("c.txt");
+  ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
+
+  // A click toggles; a second click (which the toolkit may take for a
+  // double click) toggles back.
+  for (bool marked : {true, false}) {
+    ASSERT_TRUE(moveTo(centre(b, marked ? 0 : 1)));
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(release());
+    Pump();
+    EXPECT_EQ(thumbs->IsMarked(b), marked);
+    EXPECT_EQ(thumbs->GetFocusItem(), b);
+  }
+  EXPECT_FALSE(thumbs->IsMarked(a));
+
+  // A drag from the first to the last marks all three.
+  ASSERT_TRUE(moveTo(centre(a, 0)));
+  sim.MouseDown(wxMOUSE_BTN_RIGHT);
+  for (long index : {a, b, c}) {
+    ASSERT_TRUE(moveTo(centre(index, -2)));
+    ASSERT_TRUE(moveTo(centre(index, 2)));
+  }
+  ASSERT_TRUE(release());
+  Pump();
+  for (long index : {a, b, c}) EXPECT_TRUE(thumbs->IsMarked(index)) << index;
+  EXPECT_EQ(thumbs->GetFocusItem(), c);
+  EXPECT_EQ(menus, 0);
+  thumbs->Unbind(wxEVT_MENU_OPEN, onMenu);
+  thumbs->Unbind(wxEVT_RIGHT_UP, onUp);
+  thumbs->Unbind(wxEVT_MOTION, onMove);
+}
+
 TEST(PaneContextMenuRoots, VolumeRootsAreKnown) {
   EXPECT_TRUE(IsVolumeRoot("/"));
   EXPECT_FALSE(IsVolumeRoot("/definitely/not/a/mount/point"));

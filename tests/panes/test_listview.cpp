@@ -424,6 +424,41 @@ TEST_F(ListFixture, TheRightButtonMarksOrOpensTheMenu) {
   EXPECT_FALSE(list->IsMarked(0));
   EXPECT_TRUE(owner->contextMenus.empty());
 
+  // Dragging with the right button held marks every row it passes (not
+  // "..") and moves the cursor with it; letting go toggles nothing and
+  // opens no menu.
+  for (long row = 0; row < list->GetItemCount(); ++row) list->SetMark(row, false);
+  auto rowPoint = [&](long row, int dy) {
+    wxRect rect;
+    EXPECT_TRUE(list->GetItemRect(row, rect));
+    return list->ClientToScreen(wxPoint(30, rect.y + rect.height / 2 + dy));
+  };
+  int moves = 0;
+  list->Bind(wxEVT_MOTION, [&](wxMouseEvent& e) {
+    ++moves;
+    e.Skip();
+  });
+  auto moveTo = [&](long row, int dy) {
+    const int before = moves;
+    sim.MouseMove(rowPoint(row, dy));
+    return PumpUntil([&] { return moves > before; }, 2000);
+  };
+  ASSERT_TRUE(moveTo(0, 0));
+  sim.MouseDown(wxMOUSE_BTN_RIGHT);
+  for (long row : {0L, 1L, 2L, 3L}) {
+    ASSERT_TRUE(moveTo(row, -1));
+    ASSERT_TRUE(moveTo(row, 1));
+  }
+  const int before = ups;
+  sim.MouseUp(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return ups > before; }, 2000));
+  EXPECT_FALSE(list->IsMarked(0));
+  for (long row : {1L, 2L, 3L}) EXPECT_TRUE(list->IsMarked(row)) << row;
+  EXPECT_FALSE(list->IsMarked(4));
+  EXPECT_EQ(list->GetFocusedItem(), 3);
+  EXPECT_TRUE(owner->contextMenus.empty());
+  for (long row = 0; row < list->GetItemCount(); ++row) list->SetMark(row, false);
+
   // Menu mode: the pane's context menu at the point.
   options->mouseRight = 0;
   ASSERT_TRUE(rightClick(2));
