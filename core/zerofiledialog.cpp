@@ -56,8 +56,12 @@ class CMakeFileZeroDialog : public CPanelDialog {
   bool TransferDataToWindow() override {
     if (!CPanelDialog::TransferDataToWindow()) return false;
     m_picker->TransferDataToWindow();
-    m_unit->SetSelection(0);
-    m_number->ChangeValue(wxString::Format("%lld", static_cast<long long>(m_size)));
+    // The size reads best in the largest unit it fills (2560 bytes are
+    // 2.5 KB), with every digit that the bytes need: OK without a change must
+    // give back the very size shown, not one rounded to six digits.
+    double shown = static_cast<double>(m_size);
+    m_unit->SelectUnit(false, shown);
+    m_number->ChangeValue(wxString::Format("%.15g", shown));
     return true;
   }
 

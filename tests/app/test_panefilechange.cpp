@@ -231,15 +231,21 @@ TEST_F(PaneFileChangeTest, NewFolderAndZeroFilledFile) {
     EXPECT_TRUE(boxes[0].StartsWith("Failed to create file made here:\n")) << boxes[0];
   }
 
-  auto zero = [&](const wxString& size, std::vector<wxString>* boxes, int answer,
-                  wxString* offeredPath, wxString* offeredSize) {
+  // The size is offered in the largest unit it fills; the user types a
+  // number and picks its unit.
+  auto zero = [&](const wxString& size, const wxString& unit, std::vector<wxString>* boxes,
+                  int answer, wxString* offeredPath, wxString* offeredSize) {
     DialogDriver driver;
     driver.Then([=](wxDialog* dialog) {
       auto* path = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
       auto* number = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"));
+      auto* units = dynamic_cast<wxComboBox*>(dialog->FindWindow("combo"));
       *offeredPath = path->GetValue();
-      *offeredSize = number->GetValue();
-      number->SetValue(size);
+      *offeredSize = number->GetValue() + " " + units->GetValue();
+      if (!size.empty()) {
+        number->SetValue(size);
+        units->SetSelection(units->FindString(unit));
+      }
       PressButton(dialog, wxID_OK);
       // No to the path field's question keeps the dialog open: the user
       // cancels it then.
@@ -250,25 +256,37 @@ TEST_F(PaneFileChangeTest, NewFolderAndZeroFilledFile) {
   };
   wxString path, size;
   std::vector<wxString> boxes;
-  zero("2560", &boxes, wxID_YES, &path, &size);
+  zero("", "", &boxes, wxID_YES, &path, &size);
   EXPECT_EQ(path, wxString::FromUTF8(L("zero-filled.bin")));
-  EXPECT_EQ(size, "2560");
+  EXPECT_EQ(size, "2.5 KB");
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(pvx_test::read_file(L("zero-filled.bin")), std::string(2560, '\0'));
 
-  zero("100", &boxes, wxID_NO, &path, &size);
+  zero("100", "bytes", &boxes, wxID_NO, &path, &size);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "The file " + wxString::FromUTF8(L("zero-filled.bin")) +
                           " already exists. Overwrite ?");
   EXPECT_EQ(pvx_test::read_file(L("zero-filled.bin")).size(), 2560u);
   boxes.clear();
-  zero("100", &boxes, wxID_YES, &path, &size);
-  EXPECT_EQ(size, "2560");  // the last run was cancelled
+  zero("100", "bytes", &boxes, wxID_YES, &path, &size);
+  EXPECT_EQ(size, "2.5 KB");  // the last run was cancelled
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(pvx_test::read_file(L("zero-filled.bin")), std::string(100, '\0'));
   boxes.clear();
-  zero("7", &boxes, wxID_YES, &path, &size);
-  EXPECT_EQ(size, "100");
+  zero("1.5", "KB", &boxes, wxID_YES, &path, &size);
+  EXPECT_EQ(size, "100 bytes");
+  EXPECT_EQ(pvx_test::read_file(L("zero-filled.bin")).size(), 1536u);
+  // A size no unit holds in six digits comes back whole after OK with no
+  // change.
+  boxes.clear();
+  zero("123456789", "bytes", &boxes, wxID_YES, &path, &size);
+  EXPECT_EQ(size, "1.5 KB");
+  boxes.clear();
+  zero("", "", &boxes, wxID_YES, &path, &size);
+  EXPECT_EQ(size, "117.737568855286 MB");
+  struct stat made {};
+  ASSERT_EQ(stat(L("zero-filled.bin").c_str(), &made), 0);
+  EXPECT_EQ(made.st_size, 123456789);
 }
 
 }  // namespace
