@@ -1,5 +1,7 @@
 // The folder listing dialog: which output, the listing's switches and the
 // command line.
+#include <vector>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checklst.h>
@@ -14,9 +16,6 @@
 #include "helpers/stocktext.h"
 
 namespace {
-
-// The command's switch for "Recursive".
-const wxString kRecursive = " -R";
 
 class CDirListDialog : public CPanelDialog {
  public:
@@ -72,16 +71,9 @@ class CDirListDialog : public CPanelDialog {
     return true;
   }
 
-  // The command's "Recursive" switch at its end follows its check box;
-  // everything else of the text stays as typed (a folder's name may hold
-  // the same letters).
   void SyncSwitches() {
-    wxString text = m_command->GetValue();
-    text.Trim();
-    if (text.EndsWith(kRecursive)) text.RemoveLast(kRecursive.length());
-    text.Trim();
-    if (m_check->IsChecked(0)) text += kRecursive;
-    m_command->ChangeValue(text);
+    m_command->ChangeValue(SyncListingSwitches(m_command->GetValue(), m_check->IsChecked(0),
+                                               m_check->IsChecked(1)));
   }
 
   FolderListingOptions m_options;
@@ -94,6 +86,84 @@ class CDirListDialog : public CPanelDialog {
 };
 
 }  // namespace
+
+namespace {
+
+struct Word {
+  size_t start, end;  // the word as typed, quotes included
+  wxString value;     // what the command receives
+};
+
+// The words of a command line as the listing command splits it (quotes and
+// backslashes as a shell takes them, nothing expanded), each with its place
+// in the text, so that a quoted name is never taken for a switch.
+std::vector<Word> SplitWords(const wxString& text) {
+  std::vector<Word> words;
+  size_t i = 0;
+  const size_t n = text.length();
+  while (i < n) {
+    while (i < n && wxIsspace(text[i])) ++i;
+    if (i >= n) break;
+    Word word{i, i, wxString()};
+    while (i < n && !wxIsspace(text[i])) {
+      const wxUniChar c = text[i];
+      if (c == '\'') {
+        for (++i; i < n && text[i] != '\''; ++i) word.value += text[i];
+        if (i < n) ++i;
+      } else if (c == '"') {
+        for (++i; i < n && text[i] != '"'; ++i) {
+          if (text[i] == '\\' && i + 1 < n && wxString("\"\\$`").Find(text[i + 1]) != wxNOT_FOUND) ++i;
+          word.value += text[i];
+        }
+        if (i < n) ++i;
+      } else if (c == '\\' && i + 1 < n) {
+        word.value += text[i + 1];
+        i += 2;
+      } else {
+        word.value += c;
+        ++i;
+      }
+    }
+    word.end = i;
+    words.push_back(word);
+  }
+  return words;
+}
+
+}  // namespace
+
+wxString SyncListingSwitches(const wxString& command, bool recursive, bool showFiles) {
+  const std::vector<Word> words = SplitWords(command);
+  std::vector<bool> dropped(words.size(), false);
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    const bool depth = words[i].value == "-maxdepth" && words[i + 1].value == "1";
+    const bool folders = words[i].value == "-type" && words[i + 1].value == "d";
+    if ((depth || folders) && !dropped[i]) dropped[i] = dropped[i + 1] = true;
+  }
+  // The switches go right after the folders to list, before any test or
+  // action the user wrote: an action in front of them would list every
+  // entry before the test that leaves out the files.
+  size_t place = words.size();
+  for (size_t i = 1; i < words.size(); ++i) {
+    const wxString& value = words[i].value;
+    if (value.StartsWith("-") || value == "(" || value == "!") {
+      place = i;
+      break;
+    }
+  }
+  wxString switches;
+  if (!recursive) switches += " -maxdepth 1";
+  if (!showFiles) switches += " -type d";
+  wxString text;
+  for (size_t i = 0; i <= words.size(); ++i) {
+    if (i == place) text += switches;
+    if (i == words.size()) break;
+    if (dropped[i]) continue;
+    if (!text.empty()) text += ' ';
+    text += command.Mid(words[i].start, words[i].end - words[i].start);
+  }
+  return text;
+}
 
 bool ShowDirListDialog(wxWindow* window, FolderListingOptions& options) {
   CDirListDialog dialog;

@@ -90,5 +90,11 @@ struct FolderListingOptions {
   int flags = 7;
   wxString command;
 };
+// The listing command's switches set to follow the boxes: " -maxdepth 1"
+// unless recursive and " -type d" unless files are shown, both right after
+// the folders to list (before the first word that starts with "-"); the
+// rest of the text stays as typed. Quoted words (the folder's name) are
+// never taken for switches.
+wxString SyncListingSwitches(const wxString& command, bool recursive, bool showFiles);
 // The folder listing dialog; on OK the options take the answers.
 bool ShowDirListDialog(wxWindow* window, FolderListingOptions& options);

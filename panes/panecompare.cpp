@@ -237,8 +237,10 @@ void ListFolder(CPane* pane) {
   if (!pane->IsDisk()) return;
   const wxString folder = pane->GetFolder()->GetPath('/');
   // Proposed afresh on every run, with the path quoted for the word
-  // splitting: whatever the folder's name, it stays one argument.
-  g_listing.command = "ls -l " + QuoteWord(folder);
+  // splitting: whatever the folder's name, it stays one argument. find
+  // walks the folder (and can leave the files out, as the "Show files" box
+  // asks); ls gives each entry's details with its name as it is.
+  g_listing.command = "find " + QuoteWord(folder) + " -exec ls -ld {} +";
   FolderListingOptions chosen = g_listing;
   if (!ShowDirListDialog(pane, chosen)) return;
   g_listing = chosen;

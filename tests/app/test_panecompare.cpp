@@ -129,7 +129,7 @@ TEST_F(PaneCompareTest, HostileFolderNamesAreListedComparedAndOpenedAndNothingRu
       Command("dir");
       ASSERT_EQ(driver.shown, 1);
     }
-    EXPECT_TRUE(proposed.StartsWith("ls -l ")) << proposed;
+    EXPECT_TRUE(proposed.StartsWith("find ")) << proposed;
     ASSERT_EQ(viewers_.texts.size(), 1u);
     EXPECT_NE(viewers_.texts[0].find("inside one.txt"), std::string::npos) << viewers_.texts[0];
     EXPECT_NE(viewers_.texts[0].find("inside two.txt"), std::string::npos);
@@ -462,6 +462,64 @@ TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
   EXPECT_NE(viewers_.texts[0].find("path=\"" + folder + "\""), std::string::npos);
   run("radio0");
   ExpectNothingRan();
+}
+
+// The listing command follows the "Recursive" and "Show files" boxes as the
+// user ticks them with the keyboard, and what it lists changes with them;
+// a folder whose name reads like those switches is only a name.
+TEST_F(PaneCompareTest, TheListingCommandFollowsTheBoxes) {
+  const std::string folder = L("x -type d -maxdepth 1 -ls");
+  mkdir(folder.c_str(), 0755);
+  mkdir((folder + "/sub dir").c_str(), 0755);
+  pvx_test::write_file(folder + "/sub dir/deep.txt", "abc");
+  pvx_test::write_file(folder + "/top.txt", "");
+  Open();
+  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(folder), nullptr));
+  Reread();
+  const wxString start = "find " + QuoteWord(wxString::FromUTF8(folder));
+  const struct {
+    bool recursive, files;
+    const char* switches;
+    bool top, sub, deep;
+  } cases[] = {
+      {true, true, "", true, true, true},
+      {true, false, " -type d", false, true, false},
+      {false, true, " -maxdepth 1", true, true, false},
+      {false, false, " -maxdepth 1 -type d", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.switches));
+    viewers_.texts.clear();
+    wxString command;
+    DialogDriver driver;
+    driver.Then([&](wxDialog* dialog) {
+      auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow("radio0"));
+      auto* check = dynamic_cast<wxCheckListBox*>(dialog->FindWindow("check"));
+      ASSERT_TRUE(radio && check);
+      radio->SetValue(true);
+      // Space on an item of the list ticks or clears it, as a user does.
+      const bool wanted[2] = {c.recursive, c.files};
+      check->SetFocus();
+      for (unsigned i = 0; i < 2; ++i) {
+        if (check->IsChecked(i) == wanted[i]) continue;
+        // The list's cursor goes to the item with Home and Down.
+        pvx_test::PressKey(WXK_HOME);
+        for (unsigned down = 0; down < i; ++down) pvx_test::PressKey(WXK_DOWN);
+        pvx_test::PressKey(WXK_SPACE);
+        pvx_test::PumpUntil([&] { return check->IsChecked(i) == wanted[i]; });
+      }
+      command = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->GetValue();
+      PressButton(dialog, wxID_OK);
+    });
+    Command("dir");
+    ASSERT_EQ(driver.shown, 1);
+    EXPECT_EQ(command, start + c.switches + " -exec ls -ld {} +");
+    ASSERT_EQ(viewers_.texts.size(), 1u);
+    const std::string& listed = viewers_.texts[0];
+    EXPECT_EQ(listed.find("/top.txt") != std::string::npos, c.top) << listed;
+    EXPECT_EQ(listed.find("/sub dir") != std::string::npos, c.sub) << listed;
+    EXPECT_EQ(listed.find("/deep.txt") != std::string::npos, c.deep) << listed;
+  }
 }
 
 // "Open With..." is offered for a file under the cursor only, never for a
