@@ -1,6 +1,8 @@
 // The self-extractor dialogs.
 #include "fileops/sfxdialogs.h"
 
+#include <memory>
+
 #include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/radiobox.h>
@@ -10,12 +12,12 @@
 #include <wx/valgen.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/filefolderpicker.h"
+#include "core/filters.h"
 #include "core/messages.h"
 #include "helpers/dialogbase.h"
 #include "helpers/imageutil.h"
 #include "helpers/messagebox.h"
-#include "helpers/pickers.h"
-#include "helpers/validators.h"
 
 namespace {
 
@@ -23,22 +25,35 @@ namespace {
 
 class CZipExePanel {
  public:
-  // The pickers' fields are bound to values of their own that start empty:
-  // an intro or icon file is chosen anew for every archive.
+  CZipExePanel() = default;
+  CZipExePanel(const CZipExePanel&) = delete;
+  CZipExePanel& operator=(const CZipExePanel&) = delete;
+  ~CZipExePanel() {
+    if (!m_panel) return;
+    for (auto& picker : m_pickers)
+      if (picker) m_panel->RemoveEventHandler(picker.get());
+  }
+
+  // The pickers keep values of their own that start empty: an intro or icon
+  // file is chosen anew for every archive.
   bool Init(wxWindow* panel) {
     m_panel = panel;
-    static const char* const kFilters[2] = {"Text Files (*.txt)|*.txt|*|*", "Icon Files (*.ico)|*.ico|*|*"};
-    wxString* values[2] = {&m_introField, &m_iconField};
+    // The chooser offers the field's own type first, then every file.
+    static const int kFilterRows[2] = {3, 7};
     for (int i = 0; i < 2; ++i) {
-      auto* combo = dynamic_cast<wxComboBox*>(panel->FindWindow(wxString::Format("combo%d", i)));
-      auto* browse = dynamic_cast<wxFilePickerButton*>(panel->FindWindow(wxString::Format("browse%d", i)));
-      if (!combo || !browse) return false;
-      CFileSystemValidator validator(values[i], CFileSystemValidator::MODE_FILE);
-      validator.allow_empty = true;
-      combo->SetValidator(validator);
-      browse->m_combo = combo;
-      browse->m_wildcard = kFilters[i];
-      browse->InitBrowseButton(combo);
+      m_pickers[i].reset(new CFileFolderPicker(panel));
+      CFileFolderPicker& picker = *m_pickers[i];
+      picker.m_validator.mode = CFileFolderPicker::MODE_FILE;
+      picker.m_validator.allow_empty = true;
+      // The builder reads the file from the disk itself.
+      picker.m_validator.disk_only = true;
+      picker.m_filter = GetFileFilter(kFilterRows[i]) + "|" + GetFileFilter(0);
+      picker.m_fieldId = XRCID(wxString::Format("combo%d", i));
+      picker.m_browseId = XRCID(wxString::Format("browse%d", i));
+      picker.m_menuId = XRCID(wxString::Format("button%d", i));
+      panel->PushEventHandler(&picker);
+      picker.Attach();
+      if (!picker.GetCombo()) return false;
     }
     wxString* texts[3] = {&m_settings.title, &m_settings.default_path_text, &m_settings.website_text};
     for (int i = 0; i < 3; ++i) {
@@ -57,8 +72,8 @@ class CZipExePanel {
       MessageBoxPrintf(m_panel, wxOK | wxICON_ERROR, "%s", GetMessageText(161));
       return false;
     }
-    m_settings.intro = m_introField;
-    m_settings.icon = m_iconField;
+    m_settings.intro = m_pickers[0]->m_value;
+    m_settings.icon = m_pickers[1]->m_value;
     return true;
   }
 
@@ -68,7 +83,7 @@ class CZipExePanel {
 
  private:
   wxWindow* m_panel = nullptr;
-  wxString m_introField, m_iconField;
+  std::unique_ptr<CFileFolderPicker> m_pickers[2];
 };
 
 class CZipExeDialog : public CPanelDialog {

@@ -6,12 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include <wx/radiobox.h>
 #include <wx/timer.h>
 
 #include "archive/sfx_block.h"
 #include "archive/sfx_build.h"
 #include "archive/wcx_plugin.h"
+#include "core/browserbuttons.h"
+#include "core/filefolderpicker.h"
+#include "core/filters.h"
 #include "core/messages.h"
 #include "fileops/packing.h"
 #include "fileops/sfxdialogs.h"
@@ -89,14 +94,17 @@ TEST_F(FileOpsSfxTest, PackIntoASelfExtractingProgram) {
     checked = true;
     PressButton(dialog, wxID_OK);
   });
-  wxString refused;
+  wxString refused, badPath;
   driver.Then(Answer(&refused));
+  driver.Then(Answer(&badPath));
   Command("file_compress");
   ASSERT_TRUE(checked);
-  EXPECT_EQ(driver.shown, 3);
+  EXPECT_EQ(driver.shown, 4);
   EXPECT_TRUE(refused.Contains(GetMessageText(161))) << refused;
-  // The intro file that does not exist is refused with a message.
-  EXPECT_EQ(driver.messages.size(), 1u);
+  // The intro file that does not exist is refused with a message naming it.
+  EXPECT_TRUE(badPath.Contains("Bad path")) << badPath;
+  EXPECT_TRUE(badPath.Contains("missing.txt")) << badPath;
+  EXPECT_TRUE(driver.messages.empty());
 
   const std::string program = R("docs.zip.exe");
   ASSERT_TRUE(pvx_test::exists(program));
@@ -150,6 +158,40 @@ TEST_F(FileOpsSfxTest, TheSettingsStartWithoutIntroAndIcon) {
   EXPECT_EQ(driver.shown, 2);
   EXPECT_TRUE(empty);
   EXPECT_EQ(Layout(R("second.zip.exe")).settings.intro, "");
+}
+
+// The chooser of each file field offers the field's own type first, then
+// every file (the field's picker holds the filter it hands the chooser; the
+// desktop's chooser itself needs the system's type database, which the
+// tests' private home leaves out); a button beside it drops down the known
+// folders.
+TEST_F(FileOpsSfxTest, TheFileFieldsOfferTheirOwnTypes) {
+  Open();
+  Mark({"docs", "notes.txt"});
+  DialogDriver driver;
+  driver.Then(Pack(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("typed.zip.exe"))));
+  std::map<wxString, wxString> offered;
+  bool menus = false;
+  driver.Then([&](wxDialog* dialog) {
+    wxWindow* panel = dialog->FindWindow("combo0")->GetParent();
+    for (wxEvtHandler* handler = panel->GetEventHandler(); handler && handler != panel;
+         handler = handler->GetNextHandler())
+      if (auto* picker = dynamic_cast<CFileFolderPicker*>(handler))
+        offered[picker->GetCombo() ? picker->GetCombo()->GetName() : wxString()] = picker->m_filter;
+    menus = dynamic_cast<CBrowserButton*>(dialog->FindWindow("button0")) &&
+            dynamic_cast<CBrowserButton*>(dialog->FindWindow("button1"));
+    Text(dialog, "edit0")->SetValue("Typed");
+    PressButton(dialog, wxID_OK);
+  });
+  Command("file_compress");
+  EXPECT_EQ(driver.shown, 2);
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered["combo0"], GetFileFilter(3) + "|" + GetFileFilter(0));
+  EXPECT_TRUE(offered["combo0"].StartsWith("Text Files")) << offered["combo0"];
+  EXPECT_EQ(offered["combo1"], GetFileFilter(7) + "|" + GetFileFilter(0));
+  EXPECT_TRUE(offered["combo1"].Contains("|*.ico|")) << offered["combo1"];
+  EXPECT_TRUE(menus);
+  EXPECT_TRUE(pvx_test::exists(R("typed.zip.exe")));
 }
 
 // Open (run the program), Explore (open it as an archive) and Cancel.
