@@ -258,6 +258,8 @@ void ForgetViewerChoices() {
 }
 
 int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int preselection) {
+  // Nothing to choose from: no question over an empty list.
+  if (names.empty()) return -1;
   CWhichViewerDialog dialog;
   if (!dialog.Load(parent)) return -1;
   dialog.SetTitle(GetAppName());

@@ -62,7 +62,8 @@ void ForgetViewerChoices();
 
 // The choice dialog: "Which viewer?" (View) or "Which editor?" over the
 // names, the remembered index preselected when it lies in 1..count-1. The
-// index chosen, -1 when cancelled.
+// index chosen; -1 when cancelled, and at once without a dialog when there
+// are no names.
 int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int preselection);
 
 // The router (see CViewerServices::OpenFileInViewer).
