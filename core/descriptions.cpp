@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include "core/coreutils.h"
+#include "core/drivefolders.h"
 #include "core/drives.h"
 #include "core/messages.h"
 #include "filesystem/sh_format.h"
@@ -98,6 +99,16 @@ bool FormatDriveSummary(const wxString& root, const wxString& currentFolder, wxS
   result.Replace("\t", " ");
   text = result;
   return true;
+}
+
+wxString GetDriveToolTipText(const WorkDirMap& workDirs, const wxString& root, wxChar separator) {
+  wxString folder = root;
+  wxFileName remembered;
+  if (LookupWorkDir(workDirs, root, remembered)) folder = remembered.GetFullPath();
+  while (folder.length() > 1 && folder.EndsWith("/")) folder.RemoveLast();
+  if (separator != '/') SetPathSeparators(folder, separator);
+  wxString text;
+  return FormatDriveSummary(root, folder, text) ? text : wxString();
 }
 
 // ---- property lines ----

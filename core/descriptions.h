@@ -41,6 +41,12 @@ bool GetVolumeLabel(const wxString& root, wxString& label, bool placeholder);
 // Volume label, capacity, free capacity and current folder, one line each,
 // tabs made blanks; false when the volume cannot be read.
 bool FormatDriveSummary(const wxString& root, const wxString& currentFolder, wxString& text);
+class WorkDirMap;
+// The tool tip of a volume (its mount point): the drive summary whose last
+// line is the folder last used there while it still exists, else the mount
+// point itself, written with the separator. Empty when the volume cannot be
+// read.
+wxString GetDriveToolTipText(const WorkDirMap& workDirs, const wxString& root, wxChar separator);
 
 // ---- property lines ("label:\tvalue", one line per element) ----
 // Each builder appends its lines and returns how many it appended; a line

@@ -1,6 +1,7 @@
 #include "fileops/drivedialog.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/combobox.h>
 #include <wx/config.h>
@@ -14,6 +15,7 @@
 #include "core/icons.h"
 #include "core/messages.h"
 #include "core/module.h"
+#include "core/options.h"
 #include "fileops/properties.h"
 #include "helpers/configlist.h"
 #include "helpers/intarray.h"
@@ -58,7 +60,7 @@ wxString FormatDriveRow(const DriveInfo& drive) {
 
 // ---- the list ----
 
-CDriveListCtrl::CDriveListCtrl() {
+CDriveListCtrl::CDriveListCtrl() : ListCtrlToolTipTimer(this, 1000) {
   Bind(wxEVT_LIST_ITEM_ACTIVATED, &CDriveListCtrl::OnActivated, this);
   Bind(wxEVT_CHAR, &CDriveListCtrl::OnChar, this);
 }
@@ -67,6 +69,7 @@ CDriveListCtrl::~CDriveListCtrl() { delete m_images; }
 
 void CDriveListCtrl::Fill(const wxArrayString& filter, const std::vector<DriveInfo>* drives) {
   wxBusyCursor busy;
+  const auto started = std::chrono::steady_clock::now();
   const std::vector<DriveInfo> all = drives ? *drives : GetDrives();
   std::vector<DriveInfo> shown;
   for (const DriveInfo& drive : all)
@@ -90,6 +93,18 @@ void CDriveListCtrl::Fill(const wxArrayString& filter, const std::vector<DriveIn
   for (size_t i = 0; i < shown.size(); ++i) {
     const int image = i < icons.size() && icons[i].IsOk() ? m_images->Add(icons[i]) : -1;
     SetItemImage(static_cast<long>(i), image);
+  }
+  // Asking every volume for its name and space can take long (a sleeping
+  // disk, a network mount): with the timing option on, the window that
+  // opened the dialog says how long.
+  const COptions* options = GetOptions();
+  if (options && options->words[OPT_TIMING]) {
+    const long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - started)
+                                               .count());
+    wxWindow* dialog = wxGetTopLevelParent(this);
+    ReportOperationTime(dialog && dialog != this ? dialog->GetParent() : nullptr, "Reading drives",
+                        elapsed);
   }
   // The widths split the list less a scroll bar; then every cell must fit.
   const int percent[4] = {34, 26, 20, 20};
@@ -119,6 +134,15 @@ void CDriveListCtrl::Fill(const wxArrayString& filter, const std::vector<DriveIn
     height = rect.height * (rows + 1) + 12;
   }
   SetMinSize(wxSize(width, height));
+  StartOnList();
+}
+
+wxString CDriveListCtrl::GetToolTipText(long row) {
+  const wxString root = GetCellText(row, 0);
+  wxOrviskModule* module = GetModule();
+  const COptions* options = GetOptions();
+  if (root.empty() || !module) return wxString();
+  return GetDriveToolTipText(module->GetWorkDirs(), root, options ? options->separator : wxChar('/'));
 }
 
 wxString CDriveListCtrl::GetCellText(long row, int column) const {

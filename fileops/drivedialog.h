@@ -14,6 +14,7 @@
 #include "core/drives.h"
 #include "helpers/dialogbase.h"
 #include "helpers/smallcontrols.h"
+#include "helpers/tooltips.h"
 
 class CDrivePanelBase;
 class CFileFolderPicker;
@@ -26,7 +27,9 @@ class wxImageList;
 // One row of the list: mount point, name, kind, free space (tabs between).
 wxString FormatDriveRow(const DriveInfo& drive);
 
-class CDriveListCtrl : public wxCopyListCtrl {
+// Its rows' tool tips, after a second over a row, name the folder last used
+// on the volume and the volume's facts.
+class CDriveListCtrl : public wxCopyListCtrl, public ListCtrlToolTipTimer {
  public:
   CDriveListCtrl();
   ~CDriveListCtrl() override;
@@ -43,6 +46,9 @@ class CDriveListCtrl : public wxCopyListCtrl {
   // Ends the dialog as OK would, after the events already queued.
   void Confirm();
   wxString GetCellText(long row, int column) const;
+  // The tip a row shows; the window's own tip stays reachable beside it.
+  wxString GetToolTipText(long row) override;
+  using wxCopyListCtrl::GetToolTipText;
 
   CDrivePanelBase* m_owner = nullptr;
 

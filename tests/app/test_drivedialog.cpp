@@ -8,7 +8,12 @@
 
 #include "support/window_picture.h"
 #include "fileops/drivedialog.h"
+#include "core/descriptions.h"
+#include "core/drivefolders.h"
+#include "core/messages.h"
+#include "core/options.h"
 #include "helpers/configlist.h"
+#include "helpers/stocktext.h"
 #include "panecmds_fixture.h"
 
 PVX_WX_TEST_APP();
@@ -115,6 +120,42 @@ TEST_F(DriveDialogTest, SelectionCancelAndRefusedPaths) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].StartsWith("Bad path")) << boxes[0];
   EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(left_));
+}
+
+// A second with the mouse over a volume shows its tool tip: the folder last
+// used there and the volume's facts. With the timing option on, the window
+// that opened the chooser says how long reading the volumes took.
+TEST_F(DriveDialogTest, AVolumesTipNamesItsLastFolderAndTheReadingIsTimed) {
+  const std::string kept = L("kept folder");
+  mkdir(kept.c_str(), 0755);
+  module_->m_options->words[OPT_TIMING] = 1;
+  Open();
+  RememberWorkDir(module_->GetWorkDirs(), wxString::FromUTF8(kept));
+  frame_->SetStatusText(wxString(), 0);
+  wxString tip, status;
+  DialogDriver driver;
+  driver.Then([&](wxDialog* dialog) {
+    status = frame_->GetStatusBar() ? frame_->GetStatusBar()->GetStatusText(0) : "no status bar";
+    auto* list = dynamic_cast<CDriveListCtrl*>(DriveList(dialog));
+    ASSERT_NE(list, nullptr);
+    const long row = list->FindDriveForPath(wxString::FromUTF8(kept));
+    ASSERT_GE(row, 0);
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(row, rect));
+    wxUIActionSimulator().MouseMove(list->ClientToScreen(rect.GetPosition() +
+                                                         wxPoint(rect.width / 4, rect.height / 2)));
+    pvx_test::PumpUntil([&] { return !list->GetToolTipText().empty(); });
+    tip = list->GetToolTipText();
+    PressButton(dialog, wxID_CANCEL);
+  });
+  AltF1();
+  module_->m_options->words[OPT_TIMING] = 0;
+  EXPECT_EQ(driver.shown, 1);
+  EXPECT_TRUE(status.StartsWith("Reading drives operation took")) << status;
+  const wxArrayString lines = wxSplit(tip, '\n', 0);
+  ASSERT_EQ(lines.size(), 4u) << tip;
+  EXPECT_TRUE(lines[3].EndsWith(wxString::FromUTF8(kept))) << tip;
+  EXPECT_TRUE(lines[1].StartsWith(GetStringToken(GetMessageText(82), 2))) << tip;  // capacity
 }
 
 // The history keeps typed folders, newest first, at most 25; mount points
