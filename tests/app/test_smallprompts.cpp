@@ -11,7 +11,9 @@
 #include "core/drives.h"
 #include "core/eject.h"
 #include "core/options.h"
+#include "helpers/native_dialog_answer.h"
 #include "panecmds_fixture.h"
+#include "viewers/viewerchoice.h"
 #include "support/dialog_texts.h"
 #include "support/window_picture.h"
 
@@ -176,6 +178,15 @@ TEST_F(SmallPromptsTest, VolumeLabelAsksAndSaysARefusal) {
   EXPECT_EQ(LabelRequests()[0].label, "BACKUP");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Failed to change label:\nnot authorized");
+}
+
+// With nothing to choose from, the viewer choice asks nothing and answers
+// as a cancel (a question over an empty list would answer "the first").
+TEST_F(SmallPromptsTest, TheViewerChoiceAsksNothingOverAnEmptyList) {
+  Open();
+  pvx_test::DialogAnswer answer(wxID_OK);
+  EXPECT_EQ(AskWhichViewer(frame_, wxArrayString(), VIEWER_MODE_VIEW, 0), -1);
+  EXPECT_EQ(answer.count, 0);
 }
 
 }  // namespace
