@@ -183,6 +183,7 @@ TEST_F(SmallPromptsTest, VolumeLabelAsksAndSaysARefusal) {
 // With nothing to choose from, the viewer choice asks nothing and answers
 // as a cancel (a question over an empty list would answer "the first").
 TEST_F(SmallPromptsTest, TheViewerChoiceAsksNothingOverAnEmptyList) {
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/viewers.xrc")));
   Open();
   pvx_test::DialogAnswer answer(wxID_OK);
   EXPECT_EQ(AskWhichViewer(frame_, wxArrayString(), VIEWER_MODE_VIEW, 0), -1);
