@@ -20,6 +20,7 @@ pvx_wx_target(net net base)
 pvx_wx_target(xml xml base)
 pvx_wx_target(gui core base adv html xrc xml aui)
 pvx_wx_target(webview webview core base)
+pvx_wx_target(media media core base)
 pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
 
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
@@ -43,6 +44,9 @@ pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 # settings), PDF pages through poppler.
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
+# Old-style Windows metafiles are drawn through libwmf (enhanced ones by our
+# own record player).
+pkg_check_modules(LIBWMF REQUIRED IMPORTED_TARGET libwmf)
 
 if(PVX_TESTS)
   find_package(GTest REQUIRED)

@@ -30,6 +30,10 @@
 #include "helpers/imageutil.h"
 #include "helpers/ownmodule.h"
 #include "panes/quickweb.h"
+#include "viewers/media.h"
+#include "viewers/mediawindow.h"
+#include "viewers/vectordrawing.h"
+#include "viewers/vectorwindowex.h"
 
 namespace {
 
@@ -217,10 +221,22 @@ void CQuickPanel_Dir::OnMouse(wxMouseEvent& event) {
 
 namespace {
 
+// The media player is only hidden (it stops playing) and kept for the next
+// media file; any other content goes.
 void DropContent(wxWindow*& current) {
   if (!current) return;
-  current->Destroy();
+  if (current->GetId() == XRCID("media"))
+    current->Hide();
+  else
+    current->Destroy();
   current = nullptr;
+}
+
+wxMediaWindow* FindMediaWindow(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren())
+    if (child->GetId() == XRCID("media"))
+      if (auto* media = dynamic_cast<wxMediaWindow*>(child)) return media;
+  return nullptr;
 }
 
 void SetStaticText(wxWindow* panel, const char* name, const wxString& text) {
@@ -246,6 +262,24 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
 
   if (kind == QUICK_KIND_FILE) {
     wxLogNull quiet;
+    // Sound, video or a moving picture on disk: the player, made once and
+    // kept for the next.
+    if (item->onDisk) {
+      if (openFile->IsSeekable()) openFile->SeekI(0);
+      if (auto media = ProbeMediaFile(openFile.get(), item->path, options ? options->mediaTypes : wxString())) {
+        wxMediaWindow* player = FindMediaWindow(window);
+        if (!player) {
+          player = new wxMediaWindow();
+          player->SetTakesFocus(false);
+          if (!player->Create(window, XRCID("media"))) {
+            delete player;
+            player = nullptr;
+          }
+        }
+        if (player && player->Open(*media, media.get())) content = player;
+      }
+      if (openFile->IsSeekable()) openFile->SeekI(0);
+    }
     // A page of the web, unless an .htm(l) file is no text at all.
     const bool html = HasExtensionIn(item->path, "htm,html");
     if (!html || LooksLikeText(ReadPrefix(*openFile, 4096)))
@@ -269,6 +303,23 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
         isImage = true;
       }
     }
+    // A Windows metafile, enhanced or old-style, scaled to the window.
+    if (!content) {
+      if (openFile->IsSeekable()) openFile->SeekI(0);
+      auto drawing = std::make_unique<wxVectorDrawing>();
+      if (drawing->Load(*openFile)) {
+        auto* vector = new wxVectorWindowEx(drawing.release());
+        if (vector->Create(window, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxHSCROLL | wxVSCROLL | wxBORDER_STATIC, "panel")) {
+          vector->SetFitToWindow(true);
+          content = vector;
+          isImage = true;
+        } else {
+          delete vector;  // and the drawing with it
+        }
+      }
+      if (openFile->IsSeekable()) openFile->SeekI(0);
+    }
   }
 
   if (kind == QUICK_KIND_FOLDER) {
@@ -288,7 +339,7 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
 
   if (content) {
     if (!isImage) ApplyQuickViewStyle(content, options);
-    sizer->Add(content, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 0);
+    if (!sizer->GetItem(content)) sizer->Add(content, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 0);
     content->Show();
     sizer->Layout();
     current = content;
