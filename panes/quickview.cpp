@@ -282,7 +282,7 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
     }
     // A page of the web, unless an .htm(l) file is no text at all.
     const bool html = HasExtensionIn(item->path, "htm,html");
-    if (!html || LooksLikeText(ReadPrefix(*openFile, 4096)))
+    if (!content && (!html || LooksLikeText(ReadPrefix(*openFile, 4096))))
       content = CreateWebPanel(window, XRCID("html"), *openFile, item->path, item->onDisk,
                                options ? options->htmlTypes : wxString());
     // A PDF file's first page.

@@ -9,6 +9,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include <wx/dir.h>
 #include <wx/stattext.h>
@@ -19,7 +20,10 @@
 #include "panes/quickview.h"
 #include "panes/panecaption.h"
 #include "panes/register.h"
+#include "support/metafile_writer.h"
 #include "support/python_server.h"
+#include "viewers/mediawindow.h"
+#include "viewers/vectorwindowex.h"
 
 PVX_WX_TEST_APP();
 
@@ -79,6 +83,45 @@ void WritePdf(const std::string& path) {
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+// What the window shows, drawn by itself into a picture as it paints on the
+// screen.
+wxImage DrawnPicture(wxWindow* window) {
+  GtkWidget* widget = window->GetHandle();
+  // GTK gives the window its place at its next layout pass.
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return gtk_widget_get_mapped(widget) && gtk_widget_get_allocated_width(widget) == window->GetSize().x &&
+           gtk_widget_get_allocated_height(widget) == window->GetSize().y;
+  }));
+  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+  cairo_t* context = cairo_create(surface);
+  gtk_widget_draw(widget, context);
+  cairo_destroy(context);
+  cairo_surface_flush(surface);
+  wxImage image(std::max(width, 1), std::max(height, 1));
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      uint32_t pixel;
+      memcpy(&pixel, data + y * stride + x * 4, 4);
+      image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+// A second of silence, 8-bit mono at 8 kHz.
+std::string SilentWav() {
+  std::string wav = "RIFF";
+  pvx_test::PutLe(wav, 36 + 8000, 4);
+  wav += "WAVEfmt ";
+  for (uint32_t v : {16u, 1u | (1u << 16), 8000u, 8000u, 1u | (8u << 16)}) pvx_test::PutLe(wav, v, 4);
+  wav += "data";
+  pvx_test::PutLe(wav, 8000, 4);
+  return wav + std::string(8000, char(0x80));
 }
 
 class QuickViewTest : public fileops_test::FileOpsTest {
@@ -207,6 +250,84 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   EXPECT_EQ(Right()->GetQuickViewContent(), nullptr);
   EXPECT_TRUE(Right()->GetSplitter()->IsShown());
   EXPECT_TRUE(Right()->GetViewWindow()->IsShown());
+}
+
+// A Windows metafile, enhanced or old-style, is drawn scaled to the quick
+// view; a sound file gets the media player, which the next sound file
+// reuses and a text file hides (it stays, stopped, for the next). The
+// keyboard stays with the pane the user moves in.
+TEST_F(QuickViewTest, DrawsMetafilesAndPlaysMedia) {
+  // A red box over the left quarter of a 200 x 100 drawing's upper half.
+  pvx_test::EmfWriter emf(200, 100);
+  emf.Brush(1, 0x0000FF);
+  emf.Select(1);
+  emf.Select(0x80000008);  // no outline
+  emf.Rectangle(0, 0, 50, 50);
+  pvx_test::write_file(L("a.emf"), emf.Bytes());
+  pvx_test::WmfWriter wmf;
+  wmf.WindowOrg(0, 0);
+  wmf.WindowExt(200, 100);
+  wmf.Brush(0x0000FF);
+  wmf.Select(0);
+  wmf.Rectangle(0, 0, 50, 50);
+  pvx_test::write_file(L("b.wmf"), wmf.Placeable(0, 0, 200, 100, 200));
+  pvx_test::write_file(L("c.wav"), SilentWav());
+  pvx_test::write_file(L("d.wav"), SilentWav());
+  pvx_test::write_file(L("e.txt"), "text\n");
+  Open();
+  Focus(pane_);
+  Cursor("e.txt");
+  pvx_test::PressKey('Q', wxMOD_CONTROL);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }, kSlowStep));
+  wxWindow* quick = Right()->GetQuickViewContent()->GetParent();
+
+  for (const char* name : {"a.emf", "b.wmf"}) {
+    SCOPED_TRACE(name);
+    Cursor(name);
+    auto* vector = dynamic_cast<wxVectorWindowEx*>(Right()->GetQuickViewContent());
+    ASSERT_NE(vector, nullptr);
+    ASSERT_TRUE(vector->IsShownOnScreen());
+    const wxSize drawn = vector->GetDrawnSize();
+    // Scaled to the window, keeping the drawing's aspect.
+    EXPECT_GT(drawn.x, 200);
+    EXPECT_NEAR(double(drawn.x) / drawn.y, 2.0, 0.05);
+    const wxImage picture = DrawnPicture(vector);
+    ASSERT_GE(picture.GetWidth(), drawn.x) << picture.GetHeight();
+    const wxPoint origin = vector->GetClientAreaOrigin();
+    auto colour = [&](double fx, double fy) {
+      const int x = origin.x + int(fx * drawn.x), y = origin.y + int(fy * drawn.y);
+      return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+    };
+    EXPECT_EQ(colour(0.1, 0.2), *wxRED) << colour(0.1, 0.2).GetAsString();
+    EXPECT_EQ(colour(0.5, 0.2), *wxWHITE) << colour(0.5, 0.2).GetAsString();
+    EXPECT_EQ(colour(0.1, 0.8), *wxWHITE) << colour(0.1, 0.8).GetAsString();
+    EXPECT_EQ(wxWindow::FindFocus(), pane_->GetViewWindow());
+  }
+
+  Cursor("c.wav");
+  auto* player = dynamic_cast<wxMediaWindow*>(Right()->GetQuickViewContent());
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->GetId(), XRCID("media"));
+  EXPECT_TRUE(player->IsShown());
+  EXPECT_EQ(player->GetFile().GetFullName(), "c.wav");
+  // It asks for the file at the next idle time (whether this display can
+  // play it is GStreamer's affair).
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return player->GetLoadState() != wxMediaWindow::FILE_SET; }, kSlowStep));
+  EXPECT_EQ(wxWindow::FindFocus(), pane_->GetViewWindow());
+
+  Cursor("d.wav");
+  EXPECT_EQ(Right()->GetQuickViewContent(), player);
+  EXPECT_TRUE(player->IsShown());
+  EXPECT_EQ(player->GetFile().GetFullName(), "d.wav");
+
+  Cursor("e.txt");
+  EXPECT_TRUE(QuickText().StartsWith("text")) << QuickText();
+  EXPECT_EQ(quick->FindWindow(XRCID("media")), player);
+  EXPECT_FALSE(player->IsShown());
+
+  Cursor("c.wav");
+  EXPECT_EQ(Right()->GetQuickViewContent(), player);
+  EXPECT_TRUE(player->IsShown());
 }
 
 // The page's script, its pictures, style sheet and frame from a server, and
