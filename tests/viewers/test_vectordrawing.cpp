@@ -5,10 +5,9 @@
 // player takes.
 #include <gtest/gtest.h>
 
-#include <wx/anidecod.h>
+#include <wx/anidecod.h>  // wxImageArray
 #include <wx/frame.h>
 #include <wx/imaggif.h>
-#include <wx/mstream.h>
 #include <wx/quantize.h>
 #include <wx/wfstream.h>
 
