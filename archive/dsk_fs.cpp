@@ -198,7 +198,13 @@ vfs_file* dsk_fs_detach(vfs_fs** fs) {
 int dsk_fs_type_name(vfs_fs* fs, wchar_t* buffer, size_t capacity) {
   char format[64];
   cpc_format_text(as_dsk(fs)->cpm->disk, format, sizeof format);
-  return swprintf(buffer, capacity, L"CP/M (%s)", format) < 0 ? 0 : 1;
+  // The name's length, or -1 when it does not fit, as every driver answers.
+  const int length = swprintf(buffer, capacity, L"CP/M (%s)", format);
+  if (length < 0) {
+    if (capacity > 0) buffer[0] = 0;
+    return -1;
+  }
+  return length;
 }
 
 int dsk_fs_is_read_only(vfs_fs* fs) { return as_dsk(fs)->cpm->read_only ? 1 : 0; }

@@ -87,8 +87,11 @@ TEST(DskFs, UserAreasAreFoldersAndFilesReadBack) {
   EXPECT_TRUE(read_all(fs, L"3/a.txt").substr(0, 3000) == pattern(3000, 3000));
 
   wchar_t type[64];
-  ASSERT_EQ(fs->type->get_type_name(fs, type, 64), 1);
+  ASSERT_EQ(fs->type->get_type_name(fs, type, 64), 17);
   EXPECT_STREQ(type, L"CP/M (Data/40/SS)");
+  // A buffer one short of the name and its end: no name, and -1.
+  EXPECT_EQ(fs->type->get_type_name(fs, type, 17), -1);
+  EXPECT_STREQ(type, L"");
   EXPECT_EQ(fs->type->is_read_only(fs), 0);
   EXPECT_EQ(fs->type->check_integrity(fs), 1);
   uint64_t total = 0, free_bytes = 0, dirs = 0, files = 0;
@@ -277,14 +280,14 @@ TEST(DskFs, NewImagesOfEachKindAreWrittenAtRelease) {
     vfs_fs* fs = dsk_fs_open(c.context, nullptr, wide(image).c_str(), VFS_MODE_NEW, &options);
     ASSERT_NE(fs, nullptr);
     wchar_t type[64];
-    ASSERT_EQ(fs->type->get_type_name(fs, type, 64), 1);
+    ASSERT_EQ(fs->type->get_type_name(fs, type, 64), static_cast<int>(wide(k.type).size()));
     EXPECT_STREQ(type, wide(k.type).c_str());
     ASSERT_TRUE(write_all(fs, L"2/packed.bin", pattern(4000, 2)));
     fs->type->release(&fs);
     fs = enter(c, image);
     ASSERT_NE(fs, nullptr);
     EXPECT_TRUE(read_all(fs, L"2/PACKED.BIN").substr(0, 4000) == pattern(4000, 2));
-    ASSERT_EQ(fs->type->get_type_name(fs, type, 64), 1);
+    ASSERT_EQ(fs->type->get_type_name(fs, type, 64), static_cast<int>(wide(k.type).size()));
     EXPECT_STREQ(type, wide(k.type).c_str());
     fs->type->release(&fs);
     if (k.format) {
