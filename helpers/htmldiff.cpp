@@ -161,21 +161,21 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
   WriteText(out, wxString::Format("<p>%d</p>\n<table>\n<tr><th></th><th>", changes) +
                      EscapeHtmlText(firstName) + "</th><th></th><th>" + EscapeHtmlText(secondName) +
                      "</th></tr>\n");
+  // One file's half of a row: the line's number and text, marked when the
+  // line is not in the other file; two empty cells where this file has no
+  // line.
+  const auto half = [](bool present, size_t index, const std::vector<wxString>& lines,
+                       const char* mark) -> wxString {
+    if (!present) return "<td class=\"n\"></td><td></td>";
+    return wxString::Format("<td class=\"n\">%zu</td><td%s>", index + 1, mark) +
+           EscapeHtmlText(lines[index]) + "</td>";
+  };
   for (const DiffStep& step : steps) {
-    wxString row = "<tr>";
-    if (step.kind == DiffStep::ADDED)
-      row += "<td class=\"n\"></td><td></td>";
-    else
-      row += wxString::Format("<td class=\"n\">%zu</td><td%s>", step.first + 1,
-                              step.kind == DiffStep::REMOVED ? " class=\"del\"" : "") +
-             EscapeHtmlText(a[step.first]) + "</td>";
-    if (step.kind == DiffStep::REMOVED)
-      row += "<td class=\"n\"></td><td></td>";
-    else
-      row += wxString::Format("<td class=\"n\">%zu</td><td%s>", step.second + 1,
-                              step.kind == DiffStep::ADDED ? " class=\"add\"" : "") +
-             EscapeHtmlText(b[step.second]) + "</td>";
-    WriteText(out, row + "</tr>\n");
+    const bool same = step.kind == DiffStep::SAME;
+    WriteText(out, "<tr>" +
+                       half(step.kind != DiffStep::ADDED, step.first, a, same ? "" : " class=\"del\"") +
+                       half(step.kind != DiffStep::REMOVED, step.second, b, same ? "" : " class=\"add\"") +
+                       "</tr>\n");
   }
   WriteText(out, "</table>\n</body></html>\n");
   if (!out.IsOk()) return -1;

@@ -100,6 +100,17 @@ TEST(HtmlDiff, PageCountsChangedPlacesAndEscapesEverything) {
   EXPECT_NE(html.Find("/t/&lt;b&gt;one&lt;/b&gt;.txt"), wxNOT_FOUND);
   EXPECT_NE(html.Find("/t/two&amp;.txt"), wxNOT_FOUND);
   EXPECT_NE(html.Find("&quot;quoted&quot; &amp; &#39;single&#39;"), wxNOT_FOUND);
+  // Each row sets the two files' lines side by side, each half with its own
+  // line number; a line only one file has leaves the other half empty.
+  for (const char* row :
+       {"<tr><td class=\"n\">1</td><td>keep</td><td class=\"n\">1</td><td>keep</td></tr>\n",
+        "<tr><td class=\"n\">2</td><td class=\"del\">&lt;script&gt;alert(1)&lt;/script&gt;</td>"
+        "<td class=\"n\"></td><td></td></tr>\n",
+        "<tr><td class=\"n\">3</td><td>keep too</td><td class=\"n\">2</td><td>keep too</td></tr>\n",
+        "<tr><td class=\"n\"></td><td></td><td class=\"n\">3</td>"
+        "<td class=\"add\">&quot;quoted&quot; &amp; &#39;single&#39;</td></tr>\n",
+        "<tr><td class=\"n\">4</td><td>end</td><td class=\"n\">4</td><td>end</td></tr>\n"})
+    EXPECT_NE(html.Find(row), wxNOT_FOUND) << row << "\n" << html;
 
   // The same text twice: no change.
   wxMemoryInputStream c(first.data(), first.size()), d(first.data(), first.size());
