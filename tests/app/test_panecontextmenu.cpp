@@ -94,6 +94,14 @@ class PaneContextMenuTest : public PaneCmdsFixture {
     PaneCmdsFixture::TearDown();
   }
 
+  // Opens the pane, with the keys, under the right-click setting (0: the
+  // program's menu with the desktop's in a submenu; 1: the desktop's alone).
+  void OpenWithRightClick(int setting) {
+    module_->m_options->mouseRight = setting;
+    Open();
+    Focus(pane_);
+  }
+
   // Opens the menu by a right click on the row of the name, records it, and
   // chooses the desktop action of that offset (-1: none).
   Seen Menu(const std::string& name, int choose) {
@@ -168,9 +176,7 @@ class PaneContextMenuTest : public PaneCmdsFixture {
 TEST_F(PaneContextMenuTest, ProgramMenuCarriesTheDesktopActionsOfTheSelection) {
   pvx_test::write_file(L("file.txt"), "x");
   mkdir(L("sub").c_str(), 0755);
-  module_->m_options->mouseRight = 0;
-  Open();
-  Focus(pane_);
+  OpenWithRightClick(0);
   struct Case {
     std::string click;
     std::string path;
@@ -214,9 +220,7 @@ TEST_F(PaneContextMenuTest, ProgramMenuCarriesTheDesktopActionsOfTheSelection) {
 // the menu alone.
 TEST_F(PaneContextMenuTest, SettingOneShowsTheDesktopActionsAlone) {
   pvx_test::write_file(L("file.txt"), "x");
-  module_->m_options->mouseRight = 1;
-  Open();
-  Focus(pane_);
+  OpenWithRightClick(1);
   Seen seen = Menu("file.txt", 0);
   EXPECT_EQ(seen.labels, (std::vector<wxString>{"Open with Stub", "Show in file manager"}));
   ASSERT_EQ(g_log.done.size(), 1u);
@@ -232,9 +236,7 @@ TEST_F(PaneContextMenuTest, InsideAnArchiveTheDesktopSubmenuIsDisabled) {
                                              " && zip -q " + pvx_test::shell_quote(L("a.zip")) +
                                              " member.txt");
   ASSERT_EQ(status, 0) << out;
-  module_->m_options->mouseRight = 1;
-  Open();
-  Focus(pane_);
+  OpenWithRightClick(1);
   ASSERT_TRUE(pane_->SelectItemByName("a.zip"));
   Key(WXK_RETURN);
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pane_->IsDisk() && pane_->HasFolder(); }));
@@ -254,9 +256,7 @@ TEST_F(PaneContextMenuTest, InsideAnArchiveTheDesktopSubmenuIsDisabled) {
 TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
   pvx_test::write_file(L("marked.txt"), "m");
   mkdir(L("sub").c_str(), 0755);
-  module_->m_options->mouseRight = 0;
-  Open();
-  Focus(pane_);
+  OpenWithRightClick(0);
   Mark({"marked.txt"});
   Command("mode_tree");
   COrviskTree* tree = pane_->GetFolderTree();
@@ -317,9 +317,7 @@ TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
 TEST_F(PaneContextMenuTest, ThumbnailMenuComesBackOnASecondRightClick) {
   pvx_test::write_file(L("a.txt"), "a");
   pvx_test::write_file(L("b.txt"), "b");
-  module_->m_options->mouseRight = 0;
-  Open();
-  Focus(pane_);
+  OpenWithRightClick(0);
   Command("mode_thumb");
   COrviskThumbnailCtrl* thumbs = pane_->GetThumbnailView();
   ASSERT_NE(thumbs, nullptr);
