@@ -49,21 +49,8 @@ class UserPathCommandsTest : public UserPathTest {
   // A private web browser, which notes the address it was given in the
   // file whose path this returns.
   std::string InstallBrowser() {
-    const std::string opened = Path("/browsed.txt");
-    const std::string script = Path("/browser.sh");
-    pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
-                                     opened + ".part' '" + opened + "'\n");
-    chmod(script.c_str(), 0755);
-    mkdir(Path("/data/applications").c_str(), 0755);
-    pvx_test::write_file(Path("/data/applications/pvx-test-browser.desktop"),
-                         "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
-                             " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;"
-                             "\nTerminal=false\n");
-    pvx_test::write_file(Path("/config/mimeapps.list"),
-                         "[Default Applications]\ntext/html=pvx-test-browser.desktop\n"
-                         "x-scheme-handler/http=pvx-test-browser.desktop\n"
-                         "x-scheme-handler/https=pvx-test-browser.desktop\n");
-    return opened;
+    return Install({"browser", "Test browser", " %u",
+                    "text/html;x-scheme-handler/http;x-scheme-handler/https;", true});
   }
   // All visible windows of the program, the override-redirect pop-up menus
   // included (Windows() leaves those out).
@@ -181,17 +168,7 @@ TEST_F(UserPathCommandsTest, HelpWithoutAWebsiteIsOffAndF1OpensNothing) {
 // application; one that nothing opens is said so.
 TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
   // A private application for plain text, which notes what it was given.
-  const std::string opened = Path("/opened.txt");
-  const std::string script = Path("/open-text.sh");
-  pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
-                                   opened + ".part' '" + opened + "'\n");
-  chmod(script.c_str(), 0755);
-  mkdir(Path("/data/applications").c_str(), 0755);
-  pvx_test::write_file(Path("/data/applications/pvx-test-text.desktop"),
-                       "[Desktop Entry]\nType=Application\nName=Test text\nExec=" + script +
-                           " %f\nMimeType=text/plain;\nTerminal=false\n");
-  pvx_test::write_file(Path("/config/mimeapps.list"),
-                       "[Default Applications]\ntext/plain=pvx-test-text.desktop\n");
+  const std::string opened = Install({"text", "Test text", " %f", "text/plain;", true});
   pvx_test::write_file(Path("/one/zz.unknowable"), std::string("\x01\x02\x03\x04\xff\xfe", 6));
 
   Session session(program_, {Path("/one"), Path("/two")});
@@ -232,16 +209,9 @@ TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
 // which gets the file under the cursor and the folder as its arguments and
 // runs in the entry's own folder.
 TEST_F(UserPathCommandsTest, TheFoldersUserMenuRunsAnEntryForTheFileUnderTheCursor) {
-  const std::string ran = Path("/ran.txt");
-  const std::string script = Path("/record.sh");
-  pvx_test::write_file(script, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + ran +
-                                   ".part'\nmv '" + ran + ".part' '" + ran + "'\n");
-  chmod(script.c_str(), 0755);
   // A program with a window of its own: it runs without a terminal.
-  mkdir(Path("/data/applications").c_str(), 0755);
-  pvx_test::write_file(Path("/data/applications/pvx-test-record.desktop"),
-                       "[Desktop Entry]\nType=Application\nName=Record\nExec=" + script +
-                           "\nTerminal=false\n");
+  const std::string ran = Install({"record", "Record", "", "", false, true});
+  const std::string script = Path("/record.sh");
   pvx_test::write_file(Path("/one/usermenu.xml"),
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
                        "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
@@ -305,17 +275,7 @@ TEST_F(UserPathCommandsTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) 
 TEST_F(UserPathCommandsTest, CtrlShiftXOpensTheFolderInTheFileManager) {
   const std::string folder = Path("/$(touch pwned); `x` it's");
   mkdir(folder.c_str(), 0755);
-  const std::string opened = Path("/managed.txt");
-  const std::string script = Path("/manager.sh");
-  pvx_test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" +
-                                   opened + ".part' '" + opened + "'\n");
-  chmod(script.c_str(), 0755);
-  mkdir(Path("/data/applications").c_str(), 0755);
-  pvx_test::write_file(Path("/data/applications/pvx-test-manager.desktop"),
-                       "[Desktop Entry]\nType=Application\nName=Test manager\nExec=" + script +
-                           " %f\nMimeType=inode/directory;\nTerminal=false\n");
-  pvx_test::write_file(Path("/config/mimeapps.list"),
-                       "[Default Applications]\ninode/directory=pvx-test-manager.desktop\n");
+  const std::string opened = Install({"manager", "Test manager", " %f", "inode/directory;", true});
 
   Session session(program_, {folder, Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();

@@ -127,20 +127,6 @@ class UserPathPaneCommandsTest : public UserPathTest {
     return session.WaitForPanes(
         [&](const std::vector<PaneLine>& p) { return p[0].current == row; });
   }
-  // A program that writes its folder and arguments to `record`, installed
-  // as a desktop application under the name.
-  std::string InstallRecorder(const std::string& name, const std::string& mimeTypes) {
-    const std::string record = Path("/recorded.txt");
-    const std::string script = Path("/record.sh");
-    pvx_test::write_file(script, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + record +
-                                     ".part'\nmv '" + record + ".part' '" + record + "'\n");
-    chmod(script.c_str(), 0755);
-    mkdir(Path("/data/applications").c_str(), 0755);
-    pvx_test::write_file(Path("/data/applications/pvx-test-record.desktop"),
-                         "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script +
-                             " %f\nMimeType=" + mimeTypes + "\nTerminal=false\n");
-    return record;
-  }
 };
 
 // Shift+F12 asks for a user-menu file in the toolkit's file chooser: an
@@ -218,41 +204,36 @@ TEST_F(UserPathPaneCommandsTest, SaveClipboardAsWritesAnotherProgramsText) {
 // one chosen gets the file's path.
 TEST_F(UserPathPaneCommandsTest, OpenWithOpensTheFileWithTheChosenApplication) {
   // Its name sorts before any installed application's.
-  const std::string record = InstallRecorder("0 Test recorder", "text/plain;");
-  pvx_test::write_file(Path("/config/mimeapps.list"),
-                       "[Default Applications]\ntext/plain=pvx-test-record.desktop\n");
+  const std::string record =
+      Install({"record", "0 Test recorder", " %f", "text/plain;", true, true});
   pvx_test::write_file(Path("/one/zz.unknowable"), std::string("\x01\x02\x03\x04\xff\xfe", 6));
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
-  // "..", "inner", "notes.txt", "zz.unknowable".
-  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
-  ASSERT_TRUE(OpenMenu(session, "alt+f"));
-  session.Keys("h");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  // The type's own application is the list's first row.
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
-  session.Keys("Return");
-  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
-  // The first line is the folder it ran in.
-  const auto arguments = [&] {
+  // File > Open With on the row under the cursor, its list given the
+  // keys: the arguments the chosen application got (its first line, the
+  // folder it ran in, left out), "" when none ran.
+  const auto openWith = [&](const std::string& keys) -> std::string {
+    std::remove(record.c_str());
+    if (!OpenMenu(session, "alt+f")) return "";
+    session.Keys("h");
+    if (!WaitUntil([&] { return session.Windows().size() == 2; })) return "";
+    std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+    session.Keys(keys);
+    if (!WaitUntil([&] { return pvx_test::exists(record); })) return "";
     const std::string text = pvx_test::read_file(record);
     return text.substr(text.find('\n') + 1);
   };
-  EXPECT_EQ(arguments(), Path("/one/notes.txt") + "\n");
-  std::remove(record.c_str());
+  // "..", "inner", "notes.txt", "zz.unknowable".
+  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
+  // The type's own application is the list's first row.
+  ASSERT_EQ(openWith("Return"), Path("/one/notes.txt") + "\n") << session.report();
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 
   // A file of a type nothing declares: every application, by name.
   ASSERT_TRUE(session.FocusMainWindow());
   ASSERT_TRUE(CursorTo(session, "End", "zz.unknowable")) << session.report();
-  ASSERT_TRUE(OpenMenu(session, "alt+f"));
-  session.Keys("h");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
-  session.Keys("End Home Return");
-  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(record); })) << session.report();
-  EXPECT_EQ(arguments(), Path("/one/zz.unknowable") + "\n");
+  EXPECT_EQ(openWith("End Home Return"), Path("/one/zz.unknowable") + "\n") << session.report();
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 

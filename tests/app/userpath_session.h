@@ -94,47 +94,11 @@ class Session {
   }
   // The program's visible windows (the main window and its dialogs; menus
   // and tool tips are override-redirect windows, no windows of their own for
-  // the user), oldest first. Read with the display's own
-  // calls: a lister that stops at an error on a window that went meanwhile
-  // would give "none" while the program still shows one.
+  // the user), oldest first.
   std::vector<std::string> Windows() const {
     std::vector<std::string> ids;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return ids;
-    // A window may go while it is looked at: that error is no error here.
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    auto property = [display](::Window window, Atom name, Atom type, std::string* text) {
-      Atom actual = None;
-      int format = 0;
-      unsigned long count = 0, after = 0;
-      unsigned char* data = nullptr;
-      const bool ok = XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual,
-                                         &format, &count, &after, &data) == Success &&
-                      data && actual == type;
-      if (ok) text->assign(reinterpret_cast<const char*>(data), format == 32 ? count * sizeof(long) : count);
-      if (data) XFree(data);
-      return ok;
-    };
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-      for (unsigned k = 0; k < count; ++k) {
-        std::string pid;
-        XWindowAttributes attributes{};
-        if (!property(children[k], pidAtom, XA_CARDINAL, &pid) || pid.size() < sizeof(long) ||
-            *reinterpret_cast<const long*>(pid.data()) != pid_)
-          continue;
-        if (!XGetWindowAttributes(display, children[k], &attributes) ||
-            attributes.map_state != IsViewable || attributes.override_redirect)
-          continue;
-        ids.push_back(std::to_string(children[k]));
-      }
-      if (children) XFree(children);
-    }
-    XSync(display, False);
-    XCloseDisplay(display);
-    XSetErrorHandler(previous);
+    for (const TopWindow& window : TopWindows())
+      if (window.mapState == IsViewable && !window.overrideRedirect) ids.push_back(window.id);
     return ids;
   }
   void Keys(const std::string& keys) { std::system(("xdotool key " + keys).c_str()); }
@@ -249,30 +213,15 @@ class Session {
     const size_t from = at + 8, end = report_.find_first_of("\t\n", from);
     return report_.substr(from, end - from);
   }
-  // Every window of the program with a title, for a failure's message: id,
-  // map state, whether it is override-redirect, title.
+  // Every window of the program, shown or not, for a failure's message: id,
+  // map state, whether it is override-redirect, size, title.
   std::string DescribeWindows() const {
     std::string text;
-    const std::string out =
-        Run("xdotool search --pid " + std::to_string(pid_) + " --name . 2>/dev/null");
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Display* display = XOpenDisplay(nullptr);
-    size_t from = 0;
-    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
-      const std::string id = out.substr(from, end - from);
-      XWindowAttributes attributes{};
-      char* name = nullptr;
-      const auto window = static_cast<::Window>(std::stoul(id));
-      if (!display || !XGetWindowAttributes(display, window, &attributes)) continue;
-      XFetchName(display, window, &name);
-      text += id + " map=" + std::to_string(attributes.map_state) +
-              " override=" + std::to_string(attributes.override_redirect) + " " +
-              std::to_string(attributes.width) + "x" + std::to_string(attributes.height) + " \"" +
-              (name ? name : "") + "\"\n";
-      if (name) XFree(name);
-    }
-    if (display) XCloseDisplay(display);
-    XSetErrorHandler(previous);
+    for (const TopWindow& window : TopWindows())
+      text += window.id + " map=" + std::to_string(window.mapState) +
+              " override=" + std::to_string(window.overrideRedirect) + " " +
+              std::to_string(window.width) + "x" + std::to_string(window.height) + " \"" +
+              window.title + "\"\n";
     return text;
   }
   bool Running() const { return kill(pid_, 0) == 0; }
@@ -283,6 +232,66 @@ class Session {
   }
 
  private:
+  struct TopWindow {
+    std::string id;
+    int mapState = IsUnmapped;
+    bool overrideRedirect = false;
+    int width = 0, height = 0;
+    std::string title;
+  };
+  // The program's top-level windows (the root's children that carry its
+  // _NET_WM_PID), lowest in the stack first (with no window manager to
+  // raise them, the order they were shown in), read with the display's own
+  // calls: a lister that stops at an error on a window that went meanwhile
+  // would give "none" while the program still shows one.
+  std::vector<TopWindow> TopWindows() const {
+    std::vector<TopWindow> windows;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return windows;
+    // A window may go while it is looked at: that error is no error here.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    auto property = [display](::Window window, Atom name, Atom type, std::string* text) {
+      Atom actual = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool ok = XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual,
+                                         &format, &count, &after, &data) == Success &&
+                      data && actual == type;
+      if (ok) text->assign(reinterpret_cast<const char*>(data), format == 32 ? count * sizeof(long) : count);
+      if (data) XFree(data);
+      return ok;
+    };
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned k = 0; k < count; ++k) {
+        std::string pid;
+        XWindowAttributes attributes{};
+        if (!property(children[k], pidAtom, XA_CARDINAL, &pid) || pid.size() < sizeof(long) ||
+            *reinterpret_cast<const long*>(pid.data()) != pid_ ||
+            !XGetWindowAttributes(display, children[k], &attributes))
+          continue;
+        TopWindow window;
+        window.id = std::to_string(children[k]);
+        window.mapState = attributes.map_state;
+        window.overrideRedirect = attributes.override_redirect;
+        window.width = attributes.width;
+        window.height = attributes.height;
+        char* name = nullptr;
+        if (XFetchName(display, children[k], &name) && name) window.title = name;
+        if (name) XFree(name);
+        windows.push_back(std::move(window));
+      }
+      if (children) XFree(children);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    return windows;
+  }
+
   Child child_;
   bool ready_ = false;
   bool finished_ = false;
@@ -308,6 +317,47 @@ class UserPathTest : public StartupTest {
         std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "fast_unwind_on_malloc=0";
   }
   std::string Path(const std::string& name) const { return root_.path() + name; }
+
+  // A private program of the desktop, installed for the started program's
+  // eyes only (its XDG data and config folders).
+  struct DesktopProgram {
+    std::string id;     // pvx-test-<id>.desktop; the script <id>.sh writes <id>.txt
+    std::string name;   // the name the desktop lists it by
+    std::string exec;   // what follows the script on its Exec line: " %f", " %u" or ""
+    std::string types;  // its MimeType line ("text/plain;"), "" for none
+    // The desktop's default application for each of its types.
+    bool isDefault = false;
+    // What it writes: its first argument as it came, or the folder it ran in
+    // and then each argument on a line of its own.
+    bool folderAndArguments = false;
+  };
+  // Installs the program; returns the path of the file it writes when run.
+  // The file appears whole (written beside, then renamed), so a test that
+  // waits for it never reads half of it.
+  std::string Install(const DesktopProgram& program) {
+    const std::string written = Path("/" + program.id + ".txt");
+    const std::string script = Path("/" + program.id + ".sh");
+    const std::string what =
+        program.folderAndArguments ? "{ pwd; printf '%s\\n' \"$@\"; }" : "printf '%s' \"$1\"";
+    pvx_test::write_file(script, "#!/bin/sh\n" + what + " > '" + written + ".part'\nmv '" + written +
+                                     ".part' '" + written + "'\n");
+    chmod(script.c_str(), 0755);
+    const std::string entry = "pvx-test-" + program.id + ".desktop";
+    mkdir(Path("/data/applications").c_str(), 0755);
+    pvx_test::write_file(Path("/data/applications/" + entry),
+                         "[Desktop Entry]\nType=Application\nName=" + program.name + "\nExec=" + script +
+                             program.exec + "\n" +
+                             (program.types.empty() ? "" : "MimeType=" + program.types + "\n") +
+                             "Terminal=false\n");
+    if (program.isDefault) {
+      std::string defaults = "[Default Applications]\n";
+      for (size_t from = 0, end; (end = program.types.find(';', from)) != std::string::npos;
+           from = end + 1)
+        defaults += program.types.substr(from, end - from) + "=" + entry + "\n";
+      pvx_test::write_file(Path("/config/mimeapps.list"), defaults);
+    }
+    return written;
+  }
 
   pvx_test::TempDir root_;
   Program program_{root_};
