@@ -74,6 +74,8 @@ void GetBaseNameRange(const wxString& text, long* from, long* to) {
 }
 
 void wxBlockingTextCtrl::OnFirstIdle() {
+  if (m_startSelected) return;
+  m_startSelected = true;
   if (!m_selectAllOnly && m_selectBaseName) {
     long from = 0, to = 0;
     GetBaseNameRange(GetValue(), &from, &to);
@@ -84,6 +86,11 @@ void wxBlockingTextCtrl::OnFirstIdle() {
 }
 
 void wxBlockingTextCtrl::OnKeyDown(wxKeyEvent& event) {
+  // A key typed at once (the toolkit hands over keys before idle time)
+  // works on the start selection, instead of having it laid over its effect
+  // afterwards: Ctrl+A and a new name typed fast would lose their first
+  // letters or keep the old extension.
+  OnFirstIdle();
   const int key = event.GetKeyCode();
   if (m_editing && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) {
     EndEdit(false);

@@ -70,12 +70,16 @@ class wxBlockingTextCtrl : public wxTextCtrl {
   bool m_selectBaseName = false;
 
  protected:
+  // Puts the start selection in place, once: at the first idle time, or at
+  // the first key when one comes sooner.
   void OnFirstIdle();
   void OnKeyDown(wxKeyEvent& event);
   void OnKillFocus(wxFocusEvent& event);
   void OnMove(wxMoveEvent& event);
 
  private:
+  bool m_startSelected = false;
+
   wxDECLARE_DYNAMIC_CLASS(wxBlockingTextCtrl);
   wxDECLARE_EVENT_TABLE();
 };

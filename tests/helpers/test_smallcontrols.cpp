@@ -90,18 +90,29 @@ TEST_F(SmallControlsTest, RenameFieldLosingFocusGoesWithoutEndingTheEdit) {
   EXPECT_EQ(frame->FindWindow(id), nullptr);
 }
 
+// The field starts with the base name or the whole name selected; a Ctrl+A
+// that comes before the first idle time (a fast typist) keeps its effect.
 TEST_F(SmallControlsTest, RenameFieldStartSelection) {
-  for (bool baseName : {true, false}) {
-    auto* field = new RenameField;
-    field->m_selectBaseName = baseName;
-    field->Create(frame, wxID_ANY, "report.txt");
-    wxTheApp->ProcessPendingEvents();
-    long from = 0, to = 0;
-    field->GetSelection(&from, &to);
-    EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, baseName ? 6 : 10) << baseName;
-    field->Destroy();
-  }
+  for (bool ctrlAFirst : {false, true})
+    for (bool baseName : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "base name " << baseName << ", Ctrl+A first " << ctrlAFirst);
+      auto* field = new RenameField;
+      field->m_selectBaseName = baseName;
+      field->Create(frame, wxID_ANY, "report.txt");
+      if (ctrlAFirst) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'A';
+        key.m_controlDown = true;
+        key.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(key);
+      }
+      wxTheApp->ProcessPendingEvents();
+      long from = 0, to = 0;
+      field->GetSelection(&from, &to);
+      EXPECT_EQ(from, 0);
+      EXPECT_EQ(to, baseName && !ctrlAFirst ? 6 : 10);
+      field->Destroy();
+    }
 }
 
 TEST_F(SmallControlsTest, SplitterRefusesFullCollapseAndDoubleClickUnsplits) {
