@@ -38,7 +38,12 @@ function(pvx_add_fuzz_target reader)
     add_executable(${name} ${F_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    # The replay driver is the same for every target: compiled once.
+    if(NOT TARGET pvx_fuzz_replay)
+      add_library(pvx_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    endif()
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE pvx_fuzz_replay)
     add_test(NAME ${name} COMMAND ${name} ${corpus})
     # An input that makes a reader ask for more than libFuzzer's memory limit
     # fails here too.
