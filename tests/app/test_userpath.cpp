@@ -112,6 +112,7 @@ TEST_F(UserPathTest, EachExitRouteEndsCleanlyAfterOneQuestion) {
       {"File > Exit Now", "alt+f Up Return", false},
       {"close button", nullptr, true},
   };
+  CheckProgramLeaks();
   for (const auto& route : routes) {
     std::remove(program_.trace().c_str());
     Session session(program_, {Path("/one")});

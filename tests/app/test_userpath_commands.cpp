@@ -1,16 +1,8 @@
 // The program as a user meets it: the commands of the main menu and the
-// keys that run them, opening what is under the cursor, and what the
-// program says when it cannot, driven by real key presses
-// (userpath_session.h).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
+// keys that run them, which show, hide, swap and switch the panels and the
+// bars, driven by real key presses (userpath_session.h).
 #include <map>
-#include <set>
 
-#include "support/fake_tray.h"
 #include "userpath_session.h"
 
 namespace {
@@ -32,42 +24,6 @@ class UserPathCommandsTest : public UserPathTest {
       EXPECT_TRUE(tool.fits) << tool.label << "\n" << session.report();
       EXPECT_GE(tool.width, tool.needed) << tool.label << "\n" << session.report();
     }
-  }
-  // Starts on the two folders with the keys going to the left pane.
-  bool StartFocused(Session& session) {
-    return session.ready() && session.FocusMainWindow() &&
-           session.WaitForPanes(
-               [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; });
-  }
-  // Answers the program's message box with Enter; true when one came.
-  static bool DismissMessage(Session& session) {
-    if (!WaitUntil([&] { return session.Windows().size() >= 2; })) return false;
-    std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
-    session.Keys("Return");
-    return WaitUntil([&] { return session.Windows().size() == 1; });
-  }
-  // A private web browser, which notes the address it was given in the
-  // file whose path this returns.
-  std::string InstallBrowser() {
-    return Install({"browser", "Test browser", " %u",
-                    "text/html;x-scheme-handler/http;x-scheme-handler/https;", true});
-  }
-  // All visible windows of the program, the override-redirect pop-up menus
-  // included (Windows() leaves those out).
-  static long ShownWindows(const Session& session) {
-    const std::string out =
-        userpath_test::Run("xdotool search --onlyvisible --pid " + std::to_string(session.pid()));
-    return std::count(out.begin(), out.end(), '\n');
-  }
-  // Opens a menu with its key and, once it shows (keys sent before that
-  // would go to the list), chooses in it with the keys; true when the menu
-  // came and went.
-  static bool Choose(Session& session, const std::string& open, const std::string& keys) {
-    const long before = ShownWindows(session);
-    session.Keys(open);
-    if (!WaitUntil([&] { return ShownWindows(session) > before; })) return false;
-    session.Keys(keys);
-    return WaitUntil([&] { return ShownWindows(session) == before; });
   }
 };
 
@@ -132,160 +88,6 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
       << session.report();
 }
 
-// The help lives on the program's website; a build that names none has no
-// address to open: Help is off in the menu (and the website's other pages
-// with it) and F1 opens nothing (no browser on "http:///help", no
-// message), while the keys after it work as before.
-TEST_F(UserPathCommandsTest, HelpWithoutAWebsiteIsOffAndF1OpensNothing) {
-  const std::string opened = InstallBrowser();
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  const MenuLine help = session.MenuItem("Help");
-  ASSERT_EQ(help.key, "F1") << session.report();
-  EXPECT_FALSE(help.enabled) << session.report();
-  // The other pages of the website are off with it ("/changelog" is no
-  // address either).
-  for (const char* label : {"Change Log", "Plenavox on the Web"}) {
-    ASSERT_FALSE(session.MenuItem(label).label.empty()) << label << "\n" << session.report();
-    EXPECT_FALSE(session.MenuItem(label).enabled) << label;
-  }
-  // F1, then a key whose effect shows: the keys are handled in order, so once
-  // the cursor moved F1 has been handled too.
-  session.Keys("F1 Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "inner"; }))
-      << session.report();
-  // No message box came, and no browser has been given an address (the
-  // command being off is what keeps it from starting one: a browser is a
-  // process of its own, which no key of the program waits for).
-  EXPECT_FALSE(pvx_test::exists(opened)) << pvx_test::read_file(opened);
-  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
-  EXPECT_TRUE(session.Running());
-}
-
-// F3 shows a file in the window for a while; Enter on a file the folders
-// do not hold hands it to the desktop: a document opens with its
-// application; one that nothing opens is said so.
-TEST_F(UserPathCommandsTest, EnterOnAFileOpensItOrSaysWhyNot) {
-  // A private application for plain text, which notes what it was given.
-  const std::string opened = Install({"text", "Test text", " %f", "text/plain;", true});
-  pvx_test::write_file(Path("/one/zz.unknowable"), std::string("\x01\x02\x03\x04\xff\xfe", 6));
-
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  // "..", "inner", "notes.txt", "zz.unknowable".
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
-  // F3 shows it in the window, which takes the file's name for its title;
-  // Escape brings the panes back and the window's own title with them.
-  const std::vector<std::string> shown = session.Windows();
-  ASSERT_EQ(shown.size(), 1u);
-  const auto titleOf = [](const std::string& window) {
-    return userpath_test::Run("xdotool getwindowname " + window);
-  };
-  const std::string title = titleOf(shown[0]);
-  ASSERT_NE(title.find("Plenavox"), std::string::npos) << title;
-  session.Keys("F3");
-  EXPECT_TRUE(
-      WaitUntil([&] { return titleOf(shown[0]).find("notes.txt") != std::string::npos; }));
-  session.Keys("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return titleOf(shown[0]) == title; })) << titleOf(shown[0]);
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].focused && p[0].current == "notes.txt"; }))
-      << session.report();
-  session.Keys("Return");
-  EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
-  EXPECT_EQ(pvx_test::read_file(opened), Path("/one/notes.txt"));
-  ASSERT_TRUE(session.Report());
-  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
-
-  session.Keys("End Return");
-  EXPECT_TRUE(DismissMessage(session)) << session.report();
-}
-
-// F12 shows the user menu the folder holds; Enter runs its selected entry,
-// which gets the file under the cursor and the folder as its arguments and
-// runs in the entry's own folder.
-TEST_F(UserPathCommandsTest, TheFoldersUserMenuRunsAnEntryForTheFileUnderTheCursor) {
-  // A program with a window of its own: it runs without a terminal.
-  const std::string ran = Install({"record", "Record", "", "", false, true});
-  const std::string script = Path("/record.sh");
-  pvx_test::write_file(Path("/one/usermenu.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
-                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
-                           "\" parm=\"-s &lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
-
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  // "..", "inner", "notes.txt", "usermenu.xml".
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
-  session.Keys("F12");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
-  session.Keys("Return");
-  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(ran); })) << session.report();
-  EXPECT_EQ(pvx_test::read_file(ran),
-            Path("/two") + "\n-s\n" + Path("/one/notes.txt") + "\n" + Path("/one") + "\n");
-  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
-}
-
-// Two marked text files and Edit > Compare Files: with the built-in
-// comparison on, the compare page is written and opens in the browser,
-// which gets the page with both files' lines.
-TEST_F(UserPathCommandsTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) {
-  pvx_test::write_file(Path("/config/plenavox/plenavox.ini"),
-                       "[Test]\nLogExit=1\nIntDiff=1\n[Debug]\nLogPath=" + program_.trace() + "\n");
-  pvx_test::write_file(Path("/one/a.txt"), "same\nleft <only>\nend\n");
-  pvx_test::write_file(Path("/one/b.txt"), "same\nright only\nend\n");
-  const std::string opened = InstallBrowser();
-
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  // "..", "inner", "a.txt", "b.txt", "notes.txt": Insert marks and moves on.
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "a.txt"; }))
-      << session.report();
-  session.Keys("Insert Insert");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
-  session.Keys("alt+e l");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
-  session.Keys("Return");
-  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
-  std::string page = pvx_test::read_file(opened);
-  if (page.rfind("file://", 0) == 0) page = page.substr(7);
-  EXPECT_TRUE(page.size() > 10 && page.substr(page.size() - 10) == "/diff.html") << page;
-  const std::string html = pvx_test::read_file(page);
-  for (const std::string& text : {Path("/one/a.txt"), Path("/one/b.txt"),
-                                  std::string("left &lt;only&gt;"), std::string("right only")})
-    EXPECT_NE(html.find(text), std::string::npos) << text;
-  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
-}
-
-// Ctrl+Shift+X opens the pane's folder in the desktop's file manager, which
-// gets the folder whole, whatever its name holds.
-TEST_F(UserPathCommandsTest, CtrlShiftXOpensTheFolderInTheFileManager) {
-  const std::string folder = Path("/$(touch pwned); `x` it's");
-  mkdir(folder.c_str(), 0755);
-  const std::string opened = Install({"manager", "Test manager", " %f", "inode/directory;", true});
-
-  Session session(program_, {folder, Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  session.Keys("ctrl+shift+x");
-  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
-  EXPECT_EQ(pvx_test::read_file(opened), folder);
-  EXPECT_FALSE(pvx_test::exists(folder + "/pwned"));
-  EXPECT_FALSE(pvx_test::exists(Path("/pwned")));
-}
-
 // F9 opens the pane menu below the caption; its Thumbnails switches the
 // pane, which the View menu then shows checked.
 TEST_F(UserPathCommandsTest, F9OpensThePaneMenuWhoseModesSwitchThePane) {
@@ -294,7 +96,7 @@ TEST_F(UserPathCommandsTest, F9OpensThePaneMenuWhoseModesSwitchThePane) {
   ASSERT_TRUE(session.Report());
   ASSERT_FALSE(session.MenuItem("Thumbnails").checked) << session.report();
   // "t" is also "Sort by Time": it goes to Thumbnails first, Enter takes it.
-  ASSERT_TRUE(Choose(session, "F9", "t Return")) << session.report();
+  ASSERT_TRUE(session.Choose("F9", "t Return")) << session.report();
   ASSERT_TRUE(session.Report());
   EXPECT_TRUE(session.MenuItem("Thumbnails").checked) << session.report();
   EXPECT_FALSE(session.MenuItem("Full").checked);
@@ -353,7 +155,7 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
       {"f", 1, "Full"},
   };
   for (const auto& step : steps) {
-    EXPECT_TRUE(Choose(session, "alt+v", step.keys)) << step.keys;
+    EXPECT_TRUE(session.Choose("alt+v", step.keys)) << step.keys;
     EXPECT_TRUE(modes(step.mode, 1)) << step.keys << "\n" << session.report();
     EXPECT_EQ(checked(), step.marks) << step.keys;
     // The keys still go to the pane's list in its new mode.
@@ -361,14 +163,14 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
   }
 
   // The right pane is active after Tab: the marks are its own.
-  ASSERT_TRUE(Choose(session, "alt+v", "Down Down Return"));
+  ASSERT_TRUE(session.Choose("alt+v", "Down Down Return"));
   ASSERT_TRUE(modes(3, 1)) << session.report();
   session.Keys("Tab");
   ASSERT_TRUE(session.WaitForPanes(
       [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[1].focused && p[1].active; }))
       << session.report();
   EXPECT_EQ(checked(), "Full") << session.report();
-  EXPECT_TRUE(Choose(session, "alt+v", "Return"));
+  EXPECT_TRUE(session.Choose("alt+v", "Return"));
   EXPECT_TRUE(modes(3, 0)) << session.report();
   EXPECT_EQ(checked(), "Brief");
 
@@ -396,13 +198,13 @@ TEST_F(UserPathCommandsTest, ResetLayoutBringsBackTheBarsAndPanels) {
   // Bars is the sixth row from the menu's end; in it Toolbar is the first
   // row and Prompt the fourth.
   for (const char* keys : {"Return", "Down Down Down Return"}) {
-    const long before = ShownWindows(session);
+    const size_t before = session.ShownWindows();
     session.Keys("alt+v");
-    ASSERT_TRUE(WaitUntil([&] { return ShownWindows(session) > before; })) << keys;
+    ASSERT_TRUE(WaitUntil([&] { return session.ShownWindows() > before; })) << keys;
     session.Keys("End Up Up Up Up Up Up Right");
-    ASSERT_TRUE(WaitUntil([&] { return ShownWindows(session) > before + 1; })) << keys;
+    ASSERT_TRUE(WaitUntil([&] { return session.ShownWindows() > before + 1; })) << keys;
     session.Keys(keys);
-    ASSERT_TRUE(WaitUntil([&] { return ShownWindows(session) == before; })) << keys;
+    ASSERT_TRUE(WaitUntil([&] { return session.ShownWindows() == before; })) << keys;
   }
   session.Keys("ctrl+F2");
   ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
@@ -411,102 +213,13 @@ TEST_F(UserPathCommandsTest, ResetLayoutBringsBackTheBarsAndPanels) {
   EXPECT_TRUE(session.BarShown("tb1"));
 
   // Reset Layout is the fifth row from the end.
-  ASSERT_TRUE(Choose(session, "alt+v", "End Up Up Up Up Up Return"));
+  ASSERT_TRUE(session.Choose("alt+v", "End Up Up Up Up Up Return"));
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p.size() == 2 && p[0].x >= 0 && p[1].x > p[0].x && session.BarShown("tb0") &&
            session.BarShown("prompt");
   })) << session.report();
   SCOPED_TRACE("after Reset Layout");
   ExpectPromptAndDriveBarWhole(session);
-}
-
-// A folder that cannot be entered is said so, and the pane stays where it
-// was rather than showing an empty list.
-TEST_F(UserPathCommandsTest, AFolderPastThePathLimitIsSaidSo) {
-  // A chain of folders whose path nears the limit, built below the test's
-  // folder a step at a time, as no single path may be that long.
-  const std::string name(200, 'd');
-  int fd = open(Path("/one").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(fd, 0);
-  std::string deep = Path("/one");
-  // Ends 3900 long, the last step's name making up the rest.
-  while (deep.size() + 1 < 3900) {
-    const std::string step =
-        deep.size() + 1 + name.size() <= 3900 ? name : std::string(3900 - deep.size() - 1, 'e');
-    ASSERT_EQ(mkdirat(fd, step.c_str(), 0755), 0);
-    const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
-    close(fd);
-    ASSERT_GE(fd = next, 0);
-    deep += "/" + step;
-  }
-  // Its child's path is past the limit.
-  ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
-  close(fd);
-
-  Session session(program_, {deep, Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  session.Keys("Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [&](const std::vector<PaneLine>& p) { return p[0].current == name; }))
-      << session.report();
-  session.Keys("Return");
-  EXPECT_TRUE(DismissMessage(session)) << session.report();
-  ASSERT_TRUE(session.Report());
-  EXPECT_EQ(session.Panes()[0].folder, deep);
-}
-
-// A folder the user may not read is said so when entered, and the pane stays
-// where it was rather than showing the folder as empty. Root reads every
-// folder, so the program runs as an ordinary user here.
-TEST_F(UserPathCommandsTest, AnUnreadableFolderIsSaidSo) {
-  ASSERT_EQ(mkdir(Path("/one/locked").c_str(), 0755), 0);
-  pvx_test::write_file(Path("/one/locked/inside.txt"), "hidden\n");
-  ASSERT_TRUE(program_.RunUnprivileged());
-  ASSERT_EQ(chmod(Path("/one/locked").c_str(), 0), 0);
-
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  // "..", "inner", "locked", "notes.txt".
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "locked"; }))
-      << session.report();
-  session.Keys("Return");
-  EXPECT_TRUE(DismissMessage(session)) << session.report();
-  ASSERT_TRUE(session.Report());
-  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
-  EXPECT_EQ(session.Panes()[0].current, "locked");
-  chmod(Path("/one/locked").c_str(), 0755);
-}
-
-// Going to the tray is a way out that comes back: the hot key brings the
-// window again with every command as before (Options among them, where the
-// tray choice is undone), and Exit Now still ends the program.
-TEST_F(UserPathCommandsTest, TheWindowComesBackFromTheTrayWithItsCommands) {
-  pvx_test::FakeTrayHost tray;
-  ASSERT_TRUE(tray.ok());
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  session.Keys("F10");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; })) << session.report();
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
-  session.Keys("alt+y");
-  // Hidden, and still running.
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().empty(); })) << session.report();
-  ASSERT_TRUE(session.Running());
-  // The hot key the tray offers: Ctrl+Shift+Enter.
-  session.Keys("ctrl+shift+Return");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
-      << session.DescribeWindows() << (session.Report(), session.report());
-  ASSERT_TRUE(session.Report());
-  EXPECT_TRUE(session.MenuItem("Options...").enabled) << session.report();
-  ASSERT_TRUE(session.FocusMainWindow());
-  // Exit Now, the File menu's last entry, asks nothing.
-  session.Keys("alt+f Up Return");
-  EXPECT_TRUE(WaitUntil([&] { return !session.Running(); }));
-  EXPECT_EQ(session.Finish(), 0);
-  const std::string errors = pvx_test::read_file(program_.errors());
-  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
 }
 
 }  // namespace

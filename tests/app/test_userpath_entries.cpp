@@ -120,12 +120,27 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
   ASSERT_TRUE(session.WaitForPanes(
       [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "notes.txt"; }))
       << session.report();
-  session.Keys("F2 ctrl+a");
-  std::system("xdotool type --delay 20 'inner/moved.txt'");
-  session.Keys("Return");
+  // F2 is pressed once no edit box has the keys (one still open from
+  // before would take it), and the name typed once the new edit box has
+  // them: typed sooner, its first letters would go elsewhere.
+  const auto editing = [&](bool open) {
+    return WaitUntil([&] {
+      return session.Report() && (session.FocusClass() == "wxBlockingTextCtrl") == open;
+    });
+  };
+  const auto rename = [&](const std::string& name) {
+    if (!editing(false)) return false;
+    session.Keys("F2");
+    if (!editing(true)) return false;
+    session.Keys("ctrl+a");
+    std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(name)).c_str());
+    session.Keys("Return");
+    return true;
+  };
+  ASSERT_TRUE(rename("inner/moved.txt")) << session.FocusClass() << "\n" << session.report();
   // The refusal is a message box: the program's second window.
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; })) << session.report();
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.FocusNewestWindow();
   session.Keys("Return");
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
   EXPECT_TRUE(pvx_test::exists(Path("/one/notes.txt")));
@@ -133,9 +148,7 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
   // A plain name is taken.
   ASSERT_TRUE(session.FocusMainWindow());
   session.Keys("Escape");
-  session.Keys("F2 ctrl+a");
-  std::system("xdotool type --delay 20 'renamed.txt'");
-  session.Keys("Return");
+  ASSERT_TRUE(rename("renamed.txt")) << session.FocusClass() << "\n" << session.report();
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/one/renamed.txt")); }));
   EXPECT_FALSE(pvx_test::exists(Path("/one/notes.txt")));
   // The list shows the new name under the cursor, and the pane's status

@@ -57,12 +57,6 @@ class ClipboardOwner {
 
 class UserPathPaneCommandsTest : public UserPathTest {
  protected:
-  // Starts on the two folders with the keys going to the left pane.
-  bool StartFocused(Session& session) {
-    return session.ready() && session.FocusMainWindow() &&
-           session.WaitForPanes(
-               [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; });
-  }
   // The program's shown window with the title, once there; "" when none
   // comes. The file chooser's title does not name the program, so
   // Session::Windows() does not find it.
@@ -109,18 +103,6 @@ class UserPathPaneCommandsTest : public UserPathTest {
     }
     return false;
   }
-  // Opens a menu of the menu bar by its key and waits until it is shown
-  // (a pop-up window of its own), so that the next keys go to it.
-  static bool OpenMenu(Session& session, const std::string& keys) {
-    const auto shown = [&] {
-      const std::string out =
-          userpath_test::Run("xdotool search --onlyvisible --pid " + std::to_string(session.pid()));
-      return std::count(out.begin(), out.end(), '\n');
-    };
-    const long before = shown();
-    session.Keys(keys);
-    return WaitUntil([&] { return shown() > before; });
-  }
   // Moves the cursor of the left pane to the row.
   bool CursorTo(Session& session, const std::string& keys, const std::string& row) {
     session.Keys(keys);
@@ -133,7 +115,7 @@ class UserPathPaneCommandsTest : public UserPathTest {
 // existing one is shown and its entry runs with Enter; a new name shows an
 // empty menu, which Escape leaves unwritten.
 TEST_F(UserPathPaneCommandsTest, ShiftF12ShowsTheChosenUserMenuFile) {
-  const std::string record = InstallRecorder("Record", "");
+  const std::string record = Install({"record", "Record", " %f", "", false, true});
   const std::string script = Path("/record.sh");
   pvx_test::write_file(Path("/two/menus.xml"),
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
@@ -178,7 +160,7 @@ TEST_F(UserPathPaneCommandsTest, SaveClipboardAsWritesAnotherProgramsText) {
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
-  ASSERT_TRUE(OpenMenu(session, "alt+e"));
+  ASSERT_TRUE(session.OpenMenu("alt+e"));
   session.Keys("End Return");
   ASSERT_TRUE(FocusWindowTitled(session, "Save As")) << session.report();
   // The proposed name, in the pane's folder: Enter saves it there.
@@ -189,7 +171,7 @@ TEST_F(UserPathPaneCommandsTest, SaveClipboardAsWritesAnotherProgramsText) {
 
   // Another name, in the other folder, the next time.
   ASSERT_TRUE(session.FocusMainWindow());
-  ASSERT_TRUE(OpenMenu(session, "alt+e"));
+  ASSERT_TRUE(session.OpenMenu("alt+e"));
   session.Keys("End Return");
   ASSERT_TRUE(FocusWindowTitled(session, "Save As")) << session.report();
   TypeName(session, Path("/two/kept.txt"));
@@ -215,10 +197,10 @@ TEST_F(UserPathPaneCommandsTest, OpenWithOpensTheFileWithTheChosenApplication) {
   // folder it ran in, left out), "" when none ran.
   const auto openWith = [&](const std::string& keys) -> std::string {
     std::remove(record.c_str());
-    if (!OpenMenu(session, "alt+f")) return "";
+    if (!session.OpenMenu("alt+f")) return "";
     session.Keys("h");
     if (!WaitUntil([&] { return session.Windows().size() == 2; })) return "";
-    std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+    session.FocusNewestWindow();
     session.Keys(keys);
     if (!WaitUntil([&] { return pvx_test::exists(record); })) return "";
     const std::string text = pvx_test::read_file(record);
@@ -269,7 +251,7 @@ TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTool
   ASSERT_TRUE(session.MenuItem("Text File").enabled) << session.report();
   session.Keys("shift+F4");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.FocusNewestWindow();
   session.Keys("Return");
   ASSERT_TRUE(FocusWindowTitled(session, "Options")) << session.report();
   session.Keys("Escape");
@@ -320,7 +302,7 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
     return windows.size() == 2 && windows.back() != prompt;
   })) << session.DescribeWindows();
   // The site list, its site chosen: Enter connects.
-  std::system(("xdotool windowfocus --sync " + session.Windows().back()).c_str());
+  session.FocusNewestWindow();
   session.Keys("Return");
   const bool listed = session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p[0].folder.rfind("ftp://127.0.0.1", 0) == 0 && !p[0].current.empty();

@@ -1,5 +1,5 @@
 // The program as a user meets it, for the user's-path tests
-// (test_userpath.cpp, test_userpath_entries.cpp): started as a child process on the test's
+// (test_userpath*.cpp): started as a child process on the test's
 // display, driven by real key presses (xdotool through the X server, as a
 // keyboard would), and watched through its test report, which SIGUSR1 asks
 // for again after each step.
@@ -59,18 +59,24 @@ struct MenuLine {
 // A started program and what its last report said.
 class Session {
  public:
-  Session(Program& program, const std::vector<std::string>& args) : child_(program.Start(args)) {
+  Session(Program& program, const std::vector<std::string>& args)
+      : child_(program.Start(args)), errors_(program.errors()) {
     ready_ = child_.ReadUntil("report-end");
     const size_t at = child_.text.find("\npid\t");
     if (at != std::string::npos) pid_ = std::atol(child_.text.c_str() + at + 5);
     report_ = child_.text;
   }
   // A program the test did not end is ended as the desktop would (timeout
-  // passes the signal on).
+  // passes the signal on). A memory error or undefined behaviour the
+  // sanitizers saw in it on the way fails the test.
   ~Session() {
     if (finished_) return;
     kill(child_.pid, SIGTERM);
     child_.Finish();
+    const std::string errors = pvx_test::read_file(errors_);
+    if (errors.find("ERROR: AddressSanitizer") != std::string::npos ||
+        errors.find("runtime error:") != std::string::npos)
+      ADD_FAILURE() << "the program:\n" << errors;
   }
   bool ready() const { return ready_ && pid_ > 0; }
   // The program's process, for looking at its windows.
@@ -100,6 +106,43 @@ class Session {
     for (const TopWindow& window : TopWindows())
       if (window.mapState == IsViewable && !window.overrideRedirect) ids.push_back(window.id);
     return ids;
+  }
+  // Every shown window of the program, the override-redirect pop-up menus
+  // and tool tips included (Windows() leaves those out).
+  size_t ShownWindows() const {
+    size_t shown = 0;
+    for (const TopWindow& window : TopWindows()) shown += window.mapState == IsViewable;
+    return shown;
+  }
+  // Gives the keys to the program's newest window (a dialog or message it
+  // just opened); false when it has none or the window does not take them.
+  bool FocusNewestWindow() const {
+    const std::vector<std::string> windows = Windows();
+    return !windows.empty() &&
+           std::system(("xdotool windowfocus --sync " + windows.back()).c_str()) == 0;
+  }
+  // Answers the program's message box with Enter; true when one came and went.
+  bool DismissMessage() {
+    if (!WaitUntil([&] { return Windows().size() >= 2; })) return false;
+    FocusNewestWindow();
+    Keys("Return");
+    return WaitUntil([&] { return Windows().size() == 1; });
+  }
+  // Opens a menu of the menu bar by its key and waits until it is shown
+  // (a pop-up window of its own), so that the next keys go to it.
+  bool OpenMenu(const std::string& keys) {
+    const size_t before = ShownWindows();
+    Keys(keys);
+    return WaitUntil([&] { return ShownWindows() > before; });
+  }
+  // Opens a menu with its key and chooses in it with the keys once it shows
+  // (keys sent before that would go to the list); true when the menu came
+  // and went.
+  bool Choose(const std::string& open, const std::string& keys) {
+    const size_t before = ShownWindows();
+    if (!OpenMenu(open)) return false;
+    Keys(keys);
+    return WaitUntil([&] { return ShownWindows() == before; });
   }
   void Keys(const std::string& keys) { std::system(("xdotool key " + keys).c_str()); }
   // The close button of the title bar: the window manager sends the window
@@ -206,6 +249,13 @@ class Session {
   bool WaitForPanes(Condition condition) {
     return WaitUntil([&] { return Report() && condition(Panes()); });
   }
+  // The class of the window that has the keys, in the last report.
+  std::string FocusClass() const {
+    const size_t at = report_.find("\nfocus\t");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + 7, end = report_.find_first_of("\t\n", from);
+    return report_.substr(from, end - from);
+  }
   // The status bar's clock field of the last report.
   std::string Clock() const {
     const size_t at = report_.find("\nstatus\t");
@@ -293,6 +343,7 @@ class Session {
   }
 
   Child child_;
+  std::string errors_;  // where the program's error output goes
   bool ready_ = false;
   bool finished_ = false;
   long pid_ = 0;
@@ -310,13 +361,32 @@ class UserPathTest : public StartupTest {
     for (const char* dir : {"/one", "/one/inner", "/two", "/two/deeper"})
       mkdir((root_.path() + dir).c_str(), 0755);
     pvx_test::write_file(root_.path() + "/one/notes.txt", "notes\n");
-    // The type column asks GIO's MIME database, which GIO keeps for good:
-    // the leak checker's rule for it needs whole stacks.
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    program_.env()["LSAN_OPTIONS"] =
-        std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "fast_unwind_on_malloc=0";
+    // Most tests end the program with a signal when they are done with it
+    // and read only its memory errors (~Session): its leaks are looked for
+    // where a test asks (CheckProgramLeaks), as that search needs whole
+    // allocation stacks, which make the program about ten times slower.
+    program_.env()["ASAN_OPTIONS"] = WithOption("ASAN_OPTIONS", "detect_leaks=0");
+  }
+  // The program's end is checked for leaks as well: for a test that ends it
+  // itself and reads its error output. The type column asks GIO's MIME
+  // database, which GIO keeps for good: the leak checker's rule for it names
+  // a frame deep inside GIO, which only whole stacks reach.
+  void CheckProgramLeaks() {
+    program_.env()["ASAN_OPTIONS"] = WithOption("ASAN_OPTIONS", "detect_leaks=1");
+    program_.env()["LSAN_OPTIONS"] = WithOption("LSAN_OPTIONS", "fast_unwind_on_malloc=0");
+  }
+  // The test's own setting of the checker with one more option, which wins.
+  static std::string WithOption(const char* variable, const std::string& option) {
+    const char* value = std::getenv(variable);
+    return std::string(value ? value : "") + (value && *value ? ":" : "") + option;
   }
   std::string Path(const std::string& name) const { return root_.path() + name; }
+  // Starts on the two folders with the keys going to the left pane.
+  static bool StartFocused(Session& session) {
+    return session.ready() && session.FocusMainWindow() &&
+           session.WaitForPanes(
+               [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; });
+  }
 
   // A private program of the desktop, installed for the started program's
   // eyes only (its XDG data and config folders).
