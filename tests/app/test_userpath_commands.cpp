@@ -124,15 +124,18 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
   };
   // Before the test gives the window the keyboard (a window in front may
   // keep it for long), the menu's commands have a pane, and the tab and the
-  // status bar name its folder.
-  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
-    return p.size() == 2 && p[0].active && !p[1].active;
+  // status bar name its folder (the bar's text comes a moment after the
+  // panes).
+  const std::string statusText = "\t" + Path("/one") + "\n";
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].active && !p[1].active &&
+           session.report().find(statusText) != std::string::npos;
   })) << session.report();
+  ASSERT_TRUE(session.Panes().size() == 2 && session.Panes()[0].active) << session.report();
   EXPECT_EQ(checked(), "Full") << session.report();
   EXPECT_NE(session.report().find("\ntitle\t" + Path("/one")), std::string::npos)
       << session.report();
-  EXPECT_NE(session.report().find("\t" + Path("/one") + "\n"), std::string::npos)
-      << session.report();
+  EXPECT_NE(session.report().find(statusText), std::string::npos) << session.report();
   ASSERT_TRUE(session.FocusMainWindow());
   ASSERT_TRUE(session.WaitForPanes(
       [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
