@@ -156,8 +156,8 @@ namespace {
 std::atomic<bool> g_hostIcons{true};
 std::atomic<int> g_iconSize{16};
 
-// The desktop's icon names for a path on disk (special folders, content
-// types sniffed from the data); false when the file cannot be asked.
+}  // namespace
+
 bool QueryDiskIconNames(const wxString& path, std::vector<wxString>& names) {
   const std::string native = pvx_name_to_native(path.wc_str());
   if (native.empty()) return false;
@@ -178,14 +178,14 @@ bool QueryDiskIconNames(const wxString& path, std::vector<wxString>& names) {
   return found;
 }
 
-}  // namespace
-
 void SetFileItemIconOptions(bool hostIcons, int iconSize) {
   g_hostIcons = hostIcons;
   if (iconSize > 0) g_iconSize = iconSize;
 }
 
 int GetFileItemIconSize() { return g_iconSize.load(); }
+
+bool GetFileItemHostIcons() { return g_hostIcons.load(); }
 
 bool IsHiddenEntry(uint32_t stat_layout, const vfs_entry& entry) {
   if (stat_layout) return entry.name[0] == L'.' && !is_parent_entry(entry);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -61,10 +62,16 @@ struct FileItem {
 // worker threads: nothing of the toolkit's drawing is touched.
 bool GetFileItemIcon(uint32_t stat_layout, const PaneFileRecord* record, IconSource& image,
                      const wxString& path, int size, bool load_from_file);
+// Worker-safe: the desktop's icon names for a path on disk (special folders
+// such as Downloads have their own; a file's are sniffed from its data).
+// False when the file cannot be asked.
+bool QueryDiskIconNames(const wxString& path, std::vector<wxString>& names);
 // The options the icon workers read: "EnableHostIcons" and the program's
 // small-icon size. The pane sets them when options are applied.
 void SetFileItemIconOptions(bool hostIcons, int iconSize);
 int GetFileItemIconSize();
+// Worker-safe: whether "EnableHostIcons" is on.
+bool GetFileItemHostIcons();
 // Whether the entry is hidden: a name starting with '.' (other than "..") in
 // the stat layout, the hidden attribute in the DOS layout.
 bool IsHiddenEntry(uint32_t stat_layout, const vfs_entry& entry);

@@ -1,6 +1,7 @@
 #include "panes/foldertree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "helpers/sortheader.h"
 #include "helpers/volumes.h"
 #include "helpers/winplacement.h"
+#include "panes/fileitem.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 
@@ -359,6 +361,8 @@ wxTreeCtrl* COrviskTree::CreateTreeCtrl(wxWindow* parent, wxWindowID id, const w
 void COrviskTree::AttachToPane() {
   if (auto* tree = dynamic_cast<COrviskTreeCtrl*>(GetTreeCtrl())) tree->SetOwner(this);
   RefreshSections();
+  // A tree made shown (the shared one) never passes through Show.
+  SetIconLoading(IsShown());
 }
 
 void COrviskTree::SetupSections() {
@@ -367,15 +371,43 @@ void COrviskTree::SetupSections() {
 }
 
 void COrviskTree::ReCreateTree() {
+  // The old items' icons are of no use to the new ones.
+  if (auto* tree = dynamic_cast<COrviskTreeCtrl*>(GetTreeCtrl()))
+    if (TreeImageList* icons = tree->GetIconList()) icons->Reset();
   m_busy = true;
   wxDirCtrlImpl::ReCreateTree();
   m_busy = false;
 }
 
 void COrviskTree::ExpandDir(wxTreeItemId parentId) {
-  wxDirItemData* data = ItemData(GetTreeCtrl(), parentId);
+  wxTreeCtrl* tree = GetTreeCtrl();
+  wxDirItemData* data = ItemData(tree, parentId);
   if (data && data->m_isExpanded) return;
   wxDirCtrlImpl::ExpandDir(parentId);
+  // The toolkit appends its children with its own folder image: setting it
+  // again asks for each folder's own icon, closed and open.
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(parentId, cookie); child.IsOk();
+       child = tree->GetNextChild(parentId, cookie)) {
+    const int normal = tree->GetItemImage(child, wxTreeItemIcon_Normal);
+    tree->SetItemImage(child, normal, wxTreeItemIcon_Normal);
+    if (normal == IMAGE_FOLDER) {
+      const int expanded = tree->GetItemImage(child, wxTreeItemIcon_Expanded);
+      tree->SetItemImage(child, expanded >= 0 ? expanded : IMAGE_FOLDER_OPEN,
+                         wxTreeItemIcon_Expanded);
+    }
+  }
+}
+
+bool COrviskTree::Show(bool show) {
+  const bool changed = wxDirCtrlImpl::Show(show);
+  SetIconLoading(show);
+  return changed;
+}
+
+void COrviskTree::SetIconLoading(bool run) {
+  if (auto* tree = dynamic_cast<COrviskTreeCtrl*>(GetTreeCtrl()))
+    if (TreeImageList* icons = tree->GetIconList()) icons->SetThreadRunning(run);
 }
 
 CSharedTree* FindSharedTree(const wxWindow* pane) {
@@ -505,7 +537,48 @@ COrviskTreeCtrl::COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &COrviskTreeCtrl::OnItemActivated, this);
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &COrviskTreeCtrl::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &COrviskTreeCtrl::OnEndLabelEdit, this);
+  Bind(wxEVT_TREE_DELETE_ITEM, &COrviskTreeCtrl::OnDeleteItem, this);
   RequestContextMenuOnRightDoubleClick(this);
+  m_icons = std::make_unique<TreeImageList>(this);
+}
+
+COrviskTreeCtrl::~COrviskTreeCtrl() {
+  // The toolkit deletes the items after this body: their requests go with
+  // the list now, and no delete event may reach a list that is gone.
+  Unbind(wxEVT_TREE_DELETE_ITEM, &COrviskTreeCtrl::OnDeleteItem, this);
+  wxTreeCtrl::SetImageList(nullptr);
+  m_icons.reset();
+}
+
+void COrviskTreeCtrl::SetImageList(wxImageList* images) {
+  if (!m_icons || !images || images == m_icons->GetImageList()) {
+    wxTreeCtrl::SetImageList(images);
+    return;
+  }
+  m_icons->SetBaseImages(images);
+  wxTreeCtrl::SetImageList(m_icons->GetImageList());
+}
+
+void COrviskTreeCtrl::SetItemImage(const wxTreeItemId& item, int image, wxTreeItemIcon which) {
+  wxDirItemData* data = ItemData(this, item);
+  // The network section is no folder: it keeps the computer image.
+  if (data && data->m_path == kNetworkPath) return;
+  // Only the disk's folders have icons of their own to ask for; the
+  // computer, the network's places and the volumes of no path keep the
+  // toolkit's.
+  if (!m_icons || !data || !data->m_path.StartsWith("/") ||
+      GetImageList() != m_icons->GetImageList()) {
+    wxTreeCtrl::SetItemImage(item, image, which);
+    return;
+  }
+  const int index = m_icons->RequestItemIcon(item, data->m_path, image, which);
+  if (index >= 0) wxTreeCtrl::SetItemImage(item, index, which);
+}
+
+void COrviskTreeCtrl::OnDeleteItem(wxTreeEvent& event) {
+  // Sent for every item of a deleted branch, not only its top.
+  if (m_icons) m_icons->CancelItem(event.GetItem());
+  event.Skip();
 }
 
 void COrviskTreeCtrl::OnChar(wxKeyEvent& event) {
@@ -597,4 +670,93 @@ void COrviskTreeCtrl::OnEndLabelEdit(wxTreeEvent& event) {
     const wxString name = event.GetLabel();
     m_owner->CallAfter([owner = m_owner, name] { owner->RenameSelected(name); });
   }
+}
+
+// ---- the tree's icons --------------------------------------------------------
+
+TreeImageList::TreeImageList(COrviskTreeCtrl* tree)
+    : wxImageListThread(tree, 16), m_tree(tree) {}
+
+TreeImageList::~TreeImageList() { StopThread(); }
+
+void TreeImageList::SetBaseImages(const wxImageList* images) {
+  Reset();
+  m_base.clear();
+  for (int i = 0; i < images->GetImageCount(); ++i) m_base.push_back(images->GetBitmap(i));
+  wxImageList* list = GetImageList();
+  std::lock_guard<std::recursive_mutex> lock(m_queueLock);
+  list->RemoveAll();
+  for (const wxBitmap& bitmap : m_base) list->Add(bitmap);
+}
+
+int TreeImageList::RequestItemIcon(const wxTreeItemId& item, const wxString& path, int image,
+                                   wxTreeItemIcon which) {
+  wxBitmap placeholder;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_queueLock);
+    if (image < 0 || image >= GetImageList()->GetImageCount()) return -1;
+    placeholder = GetImageList()->GetBitmap(image);
+  }
+  if (!placeholder.IsOk()) return -1;
+  // The worker sees only the path and the state: it must not touch the item.
+  const int index =
+      RequestIcon(path, reinterpret_cast<void*>(static_cast<intptr_t>(which)), &placeholder);
+  m_requests[index] = Target{item, which};
+  m_byItem.emplace(item.GetID(), index);
+  return index;
+}
+
+void TreeImageList::CancelItem(const wxTreeItemId& item) {
+  auto range = m_byItem.equal_range(item.GetID());
+  for (auto it = range.first; it != range.second; ++it) {
+    RemoveRequest(it->second, nullptr);
+    m_requests.erase(it->second);
+  }
+  m_byItem.erase(range.first, range.second);
+}
+
+void TreeImageList::Reset() {
+  RemoveAll();
+  m_requests.clear();
+  m_byItem.clear();
+  std::lock_guard<std::recursive_mutex> lock(m_queueLock);
+  for (const wxBitmap& bitmap : m_base) GetImageList()->Add(bitmap);
+}
+
+void TreeImageList::OnIconReady(wxIconReadyEvent& event) {
+  const auto found = m_requests.find(event.GetIndex());
+  // Cancelled: its item is gone, or the list was emptied.
+  if (found == m_requests.end()) return;
+  const Target target = found->second;
+  m_requests.erase(found);
+  auto range = m_byItem.equal_range(target.item.GetID());
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == event.GetIndex()) {
+      m_byItem.erase(it);
+      break;
+    }
+  wxImageListThread::OnIconReady(event);
+  // Set straight on the toolkit's tree (no new request): it redraws the row.
+  m_tree->wxTreeCtrl::SetItemImage(target.item, event.GetIndex(), target.which);
+}
+
+bool TreeImageList::LoadIcon(IconSource& icon, const IconRequest& request) {
+  const wxString path(request.path);
+  // Only folders of the disk have icons to ask for; the network's places
+  // and the computer keep theirs.
+  if (path == kNetworkPath || !path.StartsWith("/")) return false;
+  const auto which = static_cast<wxTreeItemIcon>(reinterpret_cast<intptr_t>(request.data));
+  const bool open = which == wxTreeItemIcon_Expanded || which == wxTreeItemIcon_SelectedExpanded;
+  std::vector<wxString> names;
+  if (GetFileItemHostIcons() && QueryDiskIconNames(path, names)) {
+    // A plain folder (its type's generic icon first) has an open form in
+    // the theme; a special folder's own icon is kept open or not.
+    const bool plainFolder = names.front() == "inode-directory" || names.front() == "folder";
+    if (open && plainFolder) names.insert(names.begin(), wxString("folder-open"));
+    icon.themeNames = names;
+  }
+  icon.stock = IconSource::STOCK_FOLDER;
+  const wxString name = path.AfterLast('/');
+  icon.faded = name.StartsWith(".") && name != "." && name != "..";
+  return true;
 }

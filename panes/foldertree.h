@@ -7,11 +7,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/dirctrl.h>
 #include <wx/treectrl.h>
+
+#include "panes/iconthread.h"
 
 class CPane;
 class COrviskTree;
@@ -127,6 +131,9 @@ class COrviskTree : public wxDirCtrlImpl {
 
   void SetupSections() override;
   void ReCreateTree() override;
+  // The icon thread runs only while the tree is shown.
+  bool Show(bool show = true) override;
+  void SetIconLoading(bool run);
 
  protected:
   wxTreeCtrl* CreateTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -153,14 +160,63 @@ class CSharedTree : public COrviskTree {
   wxDECLARE_DYNAMIC_CLASS(CSharedTree);
 };
 
-// The inner tree control: keys, focus, context menu and label editing.
+class COrviskTreeCtrl;
+
+// The tree's images: the toolkit's directory icons first, then one image per
+// item image asked for since, each a copy of the toolkit's icon until the
+// folder's own icon arrives from the worker.
+class TreeImageList : public wxImageListThread {
+ public:
+  explicit TreeImageList(COrviskTreeCtrl* tree);
+  ~TreeImageList() override;
+
+  // The images every item starts from (the toolkit's table); kept so that
+  // emptying the list keeps their indices.
+  void SetBaseImages(const wxImageList* images);
+  // Appends a copy of the image at the index and asks for the folder's own
+  // icon in its place; the new index, or -1 when there is no such image.
+  int RequestItemIcon(const wxTreeItemId& item, const wxString& path, int image,
+                      wxTreeItemIcon which);
+  // Drops the requests of an item that goes away: no result reaches it.
+  void CancelItem(const wxTreeItemId& item);
+  // Drops every request and every image but the toolkit's.
+  void Reset();
+  size_t GetPendingItems() const { return m_requests.size(); }
+
+  void OnIconReady(wxIconReadyEvent& event) override;
+  bool LoadIcon(IconSource& icon, const IconRequest& request) override;
+
+ private:
+  struct Target {
+    wxTreeItemId item;
+    wxTreeItemIcon which;
+  };
+  COrviskTreeCtrl* m_tree;
+  std::vector<wxBitmap> m_base;
+  // Main thread only: what each queued image index is for, and the other
+  // way round, so that deleting a branch finds its items' requests.
+  std::map<int, Target> m_requests;
+  std::unordered_multimap<void*, int> m_byItem;
+};
+
+// The inner tree control: keys, focus, context menu, label editing and the
+// folders' own icons.
 class COrviskTreeCtrl : public wxTreeCtrl {
  public:
   COrviskTreeCtrl() = default;
   COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                   long style);
+  ~COrviskTreeCtrl() override;
   void SetOwner(COrviskTree* owner) { m_owner = owner; }
   COrviskTree* GetOwner() const { return m_owner; }
+  TreeImageList* GetIconList() const { return m_icons.get(); }
+
+  // The toolkit's table becomes the base of our own list.
+  void SetImageList(wxImageList* images) override;
+  // Shows a copy of the image at once and asks for the folder's own icon
+  // (the open form for the expanded state). Nothing for the network section.
+  void SetItemImage(const wxTreeItemId& item, int image,
+                    wxTreeItemIcon which = wxTreeItemIcon_Normal) override;
 
  private:
   void OnChar(wxKeyEvent& event);
@@ -169,8 +225,10 @@ class COrviskTreeCtrl : public wxTreeCtrl {
   void OnItemActivated(wxTreeEvent& event);
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
+  void OnDeleteItem(wxTreeEvent& event);
 
   COrviskTree* m_owner = nullptr;
+  std::unique_ptr<TreeImageList> m_icons;
 
   wxDECLARE_DYNAMIC_CLASS(COrviskTreeCtrl);
 };

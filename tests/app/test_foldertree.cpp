@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <wx/artprov.h>
+#include <wx/image.h>
 #include <wx/textctrl.h>
 
 #include "fileops_fixture.h"
@@ -31,7 +33,33 @@ class FolderTreeTest : public fileops_test::FileOpsTest {
     RegisterPaneXmlHandlers();
     FileOpsTest::SetUpTestSuite();
     RegisterPanes();
+    UseOneColourIcons();
   }
+
+  // The desktop's theme in one colour per icon, so that a test can tell
+  // which icon an item shows: the plain folder blue, its open form green,
+  // the home folder red. In front of the toolkit's from the first test on,
+  // as the program keeps every icon it made.
+  class OneColourIcons : public wxArtProvider {
+   protected:
+    wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient&, const wxSize& size) override {
+      const std::pair<const char*, wxColour> colours[] = {{"inode-directory", *wxBLUE},
+                                                          {"folder", *wxBLUE},
+                                                          {"folder-open", *wxGREEN},
+                                                          {"user-home", *wxRED}};
+      for (const auto& [name, colour] : colours) {
+        if (id != name) continue;
+        const int side = size.IsFullySpecified() ? size.x : 16;
+        wxImage image(side, side);
+        image.SetRGB(wxRect(0, 0, side, side), colour.Red(), colour.Green(), colour.Blue());
+        image.InitAlpha();
+        return wxBitmap(image);
+      }
+      return wxNullBitmap;
+    }
+  };
+  static void UseOneColourIcons() { wxArtProvider::Push(new OneColourIcons); }
+
   void TearDown() override {
     SetNetworkLister(nullptr);
     FileOpsTest::TearDown();
@@ -58,6 +86,24 @@ class FolderTreeTest : public fileops_test::FileOpsTest {
          child = tree->GetNextChild(parent, cookie))
       if (tree->GetItemText(child) == text) return child;
     return wxTreeItemId();
+  }
+
+  // The colour and opacity at the centre of the item's image.
+  static wxString ItemIcon(wxTreeCtrl* tree, const wxTreeItemId& item,
+                           wxTreeItemIcon which = wxTreeItemIcon_Normal) {
+    const int index = tree->GetItemImage(item, which);
+    if (index < 0 || !tree->GetImageList() || index >= tree->GetImageList()->GetImageCount())
+      return "none";
+    wxImage image = tree->GetImageList()->GetBitmap(index).ConvertToImage();
+    const int alpha = image.HasAlpha() ? image.GetAlpha(8, 8) : 255;
+    const char* colour = image.GetRed(8, 8) > 200 && image.GetGreen(8, 8) < 50 ? "red"
+                         : image.GetGreen(8, 8) > 100 && image.GetRed(8, 8) < 50 ? "green"
+                         : image.GetBlue(8, 8) > 200 && image.GetRed(8, 8) < 50 ? "blue"
+                                                                                  : nullptr;
+    if (!colour)
+      return wxString::Format("other %d,%d,%d", image.GetRed(8, 8), image.GetGreen(8, 8),
+                              image.GetBlue(8, 8)) + (alpha < 200 ? " faded" : "");
+    return wxString(colour) + (alpha < 200 ? " faded" : "");
   }
 
   static std::vector<wxString> Texts(wxTreeCtrl* tree, const wxTreeItemId& parent) {
@@ -392,6 +438,100 @@ TEST_F(FolderTreeTest, SharedTreeIsMadeWhenTheLayoutOrTheUserAsksForIt) {
   Command("tree");
   ASSERT_NE(FindSharedTree(pane_), nullptr);
   EXPECT_TRUE(frame_->GetPanel()->GetManager().GetPane("tree").IsShown());
+}
+
+// Each folder shows its own icon as it arrives from the worker: the home
+// folder the desktop's home icon, a plain folder the folder icon (the open
+// one when expanded), a hidden folder the faded folder icon. The network
+// section keeps the computer image. Hiding the tree pauses the loading.
+TEST_F(FolderTreeTest, FoldersShowTheirOwnIcons) {
+  module_->m_options->words[OPT_HIDDEN_SYSTEM] = 1;
+  module_->m_options->words[OPT_HOST_ICONS] = 1;
+  for (const char* name : {"plain", "plain/inner", ".hidden"}) mkdir(L(name).c_str(), 0755);
+  const wxString home = wxString::FromUTF8(getenv("HOME"));
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  auto* inner = dynamic_cast<COrviskTreeCtrl*>(ctrl);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(inner->GetIconList(), nullptr);
+  EXPECT_TRUE(inner->GetIconList()->IsThreadRunning());
+
+  const wxTreeItemId folder = ctrl->GetSelection();
+  const wxTreeItemId plain = Child(ctrl, folder, "plain");
+  const wxTreeItemId hidden = Child(ctrl, folder, ".hidden");
+  ASSERT_TRUE(plain.IsOk());
+  ASSERT_TRUE(hidden.IsOk());
+  ASSERT_TRUE(pvx_test::PumpUntil([&] {
+    return inner->GetIconList()->GetPendingItems() == 0 && ItemIcon(ctrl, plain) == "blue" &&
+           ItemIcon(ctrl, hidden) == "blue faded";
+  })) << ItemIcon(ctrl, plain) << " / " << ItemIcon(ctrl, hidden);
+  EXPECT_EQ(ItemIcon(ctrl, plain, wxTreeItemIcon_Expanded), "green");
+  EXPECT_EQ(ItemIcon(ctrl, folder, wxTreeItemIcon_Expanded), "green");
+  // The network section asks for nothing.
+  EXPECT_NE(ItemIcon(ctrl, tree->GetNetworkItem()), "blue");
+  EXPECT_EQ(ctrl->GetItemImage(tree->GetNetworkItem()), 2);
+
+  // The pane opens the home folder: its item shows the home icon.
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->SetDirectoryPath(home, &showErrors));
+  ASSERT_EQ(Selected(tree), home);
+  const wxTreeItemId homeItem = ctrl->GetSelection();
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return inner->GetIconList()->GetPendingItems() == 0 && ItemIcon(ctrl, homeItem) == "red";
+  })) << ItemIcon(ctrl, homeItem);
+
+  // Hidden, the tree loads nothing; shown again, it goes on.
+  Command("mode_tree");
+  EXPECT_FALSE(tree->IsShown());
+  EXPECT_FALSE(inner->GetIconList()->IsThreadRunning());
+  Command("mode_tree");
+  EXPECT_TRUE(tree->IsShown());
+  EXPECT_TRUE(inner->GetIconList()->IsThreadRunning());
+}
+
+// A branch deleted while its folders' icons are still queued takes their
+// requests with it: nothing is loaded for it and no late result reaches a
+// deleted item (the sanitizers watch), while the others still arrive.
+TEST_F(FolderTreeTest, DeletedBranchDropsItsIconRequests) {
+  mkdir(L("many").c_str(), 0755);
+  for (int i = 0; i < 40; ++i) mkdir(L("many/" + std::to_string(i)).c_str(), 0755);
+  for (const char* name : {"other", "other/sub"}) mkdir(L(name).c_str(), 0755);
+  module_->m_options->words[OPT_HOST_ICONS] = 1;
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  auto* inner = dynamic_cast<COrviskTreeCtrl*>(ctrl);
+  ASSERT_NE(inner, nullptr);
+  TreeImageList* icons = inner->GetIconList();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return icons->GetPendingItems() == 0; }));
+
+  // Paused, the requests of the opened branch wait in the queue.
+  tree->SetIconLoading(false);
+  const wxTreeItemId folder = ctrl->GetSelection();
+  const wxTreeItemId many = Child(ctrl, folder, "many");
+  const wxTreeItemId other = Child(ctrl, folder, "other");
+  ASSERT_TRUE(many.IsOk());
+  ASSERT_TRUE(other.IsOk());
+  ctrl->Expand(many);
+  ctrl->Expand(other);
+  ASSERT_EQ(ctrl->GetChildrenCount(many, false), 40u);
+  const size_t queued = icons->GetPendingItems();
+  EXPECT_GE(queued, 40u);
+  EXPECT_EQ(icons->GetQueueLength(), queued);
+
+  // The worker starts on the queue and the branch is deleted under it:
+  // results already on their way are dropped when they arrive.
+  tree->SetIconLoading(true);
+  ctrl->Delete(many);
+  EXPECT_LE(icons->GetPendingItems(), queued - 40);
+  EXPECT_GT(icons->GetPendingItems(), 0u);
+  tree->SetIconLoading(true);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return icons->GetPendingItems() == 0; }));
+  EXPECT_EQ(ItemIcon(ctrl, other, wxTreeItemIcon_Expanded), "green");
+  EXPECT_FALSE(Child(ctrl, folder, "many").IsOk());
 }
 
 }  // namespace
