@@ -104,6 +104,13 @@ int ShowMessageBox(wxWindow* parent, int flags, bool* check, const wxString& lab
       checkBox->Hide();
     }
   }
+  // The resource was laid out around its placeholder texts: sized for them,
+  // a longer question or box label would get less room than it needs (GTK
+  // complains of the check box's negative size at each showing).
+  if (wxSizer* sizer = box.GetSizer()) {
+    sizer->SetSizeHints(&box);
+    box.Centre(wxBOTH);
+  }
   int result = box.ShowModal();
   switch (result) {
     case wxID_OK: result = wxOK; break;

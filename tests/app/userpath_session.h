@@ -68,15 +68,14 @@ class Session {
   }
   // A program the test did not end is ended as the desktop would (timeout
   // passes the signal on). A memory error or undefined behaviour the
-  // sanitizers saw in it on the way fails the test.
+  // sanitizers saw in it on the way, or a critical of the toolkit (a
+  // widget given less room than it needs, a call on a dead object), fails
+  // the test.
   ~Session() {
     if (finished_) return;
     kill(child_.pid, SIGTERM);
     child_.Finish();
-    const std::string errors = pvx_test::read_file(errors_);
-    if (errors.find("ERROR: AddressSanitizer") != std::string::npos ||
-        errors.find("runtime error:") != std::string::npos)
-      ADD_FAILURE() << "the program:\n" << errors;
+    CheckErrors();
   }
   bool ready() const { return ready_ && pid_ > 0; }
   // The program's process, for looking at its windows.
@@ -275,10 +274,19 @@ class Session {
     return text;
   }
   bool Running() const { return kill(pid_, 0) == 0; }
+  void CheckErrors() const {
+    const std::string errors = pvx_test::read_file(errors_);
+    if (errors.find("ERROR: AddressSanitizer") != std::string::npos ||
+        errors.find("runtime error:") != std::string::npos ||
+        errors.find("-CRITICAL **") != std::string::npos)
+      ADD_FAILURE() << "the program:\n" << errors;
+  }
   // The program's exit status once it ended by itself.
   int Finish() {
     finished_ = true;
-    return child_.Finish();
+    const int status = child_.Finish();
+    CheckErrors();
+    return status;
   }
 
  private:
