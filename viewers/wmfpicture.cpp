@@ -127,25 +127,48 @@ wxImage CWmfPicture::Render(int width, int height) const {
   }
   wxImage image;
   std::vector<uint8_t> bytes = m_play;  // libwmf reads through a non-const pointer
+  // libwmf fits the box it is given into the picture on white. The window
+  // the records set is what the drawing maps onto the picture, as the system
+  // plays a metafile into a rectangle; the placeable header's box only gives
+  // the drawing its size and frames it when the records set no window.
+  // Framing by that box would draw a metafile whose box is larger than its
+  // window small in a corner. A metafile that sets neither is framed by the
+  // extent of what it draws.
+  double frame[4] = {0, 0, 0, 0};
+  bool framed = false;
+  if (m_hasExtent) {
+    frame[0] = m_originX, frame[1] = m_originY;
+    frame[2] = double(m_originX) + m_extentX, frame[3] = double(m_originY) + m_extentY;
+    framed = true;
+  } else if (m_placeable && m_box[0] != m_box[2] && m_box[1] != m_box[3]) {
+    std::copy(m_box, m_box + 4, frame);
+    framed = true;
+  }
+  double scale = 1.0;
+  if (m_placeable) {
+    // libwmf measures a placeable metafile in points at the header's units
+    // per inch and draws no line thinner than about a point. Claiming the
+    // units per inch that make a point about a pixel of this picture keeps a
+    // thin line thin at any scale (a box given in finer units than its
+    // window would otherwise be outlined a tenth of the picture thick).
+    const double unitsWide = framed ? std::abs(frame[2] - frame[0]) : 0.0;
+    long inch = m_unitsPerInch > 0 ? m_unitsPerInch : 1440;
+    if (unitsWide > 0) inch = std::clamp(std::lround(72.0 * unitsWide / width), 1L, 0xFFFFL);
+    bytes[14] = uint8_t(inch), bytes[15] = uint8_t(inch >> 8);
+    // The header's last word is the exclusive or of the ten before it.
+    uint16_t sum = 0;
+    for (size_t at = 0; at < 20; at += 2) sum ^= Le16(bytes.data() + at);
+    bytes[20] = uint8_t(sum), bytes[21] = uint8_t(sum >> 8);
+    scale = 72.0 / double(inch);
+  }
   wmf_gd_t* device = WMF_GD_GetData(api);
   device->type = wmf_gd_image;
   wmfD_Rect box{};
   if (wmf_mem_open(api, bytes.data(), long(bytes.size())) == wmf_E_None && wmf_scan(api, 0, &box) == wmf_E_None &&
       box.BR.x > box.TL.x && box.BR.y > box.TL.y) {
-    // libwmf fits the box it is given into the picture on white: the
-    // placeable header's box, else the window the records set, else (a
-    // metafile that sets none) the extent of what it draws.
-    auto frame = [&](double x1, double y1, double x2, double y2) {
-      if (x1 == x2 || y1 == y2) return;
-      box.TL.x = float(std::min(x1, x2)), box.BR.x = float(std::max(x1, x2));
-      box.TL.y = float(std::min(y1, y2)), box.BR.y = float(std::max(y1, y2));
-    };
-    if (m_placeable) {
-      // libwmf measures a placeable metafile in points.
-      const double scale = m_unitsPerInch ? 72.0 / m_unitsPerInch : 1.0;
-      frame(m_box[0] * scale, m_box[1] * scale, m_box[2] * scale, m_box[3] * scale);
-    } else if (m_hasExtent) {
-      frame(m_originX, m_originY, double(m_originX) + m_extentX, double(m_originY) + m_extentY);
+    if (framed && frame[0] != frame[2] && frame[1] != frame[3]) {
+      box.TL.x = float(std::min(frame[0], frame[2]) * scale), box.BR.x = float(std::max(frame[0], frame[2]) * scale);
+      box.TL.y = float(std::min(frame[1], frame[3]) * scale), box.BR.y = float(std::max(frame[1], frame[3]) * scale);
     }
     device->width = unsigned(width);
     device->height = unsigned(height);

@@ -270,7 +270,9 @@ TEST_F(QuickViewTest, DrawsMetafilesAndPlaysMedia) {
   wmf.Brush(0x0000FF);
   wmf.Select(0);
   wmf.Rectangle(0, 0, 50, 50);
-  pvx_test::write_file(L("b.wmf"), wmf.Placeable(0, 0, 200, 100, 200));
+  // The header's box is larger, in finer units, than the window the records
+  // draw in: the window is what fills the view.
+  pvx_test::write_file(L("b.wmf"), wmf.Placeable(0, 0, 1440, 720, 1440));
   pvx_test::write_file(L("c.wav"), SilentWav());
   pvx_test::write_file(L("d.wav"), SilentWav());
   pvx_test::write_file(L("e.txt"), "text\n");

@@ -120,9 +120,25 @@ TEST(VectorDrawing, OldMetafilesAreDrawnThroughLibwmf) {
   // 100 units at 200 units an inch).
   EXPECT_EQ(a.GetSize(), wxSize(1000, 1000));
   EXPECT_EQ(b.GetSize(), wxSize(2540, 1270));
-  const wxImage image = Render(b, wxSize(200, 100));
-  EXPECT_TRUE(IsRed(At(image, 35, 25))) << At(image, 35, 25).GetAsString();
-  EXPECT_TRUE(IsWhite(At(image, 150, 70))) << At(image, 150, 70).GetAsString();
+  // The window the records set (200 by 100) fills the picture, whatever box
+  // the placeable header gives: one as large as the window, one larger in
+  // finer units (an inch by half an inch at 1440 units an inch), one that
+  // frames only part of the window.
+  struct Case {
+    int right, bottom, unitsPerInch;
+  };
+  for (const Case c : {Case{200, 100, 200}, Case{1440, 720, 1440}, Case{100, 50, 100}}) {
+    SCOPED_TRACE(c.right);
+    const wxVectorDrawing drawing = Loaded(WmfBox().Placeable(0, 0, c.right, c.bottom, c.unitsPerInch));
+    ASSERT_TRUE(drawing.IsOk());
+    const wxImage image = Render(drawing, wxSize(200, 100));
+    EXPECT_TRUE(IsRed(At(image, 35, 25))) << At(image, 35, 25).GetAsString();
+    EXPECT_TRUE(IsRed(At(image, 50, 32))) << At(image, 50, 32).GetAsString();
+    // The default pen is a thin line, not a band scaled up with the units.
+    EXPECT_TRUE(IsRed(At(image, 13, 13))) << At(image, 13, 13).GetAsString();
+    EXPECT_TRUE(IsWhite(At(image, 75, 25))) << At(image, 75, 25).GetAsString();
+    EXPECT_TRUE(IsWhite(At(image, 150, 70))) << At(image, 150, 70).GetAsString();
+  }
 }
 
 TEST(VectorDrawing, WhatIsNoMetafileIsRefused) {
