@@ -315,7 +315,11 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   ASSERT_TRUE(session.Report());
   EXPECT_TRUE(session.MenuItem("FTP").checked) << session.report();
   EXPECT_TRUE(session.MenuItem("Disconnect").enabled) << session.report();
-  // The site's files: its folder first, then its file.
+  // The site's files: its folder first, then its file. The keyboard goes
+  // back to the main window when the connection window closes; without a
+  // window manager nobody gives it back, and a key pressed before would
+  // reach no window.
+  ASSERT_TRUE(session.FocusMainWindow()) << session.DescribeWindows();
   session.Keys("End");
   EXPECT_TRUE(session.WaitForPanes(
       [](const std::vector<PaneLine>& p) { return p[0].current == "readme.txt"; }))
