@@ -110,6 +110,25 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
   put16(h + 2, kHeaderSize / 2);
   put32(h + 6, uint32_t((m_play.size() - header) / 2));
   put32(h + 12, largest);
+  // libwmf draws a thick line as that many thin ones: a pen many times wider
+  // than the drawing (a few bytes of a hostile file) held the window for most
+  // of a minute. No pen needs to be wider than the drawing's frame.
+  int frame = 1000;
+  if (m_hasExtent) {
+    frame = std::max(std::abs(m_extentX), std::abs(m_extentY));
+  } else if (m_placeable) {
+    frame = std::max(std::abs(m_box[2] - m_box[0]), std::abs(m_box[3] - m_box[1]));
+  }
+  frame = std::max(frame, 1);
+  for (size_t at = header + kHeaderSize; at + 6 <= m_play.size();) {
+    const uint32_t words = Le32(m_play.data() + at);
+    if (words < 3) break;
+    if (Le16(m_play.data() + at + 4) == 0x02FA && words >= 5) {
+      uint8_t* width = m_play.data() + at + 8;
+      if (std::abs(int(LeI16(width))) > frame) put16(width, uint16_t(frame));
+    }
+    at += size_t(words) * 2;
+  }
   return true;
 }
 
