@@ -125,7 +125,8 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
     if (words < 3) break;
     if (Le16(m_play.data() + at + 4) == 0x02FA && words >= 5) {
       uint8_t* width = m_play.data() + at + 8;
-      if (std::abs(int(LeI16(width))) > frame) put16(width, uint16_t(frame));
+      // libwmf reads the width unsigned: -4 is a pen of 65,532 units.
+      if (int(Le16(width)) > frame) put16(width, uint16_t(frame));
     }
     at += size_t(words) * 2;
   }
