@@ -89,6 +89,7 @@ void wxVectorDrawing::Clear() {
   m_wmf.reset();
   m_emfBytes.clear();
   m_wmfCache = wxBitmap();
+  m_wmfCacheSize = wxSize();
 }
 
 bool wxVectorDrawing::Load(const uint8_t* data, size_t size) {
@@ -160,7 +161,8 @@ void wxVectorDrawing::Play(wxGraphicsContext& gc, const wxRect* rect) const {
     PlayShapes(gc, *m_emf);
     gc.PopState();
   } else if (m_wmf) {
-    if (!m_wmfCache.IsOk() || m_wmfCache.GetSize() != target.GetSize()) {
+    if (m_wmfCacheSize != target.GetSize()) {
+      m_wmfCacheSize = target.GetSize();
       const wxImage image = m_wmf->Render(target.width, target.height);
       m_wmfCache = image.IsOk() ? wxBitmap(image) : wxBitmap();
     }

@@ -46,4 +46,7 @@ class wxVectorDrawing : public wxObject {
   std::vector<uint8_t> m_emfBytes;
   // The last picture libwmf drew, kept while the size asked stays the same.
   mutable wxBitmap m_wmfCache;
+  // The size libwmf last drew at, drawn or not: a drawing that failed or ran
+  // out of time is not tried again at every paint.
+  mutable wxSize m_wmfCacheSize;
 };

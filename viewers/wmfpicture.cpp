@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include "helpers/childwork.h"
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
@@ -16,6 +19,9 @@ constexpr size_t kPlaceableSize = 22;
 constexpr size_t kHeaderSize = 18;
 // libwmf draws into a picture of width x height pixels in memory.
 constexpr int kMaxSide = 8192;
+// How long a drawing may take: a metafile of a hundred thousand records draws
+// in well under a second.
+constexpr int kDrawingMs = 4000;
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 int16_t LeI16(const uint8_t* p) { return int16_t(Le16(p)); }
@@ -137,15 +143,34 @@ wxImage CWmfPicture::Render(int width, int height) const {
   if (m_play.empty() || width <= 0 || height <= 0) return wxImage();
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
+  // libwmf's drawing time cannot be bounded from the records: a few bytes of
+  // a hostile file (one ellipse or thick polyline reaching far beyond the
+  // window) hold it for minutes, and the library has a history of memory
+  // faults on bad files. It draws in a child process, given a few seconds.
+  const size_t size = size_t(width) * size_t(height) * 3;
+  std::string pixels;
+  const bool drawn = RunInChild(
+      [&](int fd) {
+        const std::vector<uint8_t> rgb = Draw(width, height);
+        if (rgb.size() == size) WriteWhole(fd, rgb.data(), rgb.size());
+      },
+      size, kDrawingMs, pixels);
+  if (!drawn || pixels.size() != size) return wxImage();
+  wxImage image(width, height, false);
+  std::copy(pixels.begin(), pixels.end(), image.GetData());
+  return image;
+}
+
+std::vector<uint8_t> CWmfPicture::Draw(int width, int height) const {
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
   options.function = wmf_gd_function;
   const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
   if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
     if (api) wmf_api_destroy(api);
-    return wxImage();
+    return {};
   }
-  wxImage image;
+  std::vector<uint8_t> image;
   std::vector<uint8_t> bytes = m_play;  // libwmf reads through a non-const pointer
   // libwmf fits the box it is given into the picture on white. The window
   // the records set is what the drawing maps onto the picture, as the system
@@ -198,8 +223,8 @@ wxImage CWmfPicture::Render(int width, int height) const {
     if (owned && owned->sx == width && owned->sy == height) {
       const int* pixels = wmf_gd_image_pixels(device->gd_image);
       if (pixels) {
-        image.Create(width, height, false);
-        unsigned char* out = image.GetData();
+        image.resize(size_t(width) * size_t(height) * 3);
+        uint8_t* out = image.data();
         for (long i = 0, n = long(width) * height; i < n; ++i) {
           const int c = pixels[i];
           out[3 * i] = uint8_t((c >> 16) & 0xFF);

@@ -22,7 +22,7 @@ class CWmfPicture {
   bool IsPlaceable() const { return m_placeable; }
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
   // The drawing on white, `width` x `height` pixels; invalid when libwmf
-  // draws nothing.
+  // draws nothing, fails, or takes more than a few seconds.
   wxImage Render(int width, int height) const;
 
   static bool IsMetafileHeader(const uint8_t* data, size_t size);
@@ -30,6 +30,9 @@ class CWmfPicture {
   static bool IsHeader(const uint8_t* data, size_t size);
 
  private:
+  // libwmf's drawing as rows of RGB; empty when it draws nothing.
+  std::vector<uint8_t> Draw(int width, int height) const;
+
   std::vector<uint8_t> m_bytes;  // the whole file, headers included
   // What libwmf is given: the records up to the first one that does not fit
   // in the file, an end record, and a header whose record sizes are true

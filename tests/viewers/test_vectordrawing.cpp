@@ -5,7 +5,11 @@
 // player takes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+
 #include <wx/anidecod.h>  // wxImageArray
+#include <wx/graphics.h>
 #include <wx/frame.h>
 #include <wx/imaggif.h>
 #include <wx/quantize.h>
@@ -192,6 +196,35 @@ TEST(VectorDrawing, ADamagedRecordKeepsWhatCameBefore) {
   const wxImage oldImage = Render(old, wxSize(200, 100));
   EXPECT_TRUE(IsRed(At(oldImage, 35, 25)));
   EXPECT_TRUE(IsWhite(At(oldImage, 125, 25)));
+}
+
+TEST(VectorDrawing, AnOldMetafileLibwmfCannotDrawInTimeIsGivenUp) {
+  // One ellipse thirty thousand times its window: libwmf fills it row by row
+  // far beyond the picture and would hold the window for minutes.
+  WmfWriter hostile;
+  hostile.WindowOrg(0, 0);
+  hostile.WindowExt(1, 1);
+  hostile.Brush(kRed);
+  hostile.Select(0);
+  hostile.Record(0x0418, {32767, 32767, -32768, -32768});
+  const wxVectorDrawing drawing = Loaded(hostile.Bytes());
+  ASSERT_TRUE(drawing.IsOk());
+  const auto start = std::chrono::steady_clock::now();
+  wxImage picture(60, 40, false);
+  picture.SetRGB(wxRect(0, 0, 60, 40), 255, 255, 255);
+  {
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(picture));
+    // Painted twice at one size: the drawing given up is not tried again.
+    const wxRect whole(0, 0, 60, 40);
+    drawing.Play(*gc, &whole);
+    drawing.Play(*gc, &whole);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 7.5);
+  EXPECT_TRUE(IsWhite(At(picture, 30, 20)));
+  // The same program draws an honest metafile right after.
+  const wxImage box = Render(Loaded(WmfBox().Bytes()), wxSize(200, 100));
+  EXPECT_TRUE(IsRed(At(box, 35, 25)));
 }
 
 TEST(VectorDrawing, SavedOnlyAsTheKindItIs) {
