@@ -108,6 +108,13 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
     largest = std::max(largest, words);
     at += size_t(words) * 2;
   }
+  if (!m_placeable && m_hasExtent) {
+    // A plain metafile has no size of its own; drawn into a square it would
+    // be stretched out of shape. Its window gives the shape.
+    const int wide = std::abs(m_extentX), high = std::abs(m_extentY), longer = std::max(wide, high);
+    m_width = std::max(1, MulDiv(1000, wide, longer));
+    m_height = std::max(1, MulDiv(1000, high, longer));
+  }
   static const uint8_t kEnd[] = {3, 0, 0, 0, 0, 0};
   m_play.insert(m_play.end(), kEnd, kEnd + sizeof kEnd);
   uint8_t* h = m_play.data() + header;

@@ -15,8 +15,9 @@ class CWmfPicture {
   // False when the bytes are neither a plain metafile (type 1 or 2, version
   // 1.0 or 3.0) nor a placeable one whose metafile behind the header is.
   bool Read(const uint8_t* data, size_t size);
-  // The size: the placeable header's box in hundredths of a millimetre, or
-  // 1000 x 1000 for a plain metafile (it says nothing of its size).
+  // The size: the placeable header's box in hundredths of a millimetre; a
+  // plain metafile says nothing of its size: the shape of the first window
+  // its records set, a thousand on the longer side (1000 x 1000 without one).
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   bool IsPlaceable() const { return m_placeable; }

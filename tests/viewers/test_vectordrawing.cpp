@@ -119,10 +119,11 @@ TEST(VectorDrawing, OldMetafilesAreDrawnThroughLibwmf) {
   ASSERT_TRUE(a.IsOk());
   ASSERT_TRUE(b.IsOk());
   EXPECT_FALSE(a.IsEnhanced());
-  // A plain metafile says nothing of its size; a placeable one gives its
-  // box in hundredths of a millimetre (an inch by half an inch here: 200 by
-  // 100 units at 200 units an inch).
-  EXPECT_EQ(a.GetSize(), wxSize(1000, 1000));
+  // A plain metafile says nothing of its size: the window its records set
+  // gives its shape (200 by 100), a thousand on the longer side. A placeable
+  // one gives its box in hundredths of a millimetre (an inch by half an inch
+  // here: 200 by 100 units at 200 units an inch).
+  EXPECT_EQ(a.GetSize(), wxSize(1000, 500));
   EXPECT_EQ(b.GetSize(), wxSize(2540, 1270));
   // The window the records set (200 by 100) fills the picture, whatever box
   // the placeable header gives: one as large as the window, one larger in
