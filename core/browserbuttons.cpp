@@ -112,6 +112,9 @@ void CBrowserMenu::OnUpdateMenu(wxUpdateUIEvent& event) {
 }
 
 bool CBrowserMenu::ResolveFolder(int index, wxFileName& fileName) {
+  // The program's own options keep a download folder asked for here.
+  COptions* own = GetOptions();
+  if (m_options && m_options == own) return GetKnownFolderForCommand(m_owner, index, fileName, own);
   return Resolve(m_owner, index, fileName, m_options);
 }
 

@@ -18,7 +18,9 @@
 
 #include "core/coreutils.h"
 #include "core/messages.h"
+#include "core/options.h"
 #include "core/optionsio.h"
+#include "core/smalldialogs.h"
 #include "filesystem/sh_pathcheck.h"
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_path.h"
@@ -289,6 +291,24 @@ bool ResolveKnownFolder(wxWindow* window, int n, wxFileName& folder,
   // A folder this system does not have is a failure, not an empty path.
   if (!result.IsOk() || GetFolderPath(result).empty()) return false;
   folder = result;
+  return true;
+}
+
+bool GetKnownFolderForCommand(wxWindow* window, int n, wxFileName& folder, COptions* options) {
+  const wxString plugins = options ? options->pluginFolder : wxString();
+  const wxString downloads = options ? options->downloadsFolder : wxString();
+  if (n != 19 || !downloads.empty())
+    return ResolveKnownFolder(window, n, folder, plugins, downloads);
+  // No download folder yet: the user names it once, from the desktop.
+  wxFileName chosen;
+  // The chooser starts at the desktop, or at home when there is none.
+  if (!ResolveKnownFolder(window, 6, chosen, plugins, downloads) || !chosen.DirExists())
+    chosen = GetStandardFolder(STD_FOLDER_HOME, false);
+  if (!ChooseFolder(window, chosen, GetMessageText(227))) return false;
+  const wxString path = GetFolderPath(chosen);
+  if (path.empty()) return false;
+  if (options) options->downloadsFolder = path;
+  folder = MakeFolderFileName(path);
   return true;
 }
 

@@ -78,6 +78,13 @@ wxFileName GetSpecialFolder(int k);
 // leaves the folder unchanged. Numbers outside 0-19 succeed unchanged.
 bool ResolveKnownFolder(wxWindow* window, int n, wxFileName& folder,
                         const wxString& pluginFolder, const wxString& downloadsFolder);
+// The folder a known-folder command ("menu<n>") opens: as ResolveKnownFolder,
+// except that the web download folder (19), while none is set, is asked
+// for, starting at the desktop; the chosen folder becomes the options'
+// downloads folder (when options are given), so it is asked only once.
+// False when there is none or the user cancels.
+class COptions;
+bool GetKnownFolderForCommand(wxWindow* window, int n, wxFileName& folder, COptions* options);
 // A folder chosen by the user, starting at the given one; true on OK.
 bool ChooseNetworkFolder(wxWindow* window, wxFileName& folder);
 // The start-up entry: an XDG autostart file "<application>.desktop".

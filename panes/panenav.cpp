@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/browserbuttons.h"
 #include "core/drivefolders.h"
 #include "core/externalprogs.h"
 #include "core/drives.h"
@@ -469,13 +470,10 @@ void CPane::OnAnyCommand(wxCommandEvent& event) {
     return;
   }
   if (IsInXrcRange(id, "menu%d", 0, MENU_LAST)) {
-    COptions* options = GetOptions();
+    // The download folder, the first time, is asked for.
     wxFileName folder;
-    if (!ResolveKnownFolder(this, XrcRangeIndex(id, "menu%d", 0), folder,
-                            options ? options->pluginFolder : wxString(),
-                            options ? options->downloadsFolder : wxString()))
-      return;
-    OpenChosenFolder(folder.GetFullPath());
+    if (GetKnownFolderForCommand(this, XrcRangeIndex(id, "menu%d", 0), folder, GetOptions()))
+      OpenChosenFolder(folder.GetFullPath());
     return;
   }
   event.Skip();
@@ -520,7 +518,9 @@ void CPane::OnUpdateAnyCommand(wxUpdateUIEvent& event) {
     return;
   }
   if (IsInXrcRange(id, "menu%d", 0, MENU_LAST)) {
-    event.Enable(IsReadable());
+    // A folder this system does not have is off, not a command that does
+    // nothing.
+    event.Enable(IsReadable() && IsKnownFolderAvailable(XrcRangeIndex(id, "menu%d", 0)));
     return;
   }
   event.Skip();

@@ -1,7 +1,8 @@
 // The small questions as a user meets them: "Not an archive" with its
 // "Always show this dialog" box (switched off, it is not shown again), and
 // "Search the Program Path..." finding a program along PATH, saying when a
-// name is not there, and ending on Cancel; the volume label's prompt.
+// name is not there, and ending on Cancel; the volume label's prompt; the
+// known folders' commands.
 #include <stdlib.h>
 
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 #include "core/drives.h"
 #include "core/eject.h"
 #include "core/options.h"
+#include "helpers/xrcutil.h"
 #include "helpers/native_dialog_answer.h"
 #include "panecmds_fixture.h"
 #include "viewers/viewerchoice.h"
@@ -23,7 +25,15 @@ using namespace panecmds_test;
 
 namespace {
 
-class SmallPromptsTest : public PaneCmdsFixture {};
+class SmallPromptsTest : public PaneCmdsFixture {
+ protected:
+  // The numbered commands ("menu0" ...) in their ranges, as the program
+  // makes them at start.
+  static void SetUpTestSuite() {
+    ReserveCommandRanges();
+    PaneCmdsFixture::SetUpTestSuite();
+  }
+};
 
 // Ctrl+PageDown on a file that is no archive says so in a box the user can
 // switch off; the choice is the "EnableArchive" confirmation.
@@ -178,6 +188,56 @@ TEST_F(SmallPromptsTest, VolumeLabelAsksAndSaysARefusal) {
   EXPECT_EQ(LabelRequests()[0].label, "BACKUP");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Failed to change label:\nnot authorized");
+}
+
+// Inside an archive there is no volume of its own to label: the command is
+// off there, and nothing asks for a label.
+TEST_F(SmallPromptsTest, VolumeLabelIsOffInsideAnArchive) {
+  ASSERT_TRUE(pvx_test::have_tool("zip"));
+  pvx_test::write_file(L("member.txt"), "in the archive\n");
+  ASSERT_EQ(fileops_test::RunTool("cd " + pvx_test::shell_quote(left_) +
+                                  " && zip -q box.zip member.txt").first,
+            0);
+  Open();
+  EXPECT_TRUE(Enabled("disk_label"));
+  ASSERT_TRUE(pane_->SelectItemByName("box.zip"));
+  Focus(pane_);
+  pvx_test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !pane_->IsDisk() && pane_->GetRowCount() > 1; }));
+  EXPECT_FALSE(Enabled("disk_label"));
+  pvx_test::DialogAnswer nothing(wxID_CANCEL);
+  Command("disk_label");
+  EXPECT_EQ(nothing.count, 0);
+}
+
+// A known folder this system does not have (the plug-in folder, not set)
+// is off rather than a command that does nothing; once it is set, it opens.
+// "Downloads" stays on while no download folder is set (it asks for one,
+// see the user's-path tests: the toolkit's folder chooser cannot be shown
+// in this fixture) and, once one is set, opens it without asking.
+TEST_F(SmallPromptsTest, KnownFoldersTheSystemLacksAreOff) {
+  COptions* options = module_->m_options;
+  options->downloadsFolder.clear();
+  options->pluginFolder.clear();
+  mkdir(L("web").c_str(), 0755);
+  mkdir(L("other").c_str(), 0755);
+  Open();
+  const int downloads = XrcIdFromPattern("menu%d", 19);
+  const int plugins = XrcIdFromPattern("menu%d", 14);
+  EXPECT_TRUE(Enabled(downloads));
+  EXPECT_FALSE(Enabled(plugins));
+  options->pluginFolder = wxString::FromUTF8(L("other"));
+  EXPECT_TRUE(Enabled(plugins));
+  Command(plugins);
+  EXPECT_TRUE(pvx_test::PumpUntil(
+      [&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("other")); }));
+
+  options->downloadsFolder = wxString::FromUTF8(L("web"));
+  pvx_test::DialogAnswer none(wxID_CANCEL);
+  Command(downloads);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_TRUE(pvx_test::PumpUntil(
+      [&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("web")); }));
 }
 
 // With nothing to choose from, the viewer choice asks nothing and answers

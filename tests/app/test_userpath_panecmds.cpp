@@ -243,6 +243,35 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
   })) << session.report();
 }
 
+// The folder menu's Downloads (Alt+Home, then its key) with no download
+// folder set asks for one under "Web download folder"; the chosen folder
+// opens in the pane and is kept: the next time it opens without a
+// question.
+TEST_F(UserPathPaneCommandsTest, DownloadsAsksForTheFolderTheFirstTimeOnly) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Choose("alt+Home", "o")) << session.report();
+  ASSERT_TRUE(FocusWindowTitled(session, "Web download folder")) << session.report();
+  // Typed until the chooser's entry holds it: the chooser comes up while
+  // the menu lets go of the keyboard.
+  ASSERT_TRUE(TypeNameChecked(session, Path("/two/deeper/"))) << session.report();
+  session.Keys("Return");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/two/deeper");
+  })) << session.report();
+
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("BackSpace");
+  ASSERT_TRUE(session.WaitForPanes(
+      [&](const std::vector<PaneLine>& p) { return p[0].folder == Path("/two"); }))
+      << session.report();
+  ASSERT_TRUE(session.Choose("alt+Home", "o")) << session.report();
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/two/deeper");
+  })) << session.report();
+  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
+}
+
 // Shift+F4 with no text editor to make the file: the user is told so, and
 // the options open at the external tools, where one is chosen.
 TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTools) {
