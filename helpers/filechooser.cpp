@@ -12,13 +12,13 @@
 #include "helpers/menuutil.h"
 #include "helpers/stocktext.h"
 
-namespace {
-
 wxString TitleWithoutDots(wxString title) {
   title.Replace("...", wxString());
   title.Replace(wxString(wxUniChar(0x2026)), wxString());
   return title;
 }
+
+namespace {
 
 // The content type GIO gives a file name with the extension; empty when the
 // extension is not known to the MIME database.

@@ -48,6 +48,9 @@ struct FileNameDialogRequest {
   wxString title;
 };
 
+// A command's label as a window title: without its "..." (or the one-glyph
+// ellipsis some languages use).
+wxString TitleWithoutDots(wxString title);
 bool ShowFolderDialog(wxWindow* parent, wxFileName& folder, const wxString& title);
 bool ShowFileNameDialog(wxWindow* parent, wxFileName& file, const FileNameDialogRequest& request);
 wxFileDialog* CreateFileDialog(wxWindow* parent, const FileDialogParams& request,

@@ -38,6 +38,7 @@
 #include "helpers/clipboard.h"
 #include "helpers/configfile.h"
 #include "helpers/dirlisting.h"
+#include "helpers/filechooser.h"
 #include "helpers/htmldiff.h"
 #include "helpers/messagebox.h"
 #include "helpers/smallwin.h"
@@ -425,7 +426,7 @@ bool ShowFileDialog(wxWindow* parent, const int* kinds, size_t kindCount, wxStri
   }
   wxString caption = title;
   if (caption.empty() && (style & wxFD_SAVE))
-    caption = wxGetStockLabel(wxID_SAVEAS, wxSTOCK_NOFLAGS).BeforeLast('.').BeforeLast('.').BeforeLast('.');
+    caption = TitleWithoutDots(wxGetStockLabel(wxID_SAVEAS, wxSTOCK_NOFLAGS));
   const wxFileName name(fileName);
   wxFileDialog dialog(parent, caption, name.GetPath(), name.GetFullName(), wildcard, style,
                       wxDefaultPosition, wxDefaultSize, "filedlg");

@@ -286,7 +286,16 @@ bool FindVolume(const wxString& path, DriveInfo& found) {
 void ChangeDiskLabel(CPane* pane) {
   if (!pane->IsDisk() || !pane->HasFolder()) return;
   DriveInfo volume;
-  if (!FindVolume(pane->GetDirectoryPath(), volume)) return;
+  // Only a disk volume has a label: a share of another computer, or a
+  // folder whose volume is not known, is said so before anything is asked.
+  const bool found = FindVolume(pane->GetDirectoryPath(), volume);
+  if (!found || (volume.flags & DRIVE_NETWORK)) {
+    const wxString reason =
+        found ? wxString::Format(_("%s is a network share, not a disk volume."), volume.root)
+              : wxString::Format(_("No disk volume holds %s."), pane->GetDirectoryPath());
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetMessageText(326) + ":\n" + reason);
+    return;
+  }
   wxString label;
   pane->GetFolder()->GetVolumeLabel(label, false);
   if (!PromptText(pane, GetMessageText(256) + ":", label)) return;
