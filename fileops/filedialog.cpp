@@ -306,6 +306,11 @@ bool CFileSelectionPage::CreatePage(CFileDialog* dialog, const FileOperation& op
   if (op.target) m_targetDir = vfs_dir_clone(op.target);
   if (m_target) {
     ShowTargetPath();
+    // Ctrl+F picks the target's name without its extension, to type a new
+    // one over it; Ctrl+A the whole path.
+    m_target->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+      if (!HandleSelectionKeys(m_target, event)) event.Skip();
+    });
     if (wxWindow* browse = FindWindow("browse"))
       browse->Bind(wxEVT_BUTTON, &CFileSelectionPage::OnBrowse, this);
   }

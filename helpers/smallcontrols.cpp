@@ -73,6 +73,22 @@ void GetBaseNameRange(const wxString& text, long* from, long* to) {
                                                                  : static_cast<long>(dot);
 }
 
+bool HandleSelectionKeys(wxTextEntry* field, const wxKeyEvent& event) {
+  if (!field || event.GetModifiers() != wxMOD_CONTROL) return false;
+  const int key = event.GetKeyCode();
+  if (key == 'A') {
+    field->SelectAll();
+    return true;
+  }
+  if (key == 'F') {
+    long from = 0, to = 0;
+    GetBaseNameRange(field->GetValue(), &from, &to);
+    field->SetSelection(from, to);
+    return true;
+  }
+  return false;
+}
+
 void wxBlockingTextCtrl::OnFirstIdle() {
   if (m_startSelected) return;
   m_startSelected = true;
@@ -100,16 +116,7 @@ void wxBlockingTextCtrl::OnKeyDown(wxKeyEvent& event) {
     EndEdit(true);
     return;
   }
-  if (event.GetModifiers() == wxMOD_CONTROL && key == 'A') {
-    SelectAll();
-    return;
-  }
-  if (event.GetModifiers() == wxMOD_CONTROL && key == 'F') {
-    long from = 0, to = 0;
-    GetBaseNameRange(GetValue(), &from, &to);
-    SetSelection(from, to);
-    return;
-  }
+  if (HandleSelectionKeys(this, event)) return;
   event.Skip();
 }
 

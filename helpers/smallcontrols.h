@@ -87,6 +87,9 @@ class wxBlockingTextCtrl : public wxTextCtrl {
 // The part of a file name before its last dot (after the last '/'); the
 // whole name when it has no dot: [from, to) positions.
 void GetBaseNameRange(const wxString& text, long* from, long* to);
+// The selection keys of a path field: Ctrl+A selects the whole text, Ctrl+F
+// the file name without its extension. True when the key was one of them.
+bool HandleSelectionKeys(wxTextEntry* field, const wxKeyEvent& event);
 
 class CBytesComboBox : public wxComboBox {
  public:

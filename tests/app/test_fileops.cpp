@@ -318,3 +318,49 @@ TEST_F(FileOpsTest, TheImagePanelLoadsACommentAndMountsThroughTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the copy dialog's target field Ctrl+F selects the target's name
+// without its extension (to type another over it) and Ctrl+A the whole
+// path, as the user presses them.
+TEST_F(FileOpsTest, TargetFieldSelectsTheNameWithCtrlF) {
+  pvx_test::write_file(L("report.final.txt"), "report");
+  Open();
+  Mark({"report.final.txt"});
+  pane_->GetListView()->SetFocus();
+  Pump();
+  const wxString target = wxString::FromUTF8(R("report.final.txt"));
+  long nameFrom = -1, nameTo = -1, allFrom = -1, allTo = -1;
+  {
+    DialogDriver driver;
+    driver.Then([&](wxDialog* dialog) {
+      auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+      ASSERT_NE(combo, nullptr);
+      combo->SetValue(target);
+      combo->SetFocus();
+      pvx_test::PumpUntil([&] { return wxWindow::FindFocus() && combo->IsDescendant(wxWindow::FindFocus()); });
+      pvx_test::PressKey('F', wxMOD_CONTROL);
+      pvx_test::PumpUntil([&] {
+        combo->GetSelection(&nameFrom, &nameTo);
+        return nameTo > nameFrom;
+      });
+      pvx_test::PressKey('A', wxMOD_CONTROL);
+      pvx_test::PumpUntil([&] {
+        combo->GetSelection(&allFrom, &allTo);
+        return allFrom == 0;
+      });
+      PressButton(dialog, wxID_CANCEL);
+    });
+    Key(WXK_F5);
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 1; }, 20000));
+  }
+  const long name = static_cast<long>(target.length() - wxString("report.final.txt").length());
+  EXPECT_EQ(nameFrom, name);
+  EXPECT_EQ(nameTo, name + static_cast<long>(wxString("report.final").length()));
+  EXPECT_EQ(allFrom, 0);
+  EXPECT_EQ(allTo, static_cast<long>(target.length()));
+  EXPECT_FALSE(pvx_test::exists(R("report.final.txt")));
+}
+
+}  // namespace
