@@ -135,6 +135,41 @@ TEST_F(PropertiesTest, CancelEscapeAndUnchangedOkChangeNothing) {
   EXPECT_EQ(st.st_mtime, 1500000000);
 }
 
+// A new name another file already has is refused with the rename's own
+// message, once; the edited mode and time then go to no file: neither to
+// the other file nor to the item, which keeps its name.
+TEST_F(PropertiesTest, AFailedRenameChangesNoFile) {
+  pvx_test::write_file(L("mine.txt"), "mine");
+  pvx_test::write_file(L("theirs.txt"), "theirs");
+  for (const char* name : {"mine.txt", "theirs.txt"}) {
+    ASSERT_EQ(chmod(L(name).c_str(), 0644), 0);
+    struct utimbuf times {1500000000, 1500000000};
+    utime(L(name).c_str(), &times);
+  }
+  Open();
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  driver.Then([](wxDialog* dialog) {
+    dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->SetValue("theirs.txt");
+    dynamic_cast<wxCheckBox*>(dialog->FindWindow("check0"))->SetValue(true);
+    dynamic_cast<wxDatePickerCtrl*>(dialog->FindWindow("date"))
+        ->SetValue(wxDateTime(15, wxDateTime::Mar, 2021));
+    PressButton(dialog, wxID_OK);
+  });
+  PressOnEach(driver, &boxes);
+  AltEnterOn("mine.txt");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].StartsWith("Failed to rename ") && boxes[0].EndsWith(":\nFile exists"))
+      << boxes[0];
+  EXPECT_EQ(pvx_test::read_file(L("mine.txt")), "mine");
+  EXPECT_EQ(pvx_test::read_file(L("theirs.txt")), "theirs");
+  for (const char* name : {"mine.txt", "theirs.txt"}) {
+    const struct stat st = Stat(L(name));
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << name;
+    EXPECT_EQ(st.st_mtime, 1500000000) << name;
+  }
+}
+
 // A date the file systems cannot hold is refused in the dialog with its
 // message, which stays open; the file keeps its time (it never becomes -1,
 // 1969 or "now").
