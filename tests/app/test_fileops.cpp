@@ -10,6 +10,7 @@
 
 #include "fileops/packing.h"
 #include "fileops_fixture.h"
+#include "support/dialog_texts.h"
 
 PVX_WX_TEST_APP();
 
@@ -269,6 +270,26 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
   said.Then([](wxDialog* box) { box->EndModal(wxID_OK); });
   EXPECT_FALSE(pane_->Decompress());
   EXPECT_EQ(said.shown + static_cast<int>(said.messages.size()), 1);
+
+  // An empty zip (as Python writes one) is said to be empty, and no
+  // operation starts.
+  ASSERT_EQ(RunTool("python3 -c 'import zipfile,sys; zipfile.ZipFile(sys.argv[1], \"w\").close()' " +
+                    pvx_test::shell_quote(R("empty.zip")))
+                .first,
+            0);
+  Reread();
+  ASSERT_TRUE(pane_->SelectItemByName("empty.zip"));
+  const Tree outBefore = ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString());
+  DialogDriver empty;
+  wxString emptyText;
+  empty.Then([&](wxDialog* box) {
+    emptyText = pvx_test::LabelsOf(box).Trim();
+    box->EndModal(wxID_OK);
+  });
+  Command("file_decompress");
+  EXPECT_EQ(empty.shown, 1);
+  EXPECT_EQ(emptyText, "Archive is empty");
+  EXPECT_EQ(ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString()), outBefore);
 }
 
 // The image panel: a text file chosen with its button becomes the comment;
