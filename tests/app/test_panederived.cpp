@@ -147,6 +147,46 @@ TEST_F(PaneDerivedTest, Base64RoundTripsWithCoreutils) {
   EXPECT_EQ(out, pvx_test::read_file(L("data1000")));
 }
 
+// Decoding, text by text: padded last groups give one or two bytes, line
+// breaks of either kind are skipped, and a text whose last group is cut
+// short (a truncated copy) is refused rather than decoded to less than it
+// held.
+TEST_F(PaneDerivedTest, Base64DecodingTable) {
+  const struct {
+    const char* text;
+    const char* bytes;  // nullptr: refused
+  } cases[] = {
+      {"QQ==", "A"},
+      {"QUI=", "AB"},
+      {"QUJD", "ABC"},
+      {"QUJD\r\nREVG\r\n", "ABCDEF"},
+      {"QUJD\nREVG\nRw==\n", "ABCDEFG"},
+      {"QQ", nullptr},
+      {"QUJDR", nullptr},
+      {"QU-D", nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "case" + std::to_string(n++);
+    pvx_test::write_file(L(name), c.text);
+  }
+  Open();
+  n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "case" + std::to_string(n++);
+    SCOPED_TRACE(c.text);
+    const std::vector<wxString> messages = Run("base64_from", {name});
+    if (c.bytes) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(pvx_test::read_file(L(name + ".bin")), c.bytes);
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].StartsWith("Failed to create file " + name + ".bin:\n")) << messages[0];
+      EXPECT_FALSE(pvx_test::exists(L(name + ".bin")));
+    }
+  }
+}
+
 // The C array of a file: the exact text for 0, 3, 16 and 17 bytes, a name
 // that is no C name made one, and a file that a C compiler takes with the
 // same bytes. Backups are whole copies with the source's time; a second run
