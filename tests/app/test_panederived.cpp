@@ -95,6 +95,40 @@ TEST_F(PaneDerivedTest, ChecksumReportsAgreeWithTheTools) {
   EXPECT_NE(viewers_.texts[0].find("empty: d41d8cd98f00b204e9800998ecf8427e"), std::string::npos);
 }
 
+// A selected file that cannot be read (gone since it was listed) is said
+// with its name, in a box with OK and Cancel: OK goes on with the next
+// file, Cancel ends the pass and shows the report of the files before it.
+TEST_F(PaneDerivedTest, AnUnreadableFileIsSaidAndCancelShowsWhatWasSummed) {
+  for (const char* name : {"a.sum", "b.sum", "c.sum"}) pvx_test::write_file(L(name), name);
+  Open();
+  for (int answer : {wxID_OK, wxID_CANCEL}) {
+    SCOPED_TRACE(answer == wxID_OK ? "OK" : "Cancel");
+    pvx_test::write_file(L("b.sum"), "b.sum");
+    Reread();
+    Mark({"a.sum", "b.sum", "c.sum"});
+    unlink(L("b.sum").c_str());
+    viewers_.texts.clear();
+    DialogDriver driver;
+    wxString box;
+    long buttons = 0;
+    driver.Then([](wxDialog* dialog) { PressButton(dialog, wxID_OK); });
+    driver.Then([&, answer](wxDialog* dialog) {
+      box = BoxText(dialog);
+      buttons = (dialog->FindWindow(wxID_OK) ? wxOK : 0) | (dialog->FindWindow(wxID_CANCEL) ? wxCANCEL : 0);
+      PressButton(dialog, answer);
+    });
+    Command("checksum_crc");
+    EXPECT_EQ(driver.shown, 2);
+    EXPECT_TRUE(box.StartsWith("Failed to open file b.sum")) << box;
+    EXPECT_EQ(buttons, wxOK | wxCANCEL);
+    ASSERT_EQ(viewers_.texts.size(), 1u);
+    const std::string report = viewers_.texts[0];
+    EXPECT_EQ(report.rfind("a.sum: ", 0), 0u) << report;
+    EXPECT_EQ(report.find("b.sum"), std::string::npos) << report;
+    EXPECT_EQ(report.find("c.sum: ") != std::string::npos, answer == wxID_OK) << report;
+  }
+}
+
 // Base64 files agree byte for byte with "base64 -w0" and carry the source's
 // time; decoding takes the wrapped output of coreutils' base64 back to the
 // original bytes; text with characters outside the alphabet is refused with
