@@ -2,6 +2,7 @@
 
 #include "core/appclipboard.h"
 #include "core/services.h"
+#include "filesystem/sh_run.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 #include "panes/foldertree.h"
@@ -44,5 +45,11 @@ void RegisterPanes() {
     return result != 0;
   };
   handlers.can_paste = [](CPane* pane) { return CanPasteIntoPane(pane->IsDisk(), true); };
+  // Undo and Redo open the desktop's trash, where deleted files can be
+  // put back; a desktop without one is said so.
+  handlers.open_trash = [](CPane* pane) {
+    if (!sh_open_recycle_bin())
+      ShowMessageBox(pane, wxOK | wxICON_ERROR, nullptr, wxString(), GetStockText(25));
+  };
   SetPaneClipboardHandlers(handlers);
 }

@@ -272,6 +272,18 @@ TEST_F(UserPathPaneCommandsTest, DownloadsAsksForTheFolderTheFirstTimeOnly) {
   EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
 }
 
+// Ctrl+Z (Undo) in a pane opens the desktop's trash, where deleted files
+// are put back: the desktop's handler of the trash gets its address.
+TEST_F(UserPathPaneCommandsTest, UndoOpensTheDesktopsTrash) {
+  const std::string opened = Install({"trash", "Trash", " %u", "x-scheme-handler/trash;", true, false});
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("ctrl+z");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(opened), "trash:///");
+  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
+}
+
 // Shift+F4 with no text editor to make the file: the user is told so, and
 // the options open at the external tools, where one is chosen.
 TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTools) {
