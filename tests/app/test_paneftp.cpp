@@ -32,6 +32,17 @@ namespace {
 constexpr const char* kMaster = "master pw";
 constexpr const char* kSitePassword = "s3cret pw";
 
+// Whether a row's icon shows anything: the placeholder of an icon still
+// being looked for is wholly transparent.
+bool HasVisiblePixels(const wxBitmap& bitmap) {
+  if (!bitmap.IsOk()) return false;
+  const wxImage image = bitmap.ConvertToImage();
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (!image.HasAlpha() || image.GetAlpha(x, y) > 0) return true;
+  return false;
+}
+
 class PaneFtpTest : public PaneCmdsFixture {
  protected:
   static void SetUpTestSuite() {
@@ -187,6 +198,16 @@ TEST_F(PaneFtpTest, CtrlFConnectsToANewSiteAndFtpReturnsToTheFolder) {
   EXPECT_TRUE(Lists("docs"));
   EXPECT_FALSE(Lists("here.txt"));
   EXPECT_TRUE(driver.messages.empty());
+  // The site's rows carry the icons disk rows get, a folder's and a file's,
+  // worked out from the names alone.
+  for (const char* name : {"readme.txt", "docs"}) {
+    ASSERT_TRUE(pane_->SelectItemByName(name)) << name;
+    const long row = pane_->GetCurrentRow();
+    EXPECT_TRUE(pvx_test::PumpUntil([&] {
+      wxBitmap icon;
+      return pane_->GetViewRowIcon(row, icon) && HasVisiblePixels(icon);
+    })) << name;
+  }
   EXPECT_TRUE(Enabled("ftp_disconnect"));
   {
     wxUpdateUIEvent event(XRCID("ftp"));
