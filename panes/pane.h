@@ -334,6 +334,8 @@ class CPane : public wxPanel,
   void OnUpdateDown(wxUpdateUIEvent& event);
   void OnOpenExplore(wxCommandEvent& event);
   void OnUpdateOpenExplore(wxUpdateUIEvent& event);
+  void OnOpenWithDesktop(wxCommandEvent& event);
+  void OnUpdateOpenWithDesktop(wxUpdateUIEvent& event);
   void OnUpdateUp(wxUpdateUIEvent& event);
   void OnHome(wxCommandEvent& event);
   void OnUpdateHome(wxUpdateUIEvent& event);
@@ -371,6 +373,8 @@ class CPane : public wxPanel,
   // archive the drivers can enter; false (nothing changed) otherwise. A
   // folder that cannot be entered is said why, and counts as handled.
   bool EnterCurrentItem(bool reportNotArchive);
+  // Whether the entry of that name is a file its owner may not write.
+  bool IsReadOnlyEntry(const wxString& name) const;
   // Whether the named folder below the pane's disk folder can be listed;
   // when not, says why (when asked to).
   bool CanListFolder(const wxString& name, bool report);

@@ -555,8 +555,25 @@ void CPane::OnViewOrEdit(wxCommandEvent& event) {
 }
 
 void CPane::OnUpdateViewOrEdit(wxUpdateUIEvent& event) {
-  const long index = GetRecordIndexAtRow(GetCurrentRow());
-  event.Enable(!IsQuickView() && HasFolder() && index >= 0 &&
-               !m_list.IsParent(static_cast<size_t>(index)) &&
-               !m_list.IsDir(static_cast<size_t>(index)));
+  const int id = event.GetId();
+  const bool edit = id == XRCID("edit") || id == XRCID("int_edit");
+  bool on = !IsQuickView() && IsReadable() && IsShownOnScreen();
+  if (on) {
+    // Files only, the first one not empty: an empty file has nothing to
+    // show, and a folder goes to neither.
+    CPaneSelection selection(this, 3, 4);
+    on = selection.HasOnlyFiles() && selection.Size(0) > 0;
+    // The editor takes one file, which it can write back.
+    if (on && edit) on = selection.Count() == 1 && IsWritable() && !IsReadOnlyEntry(selection.Name(0));
+  }
+  event.Enable(on);
+}
+
+bool CPane::IsReadOnlyEntry(const wxString& name) const {
+  const long index = m_list.Find(name.wc_str());
+  if (index < 0) return false;
+  vfs_entry entry{};
+  m_list.GetEntry(static_cast<size_t>(index), &entry);
+  if (m_list.GetLayout() == VFS_LAYOUT_STAT) return (entry.st.mode & VFS_MODE_WRITABLE) == 0;
+  return (entry.dos.attrib & VFS_ATTR_READONLY) != 0;
 }

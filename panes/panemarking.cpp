@@ -37,21 +37,23 @@ bool folder_select_option() {
 }
 
 void SelectByPattern(CPane* pane, const wxString& title, bool mark) {
-  CListViewImpl* list = pane->GetListView();
-  if (!list) return;
+  // The marks of the view shown: either list, or the thumbnails.
+  wxCheckableControl* view = pane->GetCheckable();
+  if (!view) return;
   if (!AskFilterPattern(pane, title, g_markPattern)) return;
   const CxFileArray& files = pane->GetFileList();
   const bool folders = folder_select_option();
-  const long count = std::min(pane->GetRowCount(), list->GetItemCount());
+  long count = pane->GetRowCount();
+  if (CListViewImpl* list = pane->GetListView()) count = std::min(count, list->GetItemCount());
   for (long row = 0; row < count; ++row) {
     const long index = pane->GetRecordIndexAtRow(row);
     if (index < 0) continue;
     const size_t i = static_cast<size_t>(index);
     if (files.IsParent(i) || (files.IsDir(i) && !folders)) continue;
     if (vfs_wildcard_match(g_markPattern.wc_str(), files.GetName(i), VFS_MATCH_IGNORE_CASE) == 0)
-      list->SetMark(row, mark);
+      view->SetMark(row, mark);
   }
-  list->Refresh();
+  if (wxWindow* window = pane->GetViewWindow()) window->Refresh();
   pane->SetSelectionChanged();
 }
 

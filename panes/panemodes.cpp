@@ -36,6 +36,10 @@ void CPane::BindViewModeCommands() {
     Bind(wxEVT_UPDATE_UI, &CPane::OnUpdateViewMode, this, id);
   }
   Bind(wxEVT_MENU, &CPane::OnQuickKey, this, XRCID("quick_key"));
+  // Checked while the other pane shows this one's item.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    event.Check(m_otherPane && m_otherPane->IsQuickView());
+  }, XRCID("quick_key"));
   // The caption's buttons and F9: the pane menu (modes and sort order)
   // below the caption's drop-down button, hiding this pane, and giving it
   // the whole window by hiding the other one.
@@ -85,7 +89,7 @@ void CPane::OnViewMode(wxCommandEvent& event) {
 
 void CPane::OnUpdateViewMode(wxUpdateUIEvent& event) {
   const int mode = ModeOfCommand(event.GetId());
-  event.Enable(HasFolder() && IsShown() && (mode != PANE_MODE_THUMBNAILS || m_thumbnails));
+  event.Enable(IsReadable() && IsShown() && (mode != PANE_MODE_THUMBNAILS || m_thumbnails));
   event.Check(mode == m_viewMode);
 }
 

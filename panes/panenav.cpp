@@ -278,7 +278,7 @@ void CPane::OnUpdateUp(wxUpdateUIEvent& event) {
     event.Enable(true);
     return;
   }
-  event.Enable(!IsQuickView() && HasFolder() && !IsAtTop());
+  event.Enable(!IsQuickView() && IsReadable() && !IsAtTop());
 }
 
 void CPane::OnHome(wxCommandEvent&) {
@@ -343,6 +343,32 @@ void CPane::OnOpenExplore(wxCommandEvent& event) {
   if (!RunItem(static_cast<size_t>(index), &showErrors)) event.Skip();
 }
 
+void CPane::OnOpenWithDesktop(wxCommandEvent&) {
+  // Shift+Enter hands the item to the desktop even where Enter would go
+  // into it: a folder opens in the desktop's file manager, an archive or
+  // any other file in its application. ".." still goes up, and an empty
+  // file has nothing to open.
+  const long current = GetRecordIndexAtRow(GetCurrentRow());
+  if (current < 0 || !IsDisk()) return;
+  const size_t index = static_cast<size_t>(current);
+  if (m_list.IsParent(index)) {
+    ChangeDirectory("..");
+    return;
+  }
+  if (m_list.IsDir(index)) {
+    const wxString path = GetFolder()->MakeItemPath(m_list.GetName(index), true, '/');
+    if (!OpenWithShell(path)) MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(318), path);
+    return;
+  }
+  if (m_list.GetSize(index) == 0) return;
+  bool showErrors = true;
+  RunItem(index, &showErrors);
+}
+
+void CPane::OnUpdateOpenWithDesktop(wxUpdateUIEvent& event) {
+  event.Enable(IsReadable() && IsShownOnScreen() && HasSelection() && IsDisk());
+}
+
 bool CPane::CanListFolder(const wxString& name, bool report) {
   if (!IsDisk() || name == "..") return true;
   const wxString path = GetFolder()->MakeItemPath(name.wc_str(), true, '/');
@@ -385,7 +411,7 @@ bool CPane::RunItem(size_t index, bool* showErrors) {
 }
 
 void CPane::OnUpdateOpenExplore(wxUpdateUIEvent& event) {
-  event.Enable(IsReadable() && IsShownOnScreen() && GetCurrentRow() >= 0);
+  event.Enable(IsReadable() && IsShownOnScreen() && (GetCurrentRow() >= 0 || TreeHasFocus(nullptr)));
 }
 
 void CPane::OnHistoryStep(wxCommandEvent& event) {

@@ -86,6 +86,35 @@ TEST_F(PaneMarkingTest, KeypadPlusAndMinusMarkByPattern) {
   EXPECT_EQ(config_->Read("/Settings/FilterHistory/a", wxString()), "*.txt");
 }
 
+// In the thumbnails keypad + and keypad - mark and unmark there as in the
+// lists; "*.*" takes names without a dot too.
+TEST_F(PaneMarkingTest, KeypadPlusMarksByPatternInTheThumbnails) {
+  for (const char* name : {"a.txt", "b.png", "README"}) pvx_test::write_file(L(name), name);
+  module_->m_options->words[OPT_FOLDER_SELECT] = 0;
+  Open();
+  Focus(pane_);
+  Command("mode_thumb");
+  ASSERT_EQ(pane_->GetViewMode(), PANE_MODE_THUMBNAILS);
+  wxWindow* thumbs = pane_->GetViewWindow();
+  ASSERT_NE(thumbs, nullptr);
+  thumbs->SetFocus();
+  ASSERT_TRUE(pvx_test::PumpUntil([thumbs] { return wxWindow::FindFocus() == thumbs; }));
+  {
+    DialogDriver driver;
+    driver.Then(Fill("comboBox", "*.*"));
+    Key(WXK_NUMPAD_ADD);
+    ASSERT_EQ(driver.shown, 1);
+  }
+  EXPECT_EQ(Marked(pane_), (std::vector<std::string>{"README", "a.txt", "b.png"}));
+  {
+    DialogDriver driver;
+    driver.Then(Fill("comboBox", "*.TXT"));
+    Key(WXK_NUMPAD_SUBTRACT);
+    ASSERT_EQ(driver.shown, 1);
+  }
+  EXPECT_EQ(Marked(pane_), (std::vector<std::string>{"README", "b.png"}));
+}
+
 // Copy and cut put the selection's full paths on the clipboard as a file
 // list; a cut remembers those paths, a copy forgets them. Both are off on
 // a pane without a selection.

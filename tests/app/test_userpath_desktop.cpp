@@ -174,4 +174,37 @@ TEST_F(UserPathDesktopTest, CtrlShiftXOpensTheFolderInTheFileManager) {
   EXPECT_FALSE(pvx_test::exists(Path("/pwned")));
 }
 
+// Shift+Enter hands the item under the cursor to the desktop where Enter
+// would go into it: a folder opens in the file manager, whatever its name
+// holds, and the pane stays where it is; a file opens in its application.
+TEST_F(UserPathDesktopTest, ShiftEnterOpensTheItemWithTheDesktop) {
+  const std::string folder = Path("/one/$(touch pwned); `x` it's");
+  mkdir(folder.c_str(), 0755);
+  const std::string opened =
+      Install({"opener", "Test opener", " %f", "inode/directory;text/plain;", true});
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "$(touch pwned)...", "inner", "notes.txt".
+  session.Keys("Down");
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].current.rfind("$(touch", 0) == 0;
+  })) << session.report();
+  session.Keys("shift+Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(opened), folder);
+  EXPECT_FALSE(pvx_test::exists(folder + "/pwned"));
+  EXPECT_FALSE(pvx_test::exists(Path("/one/pwned")));
+  ASSERT_TRUE(session.Report());
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
+
+  std::remove(opened.c_str());
+  session.Keys("End shift+Return");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(opened), Path("/one/notes.txt"));
+  ASSERT_TRUE(session.Report());
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
+  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
+}
+
 }  // namespace

@@ -1,0 +1,122 @@
+// What the pane's commands show in the menus: enabled or not, checked or
+// not, for the item under the cursor or the marked ones, on the disk and
+// inside an archive, asked the way the frame asks before it shows a menu.
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "panecmds_fixture.h"
+
+PVX_WX_TEST_APP();
+
+using namespace panecmds_test;
+
+namespace {
+
+class PaneCommandTableTest : public PaneCmdsFixture {
+ protected:
+  bool Checked(const char* name) {
+    wxUpdateUIEvent event(XRCID(name));
+    event.SetEventObject(frame_);
+    frame_->GetEventHandler()->ProcessEvent(event);
+    return event.GetSetChecked() && event.GetChecked();
+  }
+};
+
+// View wants files only, the first one not empty; edit wants exactly one
+// file the user may write; Shift+Enter wants a selection on the disk.
+TEST_F(PaneCommandTableTest, ViewEditAndOpenFollowTheSelection) {
+  pvx_test::write_file(L("a.txt"), "text");
+  pvx_test::write_file(L("b.txt"), "more");
+  pvx_test::write_file(L("empty.txt"), "");
+  pvx_test::write_file(L("ro.txt"), "read only");
+  chmod(L("ro.txt").c_str(), 0444);
+  mkdir(L("sub").c_str(), 0755);
+  Open();
+  Focus(pane_);
+
+  struct Case {
+    std::vector<std::string> marked;  // empty: the cursor's item alone
+    const char* cursor;
+    bool view, edit, open;
+  };
+  const Case cases[] = {
+      {{}, "a.txt", true, true, true},
+      {{}, "empty.txt", false, false, true},
+      {{}, "ro.txt", true, false, true},
+      {{}, "sub", false, false, true},
+      {{}, "..", false, false, false},
+      {{"a.txt", "b.txt"}, "sub", true, false, true},
+      {{"a.txt", "sub"}, "a.txt", false, false, true},
+      {{"empty.txt", "a.txt"}, "a.txt", true, false, true},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.cursor;
+    for (const std::string& name : c.marked) label += " +" + name;
+    SCOPED_TRACE(label);
+    Mark(c.marked);
+    ASSERT_TRUE(pane_->SelectItemByName(c.cursor));
+    EXPECT_EQ(Enabled("view"), c.view);
+    EXPECT_EQ(Enabled("int_view"), c.view);
+    EXPECT_EQ(Enabled("edit"), c.edit);
+    EXPECT_EQ(Enabled("int_edit"), c.edit);
+    EXPECT_EQ(Enabled("file_open"), c.open);
+  }
+  pane_->SetAllMarks(false);
+  // Enter works on ".." too; the "disable" commands never are on.
+  ASSERT_TRUE(pane_->SelectItemByName(".."));
+  EXPECT_TRUE(Enabled("file_openexplore"));
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(Enabled(XRCID(wxString::Format("disable%d", i))));
+}
+
+// Inside an archive the disk's commands are off, view stays on.
+TEST_F(PaneCommandTableTest, InsideAnArchiveTheDiskCommandsAreOff) {
+  pvx_test::write_file(L("inner.txt"), "inside");
+  const std::string zip = "cd '" + left_ + "' && zip -q pack.zip inner.txt && rm inner.txt";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  Open();
+  Focus(pane_);
+  ASSERT_TRUE(pane_->SelectItemByName("pack.zip"));
+  EXPECT_TRUE(Enabled("file_open"));
+  Command("file_openexplore");
+  ASSERT_FALSE(pane_->IsDisk());
+  ASSERT_TRUE(pane_->SelectItemByName("inner.txt"));
+  EXPECT_TRUE(Enabled("view"));
+  EXPECT_FALSE(Enabled("file_open"));
+  EXPECT_FALSE(Enabled("explorer"));
+}
+
+// The view modes are checked for the mode shown; Ctrl+Q shows the quick
+// view in the other pane and is checked while it does; choosing the mode
+// shown again goes back to the one before.
+TEST_F(PaneCommandTableTest, ViewModesAndTheQuickViewKeyAreChecked) {
+  pvx_test::write_file(L("a.txt"), "text");
+  Open();
+  Focus(pane_);
+  CPane* right = pane_->GetOtherPane();
+  ASSERT_NE(right, nullptr);
+  ASSERT_TRUE(pane_->SelectItemByName("a.txt"));
+  Command(wxID_VIEW_DETAILS);
+  EXPECT_TRUE(Checked("mode_quick") == false);
+  EXPECT_FALSE(Checked("quick_key"));
+  Command("quick_key");
+  ASSERT_TRUE(right->IsQuickView());
+  EXPECT_TRUE(Checked("quick_key"));
+  Command("quick_key");
+  EXPECT_FALSE(right->IsQuickView());
+  EXPECT_FALSE(Checked("quick_key"));
+
+  Command(wxID_VIEW_LIST);
+  EXPECT_EQ(pane_->GetViewMode(), PANE_MODE_BRIEF);
+  EXPECT_TRUE(Enabled(wxID_VIEW_LIST));
+  {
+    wxUpdateUIEvent event(wxID_VIEW_LIST);
+    event.SetEventObject(frame_);
+    frame_->GetEventHandler()->ProcessEvent(event);
+    EXPECT_TRUE(event.GetChecked());
+  }
+  Command(wxID_VIEW_LIST);
+  EXPECT_EQ(pane_->GetViewMode(), PANE_MODE_FULL);
+}
+
+}  // namespace
