@@ -559,10 +559,10 @@ void CPane::OnUpdateViewOrEdit(wxUpdateUIEvent& event) {
   const bool edit = id == XRCID("edit") || id == XRCID("int_edit");
   bool on = !IsQuickView() && IsReadable() && IsShownOnScreen();
   if (on) {
-    // Files only, the first one not empty: an empty file has nothing to
-    // show, and a folder goes to neither.
+    // Files only: a folder goes to neither. An empty file opens (an empty
+    // page, or a new text in the editor).
     CPaneSelection selection(this, 3, 4);
-    on = selection.HasOnlyFiles() && selection.Size(0) > 0;
+    on = selection.HasOnlyFiles();
     // The editor takes one file, which it can write back.
     if (on && edit) on = selection.Count() == 1 && IsWritable() && !IsReadOnlyEntry(selection.Name(0));
   }

@@ -346,8 +346,8 @@ void CPane::OnOpenExplore(wxCommandEvent& event) {
 void CPane::OnOpenWithDesktop(wxCommandEvent&) {
   // Shift+Enter hands the item to the desktop even where Enter would go
   // into it: a folder opens in the desktop's file manager, an archive or
-  // any other file in its application. ".." still goes up, and an empty
-  // file has nothing to open.
+  // any other file in its application (an empty one too, as Enter does).
+  // ".." still goes up.
   const long current = GetRecordIndexAtRow(GetCurrentRow());
   if (current < 0 || !IsDisk()) return;
   const size_t index = static_cast<size_t>(current);
@@ -360,7 +360,6 @@ void CPane::OnOpenWithDesktop(wxCommandEvent&) {
     if (!OpenWithShell(path)) MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(318), path);
     return;
   }
-  if (m_list.GetSize(index) == 0) return;
   bool showErrors = true;
   RunItem(index, &showErrors);
 }

@@ -23,8 +23,8 @@ class PaneCommandTableTest : public PaneCmdsFixture {
   }
 };
 
-// View wants files only, the first one not empty; edit wants exactly one
-// file the user may write; Shift+Enter wants a selection on the disk.
+// View wants files only; edit wants exactly one file the user may write;
+// Shift+Enter wants a selection on the disk.
 TEST_F(PaneCommandTableTest, ViewEditAndOpenFollowTheSelection) {
   pvx_test::write_file(L("a.txt"), "text");
   pvx_test::write_file(L("b.txt"), "more");
@@ -42,13 +42,13 @@ TEST_F(PaneCommandTableTest, ViewEditAndOpenFollowTheSelection) {
   };
   const Case cases[] = {
       {{}, "a.txt", true, true, true},
-      {{}, "empty.txt", false, false, true},
+      {{}, "empty.txt", true, true, true},
       {{}, "ro.txt", true, false, true},
       {{}, "sub", false, false, true},
       {{}, "..", false, false, false},
       {{"a.txt", "b.txt"}, "sub", true, false, true},
       {{"a.txt", "sub"}, "a.txt", false, false, true},
-      {{"empty.txt", "a.txt"}, "a.txt", true, false, true},
+      {{"empty.txt", "ro.txt"}, "a.txt", true, false, true},
   };
   for (const Case& c : cases) {
     std::string label = c.cursor;
