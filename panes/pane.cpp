@@ -474,10 +474,20 @@ wxString CPane::GetItemToolTipText(size_t index) {
 void CPane::Notify(int code, long a, long b) {
   (void)a;
   (void)b;
+  // A pane being set up or taken down has nothing to answer.
+  if (!m_view) return;
   switch (code) {
+    case MODULE_NOTIFY_SETTINGS_CHANGED:
     case MODULE_NOTIFY_OPTIONS_CHANGED:
       ApplyOptions();
+      RelayoutView();
       if (HasFolder()) Reread(true);
+      break;
+    case 129:  // the window went out of sight: no file stays open for it
+      if (IsDisk()) m_list.CloseFiles();
+      break;
+    case 131:  // the window is back: the cursor is set again on its row
+      if (HasFolder()) SelectItemByName(wxString());
       break;
     case 128:  // a key was pressed: tips vanish
       for (CListViewImpl* view : {m_fullList, m_briefList})

@@ -278,6 +278,9 @@ bool CPane::HasSelection() const {
 }
 
 void CPane::OnSelectionToggle(wxCommandEvent& event) {
+  // Space and Insert in the folder tree mark nothing in the list the user
+  // does not look at.
+  if (TreeHasFocus(nullptr)) return;
   if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
     thumbs->MarkCurrentAndAdvance(event.GetId() == wxID_UNDERLINE);
     m_selectionChanged = true;

@@ -86,6 +86,28 @@ TEST_F(PaneCommandTableTest, InsideAnArchiveTheDiskCommandsAreOff) {
   EXPECT_FALSE(Enabled("explorer"));
 }
 
+// A file the pane opened to tell its kind is closed when the window goes
+// out of sight (the tray, another desktop); the cursor stays on its row
+// when the window comes back.
+TEST_F(PaneCommandTableTest, HidingTheWindowClosesTheFilesThePaneKeptOpen) {
+  pvx_test::write_file(L("inner.txt"), "inside");
+  const std::string zip = "cd '" + left_ + "' && zip -q pack.zip inner.txt";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  Open();
+  ASSERT_TRUE(pane_->SelectItemByName("pack.zip"));
+  COVFileSystem* folder = nullptr;
+  PaneFileRecord* record = pane_->GetCurrentRecord(&folder);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(FileItem::IsArchive(record, folder, true));
+  ASSERT_NE(record->local_file, nullptr);
+  module_->GetPanes().Broadcast(129, 0, 0, true);
+  EXPECT_EQ(record->local_file, nullptr);
+  module_->GetPanes().Broadcast(131, 0, 0, true);
+  EXPECT_EQ(pane_->GetCurrentRecordName(), "pack.zip");
+  // The kind found stays known.
+  EXPECT_TRUE(FileItem::IsArchive(record, folder, false));
+}
+
 // The view modes are checked for the mode shown; Ctrl+Q shows the quick
 // view in the other pane and is checked while it does; choosing the mode
 // shown again goes back to the one before.
