@@ -52,6 +52,15 @@ wxString join_numbers(const std::vector<int>& values) {
   return text;
 }
 
+// The mount point of the volume the module calls by that letter (its
+// slot), or empty when none is mounted there.
+wxString DriveRootOfLetter(int letter) {
+  if (letter < 'A' || letter >= 'A' + DRIVE_SLOT_COUNT) return wxString();
+  for (const DriveInfo& drive : GetDrives())
+    if (drive.slot == letter - 'A') return drive.root;
+  return wxString();
+}
+
 }  // namespace
 
 CPane* CreatePaneFromXrc(wxWindow* parent) {
@@ -489,6 +498,24 @@ void CPane::Notify(int code, long a, long b) {
     case 131:  // the window is back: the cursor is set again on its row
       if (HasFolder()) SelectItemByName(wxString());
       break;
+    case MODULE_NOTIFY_DRIVE_ARRIVED: {
+      // Opened only for the kinds of volume the options ask for.
+      COptions* options = GetOptions();
+      const bool wanted = options && (((b & DRIVE_FLAG_MEDIA) && options->Word(OPT_DEVCHG_CD)) ||
+                                      ((b & DRIVE_FLAG_USB) && options->Word(OPT_DEVCHG_USB)) ||
+                                      ((b & DRIVE_FLAG_NETWORK) && options->Word(OPT_DEVCHG_NETWORK)));
+      if (wanted) OnDeviceChange(DriveRootOfLetter(static_cast<int>(a)), true);
+      break;
+    }
+    case MODULE_NOTIFY_DRIVE_REMOVED:
+      OnDeviceChange(DriveRootOfLetter(static_cast<int>(a)), false);
+      break;
+    case MODULE_NOTIFY_MEDIUM_CHANGED: {
+      COptions* options = GetOptions();
+      if (b == 0 || (options && options->Word(OPT_DEVCHG_CD)))
+        OnDeviceChange(DriveRootOfLetter(static_cast<int>(a)), b != 0);
+      break;
+    }
     case 128:  // a key was pressed: tips vanish
       for (CListViewImpl* view : {m_fullList, m_briefList})
         if (view && view->GetToolTip()) view->UnsetToolTip();

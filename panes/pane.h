@@ -90,6 +90,9 @@ class CPane : public wxPanel,
   void OnToolTipTimer() override;
   // The module's notifications (options changed 125, key pressed 128, ...).
   void Notify(int code, long a, long b) override;
+  // A volume came (arrived) or went at that mount point: the active pane
+  // opens a volume that came; a pane on a volume that went goes home.
+  void OnDeviceChange(const wxString& root, bool arrived);
   wxWindow* GetPaneWindow() override { return this; }
 
   // Folder, reading and refresh.

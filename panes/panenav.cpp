@@ -452,6 +452,40 @@ void CPane::OnError(wxCommandEvent&) {
   m_errorReported = false;
 }
 
+void CPane::OnDeviceChange(const wxString& root, bool arrived) {
+  if (IsOperationRunning()) return;
+  wxOrviskModule* module = GetModule();
+  if (!module) return;
+  const WorkDirMap& drives = module->GetWorkDirs();
+  // Whether a pane shows a disk folder on that volume.
+  // Whether a pane shows a folder of that volume: on the disk, below its
+  // mount point; a disk image drive's folders lie in the image itself.
+  auto onVolume = [&](const CPane* pane) {
+    if (root.empty() || !pane || !pane->HasFolder()) return false;
+    if (!pane->IsDisk()) return pane->GetFolder()->GetFsRootPath() == root;
+    return drives.DriveKey(pane->GetFolder()->GetPath('/')) == root;
+  };
+  if (!arrived) {
+    // The volume is gone: the pane goes to the home folder rather than
+    // stay on a folder that no longer reads. A volume no longer mounted
+    // has no mount point to compare with: its folders are gone with it.
+    if (onVolume(this) || (IsDisk() && !wxDirExists(GetFolder()->GetPath('/'))))
+      OpenFolderPath(wxGetHomeDir(), nullptr);
+    return;
+  }
+  if (root.empty()) return;
+  // A volume that came opens in the active pane, unless the other pane
+  // shows it already: then that pane becomes the active one.
+  if (!IsActivePane() || !IsShownOnScreen()) return;
+  if (onVolume(this) || !onVolume(m_otherPane)) {
+    bool showErrors = false;
+    if (OpenFolderPath(root, &showErrors) && !SelectItemByName("autorun.inf") && GetRowCount() > 0)
+      SetCurrentRow(0);
+  } else {
+    m_otherPane->FocusFromCaption(true);
+  }
+}
+
 // ---- the numbered command ranges ----------------------------------------------
 
 namespace {

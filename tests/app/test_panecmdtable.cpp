@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/imagedrives.h"
 #include "panecmds_fixture.h"
 
 PVX_WX_TEST_APP();
@@ -15,6 +16,14 @@ namespace {
 
 class PaneCommandTableTest : public PaneCmdsFixture {
  protected:
+  static void SetUpTestSuite() {
+    PaneCmdsFixture::SetUpTestSuite();
+    EnableDriver(g_vfsDrivers[VFS_ROW_ISO].type);
+  }
+  void TearDown() override {
+    UnmountAllImageDrives();
+    PaneCmdsFixture::TearDown();
+  }
   bool Checked(const char* name) {
     wxUpdateUIEvent event(XRCID(name));
     event.SetEventObject(frame_);
@@ -106,6 +115,60 @@ TEST_F(PaneCommandTableTest, HidingTheWindowClosesTheFilesThePaneKeptOpen) {
   EXPECT_EQ(pane_->GetCurrentRecordName(), "pack.zip");
   // The kind found stays known.
   EXPECT_TRUE(FileItem::IsArchive(record, folder, false));
+}
+
+// A disc that arrives opens in the active pane when the options ask for
+// discs; the pane stays where it is
+// when they do not. When the other pane shows the disc already, that pane
+// becomes the active one instead. A pane whose folder went with its volume
+// goes to the home folder.
+TEST_F(PaneCommandTableTest, AVolumeThatArrivesOpensInTheActivePane) {
+  const std::string disc = dir_.file("disc");
+  mkdir(disc.c_str(), 0755);
+  pvx_test::write_file(disc + "/track.txt", "music");
+  const std::string iso = dir_.file("disc.iso");
+  ASSERT_EQ(std::system(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
+  pvx_test::write_file(L("here.txt"), "here");
+  Open();
+  Focus(pane_);
+  DriveInfo drive;
+  wxString error;
+  ASSERT_TRUE(MountImageDrive(wxString::FromUTF8(iso), &drive, &error)) << error;
+  const int letter = DriveLetterOf(drive.slot);
+  CPane* right = pane_->GetOtherPane();
+  const wxString rightBefore = right->GetDirectoryPath();
+
+  module_->m_options->words[OPT_DEVCHG_CD] = 0;
+  module_->NotifyDriveChange(letter, true, DRIVE_FLAG_MEDIA);
+  EXPECT_TRUE(pane_->IsDisk());
+  EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(left_));
+
+  module_->m_options->words[OPT_DEVCHG_CD] = 1;
+  module_->NotifyDriveChange(letter, true, DRIVE_FLAG_MEDIA);
+  EXPECT_FALSE(pane_->IsDisk());
+  EXPECT_EQ(pane_->GetFolder()->GetFsRootPath(), drive.root);
+  EXPECT_NE(pane_->GetFileList().Find(L"track.txt"), -1);
+  EXPECT_EQ(right->GetDirectoryPath(), rightBefore);
+
+  // Shown in the left pane, and the right one is active: the left one
+  // becomes active again rather than the disc opening twice.
+  CPane* left = pane_;
+  Focus(right);
+  ASSERT_TRUE(right->IsActivePane());
+  module_->NotifyDriveChange(letter, true, DRIVE_FLAG_MEDIA);
+  fileops_test::Pump();
+  EXPECT_TRUE(left->IsActivePane());
+  EXPECT_FALSE(right->IsActivePane());
+  EXPECT_EQ(right->GetDirectoryPath(), rightBefore);
+
+  // A folder whose volume went: home.
+  const std::string gone = dir_.file("gone");
+  mkdir(gone.c_str(), 0755);
+  bool showErrors = false;
+  ASSERT_TRUE(right->SetDirectoryPath(wxString::FromUTF8(gone), &showErrors));
+  rmdir(gone.c_str());
+  module_->NotifyDriveChange('Z', false, 0);
+  EXPECT_EQ(right->GetDirectoryPath(), wxGetHomeDir());
 }
 
 // The view modes are checked for the mode shown; Ctrl+Q shows the quick
