@@ -112,6 +112,7 @@ bool CPane::SetViewMode(int mode) {
   if (IsQuickView() && mode == PANE_MODE_QUICK)
     return SetViewMode(m_previousViewMode >= 0 ? m_previousViewMode : PANE_MODE_FULL);
   const int before = m_viewMode;
+  const int previousBefore = m_previousViewMode;
   if (mode != m_viewMode) {
     m_previousViewMode = m_viewMode;
     m_viewMode = mode;
@@ -122,8 +123,10 @@ bool CPane::SetViewMode(int mode) {
     if (status) status->Hide();
     m_quickShown.clear();
     if (!UpdateQuickView(true)) {
+      // Nothing to show: the pane stays as it was, the mode to go back to
+      // included.
       m_viewMode = before;
-      m_previousViewMode = -1;
+      m_previousViewMode = previousBefore;
       if (m_splitter) m_splitter->Show();
       if (status) status->Show();
       Layout();

@@ -182,7 +182,7 @@ TEST_F(PaneCommandTableTest, ViewModesAndTheQuickViewKeyAreChecked) {
   ASSERT_NE(right, nullptr);
   ASSERT_TRUE(pane_->SelectItemByName("a.txt"));
   Command(wxID_VIEW_DETAILS);
-  EXPECT_TRUE(Checked("mode_quick") == false);
+  EXPECT_FALSE(Checked("mode_quick"));
   EXPECT_FALSE(Checked("quick_key"));
   Command("quick_key");
   ASSERT_TRUE(right->IsQuickView());
