@@ -376,6 +376,9 @@ class CPane : public wxPanel,
   // archive the drivers can enter; false (nothing changed) otherwise. A
   // folder that cannot be entered is said why, and counts as handled.
   bool EnterCurrentItem(bool reportNotArchive);
+  // The record index of the one file selected (marked, else under the
+  // cursor); -1 when the selection is not exactly one file.
+  long GetSingleSelectedFile() const;
   // Whether the entry of that name is a file its owner may not write.
   bool IsReadOnlyEntry(const wxString& name) const;
   // Whether the named folder below the pane's disk folder can be listed;

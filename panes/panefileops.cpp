@@ -322,12 +322,18 @@ void CPane::HandleViewMouseMove(wxWindow* view, wxMouseEvent& event) {
   if (!paths.empty()) DoDragFiles(view, paths);
 }
 
+long CPane::GetSingleSelectedFile() const {
+  // One archive unpacks at a time: the one file marked, else the one under
+  // the cursor; several, or a folder among them, unpack nothing.
+  CPaneSelection selection(this, 3, 4);
+  if (selection.Count() != 1 || !selection.HasOnlyFiles()) return -1;
+  return m_list.Find(selection.Name(0));
+}
+
 bool CPane::Decompress() {
   if (!HasFolder() || !m_otherPane || !m_otherPane->HasFolder()) return false;
-  long index = GetRecordIndexAtRow(GetCurrentRow());
-  if (index < 0 || m_list.IsParent(static_cast<size_t>(index)) ||
-      m_list.IsDir(static_cast<size_t>(index)))
-    return false;
+  const long index = GetSingleSelectedFile();
+  if (index < 0) return false;
   // The archive as a folder: its top-level entries are the selection.
   PaneFileRecord* record = m_list.GetRecord(static_cast<size_t>(index));
   if (!record) return false;
@@ -386,12 +392,8 @@ void CPane::OnUpdateFileOperation(wxUpdateUIEvent& event) {
     // Only an archive unpacks. On the disk its kind is found once and kept
     // with the row; a member of an archive would first be copied out to be
     // looked at, so there the command stays on and says when it is none.
-    long index = GetRecordIndexAtRow(GetCurrentRow());
-    PaneFileRecord* record =
-        on && index >= 0 && !m_list.IsDir(static_cast<size_t>(index)) &&
-                !m_list.IsParent(static_cast<size_t>(index))
-            ? m_list.GetRecord(static_cast<size_t>(index))
-            : nullptr;
+    const long index = on ? GetSingleSelectedFile() : -1;
+    PaneFileRecord* record = index >= 0 ? m_list.GetRecord(static_cast<size_t>(index)) : nullptr;
     on = record && (!IsDisk() || FileItem::IsArchive(record, GetFolder(), true));
   }
   event.Enable(on);

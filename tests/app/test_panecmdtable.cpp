@@ -95,6 +95,37 @@ TEST_F(PaneCommandTableTest, InsideAnArchiveTheDiskCommandsAreOff) {
   EXPECT_FALSE(Enabled("explorer"));
 }
 
+// Unpack takes exactly one archive: the one marked, else the one under
+// the cursor; two marked, or a folder among them, unpack nothing.
+TEST_F(PaneCommandTableTest, UnpackWantsExactlyOneArchive) {
+  pvx_test::write_file(L("inner.txt"), "inside");
+  const std::string zip = "cd '" + left_ + "' && zip -q one.zip inner.txt && zip -q two.zip inner.txt";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  mkdir(L("sub").c_str(), 0755);
+  Open();
+  Focus(pane_);
+  struct Case {
+    std::vector<std::string> marked;
+    const char* cursor;
+    bool on;
+  } const cases[] = {
+      {{}, "one.zip", true},
+      {{}, "inner.txt", false},
+      {{"one.zip"}, "inner.txt", true},
+      {{"inner.txt"}, "one.zip", false},
+      {{"one.zip", "two.zip"}, "one.zip", false},
+      {{"one.zip", "sub"}, "one.zip", false},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.cursor;
+    for (const std::string& name : c.marked) label += " +" + name;
+    SCOPED_TRACE(label);
+    Mark(c.marked);
+    ASSERT_TRUE(pane_->SelectItemByName(c.cursor));
+    EXPECT_EQ(Enabled("file_decompress"), c.on);
+  }
+}
+
 // A file the pane opened to tell its kind is closed when the window goes
 // out of sight (the tray, another desktop); the cursor stays on its row
 // when the window comes back.
