@@ -635,6 +635,8 @@ void COrviskTreeCtrl::OnFocus(wxFocusEvent& event) {
     CPane* pane = m_owner->GetPane();
     if ((m_owner->IsPaneTree() || pane->GetTree() == m_owner) && !pane->IsActivePane())
       pane->Activate(true, true);
+    // The status line describes the tree's folder while it has the keys.
+    if (m_owner->IsPaneTree()) pane->SetSelectionChanged();
   }
   event.Skip();
 }

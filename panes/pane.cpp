@@ -567,6 +567,8 @@ bool CPane::ViewIsOnHostDisk() { return IsDisk(); }
 void CPane::OnViewFocused(wxWindow* view) {
   (void)view;
   if (!IsActivePane()) Activate(true, true);
+  // Back from the folder tree: the status line is the view's again.
+  m_selectionChanged = true;
 }
 
 bool CPane::CanRenameViewRow(long row) {

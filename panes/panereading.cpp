@@ -19,10 +19,12 @@
 #include "core/options.h"
 #include "core/services.h"
 #include "filesystem/vfs_dir.h"
+#include "filesystem/vfs_host.h"
 #include "filesystem/vfs_monitor.h"
 #include "filesystem/vfs_path.h"
 #include "helpers/intarray.h"
 #include "helpers/messagebox.h"
+#include "panes/foldertree.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
 #include "panes/thumbnails.h"
@@ -314,6 +316,15 @@ void CPane::UpdateStatusLine() {
   auto* status = dynamic_cast<wxStaticText*>(m_status);
   COptions* options = GetOptions();
   if (!status || !options || !HasFolder()) return;
+  // While the folder tree has the keyboard, the line describes the tree's
+  // folder, the one its commands act on.
+  if (COrviskTree* tree = GetFolderTree(); tree && TreeHasFocus(nullptr)) {
+    const wxString path = tree->GetItemPath(tree->GetTreeCtrl()->GetSelection());
+    vfs_entry folder{};
+    if (path.StartsWith("/") && vfs_host_stat(path.wc_str(), &folder) == 0)
+      SetPaneStatusText(status, true, nullptr, 0, &folder, *options);
+    return;
+  }
   // The marked entries' summary, or the current entry's line.
   std::vector<long> rows;
   GetMarkedRows(rows);

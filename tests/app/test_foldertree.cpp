@@ -9,6 +9,7 @@
 
 #include <wx/artprov.h>
 #include <wx/image.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "fileops_fixture.h"
@@ -309,6 +310,38 @@ TEST_F(FolderTreeTest, DeleteKeyDeletesTheTreesFolder) {
     Pump();
     EXPECT_EQ(driver.shown, 0) << ctrl->GetItemText(item);
   }
+}
+
+// While the tree has the keyboard, the pane's status line describes the
+// tree's folder (what the keys act on there), and Space marks nothing in
+// the list behind it; back in the list, the line is the list's again.
+TEST_F(FolderTreeTest, TheStatusLineDescribesTheTreesFolderWhileTheTreeHasTheKeys) {
+  mkdir(L("inner").c_str(), 0755);
+  pvx_test::write_file(L("file.txt"), "some text");
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  auto* status = dynamic_cast<wxStaticText*>(pane_->FindWindow(XRCID("status")));
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(pane_->SelectItemByName("file.txt"));
+  pane_->SetSelectionChanged();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return status->GetLabel().Contains("file.txt"); }))
+      << status->GetLabel();
+  tree->GetTreeCtrl()->SetFocus();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->TreeHasFocus(nullptr); }));
+  const wxString folder = wxString::FromUTF8(left_).AfterLast('/');
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return status->GetLabel().Contains(folder); }))
+      << status->GetLabel();
+  EXPECT_FALSE(status->GetLabel().Contains("file.txt")) << status->GetLabel();
+  Command("selection_toggle");
+  Command(wxID_UNDERLINE);
+  std::vector<long> rows;
+  pane_->GetMarkedRows(rows);
+  EXPECT_TRUE(rows.empty());
+
+  Focus(pane_);
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return status->GetLabel().Contains("file.txt"); }))
+      << status->GetLabel();
 }
 
 // The network is listed by a worker: opening the section leaves the window
