@@ -244,8 +244,14 @@ bool COrviskListView::CopyToClipboard(int kind, const wxPoint& point) {
     text = rowText(row);
   } else {
     int column = -1;
-    const long row = HitTest(point, &column);
-    if (row < 0 || column < 0) return false;
+    long row = point == wxDefaultPosition ? -1 : HitTest(point, &column);
+    // Asked from the menu bar or a key, with no cell under a menu's point:
+    // the name of the row under the cursor.
+    if (row < 0 || column < 0) {
+      row = GetFocusedItem();
+      column = 0;
+    }
+    if (row < 0) return false;
     text = OnGetItemText(row, column);
   }
   if (text.empty()) return false;

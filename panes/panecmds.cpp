@@ -399,8 +399,15 @@ void CPane::OnCopyDir(wxCommandEvent&) {
 }
 
 void CPane::OnCopyRowOrCell(wxCommandEvent& event) {
-  if (wxCheckableControl* view = GetCheckable())
-    view->CopyToClipboard(event.GetId() == XRCID("copy_cell") ? 2 : 1, m_contextPoint);
+  wxCheckableControl* view = GetCheckable();
+  if (!view) return;
+  // The cell is the one under the context menu's point, which is kept in
+  // screen coordinates; the view finds cells by its own.
+  wxPoint point = wxDefaultPosition;
+  if (wxWindow* window = GetViewWindow(); window && m_contextPoint != wxDefaultPosition)
+    point = window->ScreenToClient(m_contextPoint);
+  if (!view->CopyToClipboard(event.GetId() == XRCID("copy_cell") ? 2 : 1, point))
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
 }
 
 void CPane::OnUpdateCopyRowOrCell(wxUpdateUIEvent& event) {

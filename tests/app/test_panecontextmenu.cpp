@@ -311,6 +311,37 @@ TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
   EXPECT_EQ(copied.utf8_string(), left_);
 }
 
+// Copy Cell from a row's menu copies the cell the menu was opened over;
+// from the Edit menu, with no menu's point, the name under the cursor.
+TEST_F(PaneContextMenuTest, CopyCellCopiesTheCellUnderTheMenu) {
+  pvx_test::write_file(L("a.txt"), "12345");
+  pvx_test::write_file(L("b.txt"), "1");
+  OpenWithRightClick(0);
+  CListViewImpl* list = pane_->GetListView();
+  ASSERT_TRUE(pane_->SelectItemByName("a.txt"));
+  const long row = pane_->GetCurrentRow();
+  wxRect rect;
+  ASSERT_TRUE(list->GetItemRect(row, rect));
+  // The first cell after the name that holds a text (the size, at least).
+  int column = 1, left = list->GetColumnWidth(0);
+  while (column < list->GetColumnCount() && list->OnGetItemText(row, column).empty())
+    left += list->GetColumnWidth(column++);
+  ASSERT_LT(column, list->GetColumnCount());
+  const wxString cell = list->OnGetItemText(row, column);
+  ASSERT_TRUE(SetClipboardText("before", CLIPBOARD_TARGET_CLIPBOARD));
+  MenuAt(list, wxPoint(left + list->GetColumnWidth(column) / 2, rect.y + rect.height / 2),
+         XRCID("copy_cell"));
+  wxString copied;
+  ASSERT_TRUE(GetClipboardText(&copied, CLIPBOARD_TARGET_CLIPBOARD));
+  EXPECT_EQ(copied, cell);
+
+  pane_->SetContextPoint(wxDefaultPosition);
+  ASSERT_TRUE(pane_->SelectItemByName("b.txt"));
+  Command("copy_cell");
+  ASSERT_TRUE(GetClipboardText(&copied, CLIPBOARD_TARGET_CLIPBOARD));
+  EXPECT_EQ(copied, "b.txt");
+}
+
 // In the thumbnail view a right click on a picture shows the menu with the
 // desktop's actions for that file, and a second right click at once (a
 // right double click to the display) shows it again.
