@@ -873,6 +873,20 @@ TEST_F(PaneTest, FavouritesAndKnownFoldersOpenByNumber) {
   // Other ids pass the catch-all untouched; "disable" ones are disabled.
   EXPECT_FALSE(Enabled(XRCID("disable3")));
   EXPECT_TRUE(Enabled(wxID_REFRESH));
+
+  // The plug-in folder's entry is off while the options name none, and
+  // opens it once they do; the home folder's is always on.
+  COptions* options = GetOptions();
+  ASSERT_NE(options, nullptr);
+  const int plugins = XrcIdFromPattern("menu%d", 14);
+  options->pluginFolder.clear();
+  EXPECT_FALSE(Enabled(plugins));
+  EXPECT_TRUE(Enabled(XrcIdFromPattern("menu%d", 17)));
+  make_dir(root_ + "/plugins");
+  options->pluginFolder = wxString::FromUTF8(root_ + "/plugins");
+  EXPECT_TRUE(Enabled(plugins));
+  Command(plugins);
+  EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_ + "/plugins"));
 }
 
 TEST_F(PaneTest, TheDocumentManagerRoutesCommandsToTheActivePane) {
