@@ -517,7 +517,8 @@ void CPane::Notify(int code, long a, long b) {
       break;
     }
     case 128:  // a key was pressed: tips vanish
-      for (CListViewImpl* view : {m_fullList, m_briefList})
+      for (wxWindow* view : {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList),
+                             m_thumbnails})
         if (view && view->GetToolTip()) view->UnsetToolTip();
       m_lastMouse = wxDefaultPosition;
       break;

@@ -356,6 +356,10 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   ASSERT_TRUE(session.Report());
   EXPECT_TRUE(session.MenuItem("FTP").checked) << session.report();
   EXPECT_TRUE(session.MenuItem("Disconnect").enabled) << session.report();
+  // No program runs on the site: the command line's programs run in the
+  // other pane's disk folder, which the status bar's folder field names.
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && session.StatusFolder() == Path("/two"); }))
+      << session.StatusFolder();
   // The site's files: its folder first, then its file. The keyboard goes
   // back to the main window when the connection window closes; without a
   // window manager nobody gives it back, and a key pressed before would

@@ -262,6 +262,16 @@ class Session {
     const size_t from = at + 8, end = report_.find_first_of("\t\n", from);
     return report_.substr(from, end - from);
   }
+  // The status bar's folder field of the last report: the program's working
+  // folder, where the command line's programs run.
+  std::string StatusFolder() const {
+    const size_t at = report_.find("\nstatus\t");
+    if (at == std::string::npos) return std::string();
+    const size_t clockEnd = report_.find_first_of("\t\n", at + 8);
+    if (clockEnd == std::string::npos || report_[clockEnd] != '\t') return std::string();
+    const size_t end = report_.find('\n', clockEnd + 1);
+    return report_.substr(clockEnd + 1, end - clockEnd - 1);
+  }
   // Every window of the program, shown or not, for a failure's message: id,
   // map state, whether it is override-redirect, size, title.
   std::string DescribeWindows() const {
