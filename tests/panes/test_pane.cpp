@@ -309,6 +309,12 @@ TEST_F(PaneTest, KeysMoveTheCursorAndMark) {
   Command(XRCID("selection_none"));
   pane_->GetMarkedRows(marked);
   EXPECT_TRUE(marked.empty());
+  // On the last row Insert marks it and the cursor stays there.
+  Key(WXK_END);
+  const long last = pane_->GetCurrentRow();
+  Key(WXK_INSERT);
+  EXPECT_TRUE(pane_->IsRowMarked(last));
+  EXPECT_EQ(pane_->GetCurrentRow(), last);
 }
 
 TEST_F(PaneTest, SelectAllMarksFilesOnlyUnlessFoldersAreSelectable) {
