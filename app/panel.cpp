@@ -554,15 +554,24 @@ void CPanel::TogglePane(int index) {
   wxAuiPaneInfo& info = m_manager.GetPane(window);
   if (!info.IsOk()) return;
   const bool show = !(info.IsShown() && window->IsShown());
-  // One pane always stays: hiding the last one would leave nothing to work in.
-  if (!show && !IsPaneShown(1 - index)) return;
+  // One pane always stays: hiding the last one brings the other back in
+  // its place (the two are never hidden together).
+  if (!show && !IsPaneShown(1 - index)) {
+    if (wxWindow* otherWindow = m_paneWindows[1 - index]) {
+      wxAuiPaneInfo& otherInfo = m_manager.GetPane(otherWindow);
+      if (!otherInfo.IsOk()) return;
+      otherInfo.Show(true);
+      otherWindow->Show(true);
+    } else {
+      return;
+    }
+  }
   info.Show(show);
   window->Show(show);
   m_manager.Update();
-  // The keys go on to the pane still shown.
+  // The keys and the commands go on to the pane still shown.
   CPane* other = m_panes[1 - index];
-  if (!show && other && GetActivePane() == m_panes[index])
-    if (wxWindow* view = other->GetViewWindow()) view->SetFocus();
+  if (!show && other && GetActivePane() == m_panes[index]) other->FocusFromCaption(true);
 }
 
 void CPanel::OnPaneDrive(wxCommandEvent& event) {

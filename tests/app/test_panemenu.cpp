@@ -72,6 +72,13 @@ TEST_F(PaneMenuTest, CaptionMenuSwitchesModesAndCaptionButtonsHideAndMaximize) {
   pvx_test::PumpUntil([&] { return !right->IsShownOnScreen(); }, 5000);
   EXPECT_FALSE(right->IsShownOnScreen());
   EXPECT_TRUE(pane_->IsShownOnScreen());
+  // Closing the other one too never leaves the window without a pane: the
+  // one hidden first comes back, and takes the commands.
+  Send(pane_, "caption_close");
+  pvx_test::PumpUntil([&] { return right->IsShownOnScreen(); }, 5000);
+  EXPECT_TRUE(right->IsShownOnScreen());
+  EXPECT_FALSE(pane_->IsShownOnScreen());
+  EXPECT_TRUE(right->IsActivePane());
 }
 
 }  // namespace
