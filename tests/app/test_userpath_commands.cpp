@@ -78,11 +78,15 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   })) << session.report();
   EXPECT_FALSE(session.MenuItem("Right Panel").checked) << session.report();
   EXPECT_TRUE(session.MenuItem("Left Panel").checked) << session.report();
-  // The last pane shown stays.
+  // Hiding the last pane shown brings the other back in its place, with
+  // the keys: the window is never without a pane.
   session.Keys("ctrl+F1");
-  ASSERT_TRUE(session.Report());
-  EXPECT_TRUE(session.MenuItem("Left Panel").checked) << session.report();
-  session.Keys("ctrl+F2");
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[1].x < 0 && p[0].x >= 0 && p[0].focused;
+  })) << session.report();
+  EXPECT_TRUE(session.MenuItem("Right Panel").checked) << session.report();
+  EXPECT_FALSE(session.MenuItem("Left Panel").checked) << session.report();
+  session.Keys("ctrl+F1");
   EXPECT_TRUE(session.WaitForPanes(
       [&](const std::vector<PaneLine>& p) { return p[0].x >= 0 && p[1].x >= 0; }))
       << session.report();
