@@ -113,6 +113,10 @@ const ToolEntry* TextEditorTool(int id) {
 void NewTextFile(CPane* pane, int id) {
   if (const ToolEntry* tool = TextEditorTool(id)) {
     if (RunExternalTool(pane, *tool, nullptr, nullptr)) return;
+    // The chosen editor did not start: said with its name, not as if no
+    // editor were chosen.
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(318), tool->path);
+    return;
   }
   if (HasService<CEditorServices>()) {
     Service<CEditorServices>().OpenInEditor(wxString(), nullptr, 0, 0, 0, 0, 0);

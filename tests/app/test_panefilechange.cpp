@@ -325,3 +325,35 @@ TEST_F(PaneFileChangeTest, RenameRefusesPathsAndControlCharacters) {
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(pane_->GetCurrentRecordName(), "back\\slash name.txt");
 }
+
+// Shift+F4 with a text editor chosen starts it in the pane's folder; an
+// editor that does not start is said so by its name.
+TEST_F(PaneFileChangeTest, NewTextFileStartsTheChosenEditor) {
+  const std::string ran = dir_.file("ran.txt");
+  const std::string editor = dir_.file("editor.sh");
+  pvx_test::write_file(editor, "#!/bin/sh\npwd > '" + ran + ".part'\nmv '" + ran + ".part' '" + ran + "'\n");
+  chmod(editor.c_str(), 0755);
+  ToolEntry& tool = module_->m_options->tools[TOOL_TEXT_EDITOR];
+  tool.enable = 1;
+  tool.path = wxString::FromUTF8(editor);
+  tool.parameters.clear();
+  Open();
+  Focus(pane_);
+  {
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    PressOnEach(driver, &boxes);
+    Command("mkfile_text");
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? wxString() : boxes[0]);
+  }
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pvx_test::exists(ran); }));
+  EXPECT_EQ(pvx_test::read_file(ran), left_ + "\n");
+
+  tool.path = wxString::FromUTF8(dir_.file("no such editor"));
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  PressOnEach(driver, &boxes);
+  Command("mkfile_text");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Failed to run " + tool.path);
+}
