@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/stream.h>
+#include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/module.h"
@@ -24,6 +28,7 @@
 #include "helpers/xrcutil.h"
 #include "helpers/wx_test_app.h"
 #include "resources/embedded.h"
+#include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
 
@@ -171,6 +176,59 @@ TEST(XrcBundleTest, BundleIsWrittenIntoThePrivateTempFolderAndLoaded) {
   // Releasing the record removes the extracted file.
   EXPECT_FALSE(wxFileExists(fileName));
   RemoveProgramTempFolder();
+}
+
+// An open menu's access key must lead to one item: with two items sharing
+// it, the key only moves between them and runs neither. The main window's
+// File and View menus hold more items than their labels have letters to go
+// round; the pairs named here are the ones left sharing.
+TEST(MenuResourceTest, EachMenusItemsHaveTheirOwnAccessKeys) {
+  const std::set<wxString> shared = {
+      "ov/File: n", "ov/File: i", "ov/File: v", "ov/File: f", "ov/View: t", "ov/View: l",
+  };
+  wxXmlDocument document;
+  ASSERT_TRUE(document.Load(wxString::FromUTF8(pvx_test::source_path("resources/xrc/menus.xrc"))));
+  std::set<wxString> found;
+  int menus = 0;
+  std::function<void(const wxXmlNode*, const wxString&)> walk = [&](const wxXmlNode* menu, const wxString& path) {
+    ++menus;
+    std::map<wxChar, wxString> keys;
+    for (const wxXmlNode* item = menu->GetChildren(); item; item = item->GetNext()) {
+      const wxString kind = item->GetAttribute("class");
+      if (kind != "wxMenuItem" && kind != "wxMenu") continue;
+      wxString label;
+      for (const wxXmlNode* field = item->GetChildren(); field; field = field->GetNext())
+        if (field->GetName() == "label") label = field->GetNodeContent();
+      if (kind == "wxMenu") walk(item, path + "/" + wxStripMenuCodes(label));
+      const int at = label.Find('&');
+      if (at == wxNOT_FOUND || size_t(at) + 1 >= label.length()) continue;
+      const wxChar key = wxTolower(label[at + 1]);
+      if (keys.count(key)) {
+        const wxString clash = path + ": " + wxString(key);
+        found.insert(clash);
+        EXPECT_TRUE(shared.count(clash)) << path << ": \"" << keys[key] << "\" and \"" << label << "\" share "
+                                         << wxString(key);
+      }
+      keys[key] = label;
+    }
+  };
+  for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
+    const wxString kind = node->GetAttribute("class");
+    if (kind == "wxMenuBar") {
+      for (const wxXmlNode* menu = node->GetChildren(); menu; menu = menu->GetNext()) {
+        if (menu->GetAttribute("class") != "wxMenu") continue;
+        wxString label;
+        for (const wxXmlNode* field = menu->GetChildren(); field; field = field->GetNext())
+          if (field->GetName() == "label") label = field->GetNodeContent();
+        walk(menu, node->GetAttribute("name") + "/" + wxStripMenuCodes(label));
+      }
+    } else if (kind == "wxMenu") {
+      walk(node, node->GetAttribute("name"));
+    }
+  }
+  EXPECT_GT(menus, 20);
+  // A pair named above that no longer shares is taken off the list.
+  for (const wxString& pair : shared) EXPECT_TRUE(found.count(pair)) << pair;
 }
 
 TEST(CommandLineTest, TableParsesEverySwitchOptionAndFile) {
