@@ -186,11 +186,10 @@ TEST(MenuResourceTest, EachMenusItemsHaveTheirOwnAccessKeys) {
   const std::set<wxString> shared = {
       "ov/File: n", "ov/File: i", "ov/File: v", "ov/File: f", "ov/View: t", "ov/View: l",
   };
-  wxXmlDocument document;
-  ASSERT_TRUE(document.Load(wxString::FromUTF8(pvx_test::source_path("resources/xrc/menus.xrc"))));
   std::set<wxString> found;
   int menus = 0;
-  std::function<void(const wxXmlNode*, const wxString&)> walk = [&](const wxXmlNode* menu, const wxString& path) {
+  std::function<void(const wxXmlNode*, const wxString&)> walk = [&](const wxXmlNode* menu,
+                                                                    const wxString& path) {
     ++menus;
     std::map<wxChar, wxString> keys;
     for (const wxXmlNode* item = menu->GetChildren(); item; item = item->GetNext()) {
@@ -206,24 +205,30 @@ TEST(MenuResourceTest, EachMenusItemsHaveTheirOwnAccessKeys) {
       if (keys.count(key)) {
         const wxString clash = path + ": " + wxString(key);
         found.insert(clash);
-        EXPECT_TRUE(shared.count(clash)) << path << ": \"" << keys[key] << "\" and \"" << label << "\" share "
-                                         << wxString(key);
+        EXPECT_TRUE(shared.count(clash))
+            << path << ": \"" << keys[key] << "\" and \"" << label << "\" share " << wxString(key);
       }
       keys[key] = label;
     }
   };
-  for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
-    const wxString kind = node->GetAttribute("class");
-    if (kind == "wxMenuBar") {
-      for (const wxXmlNode* menu = node->GetChildren(); menu; menu = menu->GetNext()) {
-        if (menu->GetAttribute("class") != "wxMenu") continue;
-        wxString label;
-        for (const wxXmlNode* field = menu->GetChildren(); field; field = field->GetNext())
-          if (field->GetName() == "label") label = field->GetNodeContent();
-        walk(menu, node->GetAttribute("name") + "/" + wxStripMenuCodes(label));
+  for (const char* file : {"menus", "listmenus", "viewers"}) {
+    SCOPED_TRACE(file);
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(
+        wxString::FromUTF8(pvx_test::source_path(std::string("resources/xrc/") + file + ".xrc"))));
+    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
+      const wxString kind = node->GetAttribute("class");
+      if (kind == "wxMenuBar") {
+        for (const wxXmlNode* menu = node->GetChildren(); menu; menu = menu->GetNext()) {
+          if (menu->GetAttribute("class") != "wxMenu") continue;
+          wxString label;
+          for (const wxXmlNode* field = menu->GetChildren(); field; field = field->GetNext())
+            if (field->GetName() == "label") label = field->GetNodeContent();
+          walk(menu, node->GetAttribute("name") + "/" + wxStripMenuCodes(label));
+        }
+      } else if (kind == "wxMenu") {
+        walk(node, node->GetAttribute("name"));
       }
-    } else if (kind == "wxMenu") {
-      walk(node, node->GetAttribute("name"));
     }
   }
   EXPECT_GT(menus, 20);
