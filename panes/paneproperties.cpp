@@ -20,6 +20,7 @@
 #include "core/drivefolders.h"
 #include "core/drives.h"
 #include "core/eject.h"
+#include "core/favorites.h"
 #include "core/filters.h"
 #include "core/imagedrives.h"
 #include "core/fsclasses.h"
@@ -383,6 +384,11 @@ void BindPropertiesCommands(CPane* pane) {
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseDrive(pane); }, XRCID("pane_drive"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { MountImage(pane); }, XRCID("disk_mount"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { EjectPaneDrive(pane); }, XRCID("disk_eject"));
+  // Ctrl+D: the folder the pane shows becomes a favourite, after the user
+  // has named it in the favourite's dialog.
+  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) {
+    if (pane->HasFolder()) AddFavorite(pane, pane->GetDirectoryPath());
+  }, XRCID("fav_add"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowPaneUserMenu(pane); }, XRCID("usermenu"));
   pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowChosenUserMenu(pane); },
              XRCID("usermenu_new"));

@@ -6,17 +6,13 @@
 #include <sys/stat.h>
 
 #include <map>
-#include <set>
-
-#include <wx/checkbox.h>
-#include <wx/radiobox.h>
-#include <wx/radiobut.h>
-#include <wx/uiaction.h>
 
 #include "helpers/closing_key.h"
+#include "core/favorites.h"
 #include "panecmds_fixture.h"
 #include "support/gio_caches.h"
-#include "support/window_picture.h"
+#include "support/keyboard_walk.h"
+#include "support/settings_services.h"
 
 PVX_WX_TEST_APP();
 // The properties and drive dialogs ask GIO for types and volumes: its caches
@@ -27,82 +23,10 @@ using namespace panecmds_test;
 
 namespace {
 
-// Windows the keyboard can stop at, outermost first: a panel that hands the
-// focus on is looked into, a control is one stop however many windows it is
-// made of.
-void CollectStops(wxWindow* window, std::vector<wxWindow*>& stops) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled()) continue;
-    if (child->AcceptsFocusFromKeyboard() && !child->IsKindOf(wxCLASSINFO(wxPanel))) {
-      stops.push_back(child);
-      continue;
-    }
-    CollectStops(child, stops);
-  }
-}
-
-wxString Describe(wxWindow* window) {
-  wxString text = window->GetClassInfo()->GetClassName();
-  text << " \"" << window->GetName() << "\"";
-  if (!window->GetLabel().empty()) text << " '" << window->GetLabel() << "'";
-  return text;
-}
-
-// Labels and buttons given less room than they ask for, or reaching out of
-// the dialog's client area.
-void CollectCut(wxDialog* dialog, wxWindow* window, std::vector<wxString>& cut) {
-  const wxRect client(dialog->GetClientAreaOrigin() + dialog->GetScreenPosition(), dialog->GetClientSize());
-  for (wxWindow* child : window->GetChildren()) {
-    if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
-    const bool labelled = child->IsKindOf(wxCLASSINFO(wxStaticText)) || child->IsKindOf(wxCLASSINFO(wxButton)) ||
-                          child->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
-                          child->IsKindOf(wxCLASSINFO(wxRadioButton)) ||
-                          child->IsKindOf(wxCLASSINFO(wxRadioBox));
-    const wxSize size = child->GetSize(), best = child->GetBestSize();
-    if (labelled && !child->GetLabel().empty() && (size.x < best.x || size.y < best.y))
-      cut.push_back(Describe(child) + wxString::Format(" %dx%d < %dx%d", size.x, size.y, best.x, best.y));
-    const wxRect rect = child->GetScreenRect();
-    if (rect.width > 0 && rect.height > 0 && !client.Contains(rect))
-      cut.push_back(Describe(child) + " outside the dialog");
-    CollectCut(dialog, child, cut);
-  }
-}
-
-struct Walk {
-  wxString title;
-  std::vector<wxString> unreached;  // controls Tab never stopped at
-  std::vector<wxString> cut;
-  size_t stops = 0;
-};
-
-// Presses Tab round the dialog twice over, noting where the focus goes,
-// keeps its picture, then ends it with Escape.
-DialogDriver::Action WalkAndEscape(Walk* walk, const std::string& picture, bool* missed) {
+// Keeps the dialog's picture, walks it with Tab, then ends it with Escape.
+DialogDriver::Action WalkAndEscape(pvx_test::KeyboardWalk* walk, const std::string& picture, bool* missed) {
   return [walk, picture, missed](wxDialog* dialog) {
-    walk->title = dialog->GetTitle();
-    if (!picture.empty()) pvx_test::SaveWindowPicture(dialog, picture);
-    CollectCut(dialog, dialog, walk->cut);
-    std::vector<wxWindow*> stops;
-    CollectStops(dialog, stops);
-    walk->stops = stops.size();
-    std::set<wxWindow*> reached;
-    if (wxWindow* focus = wxWindow::FindFocus()) reached.insert(focus);
-    for (size_t i = 0; i < 2 * stops.size() + 2; ++i) {
-      pvx_test::PressKey(WXK_TAB);
-      if (wxWindow* focus = wxWindow::FindFocus()) reached.insert(focus);
-    }
-    // A group of radio buttons is one stop: the arrow keys and the
-    // mnemonics choose within it.
-    auto sameGroup = [](wxWindow* a, wxWindow* b) {
-      return a->IsKindOf(wxCLASSINFO(wxRadioButton)) && b->IsKindOf(wxCLASSINFO(wxRadioButton)) &&
-             a->GetParent() == b->GetParent();
-    };
-    for (wxWindow* stop : stops) {
-      bool found = false;
-      for (wxWindow* focus : reached)
-        found = found || focus == stop || stop->IsDescendant(focus) || sameGroup(focus, stop);
-      if (!found) walk->unreached.push_back(Describe(stop));
-    }
+    *walk = pvx_test::WalkWithTab(dialog, picture);
     pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, missed);
   };
 }
@@ -134,6 +58,19 @@ class DialogKeysTest : public PaneCmdsFixture, public ::testing::WithParamInterf
   static void SetUpTestSuite() {
     PaneCmdsFixture::SetUpTestSuite();
     ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/infodialogs.xrc")));
+    pvx_test::InstallSettingsServices();
+  }
+
+  // What else a dialog could change that the user sees: the favourites and
+  // the pane's columns.
+  std::string Settings() const {
+    std::string text;
+    if (CFavorites* favorites = CFavorites::Get())
+      for (const FavoriteItem& item : favorites->GetItems())
+        text += (item.folder + "|" + item.alias + "\n").ToStdString(wxConvUTF8);
+    if (CListViewImpl* list = pane_->GetFullList())
+      for (int kind : list->GetColumnKinds()) text += std::to_string(kind) + " ";
+    return text;
   }
 };
 
@@ -142,12 +79,16 @@ TEST_P(DialogKeysTest, WorksWithTheKeyboardAlone) {
   const Opening& opening = GetParam();
   pvx_test::write_file(L("notes.txt"), "some notes\n");
   mkdir(L("sub").c_str(), 0755);
+  // The comparison takes the file under the other pane's cursor too.
+  pvx_test::write_file(R("other.txt"), "other notes\n");
   Open();
+  ASSERT_TRUE(pane_->GetOtherPane()->SelectItemByName("other.txt"));
   const auto before = Snapshot(left_);
+  const std::string settings = Settings();
   ASSERT_TRUE(pane_->SelectItemByName("notes.txt"));
   Focus(pane_);
   DialogDriver driver;
-  Walk walk;
+  pvx_test::KeyboardWalk walk;
   bool missed = false;
   driver.Then(WalkAndEscape(&walk, opening.picture, &missed));
   if (opening.key) {
@@ -160,10 +101,28 @@ TEST_P(DialogKeysTest, WorksWithTheKeyboardAlone) {
   EXPECT_TRUE(driver.messages.empty()) << driver.messages[0];
   EXPECT_FALSE(missed) << "Escape did not end " << walk.title;
   EXPECT_TRUE(walk.title.StartsWith(wxString::FromUTF8(opening.title))) << walk.title;
-  EXPECT_GT(walk.stops, 1u) << walk.title;
-  for (const wxString& control : walk.unreached) ADD_FAILURE() << walk.title << ": Tab never reaches " << control;
-  for (const wxString& control : walk.cut) ADD_FAILURE() << walk.title << ": " << control;
+  pvx_test::ExpectWalkedWhole(walk);
   EXPECT_EQ(Snapshot(left_), before) << walk.title;
+  EXPECT_EQ(Settings(), settings) << walk.title;
+}
+
+// Ctrl+D names the pane's folder in the favourite's dialog; Enter there
+// adds it.
+TEST_F(DialogKeysTest, CtrlDAddsThePanesFolderToTheFavourites) {
+  Open();
+  CFavorites* favorites = CFavorites::Get();
+  ASSERT_NE(favorites, nullptr);
+  const size_t count = favorites->GetItems().size();
+  Focus(pane_);
+  DialogDriver driver;
+  bool missed = false;
+  driver.Then([&missed](wxDialog* dialog) { pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed); });
+  pvx_test::PressKey('D', wxMOD_CONTROL);
+  frames_test::Pump();
+  ASSERT_EQ(driver.shown, 1);
+  EXPECT_FALSE(missed);
+  ASSERT_EQ(favorites->GetItems().size(), count + 1);
+  EXPECT_EQ(favorites->GetItems().back().folder, wxString::FromUTF8(left_));
 }
 
 const Opening kOpenings[] = {
@@ -180,6 +139,9 @@ const Opening kOpenings[] = {
     {"Menu_checksum_crc", "checksum.png", 0, 0, "checksum_crc", ""},
     {"Menu_disk_label", "volume-label.png", 0, 0, "disk_label", ""},
     {"Menu_cmd_find_path", "search-path.png", 0, 0, "cmd_find_path", ""},
+    {"Menu_cmp_file", "", 0, 0, "cmp_file", ""},
+    {"Favourite_CtrlD", "favourite-add.png", 'D', wxMOD_CONTROL, nullptr, "Add to Favorites"},
+    {"Menu_col_setup", "column-setup.png", 0, 0, "col_setup", ""},
 };
 
 std::string OpeningName(const ::testing::TestParamInfo<Opening>& info) {

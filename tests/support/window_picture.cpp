@@ -37,6 +37,20 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
   GtkWidget* widget = top->GetHandle();
   if (!widget) return;
   PumpUntil([&] { return top->IsShownOnScreen() && gtk_widget_get_mapped(widget); });
+  // A window that was given its texts or its size after it showed has its
+  // new layout still to come, and cannot draw itself before: it is drawn
+  // once on the screen first, which the toolkit does only after laying it
+  // out.
+  bool painted = false;
+  const gulong handler = g_signal_connect_after(
+      widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+        *static_cast<bool*>(data) = true;
+        return FALSE;
+      }),
+      &painted);
+  gtk_widget_queue_draw(widget);
+  PumpUntil([&] { return painted; });
+  g_signal_handler_disconnect(widget, handler);
   // The window draws itself into a picture of its own instead of being read
   // back from the screen: a display without a window manager may not show a
   // dialog that changed its size while it was being shown until the manager
