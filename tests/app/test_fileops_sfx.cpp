@@ -22,6 +22,7 @@
 #include "fileops/sfxdialogs.h"
 #include "fileops_fixture.h"
 #include "support/dialog_texts.h"
+#include "support/keyboard_walk.h"
 #include "support/source_tree.h"
 #include "support/window_picture.h"
 #include "helpers/closing_key.h"
@@ -53,6 +54,10 @@ class FileOpsSfxTest : public FileOpsTest {
   void SetUp() override {
     FileOpsTest::SetUp();
     g_sfxStubPath = pvx_test::built_file("PVX_SFX_STUB");
+    // Without the extractor every pack ends in a message no test answers.
+    ASSERT_TRUE(!g_sfxStubPath.empty() && pvx_test::exists(g_sfxStubPath))
+        << "PVX_SFX_STUB names no self-extractor; run this test through ctest, or set it to the "
+           "pvx-sfx program the build made";
     mkdir(L("docs").c_str(), 0755);
     pvx_test::write_file(L("docs/readme.txt"), "read me\n");
     pvx_test::write_file(L("notes.txt"), std::string(100000, 'n'));
@@ -158,6 +163,77 @@ TEST_F(FileOpsSfxTest, TheSettingsStartWithoutIntroAndIcon) {
   EXPECT_EQ(driver.shown, 2);
   EXPECT_TRUE(empty);
   EXPECT_EQ(Layout(R("second.zip.exe")).settings.intro, "");
+}
+
+// The settings with the keyboard alone, reached by Alt+F5: Tab reaches each
+// field, Escape goes back to the pack dialog, which stays open as after any
+// run that did not happen, and Escape closes that with nothing written.
+// Enter in the title packs.
+TEST_F(FileOpsSfxTest, TheSettingsWorkWithTheKeyboardAlone) {
+  Open();
+  Mark({"docs", "notes.txt"});
+  const Tree before = ReadTree(right_);
+  const wxString target = wxString::FromUTF8(R("keys.zip.exe"));
+  // The pack dialog: the type and the target chosen, then Enter.
+  auto packWithEnter = [&](wxDialog** pack) {
+    return [pack, target](wxDialog* dialog) {
+      *pack = dialog;
+      ChooseType(dialog, ARCHIVE_ZIP_EXE);
+      Combo(dialog, "combobox")->SetValue(target);
+      Combo(dialog, "combobox")->SetFocus();
+      wxUIActionSimulator().Char(WXK_RETURN);
+    };
+  };
+  wxDialog* pack = nullptr;
+  pvx_test::KeyboardWalk walk;
+  bool missed = false, missedPack = false, reopened = false;
+  {
+    DialogDriver driver;
+    driver.Then(packWithEnter(&pack));
+    driver.Then([&](wxDialog* dialog) {
+      walk = pvx_test::WalkWithTab(dialog);
+      pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+      // Once the settings are gone, the pack dialog is back in its option
+      // view: Escape there.
+      auto* timer = new wxTimer;
+      timer->Bind(wxEVT_TIMER, [&, timer](wxTimerEvent&) {
+        wxWindow* ok = pack->FindWindow(wxID_OK);
+        if (wxGetTopLevelParent(wxWindow::FindFocus()) != pack || !ok || !ok->IsEnabled()) return;
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+        reopened = pack->IsShown();
+        pvx_test::TypeClosingKey(pack, WXK_ESCAPE, wxMOD_NONE, &missedPack);
+      });
+      timer->Start(20);
+    });
+    Focus(pane_);
+    pvx_test::PressKey(WXK_F5, wxMOD_ALT);
+    Pump();
+    EXPECT_EQ(driver.shown, 2);
+  }
+  pvx_test::ExpectWalkedWhole(walk);
+  EXPECT_FALSE(missed) << "Escape did not end the settings";
+  EXPECT_TRUE(reopened);
+  EXPECT_FALSE(missedPack) << "Escape did not end the pack dialog";
+  EXPECT_EQ(ReadTree(right_), before);
+
+  // Enter in the title packs.
+  {
+    DialogDriver driver;
+    driver.Then(packWithEnter(&pack));
+    driver.Then([&](wxDialog* dialog) {
+      Text(dialog, "edit0")->SetValue("Keys");
+      Text(dialog, "edit0")->SetFocus();
+      pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
+    });
+    Focus(pane_);
+    pvx_test::PressKey(WXK_F5, wxMOD_ALT);
+    Pump();
+    EXPECT_EQ(driver.shown, 2);
+  }
+  EXPECT_FALSE(missed) << "Enter did not end the settings";
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pvx_test::exists(R("keys.zip.exe")); }));
+  EXPECT_EQ(Layout(R("keys.zip.exe")).settings.name, "Keys");
 }
 
 // The chooser of each file field offers the field's own type first, then
@@ -323,6 +399,8 @@ TEST_F(FileOpsSfxTest, PackThroughAPackerPlugin) {
   const std::string plugins = dir_.file("plugins");
   mkdir(plugins.c_str(), 0755);
   const std::string built = pvx_test::built_file("PVX_TEST_PLUGIN_DIR") + "/tpk_wide.wcx";
+  ASSERT_TRUE(pvx_test::exists(built)) << "PVX_TEST_PLUGIN_DIR holds no tpk_wide.wcx; run this test "
+                                          "through ctest, or set it to the folder the build made it in";
   pvx_test::write_file(plugins + "/tpk_wide.wcx", pvx_test::read_file(built));
   chmod((plugins + "/tpk_wide.wcx").c_str(), 0755);
   module_->m_options->pluginFolder = wxString::FromUTF8(plugins);
