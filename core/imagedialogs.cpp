@@ -179,6 +179,9 @@ class AddImageDialog : public CDialog {
       if (m_radio[1]->GetValue() && Validate() && TransferDataFromWindow()) EndModal(wxID_OK);
     });
     SetSizerWithChild(this, panel, false, 5);
+    // The keys start on the chosen way of adding: without a focused control
+    // the dialog took neither Tab nor Escape nor Enter.
+    m_focusId = m_radio[std::clamp(choice.mode, 0, 2)]->GetId();
     return true;
   }
 

@@ -11,6 +11,8 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "helpers/closing_key.h"
+#include "support/keyboard_walk.h"
 #include "support/window_picture.h"
 #include "core/imagedialogs.h"
 #include "filesystem/fs_test_util.h"
@@ -179,6 +181,58 @@ TEST_F(ImageDialogs, ColourDepthProposedForThePalette) {
   ColourDepthChoices(0, false, depths, texts, proposed);
   EXPECT_EQ(texts[0], "16M colors (24 bit)");
   EXPECT_EQ(texts[3], "2 colors (1 bit)");
+}
+
+// Each question with the keyboard alone: Tab reaches every control, Escape
+// answers no and leaves the caller's values, Enter answers yes with the
+// values as shown.
+TEST_F(ImageDialogs, EachQuestionWorksWithTheKeyboardAlone) {
+  wxSize size(801, 600);
+  int seconds = 7;
+  AddImageChoice choice;
+  choice.mode = 1;
+  choice.placement = 2;
+  int depth = 0;
+  const wxImage image(8, 8);
+  const struct {
+    const char* name;
+    std::function<bool()> ask;
+    std::function<bool()> unchanged;   // after Escape
+    std::function<bool()> asShown;     // after Enter
+  } cases[] = {
+      {"size", [&] { return ShowSizeDialog(frame, "Resize", size, false); },
+       [&] { return size == wxSize(801, 600); }, [&] { return size == wxSize(801, 600); }},
+      {"slide show", [&] { return ShowImageSetupDialog(frame, seconds); }, [&] { return seconds == 7; },
+       [&] { return seconds == 7; }},
+      {"add image", [&] { return ShowAddImageDialog(frame, choice); },
+       [&] { return choice.mode == 1 && choice.placement == 2; },
+       [&] { return choice.mode == 1 && choice.placement == 2; }},
+      {"colour depth", [&] { return ChooseColourDepth(frame, image, depth, false); },
+       [&] { return depth == 0; }, [&] { return depth == 24; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool missed = false;
+    pvx_test::KeyboardWalk walk;
+    {
+      DialogDriver driver;
+      driver.Then([&](wxDialog* dialog) {
+        walk = pvx_test::WalkWithTab(dialog);
+        pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+      });
+      EXPECT_FALSE(c.ask());
+      EXPECT_EQ(driver.shown, 1);
+    }
+    pvx_test::ExpectWalkedWhole(walk);
+    EXPECT_FALSE(missed) << "Escape did not end it";
+    EXPECT_TRUE(c.unchanged());
+    DialogDriver driver;
+    driver.Then([&](wxDialog* dialog) { pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed); });
+    EXPECT_TRUE(c.ask());
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_FALSE(missed) << "Enter did not end it";
+    EXPECT_TRUE(c.asShown());
+  }
 }
 
 }  // namespace
