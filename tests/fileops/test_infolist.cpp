@@ -3,16 +3,19 @@
 // without its empty cells, Close and Escape; and the name of the running
 // system, taken from the system itself.
 #include <wx/clipbrd.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "fileops/infolist.h"
 #include "filesystem/fs_test_util.h"
+#include "helpers/closing_key.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/event_pump.h"
 #include "helpers/helpersinit.h"
 #include "helpers/wx_test_app.h"
+#include "support/keyboard_walk.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -101,6 +104,29 @@ TEST_F(InfoListTest, VirtualListAsksItsDialogAndCloseOrEscapeEndIt) {
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
   }
+}
+
+// Over a main window, with the keyboard alone: Tab reaches the list and
+// Close from where the dialog starts, and Escape ends it.
+TEST_F(InfoListTest, TheDialogWorksWithTheKeyboardAlone) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  wxArrayString lines;
+  lines.Add("System\tLinux");
+  lines.Add("Kernel\t6.1");
+  CInfoDialog dialog;
+  ASSERT_TRUE(dialog.Create(frame, lines, -1, 2));
+  DialogDriver driver;
+  pvx_test::KeyboardWalk walk;
+  bool missed = false;
+  driver.Then([&](wxDialog* shown) {
+    walk = pvx_test::WalkWithTab(shown, "info-list.png");
+    pvx_test::TypeClosingKey(shown, WXK_ESCAPE, wxMOD_NONE, &missed);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  EXPECT_EQ(driver.shown, 1);
+  pvx_test::ExpectWalkedWhole(walk);
+  EXPECT_FALSE(missed) << "Escape did not end it";
+  frame->Destroy();
 }
 
 TEST_F(InfoListTest, RunningSystemIsNamedFromOsReleaseAndTheKernel) {
