@@ -12,9 +12,11 @@
 #include "core/drivefolders.h"
 #include "core/messages.h"
 #include "core/options.h"
+#include "helpers/closing_key.h"
 #include "helpers/configlist.h"
 #include "helpers/stocktext.h"
 #include "panecmds_fixture.h"
+#include "support/keyboard_walk.h"
 
 PVX_WX_TEST_APP();
 
@@ -247,15 +249,20 @@ TEST_F(DriveDialogTest, PickDriveFiltersProposesAndTakesATypedLetter) {
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(root, c.expected);
   }
+  // Tab reaches the list and the buttons from where the dialog starts;
   // Escape chooses nothing.
   DialogDriver driver;
-  driver.Then([](wxDialog* dialog) {
-    DriveList(dialog)->SetFocus();
-    wxUIActionSimulator().Char(WXK_ESCAPE);
+  pvx_test::KeyboardWalk walk;
+  bool missed = false;
+  driver.Then([&](wxDialog* dialog) {
+    walk = pvx_test::WalkWithTab(dialog);
+    pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
   });
   wxString root = "/media/alpha";
   EXPECT_FALSE(ShowPickDriveDialog(frame_, "Eject", filter, root, wxIcon(), &drives));
   EXPECT_EQ(root, "/media/alpha");
+  pvx_test::ExpectWalkedWhole(walk);
+  EXPECT_FALSE(missed) << "Escape did not end it";
 }
 
 }  // namespace
