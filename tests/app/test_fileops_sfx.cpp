@@ -187,6 +187,7 @@ TEST_F(FileOpsSfxTest, TheSettingsWorkWithTheKeyboardAlone) {
   wxDialog* pack = nullptr;
   pvx_test::KeyboardWalk walk;
   bool missed = false, missedPack = false, reopened = false;
+  wxTimer watch;
   {
     DialogDriver driver;
     driver.Then(packWithEnter(&pack));
@@ -194,17 +195,20 @@ TEST_F(FileOpsSfxTest, TheSettingsWorkWithTheKeyboardAlone) {
       walk = pvx_test::WalkWithTab(dialog);
       pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
       // Once the settings are gone, the pack dialog is back in its option
-      // view: Escape there.
-      auto* timer = new wxTimer;
-      timer->Bind(wxEVT_TIMER, [&, timer](wxTimerEvent&) {
+      // view: Escape there. Should the pack dialog go instead, the watch
+      // goes with it.
+      watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxWindow* ok = pack->FindWindow(wxID_OK);
         if (wxGetTopLevelParent(wxWindow::FindFocus()) != pack || !ok || !ok->IsEnabled()) return;
-        timer->Stop();
-        wxTheApp->CallAfter([timer] { delete timer; });
+        watch.Stop();
         reopened = pack->IsShown();
         pvx_test::TypeClosingKey(pack, WXK_ESCAPE, wxMOD_NONE, &missedPack);
       });
-      timer->Start(20);
+      pack->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
+        watch.Stop();
+        event.Skip();
+      });
+      watch.Start(20);
     });
     Focus(pane_);
     pvx_test::PressKey(WXK_F5, wxMOD_ALT);
