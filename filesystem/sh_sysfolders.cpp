@@ -77,7 +77,11 @@ std::string default_app(const char* content_type) {
 std::string special_folder(int index) {
   const char* dir = nullptr;
   switch (index) {
-    case SH_FOLDER_PROGRAM_FILES: return "/usr/bin";
+    // Where add-on programs are installed each in a folder of its own, as
+    // the standard file-system layout keeps /opt; /usr/bin holds the
+    // system's own programs, and a self-extractor unpacked there by a user
+    // pressing Enter would put its files among them.
+    case SH_FOLDER_PROGRAM_FILES: return "/opt";
     case SH_FOLDER_DOWNLOADS: dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); break;
     case SH_FOLDER_TEMP: {
       char* real = realpath(g_get_tmp_dir(), nullptr);

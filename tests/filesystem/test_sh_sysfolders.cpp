@@ -42,6 +42,9 @@ TEST(ShSysFolders, SpecialFolders) {
   EXPECT_EQ(w(home), folder(SH_FOLDER_PROFILE));
   EXPECT_EQ(w(home + "/config/autostart"), folder(SH_FOLDER_STARTUP));
   EXPECT_EQ(w(home + "/data/applications"), folder(SH_FOLDER_START_MENU));
+  // Programs added to the system live each in a folder under /opt, never among
+  // the system's own in /usr/bin (a self-extractor offers this folder).
+  EXPECT_EQ(L"/opt", folder(SH_FOLDER_PROGRAM_FILES));
   for (int none : {SH_FOLDER_WINDOWS, SH_FOLDER_SYSTEM, SH_FOLDER_CD_BURNING,
                    SH_FOLDER_QUICK_LAUNCH, SH_FOLDER_COMMON_DESKTOP})
     EXPECT_EQ(L"<none>", folder(none)) << none;
