@@ -170,6 +170,9 @@ CMDIFrame::CMDIFrame() : COrviskFrame(this) {
 }
 
 CMDIFrame::~CMDIFrame() {
+  // Hidden first: the user sees it go at once, and what follows (the frame's
+  // own bar coming back, the children leaving) is neither laid out nor drawn.
+  if (IsShown()) Show(false);
   if (wxOrviskModule* module = GetModule()) module->CloseAllPaneDocuments();
   // The children go while this frame is whole: the docking library's child
   // windows reach their parent frame when they are destroyed, which the
@@ -187,7 +190,6 @@ CMDIFrame::~CMDIFrame() {
     }
   }
   m_face.reset();
-  if (IsShown()) Show(false);
   m_destroying = true;
 }
 
@@ -212,7 +214,8 @@ bool CMDIFrame::Create(wxDocManager* docManager) {
 }
 
 wxMenuBar* CMDIFrame::CreateMenuBar() {
-  wxMenuBar* loaded = LoadMenuBarWithAccelerators("ov_mdi", m_accelerators);
+  // Made once with its pictures and keys, not loaded and then copied for them.
+  wxMenuBar* loaded = LoadMenuBarWithBitmaps("ov_mdi", GetAppBitmapMap(), m_accelerators);
   if (!loaded) return nullptr;
   wxOrviskModule* module = GetModule();
   AdjustMainMenuBar(loaded, true, module ? &module->GetVersionList() : nullptr);
@@ -230,7 +233,7 @@ wxMenuBar* CMDIFrame::CreateMenuBar() {
     if (!known) missing.Add(keys[i]);
   }
   SetMenuBarAcceleratorTexts(loaded, missing);
-  return CloneMenuBarWithBitmaps(loaded, GetAppBitmapMap(), true);
+  return loaded;
 }
 
 void CMDIFrame::AddFrameAccelerators(wxAcceleratorArray& entries) {

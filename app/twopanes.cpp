@@ -121,13 +121,17 @@ bool CTwoPanes::Create() {
 }
 
 wxMenuBar* CTwoPanes::CreateMenuBar() {
-  wxMenuBar* loaded = wxXmlResource::Get()->LoadMenuBar("ov");
-  if (!loaded) return nullptr;
+  // Made once with its pictures and keys, not loaded and then copied for them.
+  const wxAcceleratorArray none;
+  const wxAcceleratorArray& keys = m_framePart ? m_framePart->GetAccelerators() : none;
+  wxMenuBar* bar = LoadMenuBarWithBitmaps("ov", GetAppBitmapMap(), keys);
+  if (!bar) return nullptr;
   wxOrviskModule* module = GetModule();
   const bool mdi = dynamic_cast<wxAuiMDIParentFrame*>(wxTheApp->GetTopWindow()) != nullptr;
-  AdjustMainMenuBar(loaded, mdi, module ? &module->GetVersionList() : nullptr);
-  if (m_framePart) SetMenuBarAcceleratorTexts(loaded, m_framePart->GetAccelerators());
-  return CloneMenuBarWithBitmaps(loaded, GetAppBitmapMap(), true);
+  AdjustMainMenuBar(bar, mdi, module ? &module->GetVersionList() : nullptr);
+  // The items the adjustment added (the tools) get their keys too.
+  SetMenuBarAcceleratorTexts(bar, keys);
+  return bar;
 }
 
 void CTwoPanes::InstallMenuBar() {

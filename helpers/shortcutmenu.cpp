@@ -1,7 +1,12 @@
 #include "helpers/shortcutmenu.h"
 
 #include <wx/frame.h>
+#include <wx/xrc/xh_menu.h>
 #include <wx/xrc/xmlres.h>
+
+#include <unordered_map>
+
+#include "helpers/xrcutil.h"
 
 void wxMenuBarHack::Attach(wxFrame* frame) {
   wxMenuBar::Attach(frame);
@@ -34,15 +39,6 @@ bool AppendMenuItemAccelerator(wxMenuItem* item, const wxAcceleratorEntry& entry
 
 namespace {
 
-void ApplyEntry(wxMenu* menu, const wxAcceleratorEntry& entry) {
-  for (wxMenuItem* item : menu->GetMenuItems()) {
-    if (wxMenu* sub = item->GetSubMenu())
-      ApplyEntry(sub, entry);
-    else if (item->GetId() == entry.GetCommand())
-      AppendMenuItemAccelerator(item, entry);
-  }
-}
-
 // Whether an earlier row binds the same key: the first row wins, so the
 // later command never gets the key and its item must not show it (GTK would
 // also bind the shown text to a second item).
@@ -54,16 +50,86 @@ bool IsShadowed(const wxAcceleratorArray& list, size_t index) {
   return false;
 }
 
+// The row whose key each command's items show: its first row that no earlier
+// row shadows (GTK shows one key an item; a later row of the same command
+// would find the text there and leave it).
+std::unordered_map<int, size_t> ShownRows(const wxAcceleratorArray& list) {
+  std::unordered_map<int, size_t> shown;
+  for (size_t i = 0; i < list.GetCount(); ++i)
+    if (!IsShadowed(list, i)) shown.emplace(list[i].GetCommand(), i);
+  return shown;
+}
+
+void ApplyShownRows(wxMenu* menu, const wxAcceleratorArray& list,
+                    const std::unordered_map<int, size_t>& shown) {
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (wxMenu* sub = item->GetSubMenu()) {
+      ApplyShownRows(sub, list, shown);
+      continue;
+    }
+    const auto row = shown.find(item->GetId());
+    if (row != shown.end()) AppendMenuItemAccelerator(item, list[row->second]);
+  }
+}
+
+// What the menu bar being made by LoadMenuBarWithBitmaps puts into its items.
+struct MenuPictures {
+  const wxBitmapMap* bitmaps = nullptr;
+  const wxAcceleratorArray* list = nullptr;
+  std::unordered_map<int, size_t> shown;
+};
+MenuPictures* g_menuPictures = nullptr;
+
+// The toolkit's menu handler, except that while a menu bar is made with its
+// pictures each plain item is given its picture and shortcut text before it
+// is appended: GTK builds an image item only for a picture it has then, and
+// a label changed afterwards is parsed and laid out a second time. A menu's
+// items are made by the handler that made the menu, so this one takes the
+// place of the toolkit's for every menu; without pictures it is the same.
+class CMenuXmlHandlerEx : public wxMenuXmlHandler {
+ public:
+  bool CanHandle(wxXmlNode* node) override {
+    return !IsDeferredXrcStandIn(node) && wxMenuXmlHandler::CanHandle(node);
+  }
+  wxObject* DoCreateResource() override {
+    wxMenu* menu = wxDynamicCast(m_parent, wxMenu);
+    if (!g_menuPictures || !menu || m_class != "wxMenuItem")
+      return wxMenuXmlHandler::DoCreateResource();
+    const int id = GetID();
+    wxString label = GetText("label");
+    const wxString accel = GetText("accel", false);
+    if (!accel.empty()) label << "\t" << accel;
+    wxItemKind kind = wxITEM_NORMAL;
+    if (GetBool("radio")) kind = wxITEM_RADIO;
+    if (GetBool("checkable")) kind = wxITEM_CHECK;
+    const auto row = g_menuPictures->shown.find(id);
+    if (row != g_menuPictures->shown.end() && label.find('\t') == wxString::npos)
+      label << "\t" << GetMenuAcceleratorText((*g_menuPictures->list)[row->second]);
+    auto* item = new wxMenuItem(menu, id, label, GetText("help"), kind);
+    if (kind == wxITEM_NORMAL) {
+      wxBitmap bitmap;
+      const wxBitmapMap* bitmaps = g_menuPictures->bitmaps;
+      if ((!bitmaps || !bitmaps->GetBitmap(id, &bitmap)) && HasParam("bitmap"))
+        bitmap = GetBitmap("bitmap", wxART_MENU);
+      if (bitmap.IsOk()) item->SetBitmap(bitmap);
+    }
+    menu->Append(item);
+    if (!GetBool("enabled", true)) item->Enable(false);
+    if (kind != wxITEM_NORMAL && GetBool("checked")) item->Check(true);
+    return item;
+  }
+};
+
 }  // namespace
 
 void SetMenuAcceleratorTexts(wxMenu* menu, const wxAcceleratorArray& list) {
-  for (size_t i = 0; i < list.GetCount(); ++i)
-    if (!IsShadowed(list, i)) ApplyEntry(menu, list[i]);
+  if (menu && !list.IsEmpty()) ApplyShownRows(menu, list, ShownRows(list));
 }
 
 void SetMenuBarAcceleratorTexts(wxMenuBar* menuBar, const wxAcceleratorArray& list) {
-  for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
-    SetMenuAcceleratorTexts(menuBar->GetMenu(i), list);
+  if (list.IsEmpty()) return;
+  const std::unordered_map<int, size_t> shown = ShownRows(list);
+  for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) ApplyShownRows(menuBar->GetMenu(i), list, shown);
 }
 
 wxMenu* LoadMenuWithAccelerators(const wxString& name, const wxAcceleratorArray& list) {
@@ -120,4 +186,30 @@ wxMenuBar* CloneMenuBarWithBitmaps(wxMenuBar* menuBar, const wxBitmapMap* bitmap
     if (table->IsOk()) copy->SetAcceleratorTable(*table);
   if (deleteSource) delete menuBar;
   return copy;
+}
+
+void InstallMenuXmlHandler() {
+  static wxXmlResource* installedIn = nullptr;
+  wxXmlResource* resources = wxXmlResource::Get();
+  if (installedIn == resources) return;
+  resources->InsertHandler(new CMenuXmlHandlerEx);
+  installedIn = resources;
+}
+
+wxMenuBar* LoadMenuBarWithBitmaps(const wxString& name, const wxBitmapMap* bitmaps,
+                                  const wxAcceleratorArray& list) {
+  InstallMenuXmlHandler();
+  MenuPictures pictures;
+  pictures.bitmaps = bitmaps;
+  pictures.list = &list;
+  pictures.shown = ShownRows(list);
+  g_menuPictures = &pictures;
+  auto* bar = new wxMenuBarHack;
+  const bool loaded = wxXmlResource::Get()->LoadObject(bar, nullptr, name, "wxMenuBar");
+  g_menuPictures = nullptr;
+  if (!loaded) {
+    delete bar;
+    return nullptr;
+  }
+  return bar;
 }

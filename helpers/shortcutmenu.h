@@ -34,3 +34,13 @@ wxMenuItem* CloneMenuItem(const wxMenuItem* item);
 wxMenu* CloneMenuWithBitmaps(wxMenu* menu, const wxBitmapMap* bitmaps, bool deleteSource);
 wxMenuBar* CloneMenuBarWithBitmaps(wxMenuBar* menuBar, const wxBitmapMap* bitmaps,
                                    bool deleteSource);
+// The menu bar of the resources, made once as its copy would be: each plain
+// item gets its picture (from the map, else the resource's) and the shortcut
+// text of the list (as SetMenuBarAcceleratorTexts gives it) before GTK builds
+// it, which a picture needs. The bar gives its frame its keys like
+// wxMenuBarHack. Null when the resources have no such bar.
+// The menu handler that makes those bars, in front of the toolkit's (once per
+// resource object; InitXrcHandlers installs it).
+void InstallMenuXmlHandler();
+wxMenuBar* LoadMenuBarWithBitmaps(const wxString& name, const wxBitmapMap* bitmaps,
+                                  const wxAcceleratorArray& list);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class wxMDIChildFrame;
+class wxXmlNode;
 class wxWindow;
 
 // Resources embedded in the executable at build time, by name and type
@@ -31,9 +32,16 @@ bool WriteFileIfChanged(const void* bytes, size_t size, const wxString& fileName
 // The resource "name.type" written as <temp>/<name>/<name>.<type>, <temp> being
 // the program's private temporary folder.
 bool ExtractResourceToFile(const wxString& resourceFileName, wxFFile* outFile);
+// The toolkit's handlers and the program's menu handler (shortcutmenu.h).
 void InitXrcHandlers();
 bool LoadXrcFile(const wxString& fileName);
+// Writes the bundle as ExtractResourceToFile does (its pictures are read
+// from the file) and lists its XRC files in the toolkit's resources: each is
+// parsed when one of its resources is first asked for.
 bool LoadXrcFromResource(const wxString& resourceFileName, wxFFile* outFile);
+// Whether the node stands for a resource of a bundle's XRC file not parsed
+// yet (no handler but the bundle's own may take it).
+bool IsDeferredXrcStandIn(const wxXmlNode* node);
 bool LoadXrcMDIChildFrame(wxMDIChildFrame* frame, wxWindow* parent, const wxString& name);
 
 // Gives the names pattern % first .. pattern % last (both included)
