@@ -92,8 +92,8 @@ class CMenuXmlHandlerEx : public wxMenuXmlHandler {
     return !IsDeferredXrcStandIn(node) && wxMenuXmlHandler::CanHandle(node);
   }
   wxObject* DoCreateResource() override {
-    wxMenu* menu = wxDynamicCast(m_parent, wxMenu);
-    if (!g_menuPictures || !menu || m_class != "wxMenuItem")
+    wxMenu* menu = m_class == "wxMenuItem" ? dynamic_cast<wxMenu*>(m_parent) : nullptr;
+    if (!g_menuPictures || !menu)
       return wxMenuXmlHandler::DoCreateResource();
     const int id = GetID();
     wxString label = GetText("label");

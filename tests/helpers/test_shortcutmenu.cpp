@@ -5,7 +5,14 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+#include <string>
+
 #include "helpers/shortcutmenu.h"
+#include "helpers/xrcutil.h"
 #include "wx_test_app.h"
 
 PVX_WX_TEST_APP();
@@ -18,7 +25,107 @@ wxBitmap Square(const wxColour& colour) {
   return wxBitmap(image);
 }
 
+// Label, help, kind, state and picture of every item, submenus inside.
+std::string Describe(wxMenu* menu) {
+  std::string text;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    const wxBitmap bitmap = item->GetBitmap();
+    text += wxString::Format("%s|%s|%d|%d|%d|%s\n", item->GetItemLabel(), item->GetHelp(),
+                             static_cast<int>(item->GetKind()),
+                             item->IsCheckable() && item->IsChecked(), item->IsEnabled(),
+                             bitmap.IsOk() ? wxString::Format("%dx%d", bitmap.GetWidth(),
+                                                              bitmap.GetHeight())
+                                           : wxString("-"))
+                .utf8_str();
+    if (wxMenu* sub = item->GetSubMenu()) text += "[\n" + Describe(sub) + "]\n";
+  }
+  return text;
+}
+
+std::string Describe(wxMenuBar* bar) {
+  std::string text;
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    text += std::string(bar->GetMenuLabel(i).utf8_str()) + ":\n" + Describe(bar->GetMenu(i));
+  return text;
+}
+
 }  // namespace
+
+// The main menu bar is made once with its pictures and keys: it is the bar
+// the resources give with the keys written in and copied for the pictures.
+TEST(ShortcutMenu, ABarMadeWithItsPicturesIsTheCopiedOne) {
+  static const char xrc[] =
+      "<?xml version=\"1.0\"?><resource>"
+      "<object class=\"wxMenuBar\" name=\"bar_pictures\">"
+      " <object class=\"wxMenu\" name=\"m_file\"><label>_File</label>"
+      "  <object class=\"wxMenuItem\" name=\"t_mapped\"><label>_Mapped</label>"
+      "<help>has a picture</help></object>"
+      "  <object class=\"wxMenuItem\" name=\"t_plain\"><label>Plain</label></object>"
+      "  <object class=\"separator\"/>"
+      "  <object class=\"wxMenuItem\" name=\"t_check\"><label>Check</label>"
+      "<checkable>1</checkable><checked>1</checked></object>"
+      "  <object class=\"wxMenuItem\" name=\"t_off\"><label>Off</label>"
+      "<enabled>0</enabled></object>"
+      "  <object class=\"wxMenuItem\" name=\"t_own\"><label>Own key</label>"
+      "<accel>Ctrl+J</accel></object>"
+      "  <object class=\"wxMenu\" name=\"m_sub\"><label>Sub</label>"
+      "   <object class=\"wxMenuItem\" name=\"t_deep\"><label>Deep</label></object>"
+      "   <object class=\"wxMenuItem\" name=\"t_radio1\"><label>R1</label><radio>1</radio></object>"
+      "   <object class=\"wxMenuItem\" name=\"t_radio2\"><label>R2</label><radio>1</radio></object>"
+      "  </object>"
+      " </object>"
+      " <object class=\"wxMenu\" name=\"m_two\"><label>Two</label>"
+      "  <object class=\"wxMenuItem\" name=\"t_mapped\"><label>Again</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"t_shadowed\"><label>Shadowed</label></object>"
+      " </object>"
+      "</object></resource>";
+  InitXrcHandlers();
+  wxMemoryInputStream stream(xrc, sizeof xrc - 1);
+  auto document = std::make_unique<wxXmlDocument>();
+  ASSERT_TRUE(document->Load(stream));
+  ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document.release(), "bar_pictures.xrc"));
+
+  wxBitmapMap map;
+  map.SetBitmap(XRCID("t_mapped"), Square(*wxBLUE));
+  map.SetBitmap(XRCID("t_check"), Square(*wxGREEN));
+  map.SetBitmap(XRCID("t_deep"), Square(*wxGREEN));
+  map.SetBitmap(XRCID("t_radio1"), Square(*wxGREEN));
+  wxAcceleratorArray keys;
+  keys.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'M', XRCID("t_mapped")));
+  keys.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'K', XRCID("t_mapped")));
+  keys.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'J', XRCID("t_own")));
+  keys.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, XRCID("t_deep")));
+  keys.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'M', XRCID("t_shadowed")));
+  keys.Add(wxAcceleratorEntry(wxACCEL_ALT, 'X', XRCID("t_check")));
+
+  wxMenuBar* loaded = wxXmlResource::Get()->LoadMenuBar("bar_pictures");
+  ASSERT_TRUE(loaded);
+  SetMenuBarAcceleratorTexts(loaded, keys);
+  std::unique_ptr<wxMenuBar> copied(CloneMenuBarWithBitmaps(loaded, &map, true));
+  std::unique_ptr<wxMenuBar> made(LoadMenuBarWithBitmaps("bar_pictures", &map, keys));
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(dynamic_cast<wxMenuBarHack*>(made.get()));
+  const std::string description = Describe(made.get());
+  EXPECT_EQ(description, Describe(copied.get()));
+  // What that is: the first unshadowed key, the picture of the map.
+  std::unique_ptr<wxMenuBar> plain(wxXmlResource::Get()->LoadMenuBar("bar_pictures"));
+  EXPECT_EQ(made->FindItem(XRCID("t_mapped"))->GetItemLabel(),
+            plain->FindItem(XRCID("t_mapped"))->GetItemLabel() + "\t" +
+                GetMenuAcceleratorText(keys[0]));
+  EXPECT_EQ(made->FindItem(XRCID("t_mapped"))->GetBitmap().GetSize(), wxSize(16, 16));
+  EXPECT_EQ(made->FindItem(XRCID("t_shadowed"))->GetItemLabel(), "Shadowed");
+  EXPECT_TRUE(made->FindItem(XRCID("t_check"))->IsChecked());
+  EXPECT_FALSE(made->FindItem(XRCID("t_check"))->GetBitmap().IsOk());
+  EXPECT_FALSE(made->FindItem(XRCID("t_off"))->IsEnabled());
+  // Without pictures the same handler makes plain menus.
+  EXPECT_FALSE(plain->FindItem(XRCID("t_mapped"))->GetBitmap().IsOk());
+  EXPECT_EQ(plain->FindItem(XRCID("t_mapped"))->GetItemLabel().find('\t'), wxString::npos);
+  {
+    wxLogNull quiet;
+    EXPECT_FALSE(LoadMenuBarWithBitmaps("no_such_bar", &map, keys));
+  }
+  wxXmlResource::Get()->Unload("bar_pictures.xrc");
+}
 
 TEST(ShortcutMenu, ShortcutTextsAreAppendedOrReplaced) {
   wxMenu menu;

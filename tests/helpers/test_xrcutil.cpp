@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
+#include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 #include <wx/zipstrm.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "filesystem/fs_test_util.h"
 #include "helpers/stdpaths.h"
@@ -37,16 +47,38 @@ class LogCapture : public wxLog {
   void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { text += msg + "\n"; }
 };
 
-std::string ZipOf(const char* name, const std::string& contents) {
+std::string ZipOf(const std::vector<std::pair<const char*, std::string>>& entries) {
   wxMemoryOutputStream memory;
   {
     wxZipOutputStream zip(memory);
-    zip.PutNextEntry(name);
-    zip.Write(contents.data(), contents.size());
+    for (const auto& entry : entries) {
+      zip.PutNextEntry(entry.first);
+      zip.Write(entry.second.data(), entry.second.size());
+    }
   }
   std::string bytes(memory.GetSize(), '\0');
   memory.CopyTo(&bytes[0], bytes.size());
   return bytes;
+}
+
+std::string ZipOf(const char* name, const std::string& contents) {
+  return ZipOf({{name, contents}});
+}
+
+std::string PngOf(int width, int height) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxImage image(width, height);
+  wxMemoryOutputStream memory;
+  image.SaveFile(memory, wxBITMAP_TYPE_PNG);
+  std::string bytes(memory.GetSize(), '\0');
+  memory.CopyTo(&bytes[0], bytes.size());
+  return bytes;
+}
+
+// A top-level resource not made yet: its file's nodes are not read.
+bool IsStillUnread(const char* name) {
+  const wxXmlNode* node = wxXmlResource::Get()->GetResourceNode(name);
+  return node && !node->GetChildren();
 }
 
 }  // namespace
@@ -128,6 +160,82 @@ TEST(XrcUtil, BundleIsExtractedIntoThePrivateFolderAndLoaded) {
   ASSERT_TRUE(menu);
   EXPECT_NE(menu->FindItem(XRCID("file_copy")), nullptr);
   delete menu;
+}
+
+// A bundle's XRC files are parsed when one of their resources is first made,
+// and what is made is what the file says: its pictures come from the
+// bundle, an instance is filled, a name two files share resolves as before
+// (the first file's, unless the class says otherwise), a damaged file fails
+// where it is used and says so.
+TEST(XrcUtil, BundleFilesAreReadWhenFirstUsed) {
+  const std::string head = "<?xml version=\"1.0\"?>\n<resource>\n";
+  static const std::string bundle = ZipOf({
+      {"a.xrc", head +
+                    "<!-- <object class=\"wxPanel\" name=\"commented\"> -->\n"
+                    "<object name=\"panel_a\" class=\"wxPanel\">\n"
+                    " <object class=\"wxBoxSizer\"><orient>wxVERTICAL</orient>\n"
+                    "  <object class=\"sizeritem\">\n"
+                    "   <object class=\"wxStaticBitmap\" name=\"picture\">"
+                    "<bitmap>pic.png</bitmap></object>\n"
+                    "  </object>\n"
+                    " </object>\n"
+                    "</object>\n"
+                    "<object class=\"wxMenu\" name=\"menu_a\">\n"
+                    " <object class=\"wxMenuItem\" name=\"item_a\"><label><![CDATA[A <b>]]></label>"
+                    "</object>\n"
+                    " <object class=\"separator\"/>\n"
+                    "</object>\n</resource>\n"},
+      {"b.xrc", head + "<object class=\"wxPanel\" name=\"shared\"/>\n</resource>\n"},
+      {"c.xrc", head +
+                    "<object class=\"wxMenu\" name=\"shared\">"
+                    "<object class=\"wxMenuItem\" name=\"item_c\"><label>C</label></object>"
+                    "</object>\n</resource>\n"},
+      {"d.xrc", head + "<object class=\"wxPanel\" name=\"broken\"><size>1,1</sz></object>\n"
+                       "</resource>\n"},
+      {"pic.png", PngOf(7, 5)},
+  });
+  RegisterEmbeddedResource("pvxl", "xrs", bundle.data(), bundle.size());
+  RegisterFileSystemHandlers(true, true);
+  InitXrcHandlers();
+  wxFFile file;
+  ASSERT_TRUE(LoadXrcFromResource("pvxl.xrs", &file));
+  wxXmlResource* xrc = wxXmlResource::Get();
+
+  EXPECT_TRUE(IsStillUnread("panel_a"));
+  EXPECT_TRUE(IsStillUnread("menu_a"));
+  EXPECT_TRUE(IsStillUnread("broken"));
+  EXPECT_FALSE(xrc->GetResourceNode("commented"));
+
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bundle");
+  wxPanel* panel = new wxPanel;
+  ASSERT_TRUE(xrc->LoadPanel(panel, frame, "panel_a"));
+  auto* picture = dynamic_cast<wxStaticBitmap*>(panel->FindWindow(XRCID("picture")));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(7, 5));
+  EXPECT_FALSE(IsStillUnread("panel_a"));
+  EXPECT_FALSE(IsStillUnread("menu_a"));
+  std::unique_ptr<wxMenu> menu(xrc->LoadMenu("menu_a"));
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+  EXPECT_EQ(menu->FindItem(XRCID("item_a"))->GetItemLabelText(), "A <b>");
+  // The same panel again, from the parsed file.
+  EXPECT_TRUE(xrc->LoadPanel(frame, "panel_a"));
+
+  std::unique_ptr<wxObject> shared(xrc->LoadObject(frame, "shared", "wxMenu"));
+  auto* sharedMenu = dynamic_cast<wxMenu*>(shared.get());
+  ASSERT_TRUE(sharedMenu);
+  EXPECT_TRUE(sharedMenu->FindItem(XRCID("item_c")));
+  ASSERT_TRUE(xrc->GetResourceNode("shared"));
+  EXPECT_EQ(xrc->GetResourceNode("shared")->GetAttribute("class"), "wxPanel");
+
+  LogCapture* log = new LogCapture;
+  wxLog* old = wxLog::SetActiveTarget(log);
+  EXPECT_FALSE(xrc->LoadPanel(frame, "broken"));
+  wxLog::FlushActive();
+  wxLog::SetActiveTarget(old);
+  EXPECT_TRUE(log->text.Contains("d.xrc")) << log->text;
+  delete log;
+  frame->Destroy();
 }
 
 TEST(XrcUtil, StartUpChecks) {
