@@ -164,9 +164,11 @@ bool FillToolBar(wxAuiToolBar* bar, const ToolTableEntry* entries,
   const COptions& options = OptionsOrDefaults();
   const wxFont& font = options.fonts[FONT_KEYBAR].IsOk() ? options.fonts[FONT_KEYBAR]
                                                          : *wxNORMAL_FONT;
+  const std::vector<wxBitmap> bitmaps =
+      MakeKeyBarBitmaps(KEYBAR_KEY_COUNT, labels, font, options.keybarColours);
   for (int i = 0; i < KEYBAR_KEY_COUNT; ++i) {
     const ToolTableEntry& entry = entries[i];
-    const wxBitmap bitmap = MakeKeyBarBitmap(i, labels, font, options.keybarColours);
+    const wxBitmap& bitmap = bitmaps[static_cast<size_t>(i)];
     const wxItemKind kind = IsCheckKey(entry.id) ? wxITEM_CHECK : wxITEM_NORMAL;
     bar->AddTool(entry.id, GetStringToken(labels, i), bitmap, wxNullBitmap, kind, wxString(),
                  wxString(), nullptr);

@@ -7,6 +7,8 @@
 #include <wx/settings.h>
 #include <wx/window.h>
 
+#include <vector>
+
 #include "helpers/fontutil.h"
 #include "helpers/stocktext.h"
 
@@ -244,8 +246,11 @@ void DrawKeyBarLabel(wxDC& dc, int index, const wxSize& cell, int w, const wxStr
   dc.DrawText(GetStringToken(labels, index), labelX, y);
 }
 
-wxBitmap MakeKeyBarBitmap(int index, const wxString& labels, const wxFont& font,
-                          const ColorQuad& colours) {
+std::vector<wxBitmap> MakeKeyBarBitmaps(int count, const wxString& labels, const wxFont& font,
+                                        const ColorQuad& colours) {
+  std::vector<wxBitmap> bitmaps;
+  if (count <= 0) return bitmaps;
+  // Every cell has the same size: measured once for the whole bar.
   wxMemoryDC measure;
   wxBitmap probe(1, 1);
   measure.SelectObject(probe);
@@ -253,12 +258,22 @@ wxBitmap MakeKeyBarBitmap(int index, const wxString& labels, const wxFont& font,
   int w = 0;
   const wxSize cell = MeasureKeyBarCell(measure, &w);
   measure.SelectObject(wxNullBitmap);
-  wxBitmap bitmap(cell.GetWidth(), cell.GetHeight());
-  wxMemoryDC dc(bitmap);
-  if (font.IsOk()) dc.SetFont(font);
-  DrawKeyBarLabel(dc, index, cell, w, labels, colours);
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
+  wxMemoryDC dc;
+  for (int index = 0; index < count; ++index) {
+    wxBitmap bitmap(cell.GetWidth(), cell.GetHeight());
+    dc.SelectObject(bitmap);
+    if (font.IsOk()) dc.SetFont(font);
+    DrawKeyBarLabel(dc, index, cell, w, labels, colours);
+    dc.SelectObject(wxNullBitmap);
+    bitmaps.push_back(bitmap);
+  }
+  return bitmaps;
+}
+
+wxBitmap MakeKeyBarBitmap(int index, const wxString& labels, const wxFont& font,
+                          const ColorQuad& colours) {
+  if (index < 0) return wxBitmap();
+  return MakeKeyBarBitmaps(index + 1, labels, font, colours)[static_cast<size_t>(index)];
 }
 
 bool MakeDriveButtonImage(wxImage& image, const wxString& letter, const wxIcon& icon,

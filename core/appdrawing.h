@@ -4,6 +4,8 @@
 // the key-bar cells and the drive-button image.
 #pragma once
 
+#include <vector>
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/font.h>
@@ -84,6 +86,9 @@ void DrawKeyBarLabel(wxDC& dc, int index, const wxSize& cell, int charWidth,
                      const wxRect* centre = nullptr);
 wxBitmap MakeKeyBarBitmap(int index, const wxString& labels, const wxFont& font,
                           const ColorQuad& colours);
+// The bitmaps of keys 0 .. count - 1, the cell measured once.
+std::vector<wxBitmap> MakeKeyBarBitmaps(int count, const wxString& labels, const wxFont& font,
+                                        const ColorQuad& colours);
 
 // The drive icon with the drive's short name right of it, drawn in the
 // window's colours and font; the window's background is transparent.
