@@ -8,6 +8,8 @@
 #include <wx/aui/auibar.h>
 #include <wx/timer.h>
 
+#include "app/toolbars.h"
+
 class CPanel;
 
 enum { KEYBAR_PLAIN = 0, KEYBAR_CTRL = 1, KEYBAR_ALT = 2, KEYBAR_SHIFT = 3 };
@@ -25,7 +27,7 @@ int GetKeyBarModifierIndex();
 // Tests replace the key-state query (wxGetKeyState by default).
 void SetKeyStateSource(std::function<bool(wxKeyCode)> source);
 
-class CKeyBar : public wxAuiToolBar {
+class CKeyBar : public CToolBarLook<wxAuiToolBar> {
  public:
   CKeyBar(CPanel* panel, wxWindow* parent, wxWindowID id = wxID_ANY,
           const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
