@@ -179,7 +179,12 @@ void COrviskFrame::ApplyStatusBarOptions() {
 }
 
 void COrviskFrame::UpdateStatusBar(wxUpdateUIEvent&) {
-  if (wxStatusBar* bar = FrameStatusBar()) bar->Update();
+  // Idle time: the field is drawn with the next paint. Update() would also
+  // draw the whole bar at once, at every idle moment.
+  if (auto* bar = dynamic_cast<CStatusBar*>(FrameStatusBar()))
+    bar->UpdateClipboardField();
+  else if (wxStatusBar* other = FrameStatusBar())
+    other->Update();
 }
 
 void COrviskFrame::OnOptionsChanged(int code) {

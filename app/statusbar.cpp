@@ -234,6 +234,10 @@ void CStatusBar::DoUpdateStatusText(int number) {
 
 void CStatusBar::Update() {
   wxStatusBar::Update();
+  UpdateClipboardField();
+}
+
+void CStatusBar::UpdateClipboardField() {
   if (m_writingField) return;
   // Reading another program's clipboard runs a nested event loop that may
   // come back here; one reading at a time.

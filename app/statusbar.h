@@ -52,6 +52,9 @@ class CStatusBar : public wxStatusBar {
   bool IsClockRunning() const { return m_timer.IsRunning(); }
   // The toolkit's update, then the clipboard field.
   void Update() override;
+  // The clipboard field alone, read again when the clipboard has changed;
+  // a changed field is drawn with the next paint, not at once.
+  void UpdateClipboardField();
 
   // Tests give the clock a time of their own (0: the real time).
   static void SetClockSource(time_t (*source)());
