@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/mstream.h>
 
 #include "app/frame.h"
 #include "app/prompt.h"
+#include "app/statusbar.h"
 #include "frames_fixture.h"
 #include "viewers/docmanager.h"
 #include "support/source_tree.h"
@@ -350,6 +352,25 @@ TEST_F(FramesTestCase, MultipleDocumentFrameMakesTwoPaneChildren) {
 // With a child open, New asks between a new window and a new program; the
 // first choice makes a child, cancelling makes nothing. (The second choice
 // starts another process, which a test does not do.)
+// The status bar's clipboard field follows the clipboard at idle moments,
+// with nobody asking the bar for an update.
+TEST_F(FramesTestCase, ClipboardFieldFollowsTheClipboardAtIdleMoments) {
+  CMDIFrame* frame = MakeMdi();
+  auto* bar = dynamic_cast<CStatusBar*>(frame->GetStatusBar());
+  ASSERT_TRUE(bar);
+  for (const char* text : {"first text", "second text"}) {
+    {
+      wxClipboardLocker lock;
+      ASSERT_TRUE(!!lock);
+      wxTheClipboard->SetData(new wxTextDataObject(text));
+    }
+    const wxString shown = wxString("\"") + text + "\"";
+    EXPECT_TRUE(PumpUntil([&] {
+      return bar->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+    })) << bar->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  }
+}
+
 TEST_F(FramesTestCase, NewWindowAsksFirstWhenAChildIsOpen) {
   CMDIFrame* frame = MakeMdi();
   auto children = [&] {
