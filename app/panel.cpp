@@ -204,7 +204,8 @@ void CPanel::BuildLayout(CTwoPanes* twoPanes) {
                                        .Caption(GetMessageText(MSG_TOOLBAR)));
   RebuildDriveToolbarPane(false);
 
-  for (int i = 0; i < KEY_BAR_COUNT; ++i) CreateKeyBar(i);
+  // The variants for held modifiers are made when one is first shown.
+  CreateKeyBar(0);
   m_manager.AddPane(m_keyBars[0], wxAuiPaneInfo()
                                       .Name("keybar")
                                       .ToolbarPane()
@@ -358,8 +359,8 @@ void CPanel::CreateKeyBar(int index) {
                              wxDefaultSize, 0);
   bar->SetPanel(this);
   m_keyBars[index] = bar;
+  // Filling realizes the bar.
   FillKeyBar(bar, 0, index, FrameAccelerators());
-  bar->Realize();
   bar->Hide();
 }
 
@@ -394,9 +395,10 @@ void CPanel::RebuildDriveToolbarPane(bool update) {
 bool CPanel::ShowKeyBar() {
   bool changed = false;
   for (int i = 0; i < KEY_BAR_COUNT; ++i) {
+    const bool show = i == m_activeKeyBar;
+    if (show && !m_keyBars[i]) CreateKeyBar(i);
     CKeyBar* bar = m_keyBars[i];
     if (!bar) continue;
-    const bool show = i == m_activeKeyBar;
     if (bar->IsShown() == show) continue;
     bar->Show(show);
     if (show) {

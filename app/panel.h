@@ -86,6 +86,7 @@ class CPanel : public wxPanel {
   wxWindow* GetSharedTree() const { return m_sharedTree; }
   wxAuiToolBarEx* GetIconToolbar() const { return m_iconToolbar; }
   CDriveToolbar* GetDriveToolbar() const { return m_driveToolbar; }
+  // Null for a modifier's variant never shown yet (made when first shown).
   CKeyBar* GetKeyBar(int index) const { return m_keyBars[index]; }
   int GetActiveKeyBar() const { return m_activeKeyBar; }
   void SetActiveKeyBar(int index) { m_activeKeyBar = index; }

@@ -190,6 +190,38 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
   EXPECT_TRUE(modes(3, 0)) << session.report();
 }
 
+// Holding Ctrl shows the key bar of the Ctrl keys (made when it is first
+// shown); letting go brings the plain one back.
+TEST_F(UserPathCommandsTest, HoldingCtrlShowsTheCtrlKeyBar) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const auto labels = [&] {
+    std::string text;
+    for (const Session::ToolLine& tool : session.Tools("keybar")) text += tool.label + "|";
+    return text;
+  };
+  ASSERT_TRUE(session.Report());
+  const std::string plain = labels();
+  ASSERT_FALSE(plain.empty()) << session.report();
+  std::system("xdotool keydown ctrl");
+  std::string held;
+  const bool changed = WaitUntil([&] {
+    if (!session.Report()) return false;
+    held = labels();
+    return !held.empty() && held != plain;
+  });
+  std::system("xdotool keyup ctrl");
+  ASSERT_TRUE(changed) << session.report();
+  EXPECT_TRUE(session.BarShown("keybar")) << session.report();
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == plain; }))
+      << session.report();
+  // Held again: the bar made the first time comes back.
+  std::system("xdotool keydown ctrl");
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == held; }))
+      << session.report();
+  std::system("xdotool keyup ctrl");
+}
+
 // View > Reset Layout puts back what the user took away: the tool bar and
 // the prompt hidden from View > Bars, and the right panel hidden with
 // Ctrl+F2.
