@@ -93,6 +93,13 @@ void ReportWindowsForTest() {
     const wxString line = wxString::Format("window\t%s\t%s\t%d\t%s\n", cls, window->GetName(),
                                            window->IsShown() ? 1 : 0, window->GetLabel());
     std::fputs(line.utf8_str(), stdout);
+    // A shown message box's text, on one line: what the user is asked.
+    if (dynamic_cast<CMessageBox*>(window) && window->IsShown())
+      if (auto* text = dynamic_cast<wxStaticText*>(window->FindWindow("text"))) {
+        wxString said = text->GetLabel();
+        said.Replace("\n", " ");
+        std::fputs(wxString("message\t" + said + "\n").utf8_str(), stdout);
+      }
   }
   wxOrviskModule* module = GetModule();
   std::printf("pid\t%ld\n", static_cast<long>(getpid()));

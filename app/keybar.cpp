@@ -101,8 +101,8 @@ void CKeyBar::OnRightClick(wxAuiToolBarEvent& event) {
       wxString folder, selection;
       CPane* pane = m_panel ? m_panel->GetActivePane() : nullptr;
       if (pane && pane->GetFolderAndFile(folder, selection) && selection == "..") selection.clear();
-      Service<CToolServices>().RunUserMenuEntry(nullptr, EntryFields(entries[chosen - 1]), folder,
-                                                selection);
+      Service<CToolServices>().RunUserMenuEntry(nullptr, EntryFields(entries[chosen - 1]),
+                                                UserMenuContext{folder, selection});
     }
     return;
   }

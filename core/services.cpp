@@ -36,11 +36,11 @@ std::vector<CSubsystemServices*> AllSubsystemServices() {
 }
 
 bool CToolServices::RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,
-                                     const wxString& folder, const wxString& selection) {
+                                     const UserMenuContext& context) {
   UserMenuItem item;
   if (entry.size() > 0) item.name = entry[0];
   if (entry.size() > 1) item.file = entry[1];
   if (entry.size() > 2) item.folder = entry[2];
   if (entry.size() > 3) item.parm = entry[3];
-  return RunUserMenuItem(dialog, item, UserMenuContext{folder, selection});
+  return RunUserMenuItem(dialog, item, context);
 }

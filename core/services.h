@@ -45,6 +45,7 @@ class wxViewerWindow;
 class wxWindow;
 struct FileOperation;
 struct StoredFavorite;
+struct UserMenuContext;
 struct ViewerFileInfo;
 struct vfs_entry;
 struct vfs_file;
@@ -318,7 +319,7 @@ class CSettingsServices : public CSubsystemServices {
   // menu) for a pane showing the folder with the item under its cursor;
   // true when OK or a run saved the list. The base has none: false.
   virtual bool ShowUserMenu(wxWindow* /*parent*/, const wxString& /*file*/,
-                            const wxString& /*folder*/, const wxString& /*selection*/) {
+                            const UserMenuContext& /*context*/) {
     return false;
   }
   // The column setup of a list: the fields' names (a field's id is its
@@ -410,7 +411,7 @@ class CToolServices : public CSubsystemServices {
   // pane); the calling dialog, when given, closes when the entry is another
   // user menu. The base runs it (RunUserMenuItem of core/usermenu.h).
   virtual bool RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,
-                                const wxString& folder, const wxString& selection);
+                                const UserMenuContext& context);
 };
 
 // Every service class above whose start-up hooks the module calls, in that

@@ -210,13 +210,11 @@ bool RunUserMenuItem(wxWindow* dialog, const UserMenuItem& item, const UserMenuC
       const bool hadParent = parent != nullptr;
       wxTheApp->CallAfter([owner, hadParent, file, context] {
         if (hadParent && !owner) return;
-        Service<CSettingsServices>().ShowUserMenu(owner.get(), file, context.folder,
-                                                  context.selection);
+        Service<CSettingsServices>().ShowUserMenu(owner.get(), file, context);
       });
       return true;
     }
-    return Service<CSettingsServices>().ShowUserMenu(parent ? parent : dialog, file, context.folder,
-                                                     context.selection);
+    return Service<CSettingsServices>().ShowUserMenu(parent ? parent : dialog, file, context);
   }
   wxString parameters;
   const bool filled = FillUserMenuParameters(item.parm, context, &parameters);

@@ -24,9 +24,14 @@ typedef std::vector<UserMenuItem> UserMenuArray;
 
 // The pane's folder and the item under its cursor when an entry runs from a
 // pane (both empty elsewhere, and for a pane that shows no disk folder).
+// fromFolder: the menu is the one the pane's folder brought with it (or one
+// such a menu opened), not the user's own: a stick or an unpacked archive
+// can carry it, so none of its entries runs before the user saw the whole
+// command and agreed.
 struct UserMenuContext {
   wxString folder;
   wxString selection;
+  bool fromFolder = false;
 };
 
 // The default name of a user-menu file.

@@ -322,15 +322,19 @@ UserMenuContext PaneUserMenuContext(const CPane* pane) {
 
 // F12: the user menu of the pane's folder, the "usermenu.xml" there when the
 // folder is on the disk and holds one, else the program's own; the entries
-// run for the folder and the item under the cursor.
+// run for the folder and the item under the cursor. The folder's own menu
+// came with the folder, not from the user: its entries ask first.
 void ShowPaneUserMenu(CPane* pane) {
-  const UserMenuContext context = PaneUserMenuContext(pane);
+  UserMenuContext context = PaneUserMenuContext(pane);
   wxString file;
   if (!context.folder.empty()) {
     const wxString local = MakeFilePath(context.folder, kUserMenuFileName, wxString());
-    if (wxFileName::FileExists(local)) file = local;
+    if (wxFileName::FileExists(local)) {
+      file = local;
+      context.fromFolder = true;
+    }
   }
-  Service<CSettingsServices>().ShowUserMenu(pane, file, context.folder, context.selection);
+  Service<CSettingsServices>().ShowUserMenu(pane, file, context);
 }
 
 // Shift+F12: a user-menu file the user picks, or names anew (the dialog
@@ -343,7 +347,7 @@ void ShowChosenUserMenu(CPane* pane) {
   const int kinds[] = {GetFileFilterIndex("xml"), 0};
   int kind = kinds[0];
   if (!ShowFileDialog(pane, kinds, 2, file, kind, _("Open User Menu File"), wxFD_SAVE)) return;
-  Service<CSettingsServices>().ShowUserMenu(pane, file, context.folder, context.selection);
+  Service<CSettingsServices>().ShowUserMenu(pane, file, context);
 }
 
 // Alt+F10: the folder chooser, starting at the pane's folder; the chosen

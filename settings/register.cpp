@@ -39,9 +39,9 @@ class CSettings : public CSettingsServices {
     if (folder) *folder = target.folder;
     return true;
   }
-  bool ShowUserMenu(wxWindow* parent, const wxString& file, const wxString& folder,
-                    const wxString& selection) override {
-    return ::ShowUserMenu(parent, file, UserMenuContext{folder, selection});
+  bool ShowUserMenu(wxWindow* parent, const wxString& file,
+                    const UserMenuContext& context) override {
+    return ::ShowUserMenu(parent, file, context);
   }
   bool ChooseColumns(wxWindow* parent, const wxArrayString& names, const wxArrayInt& chosen,
                      const wxArrayInt& defaults,

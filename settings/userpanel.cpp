@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -13,6 +14,7 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/services.h"
+#include "helpers/messagebox.h"
 #include "helpers/pickers.h"
 #include "helpers/stocktext.h"
 #include "panes/iconthread.h"
@@ -341,6 +343,31 @@ bool CUserPanel::MoveItem(long row, int delta) {
 // ---------------------------------------------------------------------------
 // The user-menu dialog
 
+namespace {
+
+// An entry of a menu a folder brought with it: whatever its label says, it
+// can run any program with any parameters. The user sees the whole command
+// as it will run and agrees first; No is the answer Enter gives. Another
+// user menu runs nothing and opens without a question (its own entries ask).
+bool AgreedToRunFoldersEntry(wxWindow* parent, const wxString& menuFile, const UserMenuItem& item,
+                             const UserMenuContext& context) {
+  const wxString program = FillUserMenuFile(item.file, context);
+  if (program.empty() || IsUserMenuFile(program)) return true;
+  wxString parameters;
+  // A line that does not split runs nothing: the runner says so.
+  if (!FillUserMenuParameters(item.parm, context, &parameters)) return true;
+  const wxString none = _("(none)");
+  const wxString text = wxString::Format(
+      _("This entry comes from the user menu of the folder, not from your own menu:\n%s\n\n"
+        "Program: %s\nParameters: %s\nWorking folder: %s\n\nRun it?"),
+      menuFile, program, parameters.empty() ? none : parameters,
+      item.folder.empty() ? none : item.folder);
+  return ShowMessageBox(parent, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, nullptr, wxString(),
+                        text) == wxYES;
+}
+
+}  // namespace
+
 CUserDialog::CUserDialog() : CListDialog(GetMessageText(81, true)) {}
 
 bool CUserDialog::Create(wxWindow* parent, const wxString& file, const UserMenuContext& context) {
@@ -364,14 +391,16 @@ void CUserDialog::Apply() {
   const long row = page ? page->GetSelectedRow() : -1;
   if (row < 0 || row >= static_cast<long>(page->m_items.size())) return;
   const UserMenuItem item = page->m_items[row];
+  // No leaves the dialog open for another choice, nothing run.
+  if (page->m_context.fromFolder &&
+      !AgreedToRunFoldersEntry(this, page->m_file, item, page->m_context))
+    return;
   // The new selection is kept with the list.
   page->SetSelection(static_cast<int>(row));
   bool ran;
   {
     wxBusyCursor busy;
-    ran = Service<CToolServices>().RunUserMenuEntry(this, UserMenuFields(item),
-                                                    page->m_context.folder,
-                                                    page->m_context.selection);
+    ran = Service<CToolServices>().RunUserMenuEntry(this, UserMenuFields(item), page->m_context);
   }
   // Another user menu has closed this dialog already; a run that failed
   // was told and leaves the dialog open for another choice.

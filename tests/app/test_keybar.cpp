@@ -12,6 +12,7 @@
 #include "app/keybar.h"
 #include "app/toolbars.h"
 #include "core/services.h"
+#include "core/usermenu.h"
 #include "helpers/popup_driver.h"
 #include "helpers/wx_test_app.h"
 #include "support/source_tree.h"
@@ -134,11 +135,11 @@ TEST_F(KeyBar, UserMenuRunsTheChosenEntry) {
   struct Tools : CToolServices {
     wxArrayString ran;
     wxString folder, selection;
-    bool RunUserMenuEntry(wxWindow*, const wxArrayString& fields, const wxString& inFolder,
-                          const wxString& item) override {
+    bool RunUserMenuEntry(wxWindow*, const wxArrayString& fields,
+                          const UserMenuContext& context) override {
       ran = fields;
-      folder = inFolder;
-      selection = item;
+      folder = context.folder;
+      selection = context.selection;
       return true;
     }
   } tools;

@@ -93,17 +93,23 @@ TEST_F(UserPathDesktopTest, EnterOnAFileOpensItOrSaysWhyNot) {
   EXPECT_TRUE(session.DismissMessage()) << session.report();
 }
 
-// F12 shows the user menu the folder holds; Enter runs its selected entry,
-// which gets the file under the cursor and the folder as its arguments and
-// runs in the entry's own folder.
-TEST_F(UserPathDesktopTest, TheFoldersUserMenuRunsAnEntryForTheFileUnderTheCursor) {
-  // A program with a window of its own: it runs without a terminal.
+// F12 shows the user menu the folder holds. The menu came with the folder,
+// not from the user: Enter on an entry first asks, naming the menu file, the
+// program, its parameters as they will run and the folder it runs in; No
+// (the answer Enter gives) and Escape run nothing and leave the menu open.
+// Yes runs the entry, which gets the file under the cursor and the folder
+// as its arguments and runs in the entry's own folder.
+TEST_F(UserPathDesktopTest, TheFoldersUserMenuAsksBeforeAnEntryRuns) {
+  // Programs with a window of their own: they run without a terminal.
+  const std::string refused = Install({"other", "Other", "", "", false, true});
   const std::string ran = Install({"record", "Record", "", "", false, true});
-  const std::string script = Path("/record.sh");
-  pvx_test::write_file(Path("/one/usermenu.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
-                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
-                           "\" parm=\"-s &lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
+  const std::string menu = Path("/one/usermenu.xml");
+  pvx_test::write_file(
+      menu, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
+            "  <menu name=\"Harmless\" file=\"" + Path("/other.sh") + "\" folder=\"" + Path("/two") +
+                "\" parm=\"-x &lt;selection&gt;\"/>\n"
+            "  <menu name=\"Record\" file=\"" + Path("/record.sh") + "\" folder=\"" + Path("/two") +
+                "\" parm=\"-s &lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
@@ -114,12 +120,48 @@ TEST_F(UserPathDesktopTest, TheFoldersUserMenuRunsAnEntryForTheFileUnderTheCurso
       << session.report();
   session.Keys("F12");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  session.FocusNewestWindow();
-  session.Keys("Return");
+  // The question over the menu, once shown: its text ("" when none came).
+  const auto asked = [&]() -> std::string {
+    std::string text;
+    WaitUntil([&] {
+      if (session.Windows().size() != 3 || !session.Report()) return false;
+      const auto lines = session.Lines("message");
+      if (!lines.empty() && lines[0].size() > 1) text = lines[0][1];
+      return !text.empty();
+    });
+    return text;
+  };
+
+  // The first entry, answered with Enter (No), then with Escape.
+  for (const char* answer : {"Return", "Escape"}) {
+    ASSERT_TRUE(session.FocusNewestWindow());
+    session.Keys("Return");
+    const std::string question = asked();
+    ASSERT_FALSE(question.empty()) << answer << "\n" << session.report();
+    for (const std::string& shown :
+         {menu, Path("/other.sh"), Path("/one/notes.txt"), Path("/two"), std::string("-x")})
+      EXPECT_NE(question.find(shown), std::string::npos) << shown << " in: " << question;
+    ASSERT_TRUE(session.FocusNewestWindow());
+    session.Keys(answer);
+    // The menu stays open for another choice.
+    ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  }
+
+  // The second entry, answered Yes: it runs, and the menu closes.
+  ASSERT_TRUE(session.FocusNewestWindow());
+  session.Keys("Down Return");
+  const std::string question = asked();
+  ASSERT_FALSE(question.empty()) << session.report();
+  EXPECT_NE(question.find(Path("/record.sh")), std::string::npos) << question;
+  ASSERT_TRUE(session.FocusNewestWindow());
+  session.Keys("alt+y");
   ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(ran); })) << session.report();
   EXPECT_EQ(pvx_test::read_file(ran),
             Path("/two") + "\n-s\n" + Path("/one/notes.txt") + "\n" + Path("/one") + "\n");
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+  // The refused entry's program never started (it would have been started
+  // before the one that ran).
+  EXPECT_FALSE(pvx_test::exists(refused)) << pvx_test::read_file(refused);
 }
 
 // Two marked text files and Edit > Compare Files: with the built-in

@@ -165,11 +165,13 @@ TEST(RunUserMenuItem, AUserMenuFileOpensThatMenuInsteadOfRunning) {
   struct Settings : CSettingsServices {
     int shown = 0;
     wxString file, folder, selection;
-    bool ShowUserMenu(wxWindow*, const wxString& f, const wxString& d, const wxString& s) override {
+    bool fromFolder = false;
+    bool ShowUserMenu(wxWindow*, const wxString& f, const UserMenuContext& c) override {
       ++shown;
       file = f;
-      folder = d;
-      selection = s;
+      folder = c.folder;
+      selection = c.selection;
+      fromFolder = c.fromFolder;
       return true;
     }
   } settings;
@@ -182,6 +184,14 @@ TEST(RunUserMenuItem, AUserMenuFileOpensThatMenuInsteadOfRunning) {
   EXPECT_EQ(settings.file, folder + "/usermenu.xml");
   EXPECT_EQ(settings.folder, folder);
   EXPECT_EQ(settings.selection, "x.txt");
+  EXPECT_FALSE(settings.fromFolder);
+  // A menu that a folder's own menu opens is no more the user's own: its
+  // entries ask before they run as well.
+  UserMenuContext foreign{folder, "x.txt"};
+  foreign.fromFolder = true;
+  EXPECT_TRUE(RunUserMenuItem(nullptr, item, foreign));
+  EXPECT_EQ(settings.shown, 2);
+  EXPECT_TRUE(settings.fromFolder);
 }
 
 TEST(RunUserMenuItem, ALineThatCannotRunIsToldAndRunsNothing) {
