@@ -164,6 +164,26 @@ TEST_F(UserPathDesktopTest, TheFoldersUserMenuAsksBeforeAnEntryRuns) {
   EXPECT_FALSE(pvx_test::exists(refused)) << pvx_test::read_file(refused);
 }
 
+// In a folder without a user-menu file F12 shows the program's own menu,
+// which the user made: Enter runs its entry at once, no question asked.
+TEST_F(UserPathDesktopTest, TheProgramsOwnUserMenuRunsWithoutAQuestion) {
+  const std::string ran = Install({"record", "Record", "", "", false, true});
+  pvx_test::write_file(Path("/config/plenavox/plenavox.ini"),
+                       "[Usermenu]\nMRUList=a\nIndex=0\na=Record|" + Path("/record.sh") + "|" +
+                           Path("/one") + "|-o <folder>\n");
+
+  Session session(program_, {Path("/two"), Path("/one")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("F12");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
+  ASSERT_TRUE(session.FocusNewestWindow());
+  session.Keys("Return");
+  // A question would hold the run until answered: no key answers one here.
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(ran); })) << session.report();
+  EXPECT_EQ(pvx_test::read_file(ran), Path("/one") + "\n-o\n" + Path("/two") + "\n");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
 // Two marked text files and Edit > Compare Files: with the built-in
 // comparison on, the compare page is written and opens in the browser,
 // which gets the page with both files' lines.
