@@ -58,6 +58,8 @@ struct SlotEntry {
 struct SlotTable {
   std::mutex lock;
   SlotEntry entries[DRIVE_SLOT_COUNT];
+  // The root of an image whose slot was given back, until it is taken again.
+  wxString released[DRIVE_SLOT_COUNT];
   unsigned long departures = 0;
 
   int Find(const wxString& root) const {
@@ -84,6 +86,7 @@ struct SlotTable {
       slot = Pick();
       if (slot < 0) return -1;
       entries[slot] = SlotEntry();
+      released[slot].clear();
       entries[slot].kind = kind;
       entries[slot].root = root;
     }
@@ -198,13 +201,25 @@ void ReleaseDriveSlot(const wxString& root) {
   SlotTable& table = Slots();
   std::lock_guard<std::mutex> hold(table.lock);
   const int slot = table.Find(root);
-  if (slot >= 0 && table.entries[slot].kind == SlotEntry::IMAGE) table.entries[slot] = SlotEntry();
+  if (slot >= 0 && table.entries[slot].kind == SlotEntry::IMAGE) {
+    table.released[slot] = root;
+    table.entries[slot] = SlotEntry();
+  }
+}
+
+wxString GetDriveSlotRoot(int slot) {
+  if (slot < 0 || slot >= DRIVE_SLOT_COUNT) return wxString();
+  SlotTable& table = Slots();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const SlotEntry& e = table.entries[slot];
+  return e.kind != SlotEntry::FREE ? e.root : table.released[slot];
 }
 
 void ResetDriveSlots() {
   SlotTable& table = Slots();
   std::lock_guard<std::mutex> hold(table.lock);
   for (SlotEntry& e : table.entries) e = SlotEntry();
+  for (wxString& root : table.released) root.clear();
   table.departures = 0;
 }
 

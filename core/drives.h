@@ -50,6 +50,10 @@ struct DriveInfo {
 std::vector<DriveInfo> GetDrivesFrom(const std::string& mountInfoText,
                                      const std::string& sysfsBlock);
 std::vector<DriveInfo> GetDrives();
+// The root a slot holds, or the one it held last when it was given up:
+// a drive that went away is still known by its root to those that showed
+// it. Empty when the slot never held one.
+wxString GetDriveSlotRoot(int slot);
 // Forgets the slots given so far (tests).
 void ResetDriveSlots();
 

@@ -61,6 +61,14 @@ wxString DriveRootOfLetter(int letter) {
   return wxString();
 }
 
+// The root a drive that went away had: no longer listed, it is known by the
+// slot it held (an image unmounted, a volume gone).
+wxString GoneDriveRootOfLetter(int letter) {
+  const wxString listed = DriveRootOfLetter(letter);
+  if (!listed.empty() || letter < 'A' || letter >= 'A' + DRIVE_SLOT_COUNT) return listed;
+  return GetDriveSlotRoot(letter - 'A');
+}
+
 }  // namespace
 
 CPane* CreatePaneFromXrc(wxWindow* parent) {
@@ -508,12 +516,12 @@ void CPane::Notify(int code, long a, long b) {
       break;
     }
     case MODULE_NOTIFY_DRIVE_REMOVED:
-      OnDeviceChange(DriveRootOfLetter(static_cast<int>(a)), false);
+      OnDeviceChange(GoneDriveRootOfLetter(static_cast<int>(a)), false);
       break;
     case MODULE_NOTIFY_MEDIUM_CHANGED: {
       COptions* options = GetOptions();
       if (b == 0 || (options && options->Word(OPT_DEVCHG_CD)))
-        OnDeviceChange(DriveRootOfLetter(static_cast<int>(a)), b != 0);
+        OnDeviceChange(b != 0 ? DriveRootOfLetter(static_cast<int>(a)) : GoneDriveRootOfLetter(static_cast<int>(a)), b != 0);
       break;
     }
     case 128:  // a key was pressed: tips vanish

@@ -202,6 +202,41 @@ TEST_F(PaneCommandTableTest, AVolumeThatArrivesOpensInTheActivePane) {
   EXPECT_EQ(right->GetDirectoryPath(), wxGetHomeDir());
 }
 
+// A pane inside a disc image that is mounted as a drive leaves it when the
+// image is unmounted: the image file still reads, but the drive the pane
+// showed is gone. A pane elsewhere stays where it is.
+TEST_F(PaneCommandTableTest, APaneOnAnImageDriveLeavesItWhenTheImageIsUnmounted) {
+  const std::string disc = dir_.file("disc");
+  mkdir(disc.c_str(), 0755);
+  mkdir((disc + "/songs").c_str(), 0755);
+  pvx_test::write_file(disc + "/songs/track.txt", "music");
+  const std::string iso = dir_.file("disc.iso");
+  ASSERT_EQ(std::system(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
+  Open();
+  Focus(pane_);
+  module_->m_options->words[OPT_DEVCHG_CD] = 0;
+  module_->OnDeviceChange(0, nullptr, 0);  // the drives as they are now
+  DriveInfo drive;
+  wxString error;
+  ASSERT_TRUE(MountImageDrive(wxString::FromUTF8(iso), &drive, &error)) << error;
+  const wxChar letter = DriveLetterOf(drive.slot);
+  module_->OnDeviceChange(0, nullptr, 0);  // arrived; the options open nothing
+  CPane* right = pane_->GetOtherPane();
+  const wxString rightBefore = right->GetDirectoryPath();
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->SetDirectoryPath(drive.root + "/songs", &showErrors));
+  ASSERT_FALSE(pane_->IsDisk());
+  ASSERT_NE(pane_->GetFileList().Find(L"track.txt"), -1);
+
+  // Unmounted the way the mount list does it: the drives are read again.
+  ASSERT_TRUE(UnmountImageDrive(letter));
+  module_->OnDeviceChange(0, nullptr, 0);
+  fileops_test::Pump();
+  EXPECT_TRUE(pane_->IsDisk());
+  EXPECT_EQ(pane_->GetDirectoryPath(), wxGetHomeDir());
+  EXPECT_EQ(right->GetDirectoryPath(), rightBefore);
+}
+
 // The view modes are checked for the mode shown; Ctrl+Q shows the quick
 // view in the other pane and is checked while it does; choosing the mode
 // shown again goes back to the one before.
