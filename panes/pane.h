@@ -432,6 +432,9 @@ class CPane : public wxPanel,
   wxWindow* m_quickView = nullptr;
   // What the quick view shows (path and facts); empty when nothing.
   wxString m_quickShown;
+  // The folder holding the archive whose top the other pane shows, while
+  // the quick view shows that archive's file for the other pane's "..".
+  std::unique_ptr<COVFileSystem> m_quickFolder;
   wxWindow* m_caption = nullptr;
   wxWindow* m_status = nullptr;
   wxIdleOnceEvtHandler* m_idleOnce = nullptr;

@@ -9,6 +9,7 @@
 
 #include "core/fsclasses.h"
 #include "core/popupmenus.h"
+#include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_entry.h"
 #include <wx/wupdlock.h>
@@ -165,6 +166,7 @@ bool CPane::UpdateQuickView(bool show) {
   if (!show) {
     m_quickShown.clear();
     if (sizer) ShowQuickView(this, sizer, false, m_quickView, nullptr, stream, nullptr);
+    m_quickFolder.reset();
     UpdateCaption();
     Layout();
     return true;
@@ -181,7 +183,32 @@ bool CPane::UpdateQuickView(bool show) {
   QuickViewItem item;
   item.onDisk = folder->IsOnDisk();
   const bool parent = list.IsParent(i);
-  if (parent) {
+  vfs_time mtime = vfs_entry_mtime(list.GetLayout(), &entry);
+  // At the top of an archive, ".." leads out of it: what shows is the
+  // archive's own file, looked up in the folder that holds it.
+  std::unique_ptr<COVFileSystem> container;
+  const wxString inside = folder->GetRelativePath();
+  if (parent && !folder->IsOnDisk() && !other->IsFtp() && (inside.empty() || inside == "/")) {
+    std::unique_ptr<COVFileSystem> up(folder->Clone());
+    std::vector<wchar_t> left(VFS_MAX_PATH, 0);
+    vfs_entry found;
+    if (up->GetHandle() &&
+        vfs_dir_change(up->GetHandle(), L"..", left.data(), left.size(), g_enabledDrivers) != 0 &&
+        left[0] && up->StatItem(wxString(left.data()), &found)) {
+      const uint32_t layout = up->UsesStatLayout();
+      item.name = wxString(left.data());
+      item.isFolder = vfs_entry_is_dir(layout, &found);
+      item.size = vfs_entry_size(layout, &found);
+      item.onDisk = up->IsOnDisk();
+      item.relativePath = up->MakeItemPath(item.name.wc_str(), false, 0);
+      item.path = up->MakeItemPath(item.name.wc_str(), true, '/');
+      mtime = vfs_entry_mtime(layout, &found);
+      container = std::move(up);
+    }
+  }
+  if (container) {
+    // Found above.
+  } else if (parent) {
     // ".." shows the folder the other pane is in.
     item.isFolder = true;
     item.relativePath = folder->GetRelativePath();
@@ -200,19 +227,22 @@ bool CPane::UpdateQuickView(bool show) {
   auto makeKey = [&](uint64_t size) {
     return item.path + wxString::Format("|%d|%llu|%lld", item.isFolder ? 1 : 0,
                                         static_cast<unsigned long long>(size),
-                                        static_cast<long long>(vfs_entry_mtime(list.GetLayout(), &entry)));
+                                        static_cast<long long>(mtime));
   };
   const wxString key = makeKey(item.isFolder ? 0 : item.size);
   if (key == m_quickShown && m_quickView) return false;
   wxWindowUpdateLocker freeze(this);
   if (!IsShown()) Show();
   m_quickShown = key;
+  CFileSystemDir* itemFolder = container ? container.get() : folder;
   if (!item.isFolder && item.size > 0)
-    stream.reset(folder->OpenInputStream(item.name, VFS_MODE_READ_EXISTING, false));
+    stream.reset(itemFolder->OpenInputStream(item.name, VFS_MODE_READ_EXISTING, false));
   if (m_caption) m_caption->SetLabel(item.path);
   QuickViewTotals totals;
-  const bool shown = ShowQuickView(this, sizer, true, m_quickView, &item, stream, folder, &totals);
-  if (item.isFolder && totals.counted) {
+  const bool shown = ShowQuickView(this, sizer, true, m_quickView, &item, stream, itemFolder, &totals);
+  // The panel of the last item is gone now: so may its folder be.
+  m_quickFolder = std::move(container);
+  if (item.isFolder && totals.counted && !m_quickFolder) {
     // The counted total becomes the folder's size in the other pane's list.
     other->m_list.SetSize(i, totals.totals.bytes);
     if (wxWindow* view = other->GetViewWindow()) view->Refresh();

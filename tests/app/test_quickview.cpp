@@ -252,6 +252,38 @@ TEST_F(QuickViewTest, FollowsTheOtherPanesCursor) {
   EXPECT_TRUE(Right()->GetViewWindow()->IsShown());
 }
 
+// At the top of an archive, ".." under the cursor shows the archive's own
+// file as it lies in the folder that holds it (here its bytes), not the
+// archive's root as a folder; one level down, ".." is the folder again.
+TEST_F(QuickViewTest, DotDotAtTheTopOfAnArchiveShowsTheArchiveFile) {
+  mkdir(L("src").c_str(), 0755);
+  mkdir(L("src/inner").c_str(), 0755);
+  pvx_test::write_file(L("src/inner/note.txt"), "a note");
+  ASSERT_EQ(std::system(("cd '" + L("src") + "' && zip -qr ../pack.zip inner").c_str()), 0);
+  Open();
+  Focus(pane_);
+  bool showErrors = false;
+  ASSERT_TRUE(pane_->SetDirectoryPath(wxString::FromUTF8(L("pack.zip")), &showErrors));
+  ASSERT_FALSE(pane_->IsDisk());
+  Cursor("..");
+  pvx_test::PressKey('Q', wxMOD_CONTROL);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }, kSlowStep));
+  EXPECT_TRUE(QuickText().StartsWith("00000000")) << QuickText();
+  EXPECT_TRUE(QuickText().Contains("50 4B 03 04") || QuickText().Contains("50 4b 03 04")) << QuickText();
+  EXPECT_EQ(Right()->GetCaption()->GetLabel(), wxString::FromUTF8(L("pack.zip")));
+
+  // Inside the archive's folder, ".." is that folder, as on the disk.
+  ASSERT_TRUE(pane_->SelectItemByName("inner"));
+  pvx_test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetFileList().Find(L"note.txt") != -1; }, kSlowStep));
+  Cursor("..");
+  wxWindow* content = Right()->GetQuickViewContent();
+  ASSERT_NE(content, nullptr);
+  auto* text = dynamic_cast<wxStaticText*>(content->FindWindow("static0"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetLabelText(), "\"inner\" is a directory");
+}
+
 // A Windows metafile, enhanced or old-style, is drawn scaled to the quick
 // view; a sound file gets the media player, which the next sound file
 // reuses and a text file hides (it stays, stopped, for the next). The
