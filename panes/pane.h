@@ -376,6 +376,10 @@ class CPane : public wxPanel,
   // archive the drivers can enter; false (nothing changed) otherwise. A
   // folder that cannot be entered is said why, and counts as handled.
   bool EnterCurrentItem(bool reportNotArchive);
+  // Whether Ctrl+PgDn leads somewhere: the tree's folder has folders below
+  // it; the list's item is a folder, or a file that is an archive or not
+  // yet known not to be one (detect: find its kind now).
+  bool CanEnterItem(bool detect);
   // The record index of the one file selected (marked, else under the
   // cursor); -1 when the selection is not exactly one file.
   long GetSingleSelectedFile() const;

@@ -33,6 +33,7 @@
 #include "helpers/stocktext.h"
 #include "helpers/xrcutil.h"
 #include "panes/pane.h"
+#include "panes/foldertree.h"
 #include "panes/panecommands.h"
 #include "panes/panecontextmenu.h"
 #include "panes/paneview.h"
@@ -292,11 +293,36 @@ void CPane::OnUpdateHome(wxUpdateUIEvent& event) {
   event.Enable(!IsQuickView() && IsReadable() && !IsAtTop());
 }
 
-void CPane::OnDown(wxCommandEvent&) { EnterCurrentItem(true); }
+bool CPane::CanEnterItem(bool detect) {
+  if (COrviskTree* tree = GetFolderTree(); tree && TreeHasFocus(nullptr)) {
+    wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+    const wxTreeItemId selected = ctrl->GetSelection();
+    return selected.IsOk() && ctrl->ItemHasChildren(selected);
+  }
+  const long index = GetRecordIndexAtRow(GetCurrentRow());
+  if (index < 0 || !HasFolder()) return false;
+  const size_t i = static_cast<size_t>(index);
+  if (m_list.IsParent(i)) return false;
+  if (m_list.IsDir(i)) return true;
+  PaneFileRecord* record = m_list.GetRecord(i);
+  if (!record) return false;
+  // The menus ask at every update: the file is read only on the key.
+  if (!detect && record->file_kind == FILE_KIND_UNKNOWN) return true;
+  return FileItem::IsArchive(record, GetFolder(), detect);
+}
+
+void CPane::OnDown(wxCommandEvent&) {
+  if (COrviskTree* tree = GetFolderTree(); tree && TreeHasFocus(nullptr)) {
+    wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+    const wxTreeItemId selected = ctrl->GetSelection();
+    if (selected.IsOk() && ctrl->ItemHasChildren(selected)) ctrl->Expand(selected);
+    return;
+  }
+  EnterCurrentItem(true);
+}
 
 void CPane::OnUpdateDown(wxUpdateUIEvent& event) {
-  long index = GetRecordIndexAtRow(GetCurrentRow());
-  event.Enable(IsReadable() && IsShownOnScreen() && index >= 0);
+  event.Enable(IsReadable() && IsShownOnScreen() && CanEnterItem(false));
 }
 
 bool CPane::AskRunSelfExtracting(size_t index) {

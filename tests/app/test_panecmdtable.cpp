@@ -202,6 +202,41 @@ TEST_F(PaneCommandTableTest, AVolumeThatArrivesOpensInTheActivePane) {
   EXPECT_EQ(right->GetDirectoryPath(), wxGetHomeDir());
 }
 
+// Ctrl+PgDn is on where it leads: a folder, an archive, a file whose kind
+// is not known yet; off on ".." and on a file already found not to be an
+// archive (the menus never read a file to decide).
+TEST_F(PaneCommandTableTest, CtrlPgDnIsOnWhereItLeads) {
+  mkdir(L("sub").c_str(), 0755);
+  pvx_test::write_file(L("sub/inner.txt"), "inner");
+  pvx_test::write_file(L("plain.txt"), "not an archive\n");
+  ASSERT_EQ(std::system(("cd '" + left_ + "' && zip -qr pack.zip sub").c_str()), 0);
+  module_->m_options->words[OPT_CONFIRM_ARCHIVE] = 0;
+  Open();
+  Focus(pane_);
+  struct Case {
+    const char* name;
+    bool on;
+  };
+  for (const Case& c : {Case{"..", false}, Case{"sub", true}, Case{"pack.zip", true}, Case{"plain.txt", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(pane_->SelectItemByName(c.name));
+    EXPECT_EQ(Enabled(wxID_DOWN), c.on);
+  }
+  // Tried once (the notice is switched off): known now, the key is off.
+  const wxString folder = pane_->GetDirectoryPath();
+  Command(wxID_DOWN);
+  EXPECT_EQ(pane_->GetDirectoryPath(), folder);
+  EXPECT_FALSE(Enabled(wxID_DOWN));
+  // The archive is entered, and its kind known keeps the key on for it.
+  ASSERT_TRUE(pane_->SelectItemByName("pack.zip"));
+  Command(wxID_DOWN);
+  ASSERT_FALSE(pane_->IsDisk());
+  EXPECT_NE(pane_->GetFileList().Find(L"sub"), -1);
+  Command(wxID_UP);
+  ASSERT_TRUE(pane_->SelectItemByName("pack.zip"));
+  EXPECT_TRUE(Enabled(wxID_DOWN));
+}
+
 // A pane inside a disc image that is mounted as a drive leaves it when the
 // image is unmounted: the image file still reads, but the drive the pane
 // showed is gone. A pane elsewhere stays where it is.

@@ -39,11 +39,14 @@ class SmallPromptsTest : public PaneCmdsFixture {
 // switch off; the choice is the "EnableArchive" confirmation.
 TEST_F(SmallPromptsTest, NotAnArchiveCanBeSwitchedOff) {
   pvx_test::write_file(L("plain.txt"), "not an archive\n");
+  pvx_test::write_file(L("other.txt"), "not one either\n");
   COptions* options = module_->m_options;
   options->words[OPT_CONFIRM_ARCHIVE] = 1;
   Open();
-  auto ctrlPageDown = [&] {
-    ASSERT_TRUE(pane_->SelectItemByName("plain.txt"));
+  // A file is asked about once: once known not to be an archive, the key
+  // is off for it.
+  auto ctrlPageDown = [&](const char* name) {
+    ASSERT_TRUE(pane_->SelectItemByName(name));
     Focus(pane_);
     pvx_test::PressKey(WXK_PAGEDOWN, wxMOD_CONTROL);
     frames_test::Pump();
@@ -62,7 +65,7 @@ TEST_F(SmallPromptsTest, NotAnArchiveCanBeSwitchedOff) {
     check->SetValue(false);
     PressButton(box, wxID_OK);
   });
-  ctrlPageDown();
+  ctrlPageDown("plain.txt");
   EXPECT_EQ(driver.shown, 1);
   EXPECT_EQ(text, "Not an archive");
   EXPECT_EQ(checkLabel, "&Always show this dialog");
@@ -70,7 +73,7 @@ TEST_F(SmallPromptsTest, NotAnArchiveCanBeSwitchedOff) {
   EXPECT_EQ(options->words[OPT_CONFIRM_ARCHIVE], 0);
   // Switched off: nothing is shown, and the pane stays where it is.
   const wxString folder = pane_->GetDirectoryPath();
-  ctrlPageDown();
+  ctrlPageDown("other.txt");
   EXPECT_EQ(driver.shown, 1);
   EXPECT_EQ(pane_->GetDirectoryPath(), folder);
 }
