@@ -789,7 +789,12 @@ void CListViewImpl::OnContextMenu(wxContextMenuEvent& event) {
 
 void CListViewImpl::OnSetFocusPane(wxFocusEvent& event) {
   m_focusTime = static_cast<long>(std::time(nullptr));
-  if (GetEditControl()) CancelRename();
+  // Back from its own edit box (a click in the list): the name is taken, as
+  // on leaving it anywhere but for the other pane.
+  if (IsEditLeaving())
+    EndEditLabel(false);
+  else if (GetEditControl())
+    CancelRename();
   m_cursorWithoutFocus = false;
   if (m_pane) m_pane->OnViewFocused(this);
   event.Skip();

@@ -575,9 +575,26 @@ bool CPane::ViewIsOnHostDisk() { return IsDisk(); }
 
 void CPane::OnViewFocused(wxWindow* view) {
   (void)view;
-  if (!IsActivePane()) Activate(true, true);
-  // Back from the folder tree: the status line is the view's again.
+  BecomeActive();
+}
+
+void CPane::BecomeActive() {
+  wxWindow* parent = GetParent();
+  if (parent && parent->IsShown() && !(m_twoPanes && m_twoPanes->HasViewer())) {
+    if (!IsActivePane()) Activate(true, true);
+    // A cursor kept on screen for the quick search is the focus's again.
+    for (CListViewImpl* list : {m_fullList, m_briefList})
+      if (list && list->IsCursorWithoutFocus()) list->SetCursorWithoutFocus(false);
+  }
+  // The user left a rename in the other pane for this one: no new name.
+  if (m_otherPane) m_otherPane->CancelNameEdits();
+  // Back from the folder tree too: the status line is the view's again.
   m_selectionChanged = true;
+}
+
+void CPane::CancelNameEdits() {
+  for (CListViewImpl* list : {m_fullList, m_briefList})
+    if (list && list->GetEditControl()) list->CancelRename();
 }
 
 bool CPane::CanRenameViewRow(long row) {

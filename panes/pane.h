@@ -86,6 +86,12 @@ class CPane : public wxPanel,
   void SaveSettings(wxConfigBase* config);
   void ApplyOptions();
   void Activate(bool activate, bool refresh);
+  // The pane the user turned to becomes the active one (not while the
+  // window shows a viewer in its panel); a name being edited in the other
+  // pane's lists is given up.
+  void BecomeActive();
+  // Ends an in-place rename of either list without renaming.
+  void CancelNameEdits();
   void RelayoutView();
   void OnToolTipTimer() override;
   // The module's notifications (options changed 125, key pressed 128, ...).

@@ -709,6 +709,7 @@ wxTextCtrl* CVirtualList::EditLabel(long row, wxClassInfo* textControlClass) {
   if (!edit) edit = new wxTextCtrl;
   m_editRow = row;
   m_edit = edit;
+  m_editLeaving = false;
   const wxString text = GetItemName(row);
   edit->Create(this, wxID_ANY, text, rect.GetPosition(), rect.GetSize(), wxTE_PROCESS_ENTER);
   edit->Bind(wxEVT_KEY_DOWN, &CVirtualList::OnEditKeyDown, this);
@@ -738,9 +739,21 @@ void CVirtualList::OnEditKeyDown(wxKeyEvent& event) {
 }
 
 void CVirtualList::OnEditKillFocus(wxFocusEvent& event) {
-  // Leaving the edit accepts the text, as the desktop's lists do; the
-  // control cannot be deleted inside its own focus handler.
-  if (m_edit && event.GetEventObject() == m_edit) FinishEdit(false, true);
+  // Leaving the edit accepts the text, as the desktop's lists do, once the
+  // window that took the focus has had its say: a pane the user turns to
+  // gives up a rename in the other pane. The control cannot be deleted
+  // inside its own focus handler.
+  if (m_edit && event.GetEventObject() == m_edit) {
+    wxTextCtrl* edit = m_edit;
+    m_editLeaving = true;
+    CallAfter([this, edit] {
+      if (m_edit != edit) return;
+      if (wxWindow::FindFocus() != edit)
+        FinishEdit(false, true);
+      else
+        m_editLeaving = false;  // it has the focus again
+    });
+  }
   event.Skip();
 }
 
@@ -758,6 +771,7 @@ void CVirtualList::FinishEdit(bool cancel, bool destroyLater) {
   const wxString text = edit->GetValue();
   m_edit = nullptr;
   m_editRow = -1;
+  m_editLeaving = false;
   // The handlers stay bound (this may run inside one of them); they ignore
   // an edit that is no longer the open one.
   edit->Hide();

@@ -114,6 +114,8 @@ class CVirtualList : public wxControl {
   long GetEditRow() const { return m_editRow; }
   // Ends an open edit (sending the end event); false when none was open.
   bool EndEditLabel(bool cancel);
+  // Whether the open edit has lost the focus and is about to be accepted.
+  bool IsEditLeaving() const { return m_edit && m_editLeaving; }
   // The class of the edit control when EditLabel is given none.
   void SetEditControlClass(wxClassInfo* info) { m_editClass = info; }
 
@@ -190,6 +192,7 @@ class CVirtualList : public wxControl {
   wxClassInfo* m_editClass = nullptr;
   long m_editRow = -1;
   bool m_endingEdit = false;
+  bool m_editLeaving = false;
 
  private:
   friend class CListHeader;

@@ -3,6 +3,7 @@
 // (userpath_session.h).
 #include <unistd.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "userpath_session.h"
@@ -156,6 +157,71 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
   EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p[0].current == "renamed.txt" && p[0].status.find("renamed.txt") != std::string::npos;
   })) << session.report();
+}
+
+// A name being edited in place in one pane is given up when the user clicks
+// into the other pane: the file keeps its name and the other pane has the
+// keys.
+TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("Down Down");
+  ASSERT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "notes.txt"; }))
+      << session.report();
+  const auto editing = [&](bool open) {
+    return WaitUntil([&] {
+      return session.Report() && (session.FocusClass() == "wxBlockingTextCtrl") == open;
+    });
+  };
+  ASSERT_TRUE(editing(false)) << session.FocusClass();
+  session.Keys("F2");
+  ASSERT_TRUE(editing(true)) << session.FocusClass() << "\n" << session.report();
+  session.Keys("ctrl+a");
+  std::system("xdotool type --delay 20 changed.txt");
+
+  // Into the right pane's list, half-way down the window.
+  const std::vector<std::string> windows = session.Windows();
+  ASSERT_FALSE(windows.empty());
+  const std::string geometry = userpath_test::Run("xdotool getwindowgeometry --shell " + windows.front());
+  auto field = [&](const char* name) {
+    const size_t at = geometry.find(std::string(name) + "=");
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + strlen(name) + 1);
+  };
+  const int top = field("Y"), height = field("HEIGHT");
+  ASSERT_GE(height, 0) << geometry;
+  ASSERT_TRUE(session.Report());
+  const std::vector<PaneLine> panes = session.Panes();
+  ASSERT_EQ(panes.size(), 2u);
+  ASSERT_GE(panes[1].x, 0) << session.report();
+  std::system(("xdotool mousemove --sync " + std::to_string(panes[1].x + 40) + " " +
+               std::to_string(top + height / 2) + " click 1").c_str());
+  EXPECT_TRUE(session.WaitForPanes(
+      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[1].active && p[1].focused; }))
+      << session.report();
+  EXPECT_TRUE(editing(false)) << session.FocusClass();
+  EXPECT_TRUE(pvx_test::exists(Path("/one/notes.txt")));
+  EXPECT_FALSE(pvx_test::exists(Path("/one/changed.txt")));
+
+  // Left for a place in its own list, the edit gives the file its new name.
+  std::system(("xdotool mousemove --sync " + std::to_string((panes[0].x + panes[1].x) / 2) + " " +
+               std::to_string(top + height / 2) + " click 1").c_str());
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[0].active && p[0].focused; }))
+      << session.report();
+  session.Keys("Home Down Down");
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
+      << session.report();
+  session.Keys("F2");
+  ASSERT_TRUE(editing(true)) << session.FocusClass() << "\n" << session.report();
+  session.Keys("ctrl+a");
+  std::system("xdotool type --delay 20 kept.txt");
+  // Somewhere else in the list: a move to where the pointer is already
+  // never ends.
+  std::system(("xdotool mousemove --sync " + std::to_string((panes[0].x + panes[1].x) / 2) + " " +
+               std::to_string(top + height / 2 + 20) + " click 1").c_str());
+  EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/one/kept.txt")); }));
+  EXPECT_FALSE(pvx_test::exists(Path("/one/notes.txt")));
+  EXPECT_TRUE(session.Running());
 }
 
 }  // namespace
