@@ -579,8 +579,9 @@ void CPane::OnViewFocused(wxWindow* view) {
 }
 
 void CPane::BecomeActive() {
-  wxWindow* parent = GetParent();
-  if (parent && parent->IsShown() && !(m_twoPanes && m_twoPanes->HasViewer())) {
+  // While the window shows a viewer in its panel, the viewer's commands are
+  // the active ones.
+  if (!(m_twoPanes && m_twoPanes->HasViewer())) {
     if (!IsActivePane()) Activate(true, true);
     // A cursor kept on screen for the quick search is the focus's again.
     for (CListViewImpl* list : {m_fullList, m_briefList})
