@@ -6,6 +6,8 @@
 #include <wx/mstream.h>
 
 #include "app/keybar.h"
+#include "app/panel.h"
+#include "panes/pane.h"
 #include "frames_fixture.h"
 
 PVX_WX_TEST_APP();
@@ -133,5 +135,26 @@ TEST_F(TwoPanesTest, KeyBarStaysWhileAViewerIsShown) {
   frame->GetPanel()->OnModifiersChanged();
   EXPECT_EQ(frame->GetPanel()->GetActiveKeyBar(), 1);
   SetKeyStateSource(nullptr);
+  delete viewer;
+}
+
+// While a viewer is shown in place of the panes, a pane whose list takes the
+// focus does not become the active one; once the viewer is closed it does.
+TEST_F(TwoPanesTest, APaneBecomesActiveOnlyWhileNoViewerIsShown) {
+  CSDIFrame* frame = MakeSdi();
+  CPane* left = frame->GetPanel()->GetPane(0);
+  CPane* right = frame->GetPanel()->GetPane(1);
+  ASSERT_TRUE(left && right);
+  left->Activate(true, false);
+  ASSERT_FALSE(right->IsActivePane());
+  auto* viewer = new FakeViewer(frame->GetViewerPanel());
+  ASSERT_EQ(frame->ShowViewer(2, viewer, 0), 1);
+  right->OnViewFocused(right->GetViewWindow());
+  EXPECT_FALSE(right->IsActivePane());
+  wxCloseEvent close(wxEVT_CLOSE_WINDOW);
+  frame->GetViewerPanel()->CloseViewer(close);
+  ASSERT_FALSE(frame->HasViewer());
+  right->OnViewFocused(right->GetViewWindow());
+  EXPECT_TRUE(right->IsActivePane());
   delete viewer;
 }
