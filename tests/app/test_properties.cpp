@@ -2,6 +2,7 @@
 // volume (Ctrl+L), reached by the keys a user presses, filled through the
 // dialog's own controls and checked on the files.
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -9,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "support/window_picture.h"
@@ -61,7 +63,7 @@ TEST_F(PropertiesTest, AltEnterChangesNamePermissionsAndTime) {
   Open();
   wxString shown[4];
   bool executeShown = false;
-  wxString caption, facts;
+  wxString caption, facts, owner, group;
   DialogDriver driver;
   std::vector<wxString> boxes;
   driver.Then([&](wxDialog* dialog) {
@@ -70,6 +72,8 @@ TEST_F(PropertiesTest, AltEnterChangesNamePermissionsAndTime) {
     for (int i : {0, 2, 3}) shown[i] = Combo(dialog, wxString::Format("combo%d", i).c_str())->GetValue();
     auto* execute = dynamic_cast<wxCheckBox*>(dialog->FindWindow("check0"));
     executeShown = execute->GetValue();
+    owner = dynamic_cast<wxStaticText*>(dialog->FindWindow("static1"))->GetLabel();
+    group = Combo(dialog, "combo1")->GetValue();
     pvx_test::SaveWindowPicture(dialog, "properties-file.png");
     dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"))->SetValue("run.sh");
     Combo(dialog, "combo3")->SetSelection(0);
@@ -88,6 +92,14 @@ TEST_F(PropertiesTest, AltEnterChangesNamePermissionsAndTime) {
   EXPECT_EQ(shown[2], "Read");
   EXPECT_EQ(shown[3], "Read");
   EXPECT_TRUE(executeShown);
+  // The owner and the group are named as the system names them, with their ids.
+  const struct stat before = Stat(L("run.sh"));
+  const struct passwd* user = getpwuid(before.st_uid);
+  const struct group* grp = getgrgid(before.st_gid);
+  const wxString uid = wxString::Format("%u", static_cast<unsigned>(before.st_uid));
+  const wxString gid = wxString::Format("%u", static_cast<unsigned>(before.st_gid));
+  EXPECT_EQ(owner, user ? wxString::FromUTF8(user->pw_name) + " (" + uid + ")" : uid);
+  EXPECT_EQ(group, grp ? wxString::FromUTF8(grp->gr_name) + " (" + gid + ")" : gid);
   EXPECT_TRUE(boxes.empty()) << boxes[0];
   EXPECT_FALSE(pvx_test::exists(L("tool.sh")));
   const struct stat st = Stat(L("run.sh"));
@@ -170,32 +182,34 @@ TEST_F(PropertiesTest, AFailedRenameChangesNoFile) {
   }
 }
 
-// A date the file systems cannot hold is refused in the dialog with its
-// message, which stays open; the file keeps its time (it never becomes -1,
-// 1969 or "now").
-TEST_F(PropertiesTest, TouchWithADateBefore1970IsRefused) {
+// A date the file systems cannot hold (before 1970, or past the last
+// second the entries keep) is refused in the dialog with its message, which
+// stays open; the file keeps its time (it never becomes -1, 1969 or "now").
+TEST_F(PropertiesTest, TouchWithADateOutOfRangeIsRefused) {
   pvx_test::write_file(L("old.txt"), "o");
   struct utimbuf times {1500000000, 1500000000};
   utime(L("old.txt").c_str(), &times);
   Open();
-  DialogDriver driver;
-  std::vector<wxString> boxes;
-  bool stayedOpen = false;
-  driver.Then([&](wxDialog* dialog) {
-    dynamic_cast<wxCheckBox*>(dialog->FindWindow("check1"))->SetValue(true);
-    dynamic_cast<wxDatePickerCtrl*>(dialog->FindWindow("date"))
-        ->SetValue(wxDateTime(31, wxDateTime::Dec, 1960));
-    dynamic_cast<wxTextCtrl*>(dialog->FindWindow("time"))->SetValue("10:00:00");
-    PressButton(dialog, wxID_OK);
-    stayedOpen = dialog->IsModal();
-    PressButton(dialog, wxID_CANCEL);
-  });
-  PressOnEach(driver, &boxes);
-  AltEnterOn("old.txt");
-  EXPECT_TRUE(stayedOpen);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].StartsWith("Invalid date")) << boxes[0];
-  EXPECT_EQ(Stat(L("old.txt")).st_mtime, 1500000000);
+  for (const wxDateTime& day : {wxDateTime(31, wxDateTime::Dec, 1960), wxDateTime(1, wxDateTime::Jan, 2040)}) {
+    SCOPED_TRACE(day.FormatISODate().ToStdString());
+    DialogDriver driver;
+    std::vector<wxString> boxes;
+    bool stayedOpen = false;
+    driver.Then([&](wxDialog* dialog) {
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow("check1"))->SetValue(true);
+      dynamic_cast<wxDatePickerCtrl*>(dialog->FindWindow("date"))->SetValue(day);
+      dynamic_cast<wxTextCtrl*>(dialog->FindWindow("time"))->SetValue("10:00:00");
+      PressButton(dialog, wxID_OK);
+      stayedOpen = dialog->IsModal();
+      PressButton(dialog, wxID_CANCEL);
+    });
+    PressOnEach(driver, &boxes);
+    AltEnterOn("old.txt");
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].StartsWith("Invalid date")) << boxes[0];
+    EXPECT_EQ(Stat(L("old.txt")).st_mtime, 1500000000);
+  }
 }
 
 // The group box offers the user's groups and gives the file the chosen one.
