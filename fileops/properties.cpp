@@ -36,6 +36,7 @@
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_entry.h"
 #include "helpers/messagebox.h"
+#include "helpers/numvalidators.h"
 #include "helpers/stocktext.h"
 
 // ---- the arithmetic of the boxes ----
@@ -476,8 +477,9 @@ bool COVPropertiesDialog::Create(wxWindow* parent, const wxString& title, bool r
 }
 
 bool CViewerPropertiesDialog::Create(wxWindow* parent, const wxString& title,
-                                     const wxIcon& smallIcon, const wxString& extraPanel) {
-  m_buttonFlags = wxCLOSE;
+                                     const wxIcon& smallIcon, const wxString& extraPanel,
+                                     bool readOnly) {
+  m_buttonFlags = readOnly ? wxCLOSE : (wxOK | wxCANCEL);
   if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kDialogStyle,
                         "dialog"))
     return false;
@@ -498,6 +500,75 @@ bool CViewerPropertiesDialog::Create(wxWindow* parent, const wxString& title,
   }
   m_focusId = wxID_CANCEL;
   return true;
+}
+
+// ---- the image viewer's extra panel ----
+
+wxIMPLEMENT_DYNAMIC_CLASS(ImagePropertiesPanelBase, wxTransferPanel);
+
+ImagePropertiesPanelBase::ImagePropertiesPanelBase() {
+  Bind(wxEVT_TEXT, &ImagePropertiesPanelBase::OnChanged, this);
+  Bind(wxEVT_CHECKLISTBOX, &ImagePropertiesPanelBase::OnChanged, this);
+}
+
+void ImagePropertiesPanelBase::Init(const ImagePropertiesRecord& record) {
+  m_record = record;
+  m_delay = dynamic_cast<wxTextCtrl*>(FindWindow("delay"));
+  m_check = dynamic_cast<wxCheckListBox*>(FindWindow("check"));
+  if (m_delay) {
+    AttachRangeValidator(m_record.delayMs, 1, 10000, m_delay, nullptr);
+    // Room for the largest delay whatever the font.
+    m_delay->SetMinSize(wxSize(m_delay->GetTextExtent("100000").x + GetCharWidth() * 3, -1));
+  }
+  if (!m_record.animated)
+    if (wxWindow* frame = FindWindow("frame")) frame->Hide();
+  if (m_check) m_check->SetMinSize(wxSize(-1, m_check->GetBestSize().y));
+  if (m_delay) m_delay->Enable(m_record.editable);
+  if (m_check) m_check->Enable(m_record.editable);
+  TransferDataToWindow();
+  SetModified(false);
+  // The dialog may already be laid out: it takes the panel's new size.
+  wxWindow* top = wxGetTopLevelParent(this);
+  if (top && top != this && top->GetSizer()) {
+    top->Layout();
+    top->Fit();
+  }
+}
+
+bool ImagePropertiesPanelBase::TransferDataToWindow() {
+  if (m_delay && m_delay->GetValidator() && !m_delay->GetValidator()->TransferToWindow())
+    return false;
+  if (m_check && m_check->GetCount() >= 3) {
+    m_check->Check(0, m_record.palette);
+    m_check->Check(1, m_record.alpha);
+    m_check->Check(2, m_record.mask);
+  }
+  return true;
+}
+
+bool ImagePropertiesPanelBase::TransferDataFromWindow() {
+  // The delay's validator refuses what lies outside its range, with its
+  // message, before anything is taken.
+  // The delay sits in a box of its own, which the panel's transfer does not
+  // reach; a hidden delay (one frame) is not asked for.
+  if (m_delay && m_record.animated && m_record.editable) {
+    auto* validator = dynamic_cast<wxRangeNumberValidator*>(m_delay->GetValidator());
+    if (validator && !validator->TransferFromWindow()) return false;
+    if (validator) m_record.delayMs = static_cast<int32_t>(validator->m_value);
+  }
+  if (m_check && m_check->GetCount() >= 3) {
+    m_record.palette = m_check->IsChecked(0);
+    m_record.alpha = m_check->IsChecked(1);
+    m_record.mask = m_check->IsChecked(2);
+  }
+  return true;
+}
+
+// Only what the user can change marks the panel changed.
+void ImagePropertiesPanelBase::OnChanged(wxCommandEvent& event) {
+  if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+    if (window->IsEnabled()) SetModified(true);
+  event.Skip();
 }
 
 bool CViewerPropertiesDialog::TransferDataFromWindow() {

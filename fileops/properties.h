@@ -118,16 +118,47 @@ class COVPropertiesDialog : public CPanelDialog {
   COVPropertiesPanel* m_panel = nullptr;
 };
 
-// The read-only dialog of a volume or a viewer's file, with an optional
-// extra panel below the page.
+// The dialog of a volume or a viewer's file, with an optional extra panel
+// below the page. Read-only it has Close alone; otherwise OK and Cancel, so
+// that what the extra panel edits can be taken.
 class CViewerPropertiesDialog : public CPanelDialog {
  public:
   bool Create(wxWindow* parent, const wxString& title, const wxIcon& smallIcon,
-              const wxString& extraPanel = wxString());
+              const wxString& extraPanel = wxString(), bool readOnly = true);
   wxWindow* GetPanel() override { return m_panel; }
   bool TransferDataFromWindow() override;
   PropertiesPanel* m_panel = nullptr;
   wxWindow* m_extra = nullptr;
+};
+
+// What the image viewer shows and lets change of its image.
+struct ImagePropertiesRecord {
+  bool editable = false;
+  bool animated = false;  // more than one frame
+  bool palette = false;
+  bool alpha = false;
+  bool mask = false;
+  int32_t delayMs = 100;  // of the frame shown
+};
+
+// The image viewer's extra panel ("panel_properties_image") under the
+// viewer's properties page: palette, alpha channel and mask, and the frame
+// delay of an animation (1 to 10000 ms; the box is hidden for one frame).
+class ImagePropertiesPanelBase : public wxTransferPanel, public wxModifyClassImpl {
+ public:
+  ImagePropertiesPanelBase();
+  void Init(const ImagePropertiesRecord& record);
+  bool TransferDataToWindow() override;
+  bool TransferDataFromWindow() override;
+  const ImagePropertiesRecord& GetRecord() const { return m_record; }
+
+ private:
+  void OnChanged(wxCommandEvent& event);
+
+  wxTextCtrl* m_delay = nullptr;
+  wxCheckListBox* m_check = nullptr;
+  ImagePropertiesRecord m_record;
+  wxDECLARE_DYNAMIC_CLASS(ImagePropertiesPanelBase);
 };
 
 // The item's dialog: true on OK, with the edited copy of the entry in out

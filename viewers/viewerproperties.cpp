@@ -53,11 +53,14 @@ wxArrayString GetViewerFileInfoLines(const ViewerFileInfo& info) {
 CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const ViewerFileInfo* info,
                                                       const wxIcon& icon,
                                                       const wxArrayString& extra,
-                                                      const wxString& path, wxDocument* document) {
+                                                      const wxString& path, wxDocument* document,
+                                                      bool readOnly, const wxString& extraPanel) {
   wxString name = path.AfterLast('/');
   if (name.empty()) name = path;
   auto dialog = std::make_unique<CViewerPropertiesDialog>();
-  if (!dialog->Create(parent, wxString::Format(GetMessageText(245), name), icon)) return nullptr;
+  if (!dialog->Create(parent, wxString::Format(GetMessageText(245), name), icon, extraPanel,
+                      readOnly))
+    return nullptr;
   PropertiesPanel* page = dialog->m_panel;
   page->m_path = path;
   page->m_name = name;
@@ -84,7 +87,7 @@ CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const Vi
   page->ShowMoreButton(wxFileName::FileExists(path) && CanShowDesktopProperties());
 
   wxSizer* sizer = SetSizerWithChild(dialog.get(), page, false, 5);
-  (void)sizer;
+  if (dialog->m_extra) sizer->Add(dialog->m_extra, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
   page->Layout();
   dialog->CreateButtons();
   dialog->m_initialised = true;

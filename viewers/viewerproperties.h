@@ -19,11 +19,16 @@ wxArrayString GetViewerFileInfoLines(const ViewerFileInfo& info);
 
 // The dialog, not yet shown (the caller shows and deletes it): titled with
 // the file's name, the facts (type, place, size, times) in its first list,
-// `extra` ("name:\tvalue" lines) in the second. Null when it cannot be made.
+// `extra` ("name:\tvalue" lines) in the second. With an extra panel (an XRC
+// panel's name) that panel is laid out under the page; with readOnly false
+// the dialog has OK and Cancel for what that panel edits. Null when it
+// cannot be made.
 CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const ViewerFileInfo* info,
                                                       const wxIcon& icon,
                                                       const wxArrayString& extra,
-                                                      const wxString& path, wxDocument* document);
+                                                      const wxString& path, wxDocument* document,
+                                                      bool readOnly = true,
+                                                      const wxString& extraPanel = wxString());
 
 // The viewer's properties command: the dialog over the viewer's document and
 // facts, shown modally and then deleted.
