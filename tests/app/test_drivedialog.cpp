@@ -1,6 +1,8 @@
 // The drive chooser from the pane's key (Alt+F1): the volumes of the drive
 // list, a typed folder that the pane then shows, the kept history, and the
 // refusals and exits a user meets.
+#include <sys/stat.h>
+
 #include <wx/combobox.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
@@ -122,6 +124,36 @@ TEST_F(DriveDialogTest, SelectionCancelAndRefusedPaths) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].StartsWith("Bad path")) << boxes[0];
   EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(left_));
+  // Neither the refused path nor the cancelled text reaches the history.
+  wxArrayString history;
+  config_->SetPath("/Settings");
+  ReadStringList(config_, "UncHistory", history, 0);
+  config_->SetPath("/");
+  EXPECT_EQ(FindPathInArray(history, wxString::FromUTF8(L("file.txt")), false), wxNOT_FOUND);
+  EXPECT_EQ(history.Index("typed over"), wxNOT_FOUND);
+}
+
+// A path inside a zip file is a folder: the picker's check enters the
+// archive, and the pane goes to that folder inside it.
+TEST_F(DriveDialogTest, AFolderInsideAZipIsTaken) {
+  ASSERT_EQ(mkdir(L("inner").c_str(), 0755), 0);
+  pvx_test::write_file(L("inner/a.txt"), "a");
+  const auto made = fileops_test::RunTool("cd '" + left_ + "' && zip -qr pack.zip inner");
+  ASSERT_EQ(made.first, 0) << made.second;
+  Open();
+  const wxString inside = wxString::FromUTF8(L("pack.zip")) + "/inner";
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  driver.Then([&](wxDialog* dialog) {
+    PathField(dialog)->SetValue(inside);
+    PressButton(dialog, wxID_OK);
+  });
+  PressOnEach(driver, &boxes);
+  AltF1();
+  EXPECT_TRUE(boxes.empty()) << boxes[0];
+  const wxString now = pane_->GetDirectoryPath();
+  EXPECT_TRUE(now.Contains("pack.zip")) << now;
+  EXPECT_TRUE(now.EndsWith("inner")) << now;
 }
 
 // A second with the mouse over a volume shows its tool tip: the folder last
