@@ -2,10 +2,13 @@
 // the pane, with their dialogs answered as a user would.
 #include <sys/stat.h>
 #include <utime.h>
+#include <unistd.h>
 
 #include <wx/datectrl.h>
+#include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include "helpers/closing_key.h"
 #include "panecmds_fixture.h"
 
 PVX_WX_TEST_APP();
@@ -188,6 +191,42 @@ TEST_F(PaneFileChangeTest, ChangeLengthProposesTheSizeAndPadsOrCuts) {
   Mark({"a.bin", "dir"});
   EXPECT_FALSE(Enabled("change_len"));
   EXPECT_TRUE(Enabled("touch"));
+}
+
+// The length dialog names its selection "File:" for one entry and "Files:"
+// for more, and shows a size past 32 bits in full; Escape changes nothing.
+TEST_F(PaneFileChangeTest, LengthDialogNamesOneFileOrManyAndShowsALargeSizeInFull) {
+  const uint64_t big = 5000000000ULL;
+  pvx_test::write_file(L("big.bin"), "");
+  ASSERT_EQ(truncate(L("big.bin").c_str(), static_cast<off_t>(big)), 0);
+  pvx_test::write_file(L("small.bin"), "abc");
+  Open();
+  const struct {
+    std::vector<std::string> marked;
+    const char* label;
+  } cases[] = {{{"big.bin"}, "File:"}, {{"big.bin", "small.bin"}, "Files:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reread();
+    Mark(c.marked);
+    DialogDriver driver;
+    wxString label, proposed;
+    bool missed = false;
+    driver.Then([&](wxDialog* dialog) {
+      label = dynamic_cast<wxStaticText*>(dialog->FindWindow("static"))->GetLabel();
+      proposed = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit1"))->GetValue();
+      pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+    });
+    Command("change_len");
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_FALSE(missed) << "Escape did not end it";
+    EXPECT_EQ(label, c.label);
+    EXPECT_EQ(proposed, "5000000000");
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(L("big.bin").c_str(), &st), 0);
+  EXPECT_EQ(static_cast<uint64_t>(st.st_size), big);
+  EXPECT_EQ(pvx_test::read_file(L("small.bin")), "abc");
 }
 
 // A new folder is made in the pane's folder and the cursor goes to it; the
