@@ -522,6 +522,51 @@ TEST_F(PaneCompareTest, TheListingCommandFollowsTheBoxes) {
   }
 }
 
+// With the command output an emptied command holds OK back and cannot be
+// run; a tree output needs no command, so OK comes back; the command field
+// is for the command output alone. Escape then runs nothing.
+TEST_F(PaneCompareTest, AnEmptyListingCommandHoldsOkBack) {
+  Open();
+  struct State {
+    bool ok, field;
+  };
+  std::vector<State> seen;
+  bool missed = false;
+  DialogDriver driver;
+  driver.Then([&](wxDialog* dialog) {
+    auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("edit"));
+    ASSERT_NE(field, nullptr);
+    auto look = [&] {
+      dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+      seen.push_back({dialog->FindWindow(wxID_OK)->IsEnabled(), field->IsEnabled()});
+    };
+    dynamic_cast<wxRadioButton*>(dialog->FindWindow("radio0"))->SetValue(true);
+    look();
+    field->SetFocus();
+    field->SelectAll();
+    pvx_test::PressKey(WXK_DELETE);
+    pvx_test::PumpUntil([&] { return field->GetValue().empty(); });
+    look();
+    // As a click on it would, the tree output takes the focus too.
+    auto* tree = dynamic_cast<wxRadioButton*>(dialog->FindWindow("radio1"));
+    tree->SetFocus();
+    tree->SetValue(true);
+    look();
+    pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+  });
+  viewers_.texts.clear();
+  Command("dir");
+  ASSERT_EQ(driver.shown, 1);
+  EXPECT_FALSE(missed) << "Escape did not end it";
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0].ok && seen[0].field) << "a command as proposed";
+  EXPECT_FALSE(seen[1].ok) << "an empty command";
+  EXPECT_TRUE(seen[1].field);
+  EXPECT_TRUE(seen[2].ok) << "a tree output";
+  EXPECT_FALSE(seen[2].field);
+  EXPECT_TRUE(viewers_.texts.empty());
+}
+
 // "Open With..." is offered for a file under the cursor only, never for a
 // folder or ".."; "Font" sets the panes' font from the font dialog.
 TEST_F(PaneCompareTest, OpenWithIsForFilesAndFontSetsThePanesFont) {
