@@ -77,6 +77,24 @@ class FolderTreeTest : public fileops_test::FileOpsTest {
     return tree;
   }
 
+  // The frame opened with the pane's tree shown, the tree's control and the
+  // icon list that loads its folders' icons; nulls (and a failure) when one
+  // is missing.
+  struct ShownTree {
+    COrviskTree* tree = nullptr;
+    COrviskTreeCtrl* ctrl = nullptr;
+    TreeImageList* icons = nullptr;
+  };
+  ShownTree OpenWithTreeIcons() {
+    Open();
+    ShownTree shown;
+    shown.tree = ShowTree();
+    if (shown.tree) shown.ctrl = dynamic_cast<COrviskTreeCtrl*>(shown.tree->GetTreeCtrl());
+    if (shown.ctrl) shown.icons = shown.ctrl->GetIconList();
+    EXPECT_NE(shown.icons, nullptr) << "tree " << shown.tree << ", control " << shown.ctrl;
+    return shown;
+  }
+
   static wxString Selected(COrviskTree* tree) {
     return tree->GetItemPath(tree->GetTreeCtrl()->GetSelection());
   }
@@ -482,14 +500,12 @@ TEST_F(FolderTreeTest, FoldersShowTheirOwnIcons) {
   module_->m_options->words[OPT_HOST_ICONS] = 1;
   for (const char* name : {"plain", "plain/inner", ".hidden"}) mkdir(L(name).c_str(), 0755);
   const wxString home = wxString::FromUTF8(getenv("HOME"));
-  Open();
-  COrviskTree* tree = ShowTree();
-  ASSERT_NE(tree, nullptr);
-  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
-  auto* inner = dynamic_cast<COrviskTreeCtrl*>(ctrl);
-  ASSERT_NE(inner, nullptr);
-  ASSERT_NE(inner->GetIconList(), nullptr);
-  EXPECT_TRUE(inner->GetIconList()->IsThreadRunning());
+  const ShownTree shown = OpenWithTreeIcons();
+  ASSERT_NE(shown.icons, nullptr);
+  COrviskTree* tree = shown.tree;
+  wxTreeCtrl* ctrl = shown.ctrl;
+  TreeImageList* icons = shown.icons;
+  EXPECT_TRUE(icons->IsThreadRunning());
 
   const wxTreeItemId folder = ctrl->GetSelection();
   const wxTreeItemId plain = Child(ctrl, folder, "plain");
@@ -497,7 +513,7 @@ TEST_F(FolderTreeTest, FoldersShowTheirOwnIcons) {
   ASSERT_TRUE(plain.IsOk());
   ASSERT_TRUE(hidden.IsOk());
   ASSERT_TRUE(pvx_test::PumpUntil([&] {
-    return inner->GetIconList()->GetPendingItems() == 0 && ItemIcon(ctrl, plain) == "blue" &&
+    return icons->GetPendingItems() == 0 && ItemIcon(ctrl, plain) == "blue" &&
            ItemIcon(ctrl, hidden) == "blue faded";
   })) << ItemIcon(ctrl, plain) << " / " << ItemIcon(ctrl, hidden);
   EXPECT_EQ(ItemIcon(ctrl, plain, wxTreeItemIcon_Expanded), "green");
@@ -512,16 +528,16 @@ TEST_F(FolderTreeTest, FoldersShowTheirOwnIcons) {
   ASSERT_EQ(Selected(tree), home);
   const wxTreeItemId homeItem = ctrl->GetSelection();
   EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    return inner->GetIconList()->GetPendingItems() == 0 && ItemIcon(ctrl, homeItem) == "red";
+    return icons->GetPendingItems() == 0 && ItemIcon(ctrl, homeItem) == "red";
   })) << ItemIcon(ctrl, homeItem);
 
   // Hidden, the tree loads nothing; shown again, it goes on.
   Command("mode_tree");
   EXPECT_FALSE(tree->IsShown());
-  EXPECT_FALSE(inner->GetIconList()->IsThreadRunning());
+  EXPECT_FALSE(icons->IsThreadRunning());
   Command("mode_tree");
   EXPECT_TRUE(tree->IsShown());
-  EXPECT_TRUE(inner->GetIconList()->IsThreadRunning());
+  EXPECT_TRUE(icons->IsThreadRunning());
 }
 
 // A branch deleted while its folders' icons are still queued takes their
@@ -532,13 +548,11 @@ TEST_F(FolderTreeTest, DeletedBranchDropsItsIconRequests) {
   for (int i = 0; i < 40; ++i) mkdir(L("many/" + std::to_string(i)).c_str(), 0755);
   for (const char* name : {"other", "other/sub"}) mkdir(L(name).c_str(), 0755);
   module_->m_options->words[OPT_HOST_ICONS] = 1;
-  Open();
-  COrviskTree* tree = ShowTree();
-  ASSERT_NE(tree, nullptr);
-  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
-  auto* inner = dynamic_cast<COrviskTreeCtrl*>(ctrl);
-  ASSERT_NE(inner, nullptr);
-  TreeImageList* icons = inner->GetIconList();
+  const ShownTree shown = OpenWithTreeIcons();
+  ASSERT_NE(shown.icons, nullptr);
+  COrviskTree* tree = shown.tree;
+  wxTreeCtrl* ctrl = shown.ctrl;
+  TreeImageList* icons = shown.icons;
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return icons->GetPendingItems() == 0; }));
 
   // Paused, the requests of the opened branch wait in the queue.

@@ -85,6 +85,18 @@ class PaneCompareTest : public PaneCmdsFixture {
     }
   }
 
+  // The pane opened on a new folder of that name that holds "top.txt"
+  // (empty) and "sub dir/deep.txt" (three bytes): what the listing lists.
+  void OpenFolderToList(const std::string& folder) {
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/sub dir").c_str(), 0755);
+    pvx_test::write_file(folder + "/sub dir/deep.txt", "abc");
+    pvx_test::write_file(folder + "/top.txt", "");
+    Open();
+    ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(folder), nullptr));
+    Reread();
+  }
+
   RecordingViewers viewers_;
   std::unique_ptr<ScopedService<CViewerServices>> installed_;
   std::string bin_, log_, oldPath_;
@@ -419,13 +431,7 @@ TEST_F(PaneCompareTest, ClipboardSaveWritesTextOrPictureOrSaysFailed) {
 // files, and a hostile folder name is only a name in either form.
 TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
   const std::string folder = L(kHostileNames[0]);
-  mkdir(folder.c_str(), 0755);
-  mkdir((folder + "/sub dir").c_str(), 0755);
-  pvx_test::write_file(folder + "/sub dir/deep.txt", "abc");
-  pvx_test::write_file(folder + "/top.txt", "");
-  Open();
-  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(folder), nullptr));
-  Reread();
+  ASSERT_NO_FATAL_FAILURE(OpenFolderToList(folder));
   auto run = [&](const char* radio) {
     viewers_.texts.clear();
     viewers_.titles.clear();
@@ -469,13 +475,7 @@ TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
 // a folder whose name reads like those switches is only a name.
 TEST_F(PaneCompareTest, TheListingCommandFollowsTheBoxes) {
   const std::string folder = L("x -type d -maxdepth 1 -ls");
-  mkdir(folder.c_str(), 0755);
-  mkdir((folder + "/sub dir").c_str(), 0755);
-  pvx_test::write_file(folder + "/sub dir/deep.txt", "abc");
-  pvx_test::write_file(folder + "/top.txt", "");
-  Open();
-  ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(folder), nullptr));
-  Reread();
+  ASSERT_NO_FATAL_FAILURE(OpenFolderToList(folder));
   const wxString start = "find " + QuoteWord(wxString::FromUTF8(folder));
   const struct {
     bool recursive, files;

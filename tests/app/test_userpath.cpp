@@ -84,10 +84,7 @@ TEST_F(UserPathTest, TheQuickViewsWebLibrariesComeWhenAPageIsFirstShown) {
   session.Keys("Tab");
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[1].focused; }))
       << session.report();
-  session.Keys("End");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[1].current == "page.html"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("End", "page.html", 1)) << session.report();
   session.Keys("ctrl+q");
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[0].mode == 2; }))
       << session.report();

@@ -39,10 +39,7 @@ TEST_F(UserPathDesktopTest, HelpWithoutAWebsiteIsOffAndF1OpensNothing) {
   }
   // F1, then a key whose effect shows: the keys are handled in order, so once
   // the cursor moved F1 has been handled too.
-  session.Keys("F1 Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "inner"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("F1 Down", "inner")) << session.report();
   // No message box came, and no browser has been given an address (the
   // command being off is what keeps it from starting one: a browser is a
   // process of its own, which no key of the program waits for).
@@ -62,10 +59,7 @@ TEST_F(UserPathDesktopTest, EnterOnAFileOpensItOrSaysWhyNot) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   // "..", "inner", "notes.txt", "zz.unknowable".
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "notes.txt")) << session.report();
   // F3 shows it in the window, which takes the file's name for its title;
   // Escape brings the panes back and the window's own title with them.
   const std::vector<std::string> shown = session.Windows();
@@ -114,10 +108,7 @@ TEST_F(UserPathDesktopTest, TheFoldersUserMenuAsksBeforeAnEntryRuns) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   // "..", "inner", "notes.txt", "usermenu.xml".
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "notes.txt")) << session.report();
   session.Keys("F12");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
   // The question over the menu, once shown: its text ("" when none came).
@@ -197,18 +188,9 @@ TEST_F(UserPathDesktopTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   // "..", "inner", "a.txt", "b.txt", "notes.txt": Insert marks and moves on.
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "a.txt"; }))
-      << session.report();
-  session.Keys("Insert Insert");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
-  session.Keys("alt+e l");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  session.FocusNewestWindow();
-  session.Keys("Return");
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "a.txt")) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Insert Insert", "notes.txt")) << session.report();
+  ASSERT_TRUE(session.KeysToNewWindow("alt+e l", "Return")) << session.report();
   ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
   std::string page = pvx_test::read_file(opened);
   if (page.rfind("file://", 0) == 0) page = page.substr(7);

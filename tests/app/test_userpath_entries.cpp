@@ -28,10 +28,7 @@ TEST_F(UserPathEntriesTest, LinksToFoldersAndOddNamesShowWhatTheyAre) {
       [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
       << session.report();
   // "..", "inner", "zlink", then the files: the link sorts with the folders.
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "zlink"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "zlink")) << session.report();
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/one/zlink") && p[0].current == "..";
@@ -117,10 +114,7 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
   Session session(program_, {Path("/one")});
   ASSERT_TRUE(session.ready()) << session.report();
   ASSERT_TRUE(session.FocusMainWindow());
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "notes.txt"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "notes.txt")) << session.report();
   // F2 is pressed once no edit box has the keys (one still open from
   // before would take it), and the name typed once the new edit box has
   // them: typed sooner, its first letters would go elsewhere.

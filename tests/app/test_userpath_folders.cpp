@@ -37,10 +37,7 @@ TEST_F(UserPathFoldersTest, AFolderPastThePathLimitIsSaidSo) {
 
   Session session(program_, {deep, Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
-  session.Keys("Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [&](const std::vector<PaneLine>& p) { return p[0].current == name; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down", name)) << session.report();
   session.Keys("Return");
   EXPECT_TRUE(session.DismissMessage()) << session.report();
   ASSERT_TRUE(session.Report());
@@ -59,10 +56,7 @@ TEST_F(UserPathFoldersTest, AnUnreadableFolderIsSaidSo) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   // "..", "inner", "locked", "notes.txt".
-  session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "locked"; }))
-      << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "locked")) << session.report();
   session.Keys("Return");
   EXPECT_TRUE(session.DismissMessage()) << session.report();
   ASSERT_TRUE(session.Report());

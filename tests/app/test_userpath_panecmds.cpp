@@ -103,12 +103,6 @@ class UserPathPaneCommandsTest : public UserPathTest {
     }
     return false;
   }
-  // Moves the cursor of the left pane to the row.
-  bool CursorTo(Session& session, const std::string& keys, const std::string& row) {
-    session.Keys(keys);
-    return session.WaitForPanes(
-        [&](const std::vector<PaneLine>& p) { return p[0].current == row; });
-  }
 };
 
 // Shift+F12 asks for a user-menu file in the toolkit's file chooser: an
@@ -116,16 +110,12 @@ class UserPathPaneCommandsTest : public UserPathTest {
 // empty menu, which Escape leaves unwritten.
 TEST_F(UserPathPaneCommandsTest, ShiftF12ShowsTheChosenUserMenuFile) {
   const std::string record = Install({"record", "Record", " %f", "", false, true});
-  const std::string script = Path("/record.sh");
-  pvx_test::write_file(Path("/two/menus.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
-                       "  <menu name=\"Record\" file=\"" + script + "\" folder=\"" + Path("/two") +
-                           "\" parm=\"&lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
+  WriteRecordUserMenu("/two/menus.xml", "&lt;selection&gt; &lt;folder&gt;");
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   // "..", "inner", "notes.txt".
-  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "notes.txt")) << session.report();
   session.Keys("shift+F12");
   ASSERT_TRUE(FocusWindowTitled(session, "Open User Menu File")) << session.report();
   ASSERT_TRUE(TypeNameChecked(session, Path("/two/menus.xml")));
@@ -198,23 +188,20 @@ TEST_F(UserPathPaneCommandsTest, OpenWithOpensTheFileWithTheChosenApplication) {
   const auto openWith = [&](const std::string& keys) -> std::string {
     std::remove(record.c_str());
     if (!session.OpenMenu("alt+f")) return "";
-    session.Keys("h");
-    if (!WaitUntil([&] { return session.Windows().size() == 2; })) return "";
-    session.FocusNewestWindow();
-    session.Keys(keys);
+    if (!session.KeysToNewWindow("h", keys)) return "";
     if (!WaitUntil([&] { return pvx_test::exists(record); })) return "";
     const std::string text = pvx_test::read_file(record);
     return text.substr(text.find('\n') + 1);
   };
   // "..", "inner", "notes.txt", "zz.unknowable".
-  ASSERT_TRUE(CursorTo(session, "Down Down", "notes.txt")) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "notes.txt")) << session.report();
   // The type's own application is the list's first row.
   ASSERT_EQ(openWith("Return"), Path("/one/notes.txt") + "\n") << session.report();
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 
   // A file of a type nothing declares: every application, by name.
   ASSERT_TRUE(session.FocusMainWindow());
-  ASSERT_TRUE(CursorTo(session, "End", "zz.unknowable")) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("End", "zz.unknowable")) << session.report();
   EXPECT_EQ(openWith("End Home Return"), Path("/one/zz.unknowable") + "\n") << session.report();
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
@@ -290,10 +277,7 @@ TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTool
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   ASSERT_TRUE(session.MenuItem("Text File").enabled) << session.report();
-  session.Keys("shift+F4");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; })) << session.report();
-  session.FocusNewestWindow();
-  session.Keys("Return");
+  ASSERT_TRUE(session.KeysToNewWindow("shift+F4", "Return")) << session.report();
   ASSERT_TRUE(FocusWindowTitled(session, "Options")) << session.report();
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
@@ -365,14 +349,8 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   // window manager nobody gives it back, and a key pressed before would
   // reach no window.
   ASSERT_TRUE(session.FocusMainWindow()) << session.DescribeWindows();
-  session.Keys("End");
-  EXPECT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "readme.txt"; }))
-      << session.report();
-  session.Keys("Up");
-  EXPECT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].current == "docs"; }))
-      << session.report();
+  EXPECT_TRUE(session.KeysUntilCurrent("End", "readme.txt")) << session.report();
+  EXPECT_TRUE(session.KeysUntilCurrent("Up", "docs")) << session.report();
 }
 
 }  // namespace

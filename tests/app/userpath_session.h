@@ -120,6 +120,17 @@ class Session {
     return !windows.empty() &&
            std::system(("xdotool windowfocus --sync " + windows.back()).c_str()) == 0;
   }
+  // Presses the keys that open a window of the program (a dialog, a
+  // message), waits until it shows and gives it the next keys; false when
+  // no window came.
+  bool KeysToNewWindow(const std::string& open, const std::string& keys) {
+    const size_t before = Windows().size();
+    Keys(open);
+    if (!WaitUntil([&] { return Windows().size() > before; })) return false;
+    FocusNewestWindow();
+    Keys(keys);
+    return true;
+  }
   // Answers the program's message box with Enter; true when one came and went.
   bool DismissMessage() {
     if (!WaitUntil([&] { return Windows().size() >= 2; })) return false;
@@ -247,6 +258,13 @@ class Session {
   template <class Condition>
   bool WaitForPanes(Condition condition) {
     return WaitUntil([&] { return Report() && condition(Panes()); });
+  }
+  // Presses the keys, then waits until the pane's cursor stands on the row
+  // (the left pane unless told): the keys' work is done when it does.
+  bool KeysUntilCurrent(const std::string& keys, const std::string& row, size_t pane = 0) {
+    Keys(keys);
+    return WaitForPanes(
+        [&](const std::vector<PaneLine>& p) { return p.size() > pane && p[pane].current == row; });
   }
   // The class of the window that has the keys, in the last report.
   std::string FocusClass() const {
@@ -445,6 +463,16 @@ class UserPathTest : public StartupTest {
       pvx_test::write_file(Path("/config/mimeapps.list"), defaults);
     }
     return written;
+  }
+
+  // A user-menu file with one entry, "Record", that runs the recorder
+  // Install() wrote for the id "record" in the folder "/two" with the
+  // parameters (written as the file holds them, escaped).
+  void WriteRecordUserMenu(const std::string& file, const std::string& parameters) {
+    pvx_test::write_file(Path(file),
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
+                         "  <menu name=\"Record\" file=\"" + Path("/record.sh") + "\" folder=\"" +
+                             Path("/two") + "\" parm=\"" + parameters + "\"/>\n</usermenu>\n");
   }
 
   pvx_test::TempDir root_;
