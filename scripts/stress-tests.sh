@@ -3,12 +3,13 @@
 # find tests that pass or fail by timing. Builds first as scripts/test.sh
 # does (scripts/build-tests.sh), into the same folder. Each failing run keeps its log in
 # build/stress/run-<i>.log; the end prints how many runs were green.
-# STRESS_JOBS sets how many tests run at once (default: one per core).
+# STRESS_JOBS sets how many tests run at once (default: as many as CI runs,
+# scripts/test-jobs.sh).
 set -euo pipefail
 runs=${1:-10}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-jobs=$(nproc)
+jobs=$(bash scripts/test-jobs.sh)
 bash scripts/build-tests.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

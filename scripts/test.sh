@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=$(bash scripts/test-jobs.sh)
 start=$(date +%s)
 bash scripts/build-tests.sh
 built=$(date +%s)
