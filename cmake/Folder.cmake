@@ -78,3 +78,36 @@ function(pvx_folder_tests prefix)
     pvx_test_properties(${file_target})
   endforeach()
 endfunction()
+
+# pvx_unity_build(<target> [APART <files...>]): with PVX_UNITY on, the
+# library compiles its files eight at a time as one translation unit. Under
+# the sanitizers most of a file's compile goes to the toolkit's inline code
+# that every file instantiates again; a batch does it once (a cold build of
+# the libraries on two cores: about half the time). The files named APART
+# define a file-scope name another file of the folder defines too and
+# compile alone. Configuring fails when two files of a batch would share a
+# name (cmake/unity_names.py): two overloads of one name in one translation
+# unit would let a call in one file quietly pick the other file's.
+function(pvx_unity_build target)
+  cmake_parse_arguments(U "" "" "APART" ${ARGN})
+  if(NOT PVX_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(together "")
+  foreach(source ${sources})
+    get_filename_component(file ${source} NAME)
+    if(file IN_LIST U_APART)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    elseif(source MATCHES "\\.cpp$")
+      list(APPEND together ${source})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_names.py ${together}
+                  OUTPUT_VARIABLE shared RESULT_VARIABLE failed)
+  if(failed OR NOT shared STREQUAL "")
+    message(FATAL_ERROR "${target}: files compiled together define the same name; rename one "
+                        "or name a file in pvx_unity_build(... APART):\n${shared}")
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()

@@ -11,5 +11,5 @@ cd "$top"
 source scripts/ccache-env.sh
 export CC=clang CXX=clang++
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DPVX_SANITIZE=ON -DPVX_TESTS=ON >/dev/null
+      -DPVX_SANITIZE=ON -DPVX_TESTS=ON -DPVX_UNITY=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
