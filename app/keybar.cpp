@@ -73,7 +73,7 @@ void SetUserMenuSource(std::function<wxArrayString()> source) {
 
 CKeyBar::CKeyBar(CPanel* panel, wxWindow* parent, wxWindowID id, const wxPoint& pos,
                  const wxSize& size, long style)
-    : CToolBarLook<wxAuiToolBar>(parent, id, pos, size, style), m_panel(panel) {}
+    : CCachedLook<wxAuiToolBar>(parent, id, pos, size, style), m_panel(panel) {}
 
 void CKeyBar::OnIdle(wxIdleEvent& event) {
   // The hidden variants keep still: only the shown bar follows the

@@ -27,7 +27,7 @@ int GetKeyBarModifierIndex();
 // Tests replace the key-state query (wxGetKeyState by default).
 void SetKeyStateSource(std::function<bool(wxKeyCode)> source);
 
-class CKeyBar : public CToolBarLook<wxAuiToolBar> {
+class CKeyBar : public CCachedLook<wxAuiToolBar> {
  public:
   CKeyBar(CPanel* panel, wxWindow* parent, wxWindowID id = wxID_ANY,
           const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,

@@ -193,7 +193,7 @@ bool FillKeyBar(wxAuiToolBar* bar, int flags, int index, const wxAcceleratorArra
 
 wxAuiToolBarEx::wxAuiToolBarEx(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                const wxSize& size, long style)
-    : CToolBarLook<wxAuiToolBar>(parent, id, pos, size, style) {}
+    : CCachedLook<wxAuiToolBar>(parent, id, pos, size, style) {}
 
 bool wxAuiToolBarEx::FillFromTable(const ToolTableEntry* entries,
                                    const wxAcceleratorArray& accelerators, const wxString& labels,

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/aui/auibar.h>
 
+#include "helpers/cachedlook.h"
 #include "helpers/keys.h"
 
 class wxBitmapMap;
@@ -32,51 +32,8 @@ const ToolTableEntry* GetKeyBarLayout(int layout);
 // The label message of the layout (0 for layout 3).
 int GetKeyBarLabelMessage(int layout);
 
-// A tool bar whose default look (the font and colours of its widget's
-// style) is asked of the toolkit once: every drawing context made on a bar
-// (each Realize, each paint) asks for font, text and background colour, and
-// each asking resolves the widget's style anew. Asked again after the theme
-// changes or the bar's own font or colours are set.
-template <class Bar>
-class CToolBarLook : public Bar {
- public:
-  template <class... Args>
-  explicit CToolBarLook(Args&&... args) : Bar(std::forward<Args>(args)...) {
-    this->Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
-      m_lookKnown = false;
-      event.Skip();
-    });
-    this->Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
-      m_lookKnown = false;
-      event.Skip();
-    });
-  }
-  wxVisualAttributes GetDefaultAttributes() const override {
-    if (!m_lookKnown) {
-      m_look = Bar::GetDefaultAttributes();
-      m_lookKnown = true;
-    }
-    return m_look;
-  }
-  bool SetFont(const wxFont& font) override {
-    m_lookKnown = false;
-    return Bar::SetFont(font);
-  }
-  bool SetForegroundColour(const wxColour& colour) override {
-    m_lookKnown = false;
-    return Bar::SetForegroundColour(colour);
-  }
-  bool SetBackgroundColour(const wxColour& colour) override {
-    m_lookKnown = false;
-    return Bar::SetBackgroundColour(colour);
-  }
-
- private:
-  mutable wxVisualAttributes m_look;
-  mutable bool m_lookKnown = false;
-};
-
-class wxAuiToolBarEx : public CToolBarLook<wxAuiToolBar> {
+// Tool bars keep their look: each Realize and paint makes drawing contexts.
+class wxAuiToolBarEx : public CCachedLook<wxAuiToolBar> {
  public:
   wxAuiToolBarEx(wxWindow* parent, wxWindowID id = wxID_ANY,
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,

@@ -12,6 +12,8 @@
 #include <wx/string.h>
 #include <wx/xrc/xmlres.h>
 
+#include "helpers/cachedlook.h"
+
 // What the caption needs from its pane. The pane implements it.
 class CPaneCaptionOwner {
  public:
@@ -46,7 +48,9 @@ wxString CaptionPartTarget(const wxArrayString& parts, int hot);
 // A control of our own rather than the toolkit's static text: the desktop's
 // labels cannot be painted over, and the caption draws its links, underline
 // and buttons itself. Resources name it "CPaneCaption" (RegisterPaneXmlHandlers).
-class CPaneCaption : public wxControl {
+// The look is kept: sizing, fitting and pointing measure the text through a
+// drawing context each time.
+class CPaneCaption : public CCachedLook<wxControl> {
  public:
   enum { BUTTON_SIZE = 16 };
 

@@ -303,7 +303,7 @@ int CVirtualList::MeasureRowHeight() {
 }
 
 bool CVirtualList::SetFont(const wxFont& font) {
-  if (!wxControl::SetFont(font)) return false;
+  if (!CCachedLook<wxControl>::SetFont(font)) return false;
   m_rowHeight = MeasureRowHeight();
   UpdateScrollbars();
   Refresh();

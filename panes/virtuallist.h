@@ -19,6 +19,8 @@
 #include <wx/listbase.h>
 #include <wx/string.h>
 
+#include "helpers/cachedlook.h"
+
 class wxHeaderCtrl;
 class wxHeaderCtrlEvent;
 class wxScrollWinEvent;
@@ -29,7 +31,9 @@ class wxTimerEvent;
 // Styles: the toolkit's list styles are understood (wxLC_REPORT, wxLC_LIST,
 // wxLC_EDIT_LABELS, wxLC_NO_HEADER; wxLC_VIRTUAL and wxLC_SINGLE_SEL are
 // implied and accepted).
-class CVirtualList : public wxControl {
+// The look is kept: the rows are measured (a drawing context each time) at
+// every resize and font change.
+class CVirtualList : public CCachedLook<wxControl> {
  public:
   CVirtualList();
   CVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
