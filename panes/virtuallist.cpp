@@ -389,7 +389,10 @@ void CVirtualList::ShowSortIndicator(int column, bool ascending) {
 // ---- scrolling ----
 
 void CVirtualList::UpdateScrollbars() {
-  if (!GetHandle()) return;
+  // A list going away (itself or with the window holding it) shows no scroll
+  // bars any more: a pane empties its lists as it is destroyed, and setting
+  // the bars then made GTK signal and lay out for nothing.
+  if (!GetHandle() || IsBeingDeleted()) return;
   const long perPage = GetCountPerPage();
   if (InReportView()) {
     const long maxTop = std::max(0L, m_count - perPage);
