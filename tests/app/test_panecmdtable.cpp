@@ -24,6 +24,16 @@ class PaneCommandTableTest : public PaneCmdsFixture {
     UnmountAllImageDrives();
     PaneCmdsFixture::TearDown();
   }
+  // A case of the tables below: the marked names, then the cursor's item.
+  static std::string Describe(const std::vector<std::string>& marked, const std::string& cursor) {
+    std::string label = cursor;
+    for (const std::string& name : marked) label += " +" + name;
+    return label;
+  }
+  void MarkAndPut(const std::vector<std::string>& marked, const std::string& cursor) {
+    Mark(marked);
+    ASSERT_TRUE(pane_->SelectItemByName(wxString::FromUTF8(cursor)));
+  }
   bool Checked(const char* name) {
     wxUpdateUIEvent event(XRCID(name));
     event.SetEventObject(frame_);
@@ -60,11 +70,8 @@ TEST_F(PaneCommandTableTest, ViewEditAndOpenFollowTheSelection) {
       {{"empty.txt", "ro.txt"}, "a.txt", true, false, true},
   };
   for (const Case& c : cases) {
-    std::string label = c.cursor;
-    for (const std::string& name : c.marked) label += " +" + name;
-    SCOPED_TRACE(label);
-    Mark(c.marked);
-    ASSERT_TRUE(pane_->SelectItemByName(c.cursor));
+    SCOPED_TRACE(Describe(c.marked, c.cursor));
+    ASSERT_NO_FATAL_FAILURE(MarkAndPut(c.marked, c.cursor));
     EXPECT_EQ(Enabled("view"), c.view);
     EXPECT_EQ(Enabled("int_view"), c.view);
     EXPECT_EQ(Enabled("edit"), c.edit);
@@ -117,11 +124,8 @@ TEST_F(PaneCommandTableTest, UnpackWantsExactlyOneArchive) {
       {{"one.zip", "sub"}, "one.zip", false},
   };
   for (const Case& c : cases) {
-    std::string label = c.cursor;
-    for (const std::string& name : c.marked) label += " +" + name;
-    SCOPED_TRACE(label);
-    Mark(c.marked);
-    ASSERT_TRUE(pane_->SelectItemByName(c.cursor));
+    SCOPED_TRACE(Describe(c.marked, c.cursor));
+    ASSERT_NO_FATAL_FAILURE(MarkAndPut(c.marked, c.cursor));
     EXPECT_EQ(Enabled("file_decompress"), c.on);
   }
 }
