@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/imaggif.h>
 #include <wx/quantize.h>
+#include <wx/weakref.h>
 #include <wx/wfstream.h>
 
 #include "filesystem/fs_test_util.h"
@@ -268,8 +269,9 @@ TEST(VectorWindow, OldMetafilesFitTheWindowEnhancedOnesKeepTheirSize) {
   enhanced->SetSize(400, 300);
   enhanced->SetFitToWindow(true);
   EXPECT_EQ(enhanced->GetDrawnSize(), wxSize(enhanced->GetClientSize().x, enhanced->GetClientSize().x / 2));
+  wxWeakRef<wxFrame> gone(frame);
   frame->Destroy();
-  pvx_test::PumpFor(50);
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return !gone; }));
 }
 
 TEST(MediaProbe, ListedExtensionsOfFilesOnDiskAreMedia) {
