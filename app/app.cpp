@@ -543,7 +543,7 @@ void App::OnHotKey(wxKeyEvent&) {
 void App::OnIdleOnce(wxIdleEvent&) {
   wxString report;
   if (!IsStartupTestMode() || !wxGetEnv("PVX_TEST_REPORT", &report)) return;
-  ReportWindowsForTest();
+  if (report != "exit") ReportWindowsForTest();
   if (report == "stay") return;
   // Close as the desktop would at the end of a session: no questions.
   CallAfter([this] { EndSession(); });

@@ -98,8 +98,6 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnFtpPassword, this, XRCID("ftp_password"));
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateFtpPassword, this,
        XRCID("ftp_password"));
-  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnNetworkMap, this, XRCID("network_map"));
-  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnNetworkUnmap, this, XRCID("network_unmap"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskFormat, this, XRCID("disk_format"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskCopy, this, XRCID("disk_copy"));
   // Commands whose service is missing here stay disabled rather than do
@@ -206,16 +204,6 @@ void COrviskMenuHandler_Frame::OnUpdateFtpPassword(wxUpdateUIEvent& event) {
   event.Check(module && module->HasFtpMasterPassword());
 }
 
-void COrviskMenuHandler_Frame::OnNetworkMap(wxCommandEvent&) {
-  Service<CFileOpServices>().ConnectNetworkDrive(GetFrameWindow());
-  if (wxOrviskModule* module = GetModule()) module->OnDeviceChange(0, nullptr, 0);
-}
-
-void COrviskMenuHandler_Frame::OnNetworkUnmap(wxCommandEvent&) {
-  Service<CFileOpServices>().DisconnectNetworkDrive(GetFrameWindow());
-  if (wxOrviskModule* module = GetModule()) module->OnDeviceChange(0, nullptr, 0);
-}
-
 // Formatting a drive and the floppy disk copy are the system's own dialogs
 // with no counterpart on this desktop; the commands stay disabled.
 void COrviskMenuHandler_Frame::OnDiskFormat(wxCommandEvent&) {}
@@ -229,18 +217,17 @@ void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
   if (id == wxID_PREFERENCES)
     enable = HasService<CSettingsServices>();
   else if (id == XRCID("network_map") || id == XRCID("network_unmap")) {
-    enable = HasService<CFileOpServices>() && Service<CFileOpServices>().HasNetworkDrives();
-    // A command that is off says why where the user looks for it: in its
-    // help, which the status bar shows while the item is highlighted.
-    if (!enable) {
-      wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
-      wxMenuBar* bar = GetFrameWindow() ? GetFrameWindow()->GetMenuBar() : nullptr;
-      wxMenuItem* item = menu ? menu->FindItem(id) : bar ? bar->FindItem(id) : nullptr;
-      const wxString why =
-          _("Network folders cannot be connected from here yet: open their address (smb://, "
-            "sftp://) in the desktop's file manager.");
-      if (item && item->GetHelp() != why) item->SetHelp(why);
-    }
+    // Connecting a network folder is the desktop's file manager's work here
+    // (it mounts the address through GIO, and the new volume then shows as a
+    // drive). A command that is off says why where the user looks for it: in
+    // its help, which the status bar shows while the item is highlighted.
+    wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+    wxMenuBar* bar = GetFrameWindow() ? GetFrameWindow()->GetMenuBar() : nullptr;
+    wxMenuItem* item = menu ? menu->FindItem(id) : bar ? bar->FindItem(id) : nullptr;
+    const wxString why =
+        _("Network folders cannot be connected from here yet: open their address (smb://, "
+          "sftp://) in the desktop's file manager.");
+    if (item && item->GetHelp() != why) item->SetHelp(why);
   }
   event.Enable(enable);
 }

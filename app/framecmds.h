@@ -63,8 +63,6 @@ class COrviskMenuHandler_Frame : public wxEvtHandler {
   void OnSearchPath(wxCommandEvent& event);
   void OnFtpPassword(wxCommandEvent& event);
   void OnUpdateFtpPassword(wxUpdateUIEvent& event);
-  void OnNetworkMap(wxCommandEvent& event);
-  void OnNetworkUnmap(wxCommandEvent& event);
   void OnDiskFormat(wxCommandEvent& event);
   void OnDiskCopy(wxCommandEvent& event);
   void OnUpdateUnavailable(wxUpdateUIEvent& event);

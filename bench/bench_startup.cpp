@@ -1,5 +1,7 @@
 // Times the start of the program to its first idle moment (main frame made,
-// event loop running) and its exit, against a minimal toolkit program that
+// event loop running) and its exit, started as the user starts it (its
+// start-up status window included; the test mode only ends it at the first
+// idle moment, printing nothing), against a minimal toolkit program that
 // shows one frame and quits at its first idle moment, in the same run on the
 // same display, the two taking turns. Prints the medians, their spread and
 // the ratio. Usage: bench_startup WORKDIR [ROUNDS [OTHER_PVX]]; another build
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
                                         "TMPDIR=" + home + "/tmp",
                                         "NO_AT_BRIDGE=1",
                                         "PVX_TEST_MODE=1",
-                                        "PVX_TEST_REPORT=1"};
+                                        "PVX_TEST_REPORT=exit"};
   // One start first: the settings file and caches exist as for a user.
   Run({PVX_EXECUTABLE}, env);
   // The two programs take turns, so that a machine busy with other work
@@ -119,12 +121,16 @@ int main(int argc, char** argv) {
   const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 9;
   const char* other = argc >= 4 ? argv[3] : nullptr;
   if (other) Run({other}, env);
-  std::vector<double> ours, minimal, ratios, others;
+  std::vector<double> ours, minimal, ratios, others, minimalNoGl;
   for (int round = 0; round < rounds; ++round) {
     if (other) others.push_back(Run({other}, env));
     ours.push_back(Run({PVX_EXECUTABLE}, env));
     minimal.push_back(Run({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1"}));
     ratios.push_back(ours.back() / minimal.back());
+    // The program keeps GDK from opening the GL driver stack at start; a
+    // toolkit program does not by default. The minimal frame started the
+    // same way shows how much of the difference is that switch.
+    minimalNoGl.push_back(Run({argv[0], "--minimal"}, {"NO_AT_BRIDGE=1", "GDK_GL=disable"}));
   }
   auto range = [](const std::vector<double>& v) {
     return std::make_pair(*std::min_element(v.begin(), v.end()),
@@ -137,6 +143,11 @@ int main(int argc, char** argv) {
       rounds, Median(ours), range(ours).first, range(ours).second, Median(minimal),
       range(minimal).first, range(minimal).second, Median(ours) / Median(minimal),
       range(ratios).first, range(ratios).second, Median(ratios));
+  std::printf(
+      "bench_startup: minimal frame with GDK's GL probe off, as pvx starts, median %.3f s "
+      "(%.3f-%.3f), ratio of medians %.2f\n",
+      Median(minimalNoGl), range(minimalNoGl).first, range(minimalNoGl).second,
+      Median(ours) / Median(minimalNoGl));
   if (other)
     std::printf("bench_startup: %s median %.3f s (%.3f-%.3f), ratio of medians %.2f\n", other,
                 Median(others), range(others).first, range(others).second,

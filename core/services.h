@@ -280,12 +280,6 @@ class CFileOpServices : public CSubsystemServices {
   // The drive chooser starting at the path: true on OK with the chosen path
   // (a volume's mount point or a folder the user typed, which was opened).
   virtual bool ChooseDrive(wxWindow* /*parent*/, wxString& /*path*/) { return false; }
-  // Connects or disconnects a network share; true when something changed.
-  // HasNetworkDrives says whether the two are built; until then the menu's
-  // commands stay off and say why.
-  virtual bool HasNetworkDrives() const { return false; }
-  virtual bool ConnectNetworkDrive(wxFrame* /*frame*/) { return false; }
-  virtual bool DisconnectNetworkDrive(wxFrame* /*frame*/) { return false; }
 };
 
 // The options dialog and the editable lists (settings/).

@@ -115,6 +115,11 @@ bool IsStartupTestMode() {
   return mode && std::string(mode) == "1";
 }
 
+bool IsTimedStartupMode() {
+  const char* report = std::getenv("PVX_TEST_REPORT");
+  return IsStartupTestMode() && report && std::string(report) == "exit";
+}
+
 void WriteExitTrace(const char* text) {
   wxOrviskModule* module = GetModule();
   COptions* options = module ? module->GetOptions() : nullptr;
@@ -335,7 +340,7 @@ bool wxOrviskModule::OnInit_Locale() {
       if (CreateFixedFont(other, 4)) m_options->fonts[FONT_KEYBAR] = other;
     }
   }
-  if (!cmd.Given(CMDLINE_TRAY) && !IsStartupTestMode())
+  if (!cmd.Given(CMDLINE_TRAY) && (!IsStartupTestMode() || IsTimedStartupMode()))
     m_statusWindow = NewBusyInfo(wxString::Format(GetMessageText(1), GetAppName()), nullptr);
   return true;
 }
@@ -459,8 +464,10 @@ bool wxOrviskModule::OnInit_Done() {
     if (!hidden) window->Show(true);
   }
 
-  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  if (!top) top = window;
+  // The start-up status window is still there and would be the toolkit's
+  // top window: the main window is the one the run goes on with.
+  wxWindow* top = window;
+  if (!top && wxTheApp) top = wxTheApp->GetTopWindow();
   if (top) Service<CMainWindowServices>().OnStartupDone(top);
   return true;
 }

@@ -1,6 +1,7 @@
 // The program's other ends: an injected failure of a start-up step stops
 // start-up before any exit step; SIGTERM saves and ends; two instances keep
-// to their own temporary folders.
+// to their own temporary folders; the timed start (the user's own start,
+// start-up status window included) ends at its first idle moment.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -39,6 +40,20 @@ TEST_F(StartupExitsTest, FailingStepStopsStartUpWithoutExitSteps) {
       EXPECT_TRUE(program.TempFolders().empty()) << step;
     }
   }
+}
+
+// The start-up status window is the first top-level window while the steps
+// run; the first idle moment must still be the main window's.
+TEST_F(StartupExitsTest, TimedStartShowsTheStatusWindowAndEndsAtTheFirstIdleMoment) {
+  pvx_test::TempDir root;
+  Program program(root);
+  program.WriteSettings();
+  program.env()["PVX_TEST_REPORT"] = "exit";
+  Child child = program.Start({});
+  EXPECT_EQ(child.Finish(), 0) << child.text;
+  EXPECT_EQ(child.text.find("report-begin"), std::string::npos) << child.text;
+  EXPECT_EQ(pvx_test::read_file(program.trace()), "dtor2");
+  EXPECT_TRUE(program.TempFolders().empty());
 }
 
 TEST_F(StartupExitsTest, TerminationSignalSavesAndEndsWhileAnotherInstanceRuns) {
