@@ -69,7 +69,16 @@ class SfxWindow : public ::testing::Test {
     ASSERT_EQ(0, posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ));
     posix_spawn_file_actions_destroy(&actions);
     window_ = FindWindow(title);
-    ASSERT_FALSE(window_.empty()) << read_file(dir_.file("err.log"));
+    ASSERT_FALSE(window_.empty()) << read_file(dir_.file("err.log")) << "\nwindows shown:\n"
+                                  << ShownWindows();
+  }
+
+  // The names of the windows shown on the display, for a failure's message:
+  // a window that never came may have been another one (a message).
+  std::string ShownWindows() {
+    return run_in(dir_.path(),
+                  "timeout 10 xdotool search --onlyvisible --name '' getwindowname %@")
+        .out;
   }
 
   // The id of the shown window of that title; empty when none shows within
@@ -127,7 +136,8 @@ TEST_F(SfxWindow, TheTypedFolderReceivesTheFilesAndTheCommandWaitsForYes) {
     Type(window_, target);
     Keys(window_, "Return");
     const std::string question = FindWindow("Run the command?");
-    ASSERT_FALSE(question.empty()) << read_file(dir_.file("err.log"));
+    ASSERT_FALSE(question.empty()) << read_file(dir_.file("err.log")) << "\nwindows shown:\n"
+                                   << ShownWindows();
     // Extracted before the question is asked.
     EXPECT_EQ(read_file(target + "/a.txt"), "hello\n");
     Keys(question, c.answer);
