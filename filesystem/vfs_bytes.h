@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace vfs_bytes_detail {
 
@@ -126,6 +127,30 @@ inline int vfs_bytes_u64le(vfs_bytes* c, uint64_t* out) {
 }
 inline int vfs_bytes_u64be(vfs_bytes* c, uint64_t* out) {
   return vfs_bytes_detail::read<uint64_t, true>(c, out);
+}
+
+// Signed fields in two's complement, as every format here stores them.
+inline int vfs_bytes_i16le(vfs_bytes* c, int16_t* out) {
+  uint16_t v = 0;
+  if (vfs_bytes_u16le(c, &v) != 0) return -1;
+  *out = static_cast<int16_t>(v);
+  return 0;
+}
+inline int vfs_bytes_i32le(vfs_bytes* c, int32_t* out) {
+  uint32_t v = 0;
+  if (vfs_bytes_u32le(c, &v) != 0) return -1;
+  *out = static_cast<int32_t>(v);
+  return 0;
+}
+
+// A single-precision IEEE 754 number, bit for bit: a NaN or an infinity
+// comes back as it is, for the caller to refuse or replace.
+inline int vfs_bytes_f32le(vfs_bytes* c, float* out) {
+  static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "floats are IEEE 754 singles");
+  uint32_t bits = 0;
+  if (vfs_bytes_u32le(c, &bits) != 0) return -1;
+  std::memcpy(out, &bits, sizeof bits);
+  return 0;
 }
 
 // A variable-length number of 7 bits a byte, the low group first, the top

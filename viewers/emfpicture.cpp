@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
+
+#include "filesystem/vfs_bytes.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ constexpr size_t kMaxShapes = 1u << 20;
 constexpr size_t kMaxSavedStates = 1024;
 constexpr size_t kMaxObjects = 65536;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int32_t I32(const uint8_t* p) { return int32_t(U32(p)); }
-int16_t I16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-float F32(const uint8_t* p) {
-  const uint32_t bits = U32(p);
-  float f;
-  memcpy(&f, &bits, 4);
-  return std::isfinite(f) ? f : 0.0f;
-}
+// A transform's number as the drawing uses it: what is no number moves nothing.
+double Finite(float f) { return std::isfinite(f) ? f : 0.0; }
 
 struct Matrix {  // x' = a x + c y + e, y' = b x + d y + f
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -70,6 +64,34 @@ struct Object {
   Font font;
 };
 
+// A point: two signed coordinates of 32 bits, or of 16 in the records of
+// small points.
+bool ReadPoint(vfs_bytes& r, bool small, EmfPoint& p) {
+  if (small) {
+    int16_t x = 0, y = 0;
+    vfs_bytes_i16le(&r, &x);
+    if (vfs_bytes_i16le(&r, &y) != 0) return false;
+    p = {double(x), double(y)};
+  } else {
+    int32_t x = 0, y = 0;
+    vfs_bytes_i32le(&r, &x);
+    if (vfs_bytes_i32le(&r, &y) != 0) return false;
+    p = {double(x), double(y)};
+  }
+  return true;
+}
+
+// `units` UTF-16 units at the cursor, taken only when all of them lie inside
+// the record; a name ends at its first NUL.
+bool ReadUtf16(vfs_bytes& r, size_t units, bool name, std::u16string& out) {
+  const unsigned char* p = nullptr;
+  if (units > vfs_bytes_left(&r) / 2 || vfs_bytes_view(&r, units * 2, &p) != 0) return false;
+  vfs_bytes c = vfs_bytes_over(p, units * 2);
+  uint16_t unit = 0;
+  while (vfs_bytes_u16le(&c, &unit) == 0 && !(name && unit == 0)) out.push_back(char16_t(unit));
+  return true;
+}
+
 struct State {
   int mapMode = 1;  // text: one logical unit is one device pixel
   double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
@@ -89,10 +111,16 @@ class Reader {
   Reader(const uint8_t* data, size_t size, std::vector<EmfShape>& shapes) : m_data(data), m_size(size), m_shapes(shapes) {}
 
   void ReadHeader(double& left, double& top, double& width, double& height) {
-    const uint8_t* h = m_data;
-    const int32_t bl = I32(h + 8), bt = I32(h + 12), br = I32(h + 16), bb = I32(h + 20);
-    const int32_t fl = I32(h + 24), ft = I32(h + 28), fr = I32(h + 32), fb = I32(h + 36);
-    const int32_t devX = I32(h + 72), devY = I32(h + 76), mmX = I32(h + 80), mmY = I32(h + 84);
+    // After the record's type and length: the bounds and the frame; further
+    // on, the reference device's size in pixels and in millimetres.
+    vfs_bytes h = vfs_bytes_over(m_data, m_size);
+    int32_t bl = 0, bt = 0, br = 0, bb = 0, fl = 0, ft = 0, fr = 0, fb = 0;
+    int32_t devX = 0, devY = 0, mmX = 0, mmY = 0;
+    vfs_bytes_skip(&h, 8);
+    for (int32_t* v : {&bl, &bt, &br, &bb, &fl, &ft, &fr, &fb}) vfs_bytes_i32le(&h, v);
+    vfs_bytes_seek(&h, 72);
+    for (int32_t* v : {&devX, &devY, &mmX, &mmY}) vfs_bytes_i32le(&h, v);
+    if (h.failed) return;  // not the header IsHeader saw
     if (devX > 0 && devY > 0 && mmX > 0 && mmY > 0) {
       m_pxPerMmX = double(devX) / mmX;
       m_pxPerMmY = double(devY) / mmY;
@@ -113,32 +141,41 @@ class Reader {
   }
 
   void Play() {
-    size_t offset = 0;
-    while (offset + 8 <= m_size) {
-      const uint8_t* r = m_data + offset;
-      const uint32_t type = U32(r), length = U32(r + 4);
-      if (length < 8 || length % 4 != 0 || length > m_size - offset) return;
+    vfs_bytes file = vfs_bytes_over(m_data, m_size);
+    for (;;) {
+      // A record: its type and its length in bytes, whole 32-bit words with
+      // these two fields, all of it inside the file.
+      const size_t at = file.pos;
+      uint32_t type = 0, length = 0;
+      vfs_bytes_u32le(&file, &type);
+      vfs_bytes_u32le(&file, &length);
+      const unsigned char* bytes = nullptr;
+      if (file.failed || length < 8 || length % 4 != 0) return;
+      if (vfs_bytes_seek(&file, at) != 0 || vfs_bytes_view(&file, length, &bytes) != 0) return;
       if (type == R_EOF) return;
-      if (!Record(type, r, length)) return;
-      offset += length;
+      vfs_bytes record = vfs_bytes_over(bytes, length);
+      vfs_bytes_skip(&record, 8);
+      if (!Record(type, record)) return;
     }
   }
 
  private:
-  // One record; false stops the drawing (its data broke the rules).
-  bool Record(uint32_t type, const uint8_t* r, size_t n) {
+  // One record, its cursor past the type and length; false stops the drawing
+  // (its data broke the rules). Every case reads all its fields before it
+  // acts, so a record too short for them changes nothing.
+  bool Record(uint32_t type, vfs_bytes& r) {
     State& s = m_state;
-    auto need = [&](size_t bytes) { return n >= bytes; };
     switch (type) {
       case R_HEADER:
         return true;
       case R_POLYBEZIER: case R_POLYGON: case R_POLYLINE: case R_POLYBEZIERTO: case R_POLYLINETO:
       case R_POLYBEZIER16: case R_POLYGON16: case R_POLYLINE16: case R_POLYBEZIERTO16: case R_POLYLINETO16: {
-        if (!need(28)) return false;
         const bool small = type >= R_POLYBEZIER16;
-        const uint32_t count = U32(r + 24);
+        uint32_t count = 0;
+        vfs_bytes_skip(&r, 16);  // the bounds
+        if (vfs_bytes_u32le(&r, &count) != 0) return false;
         std::vector<EmfPoint> points;
-        if (!Points(r, n, 28, count, small, points)) return false;
+        if (!Points(r, count, small, points)) return false;
         const uint32_t base = small ? type - (R_POLYBEZIER16 - R_POLYBEZIER) : type;
         if (base == R_POLYBEZIERTO || base == R_POLYLINETO) {
           if (points.empty()) return true;
@@ -152,16 +189,23 @@ class Reader {
         return true;
       }
       case R_POLYPOLYLINE: case R_POLYPOLYGON: case R_POLYPOLYLINE16: case R_POLYPOLYGON16: {
-        if (!need(32)) return false;
         const bool small = type >= R_POLYPOLYLINE16;
-        const uint32_t figures = U32(r + 24), total = U32(r + 28);
-        if (figures > (n - 32) / 4) return false;
+        uint32_t figures = 0, total = 0;
+        vfs_bytes_skip(&r, 16);  // the bounds
+        vfs_bytes_u32le(&r, &figures);
+        vfs_bytes_u32le(&r, &total);
+        // The points of every figure, then the points of them all.
+        const unsigned char* counts = nullptr;
+        if (r.failed || figures > vfs_bytes_left(&r) / 4 || vfs_bytes_view(&r, size_t(figures) * 4, &counts) != 0)
+          return false;
         std::vector<EmfPoint> points;
-        if (!Points(r, n, 32 + size_t(figures) * 4, total, small, points)) return false;
+        if (!Points(r, total, small, points)) return false;
+        vfs_bytes each = vfs_bytes_over(counts, size_t(figures) * 4);
         std::vector<std::vector<EmfPoint>> list;
         size_t at = 0;
         for (uint32_t i = 0; i < figures; ++i) {
-          const uint32_t count = U32(r + 32 + size_t(i) * 4);
+          uint32_t count = 0;
+          vfs_bytes_u32le(&each, &count);
           if (count > points.size() - at) return false;
           list.emplace_back(points.begin() + long(at), points.begin() + long(at + count));
           at += count;
@@ -171,37 +215,29 @@ class Reader {
         return true;
       }
       case R_SETWINDOWEXTEX: case R_SETWINDOWORGEX: case R_SETVIEWPORTEXTEX: case R_SETVIEWPORTORGEX: {
-        if (!need(16)) return false;
-        const double x = I32(r + 8), y = I32(r + 12);
+        EmfPoint p;
+        if (!ReadPoint(r, false, p)) return false;
+        const double x = p.x, y = p.y;
         if (type == R_SETWINDOWEXTEX && x != 0 && y != 0) s.winExtX = x, s.winExtY = y;
         if (type == R_SETVIEWPORTEXTEX && x != 0 && y != 0) s.vpExtX = x, s.vpExtY = y;
         if (type == R_SETWINDOWORGEX) s.winOrgX = x, s.winOrgY = y;
         if (type == R_SETVIEWPORTORGEX) s.vpOrgX = x, s.vpOrgY = y;
         return true;
       }
-      case R_SETMAPMODE:
-        if (!need(12)) return false;
-        if (U32(r + 8) >= 1 && U32(r + 8) <= 8) s.mapMode = int(U32(r + 8));
+      case R_SETMAPMODE: case R_SETPOLYFILLMODE: case R_SETTEXTALIGN: case R_SETTEXTCOLOR: {
+        uint32_t value = 0;
+        if (vfs_bytes_u32le(&r, &value) != 0) return false;
+        if (type == R_SETMAPMODE && value >= 1 && value <= 8) s.mapMode = int(value);
+        if (type == R_SETPOLYFILLMODE) s.winding = value == 2;
+        if (type == R_SETTEXTALIGN) s.textAlign = value;
+        if (type == R_SETTEXTCOLOR) s.textColour = value & 0xFFFFFF;
         return true;
-      case R_SETPOLYFILLMODE:
-        if (!need(12)) return false;
-        s.winding = U32(r + 8) == 2;
-        return true;
-      case R_SETTEXTALIGN:
-        if (!need(12)) return false;
-        s.textAlign = U32(r + 8);
-        return true;
-      case R_SETTEXTCOLOR:
-        if (!need(12)) return false;
-        s.textColour = U32(r + 8) & 0xFFFFFF;
-        return true;
+      }
       case R_MOVETOEX:
-        if (!need(16)) return false;
-        s.position = {double(I32(r + 8)), double(I32(r + 12))};
-        return true;
+        return ReadPoint(r, false, s.position);
       case R_LINETO: {
-        if (!need(16)) return false;
-        const EmfPoint to{double(I32(r + 8)), double(I32(r + 12))};
+        EmfPoint to;
+        if (!ReadPoint(r, false, to)) return false;
         Emit(EmfShape::POLYLINE, {{s.position, to}});
         s.position = to;
         return true;
@@ -211,8 +247,8 @@ class Reader {
         m_saved.push_back(s);
         return true;
       case R_RESTOREDC: {
-        if (!need(12)) return false;
-        const int32_t which = I32(r + 8);
+        int32_t which = 0;
+        if (vfs_bytes_i32le(&r, &which) != 0) return false;
         // Negative: that many states back; positive: the state of that number.
         size_t keep;
         if (which < 0) {
@@ -227,14 +263,17 @@ class Reader {
         return true;
       }
       case R_SETWORLDTRANSFORM: case R_MODIFYWORLDTRANSFORM: {
-        if (!need(32)) return false;
-        const Matrix m{F32(r + 8), F32(r + 12), F32(r + 16), F32(r + 20), F32(r + 24), F32(r + 28)};
+        float v[6] = {};
+        for (float& f : v) vfs_bytes_f32le(&r, &f);
+        if (r.failed) return false;
+        const Matrix m{Finite(v[0]), Finite(v[1]), Finite(v[2]), Finite(v[3]), Finite(v[4]), Finite(v[5])};
         if (type == R_SETWORLDTRANSFORM) {
           s.world = m;
           return true;
         }
-        if (!need(36)) return false;
-        switch (U32(r + 32)) {
+        uint32_t how = 0;
+        if (vfs_bytes_u32le(&r, &how) != 0) return false;
+        switch (how) {
           case 1: s.world = Matrix(); break;
           case 2: s.world = m.Then(s.world); break;
           case 3: s.world = s.world.Then(m); break;
@@ -244,8 +283,8 @@ class Reader {
         return true;
       }
       case R_SELECTOBJECT: {
-        if (!need(12)) return false;
-        const uint32_t index = U32(r + 8);
+        uint32_t index = 0;
+        if (vfs_bytes_u32le(&r, &index) != 0) return false;
         if (index & 0x80000000u) {
           SelectStock(index & 0x7FFFFFFFu);
           return true;
@@ -259,66 +298,91 @@ class Reader {
         return true;
       }
       case R_CREATEPEN: {
-        if (!need(28)) return false;
+        uint32_t index = 0, style = 0, colour = 0;
+        int32_t width = 0;
+        vfs_bytes_u32le(&r, &index);
+        vfs_bytes_u32le(&r, &style);
+        vfs_bytes_i32le(&r, &width);
+        vfs_bytes_skip(&r, 4);  // the width's unused second half
+        if (vfs_bytes_u32le(&r, &colour) != 0) return false;
         Object o;
         o.kind = Object::PEN;
-        o.pen.visible = (U32(r + 12) & 0xF) != 5;  // the null pen style
-        o.pen.width = std::max(0, I32(r + 16));
-        o.pen.colour = U32(r + 24) & 0xFFFFFF;
-        return Store(U32(r + 8), o);
+        o.pen.visible = (style & 0xF) != 5;  // the null pen style
+        o.pen.width = std::max(0, width);
+        o.pen.colour = colour & 0xFFFFFF;
+        return Store(index, o);
       }
       case R_EXTCREATEPEN: {
-        if (!need(44)) return false;
+        uint32_t index = 0, style = 0, width = 0, brushStyle = 0, colour = 0;
+        vfs_bytes_u32le(&r, &index);
+        vfs_bytes_skip(&r, 16);  // where the pattern's bitmap lies, and its size
+        for (uint32_t* v : {&style, &width, &brushStyle, &colour}) vfs_bytes_u32le(&r, v);
+        if (r.failed) return false;
         Object o;
         o.kind = Object::PEN;
-        o.pen.visible = (U32(r + 28) & 0xF) != 5 && U32(r + 36) != 1;  // null style or hollow brush
-        o.pen.width = U32(r + 32) > 0x7FFFFFFF ? 0 : U32(r + 32);
-        o.pen.colour = U32(r + 40) & 0xFFFFFF;
-        return Store(U32(r + 8), o);
+        o.pen.visible = (style & 0xF) != 5 && brushStyle != 1;  // null style or hollow brush
+        o.pen.width = width > 0x7FFFFFFF ? 0 : width;
+        o.pen.colour = colour & 0xFFFFFF;
+        return Store(index, o);
       }
       case R_CREATEBRUSHINDIRECT: {
-        if (!need(24)) return false;
+        uint32_t index = 0, style = 0, colour = 0;
+        vfs_bytes_u32le(&r, &index);
+        vfs_bytes_u32le(&r, &style);
+        vfs_bytes_u32le(&r, &colour);
+        if (vfs_bytes_skip(&r, 4) != 0) return false;  // the hatch
         Object o;
         o.kind = Object::BRUSH;
-        o.brush.visible = U32(r + 12) != 1;  // the hollow style
-        o.brush.colour = U32(r + 16) & 0xFFFFFF;
-        return Store(U32(r + 8), o);
+        o.brush.visible = style != 1;  // the hollow style
+        o.brush.colour = colour & 0xFFFFFF;
+        return Store(index, o);
       }
       case R_EXTCREATEFONTINDIRECTW: {
-        if (!need(12 + 92)) return false;
+        uint32_t index = 0;
+        int32_t height = 0, weight = 0;
+        uint8_t italic = 0;
+        vfs_bytes_u32le(&r, &index);
+        vfs_bytes_i32le(&r, &height);
+        vfs_bytes_skip(&r, 12);  // width, escapement, orientation
+        vfs_bytes_i32le(&r, &weight);
+        vfs_bytes_u8(&r, &italic);
+        vfs_bytes_skip(&r, 7);  // underline, strike-out, character set, precisions, quality, pitch
         Object o;
         o.kind = Object::FONT;
-        const int32_t height = I32(r + 12);
+        if (r.failed || !ReadUtf16(r, 32, true, o.font.face)) return false;
         o.font.height = height == 0 ? 12 : std::fabs(double(height));
-        o.font.bold = I32(r + 28) >= 600;
-        o.font.italic = r[32] != 0;
-        for (size_t i = 0; i < 32; ++i) {
-          const char16_t c = char16_t(r[40 + 2 * i] | r[41 + 2 * i] << 8);
-          if (c == 0) break;
-          o.font.face.push_back(c);
-        }
-        return Store(U32(r + 8), o);
+        o.font.bold = weight >= 600;
+        o.font.italic = italic != 0;
+        return Store(index, o);
       }
-      case R_DELETEOBJECT:
-        if (!need(12)) return false;
-        m_objects.erase(U32(r + 8));
+      case R_DELETEOBJECT: {
+        uint32_t index = 0;
+        if (vfs_bytes_u32le(&r, &index) != 0) return false;
+        m_objects.erase(index);
         return true;
+      }
       case R_ELLIPSE: case R_RECTANGLE: case R_ROUNDRECT: {
-        if (!need(24)) return false;
-        const double l = I32(r + 8), t = I32(r + 12), rt = I32(r + 16), b = I32(r + 20);
+        EmfPoint lt, rb;
+        ReadPoint(r, false, lt);
+        if (!ReadPoint(r, false, rb)) return false;
+        const double l = lt.x, t = lt.y, rt = rb.x, b = rb.y;
         std::vector<EmfPoint> box{{l, t}, {rt, t}, {rt, b}, {l, b}};
         Emit(type == R_ELLIPSE ? EmfShape::ELLIPSE : EmfShape::POLYGON, {box});
         return true;
       }
       case R_EXTTEXTOUTW: {
-        if (!need(76)) return false;
-        const EmfPoint at{double(I32(r + 36)), double(I32(r + 40))};
-        const uint32_t count = U32(r + 44), offset = U32(r + 48);
-        if (offset > n || count > (n - offset) / 2) return false;
+        EmfPoint at;
+        uint32_t count = 0, offset = 0;
+        vfs_bytes_skip(&r, 28);  // the bounds, the graphics mode, the two scales
+        ReadPoint(r, false, at);
+        vfs_bytes_u32le(&r, &count);
+        vfs_bytes_u32le(&r, &offset);
+        vfs_bytes_skip(&r, 24);  // the options, the clipping box, where the spacing lies
+        if (r.failed) return false;
+        // The characters lie where the record says, inside the record.
         EmfShape shape;
+        if (vfs_bytes_seek(&r, offset) != 0 || !ReadUtf16(r, count, false, shape.text)) return false;
         shape.kind = EmfShape::TEXT;
-        for (uint32_t i = 0; i < count; ++i)
-          shape.text.push_back(char16_t(r[offset + 2 * i] | r[offset + 2 * i + 1] << 8));
         shape.figures = {{Map(at.x, at.y)}};
         shape.fontHeight = std::fabs(Scale() * s.font.height);
         shape.fontFace = s.font.face;
@@ -335,17 +399,16 @@ class Reader {
     }
   }
 
-  bool Points(const uint8_t* r, size_t n, size_t at, uint32_t count, bool small, std::vector<EmfPoint>& out) {
+  // `count` points at the cursor, refused when they do not all lie inside
+  // the record or would take the file past the points it may ask for.
+  bool Points(vfs_bytes& r, uint32_t count, bool small, std::vector<EmfPoint>& out) {
     const size_t each = small ? 4 : 8;
-    if (at > n || count > (n - at) / each) return false;
+    if (count > vfs_bytes_left(&r) / each) return false;
     if (count > kMaxPoints - std::min(kMaxPoints, m_points)) return false;
     m_points += count;
-    out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t* p = r + at + size_t(i) * each;
-      out.push_back(small ? EmfPoint{double(I16(p)), double(I16(p + 2))} : EmfPoint{double(I32(p)), double(I32(p + 4))});
-    }
-    return true;
+    out.resize(count);
+    for (EmfPoint& p : out) ReadPoint(r, small, p);
+    return !r.failed;
   }
 
   bool Store(uint32_t index, const Object& o) {
@@ -432,8 +495,15 @@ class Reader {
 
 bool CEmfPicture::IsHeader(const uint8_t* data, size_t size) {
   // The header record, its signature and a version of the 32-bit format.
-  return size >= 88 && U32(data) == R_HEADER && U32(data + 40) == kSignature && U32(data + 44) > 0xFFFF &&
-         U32(data + 4) >= 88 && U32(data + 4) <= size;
+  uint32_t type = 0, length = 0, signature = 0, version = 0;
+  vfs_bytes h = vfs_bytes_over(data, size);
+  vfs_bytes_u32le(&h, &type);
+  vfs_bytes_u32le(&h, &length);
+  vfs_bytes_seek(&h, 40);
+  vfs_bytes_u32le(&h, &signature);
+  vfs_bytes_u32le(&h, &version);
+  return size >= 88 && !h.failed && type == R_HEADER && signature == kSignature && version > 0xFFFF &&
+         length >= 88 && length <= size;
 }
 
 bool CEmfPicture::Read(const uint8_t* data, size_t size) {

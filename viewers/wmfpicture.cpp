@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "filesystem/vfs_bytes.h"
 #include "helpers/childwork.h"
 
 #include <libwmf/api.h>
@@ -23,9 +24,21 @@ constexpr int kMaxSide = 8192;
 // in well under a second.
 constexpr int kDrawingMs = 4000;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int16_t LeI16(const uint8_t* p) { return int16_t(Le16(p)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
+// The next record at the cursor: its length in 16-bit words, its own six
+// bytes included, then its function; `record` is all of it. False at the
+// end, and at a record shorter than that or longer than what is left.
+bool NextRecord(vfs_bytes& c, uint16_t& function, vfs_bytes& record) {
+  const size_t at = c.pos;
+  uint32_t words = 0;
+  vfs_bytes_u32le(&c, &words);
+  vfs_bytes_u16le(&c, &function);
+  const unsigned char* bytes = nullptr;
+  if (c.failed || words < 3) return false;
+  if (vfs_bytes_seek(&c, at) != 0 || vfs_bytes_view(&c, size_t(words) * 2, &bytes) != 0) return false;
+  record = vfs_bytes_over(bytes, size_t(words) * 2);
+  vfs_bytes_skip(&record, 6);
+  return true;
+}
 
 // a * b / c rounded half away from zero, as the system's MulDiv.
 int MulDiv(int a, int b, int c) {
@@ -56,14 +69,16 @@ void FreeGdPicture(gdImagePtr picture) {
 }  // namespace
 
 bool CWmfPicture::IsMetafileHeader(const uint8_t* data, size_t size) {
-  if (size < kHeaderSize) return false;
-  const uint16_t type = Le16(data), version = Le16(data + 4);
+  uint16_t type = 0, version = 0;
+  if (size < kHeaderSize || vfs_get_u16le(data, size, 0, &type) != 0 || vfs_get_u16le(data, size, 4, &version) != 0)
+    return false;
   return (type == 1 || type == 2) && (version == 0x0300 || version == 0x0100);
 }
 
 bool CWmfPicture::IsHeader(const uint8_t* data, size_t size) {
   if (IsMetafileHeader(data, size)) return true;
-  return size >= kPlaceableSize + kHeaderSize && Le32(data) == kPlaceableKey &&
+  uint32_t key = 0;
+  return size >= kPlaceableSize + kHeaderSize && vfs_get_u32le(data, size, 0, &key) == 0 && key == kPlaceableKey &&
          IsMetafileHeader(data + kPlaceableSize, size - kPlaceableSize);
 }
 
@@ -77,36 +92,42 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
   if (IsMetafileHeader(data, size)) {
     m_width = m_height = 1000;
   } else {
-    if (size < kPlaceableSize + kHeaderSize || Le32(data) != kPlaceableKey) return false;
-    if (!IsMetafileHeader(data + kPlaceableSize, size - kPlaceableSize)) return false;
-    const int x1 = LeI16(data + 6), y1 = LeI16(data + 8), x2 = LeI16(data + 10), y2 = LeI16(data + 12);
-    m_box[0] = x1, m_box[1] = y1, m_box[2] = x2, m_box[3] = y2;
-    const int unitsPerInch = Le16(data + 14);
+    if (!IsHeader(data, size)) return false;
+    // The placeable header: its key, a handle, the box, the units per inch.
+    vfs_bytes h = vfs_bytes_over(data, size);
+    int16_t box[4] = {};
+    uint16_t unitsPerInch = 0;
+    vfs_bytes_skip(&h, 6);
+    for (int16_t& v : box) vfs_bytes_i16le(&h, &v);
+    if (vfs_bytes_u16le(&h, &unitsPerInch) != 0) return false;
+    std::copy(box, box + 4, m_box);
     m_unitsPerInch = unitsPerInch;
-    m_width = MulDiv(x2 - x1, 2540, unitsPerInch);
-    m_height = MulDiv(y2 - y1, 2540, unitsPerInch);
+    m_width = MulDiv(box[2] - box[0], 2540, unitsPerInch);
+    m_height = MulDiv(box[3] - box[1], 2540, unitsPerInch);
     m_placeable = true;
   }
   m_bytes.assign(data, data + size);
   const size_t header = m_placeable ? kPlaceableSize : 0;
   m_play.assign(data, data + header + kHeaderSize);
   // The header's own length (in 16-bit words) is where the records start.
-  const size_t start = header + size_t(Le16(data + header + 2)) * 2;
+  uint16_t headerWords = 0;
+  vfs_get_u16le(data, size, header + 2, &headerWords);
+  vfs_bytes file = vfs_bytes_over(data, size);
+  vfs_bytes_seek(&file, std::max(header + size_t(headerWords) * 2, header + kHeaderSize));
   uint32_t largest = 3;
-  for (size_t at = std::max(start, header + kHeaderSize); at + 6 <= size;) {
-    const uint32_t words = Le32(data + at);
-    if (words < 3 || words > (size - at) / 2) break;
-    if (Le16(data + at + 4) == 0) break;  // the end record
-    // The first window the records set is the drawing's frame.
-    const uint16_t function = Le16(data + at + 4);
-    if (words >= 5 && (function == 0x020B || function == 0x020C)) {
-      const int y = LeI16(data + at + 6), x = LeI16(data + at + 8);
-      if (function == 0x020B && !m_hasOrigin) m_hasOrigin = true, m_originX = x, m_originY = y;
-      if (function == 0x020C && !m_hasExtent && x != 0 && y != 0) m_hasExtent = true, m_extentX = x, m_extentY = y;
-    }
-    m_play.insert(m_play.end(), data + at, data + at + size_t(words) * 2);
-    largest = std::max(largest, words);
-    at += size_t(words) * 2;
+  uint16_t function = 0;
+  vfs_bytes record{};
+  while (NextRecord(file, function, record) && function != 0) {  // 0: the end record
+    // The first window the records set is the drawing's frame; the records
+    // of its origin and its extent give y, then x.
+    int16_t y = 0, x = 0;
+    vfs_bytes_i16le(&record, &y);
+    vfs_bytes_i16le(&record, &x);
+    if (!record.failed && function == 0x020B && !m_hasOrigin) m_hasOrigin = true, m_originX = x, m_originY = y;
+    if (!record.failed && function == 0x020C && !m_hasExtent && x != 0 && y != 0)
+      m_hasExtent = true, m_extentX = x, m_extentY = y;
+    m_play.insert(m_play.end(), record.data, record.data + record.size);
+    largest = std::max(largest, uint32_t(record.size / 2));
   }
   if (!m_placeable && m_hasExtent) {
     // A plain metafile has no size of its own; drawn into a square it would
@@ -118,11 +139,9 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
   static const uint8_t kEnd[] = {3, 0, 0, 0, 0, 0};
   m_play.insert(m_play.end(), kEnd, kEnd + sizeof kEnd);
   uint8_t* h = m_play.data() + header;
-  auto put16 = [](uint8_t* p, uint16_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); };
-  auto put32 = [&](uint8_t* p, uint32_t v) { put16(p, uint16_t(v)), put16(p + 2, uint16_t(v >> 16)); };
-  put16(h + 2, kHeaderSize / 2);
-  put32(h + 6, uint32_t((m_play.size() - header) / 2));
-  put32(h + 12, largest);
+  vfs_put_u16le(h + 2, kHeaderSize / 2);
+  vfs_put_u32le(h + 6, uint32_t((m_play.size() - header) / 2));
+  vfs_put_u32le(h + 12, largest);
   // libwmf draws a thick line as that many thin ones: a pen many times wider
   // than the drawing (a few bytes of a hostile file) held the window for most
   // of a minute. No pen needs to be wider than the drawing's frame.
@@ -133,15 +152,17 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
     frame = std::max(std::abs(m_box[2] - m_box[0]), std::abs(m_box[3] - m_box[1]));
   }
   frame = std::max(frame, 1);
-  for (size_t at = header + kHeaderSize; at + 6 <= m_play.size();) {
-    const uint32_t words = Le32(m_play.data() + at);
-    if (words < 3) break;
-    if (Le16(m_play.data() + at + 4) == 0x02FA && words >= 5) {
-      uint8_t* width = m_play.data() + at + 8;
-      // libwmf reads the width unsigned: -4 is a pen of 65,532 units.
-      if (int(Le16(width)) > frame) put16(width, uint16_t(frame));
+  vfs_bytes play = vfs_bytes_over(m_play.data(), m_play.size());
+  vfs_bytes_seek(&play, header + kHeaderSize);
+  while (NextRecord(play, function, record)) {
+    // A pen: its style, then its width. libwmf reads the width unsigned: -4
+    // is a pen of 65,532 units.
+    uint16_t width = 0;
+    vfs_bytes_skip(&record, 2);
+    if (function == 0x02FA && vfs_bytes_u16le(&record, &width) == 0 && int(width) > frame) {
+      uint8_t* at = m_play.data() + (record.data - m_play.data());  // the same record, to write
+      vfs_put_u16le(at + 8, uint16_t(frame));
     }
-    at += size_t(words) * 2;
   }
   return true;
 }
@@ -206,11 +227,12 @@ std::vector<uint8_t> CWmfPicture::Draw(int width, int height) const {
     const double unitsWide = framed ? std::abs(frame[2] - frame[0]) : 0.0;
     long inch = m_unitsPerInch > 0 ? m_unitsPerInch : 1440;
     if (unitsWide > 0) inch = std::clamp(std::lround(72.0 * unitsWide / width), 1L, 0xFFFFL);
-    bytes[14] = uint8_t(inch), bytes[15] = uint8_t(inch >> 8);
+    vfs_put_u16le(bytes.data() + 14, uint16_t(inch));
     // The header's last word is the exclusive or of the ten before it.
-    uint16_t sum = 0;
-    for (size_t at = 0; at < 20; at += 2) sum ^= Le16(bytes.data() + at);
-    bytes[20] = uint8_t(sum), bytes[21] = uint8_t(sum >> 8);
+    vfs_bytes words = vfs_bytes_over(bytes.data(), 20);
+    uint16_t sum = 0, word = 0;
+    while (vfs_bytes_u16le(&words, &word) == 0) sum ^= word;
+    vfs_put_u16le(bytes.data() + 20, sum);
     scale = 72.0 / double(inch);
   }
   wmf_gd_t* device = WMF_GD_GetData(api);

@@ -93,6 +93,46 @@ TEST(Bytes, CursorMovesOnAndAFailureSticks) {
   EXPECT_EQ(vfs_bytes_u64le(&none, &v), -1);
 }
 
+TEST(Bytes, SignedAndFloatFieldsKeepTheirBits) {
+  const unsigned char data[] = {
+      0xFE, 0xFF, 0x00, 0x80, 0xFF, 0x7F,  // 16 bits: -2, the smallest, the largest
+      0x00, 0x00, 0x00, 0x80, 0xFE, 0xFF, 0xFF, 0xFF,  // 32 bits: the smallest, -2
+      0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x80, 0xFF,  // floats: 1.5, minus infinity
+      0x01, 0x00, 0xC0, 0x7F,  // a NaN with a payload
+      0x01, 0x02, 0x03,  // three bytes: no field of four
+  };
+  vfs_bytes c = vfs_bytes_over(data, sizeof data);
+  int16_t s16[3] = {};
+  for (int16_t& v : s16) EXPECT_EQ(vfs_bytes_i16le(&c, &v), 0);
+  EXPECT_EQ(s16[0], -2);
+  EXPECT_EQ(s16[1], std::numeric_limits<int16_t>::min());
+  EXPECT_EQ(s16[2], std::numeric_limits<int16_t>::max());
+  int32_t s32[2] = {};
+  for (int32_t& v : s32) EXPECT_EQ(vfs_bytes_i32le(&c, &v), 0);
+  EXPECT_EQ(s32[0], std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(s32[1], -2);
+  float f[3] = {};
+  for (float& v : f) EXPECT_EQ(vfs_bytes_f32le(&c, &v), 0);
+  EXPECT_EQ(f[0], 1.5f);
+  EXPECT_EQ(f[1], -std::numeric_limits<float>::infinity());
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f[2], sizeof bits);
+  EXPECT_EQ(bits, 0x7FC00001u);  // not made a quiet NaN of its own
+  // A field past the end reads nothing and fails the cursor.
+  int32_t s = 5;
+  float g = 5;
+  EXPECT_EQ(vfs_bytes_i32le(&c, &s), -1);
+  EXPECT_EQ(s, 5);
+  EXPECT_TRUE(c.failed);
+  EXPECT_EQ(c.pos, sizeof data - 3);
+  EXPECT_EQ(vfs_bytes_f32le(&c, &g), -1);
+  EXPECT_EQ(g, 5);
+  int16_t h = 5;
+  vfs_bytes one = vfs_bytes_over(data, 1);
+  EXPECT_EQ(vfs_bytes_i16le(&one, &h), -1);
+  EXPECT_EQ(h, 5);
+}
+
 TEST(Bytes, VariableLengthNumbers) {
   struct Case {
     std::vector<unsigned char> bytes;
