@@ -392,6 +392,20 @@ void CPanel::RebuildDriveToolbarPane(bool update) {
   if (update) m_manager.Update();
 }
 
+void CPanel::RedockDriveToolbarPane() {
+  wxAuiPaneInfo* existing = m_driveToolbar ? &m_manager.GetPane(m_driveToolbar) : nullptr;
+  if (!existing || !existing->IsOk()) {
+    RebuildDriveToolbarPane(false);
+    return;
+  }
+  // The saved size is that of the last session's drives.
+  wxAuiPaneInfo info = *existing;
+  m_manager.DetachPane(m_driveToolbar);
+  info.BestSize(wxDefaultSize);
+  info.Gripper(true).Caption(GetMessageText(MSG_DRIVES));
+  m_manager.AddPane(m_driveToolbar, info);
+}
+
 bool CPanel::ShowKeyBar() {
   bool changed = false;
   for (int i = 0; i < KEY_BAR_COUNT; ++i) {

@@ -68,6 +68,9 @@ class CPanel : public wxPanel {
   void CreateKeyBar(int index);
   void CreateDriveToolbar();
   void RebuildDriveToolbarPane(bool update);
+  // Gives the drive bar its own size, gripper and caption again after a
+  // saved layout was loaded over it; its buttons stay as drawn.
+  void RedockDriveToolbarPane();
   bool ShowKeyBar();
   void UpdateKeyBar();
 

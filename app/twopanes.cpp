@@ -192,7 +192,7 @@ void CTwoPanes::LoadLayout() {
       manager.LoadPerspective(perspective, false);
       if (wxWindow* shared = m_panel->GetSharedTree())
         Service<CPaneServices>().SetTreeIconThreadRunning(shared, manager.GetPane("tree").IsShown());
-      m_panel->RebuildDriveToolbarPane(false);
+      m_panel->RedockDriveToolbarPane();
     }
     config->SetPath("/");
   }

@@ -19,13 +19,10 @@ const int kIconTolerance = 2;
 
 int COrviskListView::MeasureRowHeight() {
   if (m_fixedRowHeight > 0) return m_fixedRowHeight;
-  wxClientDC dc(this);
-  dc.SetFont(GetFont());
-  int width = 0, height = 0, descent = 0, leading = 0;
-  dc.GetTextExtent("Yy", &width, &height, &descent, &leading);
-  // The toolkit's text height already holds the descent.
-  int rowHeight = height + leading;
   const wxFont font = GetFont();
+  const LineMetrics line = MeasureLine(font);
+  // The toolkit's text height already holds the descent.
+  int rowHeight = line.height + line.leading;
   if (font.IsOk() && font.GetPointSize() == 6 && font.GetFaceName() == "Terminal") --rowHeight;
   else if (rowHeight >= m_iconSize - 3 && rowHeight <= m_iconSize - 1) rowHeight = m_iconSize;
   return std::max(1, rowHeight);

@@ -35,6 +35,32 @@ class CListHeader : public wxHeaderCtrl {
   mutable wxHeaderColumnSimple m_column{wxString()};
 };
 
+namespace {
+
+// The lines measured so far: the font's full description and the screen's
+// scale name a measurement. A handful of fonts is normal; more are dropped
+// at once rather than kept for the rest of the session.
+struct MeasuredFont {
+  wxString font;
+  double scale;
+  CVirtualList::LineMetrics metrics;
+};
+std::vector<MeasuredFont> g_measuredFonts;
+const size_t kMaxMeasuredFonts = 16;
+int g_lineMeasurements = 0;
+// The header's height in the theme; -1 until asked.
+int g_headerHeight = -1;
+
+// A new theme (or a move to a screen of another scale) draws text and
+// headers at other sizes.
+void ForgetMeasurements(wxEvent& event) {
+  g_measuredFonts.clear();
+  g_headerHeight = -1;
+  event.Skip();
+}
+
+}  // namespace
+
 wxBEGIN_EVENT_TABLE(CVirtualList, wxControl)
   EVT_SIZE(CVirtualList::OnSize)
   EVT_PAINT(CVirtualList::OnPaint)
@@ -79,6 +105,8 @@ bool CVirtualList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
   SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
   m_editTimer = new wxTimer(this);
   Bind(wxEVT_TIMER, &CVirtualList::OnEditTimer, this, m_editTimer->GetId());
+  Bind(wxEVT_SYS_COLOUR_CHANGED, &ForgetMeasurements);
+  Bind(wxEVT_DPI_CHANGED, &ForgetMeasurements);
   m_rowHeight = MeasureRowHeight();
   if (InReportView() && !HasFlag(wxLC_NO_HEADER)) {
     m_header = new CListHeader(this);
@@ -116,7 +144,11 @@ void CVirtualList::SetReportView(bool report) {
 // ---- geometry ----
 
 int CVirtualList::GetHeaderHeight() const {
-  return m_header && m_header->IsShown() && InReportView() ? m_header->GetBestSize().y : 0;
+  if (!m_header || !m_header->IsShown() || !InReportView()) return 0;
+  // The toolkit sizes every header button of the theme alike, whatever the
+  // list; asking it lays out a button each time.
+  if (g_headerHeight < 0) g_headerHeight = m_header->GetBestSize().y;
+  return g_headerHeight;
 }
 
 wxRect CVirtualList::GetRowsArea() const {
@@ -293,13 +325,27 @@ void CVirtualList::RefreshRows(long from, long to) {
   for (long row = from; row <= to; ++row) RefreshRow(row);
 }
 
-int CVirtualList::MeasureRowHeight() {
-  if (m_fixedRowHeight > 0) return m_fixedRowHeight;
+CVirtualList::LineMetrics CVirtualList::MeasureLine(const wxFont& font) {
+  const wxString key = font.IsOk() ? font.GetNativeFontInfoDesc() : wxString();
+  const double scale = GetContentScaleFactor();
+  for (const MeasuredFont& known : g_measuredFonts)
+    if (known.scale == scale && known.font == key) return known.metrics;
   wxClientDC dc(this);
-  dc.SetFont(GetFont());
+  dc.SetFont(font);
   int width = 0, height = 0, descent = 0, leading = 0;
   dc.GetTextExtent("Yy", &width, &height, &descent, &leading);
-  return std::max(1, height + leading + 2);
+  ++g_lineMeasurements;
+  if (g_measuredFonts.size() >= kMaxMeasuredFonts) g_measuredFonts.clear();
+  g_measuredFonts.push_back(MeasuredFont{key, scale, LineMetrics{height, leading}});
+  return g_measuredFonts.back().metrics;
+}
+
+int CVirtualList::GetLineMeasurementCount() { return g_lineMeasurements; }
+
+int CVirtualList::MeasureRowHeight() {
+  if (m_fixedRowHeight > 0) return m_fixedRowHeight;
+  const LineMetrics line = MeasureLine(GetFont());
+  return std::max(1, line.height + line.leading + 2);
 }
 
 bool CVirtualList::SetFont(const wxFont& font) {
@@ -398,13 +444,13 @@ void CVirtualList::UpdateScrollbars() {
     const long maxTop = std::max(0L, m_count - perPage);
     if (m_top > maxTop) m_top = maxTop;
     if (m_top < 0) m_top = 0;
-    SetScrollbar(wxVERTICAL, static_cast<int>(m_top), static_cast<int>(perPage),
-                 static_cast<int>(m_count));
+    SetScrollbarIfChanged(wxVERTICAL, static_cast<int>(m_top), static_cast<int>(perPage),
+                          static_cast<int>(m_count));
     const int width = GetColumnsWidth();
     const int client = GetClientSize().x;
     const int maxX = std::max(0, width - client);
     if (m_scrollX > maxX) ScrollHorizontally(maxX);
-    SetScrollbar(wxHORIZONTAL, m_scrollX, client, width > client ? width : 0);
+    SetScrollbarIfChanged(wxHORIZONTAL, m_scrollX, client, width > client ? width : 0);
   } else {
     m_top -= m_top % perPage;
     const long columns = (m_count + perPage - 1) / perPage;
@@ -412,10 +458,28 @@ void CVirtualList::UpdateScrollbars() {
     const long maxColumn = std::max(0L, columns - shown);
     if (m_top / perPage > maxColumn) m_top = maxColumn * perPage;
     if (m_top < 0) m_top = 0;
-    SetScrollbar(wxVERTICAL, 0, 0, 0);
-    SetScrollbar(wxHORIZONTAL, static_cast<int>(m_top / perPage), static_cast<int>(shown),
-                 columns > shown ? static_cast<int>(columns) : 0);
+    SetScrollbarIfChanged(wxVERTICAL, 0, 0, 0);
+    SetScrollbarIfChanged(wxHORIZONTAL, static_cast<int>(m_top / perPage),
+                          static_cast<int>(shown), columns > shown ? static_cast<int>(columns) : 0);
   }
+}
+
+void CVirtualList::SetScrollbarIfChanged(int orient, int pos, int thumb, int range) {
+  // The bars are brought in step after every column, count and size change,
+  // mostly to what they show already; each setting makes GTK signal and lay
+  // the bar out. What the toolkit holds is compared as it stores it: an
+  // empty range as one step with a one-step thumb.
+  if (range <= 0) {
+    pos = 0;
+    thumb = 1;
+    range = 1;
+  } else {
+    thumb = std::max(thumb, 1);
+  }
+  if (GetScrollRange(orient) == range && GetScrollThumb(orient) == thumb &&
+      GetScrollPos(orient) == pos)
+    return;
+  SetScrollbar(orient, pos, thumb, range);
 }
 
 void CVirtualList::ScrollHorizontally(int x) {

@@ -31,8 +31,10 @@ class wxTimerEvent;
 // Styles: the toolkit's list styles are understood (wxLC_REPORT, wxLC_LIST,
 // wxLC_EDIT_LABELS, wxLC_NO_HEADER; wxLC_VIRTUAL and wxLC_SINGLE_SEL are
 // implied and accepted).
-// The look is kept: the rows are measured (a drawing context each time) at
-// every resize and font change.
+// The look is kept, and so is the height of a line in each font: every list
+// measures its rows at creation, at each resize and at each font change, and
+// the lists of both panes measure the same fonts. A drawing context measures a
+// font once until the theme or the screen's scale changes.
 class CVirtualList : public CCachedLook<wxControl> {
  public:
   CVirtualList();
@@ -142,6 +144,16 @@ class CVirtualList : public CCachedLook<wxControl> {
 
   wxSize DoGetBestClientSize() const override;
   bool SetFont(const wxFont& font) override;
+
+  // The height and leading of a line of text in a font, as a drawing context
+  // on this window measures it (kept per font until the theme changes).
+  struct LineMetrics {
+    int height = 0;
+    int leading = 0;
+  };
+  LineMetrics MeasureLine(const wxFont& font);
+  // How many drawing contexts have measured lines so far in this process.
+  static int GetLineMeasurementCount();
   bool AcceptsFocus() const override { return true; }
 
  protected:
@@ -168,6 +180,8 @@ class CVirtualList : public CCachedLook<wxControl> {
   // The row a navigation key leads to, or -1 when the key is no navigation.
   long TargetOfKey(int key) const;
   void ScrollHorizontally(int x);
+  // Sets a scroll bar unless it shows that already.
+  void SetScrollbarIfChanged(int orient, int pos, int thumb, int range);
   // A click on the cursor row of a focused list renames it unless a double
   // click follows in time.
   void ArmEditTimer(long row);
