@@ -5,6 +5,7 @@
 #include "app/keybar.h"
 #include "core/messages.h"
 #include "app/toolbars.h"
+#include "core/drives.h"
 #include "frames_fixture.h"
 #include "helpers/stocktext.h"
 #include "helpers/xrcutil.h"
@@ -111,6 +112,58 @@ TEST_F(PanelTest, LayoutIsSavedRestoredAndResetToTheBuiltInOne) {
   EXPECT_TRUE(Send(frame, "view_resetlayout"));
   EXPECT_EQ(manager.GetPane("tb0").dock_direction, wxAUI_DOCK_TOP);
   EXPECT_TRUE(manager.GetPane("prompt").IsShown());
+}
+
+// A saved layout moves the drive bar and holds the last session's size,
+// and caption; the bar keeps the place but takes its own size and
+// today's caption, and its buttons are drawn once.
+TEST_F(PanelTest, ASavedLayoutPlacesTheDriveBarWithoutDrawingItAgain) {
+  {
+    CSDIFrame* frame = MakeSdi();
+    frame->GetPanel()->GetManager().GetPane("tb1").Bottom().Row(3);
+    frame->GetPanel()->GetManager().Update();
+    frame->SaveLayout();
+    frame->Destroy();
+    frames_.clear();
+    Pump();
+  }
+  wxString perspective;
+  ASSERT_TRUE(config_->Read("/WndPos/WndPos1", &perspective));
+  // The last session: another language, more drives.
+  const int at = perspective.Find("name=tb1;");
+  ASSERT_NE(at, wxNOT_FOUND);
+  wxString drivePart = perspective.Mid(at).BeforeFirst('|');
+  wxString stale = drivePart;
+  stale.Replace("caption=" + GetMessageText(12), "caption=Laufwerke");
+  const wxString bestSize = stale.AfterFirst(';').Mid(stale.AfterFirst(';').Find("bestw="))
+                                .BeforeFirst(';');
+  ASSERT_FALSE(bestSize.empty());
+  stale.Replace(bestSize, "bestw=777");
+  perspective.Replace(drivePart, stale);
+  config_->Write("/WndPos/WndPos1", perspective);
+
+  int drawn = 0;
+  SetDriveListSource([&drawn] {
+    ++drawn;
+    DriveInfo drive;
+    drive.root = "/";
+    drive.label = "root";
+    drive.flags = DRIVE_PRESENT | DRIVE_READY | DRIVE_LOCAL;
+    return std::vector<DriveInfo>{drive};
+  });
+  CSDIFrame* frame = MakeSdi();
+  SetDriveListSource(nullptr);
+  CPanel* panel = frame->GetPanel();
+  const wxAuiPaneInfo& pane = panel->GetManager().GetPane("tb1");
+  EXPECT_EQ(drawn, 1);
+  ASSERT_EQ(pane.window, panel->GetDriveToolbar());
+  EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_BOTTOM);
+  EXPECT_EQ(pane.dock_row, 3);
+  EXPECT_EQ(pane.caption, GetMessageText(12));
+  // The bar draws its own gripper in place of the layout's.
+  EXPECT_TRUE(panel->GetDriveToolbar()->GetGripperVisible());
+  EXPECT_EQ(pane.best_size, panel->GetDriveToolbar()->GetBestSize());
+  EXPECT_EQ(panel->GetDriveToolbar()->GetToolCount(), 1);
 }
 
 TEST_F(PanelTest, ToggleCommandsShowAndHideTheirPanes) {

@@ -1,10 +1,13 @@
 // The virtual list at 100,000 rows: geometry, hit tests and the visible
 // range stay exact far down the list, keys page through it, and painting
-// touches only the rows in view.
+// touches only the rows in view. Row heights per font and the scroll bars.
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 
 #include "helpers/wx_test_app.h"
 #include "panes/listview_fixture.h"
+#include "panes/virtuallist.h"
 
 PVX_WX_TEST_APP();
 
@@ -144,4 +147,121 @@ TEST_F(VirtualListFixture, AScrollPaintsOnceMoreInFull) {
   }
   pump_a_while(30);
   EXPECT_EQ(repaints, 1);
+}
+
+namespace {
+
+// A list that counts how often its scroll bars are set.
+class CCountingList : public CVirtualList {
+ public:
+  CCountingList(wxWindow* parent, long style) : CVirtualList(parent, wxID_ANY, wxPoint(0, 0),
+                                                             wxSize(300, 200), style) {}
+  void SetScrollbar(int orient, int pos, int thumb, int range, bool refresh = true) override {
+    ++set;
+    CVirtualList::SetScrollbar(orient, pos, thumb, range, refresh);
+  }
+  using CVirtualList::UpdateScrollbars;
+  int set = 0;
+};
+
+struct PlainListTest : ::testing::Test {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "lists", wxPoint(0, 0), wxSize(700, 300));
+  ~PlainListTest() override { frame->Destroy(); }
+
+  // A row as a drawing context of its own measures it.
+  int Expected(wxWindow* window, const wxFont& font) {
+    wxClientDC dc(window);
+    dc.SetFont(font);
+    int width = 0, height = 0, descent = 0, leading = 0;
+    dc.GetTextExtent("Yy", &width, &height, &descent, &leading);
+    return height + leading + 2;
+  }
+};
+
+}  // namespace
+
+// Lists measure a font's line once, whichever list asks; each list still
+// follows its own font, and a new theme measures again.
+TEST_F(PlainListTest, RowHeightsFollowEachFontMeasuredOnce) {
+  auto* first = new CVirtualList(frame, wxID_ANY);
+  const wxFont normal = first->GetFont();
+  const int base = CVirtualList::GetLineMeasurementCount();
+  auto* second = new CVirtualList(frame, wxID_ANY);
+  EXPECT_EQ(CVirtualList::GetLineMeasurementCount(), base);
+  EXPECT_EQ(second->GetRowHeight(), Expected(second, normal));
+
+  // Fonts that differ in any way are measured apart, a fraction of a point
+  // and the weight included.
+  const wxFont big = wxFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
+  const wxFont fraction = wxFont(wxFontInfo(24.5).Family(wxFONTFAMILY_SWISS));
+  const wxFont bold = wxFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS).Bold());
+  const struct {
+    const wxFont* font;
+    int newMeasurements;
+  } steps[] = {{&big, 1}, {&fraction, 1}, {&bold, 1}, {&big, 0}, {&normal, 0}};
+  for (const auto& step : steps) {
+    const int before = CVirtualList::GetLineMeasurementCount();
+    ASSERT_TRUE(first->SetFont(*step.font));
+    EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, step.newMeasurements)
+        << step.font->GetNativeFontInfoDesc();
+    EXPECT_EQ(first->GetRowHeight(), Expected(first, *step.font))
+        << step.font->GetNativeFontInfoDesc();
+    // The other list keeps the height of its own font.
+    EXPECT_EQ(second->GetRowHeight(), Expected(second, normal));
+  }
+  EXPECT_GT(Expected(first, big), Expected(first, normal));
+
+  // After a theme change the line is measured anew.
+  wxSysColourChangedEvent themeChanged;
+  first->GetEventHandler()->ProcessEvent(themeChanged);
+  const int before = CVirtualList::GetLineMeasurementCount();
+  first->SetFont(big);
+  EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, 1);
+  EXPECT_EQ(first->GetRowHeight(), Expected(first, big));
+}
+
+// The bars are set only when they would show something else, and always
+// when they do: even after the user moved one behind the list's back.
+TEST_F(PlainListTest, ScrollBarsAreSetOnlyWhenTheyChange) {
+  auto* list = new CCountingList(frame, wxLC_REPORT);
+  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 500);
+  list->AppendColumn("Size", wxLIST_FORMAT_RIGHT, 500);
+  // The bars hold their values whether the frame is shown or not.
+  list->SetSize(0, 0, 300, 200);
+  list->SetItemCount(1000);
+  const int page = list->GetCountPerPage();
+  EXPECT_EQ(list->GetScrollRange(wxVERTICAL), 1000);
+  EXPECT_EQ(list->GetScrollThumb(wxVERTICAL), page);
+  EXPECT_EQ(list->GetScrollRange(wxHORIZONTAL), 1000);
+
+  // Nothing changed: nothing is set.
+  list->set = 0;
+  for (int i = 0; i < 5; ++i) {
+    list->SetItemCount(1000);
+    list->SetColumnWidth(1, 500);
+  }
+  EXPECT_EQ(list->set, 0);
+
+  // A scrolled list sets its bar; a bar moved behind the list's back is put
+  // back at the next update.
+  list->ScrollToTop(500);
+  EXPECT_EQ(list->GetScrollPos(wxVERTICAL), 500);
+  list->CVirtualList::SetScrollPos(wxVERTICAL, 10);
+  list->UpdateScrollbars();
+  EXPECT_EQ(list->GetScrollPos(wxVERTICAL), 500);
+
+  // Emptied, the bars show nothing to scroll; filled again, they come back.
+  list->SetItemCount(0);
+  EXPECT_LE(list->GetScrollRange(wxVERTICAL), list->GetScrollThumb(wxVERTICAL));
+  list->SetItemCount(1000);
+  EXPECT_EQ(list->GetScrollRange(wxVERTICAL), 1000);
+  EXPECT_EQ(list->GetScrollThumb(wxVERTICAL), page);
+
+  // The list layout scrolls sideways by newspaper columns only.
+  list->SetReportView(false);
+  EXPECT_LE(list->GetScrollRange(wxVERTICAL), list->GetScrollThumb(wxVERTICAL));
+  const int perColumn = list->GetCountPerPage();
+  const int columns = (1000 + perColumn - 1) / perColumn;
+  EXPECT_EQ(list->GetScrollRange(wxHORIZONTAL), columns);
+  EXPECT_EQ(list->GetScrollThumb(wxHORIZONTAL), list->GetColumnsPerPage());
 }
