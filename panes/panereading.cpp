@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cwchar>
 #include <memory>
+#include <optional>
 
 #include <vector>
 
@@ -154,7 +155,12 @@ bool CPane::ReadDirectory(bool force) {
   PaneView::CMyFileSystemArray& folder = m_view->GetFolder();
   wxString path = folder.GetRelativePath();
   auto started = std::chrono::steady_clock::now();
-  wxBusyCursor busy;
+  // Before the window is first shown nobody sees the pointer, and the busy
+  // one is made by a round trip to the X server: the start reads both panes'
+  // folders with the window still hidden.
+  std::optional<wxBusyCursor> busy;
+  const wxWindow* window = wxGetTopLevelParent(this);
+  if (window && window->IsShown()) busy.emplace();
   DirectoryScan scan{};
   vfs_finder* finder = StartDirectoryScan(&folder, nullptr, &scan);
   if (finder || force) {

@@ -107,7 +107,7 @@ bool CVirtualList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
   Bind(wxEVT_TIMER, &CVirtualList::OnEditTimer, this, m_editTimer->GetId());
   Bind(wxEVT_SYS_COLOUR_CHANGED, &ForgetMeasurements);
   Bind(wxEVT_DPI_CHANGED, &ForgetMeasurements);
-  m_rowHeight = MeasureRowHeight();
+  m_rowHeight = 0;
   if (InReportView() && !HasFlag(wxLC_NO_HEADER)) {
     m_header = new CListHeader(this);
     m_header->Bind(wxEVT_HEADER_CLICK, &CVirtualList::OnHeaderClick, this);
@@ -165,7 +165,17 @@ void CVirtualList::LayoutHeader() {
 
 int CVirtualList::GetCountPerPage() const {
   const int height = GetRowsArea().height;
-  return std::max(1, height / std::max(1, m_rowHeight));
+  // A list with no room yet holds one row, whatever its font.
+  if (height <= 0) return 1;
+  return std::max(1, height / GetRowHeight());
+}
+
+int CVirtualList::GetRowHeight() const {
+  // Measured when first needed: a list made and then given its font (as the
+  // panes' lists are) measures only the font it shows.
+  if (m_rowHeight <= 0 && GetHandle())
+    m_rowHeight = std::max(1, const_cast<CVirtualList*>(this)->MeasureRowHeight());
+  return m_rowHeight > 0 ? m_rowHeight : kUnmeasuredRowHeight;
 }
 
 int CVirtualList::GetColumnsPerPage() const {
@@ -183,8 +193,9 @@ bool CVirtualList::GetItemRect(long row, wxRect& rect) const {
   if (row < 0 || row >= m_count) return false;
   if (InReportView()) {
     const wxRect area = GetRowsArea();
-    rect = wxRect(-m_scrollX, area.y + static_cast<int>(row - m_top) * m_rowHeight,
-                  std::max(GetColumnsWidth(), area.width + m_scrollX), m_rowHeight);
+    const int height = GetRowHeight();
+    rect = wxRect(-m_scrollX, area.y + static_cast<int>(row - m_top) * height,
+                  std::max(GetColumnsWidth(), area.width + m_scrollX), height);
     return true;
   }
   const long perColumn = GetCountPerPage();
@@ -192,8 +203,9 @@ bool CVirtualList::GetItemRect(long row, wxRect& rect) const {
   // Rows before the top fall in columns to the left (negative x).
   long column = offset >= 0 ? offset / perColumn : -((-offset + perColumn - 1) / perColumn);
   const long inColumn = offset - column * perColumn;
-  rect = wxRect(static_cast<int>(column) * m_listColumnWidth,
-                static_cast<int>(inColumn) * m_rowHeight, m_listColumnWidth, m_rowHeight);
+  const int height = GetRowHeight();
+  rect = wxRect(static_cast<int>(column) * m_listColumnWidth, static_cast<int>(inColumn) * height,
+                m_listColumnWidth, height);
   return true;
 }
 
@@ -203,7 +215,7 @@ long CVirtualList::HitTest(const wxPoint& point, int* column) const {
   if (!area.Contains(point)) return -1;
   long row;
   if (InReportView()) {
-    row = m_top + (point.y - area.y) / std::max(1, m_rowHeight);
+    row = m_top + (point.y - area.y) / GetRowHeight();
     if (point.x + m_scrollX >= GetColumnsWidth()) {
       // Beside the columns: the row is still hit, no column.
       if (column) *column = -1;
@@ -212,7 +224,7 @@ long CVirtualList::HitTest(const wxPoint& point, int* column) const {
     }
   } else {
     const long perColumn = GetCountPerPage();
-    const long inColumn = point.y / std::max(1, m_rowHeight);
+    const long inColumn = point.y / GetRowHeight();
     if (inColumn >= perColumn) return -1;
     row = m_top + (point.x / std::max(1, m_listColumnWidth)) * perColumn + inColumn;
     if (column) *column = 0;
@@ -297,7 +309,7 @@ bool CVirtualList::EnsureVisible(long row) {
 
 void CVirtualList::SetRowHeight(int height) {
   m_fixedRowHeight = height;
-  m_rowHeight = height > 0 ? height : MeasureRowHeight();
+  m_rowHeight = height > 0 ? height : 0;
   UpdateScrollbars();
   Refresh();
 }
@@ -350,7 +362,7 @@ int CVirtualList::MeasureRowHeight() {
 
 bool CVirtualList::SetFont(const wxFont& font) {
   if (!CCachedLook<wxControl>::SetFont(font)) return false;
-  m_rowHeight = MeasureRowHeight();
+  m_rowHeight = 0;
   UpdateScrollbars();
   Refresh();
   return true;
@@ -439,7 +451,9 @@ void CVirtualList::UpdateScrollbars() {
   // bars any more: a pane empties its lists as it is destroyed, and setting
   // the bars then made GTK signal and lay out for nothing.
   if (!GetHandle() || IsBeingDeleted()) return;
-  const long perPage = GetCountPerPage();
+  // An empty list has nothing to scroll down whatever its rows' height: it
+  // is not measured for that (a new list is, once it has its font and rows).
+  const long perPage = m_count > 0 ? GetCountPerPage() : 1;
   if (InReportView()) {
     const long maxTop = std::max(0L, m_count - perPage);
     if (m_top > maxTop) m_top = maxTop;
@@ -544,7 +558,7 @@ void CVirtualList::OnMouseWheel(wxMouseEvent& event) {
 
 void CVirtualList::OnSize(wxSizeEvent& event) {
   LayoutHeader();
-  m_rowHeight = MeasureRowHeight();
+  m_rowHeight = 0;
   UpdateScrollbars();
   Refresh();
   event.Skip();

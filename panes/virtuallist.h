@@ -31,10 +31,10 @@ class wxTimerEvent;
 // Styles: the toolkit's list styles are understood (wxLC_REPORT, wxLC_LIST,
 // wxLC_EDIT_LABELS, wxLC_NO_HEADER; wxLC_VIRTUAL and wxLC_SINGLE_SEL are
 // implied and accepted).
-// The look is kept, and so is the height of a line in each font: every list
-// measures its rows at creation, at each resize and at each font change, and
-// the lists of both panes measure the same fonts. A drawing context measures a
-// font once until the theme or the screen's scale changes.
+// The look is kept, and so is the height of a line in each font: a list
+// measures its rows when first needed after its creation, a resize or a font
+// change, and the lists of both panes measure the same fonts. A drawing
+// context measures a font once until the theme or the screen's scale changes.
 class CVirtualList : public CCachedLook<wxControl> {
  public:
   CVirtualList();
@@ -77,7 +77,7 @@ class CVirtualList : public CCachedLook<wxControl> {
   // The row at a client point, -1 when none; column (report) receives the
   // header column under it (-1 beside the columns).
   long HitTest(const wxPoint& point, int* column = nullptr) const;
-  int GetRowHeight() const { return m_rowHeight; }
+  int GetRowHeight() const;
   // Overrides the row height computed from the font (0 = computed).
   void SetRowHeight(int height);
   // List layout: the width of one newspaper column.
@@ -197,7 +197,9 @@ class CVirtualList : public CCachedLook<wxControl> {
   long m_focus = -1;
   long m_top = 0;            // first visible row (list layout: first of a newspaper column)
   int m_scrollX = 0;         // report layout: pixels scrolled to the right
-  int m_rowHeight = 17;
+  // 0 until measured (again): measured when first needed.
+  mutable int m_rowHeight = 0;
+  static constexpr int kUnmeasuredRowHeight = 17;
   int m_fixedRowHeight = 0;
   int m_listColumnWidth = 200;
   std::vector<Column> m_columns;

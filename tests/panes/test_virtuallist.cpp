@@ -187,8 +187,9 @@ TEST_F(PlainListTest, RowHeightsFollowEachFontMeasuredOnce) {
   const wxFont normal = first->GetFont();
   const int base = CVirtualList::GetLineMeasurementCount();
   auto* second = new CVirtualList(frame, wxID_ANY);
-  EXPECT_EQ(CVirtualList::GetLineMeasurementCount(), base);
   EXPECT_EQ(second->GetRowHeight(), Expected(second, normal));
+  EXPECT_EQ(first->GetRowHeight(), Expected(first, normal));
+  EXPECT_LE(CVirtualList::GetLineMeasurementCount() - base, 1);
 
   // Fonts that differ in any way are measured apart, a fraction of a point
   // and the weight included.
@@ -202,10 +203,10 @@ TEST_F(PlainListTest, RowHeightsFollowEachFontMeasuredOnce) {
   for (const auto& step : steps) {
     const int before = CVirtualList::GetLineMeasurementCount();
     ASSERT_TRUE(first->SetFont(*step.font));
+    const int height = first->GetRowHeight();
     EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, step.newMeasurements)
         << step.font->GetNativeFontInfoDesc();
-    EXPECT_EQ(first->GetRowHeight(), Expected(first, *step.font))
-        << step.font->GetNativeFontInfoDesc();
+    EXPECT_EQ(height, Expected(first, *step.font)) << step.font->GetNativeFontInfoDesc();
     // The other list keeps the height of its own font.
     EXPECT_EQ(second->GetRowHeight(), Expected(second, normal));
   }
@@ -216,8 +217,25 @@ TEST_F(PlainListTest, RowHeightsFollowEachFontMeasuredOnce) {
   first->GetEventHandler()->ProcessEvent(themeChanged);
   const int before = CVirtualList::GetLineMeasurementCount();
   first->SetFont(big);
-  EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, 1);
   EXPECT_EQ(first->GetRowHeight(), Expected(first, big));
+  EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, 1);
+}
+
+// A list given its font and rows after it is made (as a pane's lists are)
+// measures the font it shows, not the default one first.
+TEST_F(PlainListTest, ANewListMeasuresOnlyTheFontItShows) {
+  auto* other = new CVirtualList(frame, wxID_ANY);
+  wxSysColourChangedEvent themeChanged;  // forgets every font measured so far
+  other->GetEventHandler()->ProcessEvent(themeChanged);
+  const int before = CVirtualList::GetLineMeasurementCount();
+  auto* list = new CVirtualList(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 100);
+  const wxFont shown = wxFont(wxFontInfo(19).Family(wxFONTFAMILY_MODERN));
+  list->SetFont(shown);
+  list->SetItemCount(100);
+  EXPECT_EQ(list->GetRowHeight(), Expected(list, shown));
+  EXPECT_EQ(list->GetCountPerPage(), list->GetRowsArea().height / Expected(list, shown));
+  EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, 1);
 }
 
 // The bars are set only when they would show something else, and always
