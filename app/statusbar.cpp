@@ -1,5 +1,9 @@
 #include "app/statusbar.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/filefn.h>
@@ -19,6 +23,7 @@
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
+#include "platform/clipwatch.h"
 
 namespace {
 
@@ -53,34 +58,47 @@ wxString FormatClipboardSummaryOf(bool hasAnyFormat, const wxString* text,
   return result;
 }
 
-wxString FormatClipboardSummary(size_t maxLength, const wxString& emptyText) {
+namespace {
+
+// The formats whose data is text on this toolkit, the Unicode one first.
+const std::vector<std::string>& TextFormats() {
+  static const std::vector<std::string> formats = {
+      std::string(wxDataFormat(wxDF_UNICODETEXT).GetId().utf8_str()), "STRING"};
+  return formats;
+}
+
+bool Offers(const pvx_clipboard_contents& contents, const std::string& name) {
+  return std::find(contents.formats.begin(), contents.formats.end(), name) !=
+         contents.formats.end();
+}
+
+wxString SummarizeClipboard(const pvx_clipboard_contents& contents, size_t maxLength,
+                            const wxString& emptyText) {
   wxArrayString names;
-  wxString text;
-  bool any = false;
-  bool hasText = false;
-  wxClipboardLocker lock;
-  if (!lock) return wxString();
-  if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
-    any = true;
-    wxTextDataObject data;
-    if (wxTheClipboard->GetData(data)) {
-      text = data.GetText();
-      hasText = !text.empty();
-    }
-    names.Add("<text>");
-  }
+  const wxString text = wxString::FromUTF8(contents.text.data(), contents.text.size());
+  bool any = contents.has_text;
+  const bool hasText = contents.has_text && !text.empty();
+  if (contents.has_text) names.Add("<text>");
   if (!hasText) {
     for (const char* name : kNamedFormats) {
-      if (!wxTheClipboard->IsSupported(wxDataFormat(name))) continue;
+      if (!Offers(contents, name)) continue;
       any = true;
       names.Add(name);
     }
-    if (wxTheClipboard->IsSupported(wxDF_BITMAP) && names.Index("image/png") == wxNOT_FOUND) {
+    static const std::string bitmap(wxDataFormat(wxDF_BITMAP).GetId().utf8_str());
+    if (Offers(contents, bitmap) && names.Index("image/png") == wxNOT_FOUND) {
       any = true;
       names.Add("<bitmap>");
     }
   }
   return FormatClipboardSummaryOf(any, hasText ? &text : nullptr, names, maxLength, emptyText);
+}
+
+}  // namespace
+
+wxString FormatClipboardSummary(size_t maxLength, const wxString& emptyText) {
+  // One question for the formats and one for the text, not one a format.
+  return SummarizeClipboard(pvx_clipboard_read(TextFormats()), maxLength, emptyText);
 }
 
 long GetLocalTimeZoneBias() {
@@ -156,6 +174,8 @@ CStatusBar::CStatusBar(wxWindow* parent, wxWindowID id, long style) : m_timer(th
 
 CStatusBar::~CStatusBar() {
   m_timer.Stop();
+  // The owner's answer may still come; it must not reach a bar that is gone.
+  pvx_clipboard_read_cancel(m_clipboardRead);
   if (m_handlerOwner) {
     m_handlerOwner->RemoveEventHandler(m_clockPopup);
     m_handlerOwner->RemoveEventHandler(m_clipboardPopup);
@@ -239,23 +259,43 @@ void CStatusBar::Update() {
 
 void CStatusBar::UpdateClipboardField() {
   if (m_writingField) return;
-  // Reading another program's clipboard runs a nested event loop that may
-  // come back here; one reading at a time.
-  static bool reading = false;
-  if (reading) return;
-  // The summary is read again only when the clipboard has changed since.
+  // The summary is read again only when the clipboard has changed since,
+  // without waiting for the owner: the field shows the last answer until
+  // the new one comes (the first paint never waits on another program).
+  // A desktop that cannot tell of changes has it read again at idle
+  // moments, a little apart so that answers do not chase each other.
   const unsigned long generation = ClipboardGeneration();
-  if (generation == 0 || generation != m_clipboardGeneration) {
-    reading = true;
-    {
-      wxLogNull noLog;
-      m_clipboardSummary = FormatClipboardSummary(100, GetMessageText(37));
+  if (!m_clipboardRead) {
+    const bool changed = generation == 0
+                             ? wxGetUTCTimeMillis() - m_clipboardReadStart >= 500
+                             : generation != m_clipboardGeneration;
+    if (changed) {
+      m_clipboardReadGeneration = generation;
+      m_clipboardReadStart = wxGetUTCTimeMillis();
+      // The answer may come within the call (this program owns the
+      // clipboard): the number is kept only while no answer has come.
+      m_clipboardReading = true;
+      const unsigned long read = pvx_clipboard_read_async(TextFormats(), &OnClipboardRead, this);
+      if (m_clipboardReading) m_clipboardRead = read;
     }
-    reading = false;
-    // Taken before reading: a change told while the reading ran its own
-    // event loop is read at the next update.
-    m_clipboardGeneration = generation;
   }
+  ShowClipboardSummary();
+}
+
+void CStatusBar::OnClipboardRead(const pvx_clipboard_contents& contents, void* data) {
+  CStatusBar* bar = static_cast<CStatusBar*>(data);
+  bar->m_clipboardRead = 0;
+  bar->m_clipboardReading = false;
+  bar->m_clipboardSummary = SummarizeClipboard(contents, 100, GetMessageText(37));
+  // The generation taken before asking: a change told while the question
+  // was out is read at the next idle moment.
+  bar->m_clipboardGeneration = bar->m_clipboardReadGeneration;
+  if (bar->m_clipboardGeneration != ClipboardGeneration()) wxWakeUpIdle();
+  bar->ShowClipboardSummary();
+}
+
+void CStatusBar::ShowClipboardSummary() {
+  if (m_writingField) return;
   if (GetStatusText(FIELD_CLIPBOARD) != m_clipboardSummary)
     SetStatusText(m_clipboardSummary, FIELD_CLIPBOARD);
 }

@@ -7,8 +7,11 @@
 
 #include <wx/dirdlg.h>
 #include <wx/event.h>
+#include <wx/longlong.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+
+struct pvx_clipboard_contents;
 
 class CClipboardPopup : public wxEvtHandler {
  protected:
@@ -52,9 +55,12 @@ class CStatusBar : public wxStatusBar {
   bool IsClockRunning() const { return m_timer.IsRunning(); }
   // The toolkit's update, then the clipboard field.
   void Update() override;
-  // The clipboard field alone, read again when the clipboard has changed;
-  // a changed field is drawn with the next paint, not at once.
+  // The clipboard field alone, read again when the clipboard has changed:
+  // the clipboard's owner is asked and the field shows its answer when it
+  // comes (from the event loop); the field is drawn with the next paint.
   void UpdateClipboardField();
+  // Whether an answer of the clipboard's owner is awaited.
+  bool IsReadingClipboard() const { return m_clipboardRead != 0; }
 
   // Tests give the clock a time of their own (0: the real time).
   static void SetClockSource(time_t (*source)());
@@ -71,6 +77,8 @@ class CStatusBar : public wxStatusBar {
   void PushHandlers();
   void ArmClock();
   void PopupFieldMenu(const wxString& name, const wxPoint& point);
+  static void OnClipboardRead(const pvx_clipboard_contents& contents, void* data);
+  void ShowClipboardSummary();
 
   bool m_seconds = true;
   bool m_utc = false;
@@ -84,6 +92,12 @@ class CStatusBar : public wxStatusBar {
   // read at (0: never read).
   wxString m_clipboardSummary;
   unsigned long m_clipboardGeneration = 0;
+  // The read awaiting its answer (0: none), the generation and time it was
+  // started at, and whether its answer is still to come within the call.
+  unsigned long m_clipboardRead = 0;
+  unsigned long m_clipboardReadGeneration = 0;
+  wxLongLong m_clipboardReadStart = 0;
+  bool m_clipboardReading = false;
   wxDECLARE_EVENT_TABLE();
 };
 

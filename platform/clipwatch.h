@@ -1,8 +1,13 @@
 // Tells when the desktop's clipboard may hold something new, so that what
 // was read of it (which formats it offers, a summary of its text) can be
 // remembered until then instead of being asked for again at every update of
-// the window: each question is a round trip to the owning program.
+// the window: each question is a round trip to the owning program. And reads
+// what it holds with one question for its formats (and one for its text),
+// either waiting for the answers or without waiting.
 #pragma once
+
+#include <string>
+#include <vector>
 
 // A number that moves whenever the clipboard changes owner (another program
 // or this one takes it over, or its owner goes away) and whenever this
@@ -18,3 +23,29 @@ void pvx_clipboard_on_change(void (*callback)());
 // Whether a window of this program owns the clipboard now (what it holds
 // was written here); false when another program owns it or nobody does.
 bool pvx_clipboard_owned_here();
+
+// What the clipboard's owner said it holds: the names of the formats it
+// offers (none when nobody owns the clipboard or the owner did not answer)
+// and, when one of the asked text formats is among them, the text (UTF-8).
+struct pvx_clipboard_contents {
+  std::vector<std::string> formats;
+  bool has_text = false;
+  std::string text;
+};
+
+// Reads the clipboard, running a nested event loop until the owner has
+// answered. text_formats: the format names whose data counts as text, in
+// order of preference (the first offered one is read).
+pvx_clipboard_contents pvx_clipboard_read(const std::vector<std::string>& text_formats);
+
+// The same without waiting: done(contents, data) is called later on the main
+// thread from the event loop (or at once when the owner is this program).
+// Returns a number for pvx_clipboard_read_cancel, never 0; 0 when no display.
+unsigned long pvx_clipboard_read_async(const std::vector<std::string>& text_formats,
+                                       void (*done)(const pvx_clipboard_contents&, void*),
+                                       void* data);
+// done is not called for that read any more (its data may be gone); the
+// owner's late answer is dropped. Unknown or finished numbers are ignored.
+void pvx_clipboard_read_cancel(unsigned long read);
+// Reads started and not yet answered by the owner, cancelled ones included.
+size_t pvx_clipboard_reads_pending();

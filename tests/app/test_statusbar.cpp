@@ -13,6 +13,7 @@
 #include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
 #include "filesystem/fs_test_util.h"
+#include "platform/clipwatch.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -134,13 +135,18 @@ TEST_F(StatusBar, ClipboardFieldRefreshedByUpdate) {
   bar_->UpdateClock();
   EXPECT_EQ("", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
   bar_->Update();
-  EXPECT_EQ("\"a<CR><LF>b\"", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == "\"a<CR><LF>b\"";
+  })) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
 
   // "Clear Clipboard" through the handler the bar lends its frame.
   wxCommandEvent clear(wxEVT_MENU, wxXmlResource::GetXRCID("clipboard_clear"));
   frame_->GetEventHandler()->ProcessEvent(clear);
-  bar_->Update();
-  EXPECT_EQ("<" + GetMessageText(37) + ">", bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+  const wxString empty = "<" + GetMessageText(37) + ">";
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    bar_->Update();
+    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == empty;
+  })) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
 }
 
 // The field is read again only when the clipboard has changed; another
@@ -165,6 +171,62 @@ TEST_F(StatusBar, ClipboardFieldFollowsAnotherProgram) {
     bar_->Update();
     return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == empty;
   }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+}
+
+// What the field says is decided from the one list of formats another
+// program offers; the pop-up's Show reads the same while it waits.
+TEST_F(StatusBar, ClipboardFieldNamesWhatAnotherProgramOffers) {
+  pvx_test::TempDir t;
+  pvx_test::write_file(t.file("payload"), "peer's text");
+  const struct {
+    const char* target;
+    const char* shown;
+  } cases[] = {
+      {"UTF8_STRING", "\"peer's text\""},
+      {"STRING", "\"peer's text\""},
+      {"text/uri-list", "text/uri-list"},
+      {"image/png", "image/png"},
+      {"application/x-unknown", nullptr},  // nothing the field can name: empty
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    pvx_test::PeerOwner peer(t.file("payload"), c.target);
+    const wxString shown = c.shown ? wxString(c.shown) : "<" + GetMessageText(37) + ">";
+    EXPECT_TRUE(pvx_test::PumpUntil([&] {
+      bar_->Update();
+      return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+    }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+    EXPECT_EQ(shown, FormatClipboardSummary(100, GetMessageText(37)));
+  }
+}
+
+// Another program's answer is not waited for: the update returns at once
+// and the field changes when the answer comes. A bar gone before then
+// never sees the answer.
+TEST_F(StatusBar, ClipboardAnswerComesLaterAndOutlivesNoBar) {
+  pvx_test::TempDir t;
+  pvx_test::write_file(t.file("text"), "late text");
+  pvx_test::PeerOwner peer(t.file("text"), "UTF8_STRING");
+  const wxString shown = "\"late text\"";
+  bar_->UpdateClipboardField();
+  EXPECT_TRUE(bar_->IsReadingClipboard());
+  EXPECT_NE(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  EXPECT_FALSE(bar_->IsReadingClipboard());
+
+  // A second bar asks (the clipboard is new to it) and is closed with its
+  // window before the owner answers.
+  wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other");
+  CStatusBar* otherBar = new CStatusBar(other, wxID_ANY);
+  other->SetStatusBar(otherBar);
+  otherBar->UpdateClipboardField();
+  ASSERT_TRUE(otherBar->IsReadingClipboard());
+  ASSERT_GT(pvx_clipboard_reads_pending(), 0u);
+  delete other;
+  EXPECT_TRUE(pvx_test::PumpUntil([] { return pvx_clipboard_reads_pending() == 0; }, 10000));
+  EXPECT_EQ(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
 }
 
 TEST_F(StatusBar, ClockMenuCopiesTheDate) {
