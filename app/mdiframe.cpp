@@ -177,9 +177,12 @@ CMDIFrame::~CMDIFrame() {
   // The children go while this frame is whole: the docking library's child
   // windows reach their parent frame when they are destroyed, which the
   // base destructor no longer is.
-  // The frame's own bar comes back first: a child's bar goes with the child.
+  // A child's bar goes with the child: it leaves the frame first. The
+  // frame's own bar is not put back into a window that is going; it goes
+  // with the frame whether shown, kept aside or never made.
+  m_closing = true;
   SetActiveChild(nullptr);
-  SetChildMenuBar(nullptr);
+  SetMenuBar(nullptr);
   if (wxAuiMDIClientWindow* client = GetClientWindow()) {
     const wxWindowList children = client->GetChildren();
     for (wxWindow* window : children) {
@@ -200,14 +203,13 @@ bool CMDIFrame::Create(wxDocManager* docManager) {
   if (!wxAuiMDIParentFrame::Create(nullptr, wxID_ANY, GetAppTitle(1), wxDefaultPosition,
                                    wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"))
     return false;
-  wxMenuBar* bar = CreateMenuBar();
-  if (bar) {
-    SetMenuBar(bar);
-    wxAcceleratorArray keys;
-    AddFrameAccelerators(keys);
-    SetMenuBarAcceleratorTable(bar, WithoutDeleteKey(keys));
-    ApplyFrameAccelerators(this, keys, true);
-  }
+  // The own bar waits until it is shown: the first child's bar replaces it
+  // at once (the frame is not shown before).
+  wxAcceleratorArray keys;
+  AddFrameAccelerators(keys);
+  ApplyFrameAccelerators(this, keys, true);
+  m_ownBarStandIn.reset(new wxMenuBar);
+  KeepOwnBarAside();
   COrviskFrame::Init();
   m_face.reset(new wxMdiFace(GetClientWindow(), GetAppName()));
   return true;
@@ -252,15 +254,73 @@ void CMDIFrame::AddFrameAccelerators(wxAcceleratorArray& entries) {
 }
 
 void CMDIFrame::SetMenuBar(wxMenuBar* menuBar) {
+  wxAuiMDIChildFrame* active = GetActiveChild();
+  const bool childsBar = menuBar && active && active->GetMenuBar() == menuBar;
+  // The docking frame asks for its own bar by passing the one it keeps
+  // aside: the own bar, or the stand-in while the own one is not made.
+  const bool ownWanted =
+      !childsBar && (!menuBar || menuBar == m_ownBar || menuBar == m_ownBarStandIn.get());
+  if (m_closing) {
+    // Nothing is put into a window that is going: a child's bar only
+    // leaves it (the child deletes the bar).
+    if (GetMenuBar() != m_ownBar) wxAuiMDIParentFrame::SetMenuBar(nullptr);
+    KeepOwnBarAside();
+    return;
+  }
+  if (ownWanted) {
+    // The child's new bar follows at once.
+    if (m_swappingChildBar) return;
+    if (!m_ownBar) m_ownBar = CreateOwnMenuBar();
+    menuBar = m_ownBar;
+  }
   // The docking frame shows each active child's bar through this call too;
   // the history is attached to a bar once.
   FileHistoryMenu history(RecentFiles());
   if (menuBar && history.history && !HistoryUsesBar(history.history, menuBar))
     history.Attach(menuBar);
   wxAuiMDIParentFrame::SetMenuBar(menuBar);
+  KeepOwnBarAside();
+}
+
+void CMDIFrame::KeepOwnBarAside() {
+  // What the docking frame keeps aside while a child's bar is shown (and
+  // deletes with the frame) is the frame's own bar, never a child's: a
+  // child deletes its bar itself. While the own bar is not made a stand-in
+  // is kept, so that the last child's going still asks for the own bar.
+  if (m_ownBar && GetMenuBar() == m_ownBar)
+    m_pMyMenuBar = nullptr;
+  else if (m_ownBar || m_closing)
+    m_pMyMenuBar = m_ownBar;
+  else
+    m_pMyMenuBar = m_ownBarStandIn.get();
+}
+
+wxMenuBar* CMDIFrame::CreateOwnMenuBar() {
+  wxMenuBar* bar = CreateMenuBar();
+  if (!bar) bar = new wxMenuBar;
+  wxAcceleratorArray keys;
+  AddFrameAccelerators(keys);
+  // The bar's own table only (it is in no frame yet): the frame's keys are
+  // set with the frame and by its children.
+  SetMenuBarAcceleratorTable(bar, WithoutDeleteKey(keys));
+  return bar;
+}
+
+CMDIFrame::ChildBarSwap::ChildBarSwap(wxAuiMDIParentFrame* parent)
+    : m_frame(dynamic_cast<CMDIFrame*>(parent)) {
+  if (m_frame) {
+    m_was = m_frame->m_swappingChildBar;
+    m_frame->m_swappingChildBar = true;
+  }
+}
+
+CMDIFrame::ChildBarSwap::~ChildBarSwap() {
+  if (m_frame) m_frame->m_swappingChildBar = m_was;
 }
 
 bool CMDIFrame::Show(bool show) {
+  // Shown with no child's bar (none could be made): the frame's own.
+  if (show && !GetMenuBar()) SetMenuBar(nullptr);
   OnBeforeShow(show);
   const bool result = wxAuiMDIParentFrame::Show(show);
   if (wxOrviskModule* module = GetModule())
@@ -479,6 +539,7 @@ void CMDIChild::SetMenuBar(wxMenuBar* menuBar) {
     FileHistoryMenu history(RecentFiles());
     if (history.history) history.Attach(menuBar);
   }
+  CMDIFrame::ChildBarSwap swap(GetMDIParentFrame());
   wxAuiMDIChildFrame::SetMenuBar(menuBar);
 }
 
@@ -582,6 +643,7 @@ void ViewerMDIChildFrame::SetMenuBar(wxMenuBar* menuBar) {
     FileHistoryMenu history(RecentFiles());
     if (history.history) history.Attach(menuBar);
   }
+  CMDIFrame::ChildBarSwap swap(GetMDIParentFrame());
   wxAuiMDIChildFrame::SetMenuBar(menuBar);
 }
 

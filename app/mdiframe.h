@@ -52,7 +52,26 @@ class CMDIFrame : public CMDIFrameBase, public COrviskFrame {
   // The frame's own keys (help, open, mount, new window, new text file,
   // exit, full screen, about, options, the companion tools).
   void AddFrameAccelerators(wxAcceleratorArray& entries);
+  // Besides a bar given to show, the docking frame passes the bar it kept
+  // aside (or the shown one, or none) when it means the frame's own: that
+  // is made here the first time it is shown, as while a child is active
+  // the child's bar is the one shown.
   void SetMenuBar(wxMenuBar* menuBar) override;
+  // The frame's own bar; null until it has been needed.
+  wxMenuBar* GetOwnMenuBar() const { return m_ownBar; }
+  // While one lives, an active child replacing its bar: the frame's own bar
+  // is not put back in between.
+  class ChildBarSwap {
+   public:
+    explicit ChildBarSwap(wxAuiMDIParentFrame* parent);
+    ~ChildBarSwap();
+    ChildBarSwap(const ChildBarSwap&) = delete;
+    ChildBarSwap& operator=(const ChildBarSwap&) = delete;
+
+   private:
+    CMDIFrame* m_frame;
+    bool m_was = false;
+  };
   bool Show(bool show = true) override;
   bool Layout() override;
   // A new two-pane child; null when it could not be made.
@@ -79,8 +98,15 @@ class CMDIFrame : public CMDIFrameBase, public COrviskFrame {
 
  private:
   void FitClientWindow();
+  void KeepOwnBarAside();
+  wxMenuBar* CreateOwnMenuBar();
 
   std::unique_ptr<wxMdiFace> m_face;
+  wxMenuBar* m_ownBar = nullptr;
+  std::unique_ptr<wxMenuBar> m_ownBarStandIn;
+  bool m_swappingChildBar = false;
+  // Set when the frame starts going: no bar is shown any more.
+  bool m_closing = false;
   bool m_skipDocManager = false;
   // Set once the frame's own parts are going (see ProcessEvent).
   bool m_destroying = false;

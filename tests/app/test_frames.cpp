@@ -349,6 +349,58 @@ TEST_F(FramesTestCase, MultipleDocumentFrameMakesTwoPaneChildren) {
   EXPECT_FALSE(module_->GetTwoPanesList().Contains(second));
 }
 
+// The frame's own bar shows only when no child's bar does: it is not made
+// while the first child's bar covers it, appears (with New) when the last
+// child closes, and goes aside again for a new child. Children's bars come
+// and go (a viewer's bar in between, switching children) without the frame
+// keeping one of them after its child is gone.
+TEST_F(FramesTestCase, FramesOwnBarShowsWhenNoChildIsOpen) {
+  CMDIFrame* frame = MakeMdi();
+  CMDIChild* first = frame->GetActiveTwoPaneChild();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(frame->GetMenuBar(), first->GetMenuBar());
+  EXPECT_EQ(frame->GetOwnMenuBar(), nullptr);
+
+  // A viewer in the child shows its bar and gives the child's back.
+  wxMenuBar* childBar = first->GetMenuBar();
+  auto* viewer = new FakeViewer(first->GetViewerPanel());
+  ASSERT_EQ(first->ShowViewer(2, viewer, 0), 1);
+  EXPECT_EQ(frame->GetMenuBar(), viewer->GetMenuBarCopy());
+  wxCloseEvent close(wxEVT_CLOSE_WINDOW);
+  close.SetCanVeto(true);
+  EXPECT_TRUE(first->GetViewerPanel()->CloseViewer(close));
+  delete viewer;
+  EXPECT_EQ(frame->GetMenuBar(), childBar);
+  EXPECT_EQ(frame->GetOwnMenuBar(), nullptr);
+
+  CMDIChild* second = frame->NewChild();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(frame->GetMenuBar(), second->GetMenuBar());
+  frame->GetClientWindow()->SetSelection(0);
+  Pump();
+  ASSERT_EQ(frame->GetActiveChild(), first);
+  EXPECT_EQ(frame->GetMenuBar(), first->GetMenuBar());
+
+  // The children close one after the other with Close on each.
+  for (CMDIChild* child : {first, second}) {
+    EXPECT_TRUE(SendCommand(child, wxID_CLOSE));
+    Pump();
+  }
+  ASSERT_EQ(frame->GetActiveChild(), nullptr);
+  ASSERT_NE(frame->GetOwnMenuBar(), nullptr);
+  EXPECT_EQ(frame->GetMenuBar(), frame->GetOwnMenuBar());
+  EXPECT_NE(frame->GetMenuBar()->FindItem(wxID_NEW), nullptr);
+  EXPECT_NE(frame->GetMenuBar()->FindItem(wxID_EXIT), nullptr);
+
+  // A new child covers the own bar again; the frame then closes with it.
+  CMDIChild* third = frame->NewChild();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(frame->GetMenuBar(), third->GetMenuBar());
+  EXPECT_TRUE(frame->Close());
+  Pump();
+  EXPECT_FALSE(IsAlive(frame));
+}
+
 // With a child open, New asks between a new window and a new program; the
 // first choice makes a child, cancelling makes nothing. (The second choice
 // starts another process, which a test does not do.)
