@@ -1,11 +1,14 @@
 #include "app/mdiframe.h"
 
+#include <algorithm>
+
 #include <wx/filefn.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/region.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
@@ -113,13 +116,22 @@ void SetFolderIcon(wxTopLevelWindow* frame) {
 
 // ---- wxMdiFace ---------------------------------------------------------------
 
-void DrawMdiFace(wxDC& dc, const wxSize& size, const wxString& text) {
+void DrawMdiFace(wxDC& dc, const wxSize& size, const wxString& text, const wxRegion* visible) {
   dc.GradientFillLinear(wxRect(size), *wxBLACK, wxColour(0, 0, 255), wxEAST);
   const wxFont previous = dc.GetFont();
   dc.SetFont(wxFont(16, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
   wxCoord width = 0, height = 0, descent = 0, leading = 0;
   dc.GetTextExtent("Yy", &width, &height, &descent, &leading);
   const wxPoint at(size.x / 20, size.y - height - descent - leading);
+  // The name (with room for its outline) hidden: it is not drawn.
+  if (visible) {
+    const wxSize extent = dc.GetTextExtent(text);
+    const wxRect box(at.x - 2, at.y - 2, extent.x + 4, std::max(extent.y, height) + 4);
+    if (visible->Contains(box) == wxOutRegion) {
+      dc.SetFont(previous);
+      return;
+    }
+  }
   // The outline is drawn in the text background colour.
   dc.SetBackgroundMode(wxTRANSPARENT);
   dc.SetTextForeground(wxColour(255, 255, 0));
@@ -144,7 +156,23 @@ wxMdiFace::~wxMdiFace() {
 
 void wxMdiFace::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(m_client);
-  DrawMdiFace(dc, m_client->GetClientSize(), m_text);
+  // The child windows hide most of the face (a maximised child with its tab
+  // row leaves a thin border): only what they leave open is drawn.
+  const wxRegion open = GetOpenRegion();
+  if (open.IsEmpty()) return;
+  dc.SetDeviceClippingRegion(open);
+  DrawMdiFace(dc, m_client->GetClientSize(), m_text, &open);
+}
+
+wxRegion wxMdiFace::GetOpenRegion() const {
+  if (!m_client) return wxRegion();
+  wxRegion open(wxRect(m_client->GetClientSize()));
+  for (const wxWindow* child : m_client->GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    open.Subtract(child->GetRect());
+    if (open.IsEmpty()) break;
+  }
+  return open;
 }
 
 void wxMdiFace::OnEraseBackground(wxEraseEvent&) {}

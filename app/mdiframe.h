@@ -26,6 +26,8 @@ class wxMdiFace : public wxEvtHandler {
   wxMdiFace(wxWindow* client, const wxString& text);
   ~wxMdiFace() override;
   const wxString& GetText() const { return m_text; }
+  // The part of the client area no shown child window hides.
+  wxRegion GetOpenRegion() const;
 
  protected:
   void OnPaint(wxPaintEvent& event);
@@ -37,8 +39,10 @@ class wxMdiFace : public wxEvtHandler {
   wxString m_text;
 };
 
-// The drawing of the face, on any device context of the given size.
-void DrawMdiFace(wxDC& dc, const wxSize& size, const wxString& text);
+// The drawing of the face, on any device context of the given size; the
+// name is left out when it would fall outside the visible region (if given).
+void DrawMdiFace(wxDC& dc, const wxSize& size, const wxString& text,
+                 const wxRegion* visible = nullptr);
 
 typedef wxDocParentFrameAny<wxAuiMDIParentFrame> CMDIFrameBase;
 

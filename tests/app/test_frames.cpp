@@ -536,3 +536,65 @@ TEST(MdiFace, PaintsAGradientAndTheNameNearTheBottom) {
     for (int x = 0; x < 18; ++x)
       ASSERT_FALSE(image.GetRed(x, y) > 200 && image.GetGreen(x, y) > 200) << x << "," << y;
 }
+
+// The name is drawn whenever any of it can be seen, and left out only when
+// the region left open by the children misses it (a border around them).
+TEST(MdiFace, NameDrawnWhereverItCanBeSeen) {
+  auto yellowPixels = [](const wxRegion* visible) {
+    wxBitmap bitmap(400, 200, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      DrawMdiFace(dc, bitmap.GetSize(), "Plenavox", visible);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int yellow = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x)
+        if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) > 200 && image.GetBlue(x, y) < 80)
+          ++yellow;
+    return yellow;
+  };
+  wxRegion border(wxRect(0, 0, 400, 200));
+  border.Subtract(wxRect(1, 1, 398, 198));
+  wxRegion lowerLeft(wxRect(0, 150, 60, 50));  // the name's first letters
+  const wxRegion all(wxRect(0, 0, 400, 200));
+  const struct {
+    const char* name;
+    const wxRegion* visible;
+    bool drawn;
+  } cases[] = {
+      {"no region", nullptr, true},
+      {"all open", &all, true},
+      {"a corner with its start", &lowerLeft, true},
+      {"a one-pixel border", &border, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.drawn)
+      EXPECT_GT(yellowPixels(c.visible), 20);
+    else
+      EXPECT_EQ(yellowPixels(c.visible), 0);
+  }
+}
+
+// What the children leave open of the client area: shown children count,
+// hidden ones do not.
+TEST(MdiFace, OpenRegionIsWhatShownChildrenLeave) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "face", wxPoint(0, 0), wxSize(300, 200));
+  wxWindow* client = new wxWindow(frame, wxID_ANY);
+  client->SetSize(0, 0, 200, 100);
+  wxMdiFace face(client, "Plenavox");
+  wxWindow* tabs = new wxWindow(client, wxID_ANY, wxPoint(1, 1), wxSize(198, 20));
+  wxWindow* page = new wxWindow(client, wxID_ANY, wxPoint(1, 21), wxSize(198, 78));
+  const wxRegion open = face.GetOpenRegion();
+  EXPECT_EQ(open.GetBox(), wxRect(0, 0, 200, 100));
+  EXPECT_EQ(open.Contains(wxPoint(0, 50)), wxInRegion);
+  EXPECT_EQ(open.Contains(wxPoint(199, 99)), wxInRegion);
+  EXPECT_EQ(open.Contains(wxRect(1, 1, 198, 98)), wxOutRegion);
+
+  page->Hide();
+  EXPECT_EQ(face.GetOpenRegion().Contains(wxPoint(100, 60)), wxInRegion);
+  tabs->SetSize(0, 0, 200, 100);
+  EXPECT_TRUE(face.GetOpenRegion().IsEmpty());
+  frame->Destroy();
+}
