@@ -144,6 +144,34 @@ TEST_F(UserPathTest, EachExitRouteEndsCleanlyAfterOneQuestion) {
   }
 }
 
+// Ctrl+W closes the two-pane window; the main window stays with its own
+// menu (a new window, mount, exit) and then ends cleanly from that menu.
+TEST_F(UserPathTest, ClosingTheLastWindowLeavesTheMainWindowsOwnMenu) {
+  CheckProgramLeaks();
+  std::remove(program_.trace().c_str());
+  Session session(program_, {Path("/one")});
+  ASSERT_TRUE(session.ready()) << session.report();
+  ASSERT_EQ(session.Panes().size(), 2u) << session.report();
+  // The two-pane window's menu: the panels' commands.
+  EXPECT_TRUE(session.MenuItem("Swap Panels").enabled) << session.report();
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("ctrl+w");
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && session.Panes().empty(); }))
+      << session.report();
+  EXPECT_EQ(session.MenuItem("Swap Panels").label, "") << session.report();
+  for (const char* label : {"Mount...", "Exit Now"})
+    EXPECT_TRUE(session.MenuItem(label).enabled) << label << ": " << session.report();
+  EXPECT_NE(session.MenuItem("New Text File").label, "") << session.report();
+  // File > Exit Now, the last entry of the File menu.
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("alt+f Up Return");
+  EXPECT_TRUE(WaitUntil([&] { return !session.Running(); }));
+  EXPECT_EQ(session.Finish(), 0);
+  EXPECT_EQ(pvx_test::read_file(program_.trace()), "dtor2");
+  const std::string errors = pvx_test::read_file(program_.errors());
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+}
+
 // At the first start every column shows a short name, a size, a date and a
 // type whole, and the name column takes the width the others leave.
 TEST_F(UserPathTest, NoColumnCutsAShortEntryAtFirstStart) {
