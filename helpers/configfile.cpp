@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "helpers/catalogueloader.h"
 #include "helpers/configlist.h"
 #include "helpers/stdpaths.h"
 #include "platform/fsname.h"
@@ -133,7 +134,7 @@ void BuildLanguageChoices(const wxFileName& catalogFolder, wxArrayString& texts,
 
 bool ChooseLanguage(wxLocale& locale, const wxFileName& catalogFolder, int language, bool ask) {
   if (catalogFolder.IsOk() && !catalogFolder.GetFullPath().empty())
-    wxLocale::AddCatalogLookupPathPrefix(GetFolderPath(catalogFolder));
+    wxFileTranslationsLoaderEx::AddCatalogFolder(GetFolderPath(catalogFolder));
   if (ask && language == wxLANGUAGE_DEFAULT) {
     wxArrayString texts;
     wxArrayInt languages;
@@ -144,7 +145,16 @@ bool ChooseLanguage(wxLocale& locale, const wxFileName& catalogFolder, int langu
     language = languages[chosen];
   }
   if (language == -1) language = wxLANGUAGE_DEFAULT;
-  locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+  // The toolkit's own catalogue is added as the locale would add it, once
+  // the locale's translations find catalogues through the faster loader.
+  // A language the toolkit does not know ends the set-up before it names the
+  // locale; nothing is added then, as before.
+  locale.Init(language, 0);
+  wxTranslations* translations = wxTranslations::Get();
+  if (!locale.GetName().empty() && translations) {
+    translations->SetLoader(new wxFileTranslationsLoaderEx);
+    translations->AddStdCatalog();
+  }
   return true;
 }
 
