@@ -3,6 +3,9 @@
 #include <wx/artprov.h>
 #include <wx/xrc/xmlres.h>
 
+#include <memory>
+#include <unordered_map>
+
 #include "core/artprovider.h"
 #include "helpers/imageutil.h"
 #include "helpers/stocktext.h"
@@ -119,12 +122,22 @@ int GetCommandArtRowId(const CommandArtRow& row) {
 }
 
 void BuildCommandBitmaps(wxBitmapMap& map) {
+  // Each picture is made when a menu or bar first shows its command: the
+  // start builds only the bars it shows. Commands sharing a picture share
+  // one copy (the program's own pictures are decoded afresh at every ask).
+  auto made = std::make_shared<std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual>>();
   for (const CommandArtRow& row : kRows) {
     const wxString artId = GetCommandArtId(row);
-    wxBitmap bitmap;
-    if (!artId.empty())
-      bitmap = MakeArtBitmap(artId, "wxART_OTHER_C", wxDefaultSize, false);
-    map.SetBitmap(GetCommandArtRowId(row), bitmap);
+    if (artId.empty()) {
+      map.SetBitmap(GetCommandArtRowId(row), wxBitmap());
+      continue;
+    }
+    map.SetBitmapMaker(GetCommandArtRowId(row), [made, artId]() {
+      auto found = made->find(artId);
+      if (found == made->end())
+        found = made->emplace(artId, MakeArtBitmap(artId, "wxART_OTHER_C", wxDefaultSize, false)).first;
+      return found->second;
+    });
   }
 }
 

@@ -1,6 +1,6 @@
 // The bitmap of each command, shown by menus and tool bars: one map from
-// command id to bitmap, filled once at start-up from a fixed table of
-// commands and art ids.
+// command id to bitmap, filled at start-up from a fixed table of commands
+// and art ids.
 #pragma once
 
 #include <wx/string.h>
@@ -18,9 +18,10 @@ const CommandArtRow* GetCommandArtTable(size_t* count);
 wxString GetCommandArtId(const CommandArtRow& row);
 int GetCommandArtRowId(const CommandArtRow& row);
 
-// Fills the map from the table; a command whose image cannot be made gets
-// an invalid bitmap. Run after the art provider is pushed and the XRC bundle
-// is open.
+// Fills the map from the table; each command's image is made when the map is
+// first asked for it, and a command whose image cannot be made gets an
+// invalid bitmap. Run after the art provider is pushed and the XRC bundle is
+// open.
 void BuildCommandBitmaps(wxBitmapMap& map);
 inline void FillCommandBitmaps(wxBitmapMap& map) { BuildCommandBitmaps(map); }
 

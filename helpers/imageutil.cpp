@@ -160,13 +160,32 @@ bool SetAppIcon(wxTopLevelWindow* window) {
   return true;
 }
 
-void wxBitmapMap::SetBitmap(int key, const wxBitmap& bitmap) { bitmaps_[key] = bitmap; }
+void wxBitmapMap::SetBitmap(int key, const wxBitmap& bitmap) {
+  makers_.erase(key);
+  bitmaps_[key] = bitmap;
+}
+
+void wxBitmapMap::SetBitmapMaker(int key, Maker make) {
+  bitmaps_.erase(key);
+  makers_[key] = std::move(make);
+}
 
 bool wxBitmapMap::GetBitmap(int key, wxBitmap* out) const {
-  const auto found = bitmaps_.find(key);
-  if (found == bitmaps_.end() || !found->second.IsOk()) return false;
+  auto found = bitmaps_.find(key);
+  if (found == bitmaps_.end()) {
+    const auto maker = makers_.find(key);
+    if (maker == makers_.end()) return false;
+    // Made once, kept whether or not it came out valid.
+    const Maker make = std::move(maker->second);
+    makers_.erase(maker);
+    found = bitmaps_.emplace(key, make ? make() : wxBitmap()).first;
+  }
+  if (!found->second.IsOk()) return false;
   if (out) *out = found->second;
   return true;
 }
 
-void wxBitmapMap::DeleteAll() { bitmaps_.clear(); }
+void wxBitmapMap::DeleteAll() {
+  bitmaps_.clear();
+  makers_.clear();
+}

@@ -9,6 +9,7 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 
+#include <functional>
 #include <unordered_map>
 
 class wxDC;
@@ -54,15 +55,21 @@ int CopyImageListIcons(const wxImageList& source, wxImageList& target);
 // The art providers' "wxART_APP" icon as the window's icon.
 bool SetAppIcon(wxTopLevelWindow* window);
 
-// Command id -> bitmap, one copy per key.
+// Command id -> bitmap, one copy per key. A key may be given a way to make
+// its bitmap instead: it is made when first asked for, so that pictures no
+// window shows yet cost nothing at start.
 class wxBitmapMap {
  public:
+  using Maker = std::function<wxBitmap()>;
   void SetBitmap(int key, const wxBitmap& bitmap);
+  void SetBitmapMaker(int key, Maker make);
   // False when the key is absent or its bitmap not valid; out is then left alone.
   bool GetBitmap(int key, wxBitmap* out) const;
   void DeleteAll();
-  size_t size() const { return bitmaps_.size(); }
+  // Keys with a bitmap or a way to make one.
+  size_t size() const { return bitmaps_.size() + makers_.size(); }
 
  private:
-  std::unordered_map<int, wxBitmap> bitmaps_;
+  mutable std::unordered_map<int, wxBitmap> bitmaps_;
+  mutable std::unordered_map<int, Maker> makers_;
 };

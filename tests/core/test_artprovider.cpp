@@ -143,6 +143,26 @@ TEST_F(Art, CommandBitmapsForEveryRow) {
     wxBitmap bitmap;
     EXPECT_TRUE(map.GetBitmap(id, &bitmap)) << id;
   }
+  // Commands showing one picture share one copy of it, from the toolkit's
+  // art as from the program's own.
+  wxBitmap stockCopy, rowCopy, fileCopy, browser, website;
+  ASSERT_TRUE(map.GetBitmap(wxID_COPY, &stockCopy));
+  ASSERT_TRUE(map.GetBitmap(wxXmlResource::GetXRCID("copy_row"), &rowCopy));
+  ASSERT_TRUE(map.GetBitmap(wxXmlResource::GetXRCID("file_copy"), &fileCopy));
+  EXPECT_TRUE(rowCopy.IsSameAs(stockCopy));
+  EXPECT_TRUE(fileCopy.IsSameAs(stockCopy));
+  ASSERT_TRUE(map.GetBitmap(wxXmlResource::GetXRCID("launch_browser"), &browser));
+  ASSERT_TRUE(map.GetBitmap(wxXmlResource::GetXRCID("help_website"), &website));
+  EXPECT_TRUE(browser.IsSameAs(website));
+  // Every row's picture is the one made from its art id directly.
+  for (size_t i = 0; i < count; ++i) {
+    wxBitmap bitmap;
+    const bool made = map.GetBitmap(GetCommandArtRowId(rows[i]), &bitmap);
+    const wxBitmap direct =
+        MakeArtBitmap(GetCommandArtId(rows[i]), "wxART_OTHER_C", wxDefaultSize, false);
+    EXPECT_EQ(made, direct.IsOk()) << i;
+    if (made) EXPECT_EQ(bitmap.GetSize(), direct.GetSize()) << i;
+  }
   // The application's map stands in until one is installed.
   wxBitmapMap own;
   EXPECT_NE(&own, GetAppBitmapMap());

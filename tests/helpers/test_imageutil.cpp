@@ -148,4 +148,31 @@ TEST(ImageUtil, BitmapMap) {
   map.DeleteAll();
   EXPECT_FALSE(map.GetBitmap(7, nullptr));
   EXPECT_EQ(map.size(), 0u);
+
+  // A key with a maker is made when first asked for, once, valid or not.
+  int made = 0;
+  map.SetBitmapMaker(1, [&made] { ++made; return wxBitmap(4, 4); });
+  map.SetBitmapMaker(2, [&made] { ++made; return wxBitmap(); });
+  map.SetBitmapMaker(3, [&made] { ++made; return wxBitmap(9, 9); });
+  EXPECT_EQ(map.size(), 3u);
+  EXPECT_EQ(made, 0);
+  ASSERT_TRUE(map.GetBitmap(1, &out));
+  EXPECT_EQ(out.GetWidth(), 4);
+  EXPECT_TRUE(map.GetBitmap(1, nullptr));
+  EXPECT_FALSE(map.GetBitmap(2, &out));
+  EXPECT_FALSE(map.GetBitmap(2, &out));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(map.size(), 3u);
+  // A bitmap set later wins over the maker, a maker set later over the bitmap.
+  map.SetBitmap(3, wxBitmap(2, 2));
+  map.SetBitmapMaker(1, [] { return wxBitmap(8, 8); });
+  ASSERT_TRUE(map.GetBitmap(3, &out));
+  EXPECT_EQ(out.GetWidth(), 2);
+  ASSERT_TRUE(map.GetBitmap(1, &out));
+  EXPECT_EQ(out.GetWidth(), 8);
+  EXPECT_EQ(made, 2);
+  map.SetBitmapMaker(5, [&made] { ++made; return wxBitmap(4, 4); });
+  map.DeleteAll();
+  EXPECT_FALSE(map.GetBitmap(5, nullptr));
+  EXPECT_EQ(made, 2);
 }
