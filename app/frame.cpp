@@ -181,9 +181,10 @@ void COrviskFrame::ApplyStatusBarOptions() {
 void COrviskFrame::UpdateStatusBar(wxUpdateUIEvent&) {
   // Idle time: the field is drawn with the next paint. Update() would also
   // draw the whole bar at once, at every idle moment.
-  if (auto* bar = dynamic_cast<CStatusBar*>(FrameStatusBar()))
+  if (auto* bar = dynamic_cast<CStatusBar*>(FrameStatusBar())) {
     bar->UpdateClipboardField();
-  else if (wxStatusBar* other = FrameStatusBar())
+    bar->UpdateFolderField();
+  } else if (wxStatusBar* other = FrameStatusBar())
     other->Update();
 }
 

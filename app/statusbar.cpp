@@ -254,6 +254,7 @@ void CStatusBar::DoUpdateStatusText(int number) {
 void CStatusBar::Update() {
   wxStatusBar::Update();
   UpdateClipboardField();
+  UpdateFolderField();
 }
 
 void CStatusBar::UpdateClipboardField() {
@@ -334,9 +335,13 @@ void CStatusBar::ArmClock() {
 
 void CStatusBar::OnTimer(wxTimerEvent&) {
   UpdateClock();
+  UpdateFolderField();
+  ArmClock();
+}
+
+void CStatusBar::UpdateFolderField() {
   const wxString folder = wxGetCwd();
   if (GetStatusText(FIELD_FOLDER) != folder) SetStatusText(folder, FIELD_FOLDER);
-  ArmClock();
 }
 
 void CStatusBar::OnMotion(wxMouseEvent& event) {

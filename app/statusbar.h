@@ -59,6 +59,11 @@ class CStatusBar : public wxStatusBar {
   // the clipboard's owner is asked and the field shows its answer when it
   // comes (from the event loop); the field is drawn with the next paint.
   void UpdateClipboardField();
+  // The folder field shows the process's working folder (the active pane's
+  // disk folder, where typed commands run). The clock's timer wakes the
+  // program only once a second or a minute, so the field also follows at
+  // idle moments: a folder change shows at once.
+  void UpdateFolderField();
   // Whether an answer of the clipboard's owner is awaited.
   bool IsReadingClipboard() const { return m_clipboardRead != 0; }
 

@@ -423,6 +423,24 @@ TEST_F(FramesTestCase, ClipboardFieldFollowsTheClipboardAtIdleMoments) {
   }
 }
 
+// The clock's timer wakes the program once a second or a minute; the folder
+// field follows the working folder (the active pane's disk folder) at the
+// next idle moment instead, with no timer event in between.
+TEST_F(FramesTestCase, FolderFieldFollowsTheWorkingFolderAtIdleMoments) {
+  CMDIFrame* frame = MakeMdi();
+  auto* bar = dynamic_cast<CStatusBar*>(frame->GetStatusBar());
+  ASSERT_TRUE(bar);
+  const wxString before = wxGetCwd();
+  pvx_test::TempDir dir;
+  ASSERT_TRUE(wxSetWorkingDirectory(dir.path()));
+  const wxString now = wxGetCwd();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(bar->GetStatusText(CStatusBar::FIELD_FOLDER), now);
+  wxSetWorkingDirectory(before);
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(bar->GetStatusText(CStatusBar::FIELD_FOLDER), before);
+}
+
 TEST_F(FramesTestCase, NewWindowAsksFirstWhenAChildIsOpen) {
   CMDIFrame* frame = MakeMdi();
   auto children = [&] {
