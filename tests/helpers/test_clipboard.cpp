@@ -164,6 +164,34 @@ TEST(Clipboard, WeReadWhatOtherProgramsPut) {
   }
 }
 
+// What another program offers, format by format: each asked format is found
+// by its name in the one list the owner gives, Unicode text also in plain
+// text, as the toolkit's own question answers.
+TEST(Clipboard, FormatsOfferedByAnotherProgram) {
+  TempDir t;
+  pvx_test::write_file(t.file("data"), "x");
+  const struct {
+    const char* target;
+    int format;
+    bool found;
+  } cases[] = {
+      {"UTF8_STRING", wxDF_UNICODETEXT, true}, {"STRING", wxDF_UNICODETEXT, true},
+      {"STRING", wxDF_TEXT, true},             {"UTF8_STRING", wxDF_TEXT, false},
+      {"image/png", wxDF_BITMAP, true},        {"image/png", wxDF_UNICODETEXT, false},
+      {"text/uri-list", wxDF_FILENAME, true},  {"text/html", wxDF_FILENAME, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.format));
+    PeerOwner owner(t.file("data"), c.target);
+    EXPECT_EQ(ClipboardHasFormat(&c.format, 1, CLIPBOARD_TARGET_CLIPBOARD), c.found);
+    // The toolkit's own answer agrees.
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    EXPECT_EQ(wxTheClipboard->IsSupported(wxDataFormat(static_cast<wxDataFormatId>(c.format))),
+              c.found);
+  }
+}
+
 TEST(Clipboard, GenerationMovesWithEveryChangeOfOwner) {
   // The headless display tells of new owners, as desktops' displays do.
   const unsigned long start = ClipboardGeneration();
