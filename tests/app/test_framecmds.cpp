@@ -127,7 +127,7 @@ TEST_F(FrameCommandsTest, SystemActionsGoThroughTheRunner) {
 
 TEST_F(FrameCommandsTest, MinimiseAnsweredCancelKeepsTheFrameAndYesGoesToTheTray) {
   pvx_test::FakeTrayHost tray;
-  ASSERT_TRUE(tray.ok());
+  ASSERT_TRUE(tray.ok()) << tray.why();
   CSDIFrame* frame = MakeSdi();
   GetOptions()->words[OPT_CONFIRM_TRAY] = 1;
   {

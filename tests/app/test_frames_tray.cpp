@@ -24,7 +24,7 @@ class FramesTrayTest : public FramesTest {
 
 TEST_F(FramesTrayTest, CloseOfTheMainFrameWithATrayIconOnlyHidesIt) {
   pvx_test::FakeTrayHost tray;
-  ASSERT_TRUE(tray.ok());
+  ASSERT_TRUE(tray.ok()) << tray.why();
   CMDIFrame* frame = MakeMdi();
   module_->CreateTaskBarIcon();
   ASSERT_TRUE(module_->HasTaskBarIcon());

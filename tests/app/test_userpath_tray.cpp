@@ -15,7 +15,7 @@ class UserPathTrayTest : public UserPathTest {};
 // tray choice is undone), and Exit Now still ends the program.
 TEST_F(UserPathTrayTest, TheWindowComesBackFromTheTrayWithItsCommands) {
   pvx_test::FakeTrayHost tray;
-  ASSERT_TRUE(tray.ok());
+  ASSERT_TRUE(tray.ok()) << tray.why();
   CheckProgramLeaks();
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
