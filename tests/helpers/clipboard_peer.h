@@ -49,6 +49,7 @@ class PeerOwner {
       owner = XGetSelectionOwner(display, clipboard);
     }
     EXPECT_TRUE(owner != before && owner != None) << "the peer never took the clipboard";
+    owner_ = owner;
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
@@ -62,6 +63,20 @@ class PeerOwner {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
       pid_ = 0;
+      // The display drops the peer's ownership when it has handled the end
+      // of its connection, which may come later; until then a new peer could
+      // be given the same window number and look like the old owner. Wait
+      // (bounded) until the display no longer names the peer's window.
+      if (owner_ != None) {
+        Display* display = wxGetX11Display();
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (XGetSelectionOwner(display, clipboard) == owner_ &&
+               std::chrono::steady_clock::now() < deadline) {
+          g_main_context_iteration(nullptr, FALSE);
+        }
+        owner_ = None;
+      }
     }
     if (out_) fclose(out_);
     out_ = nullptr;
@@ -70,6 +85,7 @@ class PeerOwner {
  private:
   GPid pid_ = 0;
   FILE* out_ = nullptr;
+  Window owner_ = None;
 };
 
 }  // namespace pvx_test
