@@ -37,6 +37,7 @@
 #include "panes/panecaption.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
+#include "support/program_xrc.h"
 #include "support/source_tree.h"
 
 namespace frames_test {
@@ -133,9 +134,8 @@ class FramesTest : public ::testing::Test {
     wxXmlResource::Get()->InitAllHandlers();
     RegisterListViewXmlHandler();
     RegisterPaneXmlHandlers();
-    for (const char* name :
-         {"frames", "menus", "pane", "prompt", "panels", "dialogs", "listmenus"})
-      wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/")) + name + ".xrc");
+    pvx_test::LoadProgramXrc(
+        {"frames", "menus", "pane", "prompt", "panels", "dialogs", "listmenus"});
   }
 
   void SetUp() override {

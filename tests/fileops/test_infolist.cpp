@@ -16,6 +16,7 @@
 #include "helpers/helpersinit.h"
 #include "helpers/wx_test_app.h"
 #include "support/keyboard_walk.h"
+#include "support/program_xrc.h"
 #include "support/source_tree.h"
 
 PVX_WX_TEST_APP();
@@ -30,9 +31,7 @@ class InfoListTest : public ::testing::Test {
     static pvx_test::PrivateHome home;
     RegisterHelperClasses();
     wxXmlResource::Get()->InitAllHandlers();
-    for (const char* name : {"listmenus", "infodialogs"})
-      ASSERT_TRUE(wxXmlResource::Get()->Load(
-          pvx_test::source_path("resources/xrc/") + name + ".xrc"));
+    ASSERT_EQ("", pvx_test::LoadProgramXrc({"listmenus", "infodialogs"}));
   }
 };
 

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "core/services.h"
+#include "support/program_xrc.h"
 #include "support/source_tree.h"
 
 namespace settings_test {
@@ -15,9 +16,7 @@ void SettingsTest::SetUpTestSuite() {
   RegisterSettings();
   wxXmlResource::Get()->InitAllHandlers();
   Service<CSettingsServices>().RegisterXmlHandlers();
-  for (const char* name : {"panels", "dialogs", "settings"})
-    ASSERT_TRUE(wxXmlResource::Get()->Load(
-        wxString(pvx_test::source_path("resources/xrc/")) + name + ".xrc"));
+  ASSERT_EQ("", pvx_test::LoadProgramXrc({"panels", "dialogs", "settings"}));
 }
 
 void SettingsTest::SetUp() {

@@ -21,6 +21,7 @@
 #include "helpers/helpersinit.h"
 #include "helpers/wx_test_app.h"
 #include "support/keyboard_walk.h"
+#include "support/program_xrc.h"
 #include "support/source_tree.h"
 #include "viewers/viewerproperties.h"
 
@@ -37,8 +38,7 @@ class ImagePropertiesTest : public ::testing::Test {
     static pvx_test::PrivateHome home;
     RegisterHelperClasses();
     wxXmlResource::Get()->InitAllHandlers();
-    for (const char* name : {"listmenus", "infodialogs"})
-      ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/") + name + ".xrc"));
+    ASSERT_EQ("", pvx_test::LoadProgramXrc({"listmenus", "infodialogs"}));
   }
   void SetUp() override { frame_ = new wxFrame(nullptr, wxID_ANY, "image"); }
   void TearDown() override { frame_->Destroy(); }
