@@ -43,6 +43,7 @@
 #include "app/twopanes.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/configfile.h"
 #include "helpers/hotkey.h"
 #include "helpers/messagebox.h"
@@ -181,6 +182,11 @@ void ReportWindowsForTest() {
   // whether it is enabled and checked, and the key it shows.
   if (wxFrame* owner = module ? module->GetFrameWindow() : nullptr)
     if (wxMenuBar* bar = owner->GetMenuBar()) {
+      // Whether the menus still waited for their items (nothing before the
+      // user opens one should need them), then the items.
+      auto* waiting = dynamic_cast<wxMenuBarHack*>(bar);
+      std::printf("menus-waiting\t%d\n", waiting && waiting->HasMenusToFill() ? 1 : 0);
+      FillMenuBar(bar);
       bar->UpdateMenus();
       std::vector<wxMenu*> menus;
       for (size_t i = 0; i < bar->GetMenuCount(); ++i) menus.push_back(bar->GetMenu(i));

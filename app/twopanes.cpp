@@ -121,16 +121,22 @@ bool CTwoPanes::Create() {
 }
 
 wxMenuBar* CTwoPanes::CreateMenuBar() {
-  // Made once with its pictures and keys, not loaded and then copied for them.
+  // Made with its pictures and keys; its menus get their items when first
+  // needed (a menu opens, or an item is looked up).
   const wxAcceleratorArray none;
   const wxAcceleratorArray& keys = m_framePart ? m_framePart->GetAccelerators() : none;
-  wxMenuBar* bar = LoadMenuBarWithBitmaps("ov", GetAppBitmapMap(), keys);
+  wxMenuBarHack* bar = LoadMenuBarDeferred("ov", GetAppBitmapMap(), keys);
   if (!bar) return nullptr;
-  wxOrviskModule* module = GetModule();
+  // The adjustment would take the Link menu out: its title never shows.
+  bar->RemoveWaitingMenu("menu_link");
   const bool mdi = dynamic_cast<wxAuiMDIParentFrame*>(wxTheApp->GetTopWindow()) != nullptr;
-  AdjustMainMenuBar(bar, mdi, module ? &module->GetVersionList() : nullptr);
-  // The items the adjustment added (the tools) get their keys too.
-  SetMenuBarAcceleratorTexts(bar, keys);
+  bar->OnFilled(this, [this, mdi, keys](wxMenuBar* filled) {
+    wxOrviskModule* module = GetModule();
+    AdjustMainMenuBar(filled, mdi, module ? &module->GetVersionList() : nullptr);
+    // The items the adjustment added (the tools) get their keys too.
+    SetMenuBarAcceleratorTexts(filled, keys);
+    FillFavoritesMenu(filled);
+  });
   return bar;
 }
 
@@ -161,6 +167,13 @@ void CTwoPanes::ApplyAccelerators() {
 
 void CTwoPanes::RebuildFavoritesMenu() {
   wxMenuBar* bar = m_menuOwner ? m_menuOwner->GetMenuBar() : nullptr;
+  // A bar whose menus are not made yet gets the favourites with its items.
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(bar); waiting && waiting->HasMenusToFill())
+    return;
+  FillFavoritesMenu(bar);
+}
+
+void CTwoPanes::FillFavoritesMenu(wxMenuBar* bar) {
   wxOrviskModule* module = GetModule();
   CFavorites* favorites = module ? module->GetFavorites() : nullptr;
   if (!bar || !favorites) return;

@@ -70,6 +70,7 @@ class CTwoPanes : public CTwoPaneHost {
   bool Create();
   wxMenuBar* CreateMenuBar();
   void InstallMenuBar();
+  void FillFavoritesMenu(wxMenuBar* bar);
   void RebuildFavoritesMenu();
   void LoadLayout();
   void SaveLayout();

@@ -14,6 +14,7 @@
 #include "helpers/docview.h"
 #include "helpers/drawtext.h"
 #include "helpers/messagebox.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 
 wxIMPLEMENT_CLASS(wxDocManagerEx, wxDocManager);
@@ -197,6 +198,12 @@ void DescribeDocument(wxDocument* document, wxArrayString& lines) {
 
 void FileHistoryMenu::Attach(wxMenuBar* menuBar) {
   if (!history || !menuBar) return;
+  // A bar whose menus are not made yet gets the history with its items.
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(menuBar); waiting && waiting->HasMenusToFill()) {
+    wxFileHistory* const files = history;
+    waiting->OnFilled(files, [files](wxMenuBar* bar) { FileHistoryMenu(files).Attach(bar); });
+    return;
+  }
   wxMenu* menu = nullptr;
   wxMenuItem* item = menuBar->FindItem(history->GetBaseId(), &menu);
   if (!item || !menu) return;
@@ -207,6 +214,12 @@ void FileHistoryMenu::Attach(wxMenuBar* menuBar) {
 
 bool FileHistoryMenu::Detach(wxMenuBar* menuBar) {
   if (!history || !menuBar) return false;
+  // Nothing of a bar whose menus are not made is used yet; it is not
+  // filled for the question, and the attaching it waits for is dropped.
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(menuBar); waiting && waiting->HasMenusToFill()) {
+    waiting->OnFilled(history, nullptr);
+    return false;
+  }
   // A history without files has no item left in the bar, yet still uses
   // its menu: every menu of this bar is released, or the history would
   // write into a destroyed menu later.

@@ -24,6 +24,7 @@
 #include <wx/treectrl.h>
 
 #include "helpers/listhelpers.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/winplacement.h"
 
 namespace {
@@ -282,6 +283,7 @@ int GetPopupSelectionBelowTool(wxWindow* toolBar, int id, wxMenu* menu, int flag
 }
 
 int FindMenuIndexOfItem(wxMenuBar* menuBar, int id) {
+  FillMenuBar(menuBar);
   for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
     if (menuBar->GetMenu(i)->FindItem(id)) return static_cast<int>(i);
   return -1;

@@ -2,16 +2,84 @@
 
 #include <wx/frame.h>
 #include <wx/xrc/xh_menu.h>
+#include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "helpers/xrcutil.h"
+#include "platform/menushow.h"
+
+// What a bar loaded by LoadMenuBarDeferred still has to make.
+struct wxMenuBarHack::Deferred {
+  struct Menu {
+    wxMenu* menu;
+    size_t index;   // among the bar resource's menus
+    wxString name;  // of its resource
+  };
+  wxString resource;
+  const wxBitmapMap* bitmaps = nullptr;
+  wxAcceleratorArray list;
+  std::vector<Menu> menus;
+  std::vector<std::pair<const void*, std::function<void(wxMenuBar*)>>> handlers;
+};
+
+wxMenuBarHack::wxMenuBarHack() = default;
+wxMenuBarHack::~wxMenuBarHack() = default;
 
 void wxMenuBarHack::Attach(wxFrame* frame) {
   wxMenuBar::Attach(frame);
   const wxAcceleratorTable* table = GetAcceleratorTable();
   if (frame && table && table->IsOk()) frame->SetAcceleratorTable(*table);
+}
+
+wxMenuItem* wxMenuBarHack::FindItem(int id, wxMenu** menu) const {
+  if (m_deferred) const_cast<wxMenuBarHack*>(this)->FillMenus();
+  return wxMenuBar::FindItem(id, menu);
+}
+
+int wxMenuBarHack::FindMenuItem(const wxString& menu, const wxString& item) const {
+  if (m_deferred) const_cast<wxMenuBarHack*>(this)->FillMenus();
+  return wxMenuBar::FindMenuItem(menu, item);
+}
+
+void wxMenuBarHack::OnFilled(const void* key, std::function<void(wxMenuBar*)> handler) {
+  if (!m_deferred) {
+    if (handler) handler(this);
+    return;
+  }
+  auto& handlers = m_deferred->handlers;
+  for (auto it = handlers.begin(); it != handlers.end(); ++it)
+    if (it->first == key) {
+      if (handler)
+        it->second = std::move(handler);
+      else
+        handlers.erase(it);
+      return;
+    }
+  if (handler) handlers.emplace_back(key, std::move(handler));
+}
+
+bool wxMenuBarHack::RemoveWaitingMenu(const wxString& resourceName) {
+  if (!m_deferred) return false;
+  auto& menus = m_deferred->menus;
+  for (auto it = menus.begin(); it != menus.end(); ++it) {
+    if (it->name != resourceName) continue;
+    for (size_t i = 0; i < GetMenuCount(); ++i)
+      if (GetMenu(i) == it->menu) {
+        delete Remove(i);
+        break;
+      }
+    menus.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void FillMenuBar(wxMenuBar* menuBar) {
+  if (auto* bar = dynamic_cast<wxMenuBarHack*>(menuBar)) bar->FillMenus();
 }
 
 wxString GetMenuItemText(const wxMenuItem* item) { return item->GetItemLabel(); }
@@ -79,6 +147,12 @@ struct MenuPictures {
   std::unordered_map<int, size_t> shown;
 };
 MenuPictures* g_menuPictures = nullptr;
+// The bar LoadMenuBarDeferred is loading: its menus are made empty.
+wxMenuBarHack::Deferred* g_deferring = nullptr;
+
+// A menu of a deferred bar that is about to open gets its items (and so do
+// the bar's other menus) before GTK measures it.
+void OnWaitingMenuShow(void* data) { FillMenuBar(static_cast<wxMenu*>(data)->GetMenuBar()); }
 
 // The toolkit's menu handler, except that while a menu bar is made with its
 // pictures each plain item is given its picture and shortcut text before it
@@ -89,9 +163,30 @@ MenuPictures* g_menuPictures = nullptr;
 class CMenuXmlHandlerEx : public wxMenuXmlHandler {
  public:
   bool CanHandle(wxXmlNode* node) override {
-    return !IsDeferredXrcStandIn(node) && wxMenuXmlHandler::CanHandle(node);
+    if (IsDeferredXrcStandIn(node)) return false;
+    // A waiting menu's items are made outside the menu's own making, where
+    // the toolkit's handler would not take them.
+    if (m_filling > 0 && (IsOfClass(node, "wxMenuItem") || IsOfClass(node, "separator") ||
+                          IsOfClass(node, "break")))
+      return true;
+    return wxMenuXmlHandler::CanHandle(node);
+  }
+  // Makes the items of the menu resource into a menu made empty before.
+  void FillMenu(wxMenu* menu, wxXmlNode* node) {
+    ++m_filling;
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+      if (IsObjectNode(child)) CreateResFromNode(child, menu);
+    --m_filling;
   }
   wxObject* DoCreateResource() override {
+    if (g_deferring && m_class == "wxMenu")
+      if (wxMenuBar* bar = wxDynamicCast(m_parent, wxMenuBar)) {
+        auto* menu = new wxMenu(GetStyle("style", 0));
+        bar->Append(menu, GetText("label"));
+        g_deferring->menus.push_back({menu, g_deferring->menus.size(), GetName()});
+        pvx_menu_on_show(menu->m_menu, &OnWaitingMenuShow, menu);
+        return menu;
+      }
     wxMenu* menu = m_class == "wxMenuItem" ? dynamic_cast<wxMenu*>(m_parent) : nullptr;
     if (!g_menuPictures || !menu)
       return wxMenuXmlHandler::DoCreateResource();
@@ -118,7 +213,12 @@ class CMenuXmlHandlerEx : public wxMenuXmlHandler {
     if (kind != wxITEM_NORMAL && GetBool("checked")) item->Check(true);
     return item;
   }
+
+ private:
+  int m_filling = 0;
 };
+
+CMenuXmlHandlerEx* g_menuHandler = nullptr;
 
 }  // namespace
 
@@ -128,6 +228,7 @@ void SetMenuAcceleratorTexts(wxMenu* menu, const wxAcceleratorArray& list) {
 
 void SetMenuBarAcceleratorTexts(wxMenuBar* menuBar, const wxAcceleratorArray& list) {
   if (list.IsEmpty()) return;
+  FillMenuBar(menuBar);
   const std::unordered_map<int, size_t> shown = ShownRows(list);
   for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) ApplyShownRows(menuBar->GetMenu(i), list, shown);
 }
@@ -178,6 +279,7 @@ wxMenu* CloneMenuWithBitmaps(wxMenu* menu, const wxBitmapMap* bitmaps, bool dele
 
 wxMenuBar* CloneMenuBarWithBitmaps(wxMenuBar* menuBar, const wxBitmapMap* bitmaps,
                                    bool deleteSource) {
+  FillMenuBar(menuBar);
   auto* copy = new wxMenuBarHack;
   for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
     copy->Append(CloneMenuWithBitmaps(menuBar->GetMenu(i), bitmaps, false),
@@ -192,7 +294,8 @@ void InstallMenuXmlHandler() {
   static wxXmlResource* installedIn = nullptr;
   wxXmlResource* resources = wxXmlResource::Get();
   if (installedIn == resources) return;
-  resources->InsertHandler(new CMenuXmlHandlerEx);
+  g_menuHandler = new CMenuXmlHandlerEx;
+  resources->InsertHandler(g_menuHandler);
   installedIn = resources;
 }
 
@@ -212,4 +315,51 @@ wxMenuBar* LoadMenuBarWithBitmaps(const wxString& name, const wxBitmapMap* bitma
     return nullptr;
   }
   return bar;
+}
+
+wxMenuBarHack* LoadMenuBarDeferred(const wxString& name, const wxBitmapMap* bitmaps,
+                                   const wxAcceleratorArray& list) {
+  InstallMenuXmlHandler();
+  auto deferred = std::make_unique<wxMenuBarHack::Deferred>();
+  deferred->resource = name;
+  deferred->bitmaps = bitmaps;
+  deferred->list = list;
+  g_deferring = deferred.get();
+  auto* bar = new wxMenuBarHack;
+  const bool loaded = wxXmlResource::Get()->LoadObject(bar, nullptr, name, "wxMenuBar");
+  g_deferring = nullptr;
+  if (!loaded) {
+    delete bar;
+    return nullptr;
+  }
+  bar->m_deferred = std::move(deferred);
+  return bar;
+}
+
+bool wxMenuBarHack::FillMenus() {
+  if (!m_deferred) return false;
+  // Taken first: a look-up of an item while the items are made, or by a
+  // handler, finds the bar filled.
+  std::unique_ptr<Deferred> deferred = std::move(m_deferred);
+  std::vector<wxXmlNode*> nodes;
+  if (const wxXmlNode* bar = wxXmlResource::Get()->GetResourceNode(deferred->resource))
+    for (wxXmlNode* node = bar->GetChildren(); node; node = node->GetNext())
+      if (node->GetType() == wxXML_ELEMENT_NODE && node->GetName() == "object" &&
+          node->GetAttribute("class") == "wxMenu")
+        nodes.push_back(node);
+  MenuPictures pictures;
+  pictures.bitmaps = deferred->bitmaps;
+  pictures.list = &deferred->list;
+  pictures.shown = ShownRows(deferred->list);
+  MenuPictures* const outer = g_menuPictures;
+  g_menuPictures = &pictures;
+  for (const Deferred::Menu& waiting : deferred->menus) {
+    bool inBar = false;
+    for (size_t i = 0; i < GetMenuCount() && !inBar; ++i) inBar = GetMenu(i) == waiting.menu;
+    if (inBar && waiting.index < nodes.size() && g_menuHandler)
+      g_menuHandler->FillMenu(waiting.menu, nodes[waiting.index]);
+  }
+  g_menuPictures = outer;
+  for (auto& entry : deferred->handlers) entry.second(this);
+  return true;
 }

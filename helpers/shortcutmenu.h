@@ -7,6 +7,10 @@
 #include <wx/menu.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "helpers/imageutil.h"
 #include "helpers/keys.h"
 
@@ -14,11 +18,42 @@ class wxWindow;
 
 // A menu bar that gives the frame it is attached to its accelerator table:
 // a GTK menu bar never sees the keys typed in its frame, the frame does.
+// Its menus may also be shown empty and given their items when first needed
+// (LoadMenuBarDeferred): when one of them opens, or when anything looks up an
+// item of the bar.
 class wxMenuBarHack : public wxMenuBar {
  public:
-  wxMenuBarHack() = default;
+  wxMenuBarHack();
+  ~wxMenuBarHack() override;
   void Attach(wxFrame* frame) override;
+  wxMenuItem* FindItem(int id, wxMenu** menu = nullptr) const override;
+  int FindMenuItem(const wxString& menu, const wxString& item) const override;
+
+  // Whether some menus still wait for their items.
+  bool HasMenusToFill() const { return m_deferred != nullptr; }
+  // Gives the waiting menus their items, then runs the handlers registered
+  // with OnFilled (in the order they were first registered). False when no
+  // menu was waiting.
+  bool FillMenus();
+  // What to do with the items once the menus have them, at once when they
+  // already have. A later handler of the same key replaces the earlier one;
+  // an empty one drops it.
+  void OnFilled(const void* key, std::function<void(wxMenuBar*)> handler);
+  // Takes out and deletes the waiting menu made from the bar resource's menu
+  // of that name; false when there is none.
+  bool RemoveWaitingMenu(const wxString& resourceName);
+
+  struct Deferred;
+
+ private:
+  friend wxMenuBarHack* LoadMenuBarDeferred(const wxString& name, const wxBitmapMap* bitmaps,
+                                            const wxAcceleratorArray& list);
+  std::unique_ptr<Deferred> m_deferred;
 };
+
+// Gives the bar's waiting menus their items (any bar; nothing to do for one
+// that has them). Call it before walking the menus' items yourself.
+void FillMenuBar(wxMenuBar* menuBar);
 
 wxString GetMenuItemText(const wxMenuItem* item);
 bool SetMenuItemAcceleratorText(wxMenuItem* item, const wxString& shortcutText, bool append);
@@ -44,3 +79,10 @@ wxMenuBar* CloneMenuBarWithBitmaps(wxMenuBar* menuBar, const wxBitmapMap* bitmap
 void InstallMenuXmlHandler();
 wxMenuBar* LoadMenuBarWithBitmaps(const wxString& name, const wxBitmapMap* bitmaps,
                                   const wxAcceleratorArray& list);
+// The same bar, but only its menus' titles are made now: each menu gets its
+// items (with their pictures and the list's shortcut texts) when the bar's
+// menus are first needed. A bar of some 290 items costs GTK a tenth of the
+// program's start, and its items are seen only once a menu opens. The
+// bitmap map must outlive the bar; the list is copied.
+wxMenuBarHack* LoadMenuBarDeferred(const wxString& name, const wxBitmapMap* bitmaps,
+                                   const wxAcceleratorArray& list);

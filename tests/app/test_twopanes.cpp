@@ -7,6 +7,7 @@
 
 #include "app/keybar.h"
 #include "app/panel.h"
+#include "helpers/shortcutmenu.h"
 #include "panes/pane.h"
 #include "frames_fixture.h"
 
@@ -28,34 +29,44 @@ bool HoldsMenu(wxMenu* menu, wxObject* wanted) {
 using TwoPanesTest = FramesTest;
 
 TEST_F(TwoPanesTest, ViewerTakesTheMenuBarAndGivesTheFramesOwnBack) {
-  CSDIFrame* frame = MakeSdi();
-  wxMenuBar* own = frame->GetMenuBar();
-  ASSERT_NE(own, nullptr);
-  wxFileHistory* history = manager_->GetFileHistory();
-  ASSERT_NE(history, nullptr);
-  auto usesOwnBar = [&] {
-    for (wxObject* menu : history->GetMenus())
-      for (size_t i = 0; i < own->GetMenuCount(); ++i)
-        if (HoldsMenu(own->GetMenu(i), menu)) return true;
-    return false;
-  };
-  EXPECT_TRUE(usesOwnBar());
+  // The bar's menus get their items (and the recent-file list) when first
+  // needed: before the viewer comes, or only after it went.
+  for (const bool filledFirst : {true, false}) {
+    SCOPED_TRACE(filledFirst ? "menus made before the viewer" : "menus made after it");
+    CSDIFrame* frame = MakeSdi();
+    wxMenuBar* own = frame->GetMenuBar();
+    ASSERT_NE(own, nullptr);
+    wxFileHistory* history = manager_->GetFileHistory();
+    ASSERT_NE(history, nullptr);
+    auto usesOwnBar = [&] {
+      for (wxObject* menu : history->GetMenus())
+        for (size_t i = 0; i < own->GetMenuCount(); ++i)
+          if (HoldsMenu(own->GetMenu(i), menu)) return true;
+      return false;
+    };
+    if (filledFirst) {
+      FillMenuBar(own);
+      EXPECT_TRUE(usesOwnBar());
+    }
 
-  auto* viewer = new FakeViewer(frame->GetViewerPanel());
-  ASSERT_EQ(frame->ShowViewer(2, viewer, 0), 1);
-  ASSERT_NE(frame->GetMenuBar(), own);
-  EXPECT_EQ(frame->GetMenuBar(), viewer->GetMenuBarCopy());
-  EXPECT_EQ(frame->GetMenuBar()->FindMenu("Viewer"), 0);
-  EXPECT_TRUE(frame->GetViewerPanel()->IsShown());
-  EXPECT_FALSE(frame->GetPanel()->IsShown());
+    auto* viewer = new FakeViewer(frame->GetViewerPanel());
+    ASSERT_EQ(frame->ShowViewer(2, viewer, 0), 1);
+    ASSERT_NE(frame->GetMenuBar(), own);
+    EXPECT_EQ(frame->GetMenuBar(), viewer->GetMenuBarCopy());
+    EXPECT_EQ(frame->GetMenuBar()->FindMenu("Viewer"), 0);
+    EXPECT_TRUE(frame->GetViewerPanel()->IsShown());
+    EXPECT_FALSE(frame->GetPanel()->IsShown());
 
-  wxCloseEvent close(wxEVT_CLOSE_WINDOW);
-  close.SetCanVeto(true);
-  EXPECT_TRUE(frame->GetViewerPanel()->CloseViewer(close));
-  EXPECT_EQ(frame->GetMenuBar(), own);
-  EXPECT_TRUE(usesOwnBar());
-  EXPECT_TRUE(frame->GetPanel()->IsShown());
-  delete viewer;
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW);
+    close.SetCanVeto(true);
+    EXPECT_TRUE(frame->GetViewerPanel()->CloseViewer(close));
+    EXPECT_EQ(frame->GetMenuBar(), own);
+    FillMenuBar(own);
+    EXPECT_TRUE(usesOwnBar());
+    EXPECT_NE(own->FindItem(XRCID("fav_add")), nullptr);
+    EXPECT_TRUE(frame->GetPanel()->IsShown());
+    delete viewer;
+  }
 }
 
 TEST_F(TwoPanesTest, ViewerThatIsNotReadyIsNotShown) {

@@ -115,6 +115,9 @@ TEST_F(UserPathCommandsTest, F9OpensThePaneMenuWhoseModesSwitchThePane) {
 TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(session.ready()) << session.report();
+  // The start made only the menus' titles (the report made their items):
+  // nothing before the user opens a menu needs them.
+  EXPECT_NE(session.report().find("\nmenus-waiting\t1\n"), std::string::npos) << session.report();
   const auto checked = [&] {
     std::string marks;
     for (const char* label : {"Brief", "Full", "Thumbnails", "Quick View"})

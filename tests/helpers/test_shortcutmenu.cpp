@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -269,4 +270,145 @@ TEST(ShortcutMenu, ClonedMenuBarAcceleratorsFireInItsFrame) {
   for (int i = 0; i < 50 && !fired; ++i) wxYield();
   EXPECT_EQ(fired, 1);
   frame->Destroy();
+}
+
+// A deferred bar shows only its menus' titles at first; its menus get the
+// same items the bar made at once has (pictures and keys included) when first
+// needed. Whatever waits for the items runs once they are there, in order.
+TEST(ShortcutMenu, ADeferredBarGetsItsItemsWhenFirstNeeded) {
+  static const char xrc[] =
+      "<?xml version=\"1.0\"?><resource>"
+      "<object class=\"wxMenuBar\" name=\"bar_deferred\">"
+      " <object class=\"wxMenu\" name=\"d_file\"><label>_File</label>"
+      "  <object class=\"wxMenuItem\" name=\"d_open\"><label>_Open</label><help>opens</help></object>"
+      "  <object class=\"separator\"/>"
+      "  <object class=\"wxMenuItem\" name=\"d_check\"><label>Check</label>"
+      "<checkable>1</checkable><checked>1</checked></object>"
+      "  <object class=\"wxMenuItem\" name=\"d_off\"><label>Off</label><enabled>0</enabled></object>"
+      "  <object class=\"wxMenu\" name=\"d_sub\"><label>Sub</label>"
+      "   <object class=\"wxMenuItem\" name=\"d_deep\"><label>Deep</label></object>"
+      "  </object>"
+      " </object>"
+      " <object class=\"wxMenu\" name=\"d_gone\"><label>Gone</label>"
+      "  <object class=\"wxMenuItem\" name=\"d_never\"><label>Never</label></object>"
+      " </object>"
+      " <object class=\"wxMenu\" name=\"d_two\"><label>Two</label>"
+      "  <object class=\"wxMenuItem\" name=\"d_other\"><label>Other</label></object>"
+      " </object>"
+      "</object></resource>";
+  InitXrcHandlers();
+  wxMemoryInputStream stream(xrc, sizeof xrc - 1);
+  auto document = std::make_unique<wxXmlDocument>();
+  ASSERT_TRUE(document->Load(stream));
+  ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document.release(), "bar_deferred.xrc"));
+  wxBitmapMap map;
+  map.SetBitmap(XRCID("d_open"), Square(*wxBLUE));
+  map.SetBitmap(XRCID("d_deep"), Square(*wxGREEN));
+  wxAcceleratorArray keys;
+  keys.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'O', XRCID("d_open")));
+  keys.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, XRCID("d_deep")));
+
+  std::unique_ptr<wxMenuBar> whole(LoadMenuBarWithBitmaps("bar_deferred", &map, keys));
+  ASSERT_TRUE(whole);
+  std::unique_ptr<wxMenuBarHack> bar(LoadMenuBarDeferred("bar_deferred", &map, keys));
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->GetMenuCount(), 3u);
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    EXPECT_EQ(bar->GetMenuLabel(i), whole->GetMenuLabel(i));
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) EXPECT_EQ(bar->GetMenu(i)->GetMenuItemCount(), 0u);
+  EXPECT_TRUE(bar->HasMenusToFill());
+
+  EXPECT_TRUE(bar->RemoveWaitingMenu("d_gone"));
+  EXPECT_FALSE(bar->RemoveWaitingMenu("d_gone"));
+  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  EXPECT_EQ(bar->GetMenuLabel(1), "Two");
+
+  std::string order;
+  bar->OnFilled(&order, [&](wxMenuBar*) { order += "replaced;"; });
+  bar->OnFilled(&keys, [&](wxMenuBar* filled) {
+    order += filled->FindItem(XRCID("d_open")) ? "second;" : "second without items;";
+  });
+  bar->OnFilled(&map, [&](wxMenuBar*) { order += "dropped;"; });
+  bar->OnFilled(&order, [&](wxMenuBar*) { order += "first;"; });
+  bar->OnFilled(&map, nullptr);
+  EXPECT_EQ(order, "");
+
+  // Any look-up of an item makes them all.
+  wxMenu* found = nullptr;
+  ASSERT_NE(bar->FindItem(XRCID("d_deep"), &found), nullptr);
+  EXPECT_FALSE(bar->HasMenusToFill());
+  EXPECT_EQ(order, "first;second;");
+  EXPECT_EQ(found, bar->FindItem(XRCID("d_sub"))->GetSubMenu());
+  whole->Remove(1);  // the menu the deferred bar left out, for the comparison
+  EXPECT_EQ(Describe(bar.get()), Describe(whole.get()));
+  EXPECT_EQ(bar->FindItem(XRCID("d_never")), nullptr);
+
+  // Later handlers run at once; filling again makes nothing twice.
+  bar->OnFilled(&map, [&](wxMenuBar*) { order += "late;"; });
+  EXPECT_EQ(order, "first;second;late;");
+  EXPECT_FALSE(bar->FillMenus());
+  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), whole->GetMenu(0)->GetMenuItemCount());
+  wxXmlResource::Get()->Unload("bar_deferred.xrc");
+}
+
+// A click on a waiting menu's title opens it with its items, measured with
+// them: GTK sizes the menu's window before it maps it, and the toolkit tells
+// of the opening only at the mapping.
+TEST(ShortcutMenu, AWaitingMenuOpensWithAllItsRows) {
+  static const char xrc[] =
+      "<?xml version=\"1.0\"?><resource>"
+      "<object class=\"wxMenuBar\" name=\"bar_clicked\">"
+      " <object class=\"wxMenu\" name=\"c_file\"><label>File</label>"
+      "  <object class=\"wxMenuItem\" name=\"c_1\"><label>One, a row with a label long enough to measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_2\"><label>Two, a row with a label long enough to measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_3\"><label>Three, a row with a label long enough to measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_4\"><label>Four, a row with a label long enough to measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_5\"><label>Five, a row with a label long enough to measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_6\"><label>Six, a row with a label long enough to measure</label></object>"
+      " </object>"
+      "</object></resource>";
+  InitXrcHandlers();
+  wxMemoryInputStream stream(xrc, sizeof xrc - 1);
+  auto document = std::make_unique<wxXmlDocument>();
+  ASSERT_TRUE(document->Load(stream));
+  ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document.release(), "bar_clicked.xrc"));
+  wxMenuBarHack* bar = LoadMenuBarDeferred("bar_clicked", nullptr, wxAcceleratorArray());
+  ASSERT_TRUE(bar);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(0, 0), wxSize(300, 400));
+  frame->SetMenuBar(bar);
+  size_t itemsAtOpen = 0;
+  int heightAtOpen = -1, widthAtOpen = -1;
+  static auto height =
+      reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+  static auto width =
+      reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  static auto popdown = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+  ASSERT_TRUE(height && width && popdown);
+  frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    wxMenu* menu = event.GetMenu();
+    if (!menu || heightAtOpen >= 0) return;
+    itemsAtOpen = menu->GetMenuItemCount();
+    heightAtOpen = height(menu->m_menu);
+    widthAtOpen = width(menu->m_menu);
+    popdown(menu->m_menu);
+  });
+  frame->Show();
+  frame->Raise();
+  for (int i = 0; i < 20; ++i) wxYield();
+  const wxPoint title = bar->GetScreenPosition() + wxPoint(12, bar->GetSize().y / 2);
+  wxUIActionSimulator sim;
+  sim.MouseMove(title);
+  sim.MouseClick();
+  for (int i = 0; i < 500 && heightAtOpen < 0; ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  EXPECT_EQ(itemsAtOpen, 6u);
+  // Six rows of long text: far more than an empty menu's frame.
+  EXPECT_GT(heightAtOpen, 6 * 12) << "the menu was measured without its items";
+  EXPECT_GT(widthAtOpen, 200) << "the menu was measured without its items";
+  frame->Destroy();
+  for (int i = 0; i < 5; ++i) wxYield();
+  wxXmlResource::Get()->Unload("bar_clicked.xrc");
 }
