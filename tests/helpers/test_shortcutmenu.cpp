@@ -43,6 +43,14 @@ std::string Describe(wxMenu* menu) {
   return text;
 }
 
+// The text as an XRC file of that name, with the program's menu handler.
+bool LoadXrcDocument(const std::string& xrc, const wxString& name) {
+  InitXrcHandlers();
+  wxMemoryInputStream stream(xrc.data(), xrc.size());
+  auto document = std::make_unique<wxXmlDocument>();
+  return document->Load(stream) && wxXmlResource::Get()->LoadDocument(document.release(), name);
+}
+
 std::string Describe(wxMenuBar* bar) {
   std::string text;
   for (size_t i = 0; i < bar->GetMenuCount(); ++i)
@@ -80,11 +88,7 @@ TEST(ShortcutMenu, ABarMadeWithItsPicturesIsTheCopiedOne) {
       "  <object class=\"wxMenuItem\" name=\"t_shadowed\"><label>Shadowed</label></object>"
       " </object>"
       "</object></resource>";
-  InitXrcHandlers();
-  wxMemoryInputStream stream(xrc, sizeof xrc - 1);
-  auto document = std::make_unique<wxXmlDocument>();
-  ASSERT_TRUE(document->Load(stream));
-  ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document.release(), "bar_pictures.xrc"));
+  ASSERT_TRUE(LoadXrcDocument(xrc, "bar_pictures.xrc"));
 
   wxBitmapMap map;
   map.SetBitmap(XRCID("t_mapped"), Square(*wxBLUE));
@@ -296,11 +300,7 @@ TEST(ShortcutMenu, ADeferredBarGetsItsItemsWhenFirstNeeded) {
       "  <object class=\"wxMenuItem\" name=\"d_other\"><label>Other</label></object>"
       " </object>"
       "</object></resource>";
-  InitXrcHandlers();
-  wxMemoryInputStream stream(xrc, sizeof xrc - 1);
-  auto document = std::make_unique<wxXmlDocument>();
-  ASSERT_TRUE(document->Load(stream));
-  ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document.release(), "bar_deferred.xrc"));
+  ASSERT_TRUE(LoadXrcDocument(xrc, "bar_deferred.xrc"));
   wxBitmapMap map;
   map.SetBitmap(XRCID("d_open"), Square(*wxBLUE));
   map.SetBitmap(XRCID("d_deep"), Square(*wxGREEN));
@@ -367,11 +367,7 @@ TEST(ShortcutMenu, AWaitingMenuOpensWithAllItsRows) {
       "  <object class=\"wxMenuItem\" name=\"c_6\"><label>Six, a row with a label long enough to measure</label></object>"
       " </object>"
       "</object></resource>";
-  InitXrcHandlers();
-  wxMemoryInputStream stream(xrc, sizeof xrc - 1);
-  auto document = std::make_unique<wxXmlDocument>();
-  ASSERT_TRUE(document->Load(stream));
-  ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document.release(), "bar_clicked.xrc"));
+  ASSERT_TRUE(LoadXrcDocument(xrc, "bar_clicked.xrc"));
   wxMenuBarHack* bar = LoadMenuBarDeferred("bar_clicked", nullptr, wxAcceleratorArray());
   ASSERT_TRUE(bar);
 
