@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,58 @@ void WriteCatalogue(const std::string& path, const std::string& hello) {
   const std::string po = path + ".po";
   write_file(po,
              "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-             "msgid \"Hello\"\nmsgstr \"" + hello + "\"\n");
+             "msgid \"Hello\"\nmsgstr \"" +
+                 hello + "\"\n");
   ASSERT_EQ(system(("msgfmt -o '" + path + "' '" + po + "'").c_str()), 0);
   unlink(po.c_str());
+}
+
+// The locale variables that name the user's languages, set for a scope
+// (nullptr: unset) and put back after it.
+class LanguageEnvironment {
+ public:
+  LanguageEnvironment(const char* language, const char* lcAll) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    Set("LANGUAGE", language);
+    Set("LC_ALL", lcAll);
+    unsetenv("LC_MESSAGES");
+  }
+  ~LanguageEnvironment() {
+    for (size_t i = 0; i < saved_.size(); ++i)
+      Set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+  }
+  LanguageEnvironment(const LanguageEnvironment&) = delete;
+  LanguageEnvironment& operator=(const LanguageEnvironment&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES"};
+  static void Set(const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  std::vector<std::optional<std::string>> saved_;
+};
+
+// The entries of a list whose language code (the name before any '_' or '@')
+// is one of the given ones.
+wxArrayString WithCodes(const wxArrayString& list, const std::vector<std::string>& codes) {
+  wxArrayString out;
+  for (const wxString& item : list) {
+    const std::string code = item.BeforeFirst('_').BeforeFirst('@').Lower().ToStdString();
+    if (std::find(codes.begin(), codes.end(), code) != codes.end()) out.Add(item);
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const wxArrayString& list) {
+  std::vector<std::string> out;
+  for (const wxString& item : list) out.push_back(item.ToStdString());
+  return out;
 }
 
 std::vector<std::string> Sorted(const wxArrayString& list) {
@@ -94,11 +144,17 @@ class CatalogueTree : public ::testing::Test {
 
 TEST_F(CatalogueTree, ListsTheLanguagesTheToolkitFinds) {
   wxLogNull quiet;  // the toolkit complains about the closed folder
+  // Every language of the tree is a preferred one, English is the system's.
+  LanguageEnvironment env("de:fr:ja:pt_BR:it:es:nl:ko:zh:ru:sv", "en_US.UTF-8");
+  const std::vector<std::string> codes = {"de", "fr", "ja", "pt", "it", "es",
+                                          "nl", "ko", "zh", "ru", "sv", "en"};
   wxFileTranslationsLoader toolkit;
   wxFileTranslationsLoaderEx ours;
   for (const char* domain : {"dom", "other", "absent", "gtk30"}) {
-    // Same languages in the same order: the first one found wins.
-    EXPECT_EQ(ours.GetAvailableTranslations(domain), toolkit.GetAvailableTranslations(domain))
+    // Same languages in the same order: the first one found wins. The
+    // system's folders hold many more languages, which are left out.
+    EXPECT_EQ(Names(ours.GetAvailableTranslations(domain)),
+              Names(WithCodes(toolkit.GetAvailableTranslations(domain), codes)))
         << domain;
   }
   const std::vector<std::string> expected =
@@ -113,6 +169,49 @@ TEST_F(CatalogueTree, ListsTheLanguagesTheToolkitFinds) {
   EXPECT_EQ(folders[1], wxString::FromUTF8(second_.path() + "/"));
 }
 
+// With no language set, the toolkit chooses among the user's preferred
+// languages from what the loader lists: a language ours leaves out must
+// never be one the toolkit could take.
+TEST_F(CatalogueTree, ChoosesAmongThePreferredLanguagesAsTheToolkitDoes) {
+  wxLogNull quiet;
+  struct Case {
+    const char* language;  // LANGUAGE, the preferred languages in order
+    const char* lcAll;
+    const char* hello;  // the loaded catalogue's text; empty: none
+  };
+  const Case cases[] = {
+      {"de_AT:fr", nullptr, "Hallo"},        // a region falls back to its language
+      {"es:fr", nullptr, "Bonjour"},         // the first preferred with a catalogue
+      {"pt_PT", nullptr, "Ola"},             // another region of the language
+      {"PT_br", nullptr, "Ola"},             // case does not matter
+      {"ko:ru:zh_TW", nullptr, "Bonjour"},   // a linked catalogue behind two without
+      {"ja", nullptr, "Hallo"},              // a linked language folder
+      {"sr@latin:nl:de", nullptr, "Hallo"},  // unknown here, a file, then a language
+      {nullptr, "fr_FR.UTF-8", "Bonjour"},   // the system's language
+      {nullptr, "it_IT.UTF-8", ""},          // another domain's only
+      {nullptr, "C.UTF-8", ""},              // English: the program's own texts
+      {"xx:yy", "zz_ZZ", ""},                // nothing the toolkit knows
+  };
+  for (const Case& c : cases) {
+    LanguageEnvironment env(c.language, c.lcAll);
+    const std::string label =
+        std::string(c.language ? c.language : "-") + " / " + (c.lcAll ? c.lcAll : "-");
+    wxTranslations toolkit, ours;
+    ours.SetLoader(new wxFileTranslationsLoaderEx);
+    EXPECT_EQ(ours.GetBestTranslation("dom", wxLANGUAGE_ENGLISH_US).ToStdString(),
+              toolkit.GetBestTranslation("dom", wxLANGUAGE_ENGLISH_US).ToStdString())
+        << label;
+    EXPECT_EQ(ours.AddCatalog("dom", wxLANGUAGE_ENGLISH_US),
+              toolkit.AddCatalog("dom", wxLANGUAGE_ENGLISH_US))
+        << label;
+    const wxString* text = ours.GetTranslatedString("Hello", "dom");
+    const wxString* toolkitText = toolkit.GetTranslatedString("Hello", "dom");
+    const std::string loaded = text ? text->utf8_string() : std::string();
+    EXPECT_EQ(loaded, toolkitText ? toolkitText->utf8_string() : std::string()) << label;
+    EXPECT_EQ(loaded, c.hello) << label;
+  }
+}
+
 TEST_F(CatalogueTree, ChoosesAndLoadsTheCatalogueTheToolkitWould) {
   wxLogNull quiet;
   struct Case {
@@ -120,15 +219,15 @@ TEST_F(CatalogueTree, ChoosesAndLoadsTheCatalogueTheToolkitWould) {
     const char* hello;  // the loaded catalogue's text; empty: none chosen
   };
   const Case cases[] = {
-      {"de", "Hallo"},       // the first folder's "de" before the second's
-      {"de_AT", "Hallo"},    // a region falls back to its language
-      {"pt_BR", "Ola"},      // the region's own catalogue
-      {"pt", ""},            // a language does not take its region's catalogue
-      {"fr", "Bonjour"},     // beside LC_MESSAGES
-      {"zh", "Bonjour"},     // through a linked file
-      {"es", ""},            // folder without a catalogue
-      {"ru", ""},            // a link to nothing
-      {"ko", ""},            // a folder is no catalogue
+      {"de", "Hallo"},     // the first folder's "de" before the second's
+      {"de_AT", "Hallo"},  // a region falls back to its language
+      {"pt_BR", "Ola"},    // the region's own catalogue
+      {"pt", ""},          // a language does not take its region's catalogue
+      {"fr", "Bonjour"},   // beside LC_MESSAGES
+      {"zh", "Bonjour"},   // through a linked file
+      {"es", ""},          // folder without a catalogue
+      {"ru", ""},          // a link to nothing
+      {"ko", ""},          // a folder is no catalogue
   };
   for (const Case& c : cases) {
     wxTranslations toolkit, ours;
@@ -153,8 +252,8 @@ TEST_F(CatalogueTree, ChosenLanguageLoadsTheToolkitsCatalogue) {
   WriteCatalogue(program.path() + "/en_GB/LC_MESSAGES/pvxlang.mo", "Good day");
   {
     wxLocale locale;
-    ASSERT_TRUE(ChooseLanguage(locale, wxFileName::DirName(program.wpath()),
-                               wxLANGUAGE_ENGLISH_UK, false));
+    ASSERT_TRUE(
+        ChooseLanguage(locale, wxFileName::DirName(program.wpath()), wxLANGUAGE_ENGLISH_UK, false));
     wxTranslations* translations = wxTranslations::Get();
     ASSERT_TRUE(translations);
     EXPECT_TRUE(translations->IsLoaded("wxstd-3.2"));
