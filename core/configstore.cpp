@@ -18,9 +18,7 @@ void MakeFolderFor(const wxFileName& file) {
 
 wxFileConfig* OpenFile(const wxFileName& file) {
   MakeFolderFor(file);
-  wxFileConfig* config = CreateFileConfig(file);
-  config->SetUmask(0077);
-  return config;
+  return CreateFileConfig(file, 0077);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "helpers/catalogueloader.h"
 #include "helpers/configlist.h"
+#include "helpers/fileconfigex.h"
 #include "helpers/stdpaths.h"
 #include "platform/fsname.h"
 
@@ -78,16 +79,14 @@ class SettingsFileReading {
 
 }  // namespace
 
-wxFileConfig* CreateFileConfig(const wxFileName& fileName) {
+wxFileConfig* CreateFileConfig(const wxFileName& fileName, int umask) {
   SettingsFileReading reading;
-  if (fileName.IsOk() && !fileName.GetFullPath().empty()) {
-    return new wxFileConfig(wxEmptyString, wxEmptyString, fileName.GetFullPath(), wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
-  }
+  if (fileName.IsOk() && !fileName.GetFullPath().empty())
+    return new wxFileConfigEx(wxEmptyString, fileName.GetFullPath(), wxCONFIG_USE_LOCAL_FILE,
+                              umask);
   // The user's file follows the XDG layout, as every other settings file.
-  return new wxFileConfig(AppName(), wxEmptyString, GetConfigFileName(0).GetFullPath(),
-                          wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                          wxConvAuto());
+  return new wxFileConfigEx(AppName(), GetConfigFileName(0).GetFullPath(),
+                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, umask);
 }
 
 bool FindLanguageByCatalogName(const wxString& name, int& language) {
@@ -119,7 +118,8 @@ void BuildLanguageChoices(const wxFileName& catalogFolder, wxArrayString& texts,
     const wxString shortName = canonical.Left(2);
     // A folder named by the first two letters stands for the language that
     // FindLanguageByCatalogName gives for it, so each language is listed once.
-    bool listed = n == wxLANGUAGE_ENGLISH_UK || (!folder.empty() && IsDir(folder + "/" + canonical));
+    bool listed =
+        n == wxLANGUAGE_ENGLISH_UK || (!folder.empty() && IsDir(folder + "/" + canonical));
     if (!listed && !folder.empty() && IsDir(folder + "/" + shortName)) {
       int found = 0;
       listed = FindLanguageByCatalogName(shortName, found) && found == n;
@@ -163,7 +163,8 @@ bool ListCatalogLanguagesIn(const wxString& folder, wxArrayInt& languages) {
   if (!IsDir(folder) || !dir.Open(folder)) return false;
   languages.Add(wxLANGUAGE_ENGLISH);
   wxString name;
-  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name)) {
+  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
+       more = dir.GetNext(&name)) {
     int language = 0;
     if (FindLanguageByCatalogName(name, language) && language != wxLANGUAGE_ENGLISH &&
         languages.Index(language) == wxNOT_FOUND)
@@ -226,7 +227,8 @@ namespace {
 // Drops empty entries and keeps at most limit - 1 (all for -1).
 void TrimRecentList(wxArrayString& list, int limit) {
   RemoveEmptyStrings(list);
-  while (limit >= 0 && !list.empty() && static_cast<int>(list.size()) >= limit) list.RemoveAt(list.size() - 1);
+  while (limit >= 0 && !list.empty() && static_cast<int>(list.size()) >= limit)
+    list.RemoveAt(list.size() - 1);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ class wxLocale;
 // "<app>.ini" (lower case) in the program's data folder; else empty.
 wxFileName GetConfigFileName(int kind);
 // A configuration over that one file (or, for an empty name, the toolkit's
-// default files of the application); the caller owns it.
-wxFileConfig* CreateFileConfig(const wxFileName& fileName);
+// default files of the application), written only when its text changes;
+// the file is created under umask (-1: the process's own). The caller owns it.
+wxFileConfig* CreateFileConfig(const wxFileName& fileName, int umask = -1);
 
 // The string list to (write) or from the store.
 bool TransferStringList(wxConfigBase* config, const wxString& path, wxArrayString& list,

@@ -144,6 +144,42 @@ TEST_F(UserPathTest, EachExitRouteEndsCleanlyAfterOneQuestion) {
   }
 }
 
+// The settings are saved at every exit, but the file is written only when
+// they changed: an exit after a session that changed nothing leaves the
+// file as it was (not even replaced by the same bytes), and a change (the
+// folder a pane shows) is written.
+TEST_F(UserPathTest, AnExitThatChangedNothingLeavesTheSettingsFileAlone) {
+  const std::string file = Path("/config/plenavox/plenavox.ini");
+  const auto identity = [&file] {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto runAndExit = [&](const std::string& folder) {
+    Session session(program_, {Path(folder)});
+    ASSERT_TRUE(session.ready()) << session.report();
+    ASSERT_TRUE(session.FocusMainWindow());
+    session.Keys("alt+f Up Return");  // File > Exit Now: no question
+    ASSERT_TRUE(WaitUntil([&] { return !session.Running(); }));
+    EXPECT_EQ(session.Finish(), 0);
+  };
+  // The first exit adds every option; the layout then reads back in the
+  // order the toolkit keeps its panels, which the second exit writes.
+  runAndExit("/one");
+  runAndExit("/one");
+  const std::string first = pvx_test::read_file(file);
+  ASSERT_NE(first.find(Path("/one")), std::string::npos) << first;
+  const ino_t written = identity();
+
+  runAndExit("/one");
+  EXPECT_EQ(pvx_test::read_file(file), first);
+  EXPECT_EQ(identity(), written) << "rewritten although nothing changed";
+
+  runAndExit("/two");
+  const std::string changed = pvx_test::read_file(file);
+  EXPECT_NE(changed.find(Path("/two")), std::string::npos) << changed;
+  EXPECT_NE(identity(), written);
+}
+
 // Ctrl+W closes the two-pane window; the main window stays with its own
 // menu (a new window, mount, exit) and then ends cleanly from that menu.
 TEST_F(UserPathTest, ClosingTheLastWindowLeavesTheMainWindowsOwnMenu) {
