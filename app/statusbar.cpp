@@ -19,6 +19,7 @@
 #include "core/descriptions.h"
 #include "core/messages.h"
 #include "helpers/clipboard.h"
+#include "helpers/clipboardoffer.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
@@ -59,17 +60,12 @@ wxString FormatClipboardSummaryOf(bool hasAnyFormat, const wxString* text,
 
 namespace {
 
-// The formats whose data is text on this toolkit, the Unicode one first.
-const std::vector<std::string>& TextFormats() {
-  static const std::vector<std::string> formats = {
-      std::string(wxDataFormat(wxDF_UNICODETEXT).GetId().utf8_str()), "STRING"};
-  return formats;
-}
-
 bool Offers(const pvx_clipboard_contents& contents, const std::string& name) {
   return std::find(contents.formats.begin(), contents.formats.end(), name) !=
          contents.formats.end();
 }
+
+}  // namespace
 
 wxString SummarizeClipboard(const pvx_clipboard_contents& contents, size_t maxLength,
                             const wxString& emptyText) {
@@ -93,13 +89,6 @@ wxString SummarizeClipboard(const pvx_clipboard_contents& contents, size_t maxLe
   return FormatClipboardSummaryOf(any, hasText ? &text : nullptr, names, maxLength, emptyText);
 }
 
-}  // namespace
-
-wxString FormatClipboardSummary(size_t maxLength, const wxString& emptyText) {
-  // One question for the formats and one for the text, not one a format.
-  return SummarizeClipboard(pvx_clipboard_read(TextFormats()), maxLength, emptyText);
-}
-
 long GetLocalTimeZoneBias() {
   return -static_cast<long>(wxDateTime::TimeZone(wxDateTime::Local).GetOffset());
 }
@@ -110,10 +99,37 @@ void DescribeMoment(long timeZoneBias, wxArrayString& lines, bool labels) {
 
 // ---------------------------------------------------------------------------
 
+CClipboardPopup::CClipboardPopup(wxWindow* owner) : m_owner(owner) {}
+
+CClipboardPopup::~CClipboardPopup() {
+  // The owner's answer may still come; it must not reach a pop-up that is
+  // gone (its box, if already on its way, goes with it).
+  pvx_clipboard_read_cancel(m_read);
+}
+
 void CClipboardPopup::OnShow(wxCommandEvent&) {
-  // No desktop program shows the clipboard; its contents are shown here.
-  wxMessageBox(FormatClipboardSummary(4000, GetMessageText(37)), GetMessageText(220),
-               wxOK | wxICON_INFORMATION, wxGetTopLevelParent(wxGetActiveWindow()));
+  // No desktop program shows the clipboard; its contents are shown here,
+  // from the owner's answer, which is not waited for (as the field asks).
+  // A second click before the answer gets the same box.
+  if (m_read) return;
+  m_reading = true;
+  const unsigned long read = pvx_clipboard_read_async(ClipboardTextFormats(), &OnShowAnswer, this);
+  if (m_reading) m_read = read;
+  m_reading = false;
+}
+
+void CClipboardPopup::OnShowAnswer(const pvx_clipboard_contents& contents, void* data) {
+  auto* popup = static_cast<CClipboardPopup*>(data);
+  popup->m_read = 0;
+  popup->m_reading = false;
+  const wxString summary = SummarizeClipboard(contents, 4000, GetMessageText(37));
+  // The box waits in an event loop of its own: it is shown from the main
+  // loop, not inside the toolkit's handling of the answer.
+  popup->CallAfter([popup, summary] {
+    wxWindow* parent = popup->m_owner ? popup->m_owner : wxGetActiveWindow();
+    wxMessageBox(summary, GetMessageText(220), wxOK | wxICON_INFORMATION,
+                 parent ? wxGetTopLevelParent(parent) : nullptr);
+  });
 }
 
 void CClipboardPopup::OnClear(wxCommandEvent&) {
@@ -173,8 +189,7 @@ CStatusBar::CStatusBar(wxWindow* parent, wxWindowID id, long style) : m_timer(th
 
 CStatusBar::~CStatusBar() {
   m_timer.Stop();
-  // The owner's answer may still come; it must not reach a bar that is gone.
-  pvx_clipboard_read_cancel(m_clipboardRead);
+  RemoveClipboardOfferListener(m_offerListener);
   if (m_handlerOwner) {
     m_handlerOwner->RemoveEventHandler(m_clockPopup);
     m_handlerOwner->RemoveEventHandler(m_clipboardPopup);
@@ -195,13 +210,15 @@ bool CStatusBar::Create(wxWindow* parent, wxWindowID id, bool seconds, long styl
   m_seconds = seconds;
   SetFieldsCount(4);
   PushHandlers();
+  // The field shows each answer of the clipboard's owner as it comes.
+  m_offerListener = AddClipboardOfferListener([this] { ShowClipboardSummary(); });
   return true;
 }
 
 void CStatusBar::PushHandlers() {
   wxWindow* parent = GetParent();
   if (!parent || m_handlerOwner) return;
-  m_clipboardPopup = new CClipboardPopup;
+  m_clipboardPopup = new CClipboardPopup(parent);
   m_clockPopup = new CClockPopup;
   // The clock handler ends up in front of the clipboard handler.
   parent->PushEventHandler(m_clipboardPopup);
@@ -259,43 +276,20 @@ void CStatusBar::Update() {
 
 void CStatusBar::UpdateClipboardField() {
   if (m_writingField) return;
-  // The summary is read again only when the clipboard has changed since,
-  // without waiting for the owner: the field shows the last answer until
-  // the new one comes (the first paint never waits on another program).
-  // A desktop that cannot tell of changes has it read again at idle
-  // moments, a little apart so that answers do not chase each other.
-  const unsigned long generation = ClipboardGeneration();
-  if (!m_clipboardRead) {
-    const bool changed = generation == 0
-                             ? wxGetUTCTimeMillis() - m_clipboardReadStart >= 500
-                             : generation != m_clipboardGeneration;
-    if (changed) {
-      m_clipboardReadGeneration = generation;
-      m_clipboardReadStart = wxGetUTCTimeMillis();
-      // The answer may come within the call (this program owns the
-      // clipboard): the number is kept only while no answer has come.
-      m_clipboardReading = true;
-      const unsigned long read = pvx_clipboard_read_async(TextFormats(), &OnClipboardRead, this);
-      if (m_clipboardReading) m_clipboardRead = read;
-    }
-  }
+  // The clipboard's owner is asked again only when the clipboard has
+  // changed, without waiting (the first paint never waits on another
+  // program): the field shows the last answer until the new one comes.
+  ClipboardOffer();
   ShowClipboardSummary();
-}
-
-void CStatusBar::OnClipboardRead(const pvx_clipboard_contents& contents, void* data) {
-  CStatusBar* bar = static_cast<CStatusBar*>(data);
-  bar->m_clipboardRead = 0;
-  bar->m_clipboardReading = false;
-  bar->m_clipboardSummary = SummarizeClipboard(contents, 100, GetMessageText(37));
-  // The generation taken before asking: a change told while the question
-  // was out is read at the next idle moment.
-  bar->m_clipboardGeneration = bar->m_clipboardReadGeneration;
-  if (bar->m_clipboardGeneration != ClipboardGeneration()) wxWakeUpIdle();
-  bar->ShowClipboardSummary();
 }
 
 void CStatusBar::ShowClipboardSummary() {
   if (m_writingField) return;
+  const unsigned long answers = ClipboardOfferAnswers();
+  if (answers != m_clipboardAnswer) {
+    m_clipboardAnswer = answers;
+    m_clipboardSummary = SummarizeClipboard(ClipboardOffer(), 100, GetMessageText(37));
+  }
   if (GetStatusText(FIELD_CLIPBOARD) != m_clipboardSummary)
     SetStatusText(m_clipboardSummary, FIELD_CLIPBOARD);
 }

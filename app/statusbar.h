@@ -7,13 +7,19 @@
 
 #include <wx/dirdlg.h>
 #include <wx/event.h>
-#include <wx/longlong.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 
 struct pvx_clipboard_contents;
 
 class CClipboardPopup : public wxEvtHandler {
+ public:
+  // owner: the window it is pushed on, whose window the box belongs to.
+  explicit CClipboardPopup(wxWindow* owner = nullptr);
+  ~CClipboardPopup() override;
+  // Whether Show awaits the clipboard owner's answer.
+  bool IsAskingClipboard() const { return m_read != 0; }
+
  protected:
   void OnShow(wxCommandEvent& event);
   void OnClear(wxCommandEvent& event);
@@ -22,6 +28,13 @@ class CClipboardPopup : public wxEvtHandler {
   void OnUpdatePlainText(wxUpdateUIEvent& event);
 
  private:
+  static void OnShowAnswer(const pvx_clipboard_contents& contents, void* data);
+
+  wxWindow* m_owner = nullptr;
+  // The read awaiting its answer (0: none), and whether the answer is still
+  // to come within the call that asks.
+  unsigned long m_read = 0;
+  bool m_reading = false;
   wxDECLARE_EVENT_TABLE();
 };
 
@@ -55,17 +68,18 @@ class CStatusBar : public wxStatusBar {
   bool IsClockRunning() const { return m_timer.IsRunning(); }
   // The toolkit's update, then the clipboard field.
   void Update() override;
-  // The clipboard field alone, read again when the clipboard has changed:
-  // the clipboard's owner is asked and the field shows its answer when it
-  // comes (from the event loop); the field is drawn with the next paint.
+  // The clipboard field alone, from the shared view of what the clipboard
+  // offers (helpers/clipboardoffer.h), which asks the clipboard's owner again
+  // when the clipboard has changed; the field shows the answer when it comes
+  // (from the event loop) and is drawn with the next paint.
   void UpdateClipboardField();
   // The folder field shows the process's working folder (the active pane's
   // disk folder, where typed commands run). The clock's timer wakes the
   // program only once a second or a minute, so the field also follows at
   // idle moments: a folder change shows at once.
   void UpdateFolderField();
-  // Whether an answer of the clipboard's owner is awaited.
-  bool IsReadingClipboard() const { return m_clipboardRead != 0; }
+  // The pop-up menu's handler the bar lends its frame.
+  CClipboardPopup* GetClipboardPopup() const { return m_clipboardPopup; }
 
   // Tests give the clock a time of their own (0: the real time).
   static void SetClockSource(time_t (*source)());
@@ -82,7 +96,6 @@ class CStatusBar : public wxStatusBar {
   void PushHandlers();
   void ArmClock();
   void PopupFieldMenu(const wxString& name, const wxPoint& point);
-  static void OnClipboardRead(const pvx_clipboard_contents& contents, void* data);
   void ShowClipboardSummary();
 
   bool m_seconds = true;
@@ -93,23 +106,19 @@ class CStatusBar : public wxStatusBar {
   CClockPopup* m_clockPopup = nullptr;
   wxWindow* m_handlerOwner = nullptr;
   bool m_writingField = false;
-  // What the clipboard field shows, and the clipboard's generation it was
-  // read at (0: never read).
+  // What the clipboard field shows, and the number of the shared view's
+  // answer it was made from (0: none yet).
   wxString m_clipboardSummary;
-  unsigned long m_clipboardGeneration = 0;
-  // The read awaiting its answer (0: none), the generation and time it was
-  // started at, and whether its answer is still to come within the call.
-  unsigned long m_clipboardRead = 0;
-  unsigned long m_clipboardReadGeneration = 0;
-  wxLongLong m_clipboardReadStart = 0;
-  bool m_clipboardReading = false;
+  unsigned long m_clipboardAnswer = 0;
+  unsigned long m_offerListener = 0;
   wxDECLARE_EVENT_TABLE();
 };
 
-// The clipboard in one line: "<Empty>", the text in double quotes cut to the
-// length, or the names of the formats it holds; carriage returns and line
-// feeds shown as "<CR>" and "<LF>".
-wxString FormatClipboardSummary(size_t maxLength, const wxString& emptyText);
+// The clipboard in one line, from what its owner said it holds: "<Empty>",
+// the text in double quotes cut to the length, or the names of the formats
+// it holds; carriage returns and line feeds shown as "<CR>" and "<LF>".
+wxString SummarizeClipboard(const pvx_clipboard_contents& contents, size_t maxLength,
+                            const wxString& emptyText);
 // The same from given contents (tests and the clipboard layer).
 wxString FormatClipboardSummaryOf(bool hasAnyFormat, const wxString* text,
                                   const wxArrayString& formatNames, size_t maxLength,

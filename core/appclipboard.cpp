@@ -4,10 +4,13 @@
 #include <wx/dataobj.h>
 
 #include "helpers/clipboard.h"
+#include "helpers/clipboardoffer.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
 
 namespace {
+
+const char kCopiedFiles[] = "x-special/gnome-copied-files";
 
 // File managers that put only their copied-files list on the clipboard
 // (without a URI list) still hold a file list.
@@ -15,7 +18,7 @@ bool HasCopiedFilesList() {
   const bool opened = !wxTheClipboard->IsOpened();
   if (opened && !wxTheClipboard->Open()) return false;
   wxTheClipboard->UsePrimarySelection(false);
-  const bool has = wxTheClipboard->IsSupported(wxDataFormat("x-special/gnome-copied-files"));
+  const bool has = wxTheClipboard->IsSupported(wxDataFormat(kCopiedFiles));
   if (opened) wxTheClipboard->Close();
   return has;
 }
@@ -25,7 +28,10 @@ bool ShowFailed(wxWindow* window) {
   return false;
 }
 
-bool AskClipboardKind(int kind) {
+// Whether the clipboard holds data of the kind, by the two questions given:
+// one for formats by the toolkit's ids, one for the file managers' own list.
+bool HasKind(int kind, bool (*has)(const int* formats, size_t count),
+             bool (*hasCopiedFiles)()) {
   // OEM text, the device-independent bitmap and the metafile kinds have no
   // counterpart on this desktop; their entries are never found.
   static const int kText[] = {wxDF_TEXT, wxDF_OEMTEXT, wxDF_UNICODETEXT, CLIPBOARD_FORMAT_HTML};
@@ -33,12 +39,9 @@ bool AskClipboardKind(int kind) {
   static const int kBitmap[] = {wxDF_BITMAP, wxDF_DIB};
   static const int kHtml[] = {CLIPBOARD_FORMAT_HTML};
   static const int kMetafile[] = {wxDF_METAFILE, wxDF_ENHMETAFILE};
-  auto has = [](const int* formats, size_t count) {
-    return ClipboardHasFormat(formats, count, CLIPBOARD_TARGET_CLIPBOARD);
-  };
   switch (kind) {
     case CLIPBOARD_KIND_TEXT: return has(kText, WXSIZEOF(kText));
-    case CLIPBOARD_KIND_FILES: return has(kFiles, WXSIZEOF(kFiles)) || HasCopiedFilesList();
+    case CLIPBOARD_KIND_FILES: return has(kFiles, WXSIZEOF(kFiles)) || hasCopiedFiles();
     case CLIPBOARD_KIND_BITMAP: return has(kBitmap, WXSIZEOF(kBitmap));
     case CLIPBOARD_KIND_HTML: return has(kHtml, WXSIZEOF(kHtml));
     case CLIPBOARD_KIND_METAFILE: return has(kMetafile, WXSIZEOF(kMetafile));
@@ -46,25 +49,26 @@ bool AskClipboardKind(int kind) {
   }
 }
 
+bool AskClipboardKind(int kind) {
+  return HasKind(
+      kind,
+      [](const int* formats, size_t count) {
+        return ClipboardHasFormat(formats, count, CLIPBOARD_TARGET_CLIPBOARD);
+      },
+      HasCopiedFilesList);
+}
+
+// From the shared view of what the clipboard offers, which never waits for
+// the clipboard's owner: asked at every idle moment.
+bool OfferedClipboardKind(int kind) {
+  return HasKind(kind, ClipboardOffers, [] { return ClipboardOffersNamed(kCopiedFiles); });
+}
+
 }  // namespace
 
 bool IsClipboardKindAvailable(int kind, bool kept) {
   if (kind < CLIPBOARD_KIND_TEXT || kind > CLIPBOARD_KIND_METAFILE) return false;
-  if (!kept) return AskClipboardKind(kind);
-  struct Answer {
-    unsigned long generation = 0;
-    bool available = false;
-  };
-  static Answer answers[CLIPBOARD_KIND_METAFILE + 1];
-  // Taken before asking: a change told while the question runs its own
-  // event loop leaves the answer old, and it is asked again next time.
-  const unsigned long generation = ClipboardGeneration();
-  Answer& answer = answers[kind];
-  if (generation == 0 || answer.generation != generation) {
-    answer.available = AskClipboardKind(kind);
-    answer.generation = generation;
-  }
-  return answer.available;
+  return kept ? OfferedClipboardKind(kind) : AskClipboardKind(kind);
 }
 
 bool CanPasteIntoFrame(bool kept) {

@@ -16,10 +16,11 @@ enum {
   CLIPBOARD_KIND_METAFILE = 4,  // never on this system
 };
 // Whether the clipboard (not the primary selection) holds data of the kind;
-// false for any other kind. `kept` is for the state of menus and buttons,
-// updated at every idle moment: the answer is remembered until the clipboard
-// changes (each question is a round trip to the program that owns it).
-// Commands ask afresh.
+// false for any other kind. Commands ask the clipboard's owner and wait for
+// its answer. `kept` is for the state of menus and buttons, updated at every
+// idle moment: the answer comes from the shared view of what the clipboard
+// offers (helpers/clipboardoffer.h), which never waits and follows a change
+// of the clipboard as soon as its owner has answered.
 bool IsClipboardKindAvailable(int kind, bool kept = false);
 // A bitmap, text or metafile, or file names when they are allowed.
 bool CanPasteIntoPane(bool filesAllowed, bool kept = false);

@@ -33,19 +33,6 @@ class ClipboardOpener {
   bool opened_ = false;
 };
 
-// The ids that name a format on this toolkit; asking for any other would
-// trip the toolkit's own checks.
-bool IsKnownFormat(int format) {
-  switch (format) {
-    case wxDF_TEXT:
-    case wxDF_BITMAP:
-    case wxDF_UNICODETEXT:
-    case wxDF_FILENAME:
-    case wxDF_HTML: return true;
-    default: return false;
-  }
-}
-
 const char kGnomeCopiedFiles[] = "x-special/gnome-copied-files";
 const char kUriList[] = "text/uri-list";
 const char kKdeCut[] = "application/x-kde-cutselection";
@@ -93,6 +80,17 @@ bool PutOnClipboard(wxDataObject* clip, wxDataObject* primary) {
   return result;
 }
 
+bool IsClipboardFormatId(int format) {
+  switch (format) {
+    case wxDF_TEXT:
+    case wxDF_BITMAP:
+    case wxDF_UNICODETEXT:
+    case wxDF_FILENAME:
+    case wxDF_HTML: return true;
+    default: return false;
+  }
+}
+
 bool ClipboardHasFormat(const int* formats, size_t count, int flags) {
   if (flags == 3 || !formats) return false;
   ClipboardOpener open;
@@ -100,7 +98,7 @@ bool ClipboardHasFormat(const int* formats, size_t count, int flags) {
   wxTheClipboard->UsePrimarySelection((flags & CLIPBOARD_TARGET_PRIMARY) != 0);
   bool found = false;
   for (size_t i = 0; i < count && !found; ++i) {
-    if (IsKnownFormat(formats[i]))
+    if (IsClipboardFormatId(formats[i]))
       found = wxTheClipboard->IsSupported(wxDataFormat(static_cast<wxDataFormatId>(formats[i])));
   }
   wxTheClipboard->UsePrimarySelection(false);

@@ -22,7 +22,12 @@ enum { CLIPBOARD_FORMAT_HTML = 30 };
 // Puts clip on the clipboard and primary on the primary selection; either may
 // be null, both become this function's. True when the clipboard took clip.
 bool PutOnClipboard(wxDataObject* clip, wxDataObject* primary);
-// Whether one of the formats is available.
+// Whether the id names a format on this toolkit; asking for any other would
+// trip the toolkit's own checks.
+bool IsClipboardFormatId(int format);
+// Whether one of the formats is available: the clipboard's owner is asked,
+// and the toolkit waits for its answer in an event loop of its own (for
+// commands the user runs; menus and bars read helpers/clipboardoffer.h).
 bool ClipboardHasFormat(const int* formats, size_t count, int flags);
 bool IsClipboardTextAvailable(int flags);
 // True only when text arrived and is not empty (an empty text is still stored).

@@ -9,7 +9,10 @@
 
 #include "core/messages.h"
 #include "app/statusbar.h"
+#include "helpers/clipboard.h"
 #include "helpers/clipboard_peer.h"
+#include "helpers/clipboardoffer.h"
+#include "helpers/dialog_driver.h"
 #include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
 #include "filesystem/fs_test_util.h"
@@ -39,6 +42,13 @@ class StatusBar : public ::testing::Test {
   void TearDown() override {
     CStatusBar::SetClockSource(nullptr);
     frame_->Destroy();
+  }
+
+  // The clipboard pop-up's Show, as a click on its menu item: the box it
+  // shows once the clipboard's owner has answered (the driver records it).
+  void ClickShow(wxFrame* frame) {
+    wxCommandEvent show(wxEVT_MENU, wxXmlResource::GetXRCID("clipboard_show"));
+    frame->GetEventHandler()->ProcessEvent(show);
   }
 
   wxFrame* frame_ = nullptr;
@@ -174,7 +184,7 @@ TEST_F(StatusBar, ClipboardFieldFollowsAnotherProgram) {
 }
 
 // What the field says is decided from the one list of formats another
-// program offers; the pop-up's Show reads the same while it waits.
+// program offers; the pop-up's Show says the same from its own answer.
 TEST_F(StatusBar, ClipboardFieldNamesWhatAnotherProgramOffers) {
   pvx_test::TempDir t;
   pvx_test::write_file(t.file("payload"), "peer's text");
@@ -196,37 +206,94 @@ TEST_F(StatusBar, ClipboardFieldNamesWhatAnotherProgramOffers) {
       bar_->Update();
       return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
     }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
-    EXPECT_EQ(shown, FormatClipboardSummary(100, GetMessageText(37)));
+    pvx_test::DialogDriver driver;
+    ClickShow(frame_);
+    EXPECT_TRUE(pvx_test::PumpUntil([&] { return !driver.messages.empty(); }, 10000));
+    EXPECT_EQ(driver.messages, std::vector<wxString>{shown});
   }
 }
 
 // Another program's answer is not waited for: the update returns at once
-// and the field changes when the answer comes. A bar gone before then
-// never sees the answer.
+// and the field changes when the answer comes, with nobody asking the bar
+// again. Another bar shows that answer without a question of its own; a bar
+// gone before the next answer never sees it.
 TEST_F(StatusBar, ClipboardAnswerComesLaterAndOutlivesNoBar) {
   pvx_test::TempDir t;
   pvx_test::write_file(t.file("text"), "late text");
-  pvx_test::PeerOwner peer(t.file("text"), "UTF8_STRING");
-  const wxString shown = "\"late text\"";
-  bar_->UpdateClipboardField();
-  EXPECT_TRUE(bar_->IsReadingClipboard());
-  EXPECT_NE(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
-  EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
-  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
-  EXPECT_FALSE(bar_->IsReadingClipboard());
-
-  // A second bar asks (the clipboard is new to it) and is closed with its
-  // window before the owner answers.
+  pvx_test::write_file(t.file("next"), "next text");
   wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other");
   CStatusBar* otherBar = new CStatusBar(other, wxID_ANY);
   other->SetStatusBar(otherBar);
+  {
+    pvx_test::PeerOwner peer(t.file("text"), "UTF8_STRING");
+    const wxString shown = "\"late text\"";
+    bar_->UpdateClipboardField();
+    EXPECT_TRUE(IsClipboardOfferAsked());
+    EXPECT_NE(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+    EXPECT_TRUE(pvx_test::PumpUntil([&] {
+      return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+    }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+    EXPECT_FALSE(IsClipboardOfferAsked());
+    EXPECT_EQ(shown, otherBar->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+  }
+  // The peer has gone and another takes the clipboard: the other bar asks
+  // and is closed with its window before the owner answers.
+  pvx_test::PeerOwner next(t.file("next"), "UTF8_STRING");
   otherBar->UpdateClipboardField();
-  ASSERT_TRUE(otherBar->IsReadingClipboard());
-  ASSERT_GT(pvx_clipboard_reads_pending(), 0u);
+  ASSERT_TRUE(IsClipboardOfferAsked());
+  delete other;
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == "\"next text\"";
+  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  EXPECT_EQ(pvx_clipboard_reads_pending(), 0u);
+}
+
+// The pop-up's Show does not wait for another program either: the box
+// comes with the owner's answer, the whole text up to its longer length.
+// A window closed before the answer shows no box, and a second click
+// before the answer shows one box, not two.
+TEST_F(StatusBar, ShowSaysWhatTheOwnerAnswersWithoutWaiting) {
+  pvx_test::TempDir t;
+  const std::string text(300, 'w');
+  pvx_test::write_file(t.file("text"), text + "\nend");
+  pvx_test::PeerOwner peer(t.file("text"), "UTF8_STRING");
+  pvx_test::DialogDriver driver;
+  CClipboardPopup* popup = bar_->GetClipboardPopup();
+  ASSERT_TRUE(popup);
+  ClickShow(frame_);
+  EXPECT_TRUE(popup->IsAskingClipboard());
+  ClickShow(frame_);
+  EXPECT_TRUE(driver.messages.empty());
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return !driver.messages.empty(); }, 10000));
+  pvx_test::PumpFor(100);
+  ASSERT_EQ(driver.messages.size(), 1u);
+  EXPECT_EQ(driver.messages[0], "\"" + wxString(text) + "<LF>end\"");
+  EXPECT_EQ(driver.captions[0], GetMessageText(220));
+  EXPECT_FALSE(popup->IsAskingClipboard());
+
+  wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other");
+  CStatusBar* otherBar = new CStatusBar(other, wxID_ANY);
+  other->SetStatusBar(otherBar);
+  ClickShow(other);
+  ASSERT_TRUE(otherBar->GetClipboardPopup()->IsAskingClipboard());
   delete other;
   EXPECT_TRUE(pvx_test::PumpUntil([] { return pvx_clipboard_reads_pending() == 0; }, 10000));
-  EXPECT_EQ(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
+  pvx_test::PumpFor(100);
+  EXPECT_EQ(driver.messages.size(), 1u);
+
+  // This program's own clipboard answers within the click; the box is still
+  // shown from the event loop, and a window closed before then shows none.
+  ASSERT_TRUE(SetClipboardText("ours", CLIPBOARD_TARGET_CLIPBOARD));
+  other = new wxFrame(nullptr, wxID_ANY, "other");
+  other->SetStatusBar(new CStatusBar(other, wxID_ANY));
+  ClickShow(other);
+  EXPECT_EQ(driver.messages.size(), 1u);
+  delete other;
+  pvx_test::PumpFor(100);
+  EXPECT_EQ(driver.messages.size(), 1u);
+  ClickShow(frame_);
+  EXPECT_TRUE(pvx_test::PumpUntil([&] { return driver.messages.size() == 2; }, 10000));
+  EXPECT_EQ(driver.messages.back(), "\"ours\"");
 }
 
 TEST_F(StatusBar, ClockMenuCopiesTheDate) {

@@ -8,8 +8,12 @@
 #include <wx/frame.h>
 
 #include "core/appclipboard.h"
+#include "filesystem/fs_test_util.h"
 #include "helpers/clipboard.h"
+#include "helpers/clipboard_peer.h"
+#include "helpers/clipboardoffer.h"
 #include "helpers/dialog_driver.h"
+#include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
 
 PVX_WX_TEST_APP();
@@ -40,7 +44,7 @@ class AppClipboardKinds : public ::testing::TestWithParam<bool> {
   void TearDown() override { g_kept = false; }
 };
 
-INSTANTIATE_TEST_SUITE_P(AskedAndKept, AppClipboardKinds, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(AskedAndKept, AppClipboardKinds, ::testing::Values(false, true));
 
 TEST_P(AppClipboardKinds, KindsOfWhatIsOnTheClipboard) {
   // Only a file list.
@@ -87,6 +91,58 @@ TEST_P(AppClipboardKinds, KindsOfWhatIsOnTheClipboard) {
   EXPECT_FALSE(k.metafile);
   EXPECT_FALSE(IsClipboardKindAvailable(5, g_kept));
   EXPECT_FALSE(IsClipboardKindAvailable(-1, g_kept));
+}
+
+// The menus' question about another program's clipboard: it returns at
+// once with what was known, runs nothing else of the program while it asks
+// (an event loop of its own inside a tool bar's update once ran other event
+// sources there and crashed), and follows the owner once it has answered,
+// agreeing with the question a command asks.
+TEST(AppClipboard, KeptKindsFollowAnotherProgramWithoutWaiting) {
+  pvx_test::TempDir t;
+  pvx_test::write_file(t.file("payload"), "file:///etc/hostname\r\n");
+  const struct {
+    const char* target;
+    Kinds kinds;
+  } cases[] = {
+      // text, files, bitmap, html, metafile
+      {"UTF8_STRING", {true, false, false, false, false}},
+      {"STRING", {true, false, false, false, false}},
+      {"text/html", {true, false, false, true, false}},
+      {"text/uri-list", {false, true, false, false, false}},
+      {"x-special/gnome-copied-files", {false, true, false, false, false}},
+      {"image/png", {false, false, true, false, false}},
+      {"application/x-unknown", {false, false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    pvx_test::PeerOwner peer(t.file("payload"), c.target);
+    bool otherSourceRan = false;
+    g_idle_add(
+        [](gpointer ran) {
+          *static_cast<bool*>(ran) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &otherSourceRan);
+    g_kept = true;
+    Available();
+    CanPasteIntoPane(true, true);
+    EXPECT_FALSE(otherSourceRan);
+    EXPECT_TRUE(IsClipboardOfferAsked());
+    EXPECT_TRUE(pvx_test::PumpUntil([] { return !IsClipboardOfferAsked(); }, 10000));
+    const Kinds kept = Available();
+    g_kept = false;
+    const Kinds asked = Available();
+    for (const Kinds& k : {kept, asked}) {
+      EXPECT_EQ(k.text, c.kinds.text);
+      EXPECT_EQ(k.files, c.kinds.files);
+      EXPECT_EQ(k.bitmap, c.kinds.bitmap);
+      EXPECT_EQ(k.html, c.kinds.html);
+      EXPECT_FALSE(k.metafile);
+    }
+    EXPECT_EQ(CanPasteIntoPane(true, true), c.kinds.text || c.kinds.files || c.kinds.bitmap);
+    EXPECT_EQ(CanPasteIntoPane(false, true), c.kinds.text || c.kinds.bitmap);
+  }
 }
 
 TEST(AppClipboard, CopyAndFlattenText) {

@@ -16,6 +16,8 @@
 #include "filesystem/fs_test_util.h"
 #include "helpers/clipboard.h"
 #include "helpers/clipboard_peer.h"
+#include "helpers/clipboardoffer.h"
+#include "helpers/event_pump.h"
 #include "platform/fsname.h"
 #include "wx_test_app.h"
 
@@ -217,6 +219,47 @@ TEST(Clipboard, GenerationMovesWithEveryChangeOfOwner) {
   while (ClipboardGeneration() == taken && std::chrono::steady_clock::now() < deadline)
     g_main_context_iteration(nullptr, FALSE);
   EXPECT_NE(ClipboardGeneration(), taken) << "the owner's end was not told";
+}
+
+// The shared view of what the clipboard offers asks once for each change:
+// this program's own write is answered within the question, another
+// program's later; every listener still there is told of each answer.
+TEST(ClipboardOffer, OneQuestionForEachChangeAndListenersTold) {
+  int toldFirst = 0, toldSecond = 0;
+  unsigned long second = 0;
+  const unsigned long first = AddClipboardOfferListener([&] {
+    ++toldFirst;
+    RemoveClipboardOfferListener(second);  // before it is told
+  });
+  second = AddClipboardOfferListener([&] { ++toldSecond; });
+
+  ASSERT_TRUE(SetClipboardText("ours", CLIPBOARD_TARGET_CLIPBOARD));
+  const unsigned long before = ClipboardOfferAnswers();
+  const pvx_clipboard_contents& offer = ClipboardOffer();
+  EXPECT_EQ(ClipboardOfferAnswers(), before + 1);
+  EXPECT_FALSE(IsClipboardOfferAsked());
+  EXPECT_TRUE(offer.has_text);
+  EXPECT_EQ(offer.text, "ours");
+  EXPECT_EQ(toldFirst, 1);
+  EXPECT_EQ(toldSecond, 0);
+  // Nothing changed: nothing is asked.
+  ClipboardOffer();
+  EXPECT_EQ(ClipboardOfferAnswers(), before + 1);
+
+  RemoveClipboardOfferListener(first);
+  TempDir t;
+  pvx_test::write_file(t.file("text"), "the peer's");
+  PeerOwner peer(t.file("text"), "text/html");
+  EXPECT_EQ(ClipboardOffer().text, "ours");
+  EXPECT_TRUE(IsClipboardOfferAsked());
+  ASSERT_TRUE(pvx_test::PumpUntil([] { return !IsClipboardOfferAsked(); }, 10000));
+  EXPECT_FALSE(ClipboardOffer().has_text);
+  EXPECT_TRUE(ClipboardOffersNamed("text/html"));
+  const int html = CLIPBOARD_FORMAT_HTML, text = wxDF_UNICODETEXT;
+  EXPECT_TRUE(ClipboardOffers(&html, 1));
+  EXPECT_FALSE(ClipboardOffers(&text, 1));
+  EXPECT_EQ(toldFirst, 1);
+  EXPECT_EQ(toldSecond, 0);
 }
 
 TEST(Clipboard, Bitmaps) {
