@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <wx/fileconf.h>
 #include <wx/wfstream.h>
@@ -25,23 +27,27 @@ namespace {
 
 using namespace userpath_test;
 
-// Another program (xclip) owning the clipboard with a file's text until
-// the test ends it.
+// Another program (xclip) owning the clipboard with a file's bytes until
+// the test ends it: as text, or in the one format named.
 class ClipboardOwner {
  public:
-  explicit ClipboardOwner(const std::string& file) {
-    const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", file.c_str(), nullptr};
+  explicit ClipboardOwner(const std::string& file, const std::string& target = std::string()) {
+    std::vector<const char*> argv = {"xclip", "-quiet", "-selection", "clipboard"};
+    if (!target.empty()) argv.insert(argv.end(), {"-t", target.c_str()});
+    argv.insert(argv.end(), {"-i", file.c_str(), nullptr});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
+        0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     const std::string text = pvx_test::read_file(file);
-    owned_ = pid_ > 0 && WaitUntil([&] {
-      return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null") == text;
-    });
+    const std::string read =
+        "xclip -o -selection clipboard" +
+        (target.empty() ? std::string() : " -t " + pvx_test::shell_quote(target)) + " 2>/dev/null";
+    owned_ = pid_ > 0 && WaitUntil([&] { return userpath_test::Run(read) == text; });
   }
   ~ClipboardOwner() {
     if (pid_ <= 0) return;
@@ -169,6 +175,48 @@ TEST_F(UserPathPaneCommandsTest, SaveClipboardAsWritesAnotherProgramsText) {
   ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/two/kept.txt")); }))
       << session.report();
   EXPECT_EQ(pvx_test::read_file(Path("/two/kept.txt")), text);
+}
+
+// The Paste command follows another program's clipboard: on while it
+// offers a file list or text, off once it offers nothing a pane takes; the
+// menu never waits for the other program to say so. Ctrl+V copies the
+// other program's file into the pane's folder.
+TEST_F(UserPathPaneCommandsTest, PasteFollowsAnotherProgramsClipboard) {
+  pvx_test::write_file(Path("/two/offered.txt"), "offered\n");
+  pvx_test::write_file(Path("/uris"), "file://" + Path("/two/offered.txt") + "\r\n");
+  pvx_test::write_file(Path("/words"), "some words");
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  auto pasteEnabled = [&](bool enabled) {
+    return WaitUntil([&] { return session.Report() && session.MenuItem("Paste").enabled == enabled; });
+  };
+  // Each owner takes the clipboard over from the one before, so that it is
+  // never left without one between the steps.
+  auto files = std::make_unique<ClipboardOwner>(Path("/uris"), "text/uri-list");
+  ASSERT_TRUE(files->owned());
+  ASSERT_TRUE(pasteEnabled(true)) << session.report();
+  session.Keys("ctrl+v");
+  // A confirmation of the copy, when the settings ask for one, is taken.
+  const std::string pasted = Path("/one/offered.txt");
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(pasted) || session.Windows().size() > 1; }))
+      << session.report();
+  if (!pvx_test::exists(pasted)) {
+    session.FocusNewestWindow();
+    session.Keys("Return");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return pvx_test::read_file(pasted) == "offered\n"; }))
+      << session.report();
+  EXPECT_TRUE(pvx_test::exists(Path("/two/offered.txt")));
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; })) << session.DescribeWindows();
+
+  auto nothing = std::make_unique<ClipboardOwner>(Path("/words"), "application/x-unknown");
+  ASSERT_TRUE(nothing->owned());
+  files.reset();
+  EXPECT_TRUE(pasteEnabled(false)) << session.report();
+  auto text = std::make_unique<ClipboardOwner>(Path("/words"));
+  ASSERT_TRUE(text->owned());
+  nothing.reset();
+  EXPECT_TRUE(pasteEnabled(true)) << session.report();
 }
 
 // File > Open With offers the file's own applications first, and every
