@@ -147,28 +147,6 @@ void OnFormatsArrived(GtkClipboard* clipboard, GtkSelectionData* data, gpointer 
 
 }  // namespace
 
-pvx_clipboard_contents pvx_clipboard_read(const std::vector<std::string>& text_formats) {
-  pvx_clipboard_contents contents;
-  GtkClipboard* clipboard = Clipboard();
-  if (!clipboard) return contents;
-  // The formats are asked for directly: the toolkit's own list of them is
-  // kept until its notice of a new owner, which comes after this program's
-  // own writes.
-  GtkSelectionData* formats =
-      gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern_static_string(kTargets));
-  contents.formats = FormatNames(formats);
-  if (formats) gtk_selection_data_free(formats);
-  const std::string text = TextFormatOf(contents.formats, text_formats);
-  if (!text.empty()) {
-    contents.has_text = true;
-    GtkSelectionData* data =
-        gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern(text.c_str(), FALSE));
-    TakeText(data, contents);
-    if (data) gtk_selection_data_free(data);
-  }
-  return contents;
-}
-
 unsigned long pvx_clipboard_read_async(const std::vector<std::string>& text_formats,
                                        void (*done)(const pvx_clipboard_contents&, void*),
                                        void* data) {

@@ -3,7 +3,7 @@
 // remembered until then instead of being asked for again at every update of
 // the window: each question is a round trip to the owning program. And reads
 // what it holds with one question for its formats (and one for its text),
-// either waiting for the answers or without waiting.
+// without waiting for the answers.
 #pragma once
 
 #include <string>
@@ -33,13 +33,11 @@ struct pvx_clipboard_contents {
   std::string text;
 };
 
-// Reads the clipboard, running a nested event loop until the owner has
-// answered. text_formats: the format names whose data counts as text, in
-// order of preference (the first offered one is read).
-pvx_clipboard_contents pvx_clipboard_read(const std::vector<std::string>& text_formats);
-
-// The same without waiting: done(contents, data) is called later on the main
-// thread from the event loop (or at once when the owner is this program).
+// Reads the clipboard without waiting (no event loop of its own runs inside
+// the call): done(contents, data) is called later on the main thread from
+// the event loop (or at once when the owner is this program). text_formats:
+// the format names whose data counts as text, in order of preference (the
+// first offered one is read).
 // Returns a number for pvx_clipboard_read_cancel, never 0; 0 when no display.
 unsigned long pvx_clipboard_read_async(const std::vector<std::string>& text_formats,
                                        void (*done)(const pvx_clipboard_contents&, void*),
