@@ -30,8 +30,7 @@ bool ShowFailed(wxWindow* window) {
 
 // Whether the clipboard holds data of the kind, by the two questions given:
 // one for formats by the toolkit's ids, one for the file managers' own list.
-bool HasKind(int kind, bool (*has)(const int* formats, size_t count),
-             bool (*hasCopiedFiles)()) {
+bool HasKind(int kind, bool (*has)(const int* formats, size_t count), bool (*hasCopiedFiles)()) {
   // OEM text, the device-independent bitmap and the metafile kinds have no
   // counterpart on this desktop; their entries are never found.
   static const int kText[] = {wxDF_TEXT, wxDF_OEMTEXT, wxDF_UNICODETEXT, CLIPBOARD_FORMAT_HTML};

@@ -73,7 +73,8 @@ const pvx_clipboard_contents& ClipboardOffer() {
       offer.askedGeneration = generation;
       offer.askedAt = wxGetUTCTimeMillis();
       offer.asking = true;
-      const unsigned long read = pvx_clipboard_read_async(ClipboardTextFormats(), &OnAnswer, nullptr);
+      const unsigned long read =
+          pvx_clipboard_read_async(ClipboardTextFormats(), &OnAnswer, nullptr);
       // The number is kept only while the answer is still to come.
       if (offer.asking) offer.read = read;
       offer.asking = false;

@@ -188,7 +188,8 @@ TEST_F(UserPathPaneCommandsTest, PasteFollowsAnotherProgramsClipboard) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   auto pasteEnabled = [&](bool enabled) {
-    return WaitUntil([&] { return session.Report() && session.MenuItem("Paste").enabled == enabled; });
+    return WaitUntil(
+        [&] { return session.Report() && session.MenuItem("Paste").enabled == enabled; });
   };
   // Each owner takes the clipboard over from the one before, so that it is
   // never left without one between the steps.
@@ -207,7 +208,8 @@ TEST_F(UserPathPaneCommandsTest, PasteFollowsAnotherProgramsClipboard) {
   ASSERT_TRUE(WaitUntil([&] { return pvx_test::read_file(pasted) == "offered\n"; }))
       << session.report();
   EXPECT_TRUE(pvx_test::exists(Path("/two/offered.txt")));
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; })) << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
 
   auto nothing = std::make_unique<ClipboardOwner>(Path("/words"), "application/x-unknown");
   ASSERT_TRUE(nothing->owned());
