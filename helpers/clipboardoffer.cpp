@@ -39,12 +39,16 @@ void OnAnswer(const pvx_clipboard_contents& contents, void*) {
   Offer& offer = TheOffer();
   offer.read = 0;
   offer.asking = false;
+  const bool same = contents.formats == offer.contents.formats &&
+                    contents.has_text == offer.contents.has_text &&
+                    contents.text == offer.contents.text;
   offer.contents = contents;
   offer.generation = offer.askedGeneration;
   ++offer.answers;
-  // The menus and bars look again at the next idle moment; a change told
-  // while the question was out is asked about then.
-  wxWakeUpIdle();
+  // The menus and bars look again at the next idle moment when the answer
+  // is news to them; a change told while the question was out is asked
+  // about then.
+  if (!same || offer.generation != ClipboardGeneration()) wxWakeUpIdle();
   // A listener may add or remove listeners: each one still there is called.
   std::vector<unsigned long> numbers;
   for (const auto& entry : offer.listeners) numbers.push_back(entry.first);
