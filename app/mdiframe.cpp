@@ -32,6 +32,7 @@
 #include "helpers/tooltips.h"
 #include "helpers/winplacement.h"
 #include "panes/pane.h"
+#include "panes/virtuallist.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMDIChild, wxAuiMDIChildFrame);
 
@@ -350,6 +351,9 @@ bool CMDIFrame::Show(bool show) {
   // Shown with no child's bar (none could be made): the frame's own.
   if (show && !GetMenuBar()) SetMenuBar(nullptr);
   OnBeforeShow(show);
+  // The panes' lists were built and sized hidden and left their scroll bars
+  // for now: they are set as the window is shown, before GTK lays it out.
+  CVirtualList::CShowing showing(show ? this : nullptr);
   const bool result = wxAuiMDIParentFrame::Show(show);
   if (wxOrviskModule* module = GetModule())
     module->GetPanes().Broadcast(show ? NOTIFY_SHOWN : NOTIFY_HIDDEN, 0, 0, true);

@@ -14,6 +14,7 @@
 #include "helpers/docmanager.h"
 #include "helpers/tooltips.h"
 #include "helpers/winutil.h"
+#include "panes/virtuallist.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CSDIFrame, wxDocParentFrame);
 
@@ -87,6 +88,9 @@ void CSDIFrame::SetMenuBar(wxMenuBar* menuBar) {
 
 bool CSDIFrame::Show(bool show) {
   OnBeforeShow(show);
+  // The panes' lists were built and sized hidden and left their scroll bars
+  // for now: they are set as the window is shown, before GTK lays it out.
+  CVirtualList::CShowing showing(show ? this : nullptr);
   const bool result = wxDocParentFrame::Show(show);
   if (wxOrviskModule* module = GetModule())
     module->GetPanes().Broadcast(show ? NOTIFY_SHOWN : NOTIFY_HIDDEN, 0, 0, true);

@@ -105,7 +105,9 @@ class CPane : public wxPanel,
   bool SetDirectory(const wxFileName& folder, bool* showError);
   bool Reread(bool force);
   bool ReadDirectory(bool force);
-  void ReleaseItems(bool clearList);
+  // closing: the pane goes with its view, and its lists drop their rows
+  // without setting scroll bars nobody will see.
+  void ReleaseItems(bool clearList, bool closing = false);
   // An empty name re-selects the current row index.
   bool SelectItemByName(const wxString& name);
   void UpdateCaption();

@@ -206,9 +206,12 @@ bool CPane::ReadDirectory(bool force) {
   return listed;
 }
 
-void CPane::ReleaseItems(bool clearList) {
-  for (CListViewImpl* list : {m_fullList, m_briefList})
-    if (list) list->SetRowCount(0);
+void CPane::ReleaseItems(bool clearList, bool closing) {
+  for (CListViewImpl* list : {m_fullList, m_briefList}) {
+    if (!list) continue;
+    if (closing) list->HoldScrollbars();
+    list->SetRowCount(0);
+  }
   ClearIcons();
   if (clearList) {
     m_list.Clear();

@@ -76,7 +76,7 @@ bool PaneView::OnClose(bool deleteWindow) {
   SaveSettings();
   if (m_pane) {
     m_folder.m_monitor.Stop();
-    m_pane->ReleaseItems(true);
+    m_pane->ReleaseItems(true, true);
     m_pane->ClearView();
   }
   m_pane = nullptr;

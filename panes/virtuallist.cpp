@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 // The header reads its columns from the list, so titles, widths and the sort
 // arrow live in one place.
@@ -50,6 +51,8 @@ const size_t kMaxMeasuredFonts = 16;
 int g_lineMeasurements = 0;
 // The header's height in the theme; -1 until asked.
 int g_headerHeight = -1;
+// The hidden window being shown now, if any.
+wxWindow* g_showingWindow = nullptr;
 
 // A new theme (or a move to a screen of another scale) draws text and
 // headers at other sizes.
@@ -416,6 +419,8 @@ int CVirtualList::GetColumnWidth(int column) const {
 
 bool CVirtualList::SetColumnWidth(int column, int width) {
   if (column < 0 || column >= GetColumnCount()) return false;
+  // Saved widths are applied to columns that often have them already.
+  if (m_columns[column].width == std::max(0, width)) return true;
   m_columns[column].width = std::max(0, width);
   if (m_header) m_header->UpdateColumn(column);
   UpdateScrollbars();
@@ -451,6 +456,49 @@ void CVirtualList::UpdateScrollbars() {
   // bars any more: a pane empties its lists as it is destroyed, and setting
   // the bars then made GTK signal and lay out for nothing.
   if (!GetHandle() || IsBeingDeleted()) return;
+  // The rows in view follow at once, whether the bars are set now or later.
+  const long perPage = ClampScrollPositions();
+  // While the window holding the list has not been shown, the list is built
+  // and sized step by step (columns, widths, rows, sizes): each step used to
+  // set the bars, and GTK signalled and queued a layout for every one. They
+  // are set once when they can be seen: when the list is sized or changed in
+  // a shown window, and at the latest before its first paint.
+  if (m_holdScrollbars || !IsTopLevelShown()) {
+    m_scrollbarsDue = true;
+    return;
+  }
+  SetScrollbars(perPage);
+}
+
+void CVirtualList::SetScrollbars(long perPage) {
+  m_scrollbarsDue = false;
+  // A bar that comes or goes takes room from the rows or the columns: the
+  // page is measured again until the bars agree with the room they leave.
+  for (int round = 0; round < 3; ++round) {
+    const wxSize before = GetClientSize();
+    if (InReportView()) {
+      SetScrollbarIfChanged(wxVERTICAL, static_cast<int>(m_top), static_cast<int>(perPage),
+                            static_cast<int>(m_count));
+      // The vertical bar may have come or gone: the width is read again.
+      const int width = GetColumnsWidth();
+      const int client = GetClientSize().x;
+      const int maxX = std::max(0, width - client);
+      if (m_scrollX > maxX) ScrollHorizontally(maxX);
+      SetScrollbarIfChanged(wxHORIZONTAL, m_scrollX, client, width > client ? width : 0);
+    } else {
+      const long columns = (m_count + perPage - 1) / perPage;
+      const long shown = GetColumnsPerPage();
+      SetScrollbarIfChanged(wxVERTICAL, 0, 0, 0);
+      SetScrollbarIfChanged(wxHORIZONTAL, static_cast<int>(m_top / perPage),
+                            static_cast<int>(shown),
+                            columns > shown ? static_cast<int>(columns) : 0);
+    }
+    if (GetClientSize() == before) return;
+    perPage = ClampScrollPositions();
+  }
+}
+
+long CVirtualList::ClampScrollPositions() {
   // An empty list has nothing to scroll down whatever its rows' height: it
   // is not measured for that (a new list is, once it has its font and rows).
   const long perPage = m_count > 0 ? GetCountPerPage() : 1;
@@ -458,23 +506,44 @@ void CVirtualList::UpdateScrollbars() {
     const long maxTop = std::max(0L, m_count - perPage);
     if (m_top > maxTop) m_top = maxTop;
     if (m_top < 0) m_top = 0;
-    SetScrollbarIfChanged(wxVERTICAL, static_cast<int>(m_top), static_cast<int>(perPage),
-                          static_cast<int>(m_count));
-    const int width = GetColumnsWidth();
-    const int client = GetClientSize().x;
-    const int maxX = std::max(0, width - client);
+    const int maxX = std::max(0, GetColumnsWidth() - GetClientSize().x);
     if (m_scrollX > maxX) ScrollHorizontally(maxX);
-    SetScrollbarIfChanged(wxHORIZONTAL, m_scrollX, client, width > client ? width : 0);
   } else {
     m_top -= m_top % perPage;
     const long columns = (m_count + perPage - 1) / perPage;
-    const long shown = GetColumnsPerPage();
-    const long maxColumn = std::max(0L, columns - shown);
+    const long maxColumn = std::max(0L, columns - GetColumnsPerPage());
     if (m_top / perPage > maxColumn) m_top = maxColumn * perPage;
     if (m_top < 0) m_top = 0;
-    SetScrollbarIfChanged(wxVERTICAL, 0, 0, 0);
-    SetScrollbarIfChanged(wxHORIZONTAL, static_cast<int>(m_top / perPage),
-                          static_cast<int>(shown), columns > shown ? static_cast<int>(columns) : 0);
+  }
+  return perPage;
+}
+
+bool CVirtualList::IsTopLevelShown() const {
+  const wxWindow* top = wxGetTopLevelParent(const_cast<CVirtualList*>(this));
+  return !top || top->IsShown() || top == g_showingWindow;
+}
+
+void CVirtualList::HoldScrollbars() { m_holdScrollbars = true; }
+
+CVirtualList::CShowing::CShowing(wxWindow* window) : m_previous(g_showingWindow) {
+  if (!window || window->IsShown()) return;
+  SetDueScrollbars(window);
+  g_showingWindow = window;
+}
+
+CVirtualList::CShowing::~CShowing() { g_showingWindow = m_previous; }
+
+void CVirtualList::SetDueScrollbars(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    // A list kept hidden sets its bars when it is sized or painted shown.
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    if (auto* list = dynamic_cast<CVirtualList*>(child)) {
+      if (list->m_scrollbarsDue && !list->m_holdScrollbars && list->GetHandle() &&
+          !list->IsBeingDeleted())
+        list->SetScrollbars(list->ClampScrollPositions());
+      continue;
+    }
+    SetDueScrollbars(child);
   }
 }
 
@@ -569,6 +638,12 @@ void CVirtualList::OnSize(wxSizeEvent& event) {
 void CVirtualList::OnEraseBackground(wxEraseEvent&) {}
 
 void CVirtualList::OnPaint(wxPaintEvent&) {
+  // Whatever is shown shows its bars: a list that was not sized again after
+  // its window came up, or one kept back while it was closing.
+  if (m_scrollbarsDue) {
+    m_holdScrollbars = false;
+    UpdateScrollbars();
+  }
   wxAutoBufferedPaintDC dc(this);
   PaintRows(dc);
 }

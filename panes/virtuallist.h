@@ -155,13 +155,38 @@ class CVirtualList : public CCachedLook<wxControl> {
   // How many drawing contexts have measured lines so far in this process.
   static int GetLineMeasurementCount();
   bool AcceptsFocus() const override { return true; }
+  // The list goes with the window that shows it (its view is closing): the
+  // bars are no longer set, unless it is painted after all.
+  void HoldScrollbars();
+  // Lives while a hidden top-level window is being shown: the lists in it
+  // set the bars they left waiting, and follow every change at once from
+  // then on (showing sizes the window again), so GTK lays the window out
+  // with its lists' bars, as when they were set on the way.
+  class CShowing {
+   public:
+    explicit CShowing(wxWindow* window);
+    ~CShowing();
+    CShowing(const CShowing&) = delete;
+    CShowing& operator=(const CShowing&) = delete;
+
+   private:
+    wxWindow* m_previous;
+  };
+  // Sets the bars left waiting of every list shown in the window.
+  static void SetDueScrollbars(wxWindow* window);
 
  protected:
   // Sends a list event of the type for the row (and column); true when it
   // was not vetoed.
   bool SendListEvent(wxEventType type, long row, int column = -1, const wxPoint& point = wxPoint());
   // Keeps the scroll bars and the header in step with count, size and top.
+  // Until the window holding the list is first shown, the rows in view
+  // follow at once and the bars are set when the list is next sized or
+  // changed in a shown window, or before its first paint.
   void UpdateScrollbars();
+  // Whether the bars wait to be set (the window was not shown yet, or the
+  // list is closing).
+  bool AreScrollbarsDue() const { return m_scrollbarsDue; }
   void OnSize(wxSizeEvent& event);
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
@@ -180,6 +205,12 @@ class CVirtualList : public CCachedLook<wxControl> {
   // The row a navigation key leads to, or -1 when the key is no navigation.
   long TargetOfKey(int key) const;
   void ScrollHorizontally(int x);
+  // Brings the top row and the sideways scroll within the rows and columns;
+  // returns the rows of a page (of a newspaper column in the list layout).
+  long ClampScrollPositions();
+  bool IsTopLevelShown() const;
+  // Sets both bars now from the rows, the columns and the size.
+  void SetScrollbars(long perPage);
   // Sets a scroll bar unless it shows that already.
   void SetScrollbarIfChanged(int orient, int pos, int thumb, int range);
   // A click on the cursor row of a focused list renames it unless a double
@@ -213,6 +244,8 @@ class CVirtualList : public CCachedLook<wxControl> {
   long m_editRow = -1;
   bool m_endingEdit = false;
   bool m_editLeaving = false;
+  bool m_scrollbarsDue = false;
+  bool m_holdScrollbars = false;
 
  private:
   friend class CListHeader;

@@ -1,6 +1,8 @@
 // The virtual list at 100,000 rows: geometry, hit tests and the visible
 // range stay exact far down the list, keys page through it, and painting
 // touches only the rows in view. Row heights per font and the scroll bars.
+#include <functional>
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -151,7 +153,30 @@ TEST_F(VirtualListFixture, AScrollPaintsOnceMoreInFull) {
 
 namespace {
 
-// A list that counts how often its scroll bars are set.
+// What GTK's bars hold against what a report list's rows, columns, size
+// and scroll positions call for (an empty range is one step, one-step thumb).
+::testing::AssertionResult BarsShowTheList(CVirtualList* list) {
+  const long count = list->GetItemCount();
+  const int width = list->GetColumnsWidth();
+  const int client = list->GetClientSize().x;
+  const int want[2][3] = {
+      {static_cast<int>(list->GetTopItem()), count > 0 ? list->GetCountPerPage() : 1,
+       count > 0 ? static_cast<int>(count) : 1},
+      {list->GetScrollX(), width > client ? client : 1, width > client ? width : 1}};
+  const int orients[2] = {wxVERTICAL, wxHORIZONTAL};
+  for (int i = 0; i < 2; ++i) {
+    const int have[3] = {list->GetScrollPos(orients[i]), list->GetScrollThumb(orients[i]),
+                         list->GetScrollRange(orients[i])};
+    if (have[0] != want[i][0] || have[1] != want[i][1] || have[2] != want[i][2])
+      return ::testing::AssertionFailure()
+             << (i ? "horizontal" : "vertical") << " bar " << have[0] << "/" << have[1] << "/"
+             << have[2] << ", wanted " << want[i][0] << "/" << want[i][1] << "/" << want[i][2];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A list that counts how often its scroll bars are set, and tells what its
+// bars showed when it painted.
 class CCountingList : public CVirtualList {
  public:
   CCountingList(wxWindow* parent, long style) : CVirtualList(parent, wxID_ANY, wxPoint(0, 0),
@@ -160,13 +185,30 @@ class CCountingList : public CVirtualList {
     ++set;
     CVirtualList::SetScrollbar(orient, pos, thumb, range, refresh);
   }
+  void PaintRows(wxDC& dc) override {
+    ++paints;
+    barsRightAtPaint = !AreScrollbarsDue() && BarsShowTheList(this);
+    CVirtualList::PaintRows(dc);
+  }
+  using CVirtualList::AreScrollbarsDue;
   using CVirtualList::UpdateScrollbars;
   int set = 0;
+  int paints = 0;
+  bool barsRightAtPaint = false;
 };
 
 struct PlainListTest : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "lists", wxPoint(0, 0), wxSize(700, 300));
   ~PlainListTest() override { frame->Destroy(); }
+
+  // Shows the frame as the program's windows show themselves.
+  void ShowFrame() {
+    {
+      CVirtualList::CShowing showing(frame);
+      frame->Show();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+  }
 
   // A row as a drawing context of its own measures it.
   int Expected(wxWindow* window, const wxFont& font) {
@@ -238,13 +280,98 @@ TEST_F(PlainListTest, ANewListMeasuresOnlyTheFontItShows) {
   EXPECT_EQ(CVirtualList::GetLineMeasurementCount() - before, 1);
 }
 
+// A list built and sized in a window not shown yet (as the panes' lists are
+// at start) sets no bars on the way; the rows in view follow all the same.
+// As the window is shown the bars are set, once each, before GTK lays it
+// out; from then on every change shows in the bars at once.
+TEST_F(PlainListTest, BarsWaitForTheWindowToShowThenFollowEveryChange) {
+  auto* list = new CCountingList(frame, wxLC_REPORT);
+  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 500);
+  list->AppendColumn("Size", wxLIST_FORMAT_RIGHT, 500);
+  list->SetColumnWidth(1, 400);
+  list->SetSize(0, 0, 300, 200);
+  list->SetItemCount(1000);
+  list->SetSize(0, 0, 320, 220);
+  EXPECT_EQ(list->set, 0);
+  EXPECT_TRUE(list->AreScrollbarsDue());
+  EXPECT_TRUE(list->ScrollToTop(5000));
+  EXPECT_EQ(list->GetTopItem(), 1000 - list->GetCountPerPage());
+  list->ScrollToTop(0);
+  EXPECT_EQ(list->set, 0);
+
+  {
+    // Each bar once; the vertical one again when the sideways bar takes
+    // room from the rows.
+    CVirtualList::CShowing showing(frame);
+    EXPECT_GE(list->set, 2);
+    EXPECT_LE(list->set, 3);
+    EXPECT_FALSE(list->AreScrollbarsDue());
+    EXPECT_TRUE(BarsShowTheList(list));
+    frame->Show();
+    EXPECT_TRUE(BarsShowTheList(list));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && list->paints > 0; }));
+  EXPECT_TRUE(list->barsRightAtPaint);
+
+  // Shown: each change is in the bars when the call returns.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"smaller", [&] { list->SetSize(0, 0, 250, 150); }},
+      {"more rows", [&] { list->SetItemCount(5000); }},
+      {"scrolled down", [&] { list->ScrollToTop(4000); }},
+      {"fewer rows than the top", [&] { list->SetItemCount(100); }},
+      {"taller than its rows", [&] { list->SetSize(0, 0, 250, 3000); }},
+      {"back to its size", [&] { list->SetSize(0, 0, 320, 220); }},
+      {"narrower columns", [&] { list->SetColumnWidth(0, 100); list->SetColumnWidth(1, 100); }},
+      {"wider column", [&] { list->SetColumnWidth(0, 900); }},
+      {"no rows", [&] { list->SetItemCount(0); }},
+      {"a row", [&] { list->SetItemCount(1); }},
+  };
+  for (const auto& step : changes) {
+    const int before = list->set;
+    step.change();
+    EXPECT_FALSE(list->AreScrollbarsDue()) << step.what;
+    EXPECT_TRUE(BarsShowTheList(list)) << step.what;
+    EXPECT_GT(list->set, before) << step.what;
+  }
+}
+
+// A window shown without notice (not as the program shows its windows)
+// still paints its lists with their bars; a list emptied as it closes
+// leaves its bars alone, unless it is painted after all.
+TEST_F(PlainListTest, BarsAreRightAtTheFirstPaintAndLeftAloneWhenClosing) {
+  auto* list = new CCountingList(frame, wxLC_REPORT);
+  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 900);
+  list->SetItemCount(1000);
+  EXPECT_EQ(list->set, 0);
+  frame->Show();
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && list->paints > 0; }));
+  EXPECT_TRUE(list->barsRightAtPaint);
+  EXPECT_TRUE(BarsShowTheList(list));
+
+  list->HoldScrollbars();
+  const int before = list->set;
+  list->SetItemCount(0);
+  list->SetSize(0, 0, 200, 100);
+  EXPECT_EQ(list->set, before);
+  EXPECT_TRUE(list->AreScrollbarsDue());
+  const int paints = list->paints;
+  list->Refresh();
+  ASSERT_TRUE(PumpUntil([&] { return list->paints > paints; }));
+  EXPECT_TRUE(list->barsRightAtPaint);
+  list->SetItemCount(1000);
+  EXPECT_TRUE(BarsShowTheList(list));
+}
+
 // The bars are set only when they would show something else, and always
 // when they do: even after the user moved one behind the list's back.
 TEST_F(PlainListTest, ScrollBarsAreSetOnlyWhenTheyChange) {
   auto* list = new CCountingList(frame, wxLC_REPORT);
   list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 500);
   list->AppendColumn("Size", wxLIST_FORMAT_RIGHT, 500);
-  // The bars hold their values whether the frame is shown or not.
+  ShowFrame();
   list->SetSize(0, 0, 300, 200);
   list->SetItemCount(1000);
   const int page = list->GetCountPerPage();
