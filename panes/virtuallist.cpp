@@ -457,7 +457,7 @@ void CVirtualList::UpdateScrollbars() {
   // the bars then made GTK signal and lay out for nothing.
   if (!GetHandle() || IsBeingDeleted()) return;
   // The rows in view follow at once, whether the bars are set now or later.
-  const long perPage = ClampScrollPositions();
+  ClampScrollPositions();
   // While the window holding the list has not been shown, the list is built
   // and sized step by step (columns, widths, rows, sizes): each step used to
   // set the bars, and GTK signalled and queued a layout for every one. They
@@ -467,11 +467,18 @@ void CVirtualList::UpdateScrollbars() {
     m_scrollbarsDue = true;
     return;
   }
-  SetScrollbars(perPage);
+  SetScrollbars();
 }
 
-void CVirtualList::SetScrollbars(long perPage) {
+long CVirtualList::GetScrollPage() const {
+  // An empty list has nothing to scroll down whatever its rows' height: it
+  // is not measured for that (a new list is, once it has its font and rows).
+  return m_count > 0 ? GetCountPerPage() : 1;
+}
+
+void CVirtualList::SetScrollbars() {
   m_scrollbarsDue = false;
+  long perPage = GetScrollPage();
   // A bar that comes or goes takes room from the rows or the columns: the
   // page is measured again until the bars agree with the room they leave.
   for (int round = 0; round < 3; ++round) {
@@ -494,14 +501,17 @@ void CVirtualList::SetScrollbars(long perPage) {
                             columns > shown ? static_cast<int>(columns) : 0);
     }
     if (GetClientSize() == before) return;
-    perPage = ClampScrollPositions();
+    ClampScrollPositions();
+    perPage = GetScrollPage();
   }
 }
 
-long CVirtualList::ClampScrollPositions() {
-  // An empty list has nothing to scroll down whatever its rows' height: it
-  // is not measured for that (a new list is, once it has its font and rows).
-  const long perPage = m_count > 0 ? GetCountPerPage() : 1;
+void CVirtualList::ClampScrollPositions() {
+  // The top left is in range whatever the rows, columns and size: a list
+  // that was not scrolled (every list while its window is built) asks
+  // neither GTK for its size nor its font for its rows.
+  if (m_top == 0 && m_scrollX == 0) return;
+  const long perPage = GetScrollPage();
   if (InReportView()) {
     const long maxTop = std::max(0L, m_count - perPage);
     if (m_top > maxTop) m_top = maxTop;
@@ -515,7 +525,6 @@ long CVirtualList::ClampScrollPositions() {
     if (m_top / perPage > maxColumn) m_top = maxColumn * perPage;
     if (m_top < 0) m_top = 0;
   }
-  return perPage;
 }
 
 bool CVirtualList::IsTopLevelShown() const {
@@ -540,7 +549,7 @@ void CVirtualList::SetDueScrollbars(wxWindow* window) {
     if (auto* list = dynamic_cast<CVirtualList*>(child)) {
       if (list->m_scrollbarsDue && !list->m_holdScrollbars && list->GetHandle() &&
           !list->IsBeingDeleted())
-        list->SetScrollbars(list->ClampScrollPositions());
+        list->SetScrollbars();
       continue;
     }
     SetDueScrollbars(child);

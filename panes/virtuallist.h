@@ -172,17 +172,15 @@ class CVirtualList : public CCachedLook<wxControl> {
    private:
     wxWindow* m_previous;
   };
-  // Sets the bars left waiting of every list shown in the window.
-  static void SetDueScrollbars(wxWindow* window);
 
  protected:
   // Sends a list event of the type for the row (and column); true when it
   // was not vetoed.
   bool SendListEvent(wxEventType type, long row, int column = -1, const wxPoint& point = wxPoint());
   // Keeps the scroll bars and the header in step with count, size and top.
-  // Until the window holding the list is first shown, the rows in view
-  // follow at once and the bars are set when the list is next sized or
-  // changed in a shown window, or before its first paint.
+  // While the window holding the list is not shown the rows in view follow
+  // at once, and the bars wait until the window is being shown, the list is
+  // next sized or changed in a shown window, or it paints.
   void UpdateScrollbars();
   // Whether the bars wait to be set (the window was not shown yet, or the
   // list is closing).
@@ -205,12 +203,15 @@ class CVirtualList : public CCachedLook<wxControl> {
   // The row a navigation key leads to, or -1 when the key is no navigation.
   long TargetOfKey(int key) const;
   void ScrollHorizontally(int x);
-  // Brings the top row and the sideways scroll within the rows and columns;
-  // returns the rows of a page (of a newspaper column in the list layout).
-  long ClampScrollPositions();
+  // Brings the top row and the sideways scroll within the rows and columns.
+  void ClampScrollPositions();
+  // The rows of a page the vertical bar shows (of a newspaper column in the
+  // list layout).
+  long GetScrollPage() const;
+  // Whether the window holding the list is shown or being shown.
   bool IsTopLevelShown() const;
   // Sets both bars now from the rows, the columns and the size.
-  void SetScrollbars(long perPage);
+  void SetScrollbars();
   // Sets a scroll bar unless it shows that already.
   void SetScrollbarIfChanged(int orient, int pos, int thumb, int range);
   // A click on the cursor row of a focused list renames it unless a double
@@ -250,6 +251,8 @@ class CVirtualList : public CCachedLook<wxControl> {
  private:
   friend class CListHeader;
   void Init();
+  // Sets the bars left waiting of every list shown in the window.
+  static void SetDueScrollbars(wxWindow* window);
   void LayoutHeader();
 
   wxDECLARE_DYNAMIC_CLASS(CVirtualList);

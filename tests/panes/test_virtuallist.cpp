@@ -296,6 +296,9 @@ TEST_F(PlainListTest, BarsWaitForTheWindowToShowThenFollowEveryChange) {
   EXPECT_TRUE(list->AreScrollbarsDue());
   EXPECT_TRUE(list->ScrollToTop(5000));
   EXPECT_EQ(list->GetTopItem(), 1000 - list->GetCountPerPage());
+  list->SetItemCount(200);
+  EXPECT_EQ(list->GetTopItem(), 200 - list->GetCountPerPage());
+  list->SetItemCount(1000);
   list->ScrollToTop(0);
   EXPECT_EQ(list->set, 0);
 
