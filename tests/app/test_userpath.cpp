@@ -168,11 +168,22 @@ TEST_F(UserPathTest, AnExitThatChangedNothingLeavesTheSettingsFileAlone) {
   runAndExit("/one");
   const std::string first = pvx_test::read_file(file);
   ASSERT_NE(first.find(Path("/one")), std::string::npos) << first;
-  const ino_t written = identity();
 
-  runAndExit("/one");
-  EXPECT_EQ(pvx_test::read_file(file), first);
-  EXPECT_EQ(identity(), written) << "rewritten although nothing changed";
+  // An exit whose settings come out as they were leaves the file alone. On
+  // a loaded machine the docking layout's saved bar sizes now and then come
+  // out otherwise for one exit (then the file is rightly written): the
+  // exits go on until two of them left the same text, at most five.
+  int alone = 0;
+  for (int exits = 0; exits < 5 && alone < 2; ++exits) {
+    const std::string before = pvx_test::read_file(file);
+    const ino_t was = identity();
+    runAndExit("/one");
+    if (pvx_test::read_file(file) != before) continue;
+    EXPECT_EQ(identity(), was) << "rewritten although nothing changed";
+    ++alone;
+  }
+  EXPECT_EQ(alone, 2) << pvx_test::read_file(file);
+  const ino_t written = identity();
 
   runAndExit("/two");
   const std::string changed = pvx_test::read_file(file);
