@@ -1,6 +1,5 @@
 #include "app/statusbar.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,15 +57,6 @@ wxString FormatClipboardSummaryOf(bool hasAnyFormat, const wxString* text,
   return result;
 }
 
-namespace {
-
-bool Offers(const pvx_clipboard_contents& contents, const std::string& name) {
-  return std::find(contents.formats.begin(), contents.formats.end(), name) !=
-         contents.formats.end();
-}
-
-}  // namespace
-
 wxString SummarizeClipboard(const pvx_clipboard_contents& contents, size_t maxLength,
                             const wxString& emptyText) {
   wxArrayString names;
@@ -76,12 +66,12 @@ wxString SummarizeClipboard(const pvx_clipboard_contents& contents, size_t maxLe
   if (contents.has_text) names.Add("<text>");
   if (!hasText) {
     for (const char* name : kNamedFormats) {
-      if (!Offers(contents, name)) continue;
+      if (!ContentsOffer(contents, name)) continue;
       any = true;
       names.Add(name);
     }
     static const std::string bitmap(wxDataFormat(wxDF_BITMAP).GetId().utf8_str());
-    if (Offers(contents, bitmap) && names.Index("image/png") == wxNOT_FOUND) {
+    if (ContentsOffer(contents, bitmap) && names.Index("image/png") == wxNOT_FOUND) {
       any = true;
       names.Add("<bitmap>");
     }

@@ -91,10 +91,12 @@ unsigned long ClipboardOfferAnswers() { return TheOffer().answers; }
 
 bool IsClipboardOfferAsked() { return TheOffer().read != 0; }
 
-bool ClipboardOffersNamed(const std::string& name) {
-  const std::vector<std::string>& formats = ClipboardOffer().formats;
-  return std::find(formats.begin(), formats.end(), name) != formats.end();
+bool ContentsOffer(const pvx_clipboard_contents& contents, const std::string& name) {
+  return std::find(contents.formats.begin(), contents.formats.end(), name) !=
+         contents.formats.end();
 }
+
+bool ClipboardOffersNamed(const std::string& name) { return ContentsOffer(ClipboardOffer(), name); }
 
 namespace {
 

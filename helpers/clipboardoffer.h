@@ -34,6 +34,8 @@ bool IsClipboardOfferAsked();
 // plain text, as the toolkit's own question finds it), or by its name.
 bool ClipboardOffers(const int* formats, size_t count);
 bool ClipboardOffersNamed(const std::string& name);
+// Whether an answer of the owner names the format.
+bool ContentsOffer(const pvx_clipboard_contents& contents, const std::string& name);
 
 // The names of the formats whose data is text, Unicode first: the offer's
 // text is read from the first one offered.
