@@ -28,35 +28,66 @@ namespace {
 using namespace userpath_test;
 
 // Another program (xclip) owning the clipboard with a file's bytes until
-// the test ends it: as text, or in the one format named.
+// the test ends it: as text, or in the one format named. A peer that ends
+// before it owns the clipboard (seen once on a loaded machine, after a whole
+// minute of asking it) is started again, at most three times in all; what it
+// said is kept for the test's message.
 class ClipboardOwner {
  public:
-  explicit ClipboardOwner(const std::string& file, const std::string& target = std::string()) {
-    std::vector<const char*> argv = {"xclip", "-quiet", "-selection", "clipboard"};
-    if (!target.empty()) argv.insert(argv.end(), {"-t", target.c_str()});
-    argv.insert(argv.end(), {"-i", file.c_str(), nullptr});
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
-        0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+  explicit ClipboardOwner(const std::string& file, const std::string& target = std::string())
+      : file_(file), target_(target), errors_(file + ".xclip-errors") {
     const std::string text = pvx_test::read_file(file);
     const std::string read =
         "xclip -o -selection clipboard" +
         (target.empty() ? std::string() : " -t " + pvx_test::shell_quote(target)) + " 2>/dev/null";
-    owned_ = pid_ > 0 && WaitUntil([&] { return userpath_test::Run(read) == text; });
+    int starts = 0;
+    owned_ = WaitUntil([&] {
+      if (pid_ <= 0 || Ended()) {
+        if (starts == 3) return false;
+        ++starts;
+        Start();
+        if (pid_ <= 0) return false;
+      }
+      return userpath_test::Run(read) == text;
+    });
   }
-  ~ClipboardOwner() {
+  ~ClipboardOwner() { Stop(); }
+  bool owned() const { return owned_; }
+  // What the peer said on its error output, and how it ended if it did.
+  std::string why() const { return ended_ + pvx_test::read_file(errors_); }
+
+ private:
+  void Start() {
+    std::vector<const char*> argv = {"xclip", "-quiet", "-selection", "clipboard"};
+    if (!target_.empty()) argv.insert(argv.end(), {"-t", target_.c_str()});
+    argv.insert(argv.end(), {"-i", file_.c_str(), nullptr});
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
+        0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  // Whether the peer has ended (it is then reaped).
+  bool Ended() {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    ended_ += "xclip ended with status " + std::to_string(status) + "\n";
+    pid_ = -1;
+    return true;
+  }
+  void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
-  bool owned() const { return owned_; }
 
- private:
+  std::string file_, target_, errors_;
+  std::string ended_;
   pid_t pid_ = -1;
   bool owned_ = false;
 };
@@ -152,7 +183,7 @@ TEST_F(UserPathPaneCommandsTest, SaveClipboardAsWritesAnotherProgramsText) {
   const std::string text = "from another program\nsecond line \xc3\xa9\n";
   pvx_test::write_file(Path("/clip.txt"), text);
   ClipboardOwner peer(Path("/clip.txt"));
-  ASSERT_TRUE(peer.owned());
+  ASSERT_TRUE(peer.owned()) << peer.why();
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
@@ -194,7 +225,7 @@ TEST_F(UserPathPaneCommandsTest, PasteFollowsAnotherProgramsClipboard) {
   // Each owner takes the clipboard over from the one before, so that it is
   // never left without one between the steps.
   auto files = std::make_unique<ClipboardOwner>(Path("/uris"), "text/uri-list");
-  ASSERT_TRUE(files->owned());
+  ASSERT_TRUE(files->owned()) << files->why();
   ASSERT_TRUE(pasteEnabled(true)) << session.report();
   session.Keys("ctrl+v");
   // A confirmation of the copy, when the settings ask for one, is taken.
@@ -212,11 +243,11 @@ TEST_F(UserPathPaneCommandsTest, PasteFollowsAnotherProgramsClipboard) {
       << session.DescribeWindows();
 
   auto nothing = std::make_unique<ClipboardOwner>(Path("/words"), "application/x-unknown");
-  ASSERT_TRUE(nothing->owned());
+  ASSERT_TRUE(nothing->owned()) << nothing->why();
   files.reset();
   EXPECT_TRUE(pasteEnabled(false)) << session.report();
   auto text = std::make_unique<ClipboardOwner>(Path("/words"));
-  ASSERT_TRUE(text->owned());
+  ASSERT_TRUE(text->owned()) << text->why();
   nothing.reset();
   EXPECT_TRUE(pasteEnabled(true)) << session.report();
 }
