@@ -35,6 +35,20 @@ function(pvx_folder_tests prefix)
   else()
     return()
   endif()
+  # A command a test runs may hang (a peer waiting for input or for a
+  # clipboard owner that went) and hold the whole run: tests run commands
+  # through the bounded helpers of tests/filesystem/fs_test_util.h, never the
+  # C library's unbounded ones.
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(source ${sources})
+    file(STRINGS ${source} unbounded REGEX "(^|[^_A-Za-z0-9:.>])(std::)?(system|popen)\\(|wxEXEC_SYNC")
+    if(unbounded)
+      list(GET unbounded 0 first)
+      string(STRIP "${first}" first)
+      message(FATAL_ERROR "${source}: runs a command without a time bound (${first}); use "
+                          "pvx_test::system_bounded, run_in or command_output")
+    endif()
+  endforeach()
   set(program ${prefix}_tests)
   add_executable(${program} ${fixtures} ${F_EXTRA})
   # The program's own modules lie beside each test program too, where the

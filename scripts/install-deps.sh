@@ -13,7 +13,8 @@ packages=(
   # the quick view locks its web pages down through WebKitGTK and draws PDF pages with poppler
   libwebkit2gtk-4.0-dev libpoppler-glib-dev
   # old-style Windows metafiles are drawn through libwmf; media plays through GStreamer
-  libwmf-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # (libwmf cannot start without its fonts, which it only recommends)
+  libwmf-dev fonts-urw-base35 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   zlib1g-dev libbz2-dev libminizip-dev liblua5.1-0-dev libglib2.0-dev libsecret-1-dev libx11-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev

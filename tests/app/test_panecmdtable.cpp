@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "filesystem/fs_test_util.h"
 #include "core/imagedrives.h"
 #include "panecmds_fixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(PaneCommandTableTest, ViewEditAndOpenFollowTheSelection) {
 TEST_F(PaneCommandTableTest, InsideAnArchiveTheDiskCommandsAreOff) {
   pvx_test::write_file(L("inner.txt"), "inside");
   const std::string zip = "cd '" + left_ + "' && zip -q pack.zip inner.txt && rm inner.txt";
-  ASSERT_EQ(std::system(zip.c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(zip.c_str()), 0);
   Open();
   Focus(pane_);
   ASSERT_TRUE(pane_->SelectItemByName("pack.zip"));
@@ -107,7 +108,7 @@ TEST_F(PaneCommandTableTest, InsideAnArchiveTheDiskCommandsAreOff) {
 TEST_F(PaneCommandTableTest, UnpackWantsExactlyOneArchive) {
   pvx_test::write_file(L("inner.txt"), "inside");
   const std::string zip = "cd '" + left_ + "' && zip -q one.zip inner.txt && zip -q two.zip inner.txt";
-  ASSERT_EQ(std::system(zip.c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(zip.c_str()), 0);
   mkdir(L("sub").c_str(), 0755);
   Open();
   Focus(pane_);
@@ -136,7 +137,7 @@ TEST_F(PaneCommandTableTest, UnpackWantsExactlyOneArchive) {
 TEST_F(PaneCommandTableTest, HidingTheWindowClosesTheFilesThePaneKeptOpen) {
   pvx_test::write_file(L("inner.txt"), "inside");
   const std::string zip = "cd '" + left_ + "' && zip -q pack.zip inner.txt";
-  ASSERT_EQ(std::system(zip.c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(zip.c_str()), 0);
   Open();
   ASSERT_TRUE(pane_->SelectItemByName("pack.zip"));
   COVFileSystem* folder = nullptr;
@@ -162,7 +163,7 @@ TEST_F(PaneCommandTableTest, AVolumeThatArrivesOpensInTheActivePane) {
   mkdir(disc.c_str(), 0755);
   pvx_test::write_file(disc + "/track.txt", "music");
   const std::string iso = dir_.file("disc.iso");
-  ASSERT_EQ(std::system(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
   pvx_test::write_file(L("here.txt"), "here");
   Open();
   Focus(pane_);
@@ -213,7 +214,7 @@ TEST_F(PaneCommandTableTest, CtrlPgDnIsOnWhereItLeads) {
   mkdir(L("sub").c_str(), 0755);
   pvx_test::write_file(L("sub/inner.txt"), "inner");
   pvx_test::write_file(L("plain.txt"), "not an archive\n");
-  ASSERT_EQ(std::system(("cd '" + left_ + "' && zip -qr pack.zip sub").c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(("cd '" + left_ + "' && zip -qr pack.zip sub").c_str()), 0);
   module_->m_options->words[OPT_CONFIRM_ARCHIVE] = 0;
   Open();
   Focus(pane_);
@@ -250,7 +251,7 @@ TEST_F(PaneCommandTableTest, APaneOnAnImageDriveLeavesItWhenTheImageIsUnmounted)
   mkdir((disc + "/songs").c_str(), 0755);
   pvx_test::write_file(disc + "/songs/track.txt", "music");
   const std::string iso = dir_.file("disc.iso");
-  ASSERT_EQ(std::system(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
   Open();
   Focus(pane_);
   module_->m_options->words[OPT_DEVCHG_CD] = 0;

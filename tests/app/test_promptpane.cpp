@@ -169,11 +169,7 @@ TEST_F(PromptPaneTest, CommandsRunInThePanesFolder) {
     script = pvx_test::read_file(std::string(file.utf8_str()));
     scriptFolder = folder;
     const std::string command = "sh '" + std::string(file.utf8_str()) + "' </dev/null";
-    if (FILE* run = popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (size_t n = fread(buffer, 1, sizeof buffer, run)) output.append(buffer, n);
-      pclose(run);
-    }
+    output += pvx_test::command_output(command);
     return true;
   });
   EXPECT_TRUE(Run("cd sub dir"));

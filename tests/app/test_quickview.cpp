@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include "filesystem/fs_test_util.h"
 #include "fileops_fixture.h"
 #include "panes/quickview.h"
 #include "panes/panecaption.h"
@@ -259,7 +260,7 @@ TEST_F(QuickViewTest, DotDotAtTheTopOfAnArchiveShowsTheArchiveFile) {
   mkdir(L("src").c_str(), 0755);
   mkdir(L("src/inner").c_str(), 0755);
   pvx_test::write_file(L("src/inner/note.txt"), "a note");
-  ASSERT_EQ(std::system(("cd '" + L("src") + "' && zip -qr ../pack.zip inner").c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(("cd '" + L("src") + "' && zip -qr ../pack.zip inner").c_str()), 0);
   Open();
   Focus(pane_);
   bool showErrors = false;
@@ -399,7 +400,7 @@ TEST_F(QuickViewTest, WebPageRunsNothingAndFetchesNothing) {
   EXPECT_EQ(FilesIn(hits), std::vector<std::string>{});
 
   // The server works: a request of the test's own leaves its file.
-  ASSERT_EQ(wxExecute("curl -s -o /dev/null " + url + "/control", wxEXEC_SYNC), 0);
+  ASSERT_EQ(pvx_test::system_bounded("curl -s -m 60 -o /dev/null " + url + "/control"), 0);
   EXPECT_EQ(FilesIn(hits), (std::vector<std::string>{"hit-_control"}));
 }
 

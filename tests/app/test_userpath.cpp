@@ -124,7 +124,7 @@ TEST_F(UserPathTest, EachExitRouteEndsCleanlyAfterOneQuestion) {
       // The question is the program's second window; Enter answers No.
       ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; })) << route.name;
       question = session.Windows().back();
-      std::system(("xdotool windowfocus --sync " + question).c_str());
+      pvx_test::system_bounded(("xdotool windowfocus --sync " + question).c_str());
       session.Keys("Return");
     }
     // Ended, and never another question on the way.

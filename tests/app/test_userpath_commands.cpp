@@ -206,23 +206,23 @@ TEST_F(UserPathCommandsTest, HoldingCtrlShowsTheCtrlKeyBar) {
   ASSERT_TRUE(session.Report());
   const std::string plain = labels();
   ASSERT_FALSE(plain.empty()) << session.report();
-  std::system("xdotool keydown ctrl");
+  pvx_test::system_bounded("xdotool keydown ctrl");
   std::string held;
   const bool changed = WaitUntil([&] {
     if (!session.Report()) return false;
     held = labels();
     return !held.empty() && held != plain;
   });
-  std::system("xdotool keyup ctrl");
+  pvx_test::system_bounded("xdotool keyup ctrl");
   ASSERT_TRUE(changed) << session.report();
   EXPECT_TRUE(session.BarShown("keybar")) << session.report();
   EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == plain; }))
       << session.report();
   // Held again: the bar made the first time comes back.
-  std::system("xdotool keydown ctrl");
+  pvx_test::system_bounded("xdotool keydown ctrl");
   EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == held; }))
       << session.report();
-  std::system("xdotool keyup ctrl");
+  pvx_test::system_bounded("xdotool keyup ctrl");
 }
 
 // View > Reset Layout puts back what the user took away: the tool bar and

@@ -111,13 +111,13 @@ class UserPathPaneCommandsTest : public UserPathTest {
   // The window with the title, given the keys.
   static bool FocusWindowTitled(Session& session, const std::string& title) {
     const std::string id = WindowTitled(session, title);
-    return !id.empty() && std::system(("xdotool windowfocus --sync " + id).c_str()) == 0;
+    return !id.empty() && pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
   }
   // The name typed into the file chooser's name field in place of the one
   // it proposes; a whole path takes the chooser to its folder.
   static void TypeName(Session& session, const std::string& path) {
     session.Keys("ctrl+a");
-    std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
+    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
   }
   // The same, made sure of: the chooser completes a name in its entry while
   // it is typed, and a busy machine lets a completion land between typed
@@ -296,7 +296,7 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
   ASSERT_TRUE(StartFocused(session)) << session.report();
   session.Keys("alt+F10");
   ASSERT_TRUE(FocusWindowTitled(session, "Select a directory")) << session.report();
-  std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/two/deeper/"))).c_str());
+  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/two/deeper/"))).c_str());
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/two/deeper") && p[0].focused;
@@ -304,7 +304,7 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
 
   session.Keys("shift+F10");
   ASSERT_TRUE(FocusWindowTitled(session, "Network Neighborhood")) << session.report();
-  std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/one/inner/"))).c_str());
+  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/one/inner/"))).c_str());
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/one/inner");
@@ -400,8 +400,8 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
       << session.DescribeWindows();
   const std::string prompt = session.Windows().back();
-  std::system(("xdotool windowfocus --sync " + prompt).c_str());
-  std::system(("xdotool type --delay 20 " + pvx_test::shell_quote(master)).c_str());
+  pvx_test::system_bounded(("xdotool windowfocus --sync " + prompt).c_str());
+  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(master)).c_str());
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<std::string> windows = session.Windows();
@@ -414,7 +414,7 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
     return p[0].folder.rfind("ftp://127.0.0.1", 0) == 0 && !p[0].current.empty();
   });
   if (const char* shot = std::getenv("PVX_SHOT"))
-    std::system(("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > " + std::string(shot)).c_str());
+    pvx_test::system_bounded(("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > " + std::string(shot)).c_str());
   ASSERT_TRUE(listed) << session.report() << session.DescribeWindows();
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
       << session.DescribeWindows();

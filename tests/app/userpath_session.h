@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "filesystem/fs_test_util.h"
 #include "startup_program.h"
 
 #include <X11/Xatom.h>
@@ -30,7 +31,7 @@ using namespace pvx_startup_test;
 // The output of a command, or "" when it fails.
 inline std::string Run(const std::string& command) { return pvx_test::command_output(command); }
 
-inline bool HaveXdotool() { return std::system("xdotool version >/dev/null 2>&1") == 0; }
+inline bool HaveXdotool() { return pvx_test::system_bounded("xdotool version >/dev/null 2>&1") == 0; }
 
 template <class Condition>
 bool WaitUntil(Condition condition, int seconds = 60) {
@@ -90,7 +91,7 @@ class Session {
       const std::vector<std::string> windows = Windows();
       if (windows.empty()) return false;
       main_ = windows.front();
-      const int rc = std::system(("xdotool windowfocus --sync " + main_).c_str());
+      const int rc = pvx_test::system_bounded(("xdotool windowfocus --sync " + main_).c_str());
       if (rc != 0)
         fprintf(stderr, "the main window %s did not take the focus (xdotool status %d, %zu windows, focus on %s)\n",
                 main_.c_str(), rc, windows.size(), Run("xdotool getwindowfocus 2>&1").c_str());
@@ -118,7 +119,7 @@ class Session {
   bool FocusNewestWindow() const {
     const std::vector<std::string> windows = Windows();
     return !windows.empty() &&
-           std::system(("xdotool windowfocus --sync " + windows.back()).c_str()) == 0;
+           pvx_test::system_bounded(("xdotool windowfocus --sync " + windows.back()).c_str()) == 0;
   }
   // Presses the keys that open a window of the program (a dialog, a
   // message), waits until it shows and gives it the next keys; false when
@@ -154,7 +155,7 @@ class Session {
     Keys(keys);
     return WaitUntil([&] { return ShownWindows() == before; });
   }
-  void Keys(const std::string& keys) { std::system(("xdotool key " + keys).c_str()); }
+  void Keys(const std::string& keys) { pvx_test::system_bounded(("xdotool key " + keys).c_str()); }
   // The close button of the title bar: the window manager sends the window
   // its delete message, as this does.
   bool CloseMainWindow() {

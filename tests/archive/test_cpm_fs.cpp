@@ -232,13 +232,13 @@ TEST(CpmFs, EmptyDisksReportTheirCapacity) {
                 has_line(lines, "Track 0..79:\t0x1300 bytes"));
   }
   // The system disk's reserved tracks show as one file.
-  Fs system(new_disk(CPC_KIND_SYSTEM));
-  EXPECT_EQ("SYSTEMTRACKS", system.listing());
-  EXPECT_EQ(9u * 1024, system.fs->files.front().size);
-  EXPECT_EQ(9u * 1024, system.read("systemtracks").size());
-  EXPECT_EQ(-1, cpm_delete(system.fs, "SYSTEMTRACKS"));
-  EXPECT_TRUE(has_line(info(system, nullptr, 1), "Files:\t1"));
-  EXPECT_TRUE(has_line(info(system, "x", 0), "SYSTEMTRACKS:\tLength =  9216"));
+  Fs sys(new_disk(CPC_KIND_SYSTEM));
+  EXPECT_EQ("SYSTEMTRACKS", sys.listing());
+  EXPECT_EQ(9u * 1024, sys.fs->files.front().size);
+  EXPECT_EQ(9u * 1024, sys.read("systemtracks").size());
+  EXPECT_EQ(-1, cpm_delete(sys.fs, "SYSTEMTRACKS"));
+  EXPECT_TRUE(has_line(info(sys, nullptr, 1), "Files:\t1"));
+  EXPECT_TRUE(has_line(info(sys, "x", 0), "SYSTEMTRACKS:\tLength =  9216"));
 }
 
 TEST(CpmFs, IntegrityNamesOddNamesAndLargeFiles) {

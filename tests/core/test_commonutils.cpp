@@ -27,16 +27,7 @@ namespace {
 
 using pvx_test::TempDir;
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+std::string RunTool(const std::string& command) { return pvx_test::command_output(command); }
 
 std::string StreamText(wxMemoryOutputStream& stream) {
   std::string text(stream.GetSize(), '\0');

@@ -60,7 +60,7 @@ std::string MakeZip(const pvx_test::TempDir& dir, const std::string& options,
   const std::string zip = dir.file("test.zip");
   const std::string command = "cd '" + dir.path() + "' && zip -q -X " + options + " -P '" +
                               password + "' test.zip plain.txt big.txt";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(pvx_test::system_bounded(command.c_str()), 0);
   return pvx_test::read_file(zip);
 }
 

@@ -99,7 +99,7 @@ TEST_F(UserMenu, FileKeepsEveryTextAndWritesNoEmptyAttribute) {
   const std::string text = pvx_test::read_file(path);
   EXPECT_NE(text.find("<usermenu version=\"1.0\" selection=\"1\">"), std::string::npos) << text;
   EXPECT_EQ(text.find("=\"\""), std::string::npos) << text;
-  EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+  EXPECT_EQ(pvx_test::system_bounded(("xmllint --noout '" + path + "'").c_str()), 0);
 
   UserMenuArray read;
   int selection = -1;

@@ -51,16 +51,25 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-// Runs a shell command line in the folder with standard input empty.
+// How long a command a test runs may take: a peer that hangs (a clipboard
+// owner that went, a tool waiting for input) is ended with everything it
+// started, and its test fails at once with status 124, instead of holding the
+// whole run until the test's own bound.
+constexpr int kCommandSeconds = 300;
+// std::system bounded by that time: the wait status of the shell command line
+// run under timeout(1) (exit status 124 when it was ended).
+int system_bounded(const std::string& command, int seconds = kCommandSeconds);
+// Runs a shell command line in the folder with standard input empty, bounded
+// as system_bounded is.
 RunResult run_in(const std::string& dir, const std::string& command);
 // Whether a program is on PATH; tests of a peer assert it, so a missing peer
 // fails loudly instead of passing unseen.
 bool have_tool(const std::string& name);
 // Single-quotes a word for the shell.
 std::string shell_quote(const std::string& word);
-// The standard output of a shell command line; "" when it cannot run (the
-// test checks the answer it needs).
-std::string command_output(const std::string& command);
+// The standard output of a shell command line, bounded as system_bounded is;
+// "" when it cannot run (the test checks the answer it needs).
+std::string command_output(const std::string& command, int seconds = kCommandSeconds);
 
 // Polls until the condition holds, at most the given seconds: what a test
 // waits for is a condition, never a time (a loaded machine under the

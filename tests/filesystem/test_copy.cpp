@@ -249,7 +249,7 @@ TEST_F(CopyTest, OverwriteAnswersAndMerges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.in_folder) + " answer " + std::to_string(c.answer));
-    system(("rm -rf '" + src() + "'/* '" + dst() + "'/*").c_str());
+    pvx_test::system_bounded(("rm -rf '" + src() + "'/* '" + dst() + "'/*").c_str());
     std::string base = c.in_folder ? "f/" : "";
     if (c.in_folder) {
       mkdir(src("f").c_str(), 0755);

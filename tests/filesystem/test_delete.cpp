@@ -254,7 +254,7 @@ TEST_F(DeleteTest, RenameByPattern) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pvx_name_to_native(c.pattern));
-    system(("rm -rf '" + dir_.file("t") + "'/*").c_str());
+    pvx_test::system_bounded(("rm -rf '" + dir_.file("t") + "'/*").c_str());
     for (const std::string& n : c.names) write_file(t(n), n);
     wchar_t out[VFS_MAX_PATH] = L"";
     EXPECT_EQ(vfs_rename_by_pattern(fs_, L"", select(), c.pattern, out, VFS_MAX_PATH), c.result);

@@ -240,7 +240,7 @@ TEST(ShCArray, CompiledExportHoldsTheSourceBytes) {
                         "#include <stdio.h>\nint main(void){fwrite(" + name + ",1,sizeof " + name +
                         ",stdout);return 0;}\n";
   pvx_test::write_file(dir.file("a.c"), program);
-  ASSERT_EQ(0, std::system(("cc -o " + dir.file("a") + " " + dir.file("a.c")).c_str()));
+  ASSERT_EQ(0, pvx_test::system_bounded(("cc -o " + dir.file("a") + " " + dir.file("a.c")).c_str()));
   EXPECT_EQ(data, run(dir.file("a")));
 }
 

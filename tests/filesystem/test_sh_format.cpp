@@ -152,7 +152,7 @@ TEST_F(FormatTest, SizesAndLongDatesFollowTheLocale) {
   pvx_test::write_file(tmp.file("mini.src"), kMiniLocale);
   std::string command = "localedef -c -i '" + tmp.file("mini.src") + "' -f UTF-8 '" +
                         tmp.file("mini.UTF-8") + "' >/dev/null 2>&1";
-  int status = system(command.c_str());
+  int status = pvx_test::system_bounded(command.c_str());
   struct stat info;
   if (stat(tmp.file("mini.UTF-8/LC_NUMERIC").c_str(), &info) != 0)
     GTEST_SKIP() << "localedef could not build a test locale (status " << status << ")";

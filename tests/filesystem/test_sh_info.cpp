@@ -423,7 +423,7 @@ TEST_F(InfoTest, CatalogueHeaderLines) {
                        "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: demo 1.0\\n\"\n"
                        "\"Language: de\\n\"\n\nmsgid \"Open\"\nmsgstr \"Offnen\"\n");
   std::string command = "msgfmt -o '" + dir_.file("m.mo") + "' '" + dir_.file("m.po") + "'";
-  ASSERT_EQ(0, std::system(command.c_str()));
+  ASSERT_EQ(0, pvx_test::system_bounded(command.c_str()));
   vfs_file* file = open_disk("m.mo", pvx_test::read_file(dir_.file("m.mo")));
   ASSERT_TRUE(file);
   vfs_fs* folder = open_folder();

@@ -92,12 +92,7 @@ TEST(ShIni, WritesReplaceInsertAndAppend) {
   ASSERT_TRUE(write_key(fresh, L"s", L"k", L"v"));
   EXPECT_EQ("[s]\r\nk=v\r\n", pvx_test::read_file(fresh));
   // Nothing but the file itself is left in the folder.
-  std::string listing;
-  FILE* p = popen(("ls -A " + dir.path()).c_str(), "r");
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) listing.append(buf, n);
-  pclose(p);
+  const std::string listing = pvx_test::command_output("ls -A " + dir.path());
   EXPECT_EQ("lf.ini\nnew.ini\ntwo.ini\nw.ini\n", listing);
 }
 

@@ -36,7 +36,7 @@ TEST(ShPassword, CipherOpensAnInfoZipArchive) {
   TempDir dir;
   pvx_test::write_file(dir.file("hello.txt"), "hello world\n");
   std::string command = "cd '" + dir.path() + "' && zip -q -0 -X -P 'pa ss' a.zip hello.txt";
-  ASSERT_EQ(0, std::system(command.c_str()));
+  ASSERT_EQ(0, pvx_test::system_bounded(command.c_str()));
   std::string zip = pvx_test::read_file(dir.file("a.zip"));
   ASSERT_EQ(0x04034b50u, le32(zip, 0));
   unsigned flags = uint8_t(zip[6]) | uint8_t(zip[7]) << 8;

@@ -157,7 +157,7 @@ class KindTest : public ::testing::Test {
     std::string out = dir_.file("m-" + endianness + ".mo");
     std::string command = "msgfmt --endianness=" + endianness + " -o '" + out + "' '" +
                           dir_.file("m.po") + "'";
-    EXPECT_EQ(0, std::system(command.c_str()));
+    EXPECT_EQ(0, pvx_test::system_bounded(command.c_str()));
     return pvx_test::read_file(out);
   }
 

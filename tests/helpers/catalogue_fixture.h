@@ -16,11 +16,11 @@ class Catalogue {
   explicit Catalogue(const std::string& po) {
     std::string folder = dir_.file("xx/LC_MESSAGES");
     std::string command = "mkdir -p '" + folder + "'";
-    ok_ = system(command.c_str()) == 0;
+    ok_ = pvx_test::system_bounded(command.c_str()) == 0;
     write_file(dir_.file("pvx.po"),
                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + po);
     command = "msgfmt -o '" + folder + "/pvx.mo' '" + dir_.file("pvx.po") + "'";
-    ok_ = ok_ && system(command.c_str()) == 0;
+    ok_ = ok_ && pvx_test::system_bounded(command.c_str()) == 0;
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(dir_.path());
     auto* translations = new wxTranslations;
     translations->SetLanguage("xx");

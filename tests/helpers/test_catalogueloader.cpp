@@ -27,7 +27,7 @@ using pvx_test::write_file;
 namespace {
 
 void MakeFolders(const std::string& path) {
-  ASSERT_EQ(system(("mkdir -p '" + path + "'").c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(("mkdir -p '" + path + "'").c_str()), 0);
 }
 
 // A catalogue translating "Hello" into the given text.
@@ -37,7 +37,7 @@ void WriteCatalogue(const std::string& path, const std::string& hello) {
              "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
              "msgid \"Hello\"\nmsgstr \"" +
                  hello + "\"\n");
-  ASSERT_EQ(system(("msgfmt -o '" + path + "' '" + po + "'").c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(("msgfmt -o '" + path + "' '" + po + "'").c_str()), 0);
   unlink(po.c_str());
 }
 

@@ -37,7 +37,7 @@ void MakeCatalog(const TempDir& t, const std::string& lang, const std::string& d
   write_file(po, "msgid \"\"\nmsgstr \"\"\n" + header +
                      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n");
   const std::string cmd = "msgfmt -o '" + t.file(lang + "/" + domain + ".mo") + "' '" + po + "'";
-  ASSERT_EQ(system(cmd.c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(cmd.c_str()), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <wx/init.h>
 #include <wx/mstream.h>
 
+#include "filesystem/fs_test_util.h"
 #include "wx_base_env.h"
 #include "helpers/encoding.h"
 
@@ -215,13 +216,9 @@ TEST(Encoding, OemMatchesIconvCodePage) {
       hex += esc;
     }
     std::string command = std::string("printf '") + hex + "' | iconv -f " + page + " -t UTF-8";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string utf8;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) utf8.append(buf, n);
-    ASSERT_EQ(pclose(pipe), 0);
+    const pvx_test::RunResult run = pvx_test::run_in("/", command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string& utf8 = run.out;
     const wxString expected = wxString::FromUTF8(utf8.data(), utf8.size());
     ASSERT_EQ(expected.length(), 128u);
 

@@ -21,16 +21,16 @@ struct PrivateDesktop {
   TempDir dir;
   PrivateDesktop() {
     const std::string data = dir.file("data"), config = dir.file("config");
-    std::system(("mkdir -p '" + data + "/mime/application' '" + data + "/applications' '" +
+    pvx_test::system_bounded(("mkdir -p '" + data + "/mime/application' '" + data + "/applications' '" +
                  config + "'").c_str());
     // GIO reads compiled MIME databases only: build one for the private type.
-    std::system(("mkdir -p '" + data + "/mime/packages'").c_str());
+    pvx_test::system_bounded(("mkdir -p '" + data + "/mime/packages'").c_str());
     pvx_test::write_file(
         data + "/mime/packages/pvxtest.xml",
         "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/"
         "shared-mime-info\"><mime-type type=\"application/x-pvxtest\"><comment>Plenavox test "
         "file</comment><glob pattern=\"*.pvxtest\"/></mime-type></mime-info>\n");
-    std::system(("update-mime-database '" + data + "/mime' >/dev/null 2>&1").c_str());
+    pvx_test::system_bounded(("update-mime-database '" + data + "/mime' >/dev/null 2>&1").c_str());
     pvx_test::write_file(data + "/applications/pvxtest-viewer.desktop",
                          "[Desktop Entry]\nType=Application\nName=Test viewer\n"
                          "Exec=true %f\nMimeType=application/x-pvxtest;\n");

@@ -17,14 +17,9 @@ bool XmllintAccepts(const std::string& path, bool html) {
   std::string command = "xmllint --noout ";
   if (html) command += "--html ";
   command += "'" + path + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::string output;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  if (!output.empty()) ADD_FAILURE() << output;
-  return status == 0 && output.empty();
+  const pvx_test::RunResult run = pvx_test::run_in("/", command);
+  if (!run.out.empty()) ADD_FAILURE() << run.out;
+  return run.status == 0 && run.out.empty();
 }
 
 std::string WriteToFile(const TempDir& dir, const std::string& name, const wxString& text) {

@@ -570,7 +570,7 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
       "cd " + dir_.file("src") + " && zip -q -r " + root_ + "/a.zip . && tar -cf " + root_ +
       "/b.tar . && tar -czf " + root_ + "/c.tar.gz . && cd " + root_ +
       " && gzip -k notes.txt && bzip2 -k notes.txt";
-  ASSERT_EQ(0, system(make.c_str()));
+  ASSERT_EQ(0, pvx_test::system_bounded(make.c_str()));
   ASSERT_TRUE(Open(root_));
   struct Case {
     const char* archive;
@@ -634,7 +634,7 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
       dir_.file("cd") + " 2>/dev/null && dskform -type edsk -format cpcdata " + disk +
       " >/dev/null && " + cpm + dir_.file("top.txt") + " 0:top.txt && " + cpm +
       dir_.file("top.txt") + " 3:a.txt";
-  ASSERT_EQ(0, system(make.c_str()));
+  ASSERT_EQ(0, pvx_test::system_bounded(make.c_str()));
   ASSERT_TRUE(Open(root_));
   auto enter = [this](const char* name) {
     ASSERT_TRUE(pane_->SelectItemByName(name));
@@ -706,12 +706,9 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
     EXPECT_TRUE(reply.lastMessage.StartsWith("Failed to save file disk.dsk\n")) << reply.lastMessage;
   }
   EXPECT_TRUE(pvx_test::read_file(disk) == saved);
-  std::string listed;
-  FILE* ls = popen(("cpmls -f cpcdata -T edsk " + disk + " 2>&1").c_str(), "r");
-  ASSERT_NE(ls, nullptr);
-  char line[256];
-  while (fgets(line, sizeof line, ls)) listed += line;
-  EXPECT_EQ(pclose(ls), 0) << listed;
+  const pvx_test::RunResult ls = pvx_test::run_in("/", "cpmls -f cpcdata -T edsk " + disk + " 2>&1");
+  const std::string& listed = ls.out;
+  EXPECT_EQ(ls.status, 0) << listed;
   EXPECT_NE(listed.find("new.txt"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("top.txt"), std::string::npos) << listed;
   g_vfsSaveChangesPrompt = nullptr;
@@ -732,7 +729,7 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
       "cp " + pvx_test::source_path("tests/archive/fixtures/rar/rar.rar") + " " + root_ +
       "/a.rar && cd " + dir_.file("src") + " && gcab -cz " + root_ +
       "/b.cab top.txt docs/readme.txt && arj a -r -y " + root_ + "/c.arj top.txt docs >/dev/null";
-  ASSERT_EQ(0, system(make.c_str()));
+  ASSERT_EQ(0, pvx_test::system_bounded(make.c_str()));
   ASSERT_TRUE(Open(root_));
   struct Case {
     const char* archive;

@@ -18,6 +18,7 @@
 
 #include <glib.h>
 
+#include "filesystem/fs_test_util.h"
 #include "helpers/wx_test_app.h"
 #include "platform/secret_store.h"
 #include "settings/ftpsites.h"
@@ -35,7 +36,7 @@ using pvx_test::command_output;
 class PrivateSecretService {
  public:
   bool Start(const std::string& folder) {
-    if (std::system("command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
+    if (pvx_test::system_bounded("command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
       return false;
     const std::string run = folder + "/run", data = folder + "/data";
     mkdir(run.c_str(), 0700);

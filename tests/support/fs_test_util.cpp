@@ -83,6 +83,20 @@ std::string shell_quote(const std::string& word) {
   return out + "'";
 }
 
+namespace {
+
+// The command line under timeout(1): the shell and whatever it starts form the
+// process group that timeout ends (TERM, then KILL ten seconds later).
+std::string bounded(const std::string& command, int seconds) {
+  return "timeout -k 10 " + std::to_string(seconds) + " sh -c " + shell_quote(command);
+}
+
+}  // namespace
+
+int system_bounded(const std::string& command, int seconds) {
+  return std::system(bounded(command, seconds).c_str());
+}
+
 RunResult run_in(const std::string& dir, const std::string& command) {
   char out_name[] = "/tmp/pvx-run-out.XXXXXX";
   char err_name[] = "/tmp/pvx-run-err.XXXXXX";
@@ -95,7 +109,7 @@ RunResult run_in(const std::string& dir, const std::string& command) {
   // Peers name files by the locale: the program and its tests run in UTF-8.
   std::string line = "export LC_ALL=C.UTF-8; cd " + shell_quote(dir) + " && { " + command + " ; } </dev/null >" +
                      out_name + " 2>" + err_name;
-  int status = std::system(line.c_str());
+  int status = system_bounded(line);
   if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   result.out = read_file(out_name);
   result.err = read_file(err_name);
@@ -104,9 +118,9 @@ RunResult run_in(const std::string& dir, const std::string& command) {
   return result;
 }
 
-std::string command_output(const std::string& command) {
+std::string command_output(const std::string& command, int seconds) {
   std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
+  if (FILE* pipe = popen(bounded(command, seconds).c_str(), "r")) {
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);

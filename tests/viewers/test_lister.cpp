@@ -8,6 +8,7 @@
 
 #include <wx/listbox.h>
 
+#include "filesystem/fs_test_util.h"
 #include "archive/archive_drivers.h"
 #include "archive/plugin_test_util.h"
 #include "archive/wlx_plugin.h"
@@ -147,7 +148,7 @@ TEST_F(ListerTest, F3OffersThePluginAndEscClosesItsWindow) {
 TEST_F(ListerTest, AMemberOfAnArchiveIsShownFromACopyThatLivesWithTheWindow) {
   pvx_test::write_file(root_ + "/inner.txt", "show packed line\n");
   const std::string zip = "cd '" + root_ + "' && zip -q pack.zip inner.txt && rm inner.txt";
-  ASSERT_EQ(system(zip.c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(zip.c_str()), 0);
   CSDIFrame* frame = Open();
   PressOn("pack.zip", WXK_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return pane_->SelectItemByName("inner.txt"); }));

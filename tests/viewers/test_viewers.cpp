@@ -11,6 +11,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/filehistory.h>
 
+#include "filesystem/fs_test_util.h"
 #include "archive/archive_drivers.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_kind.h"
@@ -401,7 +402,7 @@ TEST_F(ViewersTest, ExternalViewerGetsALocalPath) {
 TEST_F(ViewersTest, MembersOfAnArchiveAreViewedAndHandedOver) {
   pvx_test::write_file(root_ + "/inner.txt", "packed text\n");
   const std::string zip = "cd '" + root_ + "' && zip -q pack.zip inner.txt && rm inner.txt";
-  ASSERT_EQ(system(zip.c_str()), 0);
+  ASSERT_EQ(pvx_test::system_bounded(zip.c_str()), 0);
   EnableDriver(g_vfsDrivers[VFS_ROW_ZIP].type);
   CSDIFrame* frame = Open();
   PressOn("pack.zip", WXK_RETURN);
