@@ -1,13 +1,12 @@
 #include "core/optionsio.h"
 
-#include "core/optionstable.h"
-
 #include <wx/config.h>
 #include <wx/tokenzr.h>
 
 #include "core/coreutils.h"
 #include "core/configkeys.h"
 #include "core/drives.h"
+#include "core/optionstable.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_sysfolders.h"
 #include "helpers/configlist.h"
