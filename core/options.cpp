@@ -4,6 +4,7 @@
 
 #include "core/appdrawing.h"
 #include "core/messages.h"
+#include "core/optionstable.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_fs.h"
 #include "helpers/stocktext.h"
@@ -49,64 +50,30 @@ COptions::COptions() {
 }
 
 void COptions::ApplyDefaults() {
-  static const int kWordDefaults[OPT_WORD_COUNT] = {
-      1, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1,  // 0-21
-      0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0,     // 22-42
-  };
-  schemeIndex = 0;
-  fullScreenStyle = 0;
-  copyBuffer = 512;
-  searchMode = 1;
+  // The stored settings that are one entry each take their table's defaults.
+  ApplyOptionDefaults(*this);
   fileOperationWord = 0;
-  autoMount = 1;
-  for (int i = 0; i < OPT_WORD_COUNT; ++i) words[i] = kWordDefaults[i];
   separator = '/';
-  pluginFolder.clear();
-  languageFolder.clear();
-  downloadsFolder.clear();
-  mediaTypes.clear();
-  htmlTypes.clear();
-  mouseLeft = 0;
-  mouseRight = 1;
-  mouseRightCtrl = 0;
   dateStyle = 3;
   const wxColour white(255, 255, 255), blue(0, 0, 255), cyan(0, 255, 255), navy(0, 0, 128),
       black(0, 0, 0), teal(0, 128, 128);
   editorColours = {white, blue};
-  editorDefaultColours = 0;
-  editorInternal = 1;
-  editorWordWrap = 1;
-  editorTabWidth = 4;
   hexColours = {cyan, navy};
-  hexDefaultColours = 0;
   databaseColours = {white, blue};
-  databaseDefaultColours = 0;
   // The archive viewer had no preset of its own; it starts like its siblings.
   archiveColours = {white, blue};
-  archiveDefaultColours = 0;
   keybarColours.colour[0] = white;
   keybarColours.colour[1] = black;
   keybarColours.colour[2] = black;
   keybarColours.colour[3] = teal;
-  keybarDefaultColours = 0;
-  for (int& enable : viewerEnable) enable = 1;
   SetColourSchemePresets(schemes);
   viewerColours = schemes[0].normal;
-  viewerDefaultColours = 0;
-  viewerToolBar = 1;
-  slideShowSpeed = 4;
   for (int t = 0; t < TOOL_COUNT; ++t) {
     ToolEntry& tool = tools[t];
-    tool.enable = 0;
-    tool.path.clear();
     tool.defaultParameters = kToolDefaults[t].parameters;
     tool.downloadPattern = kToolDefaults[t].download;
     tool.parameters = wxString(tool.defaultParameters).BeforeFirst('\n');
   }
-  backupCommand.clear();
-  passwordDebug.clear();
-  passwordZip.clear();
-  logPath.clear();
 }
 
 const ColorScheme& COptions::CurrentScheme() const {

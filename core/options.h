@@ -1,6 +1,7 @@
 // The options record: every user setting of the program in memory, with its
 // defaults. One record exists; the central module owns it and hands it out.
-// Reading and writing it is optionsio.h.
+// Reading and writing it is optionsio.h, walking the table of
+// optionstable.h.
 #pragma once
 
 #include <wx/colour.h>
@@ -133,7 +134,9 @@ class COptions {
  public:
   COptions();
   // The values of a fresh record: defaults, colour presets, tool entries.
-  // Fonts are left as they are (see CreateOptionFonts).
+  // Fonts are left as they are (see CreateOptionFonts). A stored setting
+  // that is one entry takes the default of its row in the options table
+  // (optionstable.h), whatever its initialiser below says.
   void ApplyDefaults();
 
   int schemeIndex = 0;

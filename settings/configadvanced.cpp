@@ -10,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "archive/iso_image.h"
+#include "core/configkeys.h"
 #include "core/configstore.h"
 #include "core/coreutils.h"
 #include "core/externalprogs.h"
@@ -37,17 +38,34 @@ const int kEnableOrder[CConfig4::DRIVER_ITEMS] = {
     VFS_ROW_ZIP, VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_ARJ,  VFS_ROW_GZIP,
     VFS_ROW_BZIP, VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_RAR};
 
-// The option words of the "Test" items; -1 for the two process-wide
-// switches (the ISO reader's Joliet choice at 4, the 7z stream at 10).
-const int kTestWords[CConfig4::TEST_ITEMS] = {
-    OPT_TREE_TAB,      OPT_TREE_FOLLOW, OPT_UP_TO_DRIVE, OPT_TIMING,     -1, OPT_BETTER_SORT,
-    OPT_RENAME_MARKUP, OPT_INT_DIFF,    OPT_QUICK_DIR,   OPT_ICON_THREAD, -1, OPT_LIST_DIVIDERS};
+// The entries of the "Test" items; -1 for the two process-wide switches
+// (the ISO reader's Joliet choice at 4, the 7z stream at 10).
+const int kTestKeys[] = {CFG_KEY_TREE_TAB,
+                         CFG_KEY_TREE_FOLLOW,
+                         CFG_KEY_UPTODRIVE,
+                         CFG_KEY_TIMING,
+                         -1,
+                         CFG_KEY_BETTERSORT,
+                         CFG_KEY_RENAMEMARKUP,
+                         CFG_KEY_INTDIFF,
+                         CFG_KEY_QUICKDIR,
+                         CFG_KEY_ICONTHREAD,
+                         -1,
+                         CFG_KEY_LISTDIVIDERS};
 enum { TEST_ISO_JOLIET = 4, TEST_7Z_STREAM = 10 };
 
 int ItemOfRow(int row) {
   for (int i = 0; i < CConfig4::DRIVER_ITEMS; ++i)
     if (kDriverItemRows[i] == row) return i;
   return -1;
+}
+
+void TransferSwitchItem(wxCheckListBox* list, unsigned item, bool& value, bool fromWindow) {
+  if (!list || item >= list->GetCount()) return;
+  if (fromWindow)
+    value = list->IsChecked(item);
+  else
+    list->Check(item, value);
 }
 
 wxString KeyNameString(int code) {
@@ -115,13 +133,18 @@ bool CConfig4::Create(wxWindow* parent) {
                               KEY_CHOICE_NAMED);
   if (wxCheckListBox* list = CheckList("check0"))
     for (int row : kDriverItemRows) list->Append(g_vfsDrivers[row].registry_name);
-  m_pickers[0]->Attach(this, "edit0", "browse0", &m_pluginFolder);
-  m_pickers[1]->Attach(this, "edit3", "browse3", &m_downloadFolder);
-  m_pickers[2]->Attach(this, "edit1", "browse1", &m_languageFolder);
+  using B = COptionBindings;
+  m_bindings.Path(this, m_pickers[0], "edit0", "browse0", B::Row(CFG_KEY_PLUGIN_FOLDER));
+  m_bindings.Path(this, m_pickers[1], "edit3", "browse3", B::Row(CFG_KEY_FOLDER_DOWNLOADS));
+  m_bindings.Path(this, m_pickers[2], "edit1", "browse1", B::Row(CFG_KEY_FOLDER_LANGUAGE));
+  for (int item = 0; item < static_cast<int>(WXSIZEOF(kTestKeys)); ++item)
+    if (kTestKeys[item] >= 0) m_bindings.CheckItem("check1", item, B::Row(kTestKeys[item]));
+  m_bindings.CheckItem("check2", 1, B::Row(CFG_KEY_WLX_ENABLE));
+  m_bindings.CheckItem("check2", 2, B::Row(CFG_KEY_ENABLEWDX));
   const std::pair<const char*, unsigned> tips[] = {{"edit0", 229}, {"edit3", 227}, {"edit1", 228}};
   for (const auto& tip : tips)
     if (wxWindow* window = FindWindow(tip.first)) window->SetToolTip(GetMessageText(tip.second));
-  AttachIntRange(this, "edit2", nullptr, 1, 131072);
+  m_bindings.Number(this, "edit2", B::Row(CFG_KEY_COPYBUFFER), 1, 131072);
   const wxString site = GetVersionString(VERSION_WEBSITE);
   if (auto* button = dynamic_cast<CDownloadButton*>(FindWindow("download1")))
     button->SetURL(wxString::Format("%s/language", site));
@@ -150,42 +173,29 @@ void CConfig4::Load(const COptions& o, const HotKeyRecord& hotKey, int storeKind
     const vfs_fs_type* type = g_vfsDrivers[kDriverItemRows[i]].type;
     m_drivers[i] = type && IndexOfEnabledDriver(type) != -1;
   }
-  m_pluginKinds = {GetEnabledDriver(VFS_ROW_WCX) != nullptr, o.viewerEnable[VIEWER_WLX] != 0,
-                   o.Word(OPT_WDX) != 0};
-  for (int i = 0; i < TEST_ITEMS; ++i)
-    if (kTestWords[i] >= 0) m_tests[i] = o.Word(kTestWords[i]) != 0;
-  m_tests[TEST_ISO_JOLIET] = g_isoPreferJoliet != 0;
-  m_tests[TEST_7Z_STREAM] = packer7zStream != 0;
-  m_pluginFolder = o.pluginFolder;
-  m_downloadFolder = o.downloadsFolder;
-  m_languageFolder = o.languageFolder;
-  m_buffer = o.copyBuffer;
+  m_packerPlugins = GetEnabledDriver(VFS_ROW_WCX) != nullptr;
+  m_isoJoliet = g_isoPreferJoliet != 0;
+  m_stream7z = packer7zStream != 0;
   m_storeKind = storeKind;
   m_hotKey = hotKey;
+  m_bindings.Load(o);
 }
 
 void CConfig4::Store(COptions& o, int& packer7zStream) const {
-  o.copyBuffer = m_buffer;
-  RebuildEnabledDrivers(m_drivers, m_pluginKinds[0]);
-  g_isoPreferJoliet = m_tests[TEST_ISO_JOLIET] ? 1 : 0;
-  o.viewerEnable[VIEWER_WLX] = m_pluginKinds[1];
-  o.words[OPT_WDX] = m_pluginKinds[2];
-  for (int i = 0; i < TEST_ITEMS; ++i)
-    if (kTestWords[i] >= 0) o.words[kTestWords[i]] = m_tests[i];
-  packer7zStream = m_tests[TEST_7Z_STREAM] ? 1 : 0;
-  o.pluginFolder = m_pluginFolder;
-  o.languageFolder = m_languageFolder;
-  o.downloadsFolder = m_downloadFolder;
+  m_bindings.Store(o);
+  RebuildEnabledDrivers(m_drivers, m_packerPlugins);
+  g_isoPreferJoliet = m_isoJoliet ? 1 : 0;
+  packer7zStream = m_stream7z ? 1 : 0;
 }
 
 bool CConfig4::TransferDataToWindow() {
   CConfigBase::TransferDataToWindow();
-  ShowIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit2")), m_buffer);
   if (wxComboBox* combo = Combo("combo1")) SelectClientData(combo, wxUIntToPtr(m_storeKind));
   ShowConfigLocation(m_storeKind);
   TransferCheckListBox(CheckList("check0"), m_drivers, false);
-  TransferCheckListBox(CheckList("check1"), m_tests, false);
-  TransferCheckListBox(CheckList("check2"), m_pluginKinds, false);
+  TransferSwitchItem(CheckList("check1"), TEST_ISO_JOLIET, m_isoJoliet, false);
+  TransferSwitchItem(CheckList("check1"), TEST_7Z_STREAM, m_stream7z, false);
+  TransferSwitchItem(CheckList("check2"), 0, m_packerPlugins, false);
   TransferHotKeyControls(CheckList("check3"), Combo("combo0"), m_hotKey, false);
   return true;
 }
@@ -194,11 +204,11 @@ bool CConfig4::TransferDataFromWindow() {
   // Folders the user did not touch are taken as they are.
   for (CPathField* picker : m_pickers) picker->SetCheck(IsModified());
   if (!CConfigBase::TransferDataFromWindow()) return false;
-  if (!ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit2")), &m_buffer)) return false;
   m_storeKind = SelectedStoreKind();
   TransferCheckListBox(CheckList("check0"), m_drivers, true);
-  TransferCheckListBox(CheckList("check1"), m_tests, true);
-  TransferCheckListBox(CheckList("check2"), m_pluginKinds, true);
+  TransferSwitchItem(CheckList("check1"), TEST_ISO_JOLIET, m_isoJoliet, true);
+  TransferSwitchItem(CheckList("check1"), TEST_7Z_STREAM, m_stream7z, true);
+  TransferSwitchItem(CheckList("check2"), 0, m_packerPlugins, true);
   TransferHotKeyControls(CheckList("check3"), Combo("combo0"), m_hotKey, true);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/configkeys.h"
 #include "core/drives.h"
 #include "core/shortcuts.h"
 #include "helpers/keys.h"
@@ -33,6 +34,8 @@ void CConfigBase::SelectPage(int index) {
 void CConfigBase::SelectPageOf(wxWindow* page) {
   if (CTreebook* book = GetTreebook()) SelectBookPage(book, page);
 }
+
+bool CConfigBase::TransferData(bool fromWindow) { return m_bindings.Transfer(this, fromWindow); }
 
 void CConfigBase::RouteChanges(bool text, bool checkBox, bool radio, bool checkList) {
   // Read-only combo boxes report a new selection as a text change too.
@@ -151,7 +154,23 @@ bool CConfig0::Create(wxWindow* parent) {
   // The USB backup is not offered on this system: the group is hidden and
   // its folder keeps the value it was loaded with.
   HideBoxGroup(this, FindWindow("backup_box"));
-  m_picker->Attach(this, "edit", "browse", &m_backupFolder);
+  using B = COptionBindings;
+  m_bindings.Path(this, m_picker, "edit", "browse", B::Row(CFG_KEY_BACKUPUSB_PATH));
+  m_bindings.Check("backup", B::Row(CFG_KEY_BACKUPUSB_ENABLE));
+  m_bindings.Choice("combo2", B::Row(CFG_KEY_ENABLESEARCHMOD), true);
+  m_bindings.ChoiceSwitch("combo_select", B::Row(CFG_KEY_ENABLEFOLDER_SELECT), 1);
+  const int autoOpen[] = {CFG_KEY_ENABLEDEVCHGCD, CFG_KEY_ENABLEDEVCHGUSB,
+                          CFG_KEY_ENABLEDEVCHGNETWORKMAP};
+  for (int item = 0; item < 3; ++item) m_bindings.CheckItem("check0", item, B::Row(autoOpen[item]));
+  const int confirm[] = {CFG_KEY_CONFIRM_EXIT, CFG_KEY_CONFIRM_TRAY, CFG_KEY_CONFIRM_ARCHIVE,
+                         CFG_KEY_CONFIRM_PASTE, CFG_KEY_CONFIRM_DELETE};
+  for (int item = 0; item < 5; ++item) m_bindings.CheckItem("check1", item, B::Row(confirm[item]));
+  m_bindings.ChoiceSwitch("combo_utc", B::Row(CFG_KEY_ENABLETIME_UTC), 1);
+  m_bindings.ChoiceSwitch("combo_folder", B::Row(CFG_KEY_ENABLETIME_FOLDERCREATE), 0);
+  m_bindings.ChoiceSwitch("combo_date", B::Row(CFG_KEY_ENABLETIME_TODAYYESTERDAY), 0);
+  m_bindings.Choice("combo4", B::Row(CFG_KEY_MOUSELEFT));
+  m_bindings.Choice("combo1", B::Row(CFG_KEY_MOUSERIGHT));
+  m_bindings.Choice("combo3", B::Row(CFG_KEY_MOUSERIGHTCTRL));
   RouteChanges(true, true, true, true);
   for (const char* name : {"edit", "browse", "folder"})
     Bind(wxEVT_UPDATE_UI, &CConfig0::OnUpdateBackupFolder, this, XRCID(name));
@@ -160,77 +179,21 @@ bool CConfig0::Create(wxWindow* parent) {
 
 void CConfig0::Load(const COptions& o, wxChar separator) {
   m_startupMode = ReadStartupMode();
-  m_searchMode = o.searchMode >= 0 && o.searchMode <= 3 ? o.searchMode : 0;
-  m_backup = o.Word(OPT_BACKUP_USB) != 0;
-  m_backupFolder = o.backupCommand;
-  m_autoOpen = {o.Word(OPT_DEVCHG_CD) != 0, o.Word(OPT_DEVCHG_USB) != 0,
-                o.Word(OPT_DEVCHG_NETWORK) != 0};
-  m_todayYesterday = o.Word(OPT_TIME_TODAY_YESTERDAY) != 0;
-  m_selectFolders = o.Word(OPT_FOLDER_SELECT) != 0;
-  m_folderCreate = o.Word(OPT_TIME_FOLDER_CREATE) != 0;
-  m_utc = o.Word(OPT_TIME_UTC) != 0;
-  m_confirm = {o.Word(OPT_CONFIRM_EXIT) != 0, o.Word(OPT_CONFIRM_TRAY) != 0,
-               o.Word(OPT_CONFIRM_ARCHIVE) != 0, o.Word(OPT_CONFIRM_PASTE) != 0,
-               o.Word(OPT_CONFIRM_DELETE) != 0};
   m_separator = separator;
-  m_mouseLeft = o.mouseLeft;
-  m_mouseRight = o.mouseRight;
-  m_mouseRightCtrl = o.mouseRightCtrl;
+  m_bindings.Load(o);
 }
 
-void CConfig0::Store(COptions& o) const {
-  o.words[OPT_BACKUP_USB] = m_backup;
-  o.backupCommand = m_backupFolder;
-  o.words[OPT_DEVCHG_CD] = m_autoOpen[0];
-  o.words[OPT_DEVCHG_USB] = m_autoOpen[1];
-  o.words[OPT_DEVCHG_NETWORK] = m_autoOpen[2];
-  o.words[OPT_TIME_TODAY_YESTERDAY] = m_todayYesterday;
-  o.words[OPT_TIME_FOLDER_CREATE] = m_folderCreate;
-  o.words[OPT_TIME_UTC] = m_utc;
-  o.words[OPT_CONFIRM_EXIT] = m_confirm[0];
-  o.words[OPT_CONFIRM_TRAY] = m_confirm[1];
-  o.words[OPT_CONFIRM_ARCHIVE] = m_confirm[2];
-  o.words[OPT_CONFIRM_PASTE] = m_confirm[3];
-  o.words[OPT_CONFIRM_DELETE] = m_confirm[4];
-  o.mouseLeft = m_mouseLeft;
-  o.mouseRight = m_mouseRight;
-  o.mouseRightCtrl = m_mouseRightCtrl;
-  o.searchMode = m_searchMode;
-  o.words[OPT_FOLDER_SELECT] = m_selectFolders;
-}
+void CConfig0::Store(COptions& o) const { m_bindings.Store(o); }
 
 bool CConfig0::TransferData(bool fromWindow) {
-  auto* backup = dynamic_cast<wxCheckBox*>(FindWindow("backup"));
   if (fromWindow) {
     m_startupMode = ComboIndex("combo0");
-    m_searchMode = ComboIndex("combo2");
     m_separator = ComboIndex("combo_slash") == 0 ? '/' : '\\';
-    m_selectFolders = ComboIndex("combo_select") != 0;
-    TransferCheckListBox(CheckList("check0"), m_autoOpen, true);
-    TransferCheckListBox(CheckList("check1"), m_confirm, true);
-    m_utc = ComboIndex("combo_utc") != 0;
-    m_folderCreate = ComboIndex("combo_folder") == 0;
-    m_todayYesterday = ComboIndex("combo_date") == 0;
-    m_mouseLeft = ComboIndex("combo4");
-    m_mouseRight = ComboIndex("combo1");
-    m_mouseRightCtrl = ComboIndex("combo3");
-    if (backup) m_backup = backup->GetValue();
   } else {
     SetComboIndex("combo0", m_startupMode);
-    SetComboIndex("combo2", m_searchMode);
     SetComboIndex("combo_slash", m_separator == '/' ? 0 : 1);
-    SetComboIndex("combo_select", m_selectFolders ? 1 : 0);
-    TransferCheckListBox(CheckList("check0"), m_autoOpen, false);
-    TransferCheckListBox(CheckList("check1"), m_confirm, false);
-    SetComboIndex("combo_utc", m_utc ? 1 : 0);
-    SetComboIndex("combo_folder", m_folderCreate ? 0 : 1);
-    SetComboIndex("combo_date", m_todayYesterday ? 0 : 1);
-    SetComboIndex("combo4", m_mouseLeft);
-    SetComboIndex("combo1", m_mouseRight);
-    SetComboIndex("combo3", m_mouseRightCtrl);
-    if (backup) backup->SetValue(m_backup);
   }
-  return true;
+  return CConfigBase::TransferData(fromWindow);
 }
 
 bool CConfig0::TransferDataFromWindow() {
@@ -268,6 +231,19 @@ bool CConfig1::Create(wxWindow* parent) {
   for (const char* name : {"check0", "check1", "check2", "check4", "check5"})
     FitListBoxToItems(CheckList(name));
   FormatCheckListItem(CheckList("check5"), 1, FormatKeyText(0, WXK_ESCAPE));
+  using B = COptionBindings;
+  const int options[] = {CFG_KEY_ENABLEHIDDENSYSTEM, CFG_KEY_ENABLESHOWKNOWNEXT,
+                         CFG_KEY_ENABLESHOWICONS,    CFG_KEY_ENABLETOOLTIPS,
+                         CFG_KEY_ENABLESHOWFOCUS,    CFG_KEY_ENABLEHOSTICONS,
+                         CFG_KEY_CENTERCAPTION};
+  for (int item = 0; item < 7; ++item) m_bindings.CheckItem("check0", item, B::Row(options[item]));
+  const int folder[] = {CFG_KEY_ENABLEFOLDER_UPCASE, CFG_KEY_ENABLEFOLDER_BRACKETS,
+                        CFG_KEY_ENABLEFOLDER_BOLD};
+  for (int item = 0; item < 3; ++item) m_bindings.CheckItem("check2", item, B::Row(folder[item]));
+  const int mainWindow[] = {CFG_KEY_ENABLEALWAYSONTOP, CFG_KEY_ENABLEESCCLOSES,
+                            CFG_KEY_ENABLEFOCUSLOSTMINIMIZE};
+  for (int item = 0; item < 3; ++item)
+    m_bindings.CheckItem("check5", item, B::Row(mainWindow[item]));
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPageOf(m_fontsPage); },
        XRCID("font"));
   Bind(wxEVT_BUTTON,
@@ -278,38 +254,20 @@ bool CConfig1::Create(wxWindow* parent) {
 }
 
 void CConfig1::Load(const COptions& o) {
-  m_options = {o.Word(OPT_HIDDEN_SYSTEM) != 0, o.Word(OPT_SHOW_KNOWN_EXT) != 0,
-               o.Word(OPT_SHOW_ICONS) != 0,    o.Word(OPT_TOOLTIPS) != 0,
-               o.Word(OPT_SHOW_FOCUS) != 0,    o.Word(OPT_HOST_ICONS) != 0,
-               o.Word(OPT_CENTER_CAPTION) != 0};
+  m_bindings.Load(o);
   FullScreenStyleToChecks(o.fullScreenStyle, m_fullScreen);
-  m_folder = {o.Word(OPT_FOLDER_UPCASE) != 0, o.Word(OPT_FOLDER_BRACKETS) != 0,
-              o.Word(OPT_FOLDER_BOLD) != 0};
-  m_mainWindow = {o.Word(OPT_ALWAYS_ON_TOP) != 0, o.Word(OPT_ESC_CLOSES) != 0,
-                  o.Word(OPT_FOCUS_LOST_MINIMIZE) != 0};
   m_sizeColumn = {o.dateStyle != 0};
 }
 
 void CConfig1::Store(COptions& o) const {
-  const int optionWords[] = {OPT_HIDDEN_SYSTEM, OPT_SHOW_KNOWN_EXT, OPT_SHOW_ICONS,
-                             OPT_TOOLTIPS,      OPT_SHOW_FOCUS,     OPT_HOST_ICONS,
-                             OPT_CENTER_CAPTION};
-  for (size_t i = 0; i < 7; ++i) o.words[optionWords[i]] = m_options[i];
-  o.words[OPT_FOLDER_UPCASE] = m_folder[0];
-  o.words[OPT_FOLDER_BRACKETS] = m_folder[1];
-  o.words[OPT_FOLDER_BOLD] = m_folder[2];
-  o.words[OPT_ALWAYS_ON_TOP] = m_mainWindow[0];
-  o.words[OPT_ESC_CLOSES] = m_mainWindow[1];
-  o.words[OPT_FOCUS_LOST_MINIMIZE] = m_mainWindow[2];
+  m_bindings.Store(o);
+  // The style keeps only the bits the page shows.
   o.fullScreenStyle = ChecksToFullScreenStyle(m_fullScreen);
   o.dateStyle = m_sizeColumn[0] ? 3 : 0;
 }
 
 bool CConfig1::TransferData(bool fromWindow) {
-  TransferCheckListBox(CheckList("check0"), m_options, fromWindow);
   TransferCheckListBox(CheckList("check1"), m_fullScreen, fromWindow);
-  TransferCheckListBox(CheckList("check2"), m_folder, fromWindow);
   TransferCheckListBox(CheckList("check4"), m_sizeColumn, fromWindow);
-  TransferCheckListBox(CheckList("check5"), m_mainWindow, fromWindow);
-  return true;
+  return CConfigBase::TransferData(fromWindow);
 }

@@ -1,8 +1,9 @@
 // The settings pages of the options dialog that are not lists: general,
 // display, fonts, colours, viewers, text editor, advanced and external
-// tools. Each page keeps the values it edits in members of its own; Load
-// fills them from the dialog's options copy before the dialog is shown, and
-// Store writes them back in the dialog's apply step.
+// tools. A page binds its controls to rows of the options table
+// (optionbindings.h) and keeps what is no single row in members of its own;
+// Load fills both from the dialog's options copy before the dialog is shown,
+// and Store writes them back in the dialog's apply step.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/module.h"
 #include "core/options.h"
 #include "helpers/settingspage.h"
+#include "settings/optionbindings.h"
 
 class CTreebook;
 class CConfig_Font;
@@ -33,6 +35,9 @@ class CConfigBase : public CConfigPanel {
   void SelectPage(int index);
   void SelectPageOf(wxWindow* page);
 
+  // Shows the bound values in the controls or reads them back.
+  bool TransferData(bool fromWindow) override;
+
  protected:
   // Routes the change events of the page's controls to the change handler,
   // which marks the page modified while it is shown.
@@ -44,6 +49,8 @@ class CConfigBase : public CConfigPanel {
   // The selection of a read-only combo box, 0 when none.
   int ComboIndex(const char* name);
   void SetComboIndex(const char* name, int index);
+
+  COptionBindings m_bindings;
 };
 
 // Hides a static box with everything its sizer holds.
@@ -73,20 +80,9 @@ class CConfig0 : public CConfigBase {
   bool TransferData(bool fromWindow) override;
   bool TransferDataFromWindow() override;
 
+  // Not options of the record: the autostart entry and the separator.
   int m_startupMode = 0;
-  int m_searchMode = 0;
   wxChar m_separator = '/';
-  bool m_selectFolders = true;
-  std::vector<bool> m_autoOpen = std::vector<bool>(3, false);
-  std::vector<bool> m_confirm = std::vector<bool>(5, false);
-  bool m_utc = false;
-  bool m_todayYesterday = true;
-  bool m_folderCreate = true;
-  int m_mouseLeft = 0;
-  int m_mouseRight = 1;
-  int m_mouseRightCtrl = 0;
-  bool m_backup = false;
-  wxString m_backupFolder;
 
  private:
   void OnUpdateBackupFolder(wxUpdateUIEvent& event);
@@ -108,9 +104,7 @@ class CConfig1 : public CConfigBase {
   void Store(COptions& options) const;
   bool TransferData(bool fromWindow) override;
 
-  std::vector<bool> m_options = std::vector<bool>(7, false);
-  std::vector<bool> m_folder = std::vector<bool>(3, false);
-  std::vector<bool> m_mainWindow = std::vector<bool>(3, false);
+  // The full-screen style's bits and the date column's style.
   std::vector<bool> m_fullScreen = std::vector<bool>(4, true);
   std::vector<bool> m_sizeColumn = std::vector<bool>(1, true);
   CConfig_Font* m_fontsPage = nullptr;
@@ -134,15 +128,7 @@ class CConfig2 : public CConfigBase {
   bool TransferDataFromWindow() override;
   void CheckAll(bool check);
 
-  int m_slideShowSpeed = 4;
   int m_editorStyle = 1;
-  bool m_imageViewer = false;
-  bool m_textEditor = false;
-  bool m_listerPlugins = false;
-  bool m_externalImageViewer = false;
-  std::vector<bool> m_viewers = std::vector<bool>(6, false);
-  std::vector<bool> m_databases = std::vector<bool>(3, false);
-  wxString m_imageViewerPath;
 
  private:
   CPathField* m_picker = nullptr;
@@ -159,11 +145,8 @@ class CConfig3 : public CConfigBase {
   bool TransferDataToWindow() override;
   bool TransferDataFromWindow() override;
 
+  // The radio buttons of the internal (0) and external (1) editor.
   int m_editorChoice = 0;
-  wxString m_externalEditor;
-  int m_internalKind = 0;
-  bool m_wordWrap = true;
-  int m_tabWidth = 4;
 
  private:
   CPathField* m_picker = nullptr;
@@ -172,7 +155,7 @@ class CConfig3 : public CConfigBase {
 // The advanced page ("Advanced").
 class CConfig4 : public CConfigBase {
  public:
-  enum { DRIVER_ITEMS = 11, TEST_ITEMS = 12 };
+  enum { DRIVER_ITEMS = 11 };
   CConfig4();
   ~CConfig4() override;
   bool Create(wxWindow* parent);
@@ -186,13 +169,10 @@ class CConfig4 : public CConfigBase {
   void ShowConfigLocation(int kind);
 
   std::vector<bool> m_drivers = std::vector<bool>(DRIVER_ITEMS, false);
-  std::vector<bool> m_tests = std::vector<bool>(TEST_ITEMS, false);
-  std::vector<bool> m_pluginKinds = std::vector<bool>(3, false);
+  bool m_packerPlugins = false;  // the first plug-in kind: a driver
+  bool m_isoJoliet = false;      // two "Test" items that are process switches
+  bool m_stream7z = false;
   HotKeyRecord m_hotKey;
-  wxString m_pluginFolder;
-  wxString m_downloadFolder;
-  wxString m_languageFolder;
-  int m_buffer = 512;
   int m_storeKind = 1;
   int m_toolsPage = -1;
 

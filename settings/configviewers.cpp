@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/configkeys.h"
 #include "core/coreutils.h"
 #include "core/externalprogs.h"
 #include "core/messages.h"
@@ -24,15 +25,18 @@
 
 namespace {
 
-// The viewers of the "check" list, in item order, with their labels.
+// The viewers of the "check" list, in item order: their switches' entries
+// and their labels.
 struct ViewerItem {
-  int viewer;
+  int key;
   const char* label;
 };
-const ViewerItem kViewerItems[6] = {{VIEWER_VECTOR, "Vector"}, {VIEWER_MEDIA, "Media"},
-                                    {VIEWER_XML, "XML"},       {VIEWER_HTML, "HTML"},
-                                    {VIEWER_ARCHIVE, "Archive"}, {VIEWER_XRC, "XRC"}};
-const int kDatabaseViewers[3] = {VIEWER_DBF, VIEWER_CSV, VIEWER_MDB};
+const ViewerItem kViewerItems[6] = {
+    {CFG_KEY_VECTOR_ENABLE, "Vector"},   {CFG_KEY_MEDIA_ENABLE, "Media"},
+    {CFG_KEY_XML_ENABLE, "XML"},         {CFG_KEY_HTML_ENABLE, "HTML"},
+    {CFG_KEY_ARCHIVE_ENABLE, "Archive"}, {CFG_KEY_XRC_ENABLE, "XRC"}};
+const ViewerItem kDatabaseItems[3] = {
+    {CFG_KEY_ENABLEDBF, "dbf"}, {CFG_KEY_ENABLECSV, "csv"}, {CFG_KEY_ENABLEMDB, "mdb"}};
 
 wxCheckBox* CheckBox(wxWindow* page, const char* name) {
   return dynamic_cast<wxCheckBox*>(page->FindWindow(name));
@@ -87,21 +91,29 @@ CConfig2::~CConfig2() { delete m_picker; }
 
 bool CConfig2::Create(wxWindow* parent) {
   if (!LoadPanel(this, parent, "config2")) return false;
-  m_picker->Attach(this, "edit1", "browse", &m_imageViewerPath);
+  using B = COptionBindings;
+  m_bindings.Path(this, m_picker, "edit1", "browse",
+                  B::Row(CFG_KEY_TOOL_PATH, CFG_GROUP_TOOL_IMAGE_VIEWER));
   if (wxCheckListBox* list = CheckList("check")) {
     for (const ViewerItem& item : kViewerItems) list->Append(item.label);
     FitListBoxToItems(list);
   }
   if (wxCheckListBox* list = CheckList("check7")) {
-    for (const char* name : {"dbf", "csv", "mdb"}) list->Append(name);
+    for (const ViewerItem& item : kDatabaseItems) list->Append(item.label);
     FitListBoxToItems(list);
   }
+  for (int i = 0; i < 6; ++i) m_bindings.CheckItem("check", i, B::Row(kViewerItems[i].key));
+  for (int i = 0; i < 3; ++i) m_bindings.CheckItem("check7", i, B::Row(kDatabaseItems[i].key));
+  m_bindings.Check("check0", B::Row(CFG_KEY_IMAGE_ENABLE));
+  m_bindings.Check("check1", B::Row(CFG_KEY_EDITOR_ENABLE));
+  m_bindings.Check("check3", B::Row(CFG_KEY_WLX_ENABLE));
+  m_bindings.Check("check4", B::Row(CFG_KEY_TOOL_ENABLE, CFG_GROUP_TOOL_IMAGE_VIEWER));
   if (auto* download = dynamic_cast<CDownloadButton*>(FindWindow("download")))
     download->SetURL(wxString::Format("%s/plugins", GetVersionString(VERSION_WEBSITE)));
   if (wxCheckBox* box = CheckBox(this, "check0")) box->SetLabel(GetMessageText(197));
   if (wxCheckBox* box = CheckBox(this, "check4")) box->SetLabel(GetMessageText(197));
   if (wxCheckBox* box = CheckBox(this, "check1")) box->SetLabel(GetMessageText(198));
-  AttachIntRange(this, "edit", nullptr, 1, 3600);
+  m_bindings.Number(this, "edit", B::Row(CFG_KEY_SLIDESHOWSPEED), 1, 3600);
   RouteChanges(true, true, true, true);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check0")); },
        XRCID("panel_image_setup"));
@@ -116,40 +128,17 @@ bool CConfig2::Create(wxWindow* parent) {
 }
 
 void CConfig2::Load(const COptions& o, int editorStyle) {
-  m_slideShowSpeed = o.slideShowSpeed;
   m_editorStyle = editorStyle;
-  m_imageViewer = o.viewerEnable[VIEWER_IMAGE] != 0;
-  m_textEditor = o.viewerEnable[VIEWER_EDITOR] != 0;
-  m_listerPlugins = o.viewerEnable[VIEWER_WLX] != 0;
-  m_externalImageViewer = o.tools[TOOL_IMAGE_VIEWER].enable != 0;
-  for (size_t i = 0; i < 6; ++i) m_viewers[i] = o.viewerEnable[kViewerItems[i].viewer] != 0;
-  for (size_t i = 0; i < 3; ++i) m_databases[i] = o.viewerEnable[kDatabaseViewers[i]] != 0;
-  m_imageViewerPath = o.tools[TOOL_IMAGE_VIEWER].path;
+  m_bindings.Load(o);
 }
 
 void CConfig2::Store(COptions& o, int& editorStyle) const {
-  o.slideShowSpeed = m_slideShowSpeed;
   editorStyle = m_editorStyle;
-  o.viewerEnable[VIEWER_IMAGE] = m_imageViewer;
-  o.viewerEnable[VIEWER_EDITOR] = m_textEditor;
-  o.viewerEnable[VIEWER_WLX] = m_listerPlugins;
-  o.tools[TOOL_IMAGE_VIEWER].enable = m_externalImageViewer;
-  for (size_t i = 0; i < 6; ++i) o.viewerEnable[kViewerItems[i].viewer] = m_viewers[i];
-  for (size_t i = 0; i < 3; ++i) o.viewerEnable[kDatabaseViewers[i]] = m_databases[i];
-  o.tools[TOOL_IMAGE_VIEWER].path = m_imageViewerPath;
+  m_bindings.Store(o);
 }
 
 bool CConfig2::TransferDataToWindow() {
   CConfigBase::TransferDataToWindow();
-  TransferCheckListBox(CheckList("check"), m_viewers, false);
-  TransferCheckListBox(CheckList("check7"), m_databases, false);
-  const std::pair<const char*, bool> switches[] = {{"check0", m_imageViewer},
-                                                   {"check1", m_textEditor},
-                                                   {"check3", m_listerPlugins},
-                                                   {"check4", m_externalImageViewer}};
-  for (const auto& s : switches)
-    if (wxCheckBox* box = CheckBox(this, s.first)) box->SetValue(s.second);
-  ShowIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit")), m_slideShowSpeed);
   if (wxTextCtrl* text = m_picker->GetText()) {
     if (text->GetValue().empty()) text->ChangeValue(GetDefaultToolPath(TOOL_IMAGE_VIEWER));
   }
@@ -161,14 +150,7 @@ bool CConfig2::TransferDataToWindow() {
 bool CConfig2::TransferDataFromWindow() {
   m_picker->SetCheck(IsModified() && IsChecked(this, "check4"));
   if (!CConfigBase::TransferDataFromWindow()) return false;
-  if (!ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit")), &m_slideShowSpeed)) return false;
-  TransferCheckListBox(CheckList("check"), m_viewers, true);
-  TransferCheckListBox(CheckList("check7"), m_databases, true);
   m_editorStyle = ComboIndex("combo0");
-  m_imageViewer = IsChecked(this, "check0");
-  m_textEditor = IsChecked(this, "check1");
-  m_listerPlugins = IsChecked(this, "check3");
-  m_externalImageViewer = IsChecked(this, "check4");
   return true;
 }
 
@@ -202,7 +184,11 @@ CConfig3::~CConfig3() { delete m_picker; }
 
 bool CConfig3::Create(wxWindow* parent) {
   if (!LoadPanel(this, parent, "config3")) return false;
-  m_picker->Attach(this, "edit", "browse", &m_externalEditor);
+  using B = COptionBindings;
+  m_bindings.Path(this, m_picker, "edit", "browse",
+                  B::Row(CFG_KEY_TOOL_PATH, CFG_GROUP_TOOL_TEXT_EDITOR));
+  m_bindings.Choice("combo0", B::Row(CFG_KEY_EDITOR_INTERNAL));
+  m_bindings.CheckItem("check0", 0, B::Row(CFG_KEY_EDITOR_ENABLEWORDWRAP));
   if (CTreebook* book = dynamic_cast<CTreebook*>(parent)) {
     const wxString edit = book->GetKeyText("edit");
     if (!edit.empty()) FormatBoxLabel(this, "box_default", edit);
@@ -217,7 +203,7 @@ bool CConfig3::Create(wxWindow* parent) {
     }
   }
   // The tab width is checked: a width the editor cannot use is refused.
-  AttachIntRange(this, "edit1", nullptr, 1, 16);
+  m_bindings.Number(this, "edit1", B::Row(CFG_KEY_EDITOR_TABWIDTH), 1, 16);
   if (wxWindow* radio = FindWindow("radio0"))
     radio->SetValidator(wxGenericValidatorEx(&m_editorChoice, kEditorRadios, 2));
   RouteChanges(true, false, true, true);
@@ -233,39 +219,22 @@ bool CConfig3::Create(wxWindow* parent) {
 
 void CConfig3::Load(const COptions& o) {
   m_editorChoice = o.tools[TOOL_TEXT_EDITOR].enable ? 1 : 0;
-  m_externalEditor = o.tools[TOOL_TEXT_EDITOR].path;
-  m_internalKind = o.editorInternal;
-  m_wordWrap = o.editorWordWrap != 0;
-  m_tabWidth = o.editorTabWidth;
+  m_bindings.Load(o);
 }
 
 void CConfig3::Store(COptions& o) const {
   o.tools[TOOL_TEXT_EDITOR].enable = m_editorChoice == 1;
-  o.editorInternal = m_internalKind;
-  o.editorWordWrap = m_wordWrap;
-  o.editorTabWidth = m_tabWidth;
-  o.tools[TOOL_TEXT_EDITOR].path = m_externalEditor;
+  m_bindings.Store(o);
 }
 
 bool CConfig3::TransferDataToWindow() {
   CConfigBase::TransferDataToWindow();
   AppendKeyToTitle("edit");
-  SetComboIndex("combo0", m_internalKind);
-  if (wxCheckListBox* list = CheckList("check0")) {
-    if (list->GetCount() > 0) list->Check(0, m_wordWrap);
-  }
-  ShowIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit1")), m_tabWidth);
   return true;
 }
 
 bool CConfig3::TransferDataFromWindow() {
   auto* external = dynamic_cast<wxRadioButton*>(FindWindow("radio1"));
   m_picker->SetCheck(IsModified() && external && external->GetValue());
-  if (!CConfigBase::TransferDataFromWindow()) return false;
-  m_internalKind = ComboIndex("combo0");
-  if (wxCheckListBox* list = CheckList("check0")) {
-    if (list->GetCount() > 0) m_wordWrap = list->IsChecked(0);
-  }
-  if (!ReadIntRange(dynamic_cast<wxTextCtrl*>(FindWindow("edit1")), &m_tabWidth)) return false;
-  return true;
+  return CConfigBase::TransferDataFromWindow();
 }

@@ -1,7 +1,11 @@
 // The text viewer: a window onto the file (CTextSource) drawn line by line
 // in a fixed-pitch font, with word wrap, a choice of encodings, selection and
 // copy, search with progress and cancel, and a status line. Files of any size
-// open at once; only the lines shown are read.
+// open at once; only the lines shown are read. The classes are written in
+// several files by job: textwindow.cpp (the window), textcanvas.cpp (layout,
+// painting, scrolling), textcaret.cpp (caret, keys, mouse, selection),
+// textediting.cpp (the edit layer and saving) and textcommands.cpp (commands,
+// find dialog and clipboard).
 #pragma once
 
 #include <memory>

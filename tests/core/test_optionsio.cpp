@@ -5,7 +5,10 @@
 
 #include <stdlib.h>
 
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -13,6 +16,7 @@
 #include "core/configkeys.h"
 #include "core/configstore.h"
 #include "core/optionsio.h"
+#include "core/optionstable.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/fs_test_util.h"
 #include "helpers/wx_test_app.h"
@@ -432,6 +436,553 @@ TEST_F(OptionsIoTest, StoreChoicePrefersTheUsersFile) {
   BackupConfigFiles();
   EXPECT_FALSE(FindConfigFile(nullptr, true));
   EXPECT_TRUE(BuildConfigFileName(0, false).FileExists());
+}
+
+// ---------------------------------------------------------------------------
+// The table of stored options
+
+// A settings file as the version before the table wrote it: the record of
+// FillNonDefault saved into an empty store, then loaded and saved back by a
+// start on 10 March 2024.
+const char kEarlierFile[] = R"ini(
+[Settings]
+EnableSearchMod=3
+EnableFadeout=1
+EnableFolder_UpCase=1
+EnableFolder_Brackets=1
+EnableFolder_Bold=0
+EnableHiddenSystem=1
+EnableFolder_Select=0
+EnableDevChgCD=0
+EnableDevChgUSB=0
+EnableDevChgNetworkMap=0
+BackupUSB_Enable=1
+EnableScrSaver=0
+EnableToolTips=0
+EnableShowKnownExt=0
+EnableTime_FolderCreate=0
+EnableTime_UTC=1
+EnableTime_TodayYesterday=0
+FullScreenStyle=8
+CopyBuffer=2048
+BackupUSB_Path=rsync -a $SRC /backup|x
+EnableTrayOnMinimize=1
+EnableTrayOnExit=1
+SNTP=pool.ntp.org
+MouseLeft=2
+MouseRight=0
+MouseRightCtrl=3
+Hotkey=3,65
+Folder_Language=/opt/lang/été
+Folder_Downloads=/srv/€ downloads
+MediaTypes=mp3
+HtmlTypes=htm,xhtml
+Slash=\\
+SessionToday=1710057600000
+[MainWnd]
+EnableAlwaysOnTop=1
+EnableEscCloses=1
+EnableFocusLostMinimize=1
+[Test]
+UpToDrive=1
+Timing=1
+BetterSort=0
+Tree_Tab=1
+Tree_Follow=0
+RenameMarkup=0
+IntDiff=0
+QuickDir=0
+IconThread=0
+ListDividers=1
+LogExit=1
+7zStream=1
+[Debug]
+LogPath=/var/tmp/pvx ä.log
+[Favorites]
+MRUList=abcdef
+a=|/home/u/a\\|b|
+b=/srv|srv
+c=/home/u/x|x $y
+d=|/srv/p|alias\\|c
+e=|/a\\\\b\\|c|\\|d\\\\\\|
+f=/tmp/e\\|
+[WorkDir]
+MRUList=abcd
+a=/|/home/u
+b=|/media/a\\|b|/media/a\\|b/c\\|d
+c=/media/usb|/media/usb/photos é
+d=/mnt/x|/mnt/x/back\\slash
+[Plugin]
+Folder=/opt/plug $HOME %1 a|b
+EnableWDX=0
+[VisualState]
+color_scheme=4
+EnableShowIcons=0
+EnableShowFocus=1
+CenterCaption=0
+EnableHostIcons=0
+EnableDosUI=1
+[VisualState/font_pane]
+Value=Monospace Bold 13
+Normal_Text=197121
+Normal_Back0=394500
+Normal_Back1=591879
+Focus_Text=789258
+Focus_Back0=986637
+Focus_Back1=1184016
+Selected_Text=1381395
+Selected_Back0=1578774
+Selected_Back1=1776153
+[VisualState/font_editor]
+Value=Sans 8
+[VisualState/font_quick]
+Value=Sans 9
+[VisualState/font_hex]
+Value=Sans 10
+[VisualState/font_keybar]
+Value=Sans 11
+Key_Text=5260860
+Key_Back0=5326653
+Text_Text=5392446
+Text_Back0=5458239
+[VisualState/font_database]
+Value=Sans 12
+[Keybar]
+DefaultColor=2
+[Viewers]
+DefaultColor=1
+EnableToolBar=1
+Text=6052698
+Back0=6250077
+Back1=6447456
+[Viewers/Editor]
+Enable=1
+Internal=0
+DefaultColor=2
+EnableWordWrap=0
+TabWidth=8
+Text=2105118
+Back0=2302497
+[Viewers/Hex]
+Enable=0
+DefaultColor=1
+Text=2499876
+Back0=2697255
+[Viewers/Archive]
+Enable=1
+DefaultColor=1
+Text=3289392
+Back0=3486771
+[Viewers/Database]
+Enabledbf=0
+Enablecsv=1
+Enablemdb=0
+DefaultColor=2
+Text=2894634
+Back0=3092013
+[Viewers/Image]
+Enable=0
+SlideshowSpeed=9
+[Viewers/Vector]
+Enable=1
+[Viewers/Media]
+Enable=0
+[Viewers/XRC]
+Enable=0
+[Viewers/XML]
+Enable=0
+[Viewers/HTML]
+Enable=1
+[Viewers/WLX]
+Enable=1
+[Tools]
+[Tools/Search]
+Enable=1
+Path=/usr/bin/tool0 $PATH
+Parm=--x=%0 "%1" | ü
+[Tools/Text\ editor]
+Enable=1
+Path=/usr/bin/tool1 $PATH
+Parm=--x=%1 "%1" | ü
+[Tools/Hex\ editor]
+Enable=1
+Path=/usr/bin/tool2 $PATH
+Parm=--x=%2 "%1" | ü
+[Tools/File\ compare]
+Enable=1
+Path=/usr/bin/tool3 $PATH
+Parm=--x=%3 "%1" | ü
+[Tools/Image\ viewer]
+Enable=1
+Path=/usr/bin/tool4 $PATH
+Parm=--x=%4 "%1" | ü
+[Mount]
+EnableAutoMount=0
+[Confirm]
+EnableExit=0
+EnableArchive=0
+EnableTray=0
+EnablePaste=0
+EnableDelete=0
+[Drivers]
+iso=1
+tar=1
+dsk=1
+zip=1
+ftp=1
+arj=1
+gz=1
+bz2=1
+cab=1
+msi=1
+winss=0
+wcx=1
+rar=1
+[RunOnce]
+0=0
+)ini";
+
+// The groups and entries a first start wrote, in their order, values left
+// out (they name this machine's folders).
+const char* const kEarlierFreshEntries[] = {
+    "[Settings]",
+    "SessionToday",
+    "EnableSearchMod",
+    "EnableFadeout",
+    "EnableFolder_UpCase",
+    "EnableFolder_Brackets",
+    "EnableFolder_Bold",
+    "EnableHiddenSystem",
+    "EnableFolder_Select",
+    "EnableDevChgCD",
+    "EnableDevChgUSB",
+    "EnableDevChgNetworkMap",
+    "BackupUSB_Enable",
+    "EnableScrSaver",
+    "EnableToolTips",
+    "EnableShowKnownExt",
+    "EnableTime_FolderCreate",
+    "EnableTime_UTC",
+    "EnableTime_TodayYesterday",
+    "FullScreenStyle",
+    "CopyBuffer",
+    "EnableTrayOnMinimize",
+    "EnableTrayOnExit",
+    "SNTP",
+    "MouseLeft",
+    "MouseRight",
+    "MouseRightCtrl",
+    "MediaTypes",
+    "HtmlTypes",
+    "Folder_Language",
+    "Folder_Downloads",
+    "BackupUSB_Path",
+    "Slash",
+    "Hotkey",
+    "[MainWnd]",
+    "EnableAlwaysOnTop",
+    "EnableEscCloses",
+    "EnableFocusLostMinimize",
+    "[Test]",
+    "UpToDrive",
+    "Timing",
+    "BetterSort",
+    "Tree_Tab",
+    "Tree_Follow",
+    "RenameMarkup",
+    "IntDiff",
+    "QuickDir",
+    "IconThread",
+    "ListDividers",
+    "LogExit",
+    "7zStream",
+    "[Plugin]",
+    "EnableWDX",
+    "Folder",
+    "[RunOnce]",
+    "0",
+    "[Debug]",
+    "LogPath",
+    "[VisualState]",
+    "color_scheme",
+    "EnableDosUI",
+    "EnableShowIcons",
+    "EnableShowFocus",
+    "CenterCaption",
+    "EnableHostIcons",
+    "[VisualState/font_pane]",
+    "Normal_Text",
+    "Normal_Back0",
+    "Normal_Back1",
+    "Focus_Text",
+    "Focus_Back0",
+    "Focus_Back1",
+    "Selected_Text",
+    "Selected_Back0",
+    "Selected_Back1",
+    "[VisualState/font_keybar]",
+    "Key_Text",
+    "Key_Back0",
+    "Text_Text",
+    "Text_Back0",
+    "[Keybar]",
+    "DefaultColor",
+    "[Viewers]",
+    "DefaultColor",
+    "EnableToolBar",
+    "Text",
+    "Back0",
+    "Back1",
+    "[Viewers/Editor]",
+    "Enable",
+    "EnableWordWrap",
+    "TabWidth",
+    "DefaultColor",
+    "Internal",
+    "Text",
+    "Back0",
+    "[Viewers/Hex]",
+    "Enable",
+    "DefaultColor",
+    "Text",
+    "Back0",
+    "[Viewers/Archive]",
+    "Enable",
+    "DefaultColor",
+    "Text",
+    "Back0",
+    "[Viewers/Database]",
+    "Enabledbf",
+    "Enablecsv",
+    "Enablemdb",
+    "DefaultColor",
+    "Text",
+    "Back0",
+    "[Viewers/Image]",
+    "Enable",
+    "SlideshowSpeed",
+    "[Viewers/Vector]",
+    "Enable",
+    "[Viewers/Media]",
+    "Enable",
+    "[Viewers/XRC]",
+    "Enable",
+    "[Viewers/XML]",
+    "Enable",
+    "[Viewers/HTML]",
+    "Enable",
+    "[Viewers/WLX]",
+    "Enable",
+    "[Tools]",
+    "[Tools/Search]",
+    "Enable",
+    "Parm",
+    "Path",
+    "[Tools/Text\\ editor]",
+    "Enable",
+    "Parm",
+    "Path",
+    "[Tools/Hex\\ editor]",
+    "Enable",
+    "Parm",
+    "Path",
+    "[Tools/File\\ compare]",
+    "Enable",
+    "Parm",
+    "Path",
+    "[Tools/Image\\ viewer]",
+    "Enable",
+    "Parm",
+    "Path",
+    "[Confirm]",
+    "EnableExit",
+    "EnableArchive",
+    "EnableTray",
+    "EnablePaste",
+    "EnableDelete",
+    "[Mount]",
+    "EnableAutoMount",
+    "[Drivers]",
+    "iso",
+    "tar",
+    "dsk",
+    "zip",
+    "ftp",
+    "arj",
+    "gz",
+    "bz2",
+    "cab",
+    "msi",
+    "winss",
+    "wcx",
+    "rar",
+    "[Favorites]",
+    "MRUList",
+    "[WorkDir]",
+    "MRUList",
+};
+
+std::vector<std::string> EntryNames(const std::string& ini) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < ini.size()) {
+    size_t end = ini.find('\n', start);
+    if (end == std::string::npos) end = ini.size();
+    const std::string line = ini.substr(start, end - start);
+    if (!line.empty()) names.push_back(line[0] == '[' ? line : line.substr(0, line.find('=')));
+    start = end + 1;
+  }
+  return names;
+}
+
+TEST_F(OptionsIoTest, AnEarlierFileLoadsToItsValuesAndSavesBackUnchanged) {
+  ResetEnabledDrivers();
+  EnableDriver(g_vfsDrivers[VFS_ROW_HOST].type);
+  const wxFileName file = BuildConfigFileName(0, true);
+  wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
+  const std::string earlier = std::string(kEarlierFile).substr(1);  // the raw string's first '\n'
+  pvx_test::write_file(file.GetFullPath().ToStdString(), earlier);
+  COptions expected;
+  OptionsModuleState expectedState = MakeState();
+  FillNonDefault(expected, expectedState);
+  // The file holds no passwords; the keeper does.
+  secrets_["settings/Password_debug"] = expected.passwordDebug;
+  secrets_["settings/Password_zip"] = expected.passwordZip;
+  {
+    ConfigStore store;
+    ASSERT_TRUE(store.Choose());
+    COptions loaded;
+    OptionsModuleState state = MakeState();
+    state.sessionStart = state.firstSessionToday = wxDateTime(wxLongLong(1710057600000LL));
+    LoadOptions(store.config(), loaded, state);
+    ExpectSame(expected, loaded);
+    ExpectSameState(expectedState, state);
+    EXPECT_FALSE(state.firstRun);
+    SaveOptions(store.config(), &loaded, state);
+  }
+  EXPECT_EQ(IniText(), earlier);
+}
+
+TEST_F(OptionsIoTest, AFirstStartWritesTheEarlierEntriesInTheirOrder) {
+  {
+    ConfigStore store;
+    store.Create(CONFIG_STORE_INI);
+    COptions options;
+    OptionsModuleState state = MakeState();
+    LoadOptions(store.config(), options, state);
+    SaveOptions(store.config(), &options, state);
+  }
+  const std::vector<std::string> expected(std::begin(kEarlierFreshEntries),
+                                          std::end(kEarlierFreshEntries));
+  EXPECT_EQ(EntryNames(IniText()), expected);
+}
+
+// A value away from the row's default, different for each row where the
+// kind allows.
+void SetAwayFromDefault(const OptionRow& row, size_t index, COptions& options) {
+  switch (row.kind) {
+    case OPTION_SWITCH: *row.number(options) = row.numberDefault ? 0 : 1; break;
+    case OPTION_INT:
+      // The scheme index is kept in range by the load.
+      *row.number(options) = row.numberDefault + (row.key == CFG_KEY_COLOR_SCHEME ? 3 : 3 + index);
+      break;
+    case OPTION_TEXT:
+      // Texts of every row are absolute folders, the form the folder rows
+      // keep as they are.
+      *row.text(options) = wxString::Format(L"/srv/row %zu/$HOME|%%1 \u00e9", index);
+      break;
+    case OPTION_SPECIAL: break;
+  }
+}
+
+TEST_F(OptionsIoTest, EveryRowRoundTripsItsOwnValue) {
+  size_t count = 0;
+  const OptionRow* rows = OptionRows(&count);
+  ASSERT_GT(count, 100u);
+  COptions saved;
+  for (size_t i = 0; i < count; ++i) SetAwayFromDefault(rows[i], i, saved);
+  {
+    ConfigStore store;
+    store.Create(CONFIG_STORE_INI);
+    SaveOptions(store.config(), &saved, MakeState());
+  }
+  ConfigStore store;
+  ASSERT_TRUE(store.Choose());
+  COptions loaded;
+  OptionsModuleState state = MakeState();
+  LoadOptions(store.config(), loaded, state);
+  for (size_t i = 0; i < count; ++i) {
+    const OptionRow& row = rows[i];
+    const wxString where = row.group.Path() + "/" + row.Name();
+    // The named exceptions that are never written keep their defaults.
+    if (row.key == CFG_KEY_ENABLEDOSUI || row.key == CFG_KEY_VIEWERS_ENABLETOOLBAR) {
+      EXPECT_EQ(row.Number(loaded), row.numberDefault) << where;
+      continue;
+    }
+    if (row.number) EXPECT_EQ(row.Number(loaded), row.Number(saved)) << where;
+    if (row.text) EXPECT_EQ(row.Text(loaded), row.Text(saved)) << where;
+    if (row.kind != OPTION_SPECIAL) {
+      EXPECT_TRUE(row.number || row.text) << where;
+      EXPECT_EQ(FindOptionRow(row.key, row.group.child), &row) << where << ": one row per entry";
+    }
+  }
+  EXPECT_EQ(state.hostIcons, loaded.Word(OPT_HOST_ICONS) != 0);
+}
+
+TEST_F(OptionsIoTest, TheRowsHoldEveryOptionWordAndTheEarlierDefaults) {
+  const int earlierWordDefaults[OPT_WORD_COUNT] = {
+      1, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1,
+      0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0,
+  };
+  size_t count = 0;
+  const OptionRow* rows = OptionRows(&count);
+  COptions probe;
+  int rowsOfWord[OPT_WORD_COUNT] = {};
+  int rowsOfViewer[VIEWER_COUNT] = {};
+  for (size_t i = 0; i < count; ++i) {
+    if (!rows[i].number) continue;
+    int* member = rows[i].number(probe);
+    if (member >= probe.words && member < probe.words + OPT_WORD_COUNT)
+      ++rowsOfWord[member - probe.words];
+    if (member >= probe.viewerEnable && member < probe.viewerEnable + VIEWER_COUNT)
+      ++rowsOfViewer[member - probe.viewerEnable];
+  }
+  const COptions defaults;
+  for (int i = 0; i < OPT_WORD_COUNT; ++i) {
+    EXPECT_EQ(rowsOfWord[i], 1) << "word " << i;
+    EXPECT_EQ(defaults.words[i], earlierWordDefaults[i]) << "word " << i;
+  }
+  for (int i = 0; i < VIEWER_COUNT; ++i) {
+    EXPECT_EQ(rowsOfViewer[i], 1) << "viewer " << i;
+    EXPECT_EQ(defaults.viewerEnable[i], 1) << "viewer " << i;
+  }
+  const struct {
+    int value;
+    int expected;
+  } numbers[] = {{defaults.schemeIndex, 0},
+                 {defaults.fullScreenStyle, 0},
+                 {defaults.copyBuffer, 512},
+                 {defaults.searchMode, 1},
+                 {defaults.autoMount, 1},
+                 {defaults.mouseLeft, 0},
+                 {defaults.mouseRight, 1},
+                 {defaults.mouseRightCtrl, 0},
+                 {defaults.editorInternal, 1},
+                 {defaults.editorWordWrap, 1},
+                 {defaults.editorTabWidth, 4},
+                 {defaults.viewerToolBar, 1},
+                 {defaults.slideShowSpeed, 4},
+                 {defaults.editorDefaultColours, 0},
+                 {defaults.keybarDefaultColours, 0},
+                 {defaults.dateStyle, 3}};
+  for (const auto& n : numbers) EXPECT_EQ(n.value, n.expected);
+  for (int t = 0; t < TOOL_COUNT; ++t) {
+    EXPECT_EQ(defaults.tools[t].enable, 0);
+    EXPECT_EQ(defaults.tools[t].path, "");
+    EXPECT_EQ(defaults.tools[t].parameters,
+              wxString(defaults.tools[t].defaultParameters).BeforeFirst('\n'));
+  }
+  EXPECT_EQ(defaults.tools[TOOL_FILE_COMPARE].parameters, "%1 %2");
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 // user would and applied; invalid input keeps the dialog open on its page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -11,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "archive/iso_image.h"
 #include "core/configstore.h"
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/vfs_fs.h"
@@ -247,6 +254,182 @@ TEST_F(OptionPages, FontColourOfThePaneGoesToTheCustomScheme) {
     ClickId(dialog, wxID_OK);
   });
   EXPECT_EQ(module_->m_options->schemes[COLOR_SCHEME_CUSTOM].normal.text, wxColour(9, 8, 7));
+}
+
+// Every setting the pages show comes back as it was when every page is
+// applied as shown: each control shows its setting and writes the same one
+// back, whatever the setting's value.
+TEST_F(OptionPages, EverySettingShownSurvivesApplyingEveryPage) {
+  COptions& o = *module_->m_options;
+  // Away from the defaults; a ticked backup would check its hidden folder.
+  for (int i = 0; i < OPT_WORD_COUNT; ++i)
+    if (i != OPT_BACKUP_USB) o.words[i] = !o.words[i];
+  for (int& enable : o.viewerEnable) enable = !enable;
+  o.searchMode = 2;
+  o.mouseLeft = 1;
+  o.mouseRight = 0;
+  o.mouseRightCtrl = 1;
+  o.editorInternal = 0;
+  o.editorWordWrap = 0;
+  o.editorTabWidth = 7;
+  o.slideShowSpeed = 9;
+  o.copyBuffer = 1000;
+  for (int tool : {TOOL_IMAGE_VIEWER, TOOL_TEXT_EDITOR}) {
+    o.tools[tool].enable = 1;
+    o.tools[tool].path = "/bin/sh";
+  }
+  const COptions before = o;
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    for (int page : {SETUP_PAGE_GENERAL, SETUP_PAGE_DISPLAY, SETUP_PAGE_VIEWERS, SETUP_PAGE_EDITOR,
+                     SETUP_PAGE_ADVANCED})
+      dynamic_cast<CConfigPanel*>(ShowPage(dialog, page))->SetModified(true);
+    ClickId(dialog, wxID_OK);
+    EXPECT_FALSE(dialog->IsModal());
+  });
+  for (int i = 0; i < OPT_WORD_COUNT; ++i) EXPECT_EQ(o.words[i], before.words[i]) << "word " << i;
+  for (int i = 0; i < VIEWER_COUNT; ++i)
+    EXPECT_EQ(o.viewerEnable[i], before.viewerEnable[i]) << "viewer " << i;
+  const struct {
+    int now;
+    int expected;
+    const char* name;
+  } numbers[] = {{o.searchMode, 2, "search"},       {o.mouseLeft, 1, "left"},
+                 {o.mouseRight, 0, "right"},        {o.mouseRightCtrl, 1, "ctrl right"},
+                 {o.editorInternal, 0, "internal"}, {o.editorWordWrap, 0, "wrap"},
+                 {o.editorTabWidth, 7, "tab"},      {o.slideShowSpeed, 9, "slide show"},
+                 {o.copyBuffer, 1000, "buffer"},    {o.fullScreenStyle, 0, "full screen"},
+                 {o.dateStyle, 3, "date"}};
+  for (const auto& n : numbers) EXPECT_EQ(n.now, n.expected) << n.name;
+  for (int tool : {TOOL_IMAGE_VIEWER, TOOL_TEXT_EDITOR}) {
+    EXPECT_EQ(o.tools[tool].enable, 1) << tool;
+    EXPECT_EQ(o.tools[tool].path, "/bin/sh") << tool;
+  }
+  EXPECT_EQ(o.pluginFolder, before.pluginFolder);
+  EXPECT_EQ(o.downloadsFolder, before.downloadsFolder);
+  EXPECT_EQ(o.languageFolder, before.languageFolder);
+}
+
+// The checks of a window and its children, one entry per check box or
+// check list item: "<name>" or "<name> <item>".
+void CollectChecks(wxWindow* window, std::vector<std::pair<wxWindow*, int>>& checks) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* list = dynamic_cast<wxCheckListBox*>(child)) {
+      for (unsigned i = 0; i < list->GetCount(); ++i) checks.push_back({list, int(i)});
+    } else if (dynamic_cast<wxCheckBox*>(child) && child->GetName() != "backup") {
+      // The USB backup is hidden here; ticked, it would check its folder.
+      checks.push_back({child, -1});
+    }
+    CollectChecks(child, checks);
+  }
+}
+
+void Toggle(const std::pair<wxWindow*, int>& check) {
+  if (auto* list = dynamic_cast<wxCheckListBox*>(check.first))
+    list->Check(check.second, !list->IsChecked(check.second));
+  else if (auto* box = dynamic_cast<wxCheckBox*>(check.first))
+    box->SetValue(!box->GetValue());
+}
+
+// Each check on the pages changes the setting it always changed, and only
+// that one. The checks are numbered; run b ticks the checks whose number has
+// bit b, and a setting's changes over the runs spell the number of its check.
+TEST_F(OptionPages, EveryCheckChangesItsOwnSetting) {
+  COptions& o = *module_->m_options;
+  for (int tool : {TOOL_IMAGE_VIEWER, TOOL_TEXT_EDITOR}) o.tools[tool].path = "/bin/sh";
+  const COptions before = o;
+  const int joliet = g_isoPreferJoliet;
+  const int pages[] = {SETUP_PAGE_GENERAL, SETUP_PAGE_DISPLAY, SETUP_PAGE_VIEWERS,
+                       SETUP_PAGE_EDITOR, SETUP_PAGE_ADVANCED};
+  const char* const pageNames[] = {"general", "display", "viewers", "editor", "advanced"};
+  std::vector<wxString> names;  // of each check, by its number - 1
+  std::map<int, int> wordChecks, viewerChecks;
+  for (int bit = 0; bit < 7; ++bit) {
+    o = before;
+    RunOptions([&](COrviskSetupDialog* dialog) {
+      size_t number = 0;
+      for (int p = 0; p < 5; ++p) {
+        wxWindow* shown = ShowPage(dialog, pages[p]);
+        std::vector<std::pair<wxWindow*, int>> checks;
+        CollectChecks(shown, checks);
+        for (const auto& check : checks) {
+          ++number;
+          if (bit == 0) {
+            wxString name = wxString(pageNames[p]) + " " + check.first->GetName();
+            if (check.second >= 0) name += wxString::Format(" %d", check.second);
+            names.push_back(name);
+          }
+          if (number & (size_t{1} << bit)) Toggle(check);
+        }
+        dynamic_cast<CConfigPanel*>(shown)->SetModified(true);
+      }
+      ASSERT_LT(number, 128u);
+      ClickId(dialog, wxID_OK);
+      EXPECT_FALSE(dialog->IsModal());
+    });
+    g_isoPreferJoliet = joliet;
+    for (int i = 0; i < OPT_WORD_COUNT; ++i)
+      if ((o.words[i] != 0) != (before.words[i] != 0)) wordChecks[i] |= 1 << bit;
+    for (int i = 0; i < VIEWER_COUNT; ++i)
+      if ((o.viewerEnable[i] != 0) != (before.viewerEnable[i] != 0)) viewerChecks[i] |= 1 << bit;
+  }
+  o = before;
+  auto nameOf = [&](const std::map<int, int>& checks, int index) {
+    auto found = checks.find(index);
+    if (found == checks.end()) return std::string("none");
+    const size_t number = static_cast<size_t>(found->second);
+    return number >= 1 && number <= names.size() ? names[number - 1].ToStdString()
+                                                 : std::string("several");
+  };
+  const std::map<int, const char*> words = {{OPT_DEVCHG_CD, "general check0 0"},
+                                            {OPT_DEVCHG_USB, "general check0 1"},
+                                            {OPT_DEVCHG_NETWORK, "general check0 2"},
+                                            {OPT_CONFIRM_EXIT, "general check1 0"},
+                                            {OPT_CONFIRM_TRAY, "general check1 1"},
+                                            {OPT_CONFIRM_ARCHIVE, "general check1 2"},
+                                            {OPT_CONFIRM_PASTE, "general check1 3"},
+                                            {OPT_CONFIRM_DELETE, "general check1 4"},
+                                            {OPT_HIDDEN_SYSTEM, "display check0 0"},
+                                            {OPT_SHOW_KNOWN_EXT, "display check0 1"},
+                                            {OPT_SHOW_ICONS, "display check0 2"},
+                                            {OPT_TOOLTIPS, "display check0 3"},
+                                            {OPT_SHOW_FOCUS, "display check0 4"},
+                                            {OPT_HOST_ICONS, "display check0 5"},
+                                            {OPT_CENTER_CAPTION, "display check0 6"},
+                                            {OPT_FOLDER_UPCASE, "display check2 0"},
+                                            {OPT_FOLDER_BRACKETS, "display check2 1"},
+                                            {OPT_FOLDER_BOLD, "display check2 2"},
+                                            {OPT_ALWAYS_ON_TOP, "display check5 0"},
+                                            {OPT_ESC_CLOSES, "display check5 1"},
+                                            {OPT_FOCUS_LOST_MINIMIZE, "display check5 2"},
+                                            {OPT_TREE_TAB, "advanced check1 0"},
+                                            {OPT_TREE_FOLLOW, "advanced check1 1"},
+                                            {OPT_UP_TO_DRIVE, "advanced check1 2"},
+                                            {OPT_TIMING, "advanced check1 3"},
+                                            {OPT_BETTER_SORT, "advanced check1 5"},
+                                            {OPT_RENAME_MARKUP, "advanced check1 6"},
+                                            {OPT_INT_DIFF, "advanced check1 7"},
+                                            {OPT_QUICK_DIR, "advanced check1 8"},
+                                            {OPT_ICON_THREAD, "advanced check1 9"},
+                                            {OPT_LIST_DIVIDERS, "advanced check1 11"},
+                                            {OPT_WDX, "advanced check2 2"}};
+  for (int i = 0; i < OPT_WORD_COUNT; ++i) {
+    auto expected = words.find(i);
+    EXPECT_EQ(nameOf(wordChecks, i), expected == words.end() ? "none" : expected->second)
+        << "word " << i;
+  }
+  // The lister switch is on two pages; the advanced page's step runs later.
+  const std::map<int, const char*> viewers = {
+      {VIEWER_IMAGE, "viewers check0"},  {VIEWER_EDITOR, "viewers check1"},
+      {VIEWER_WLX, "advanced check2 1"}, {VIEWER_VECTOR, "viewers check 0"},
+      {VIEWER_MEDIA, "viewers check 1"}, {VIEWER_XML, "viewers check 2"},
+      {VIEWER_HTML, "viewers check 3"},  {VIEWER_ARCHIVE, "viewers check 4"},
+      {VIEWER_XRC, "viewers check 5"},   {VIEWER_DBF, "viewers check7 0"},
+      {VIEWER_CSV, "viewers check7 1"},  {VIEWER_MDB, "viewers check7 2"}};
+  for (int i = 0; i < VIEWER_COUNT; ++i) {
+    auto expected = viewers.find(i);
+    EXPECT_EQ(nameOf(viewerChecks, i), expected == viewers.end() ? "none" : expected->second)
+        << "viewer " << i;
+  }
 }
 
 }  // namespace
