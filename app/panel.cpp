@@ -156,7 +156,7 @@ bool CPanel::LayoutShowsSharedTree(const wxString& perspective) {
 }
 
 wxString CPanel::SaveLayoutPerspective() {
-  const wxString perspective = m_manager.SavePerspective();
+  const wxString perspective = SaveAuiPerspectiveWithoutBarDocks(m_manager);
   // A tree not made this time keeps the place and size it had.
   if (!m_sharedTree && !m_sharedTreeLayout.empty())
     return InsertAuiPanePart(perspective, m_sharedTreeLayout);

@@ -1,6 +1,7 @@
 #include "helpers/winutil.h"
 
 #include <algorithm>
+#include <set>
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
@@ -15,6 +16,7 @@
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/thread.h>
+#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include "helpers/shellutil.h"
@@ -230,6 +232,32 @@ wxString InsertAuiPanePart(const wxString& perspective, const wxString& part) {
     result += part + "|";
   } else {
     result.insert(static_cast<size_t>(docks) + 1, part + "|");
+  }
+  return result;
+}
+
+wxString SaveAuiPerspectiveWithoutBarDocks(wxAuiManager& manager) {
+  // Docks are named "dir,layer,row" in the text; a dock with any pane that is
+  // not a tool bar keeps its size (the user sets it with the sash).
+  std::set<wxString> bars, others;
+  const wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+  for (size_t i = 0; i < panes.GetCount(); ++i) {
+    const wxAuiPaneInfo& pane = panes[i];
+    if (!pane.IsDocked()) continue;
+    const wxString dock = wxString::Format("%d,%d,%d", pane.dock_direction, pane.dock_layer, pane.dock_row);
+    (pane.IsToolbar() ? bars : others).insert(dock);
+  }
+  wxString result;
+  wxStringTokenizer parts(manager.SavePerspective(), "|", wxTOKEN_RET_EMPTY_ALL);
+  while (parts.HasMoreTokens()) {
+    const wxString part = parts.GetNextToken();
+    wxString rest;
+    if (part.StartsWith("dock_size(", &rest)) {
+      const wxString dock = rest.BeforeFirst(')');
+      if (bars.count(dock) && !others.count(dock)) continue;
+    }
+    if (!parts.HasMoreTokens() && part.empty()) break;  // the text's closing '|'
+    result += part + "|";
   }
   return result;
 }

@@ -77,6 +77,13 @@ class wxAuiPerspective : public wxEvtHandler {
 // The perspective with one pane's part (as wxAuiManager::SavePaneInfo gives
 // it) added before the dock sizes that end it.
 wxString InsertAuiPanePart(const wxString& perspective, const wxString& part);
+// The manager's perspective without the sizes of the docks that hold only
+// tool bars. The manager works those out from the bars at every layout, so
+// the stored number says nothing; but it is whatever the last layout left,
+// which is the minimum when the window closes before the layout after a
+// load has run. Left in, it made the stored text change at every other exit
+// although nothing did.
+wxString SaveAuiPerspectiveWithoutBarDocks(wxAuiManager& manager);
 wxAuiPaneInfo& SetAuiPaneBestSizeToWindow(wxAuiManager* manager, wxWindow* window);
 
 wxMemorySize GetFreeMemory();

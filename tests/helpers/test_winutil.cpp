@@ -95,6 +95,36 @@ TEST_F(WinUtilFrame, AuiSnapshotBringsTheLayoutBack) {
   manager.UnInit();
 }
 
+// The stored layout keeps what the user sized (a pane's dock) and leaves out
+// the docks of tool bars, whose size the manager works out from the bars: a
+// window closed before its first layout would store the minimum instead.
+TEST_F(WinUtilFrame, StoredLayoutLeavesOutTheDocksOfToolBars) {
+  wxAuiManager manager(frame);
+  auto* bar = new wxPanel(frame);
+  bar->SetMinSize(wxSize(200, 30));
+  auto* side = new wxPanel(frame);
+  auto* centre = new wxPanel(frame);
+  manager.AddPane(bar, wxAuiPaneInfo().Name("bar").ToolbarPane().Top());
+  manager.AddPane(side, wxAuiPaneInfo().Name("side").Left().BestSize(120, 100));
+  manager.AddPane(centre, wxAuiPaneInfo().Name("centre").CenterPane());
+  manager.Update();
+  const wxString full = manager.SavePerspective();
+  const wxString stored = SaveAuiPerspectiveWithoutBarDocks(manager);
+  const wxAuiPaneInfo& barPane = manager.GetPane("bar");
+  const wxString barDock = wxString::Format("dock_size(%d,%d,%d)=", barPane.dock_direction,
+                                            barPane.dock_layer, barPane.dock_row);
+  ASSERT_NE(full.Find(barDock), wxNOT_FOUND) << full;
+  EXPECT_EQ(stored.Find(barDock), wxNOT_FOUND) << stored;
+  EXPECT_NE(stored.Find("dock_size(4,0,0)="), wxNOT_FOUND) << stored;  // the side pane's
+  EXPECT_TRUE(stored.EndsWith("|")) << stored;
+  // Everything else is as the manager gave it, and it loads back.
+  EXPECT_EQ(stored.Length(), full.Length() - (full.Mid(full.Find(barDock)).BeforeFirst('|').Length() + 1));
+  EXPECT_TRUE(manager.LoadPerspective(stored, true));
+  EXPECT_TRUE(manager.GetPane("bar").IsShown());
+  EXPECT_EQ(manager.GetPane("side").dock_direction, wxAUI_DOCK_LEFT);
+  manager.UnInit();
+}
+
 TEST_F(WinUtilFrame, SmallWindowRules) {
   auto* panel = new wxPanel(frame);
   auto* button = new wxButton(panel, wxID_ANY, "A somewhat long label");
