@@ -267,6 +267,9 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
                                         r.in_place ? nullptr : tentry);
   r.fd = -1;
   vfs_host_file_unbuffered(out);
+  // A new file takes zeros as holes: the holes of a sparse source (an
+  // archive's sparse file reads them as whole chunks) stay holes.
+  if (r.regular && !r.in_place) vfs_host_file_sparse(out);
   // A FIFO or device has no size to set or compare: what the source gave,
   // read to its end and checked there, is the copy.
   bool ok = out && (r.regular ? write_data(out, src, sentry, options, false)
