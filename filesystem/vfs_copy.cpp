@@ -419,6 +419,12 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
         auto tentry = std::make_unique<vfs_entry>(*size_entry);
         if (sfs->stat_layout == VFS_LAYOUT_DOS) tentry->dos.attrib &= ~0x300u;
         vfs_entry_convert(tentry.get(), sfs->stat_layout, tfs->stat_layout);
+        // A link of another file system copied to the disk as data (an
+        // archive's link gives its text, a site's the bytes it leads to)
+        // becomes a plain file: a link's permission bits (all of them on)
+        // never become a file's.
+        if (link && t.dirfd >= 0 && s.dirfd < 0 && tfs->stat_layout == VFS_LAYOUT_STAT)
+          tentry->st.mode = (tentry->st.mode & ~(VFS_MODE_TYPE_MASK | 07777u)) | VFS_MODE_REG | 0644;
         if (tfile) {
           failed = !write_data(tfile, src, size_entry, &local);
         } else if (t.dirfd >= 0) {

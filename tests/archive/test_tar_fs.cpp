@@ -1,6 +1,6 @@
 // The tar driver as a folder, copied out with the copy engine: sparse files
 // of every form GNU tar writes list with their real names and sizes and come
-// out whole, holes kept.
+// out whole, holes kept; links never come out as files anyone may write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -209,6 +209,34 @@ TEST_F(TarFs, SparseFilesOfEveryFormAreReadWholeWithTheirHoles) {
       EXPECT_LE(allocated(copied), s.data_bytes() + 64 * 1024) << s.name;
     }
     EXPECT_EQ("the member after the sparse ones\n", read_file(out + "/z-after.txt"));
+  }
+}
+
+// A link comes out of a tar archive onto the disk as a plain file holding
+// its target's name, with the permissions of a new file: a link's bits are
+// all on, and a file with them could be changed by anyone.
+TEST_F(TarFs, LinksComeOutAsFilesNobodyElseMayWrite) {
+  const std::string src = dir.file("src");
+  mkdir(src.c_str(), 0755);
+  mkdir((src + "/sub").c_str(), 0755);
+  write_file(src + "/a.txt", "text\n");
+  ASSERT_EQ(0, symlink("a.txt", (src + "/near").c_str()));
+  ASSERT_EQ(0, symlink("sub", (src + "/folder-link").c_str()));
+  for (const char* command :
+       {"tar --format=gnu -cf ../t.tar .", "tar --format=pax -cf ../t.tar ."}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(0, run_in(src, std::string("timeout 60 ") + command).status);
+    const std::string out = dir.file("out");
+    run_in(dir.path(), "rm -rf out");
+    copy_out(dir.file("t.tar"), out);
+    for (auto [name, text] : {std::pair{"near", "a.txt"}, std::pair{"folder-link", "sub"}}) {
+      struct stat st;
+      ASSERT_EQ(0, lstat((out + "/" + name).c_str(), &st)) << name;
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+      EXPECT_EQ(0644u, st.st_mode & 07777) << name;
+      EXPECT_EQ(text, read_file(out + "/" + name)) << name;
+    }
+    EXPECT_EQ("text\n", read_file(out + "/a.txt"));
   }
 }
 
