@@ -44,6 +44,7 @@ struct tar_state {
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
   size_t left_out = 0;             // members the listing could not take
+  bool listing_failed = false;     // the listing broke off on damage: members are missing
   bool special = false;            // links or sparse members: no plain copy keeps them
 };
 
@@ -126,8 +127,11 @@ int load_tree(vfs_fs* fs) {
     if (kind == 0x8000) fs->total_size += where.size;
   }
   if (more < 0) {
-    vfs_fs_set_error(fs, L"%ls", tar_reader_error(s->reader).c_str());
+    // Every listing of the archive says that it is incomplete, so that no
+    // copy of it passes for whole; the words name the archive.
+    vfs_fs_set_error(fs, L"%ls: %ls", fs->root_path, tar_reader_error(s->reader).c_str());
     s->left_out++;
+    s->listing_failed = true;
   }
   return 0;
 }
@@ -388,7 +392,11 @@ int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 
 vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
   if (load_tree(fs) != 0) return nullptr;
-  return vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  vfs_finder* finder = vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  // A listing that broke off may miss members of any folder: no folder of
+  // it passes for complete (a copy of it fails, a move keeps its source).
+  if (finder && state_of(fs)->listing_failed) finder->failed = 1;
+  return finder;
 }
 
 vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path);
@@ -438,6 +446,7 @@ int reader_reopen(vfs_fs* fs) {
   s->locators.clear();
   s->link_data.clear();
   s->left_out = 0;
+  s->listing_failed = false;
   s->special = false;
   return 0;
 }

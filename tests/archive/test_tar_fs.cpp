@@ -1,6 +1,7 @@
 // The tar driver as a folder, copied out with the copy engine: sparse files
 // of every form GNU tar writes list with their real names and sizes and come
-// out whole, holes kept; links never come out as files anyone may write.
+// out whole, holes kept; links never come out as files anyone may write; an
+// archive whose listing breaks off fails the copy with words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -237,6 +238,56 @@ TEST_F(TarFs, LinksComeOutAsFilesNobodyElseMayWrite) {
       EXPECT_EQ(text, read_file(out + "/" + name)) << name;
     }
     EXPECT_EQ("text\n", read_file(out + "/a.txt"));
+  }
+}
+
+// An archive whose listing breaks off, at its first record or later, fails
+// a copy of the whole with words naming the archive and the damage; the
+// members listed before the damage are still shown.
+TEST_F(TarFs, AListingThatBreaksOffFailsTheCopyWithWords) {
+  const std::string src = dir.file("src");
+  mkdir(src.c_str(), 0755);
+  const std::string long_name = std::string(120, 'n') + ".txt";  // needs a pax path record
+  write_file(src + "/" + long_name, "first\n");
+  write_file(src + "/b.txt", "second\n");
+  ASSERT_EQ(
+      0, run_in(src, "timeout 60 tar --format=pax -cf ../pax.tar " + long_name + " b.txt").status);
+  std::string bytes = read_file(dir.file("pax.tar"));
+  ASSERT_EQ('x', bytes[156]);
+  // The record's length becomes no number; the header's sum does not cover it.
+  bytes[512] = 'z';
+  write_file(dir.file("damaged-pax.tar"), bytes);
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
+  struct Case {
+    const char* archive;
+    std::set<std::wstring> listed;
+    const wchar_t* words;
+  } cases[] = {
+      {"damaged-pax.tar", {}, L"damaged extended header"},
+      {"hostile/tar_bad_checksum.tar", {L"good.txt"}, L"damaged header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    vfs_dir* archive = open(dir.file(c.archive));
+    ASSERT_NE(nullptr, archive);
+    EXPECT_EQ(c.listed, driver_test::names_in(archive->fs, L""));
+    vfs_finder* finder = archive->fs->type->find_first(archive->fs, L"");
+    ASSERT_NE(nullptr, finder);
+    EXPECT_EQ(1u, finder->failed);
+    finder->close(&finder);
+    vfs_dir_close(&archive);
+
+    CopyResult r = copy_out(dir.file(c.archive), dir.file("out"));
+    EXPECT_EQ(0, r.result);
+    const std::string words = pvx_name_to_native(r.error.c_str());
+    EXPECT_NE(std::string::npos, words.find(pvx_name_to_native(c.words))) << words;
+    const std::string file = c.archive;
+    EXPECT_NE(std::string::npos, words.find(file.substr(file.rfind('/') + 1))) << words;
   }
 }
 
