@@ -152,7 +152,7 @@ class TarFs : public ::testing::Test {
 };
 
 TEST_F(TarFs, SparseFilesOfEveryFormAreReadWholeWithTheirHoles) {
-  ASSERT_TRUE(have_tool("tar"));
+  for (const char* tool : {"tar", "bsdtar"}) ASSERT_TRUE(have_tool(tool)) << tool;
   const std::string src = dir.file("src");
   mkdir(src.c_str(), 0755);
   std::string names;
@@ -175,6 +175,7 @@ TEST_F(TarFs, SparseFilesOfEveryFormAreReadWholeWithTheirHoles) {
       {"pax01.tar", "tar --format=pax --sparse-version=0.1 -S -cf ../pax01.tar"},
       {"pax10.tar", "tar --format=pax --sparse-version=1.0 -S -cf ../pax10.tar"},
       {"gnu.tar.gz/gnu.tar", "tar --format=gnu -S -czf ../gnu.tar.gz"},
+      {"bsdtar.tar", "bsdtar --format pax -cf ../bsdtar.tar"},  // the 1.0 form, by libarchive
   };
   for (const Form& f : forms) {
     SCOPED_TRACE(f.command);
