@@ -25,9 +25,9 @@ namespace {
 // member it names.
 struct tar_locator {
   uint64_t data_offset;
-  uint64_t size;           // the file's size (a sparse file's with its holes)
-  bool readable;           // false for links to nothing
-  bool sparse;             // its map is read again from its header when it is opened
+  uint64_t size;  // the file's size (a sparse file's with its holes)
+  bool readable;  // false for links to nothing
+  bool sparse;    // its map is read again from its header when it is opened
   uint64_t header_offset;
 };
 
@@ -544,8 +544,8 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
     return nullptr;
   }
   const tar_locator where = static_cast<size_t>(node) < s->locators.size()
-                               ? s->locators[node]
-                               : tar_locator{0, 0, false, false, 0};
+                                ? s->locators[node]
+                                : tar_locator{0, 0, false, false, 0};
   if (!where.readable) {
     vfs_fs_set_error(fs, L"member %ls cannot be read (a link to nothing)", path);
     return nullptr;
@@ -557,8 +557,8 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
     if (!member) return nullptr;
     if (where.sparse) {
       // A sparse file's map is held only while it is read.
-      if (tar_reader_member_at(s->reader, where.header_offset, member.get()) != 0 || !member->sparse ||
-          member->size != where.size) {
+      if (tar_reader_member_at(s->reader, where.header_offset, member.get()) != 0 ||
+          !member->sparse || member->size != where.size) {
         vfs_fs_set_error(fs, L"%ls in member %ls", tar_reader_error(s->reader).c_str(), path);
         return nullptr;
       }

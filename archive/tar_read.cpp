@@ -444,7 +444,8 @@ int read_member(tar_reader* r, tar_member* out) {
       }
       if (!problem && !settle_map(&m.map, real_size, stored)) problem = L"damaged sparse map";
       if (problem)
-        return damaged(r, std::wstring(problem) + L" of member " + pvx_name_from_native(m.name.c_str()), at);
+        return damaged(
+            r, std::wstring(problem) + L" of member " + pvx_name_from_native(m.name.c_str()), at);
       m.size = real_size;
     }
     m.data_offset = first;
@@ -503,7 +504,8 @@ int64_t tar_reader_read(tar_reader* r, const tar_member& m, uint64_t position, v
                                   [](uint64_t p, const tar_region& g) { return p < g.offset; });
     if (after != m.map.begin() && position - (after - 1)->offset < (after - 1)->length) {
       const tar_region& region = *(after - 1);
-      count = static_cast<size_t>(std::min<uint64_t>(count, region.offset + region.length - position));
+      count =
+          static_cast<size_t>(std::min<uint64_t>(count, region.offset + region.length - position));
       from = m.data_offset + region.stored + (position - region.offset);
     } else {
       const uint64_t hole_end = after == m.map.end() ? m.size : after->offset;

@@ -424,7 +424,8 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
         // becomes a plain file: a link's permission bits (all of them on)
         // never become a file's.
         if (link && t.dirfd >= 0 && s.dirfd < 0 && tfs->stat_layout == VFS_LAYOUT_STAT)
-          tentry->st.mode = (tentry->st.mode & ~(VFS_MODE_TYPE_MASK | 07777u)) | VFS_MODE_REG | 0644;
+          tentry->st.mode =
+              (tentry->st.mode & ~(VFS_MODE_TYPE_MASK | 07777u)) | VFS_MODE_REG | 0644;
         if (tfile) {
           failed = !write_data(tfile, src, size_entry, &local);
         } else if (t.dirfd >= 0) {

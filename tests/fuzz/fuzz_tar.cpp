@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tar_reader_first(r, &m) == 0) {
     tar_member again;
     if (tar_reader_member_at(r, m.header_offset, &again) == 0) {
-      FUZZ_CHECK(again.name == m.name && again.size == m.size && again.data_offset == m.data_offset &&
-                 again.map.size() == m.map.size());
+      FUZZ_CHECK(again.name == m.name && again.size == m.size &&
+                 again.data_offset == m.data_offset && again.map.size() == m.map.size());
     }
   }
   tar_reader_close(&r);
