@@ -1,7 +1,8 @@
 // The tar container over a byte-I/O table. The reader takes v7, ustar
-// (name prefix), GNU (long names and links, base-256 numbers) and pax
-// ('x' and 'g' records: path, linkpath, size, mtime, uid, gid) headers and
-// checks every header's checksum; the writer writes POSIX ustar headers, with
+// (name prefix), GNU (long names and links, base-256 numbers, sparse files)
+// and pax ('x' and 'g' records: path, linkpath, size, mtime, uid, gid, and
+// GNU tar's sparse forms 0.0, 0.1 and 1.0) headers and checks every
+// header's checksum; the writer writes POSIX ustar headers, with
 // a pax record where a name, a size or a time does not fit, zero padding and
 // the two end blocks. The tar file-system driver is built on these.
 #pragma once
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "filesystem/vfs_types.h"
 
@@ -32,6 +34,15 @@ enum : char {
   TAR_FIFO = '6',
 };
 
+// A data region of a sparse member: `length` bytes of the file at `offset`,
+// stored `stored` bytes after the member's data offset. The regions are in
+// order, none empty; the rest of the file is holes, read as zeros.
+struct tar_region {
+  uint64_t offset;
+  uint64_t length;
+  uint64_t stored;
+};
+
 struct tar_member {
   std::string name;        // as stored (bytes, usually UTF-8); folders may end in '/'
   std::string link;        // target of a link
@@ -40,11 +51,12 @@ struct tar_member {
   uint32_t uid;
   uint32_t gid;
   int64_t mtime;
-  uint64_t size;           // bytes of data that follow the header
+  uint64_t size;           // the file's size (a sparse file's with its holes)
   uint64_t header_offset;  // of its first header (long-name and pax records included)
-  uint64_t data_offset;
+  uint64_t data_offset;    // of its data (a sparse file's first stored region)
   bool name_ok;            // false when the stored name cannot be used (a NUL inside)
-  bool sparse;             // a GNU sparse member: its data is not the file's bytes
+  bool sparse;             // a GNU sparse file: its data are the regions of `map`
+  std::vector<tar_region> map;
 };
 
 struct tar_reader;
@@ -58,11 +70,14 @@ void tar_reader_close(tar_reader** reader);
 // before stays valid; the error says where).
 int tar_reader_first(tar_reader* reader, tar_member* out);
 int tar_reader_next(tar_reader* reader, tar_member* out);
-// Reads a member's data at a position: bytes read, 0 at its end, -1 when the
-// archive ends early or the container fails.
-int64_t tar_reader_read(tar_reader* reader, uint64_t data_offset, uint64_t size,
-                        uint64_t position, void* buffer, size_t count);
-// The member whose header is at an offset (a locator); 0 or -1.
+// Reads a member's bytes at a position of the file: bytes read, 0 at its
+// end, -1 when the archive ends early or the container fails. A sparse
+// file's holes read as zeros, and a read ends where a hole or a region
+// ends, so that a reader meets each hole whole.
+int64_t tar_reader_read(tar_reader* reader, const tar_member& member, uint64_t position,
+                        void* buffer, size_t count);
+// The member whose header is at an offset (a locator); 0 or -1 (the error
+// says why). The enumeration in progress is not disturbed.
 int tar_reader_member_at(tar_reader* reader, uint64_t header_offset, tar_member* out);
 const std::wstring& tar_reader_error(const tar_reader* reader);
 

@@ -25,8 +25,10 @@ namespace {
 // member it names.
 struct tar_locator {
   uint64_t data_offset;
-  uint64_t size;
-  bool readable;    // false for sparse members and links to nothing
+  uint64_t size;  // the file's size (a sparse file's with its holes)
+  bool readable;  // false for links to nothing
+  bool sparse;    // its map is read again from its header when it is opened
+  uint64_t header_offset;
 };
 
 struct tar_state {
@@ -42,6 +44,7 @@ struct tar_state {
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
   size_t left_out = 0;             // members the listing could not take
+  bool listing_failed = false;     // the listing broke off on damage: members are missing
   bool special = false;            // links or sparse members: no plain copy keeps them
 };
 
@@ -86,14 +89,14 @@ int load_tree(vfs_fs* fs) {
     }
     if (m.type == TAR_SYMLINK || m.type == TAR_HARD_LINK || m.sparse) s->special = true;
     std::memset(&entry, 0, sizeof(vfs_entry_fields));
-    tar_locator where{m.data_offset, m.size, !m.sparse};
+    tar_locator where{m.data_offset, m.size, true, m.sparse, m.header_offset};
     uint32_t kind = 0x8000;
     if (m.type == TAR_DIRECTORY) {
       kind = 0x4000;
-      where = {0, 0, false};
+      where = {0, 0, false, false, 0};
     } else if (m.type == TAR_SYMLINK) {
       kind = 0xA000;
-      where = {s->link_data.size(), m.link.size(), true};
+      where = {s->link_data.size(), m.link.size(), true, false, 0};
       s->link_data.push_back(m.link);
     } else if (m.type == TAR_HARD_LINK) {
       // The data of the member it names, listed earlier.
@@ -103,7 +106,7 @@ int load_tree(vfs_fs* fs) {
           !(s->tree->nodes[node].st.mode & 0x4000))
         where = s->locators[node];
       else
-        where = {0, 0, false};
+        where = {0, 0, false, false, 0};
     }
     entry.st.mode = kind | (m.mode & 07777);
     entry.st.uid = m.uid;
@@ -118,13 +121,17 @@ int load_tree(vfs_fs* fs) {
       s->left_out++;
       continue;
     }
-    if (s->locators.size() < s->tree->count) s->locators.resize(s->tree->count, tar_locator{0, 0, false});
+    if (s->locators.size() < s->tree->count)
+      s->locators.resize(s->tree->count, tar_locator{0, 0, false, false, 0});
     s->locators[index] = where;
     if (kind == 0x8000) fs->total_size += where.size;
   }
   if (more < 0) {
-    vfs_fs_set_error(fs, L"%ls", tar_reader_error(s->reader).c_str());
+    // Every listing of the archive says that it is incomplete, so that no
+    // copy of it passes for whole; the words name the archive.
+    vfs_fs_set_error(fs, L"%ls: %ls", fs->root_path, tar_reader_error(s->reader).c_str());
     s->left_out++;
+    s->listing_failed = true;
   }
   return 0;
 }
@@ -136,6 +143,7 @@ struct tar_member_file : vfs_file {
   vfs_fs* owner;
   tar_locator where;
   bool link;          // the data is a symbolic link's target
+  tar_member* member;  // where its bytes are in the archive (owned; null for a link)
   uint64_t position;
   vfs_entry_fields fields;
   int failed;
@@ -155,7 +163,7 @@ size_t member_read(vfs_file* f, void* buffer, size_t count) {
     m->position += n;
     return n;
   }
-  int64_t got = tar_reader_read(s->reader, m->where.data_offset, m->where.size, m->position, buffer, count);
+  int64_t got = tar_reader_read(s->reader, *m->member, m->position, buffer, count);
   if (got < 0) {
     m->failed = 1;
     vfs_fs_set_error(m->owner, L"%ls in member %ls", tar_reader_error(s->reader).c_str(), f->name);
@@ -181,6 +189,7 @@ int64_t member_close(vfs_file** file) {
   if (!f) return 0;
   if (--f->ref_count > 0) return f->ref_count;
   if (f->linked) f->linked->ops->close(&f->linked);
+  delete member_of(f)->member;
   vfs_file_free(f);
   return 0;
 }
@@ -383,7 +392,11 @@ int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 
 vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
   if (load_tree(fs) != 0) return nullptr;
-  return vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  vfs_finder* finder = vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  // A listing that broke off may miss members of any folder: no folder of
+  // it passes for complete (a copy of it fails, a move keeps its source).
+  if (finder && state_of(fs)->listing_failed) finder->failed = 1;
+  return finder;
 }
 
 vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path);
@@ -433,6 +446,7 @@ int reader_reopen(vfs_fs* fs) {
   s->locators.clear();
   s->link_data.clear();
   s->left_out = 0;
+  s->listing_failed = false;
   s->special = false;
   return 0;
 }
@@ -529,18 +543,38 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
     errno = node < 0 ? ENOENT : EISDIR;
     return nullptr;
   }
-  const tar_locator where = static_cast<size_t>(node) < s->locators.size() ? s->locators[node]
-                                                                          : tar_locator{0, 0, false};
+  const tar_locator where = static_cast<size_t>(node) < s->locators.size()
+                                ? s->locators[node]
+                                : tar_locator{0, 0, false, false, 0};
   if (!where.readable) {
-    vfs_fs_set_error(fs, L"member %ls cannot be read (a sparse member or a link to nothing)", path);
+    vfs_fs_set_error(fs, L"member %ls cannot be read (a link to nothing)", path);
     return nullptr;
+  }
+  const bool link = (s->tree->nodes[node].st.mode & 0xF000) == 0xA000;
+  std::unique_ptr<tar_member> member;
+  if (!link) {
+    member.reset(new (std::nothrow) tar_member());
+    if (!member) return nullptr;
+    if (where.sparse) {
+      // A sparse file's map is held only while it is read.
+      if (tar_reader_member_at(s->reader, where.header_offset, member.get()) != 0 ||
+          !member->sparse || member->size != where.size) {
+        vfs_fs_set_error(fs, L"%ls in member %ls", tar_reader_error(s->reader).c_str(), path);
+        return nullptr;
+      }
+    } else {
+      member->data_offset = where.data_offset;
+      member->size = where.size;
+      member->sparse = false;
+    }
   }
   vfs_file* f = vfs_file_alloc(sizeof(tar_member_file), fs, &g_tarReadOps, path);
   if (!f) return nullptr;
   tar_member_file* m = member_of(f);
   m->owner = fs;
   m->where = where;
-  m->link = (s->tree->nodes[node].st.mode & 0xF000) == 0xA000;
+  m->link = link;
+  m->member = member.release();
   m->fields = s->tree->nodes[node];
   return f;
 }

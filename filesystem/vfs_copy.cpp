@@ -267,6 +267,9 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
                                         r.in_place ? nullptr : tentry);
   r.fd = -1;
   vfs_host_file_unbuffered(out);
+  // A new file takes zeros as holes: the holes of a sparse source (an
+  // archive's sparse file reads them as whole chunks) stay holes.
+  if (r.regular && !r.in_place) vfs_host_file_sparse(out);
   // A FIFO or device has no size to set or compare: what the source gave,
   // read to its end and checked there, is the copy.
   bool ok = out && (r.regular ? write_data(out, src, sentry, options, false)
@@ -416,6 +419,13 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
         auto tentry = std::make_unique<vfs_entry>(*size_entry);
         if (sfs->stat_layout == VFS_LAYOUT_DOS) tentry->dos.attrib &= ~0x300u;
         vfs_entry_convert(tentry.get(), sfs->stat_layout, tfs->stat_layout);
+        // A link of another file system copied to the disk as data (an
+        // archive's link gives its text, a site's the bytes it leads to)
+        // becomes a plain file: a link's permission bits (all of them on)
+        // never become a file's.
+        if (link && t.dirfd >= 0 && s.dirfd < 0 && tfs->stat_layout == VFS_LAYOUT_STAT)
+          tentry->st.mode =
+              (tentry->st.mode & ~(VFS_MODE_TYPE_MASK | 07777u)) | VFS_MODE_REG | 0644;
         if (tfile) {
           failed = !write_data(tfile, src, size_entry, &local);
         } else if (t.dirfd >= 0) {

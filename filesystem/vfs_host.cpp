@@ -325,6 +325,7 @@ struct host_file : vfs_file {
   uint32_t write_failed;      // a short or failed write: the file is not complete
   char* target;               // full disk path, kept so that close needs no fs
   vfs_replace* replace;       // a created file: the replacement it writes, or null
+  uint32_t sparse;            // chunks of zeros at its end become holes
 };
 
 bool is_console(FILE* fp) { return fp == stdin || fp == stdout || fp == stderr; }
@@ -366,8 +367,37 @@ size_t hf_read(vfs_file* file, void* buffer, size_t count) {
   return fread(buffer, 1, count, f->fp);
 }
 
+bool all_zero(const void* buffer, size_t count) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(buffer);
+  return count > 0 && bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0;
+}
+
+// Makes the file count bytes longer without writing them, when it is
+// written at its end: 1 done, 0 not here (the bytes are written), -1 failed.
+int extend_by_hole(host_file* f, size_t count) {
+  if (fflush(f->fp) != 0) return -1;
+  const int fd = fileno(f->fp);
+  struct stat s;
+  const off_t at = ftello(f->fp);
+  if (at < 0 || fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) || at != s.st_size ||
+      count > static_cast<uint64_t>(INT64_MAX - at))
+    return 0;
+  const off_t end = at + static_cast<off_t>(count);
+  if (ftruncate(fd, end) != 0) return 0;
+  return fseeko(f->fp, end, SEEK_SET) == 0 ? 1 : -1;
+}
+
 size_t hf_write(vfs_file* file, const void* buffer, size_t count) {
   host_file* f = static_cast<host_file*>(file);
+  if (f->sparse && all_zero(buffer, count)) {
+    const int hole = extend_by_hole(f, count);
+    if (hole != 0) {
+      if (hole < 0) f->write_failed = 1;
+      f->opened_for_write = 1;
+      vfs_fs_notify(f->fs, f->name);
+      return hole > 0 ? count : 0;
+    }
+  }
   size_t n = fwrite(buffer, 1, count, f->fp);
   if (n < count) f->write_failed = 1;
   if (n > 0) {
@@ -990,6 +1020,10 @@ void vfs_host_file_unbuffered(vfs_file* file) {
   if (!file || file->ops != &g_hostFileOps) return;
   host_file* f = static_cast<host_file*>(file);
   if (!is_console(f->fp)) setvbuf(f->fp, nullptr, _IONBF, 0);
+}
+
+void vfs_host_file_sparse(vfs_file* file) {
+  if (file && file->ops == &g_hostFileOps) static_cast<host_file*>(file)->sparse = 1;
 }
 
 int vfs_host_file_sync(vfs_file* file) {

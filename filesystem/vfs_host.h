@@ -39,6 +39,10 @@ vfs_file* vfs_host_file_from_fd(vfs_fs* fs, int fd, const wchar_t* path, uint32_
 // over whole chunks (the copy engine): a stream buffer would only copy the
 // data once more, and setting one up asks the file's status each time.
 void vfs_host_file_unbuffered(vfs_file* file);
+// Makes a new disk file that is written from its start keep chunks of zeros
+// as holes (written whole to the file's end, they take no room on the disk):
+// a sparse file copied out of an archive stays sparse.
+void vfs_host_file_sparse(vfs_file* file);
 // Writes a disk file's buffered bytes and syncs its data to the device.
 int vfs_host_file_sync(vfs_file* file);
 int vfs_host_fs_type(const wchar_t* root, int* index);

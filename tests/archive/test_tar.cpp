@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <map>
@@ -41,7 +42,7 @@ std::vector<Read> read_all(const vfs_io_callbacks* table, void* stream, int* res
     Read item{m, {}, false};
     char piece[3001];
     for (uint64_t at = 0;;) {
-      int64_t got = tar_reader_read(r, m.data_offset, m.size, at, piece, sizeof piece);
+      int64_t got = tar_reader_read(r, m, at, piece, sizeof piece);
       if (got < 0) item.read_failed = true;
       if (got <= 0) break;
       item.data.append(piece, got);
@@ -348,6 +349,181 @@ TEST_F(Tar, DamageEndsTheListingWithWords) {
     tar_reader* none = tar_reader_open(memory.table(), memory.stream());
     EXPECT_EQ(nullptr, none);
     tar_reader_close(&none);
+  }
+}
+
+// Hand-made headers (ustar, with a good sum) and pax records, for sparse
+// maps no writer would make.
+std::string header_block(const std::string& name, char type, uint64_t size) {
+  std::string h(512, '\0');
+  std::memcpy(&h[0], name.data(), std::min<size_t>(name.size(), 100));
+  std::snprintf(&h[100], 8, "%07o", 0644);
+  std::snprintf(&h[124], 12, "%011llo", static_cast<unsigned long long>(size));
+  std::snprintf(&h[136], 12, "%011o", 0);
+  h[156] = type;
+  std::memcpy(&h[257], "ustar", 6);  // with its NUL
+  std::memcpy(&h[263], "00", 2);
+  std::memset(&h[148], ' ', 8);
+  unsigned sum = 0;
+  for (char c : h) sum += static_cast<unsigned char>(c);
+  std::snprintf(&h[148], 8, "%06o", sum);
+  return h;
+}
+
+std::string padded(std::string data) {
+  data.resize((data.size() + 511) / 512 * 512, '\0');
+  return data;
+}
+
+// Records "length key=value\n", the length counting itself.
+std::string pax(const std::vector<std::pair<std::string, std::string>>& records) {
+  std::string out;
+  for (auto& [key, value] : records) {
+    size_t body = key.size() + value.size() + 3, length = body + 1;
+    while (std::to_string(length).size() + body != length) ++length;
+    out += std::to_string(length) + " " + key + "=" + value + "\n";
+  }
+  return out;
+}
+
+// A pax-described member and a plain one after it.
+std::string sparse_archive(const std::vector<std::pair<std::string, std::string>>& records,
+                           const std::string& stored) {
+  std::string text = pax(records);
+  return header_block("PaxHeaders/real.bin", 'x', text.size()) + padded(text) +
+         header_block("GNUSparseFile.1/real.bin", '0', stored.size()) + padded(stored) +
+         header_block("after.txt", '0', 6) + padded("after\n") + std::string(1024, '\0');
+}
+
+TEST_F(Tar, SparseMapsAreReadAndCheckedBeforeTheyAreBelieved) {
+  const std::string data = "AAAAAAAAAABBBBBB";  // 10 bytes at 4096, 6 at 12000
+  const std::string map10 = padded("2\n4096\n10\n12000\n6\n");
+  struct Case {
+    const char* what;
+    std::string archive;
+    const wchar_t* error;  // null: read whole
+  } cases[] = {
+      {"0.1",
+       sparse_archive({{"GNU.sparse.size", "20000"},
+                       {"GNU.sparse.numblocks", "2"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.map", "4096,10,12000,6"}},
+                      data),
+       nullptr},
+      {"0.0",
+       sparse_archive({{"GNU.sparse.size", "20000"},
+                       {"GNU.sparse.numblocks", "3"},
+                       {"GNU.sparse.offset", "4096"},
+                       {"GNU.sparse.numbytes", "10"},
+                       {"GNU.sparse.offset", "12000"},
+                       {"GNU.sparse.numbytes", "6"},
+                       {"GNU.sparse.offset", "20000"},
+                       {"GNU.sparse.numbytes", "0"},
+                       {"path", "real.bin"}},
+                      data),
+       nullptr},
+      {"1.0",
+       sparse_archive({{"GNU.sparse.major", "1"},
+                       {"GNU.sparse.minor", "0"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.realsize", "20000"}},
+                      map10 + data),
+       nullptr},
+      {"regions overlap",
+       sparse_archive({{"GNU.sparse.size", "20000"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.map", "4096,10,4100,6"}},
+                      data),
+       L"damaged sparse map of member real.bin"},
+      {"region past the end",
+       sparse_archive({{"GNU.sparse.size", "12004"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.map", "4096,10,12000,6"}},
+                      data),
+       L"damaged sparse map"},
+      {"stored bytes do not add up",
+       sparse_archive({{"GNU.sparse.size", "20000"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.map", "4096,10"}},
+                      data),
+       L"damaged sparse map"},
+      {"count disagrees",
+       sparse_archive({{"GNU.sparse.size", "20000"},
+                       {"GNU.sparse.numblocks", "5"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.map", "4096,10,12000,6"}},
+                      data),
+       L"damaged sparse map"},
+      {"a length without its offset",
+       sparse_archive(
+           {{"GNU.sparse.size", "20000"}, {"path", "real.bin"}, {"GNU.sparse.numbytes", "16"}},
+           data),
+       L"damaged sparse map"},
+      {"odd map",
+       sparse_archive({{"GNU.sparse.size", "20000"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.map", "4096,10,12000"}},
+                      data),
+       L"damaged sparse map"},
+      {"no real size",
+       sparse_archive({{"GNU.sparse.name", "real.bin"}, {"GNU.sparse.map", "4096,16"}}, data),
+       L"damaged sparse map"},
+      {"a form not known",
+       sparse_archive({{"GNU.sparse.major", "2"},
+                       {"GNU.sparse.minor", "0"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.realsize", "20000"}},
+                      map10 + data),
+       L"damaged sparse map"},
+      {"1.0 map longer than the data",
+       sparse_archive({{"GNU.sparse.major", "1"},
+                       {"GNU.sparse.name", "real.bin"},
+                       {"GNU.sparse.realsize", "20000"}},
+                      padded("3\n4096\n10\n12000\n6\n")),
+       L"damaged sparse map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryStream memory(c.archive);
+    int result;
+    std::wstring error;
+    std::vector<Read> members = read_all(memory.table(), memory.stream(), &result, &error);
+    if (c.error) {
+      // The listing ends at the member, with words; nothing after it is
+      // taken for a member.
+      EXPECT_EQ(-1, result);
+      EXPECT_TRUE(members.empty());
+      EXPECT_NE(std::wstring::npos, error.find(c.error)) << pvx_name_to_native(error.c_str());
+      continue;
+    }
+    EXPECT_EQ(1, result);
+    ASSERT_EQ(2u, members.size());
+    const Read& sparse = members[0];
+    EXPECT_EQ("real.bin", sparse.m.name);
+    EXPECT_TRUE(sparse.m.sparse);
+    EXPECT_FALSE(sparse.read_failed);
+    std::string expected(20000, '\0');
+    expected.replace(4096, 10, data.substr(0, 10));
+    expected.replace(12000, 6, data.substr(10));
+    EXPECT_TRUE(expected == sparse.data);
+    EXPECT_EQ("after\n", members[1].data);
+
+    // A read ends where a hole or a region ends, so that each hole comes whole.
+    MemoryStream again(c.archive);
+    tar_reader* r = tar_reader_open(again.table(), again.stream());
+    ASSERT_NE(nullptr, r);
+    tar_member m;
+    ASSERT_EQ(0, tar_reader_first(r, &m));
+    std::vector<int64_t> pieces;
+    std::string piece(65536, 'x');
+    for (uint64_t at = 0;;) {
+      int64_t got = tar_reader_read(r, m, at, piece.data(), piece.size());
+      if (got <= 0) break;
+      pieces.push_back(got);
+      at += static_cast<uint64_t>(got);
+    }
+    EXPECT_EQ((std::vector<int64_t>{4096, 10, 12000 - 4106, 6, 20000 - 12006}), pieces);
+    tar_reader_close(&r);
   }
 }
 
