@@ -43,6 +43,8 @@ struct zip_state {
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
   size_t left_out = 0;             // members the listing could not take
+  bool broken = false;             // the central directory broke off: members are missing
+  std::wstring broken_why;         // the reader's words for it
   bool enciphered = false;         // a member needs a password
 };
 
@@ -100,6 +102,8 @@ int load_tree(vfs_fs* fs) {
   if (more < 0) {
     vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
     s->left_out++;
+    s->broken = true;
+    s->broken_why = zip_reader_error(s->reader);
   }
   return 0;
 }
@@ -462,7 +466,11 @@ int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 
 vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
   if (load_tree(fs) != 0) return nullptr;
-  return vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  vfs_finder* finder = vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  // A directory that broke off may miss members of any folder: no folder
+  // passes for complete (an unpack or a move must not take it for whole).
+  if (finder && state_of(fs)->broken) finder->failed = 1;
+  return finder;
 }
 
 vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
@@ -509,6 +517,8 @@ int reader_reopen(vfs_fs* fs) {
   s->last_opened = -1;
   s->locators.clear();
   s->left_out = 0;
+  s->broken = false;
+  s->broken_why.clear();
   s->enciphered = false;
   return 0;
 }
@@ -657,7 +667,11 @@ int zip_extract_all(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir, vfs_c
   zip_state* s = state_of(fs);
   if (s->writer || load_tree(fs) != 0) return -1;
   vfs_tree* all = vfs_fs_read_tree(fs, L"", nullptr);
-  if (!all) return -1;
+  if (!all) {
+    vfs_fs_set_error(fs, L"the archive cannot be read whole: %ls",
+                     s->broken ? s->broken_why.c_str() : vfs_fs_error(fs));
+    return -1;
+  }
   vfs_copy_job plain{};
   plain.recurse = 1;
   unpack_job u{job ? *job : plain, job ? job : &plain, false};

@@ -291,39 +291,45 @@ bool locate_directory(zip_reader* r) {
   uint64_t central_offset = offset32;
   uint64_t records_start = end_offset;  // where the directory must end
 
-  if (count == 0xFFFF || central_size == kMax32 || central_offset == kMax32) {
-    uint32_t signature = 0;
-    unsigned char locator[kEnd64LocatorSize];
-    unsigned char end64[kEnd64Size];
-    if (end_offset >= kEnd64LocatorSize &&
-        r->cache.read_at(end_offset - kEnd64LocatorSize, locator, sizeof locator) &&
-        vfs_get_u32le(locator, sizeof locator, 0, &signature) == 0 &&
-        signature == kEnd64LocatorSignature) {
-      // The locator may be wrong by the bytes put in front of the archive:
-      // the 64-bit end record is where it says, or just before the locator.
-      uint64_t pointed = 0;
-      vfs_get_u64le(locator, sizeof locator, 8, &pointed);
-      uint64_t candidates[] = {pointed, end_offset - kEnd64LocatorSize - kEnd64Size};
-      bool found = false;
-      for (uint64_t at : candidates) {
-        if (at + kEnd64Size <= end_offset && r->cache.read_at(at, end64, sizeof end64) &&
-            vfs_get_u32le(end64, sizeof end64, 0, &signature) == 0 &&
-            signature == kEnd64Signature) {
-          vfs_get_u64le(end64, sizeof end64, 32, &count);
-          vfs_get_u64le(end64, sizeof end64, 40, &central_size);
-          vfs_get_u64le(end64, sizeof end64, 48, &central_offset);
-          records_start = at;
-          found = true;
-          break;
-        }
+  // The 64-bit records come just before the end record whenever a writer
+  // made them, also with values that would have fit the 32-bit fields (an
+  // archive written from a stream, or one holding a member over 4 GiB): the
+  // directory then ends where they begin.
+  const bool saturated = count == 0xFFFF || central_size == kMax32 || central_offset == kMax32;
+  uint32_t signature = 0;
+  unsigned char locator[kEnd64LocatorSize];
+  unsigned char end64[kEnd64Size];
+  bool found = false;
+  if (end_offset >= kEnd64LocatorSize &&
+      r->cache.read_at(end_offset - kEnd64LocatorSize, locator, sizeof locator) &&
+      vfs_get_u32le(locator, sizeof locator, 0, &signature) == 0 &&
+      signature == kEnd64LocatorSignature) {
+    // The locator may be wrong by the bytes put in front of the archive:
+    // the 64-bit end record is where it says, or just before the locator.
+    uint64_t pointed = 0;
+    vfs_get_u64le(locator, sizeof locator, 8, &pointed);
+    const uint64_t before = end_offset - kEnd64LocatorSize;
+    const uint64_t candidates[] = {pointed,
+                                   before >= kEnd64Size ? before - kEnd64Size : UINT64_MAX};
+    for (uint64_t at : candidates) {
+      if (at <= before && before - at >= kEnd64Size && r->cache.read_at(at, end64, sizeof end64) &&
+          vfs_get_u32le(end64, sizeof end64, 0, &signature) == 0 && signature == kEnd64Signature) {
+        vfs_get_u64le(end64, sizeof end64, 32, &count);
+        vfs_get_u64le(end64, sizeof end64, 40, &central_size);
+        vfs_get_u64le(end64, sizeof end64, 48, &central_offset);
+        records_start = at;
+        found = true;
+        break;
       }
-      if (!found) return false;
-    } else if (count == 0xFFFF && central_size != kMax32 && central_offset != kMax32) {
-      // More entries than 16 bits hold, without the 64-bit records.
-      r->count_unknown = true;
-    } else {
-      return false;
     }
+    if (!found && saturated) return false;
+  }
+  if (!found && saturated) {
+    // More entries than 16 bits hold, without the 64-bit records.
+    if (count == 0xFFFF && central_size != kMax32 && central_offset != kMax32)
+      r->count_unknown = true;
+    else
+      return false;
   }
   if (central_size > records_start) return false;
   const uint64_t actual_start = records_start - central_size;
@@ -569,17 +575,28 @@ int64_t read_deflated(zip_reader* r, unsigned char* out, size_t count) {
   size_t produced = 0;
   int status = Z_OK;
   while (produced < count && status != Z_STREAM_END) {
+    // With every stored byte taken, inflate may still hold output that an
+    // earlier read had no room for: it is asked for that before the data
+    // counts as short.
+    bool no_input = false;
     if (r->inflater.avail_in == 0) {
-      if (!refill(r)) return r->member_failed ? -1 : fail(r, L"data ends early");
-      r->inflater.next_in = r->input.get();
-      r->inflater.avail_in = static_cast<uInt>(r->input_length);
+      if (refill(r)) {
+        r->inflater.next_in = r->input.get();
+        r->inflater.avail_in = static_cast<uInt>(r->input_length);
+      } else if (r->member_failed) {
+        return -1;
+      } else {
+        no_input = true;
+      }
     }
     size_t want = count - produced;
     if (want > (1u << 30)) want = 1u << 30;
     r->inflater.next_out = out + produced;
     r->inflater.avail_out = static_cast<uInt>(want);
     status = inflate(&r->inflater, Z_NO_FLUSH);
-    produced += want - r->inflater.avail_out;
+    const size_t made = want - r->inflater.avail_out;
+    produced += made;
+    if (no_input && made == 0 && status != Z_STREAM_END) return fail(r, L"data ends early");
     if (status == Z_BUF_ERROR && r->inflater.avail_in == 0) status = Z_OK;
     if (status != Z_OK && status != Z_STREAM_END) {
       if (r->encrypted) r->bad_password = true;
