@@ -52,8 +52,21 @@ size_t member_read(vfs_file* f, void* buffer, size_t count) {
   return got;
 }
 
+// The last close lets go of the member's hold on its file system: the
+// stream may belong to the driver's handle, which lives as long as that.
+int64_t member_close(vfs_file** file) {
+  vfs_file* f = file ? *file : nullptr;
+  if (!f) return 0;
+  vfs_fs* fs = f->fs;
+  const bool last = f->ref_count <= 1;
+  int64_t result = vfs_member_close(file);
+  if (last) fs->type->release(&fs);
+  return result;
+}
+
 constexpr vfs_file_ops make_member_ops() {
   vfs_file_ops o = vfs_member_file_ops();
+  o.close = member_close;
   o.read = member_read;
   o.write = nullptr;
   o.stat = member_stat;
@@ -259,6 +272,7 @@ vfs_file* ro_member_file(ro_fs* fs, const wchar_t* path, const vfs_entry* entry,
   m->base.stream = stream;
   m->entry = *entry;
   vfs_copy_text(m->entry.name, VFS_MAX_NAME, path, std::wcslen(path));
+  vfs_fs_add_ref(&fs->base);  // an open member holds its file system
   return &m->base;
 }
 

@@ -60,15 +60,18 @@ std::unique_ptr<held_changes> take_held(vfs_fs* fs) {
 
 // A member path as the changes compare it: '/' between components, none at
 // either end; in the DOS layout both separators count and letter case does
-// not (as the reader's own tree matches names).
-std::wstring key_of(const vfs_fs* fs, const wchar_t* path) {
+// not, unless the reader keeps its names exactly (as its own tree matches
+// names).
+std::wstring key_of(vfs_fs* fs, const archive_update_ops* ops, const wchar_t* path) {
   const bool dos = fs->stat_layout == VFS_LAYOUT_DOS;
+  // Names made where case counts keep it (the reader's tree does too).
+  const bool fold = dos && !(ops->exact_names && ops->exact_names(fs));
   std::wstring key;
   for (const wchar_t* p = path ? path : L""; *p; ++p) {
     wchar_t c = *p;
     if (dos && c == L'\\') c = L'/';
     if (c == L'/' && (key.empty() || key.back() == L'/')) continue;
-    key += dos ? static_cast<wchar_t>(std::towlower(c)) : c;
+    key += fold ? static_cast<wchar_t>(std::towlower(c)) : c;
   }
   while (!key.empty() && key.back() == L'/') key.pop_back();
   return key;
@@ -228,14 +231,21 @@ bool keep_members(new_archive& a, const vfs_tree* tree, int32_t first, const std
       vfs_fs_set_error(fs, L"%ls could not be listed whole", path.c_str());
       return false;
     }
-    const std::wstring key = key_of(fs, path.c_str());
+    const std::wstring key = key_of(fs, a.held->ops, path.c_str());
     if (a.held->removed.count(key)) continue;
     auto added = a.held->added.find(key);
     vfs_entry entry;
     vfs_tree_get_entry(tree, i, &entry);
+    // A member the reader can carry over whole keeps every field it has.
+    const auto keep = [&]() {
+      return a.held->ops->keep ? a.held->ops->keep(fs, path.c_str(), a.out, path.c_str()) : 0;
+    };
     if (vfs_entry_is_dir(tree->layout, &node)) {
       if (added != a.held->added.end() && !added->second.folder) continue;
-      if (a.out->type->mkdir(a.out, path.c_str(), vfs_entry_mtime(tree->layout, &node)) != 0) {
+      const int kept = keep();
+      if (kept < 0) return false;
+      if (kept == 0 &&
+          a.out->type->mkdir(a.out, path.c_str(), vfs_entry_mtime(tree->layout, &node)) != 0) {
         vfs_fs_set_error(fs, L"the folder %ls could not be made in the new archive", path.c_str());
         return false;
       }
@@ -244,6 +254,13 @@ bool keep_members(new_archive& a, const vfs_tree* tree, int32_t first, const std
       continue;
     }
     if (added != a.held->added.end()) continue;  // replaced by a new one
+    const int kept = keep();
+    if (kept < 0) return false;
+    if (kept > 0) {
+      a.files++;
+      a.bytes += vfs_entry_size(tree->layout, &entry);
+      continue;
+    }
     vfs_file* source = a.held->ops->open_file(fs, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
     if (!write_member(fs, a.out, path, source, entry)) return false;
     a.files++;
@@ -267,6 +284,16 @@ bool add_members(new_archive& a) {
       continue;
     }
     vfs_entry entry = listed_entry(fs, member);
+    // A member renamed keeps its fields under the new name.
+    if (!member.from.empty() && a.held->ops->keep) {
+      const int kept = a.held->ops->keep(fs, member.from.c_str(), a.out, member.path.c_str());
+      if (kept < 0) return false;
+      if (kept > 0) {
+        a.files++;
+        a.bytes += vfs_entry_size(fs->stat_layout, &entry);
+        continue;
+      }
+    }
     vfs_file* source =
         member.from.empty()
             ? disk->type->open_file(disk, member.staged.c_str(), VFS_MODE_READ_EXISTING, nullptr)
@@ -394,7 +421,7 @@ int archive_update_stat(vfs_fs* fs, const archive_update_ops* ops, const wchar_t
                         vfs_entry* out) {
   held_changes* held = held_of(fs);
   if (!held || !path || !*path) return ops->stat(fs, path, out);
-  const std::wstring key = key_of(fs, path);
+  const std::wstring key = key_of(fs, ops, path);
   auto added = held->added.find(key);
   if (added != held->added.end()) {
     if (out) *out = listed_entry(fs, added->second);
@@ -411,7 +438,7 @@ vfs_finder* archive_update_find_first(vfs_fs* fs, const archive_update_ops* ops,
                                       const wchar_t* path) {
   held_changes* held = held_of(fs);
   if (!held) return ops->find_first(fs, path);
-  const std::wstring key = key_of(fs, path);
+  const std::wstring key = key_of(fs, ops, path);
   auto g = std::make_unique<gathered>();
   bool exists = false;
   if (!hidden(held, key)) {
@@ -419,7 +446,8 @@ vfs_finder* archive_update_find_first(vfs_fs* fs, const archive_update_ops* ops,
       exists = true;
       vfs_entry entry;
       while (reader->next(reader, &entry) == 0) {
-        std::wstring child = key.empty() ? key_of(fs, entry.name) : key + L"/" + key_of(fs, entry.name);
+        std::wstring child =
+            key.empty() ? key_of(fs, ops, entry.name) : key + L"/" + key_of(fs, ops, entry.name);
         if (hidden(held, child) || held->added.count(child)) continue;
         g->entries.push_back(entry);
       }
@@ -449,7 +477,7 @@ vfs_file* archive_update_open_file(vfs_fs* fs, const archive_update_ops* ops, co
                                    uint32_t mode, const vfs_entry* entry) {
   const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
   held_changes* held = held_of(fs);
-  const std::wstring key = key_of(fs, path);
+  const std::wstring key = key_of(fs, ops, path);
   vfs_fs* disk = fs->context ? fs->context->root : nullptr;
   if (!write) {
     if (held) {
@@ -504,7 +532,7 @@ vfs_file* archive_update_open_file(vfs_fs* fs, const archive_update_ops* ops, co
 
 int archive_update_mkdir(vfs_fs* fs, const archive_update_ops* ops, const wchar_t* path,
                          vfs_time time) {
-  const std::wstring key = key_of(fs, path);
+  const std::wstring key = key_of(fs, ops, path);
   if (key.empty() || archive_update_is_read_only(fs, ops)) {
     errno = EROFS;
     return -1;
@@ -527,7 +555,7 @@ int archive_update_mkdir(vfs_fs* fs, const archive_update_ops* ops, const wchar_
 }
 
 int archive_update_remove(vfs_fs* fs, const archive_update_ops* ops, const wchar_t* path) {
-  const std::wstring key = key_of(fs, path);
+  const std::wstring key = key_of(fs, ops, path);
   if (key.empty() || archive_update_is_read_only(fs, ops)) {
     errno = EROFS;
     return -1;
@@ -570,7 +598,7 @@ int archive_update_remove(vfs_fs* fs, const archive_update_ops* ops, const wchar
 
 int archive_update_rename(vfs_fs* fs, const archive_update_ops* ops, const wchar_t* old_path,
                           const wchar_t* new_path) {
-  const std::wstring from = key_of(fs, old_path), to = key_of(fs, new_path);
+  const std::wstring from = key_of(fs, ops, old_path), to = key_of(fs, ops, new_path);
   if (from.empty() || to.empty() || archive_update_is_read_only(fs, ops)) {
     errno = EROFS;
     return -1;
@@ -647,4 +675,11 @@ int archive_update_commit(vfs_fs* fs) {
   return result;
 }
 
-int archive_update_end(vfs_fs* fs) { return archive_update_commit(fs); }
+int archive_update_end(vfs_fs* fs) {
+  // A file system going away writes its changes with members of its own
+  // opened and closed: their holds must not take it away a second time.
+  vfs_fs_add_ref(fs);
+  int result = archive_update_commit(fs);
+  fs->ref_count--;
+  return result;
+}

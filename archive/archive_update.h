@@ -26,6 +26,15 @@ struct archive_update_ops {
   // Reads the archive anew from its path, once a commit has replaced it:
   // 0, or -1.
   int (*reopen)(vfs_fs* fs);
+  // 1 when member names are kept exactly though the layout is DOS's
+  // (members made where case counts); null or 0: DOS names fold.
+  int (*exact_names)(vfs_fs* fs);
+  // Carries the reader's member at path (a file, or a folder's own entry)
+  // into the new archive `out` under new_path whole, with its header fields
+  // as they are: 1; 0 when it cannot be carried so (the member is then read
+  // and written anew); -1 on a failure, with the words in fs's error text.
+  // Null: every member is read and written anew.
+  int (*keep)(vfs_fs* fs, const wchar_t* path, vfs_fs* out, const wchar_t* new_path);
 };
 
 // The slots of a reader that can be changed.

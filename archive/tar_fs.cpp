@@ -190,7 +190,9 @@ int64_t member_close(vfs_file** file) {
   if (--f->ref_count > 0) return f->ref_count;
   if (f->linked) f->linked->ops->close(&f->linked);
   delete member_of(f)->member;
+  vfs_fs* owner = member_of(f)->owner;
   vfs_file_free(f);
+  owner->type->release(&owner);  // the member's hold on its archive
   return 0;
 }
 
@@ -264,7 +266,9 @@ int64_t new_close(vfs_file** file) {
   }
   if (result != 0) s->failed = true;
   s->writing = nullptr;
+  vfs_fs* owner = n->owner;
   vfs_file_free(f);
+  owner->type->release(&owner);
   return result;
 }
 
@@ -303,6 +307,7 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
   static_cast<tar_new_file*>(f)->owner = fs;
   fs->modified = 1;
   s->writing = f;
+  vfs_fs_add_ref(fs);  // an open member holds its archive
   return f;
 }
 
@@ -451,8 +456,9 @@ int reader_reopen(vfs_fs* fs) {
   return 0;
 }
 
-const archive_update_ops kReaderUpdate = {reader_stat,       reader_find_first, reader_open_file,
-                                          reader_rewritable, reader_container,  reader_reopen};
+const archive_update_ops kReaderUpdate = {
+    reader_stat,      reader_find_first, reader_open_file, reader_rewritable,
+    reader_container, reader_reopen,     nullptr,          nullptr};
 
 int tar_is_read_only(vfs_fs* fs) {
   return state_of(fs)->writer ? 0 : archive_update_is_read_only(fs, &kReaderUpdate);
@@ -576,6 +582,7 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   m->link = link;
   m->member = member.release();
   m->fields = s->tree->nodes[node];
+  vfs_fs_add_ref(fs);  // an open member holds its archive
   return f;
 }
 

@@ -36,6 +36,10 @@ bool zip_decode_name(const char* bytes, size_t length, uint16_t flags, uint16_t 
 // survives (a code page would lose the ones it lacks).
 void zip_encode_name(const wchar_t* name, std::string* out, uint16_t* flags);
 
+// Whether names made on a host are case-sensitive and kept exactly (Unix,
+// BeOS, macOS): such names never fold into each other or lose trailing dots.
+bool zip_host_names_exact(uint16_t host);
+
 // Method text of a listing row: "Stored", "Defl:N", "Defl:X", "Defl:F", or "".
 const wchar_t* zip_method_text(uint16_t method, uint16_t flags);
 
@@ -99,6 +103,31 @@ void zip_member_close(zip_reader* reader);
 // encrypted member).
 bool zip_member_bad_password(const zip_reader* reader);
 
+// A member as stored, for carrying it whole into a new archive: its header
+// fields, its extra fields (without the 64-bit sizes, which the writer
+// makes anew) and its stored bytes.
+struct zip_raw_member {
+  uint16_t made_by;
+  uint16_t flags;
+  uint16_t method;
+  uint32_t dos_time;
+  uint32_t crc;
+  uint64_t size;
+  uint64_t packed;
+  uint16_t internal;
+  uint32_t external;
+  std::string name;           // the bytes as stored
+  std::string local_extra;    // extra fields of the local header
+  std::string central_extra;  // extra fields of the central header
+  std::string comment;
+};
+// The current member's fields; the stored bytes then come from
+// zip_raw_read. 0, or -1 with the error set.
+int zip_reader_raw(zip_reader* reader, zip_raw_member* out);
+// Stored bytes of the member zip_reader_raw described: bytes delivered, 0
+// at their end, -1 on a read error.
+int64_t zip_raw_read(zip_reader* reader, void* buffer, size_t count);
+
 // ---------------------------------------------------------------------------
 // Writing.
 
@@ -129,6 +158,10 @@ int zip_writer_end(zip_writer* writer);
 // of the archive failed (an earlier member included), with the words in
 // error (may be null).
 int zip_writer_finish(zip_writer** writer, std::wstring* error);
+// Carries a member of another archive over whole: its fields and stored
+// bytes as they are (read from the reader zip_reader_raw described it
+// from). 0, or -1 (the archive is then unusable).
+int zip_writer_copy_raw(zip_writer* writer, const zip_raw_member& member, zip_reader* from);
 // Frees the writer without finishing the archive.
 void zip_writer_abandon(zip_writer** writer);
 const std::wstring& zip_writer_error(const zip_writer* writer);

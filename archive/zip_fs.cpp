@@ -43,14 +43,18 @@ struct zip_state {
   bool failed = false;             // a writer's member or folder could not be written
   bool abandoned = false;          // the pack was given up
   size_t left_out = 0;             // members the listing could not take
+  bool broken = false;             // the central directory broke off: members are missing
+  std::wstring broken_why;         // the reader's words for it
   bool enciphered = false;         // a member needs a password
+  bool exact_names = false;        // names are kept as made (a case-sensitive host)
 };
 
 // A folder path as a writer remembers it: '/' separators, no trailing one,
-// letter case ignored (names match so in the DOS layout).
+// letter case kept (an archive changed in place may hold "Dir" and "dir").
 std::wstring folder_key(const wchar_t* path) {
   std::wstring key = path;
-  for (wchar_t& c : key) c = c == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(c));
+  for (wchar_t& c : key)
+    if (c == L'\\') c = L'/';
   while (!key.empty() && (key.back() == L'/' || key.back() == L'.' || key.back() == L' ')) key.pop_back();
   return key;
 }
@@ -72,8 +76,13 @@ int load_tree(vfs_fs* fs) {
   fs->total_size = 0;
   vfs_entry entry;
   zip_member_info info;
-  int more;
-  for (more = zip_reader_first(s->reader, &info); more == 0; more = zip_reader_next(s->reader, &info)) {
+  int more = zip_reader_first(s->reader, &info);
+  // An archive made where names are case-sensitive keeps them as they are
+  // ("Dir/" and "dir/", "notes." and "notes" stay apart), as the disk does;
+  // the host of its first member speaks for the archive.
+  s->exact_names = more == 0 && zip_host_names_exact(info.host);
+  s->tree->exact_names = s->exact_names;
+  for (; more == 0; more = zip_reader_next(s->reader, &info)) {
     std::wstring name = info.name;
     if (!info.name_ok || name.size() >= VFS_MAX_NAME || !vfs_name_is_safe(name.c_str(), L'\\')) {
       vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
@@ -100,6 +109,8 @@ int load_tree(vfs_fs* fs) {
   if (more < 0) {
     vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
     s->left_out++;
+    s->broken = true;
+    s->broken_why = zip_reader_error(s->reader);
   }
   return 0;
 }
@@ -151,12 +162,15 @@ int64_t member_close(vfs_file** file) {
   if (!f) return 0;
   if (--f->ref_count > 0) return f->ref_count;
   zip_member_file* m = member_of(f);
-  zip_state* s = state_of(m->owner);
+  vfs_fs* owner = m->owner;
+  zip_state* s = state_of(owner);
   zip_member_close(s->reader);
   s->open_member = nullptr;
   if (f->linked) f->linked->ops->close(&f->linked);
   m->info.~zip_member_info();
   vfs_file_free(f);
+  // The member's hold on its archive goes last: it may be the only one.
+  owner->type->release(&owner);
   return 0;
 }
 
@@ -236,6 +250,8 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   new (&m->info) zip_member_info(info);
   m->failed = 0;
   s->open_member = f;
+  // An open member holds its archive, as a folder handle does.
+  vfs_fs_add_ref(fs);
   return f;
 }
 
@@ -340,7 +356,9 @@ int64_t new_close(vfs_file** file) {
   }
   if (result != 0) s->failed = true;
   s->open_member = nullptr;
+  vfs_fs* owner = n->owner;
   vfs_file_free(f);
+  owner->type->release(&owner);
   return result;
 }
 
@@ -374,6 +392,7 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
   }
   fs->modified = 1;
   s->open_member = f;
+  vfs_fs_add_ref(fs);
   return f;
 }
 
@@ -462,7 +481,11 @@ int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 
 vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
   if (load_tree(fs) != 0) return nullptr;
-  return vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  vfs_finder* finder = vfs_tree_find_first(fs, state_of(fs)->tree, path);
+  // A directory that broke off may miss members of any folder: no folder
+  // passes for complete (an unpack or a move must not take it for whole).
+  if (finder && state_of(fs)->broken) finder->failed = 1;
+  return finder;
 }
 
 vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
@@ -491,6 +514,58 @@ int reader_rewritable(vfs_fs* fs) {
 
 vfs_file* reader_container(vfs_fs* fs) { return state_of(fs)->container; }
 
+int reader_keep(vfs_fs* fs, const wchar_t* path, vfs_fs* out, const wchar_t* new_path) {
+  zip_state* s = state_of(fs);
+  if (out->type != &g_zipFsType || s->open_member || load_tree(fs) != 0) return 0;
+  zip_state* o = state_of(out);
+  if (!o->writer || o->open_member) return 0;
+  const int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0 || static_cast<size_t>(node) >= s->locators.size() ||
+      s->locators[node] == UINT64_MAX)
+    return 0;  // a folder made for the members below it: no entry of its own
+  zip_member_info info;
+  zip_raw_member raw;
+  if (zip_reader_goto(s->reader, s->locators[node], &info) != 0 ||
+      zip_reader_raw(s->reader, &raw) != 0) {
+    vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+    return -1;
+  }
+  std::wstring name = new_path;
+  for (wchar_t& c : name)
+    if (c == L'\\') c = L'/';
+  if (info.is_dir && (name.empty() || name.back() != L'/')) name += L'/';
+  if (std::wstring(path) != new_path) {
+    // Renamed: the new name, and no Unicode path field standing for the old.
+    uint16_t utf8 = 0;
+    zip_encode_name(name.c_str(), &raw.name, &utf8);
+    raw.flags = static_cast<uint16_t>((raw.flags & ~ZIP_FLAG_UTF8) | utf8);
+    for (std::string* extra : {&raw.local_extra, &raw.central_extra}) {
+      std::string kept;
+      size_t at = 0;
+      while (at + 4 <= extra->size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(extra->data() + at);
+        const size_t length = 4u + (p[2] | (p[3] << 8));
+        if (at + length > extra->size()) break;
+        if ((p[0] | (p[1] << 8)) != 0x7075) kept.append(*extra, at, length);
+        at += length;
+      }
+      *extra = kept;
+    }
+  }
+  if (zip_writer_copy_raw(o->writer, raw, s->reader) != 0) {
+    o->failed = true;
+    vfs_fs_set_error(fs, L"%ls could not be written into the new archive: %ls", path,
+                     zip_writer_error(o->writer).c_str());
+    return -1;
+  }
+  if (info.is_dir) o->folders.insert(folder_key(name.c_str()));
+  return 1;
+}
+
+int reader_exact_names(vfs_fs* fs) {
+  return load_tree(fs) == 0 && state_of(fs)->exact_names ? 1 : 0;
+}
+
 int reader_reopen(vfs_fs* fs) {
   zip_state* s = state_of(fs);
   if (s->open_member || !fs->parent) return -1;
@@ -509,12 +584,15 @@ int reader_reopen(vfs_fs* fs) {
   s->last_opened = -1;
   s->locators.clear();
   s->left_out = 0;
+  s->broken = false;
+  s->broken_why.clear();
   s->enciphered = false;
   return 0;
 }
 
-const archive_update_ops kReaderUpdate = {reader_stat,       reader_find_first, reader_open_file,
-                                          reader_rewritable, reader_container,  reader_reopen};
+const archive_update_ops kReaderUpdate = {reader_stat,        reader_find_first, reader_open_file,
+                                          reader_rewritable,  reader_container,  reader_reopen,
+                                          reader_exact_names, reader_keep};
 
 int zip_is_read_only(vfs_fs* fs) {
   return state_of(fs)->writer ? 0 : archive_update_is_read_only(fs, &kReaderUpdate);
@@ -657,7 +735,11 @@ int zip_extract_all(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir, vfs_c
   zip_state* s = state_of(fs);
   if (s->writer || load_tree(fs) != 0) return -1;
   vfs_tree* all = vfs_fs_read_tree(fs, L"", nullptr);
-  if (!all) return -1;
+  if (!all) {
+    vfs_fs_set_error(fs, L"the archive cannot be read whole: %ls",
+                     s->broken ? s->broken_why.c_str() : vfs_fs_error(fs));
+    return -1;
+  }
   vfs_copy_job plain{};
   plain.recurse = 1;
   unpack_job u{job ? *job : plain, job ? job : &plain, false};

@@ -55,6 +55,10 @@ void zip_encode_name(const wchar_t* name, std::string* out, uint16_t* flags) {
   }
 }
 
+bool zip_host_names_exact(uint16_t host) {
+  return host == ZIP_HOST_UNIX || host == 16 || host == ZIP_HOST_MACOS;
+}
+
 const wchar_t* zip_method_text(uint16_t method, uint16_t flags) {
   if (method == 0) return L"Stored";
   if (method != Z_DEFLATED) return L"";
@@ -291,39 +295,45 @@ bool locate_directory(zip_reader* r) {
   uint64_t central_offset = offset32;
   uint64_t records_start = end_offset;  // where the directory must end
 
-  if (count == 0xFFFF || central_size == kMax32 || central_offset == kMax32) {
-    uint32_t signature = 0;
-    unsigned char locator[kEnd64LocatorSize];
-    unsigned char end64[kEnd64Size];
-    if (end_offset >= kEnd64LocatorSize &&
-        r->cache.read_at(end_offset - kEnd64LocatorSize, locator, sizeof locator) &&
-        vfs_get_u32le(locator, sizeof locator, 0, &signature) == 0 &&
-        signature == kEnd64LocatorSignature) {
-      // The locator may be wrong by the bytes put in front of the archive:
-      // the 64-bit end record is where it says, or just before the locator.
-      uint64_t pointed = 0;
-      vfs_get_u64le(locator, sizeof locator, 8, &pointed);
-      uint64_t candidates[] = {pointed, end_offset - kEnd64LocatorSize - kEnd64Size};
-      bool found = false;
-      for (uint64_t at : candidates) {
-        if (at + kEnd64Size <= end_offset && r->cache.read_at(at, end64, sizeof end64) &&
-            vfs_get_u32le(end64, sizeof end64, 0, &signature) == 0 &&
-            signature == kEnd64Signature) {
-          vfs_get_u64le(end64, sizeof end64, 32, &count);
-          vfs_get_u64le(end64, sizeof end64, 40, &central_size);
-          vfs_get_u64le(end64, sizeof end64, 48, &central_offset);
-          records_start = at;
-          found = true;
-          break;
-        }
+  // The 64-bit records come just before the end record whenever a writer
+  // made them, also with values that would have fit the 32-bit fields (an
+  // archive written from a stream, or one holding a member over 4 GiB): the
+  // directory then ends where they begin.
+  const bool saturated = count == 0xFFFF || central_size == kMax32 || central_offset == kMax32;
+  uint32_t signature = 0;
+  unsigned char locator[kEnd64LocatorSize];
+  unsigned char end64[kEnd64Size];
+  bool found = false;
+  if (end_offset >= kEnd64LocatorSize &&
+      r->cache.read_at(end_offset - kEnd64LocatorSize, locator, sizeof locator) &&
+      vfs_get_u32le(locator, sizeof locator, 0, &signature) == 0 &&
+      signature == kEnd64LocatorSignature) {
+    // The locator may be wrong by the bytes put in front of the archive:
+    // the 64-bit end record is where it says, or just before the locator.
+    uint64_t pointed = 0;
+    vfs_get_u64le(locator, sizeof locator, 8, &pointed);
+    const uint64_t before = end_offset - kEnd64LocatorSize;
+    const uint64_t candidates[] = {pointed,
+                                   before >= kEnd64Size ? before - kEnd64Size : UINT64_MAX};
+    for (uint64_t at : candidates) {
+      if (at <= before && before - at >= kEnd64Size && r->cache.read_at(at, end64, sizeof end64) &&
+          vfs_get_u32le(end64, sizeof end64, 0, &signature) == 0 && signature == kEnd64Signature) {
+        vfs_get_u64le(end64, sizeof end64, 32, &count);
+        vfs_get_u64le(end64, sizeof end64, 40, &central_size);
+        vfs_get_u64le(end64, sizeof end64, 48, &central_offset);
+        records_start = at;
+        found = true;
+        break;
       }
-      if (!found) return false;
-    } else if (count == 0xFFFF && central_size != kMax32 && central_offset != kMax32) {
-      // More entries than 16 bits hold, without the 64-bit records.
-      r->count_unknown = true;
-    } else {
-      return false;
     }
+    if (!found && saturated) return false;
+  }
+  if (!found && saturated) {
+    // More entries than 16 bits hold, without the 64-bit records.
+    if (count == 0xFFFF && central_size != kMax32 && central_offset != kMax32)
+      r->count_unknown = true;
+    else
+      return false;
   }
   if (central_size > records_start) return false;
   const uint64_t actual_start = records_start - central_size;
@@ -465,6 +475,102 @@ int64_t finish(zip_reader* r) {
 
 }  // namespace
 
+namespace {
+
+// Extra fields without those of the given id; false when they do not parse.
+bool drop_extra(const unsigned char* data, size_t length, uint16_t drop, std::string* out) {
+  out->clear();
+  vfs_bytes fields = vfs_bytes_over(data, length);
+  uint16_t id = 0, size = 0;
+  const unsigned char* body = nullptr;
+  while (fields.pos < fields.size) {
+    if (vfs_bytes_u16le(&fields, &id) != 0 || vfs_bytes_u16le(&fields, &size) != 0 ||
+        vfs_bytes_view(&fields, size, &body) != 0)
+      return false;
+    if (id == drop) continue;
+    out->append(reinterpret_cast<const char*>(body) - 4, size + 4u);
+  }
+  return true;
+}
+
+}  // namespace
+
+int zip_reader_raw(zip_reader* r, zip_raw_member* out) {
+  zip_member_close(r);
+  if (!r->has_current) {
+    r->error = L"no member";
+    return -1;
+  }
+  const zip_member_info& info = r->info;
+  unsigned char fixed[kCentralSize];
+  if (!r->cache.read_at(r->current, fixed, sizeof fixed)) return damaged(r);
+  uint16_t name_length = 0, extra_length = 0, comment_length = 0;
+  vfs_get_u16le(fixed, sizeof fixed, 4, &out->made_by);
+  vfs_get_u16le(fixed, sizeof fixed, 28, &name_length);
+  vfs_get_u16le(fixed, sizeof fixed, 30, &extra_length);
+  vfs_get_u16le(fixed, sizeof fixed, 32, &comment_length);
+  vfs_get_u16le(fixed, sizeof fixed, 36, &out->internal);
+  vfs_get_u32le(fixed, sizeof fixed, 38, &out->external);
+  std::string variable(size_t{name_length} + extra_length + comment_length, '\0');
+  if (!variable.empty() &&
+      !r->cache.read_at(r->current + kCentralSize, variable.data(), variable.size()))
+    return damaged(r);
+  out->name = variable.substr(0, name_length);
+  out->comment = variable.substr(size_t{name_length} + extra_length);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(variable.data());
+  if (!drop_extra(bytes + name_length, extra_length, 0x0001, &out->central_extra))
+    out->central_extra.clear();
+  out->flags = info.flags;
+  out->method = info.method;
+  out->dos_time = info.dos_time;
+  out->crc = info.crc;
+  out->size = info.size;
+  out->packed = info.packed;
+
+  unsigned char local[kLocalSize];
+  uint32_t signature = 0;
+  uint16_t local_name = 0, local_extra = 0;
+  const uint64_t limit = r->central_start;
+  if (r->local_offset + kLocalSize > limit ||
+      !r->cache.read_at(r->local_offset, local, sizeof local) ||
+      vfs_get_u32le(local, sizeof local, 0, &signature) != 0 || signature != kLocalSignature ||
+      vfs_get_u16le(local, sizeof local, 26, &local_name) != 0 ||
+      vfs_get_u16le(local, sizeof local, 28, &local_extra) != 0) {
+    r->error = L"damaged local header of member " + info.name;
+    return -1;
+  }
+  const uint64_t start = r->local_offset + kLocalSize + local_name + local_extra;
+  if (start > limit || info.packed > limit - start) {
+    r->error = L"member " + info.name + L" runs past the end of the archive";
+    return -1;
+  }
+  std::vector<unsigned char> extra(local_extra);
+  if (!extra.empty() &&
+      !r->cache.read_at(r->local_offset + kLocalSize + local_name, extra.data(), extra.size())) {
+    r->error = L"damaged local header of member " + info.name;
+    return -1;
+  }
+  if (!drop_extra(extra.data(), extra.size(), 0x0001, &out->local_extra)) out->local_extra.clear();
+  r->data_start = r->stored_at = start;
+  r->data_end = start + info.packed;
+  r->member_name = info.name;
+  r->member_failed = false;
+  return 0;
+}
+
+int64_t zip_raw_read(zip_reader* r, void* buffer, size_t count) {
+  if (r->member_open || r->member_failed) return -1;
+  if (r->stored_at >= r->data_end || count == 0) return 0;
+  const uint64_t left = r->data_end - r->stored_at;
+  if (count > left) count = static_cast<size_t>(left);
+  if (!r->cache.read_at(r->stored_at, buffer, count)) {
+    fail(r, r->cache.error() ? L"read error" : L"data ends early");
+    return -1;
+  }
+  r->stored_at += count;
+  return static_cast<int64_t>(count);
+}
+
 int zip_member_open(zip_reader* r, const char* password) {
   zip_member_close(r);
   if (!r->has_current) {
@@ -569,17 +675,28 @@ int64_t read_deflated(zip_reader* r, unsigned char* out, size_t count) {
   size_t produced = 0;
   int status = Z_OK;
   while (produced < count && status != Z_STREAM_END) {
+    // With every stored byte taken, inflate may still hold output that an
+    // earlier read had no room for: it is asked for that before the data
+    // counts as short.
+    bool no_input = false;
     if (r->inflater.avail_in == 0) {
-      if (!refill(r)) return r->member_failed ? -1 : fail(r, L"data ends early");
-      r->inflater.next_in = r->input.get();
-      r->inflater.avail_in = static_cast<uInt>(r->input_length);
+      if (refill(r)) {
+        r->inflater.next_in = r->input.get();
+        r->inflater.avail_in = static_cast<uInt>(r->input_length);
+      } else if (r->member_failed) {
+        return -1;
+      } else {
+        no_input = true;
+      }
     }
     size_t want = count - produced;
     if (want > (1u << 30)) want = 1u << 30;
     r->inflater.next_out = out + produced;
     r->inflater.avail_out = static_cast<uInt>(want);
     status = inflate(&r->inflater, Z_NO_FLUSH);
-    produced += want - r->inflater.avail_out;
+    const size_t made = want - r->inflater.avail_out;
+    produced += made;
+    if (no_input && made == 0 && status != Z_STREAM_END) return fail(r, L"data ends early");
     if (status == Z_BUF_ERROR && r->inflater.avail_in == 0) status = Z_OK;
     if (status != Z_OK && status != Z_STREAM_END) {
       if (r->encrypted) r->bad_password = true;

@@ -171,6 +171,51 @@ int zip_writer_write(zip_writer* w, const void* data, size_t count) {
 
 uint64_t zip_writer_member_bytes(const zip_writer* w) { return w->member_bytes; }
 
+int zip_writer_copy_raw(zip_writer* w, const zip_raw_member& m, zip_reader* from) {
+  if (w->failed) return -1;
+  if (w->member_open && zip_writer_end(w) != 0) return -1;
+  std::wstring shown;
+  zip_decode_name(m.name.data(), m.name.size(), m.flags, static_cast<uint16_t>(m.made_by >> 8),
+                  &shown);
+  w->member_name = shown;
+  if (m.name.empty() || m.name.size() > 0xFFFF || m.name.find('\0') != std::string::npos)
+    return fail(w, L"bad member name " + shown);
+  if (!w->output) w->output.reset(new (std::nothrow) unsigned char[kOutputSize]);
+  if (!w->output) return fail(w, L"out of memory");
+  zip_fileinfo info{};
+  info.dosDate = m.dos_time;
+  info.internal_fa = m.internal;
+  info.external_fa = m.external;
+  const bool zip64 = m.size >= kZip64Threshold || m.packed >= kZip64Threshold;
+  // The flags as stored but for a data descriptor: the sizes go into the
+  // local header. Level 0 adds no flags of its own to them.
+  const uLong flags = m.flags & ~static_cast<uLong>(ZIP_FLAG_DESCRIPTOR);
+  const std::string comment = m.comment.substr(0, m.comment.find('\0'));
+  int err = zipOpenNewFileInZip4_64(w->handle, m.name.c_str(), &info, m.local_extra.data(),
+                                    static_cast<uInt>(m.local_extra.size()), m.central_extra.data(),
+                                    static_cast<uInt>(m.central_extra.size()),
+                                    comment.empty() ? nullptr : comment.c_str(), m.method, 0, 1,
+                                    -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, m.made_by, flags,
+                                    zip64 ? 1 : 0);
+  if (err != ZIP_OK || w->cache.error()) return fail(w, L"cannot begin member " + shown);
+  w->member_open = true;
+  w->encrypted = false;
+  w->member_bytes = m.size;
+  uint64_t copied = 0;
+  for (;;) {
+    int64_t got = zip_raw_read(from, w->output.get(), kOutputSize);
+    if (got < 0) return fail(w, zip_reader_error(from));
+    if (got == 0) break;
+    if (put(w, w->output.get(), static_cast<size_t>(got)) != 0) return -1;
+    copied += static_cast<uint64_t>(got);
+  }
+  if (copied != m.packed) return fail(w, L"member " + shown + L" ends early");
+  w->member_open = false;
+  if (zipCloseFileInZipRaw64(w->handle, m.size, m.crc) != ZIP_OK || w->cache.error())
+    return fail(w, L"write error in member " + shown);
+  return 0;
+}
+
 int zip_writer_end(zip_writer* w) {
   if (!w->member_open) return w->failed ? -1 : 0;
   w->member_open = false;

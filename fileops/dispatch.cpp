@@ -415,8 +415,23 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
     return;
   }
   if (op.kind == FILEOP_DECOMPRESS && sfs->type->extract_all) {
-    sfs->type->extract_all(sfs, tfs, op.target->path, &job);
-    if (!CommitArchive(dialog, run, tfs) || job.failures || !run->IsRunning()) dialog->SetFailed();
+    vfs_fs_clear_error(sfs);
+    const int unpacked = sfs->type->extract_all(sfs, tfs, op.target->path, &job);
+    bool ok = CommitArchive(dialog, run, tfs) && !job.failures && run->IsRunning();
+    // An archive that could not be read whole failed though no file did
+    // (a stop asked for in an overwrite question leaves no words).
+    if (ok && unpacked != 0 && *vfs_fs_error(sfs)) {
+      const std::wstring name = ArchiveName(sfs), why = vfs_fs_error(sfs);
+      run->Ask(
+          [&]() -> int {
+            MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, _("%s could not be unpacked:\n%s"),
+                             wxString(name), wxString(why));
+            return 0;
+          },
+          0);
+      ok = false;
+    }
+    if (!ok) dialog->SetFailed();
     return;
   }
   if (op.kind == FILEOP_MOVE) c.sameRoot = MoveIsRename(op.source, op.target);

@@ -50,6 +50,12 @@ namespace {
 // keep every name exactly.
 bool windows_rules(uint32_t layout) { return layout != VFS_LAYOUT_STAT; }
 
+// The layout whose name rules a tree follows: its own, or the exact ones of
+// the stat layout for names made where case and trailing dots count.
+uint32_t name_rules(const vfs_tree* tree) {
+  return tree->exact_names ? VFS_LAYOUT_STAT : tree->layout;
+}
+
 const size_t kPathHints = sizeof(vfs_tree::path_hints) / sizeof(int32_t);
 
 // Most names are ASCII: folding them needs no call into the locale, which
@@ -198,7 +204,7 @@ int32_t add_node(vfs_tree* t, const vfs_entry_fields* fields, const wchar_t* tex
   else
     std::memset(static_cast<vfs_entry_fields*>(&node), 0, sizeof(vfs_entry_fields));
   node.name = offset;
-  node.hash = name_hash(t->layout, text, length);
+  node.hash = name_hash(name_rules(t), text, length);
   node.parent = parent;
   node.first_child = node.last_child = node.next_sibling = -1;
   node.flags = 0;
@@ -349,10 +355,11 @@ struct component {
 // Splits a member path under the layout's rules. False when it is refused:
 // a ".." component (or, under the Windows rules, a component of dots and
 // blanks that Windows would take for one).
-bool split_member_path(uint32_t layout, const wchar_t* path, std::vector<component>* parts) {
+bool split_member_path(const vfs_tree* tree, const wchar_t* path, std::vector<component>* parts) {
   parts->clear();
-  const bool windows = windows_rules(layout);
-  const wchar_t sep = windows ? L'\\' : L'/';
+  // A tree of exact names in the DOS layout still splits at both separators.
+  const bool windows = windows_rules(name_rules(tree));
+  const wchar_t sep = windows_rules(tree->layout) ? L'\\' : L'/';
   const wchar_t* p = path;
   while (*p) {
     const wchar_t* start = p;
@@ -384,7 +391,7 @@ int32_t find_folder(const vfs_tree* t, int32_t parent, const component& c, uint3
   for (; i >= 0; i = t->nodes[i].next_sibling) {
     const vfs_node& node = t->nodes[i];
     if (node.hash == hash && vfs_entry_is_dir(t->layout, &node) &&
-        same_text(t->layout, t->names + node.name, c.text, c.length))
+        same_text(name_rules(t), t->names + node.name, c.text, c.length))
       return i;
   }
   return -1;
@@ -395,11 +402,11 @@ int32_t find_folder(const vfs_tree* t, int32_t parent, const component& c, uint3
 int32_t vfs_tree_find_child(const vfs_tree* tree, int32_t parent, const wchar_t* name) {
   if (!tree || !name || !tree->count) return -1;
   const size_t length = std::wcslen(name);
-  const uint32_t hash = name_hash(tree->layout, name, length);
+  const uint32_t hash = name_hash(name_rules(tree), name, length);
   int32_t i = parent < 0 ? 0 : tree->nodes[parent].first_child;
   for (; i >= 0; i = tree->nodes[i].next_sibling) {
     const vfs_node& node = tree->nodes[i];
-    if (node.hash == hash && same_text(tree->layout, tree->names + node.name, name, length))
+    if (node.hash == hash && same_text(name_rules(tree), tree->names + node.name, name, length))
       return i;
   }
   return -1;
@@ -411,7 +418,7 @@ int32_t vfs_tree_add_path(vfs_tree* tree, const vfs_entry* entry) {
     return -1;
   }
   std::vector<component> parts;
-  if (!split_member_path(tree->layout, entry->name, &parts) || parts.empty()) {
+  if (!split_member_path(tree, entry->name, &parts) || parts.empty()) {
     errno = EINVAL;
     return -1;
   }
@@ -420,7 +427,7 @@ int32_t vfs_tree_add_path(vfs_tree* tree, const vfs_entry* entry) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const component& c = parts[i];
     if (i + 1 == parts.size() && !is_dir) return add_node(tree, entry, c.text, c.length, parent);
-    const uint32_t hash = name_hash(tree->layout, c.text, c.length);
+    const uint32_t hash = name_hash(name_rules(tree), c.text, c.length);
     // Listings name the members of one folder together: the folder found
     // for the previous member is tried first.
     int32_t dir = -1;
@@ -429,7 +436,7 @@ int32_t vfs_tree_add_path(vfs_tree* tree, const vfs_entry* entry) {
       if (hint >= 0 && static_cast<size_t>(hint) < tree->count &&
           tree->nodes[hint].parent == parent && tree->nodes[hint].hash == hash &&
           vfs_entry_is_dir(tree->layout, &tree->nodes[hint]) &&
-          same_text(tree->layout, tree->names + tree->nodes[hint].name, c.text, c.length))
+          same_text(name_rules(tree), tree->names + tree->nodes[hint].name, c.text, c.length))
         dir = hint;
     }
     if (dir < 0) dir = find_folder(tree, parent, c, hash);
@@ -453,16 +460,17 @@ int32_t vfs_tree_add_path(vfs_tree* tree, const vfs_entry* entry) {
 int32_t vfs_tree_find(const vfs_tree* tree, const wchar_t* path) {
   if (!tree || !path || !tree->count) return -1;
   std::vector<component> parts;
-  if (!split_member_path(tree->layout, path, &parts) || parts.empty()) return -1;
+  if (!split_member_path(tree, path, &parts) || parts.empty()) return -1;
   int32_t start = 0;
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     const component& c = parts[i];
-    const uint32_t hash = name_hash(tree->layout, c.text, c.length);
+    const uint32_t hash = name_hash(name_rules(tree), c.text, c.length);
     int32_t candidate = -1, dir = -1;
     for (int32_t j = start; j >= 0; j = tree->nodes[j].next_sibling) {
       const vfs_node& node = tree->nodes[j];
-      if (node.hash != hash || !same_text(tree->layout, tree->names + node.name, c.text, c.length))
+      if (node.hash != hash ||
+          !same_text(name_rules(tree), tree->names + node.name, c.text, c.length))
         continue;
       if (vfs_entry_is_dir(tree->layout, &node)) {
         dir = j;
@@ -492,8 +500,8 @@ bool node_has_path(const vfs_tree* tree, int32_t index, const std::vector<compon
     if (index < 0 || static_cast<size_t>(index) >= tree->count) return false;
     const vfs_node& node = tree->nodes[index];
     const component& c = parts[i];
-    if (node.hash != name_hash(tree->layout, c.text, c.length) ||
-        !same_text(tree->layout, tree->names + node.name, c.text, c.length))
+    if (node.hash != name_hash(name_rules(tree), c.text, c.length) ||
+        !same_text(name_rules(tree), tree->names + node.name, c.text, c.length))
       return false;
     if (i + 1 < parts.size() && !vfs_entry_is_dir(tree->layout, &node)) return false;
     index = node.parent;
@@ -507,7 +515,7 @@ int32_t vfs_tree_find_near(const vfs_tree* tree, const wchar_t* path, int32_t hi
   if (!tree || !path || !tree->count) return -1;
   if (hint >= 0 && static_cast<size_t>(hint) < tree->count) {
     std::vector<component> parts;
-    if (!split_member_path(tree->layout, path, &parts) || parts.empty()) return -1;
+    if (!split_member_path(tree, path, &parts) || parts.empty()) return -1;
     const int32_t next = tree->nodes[hint].next_sibling;
     if (next >= 0 && node_has_path(tree, next, parts)) return next;
     if (node_has_path(tree, hint, parts)) return hint;

@@ -173,6 +173,10 @@ struct vfs_tree {
   size_t names_capacity;
   int32_t last_top;       // the end of the top-level chain, -1 when empty
   int32_t path_hints[8];  // folders of the last member path, by depth
+  // Names are kept exactly (no case folding, no dropped trailing dots) in
+  // a DOS-layout tree too: members made where names are case-sensitive.
+  // Set before the first node is added.
+  uint32_t exact_names;
 };
 
 struct vfs_tree_totals {

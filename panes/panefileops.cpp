@@ -350,7 +350,13 @@ bool CPane::Decompress() {
     return false;
   }
   vfs_tree* nodes = vfs_fs_read_tree(holder->GetFs(), holder->GetHandle()->path, nullptr);
-  if (!nodes || nodes->count == 0) {
+  if (!nodes) {
+    // An archive that cannot be read whole is no empty one: the reason is told.
+    MessageBoxPrintf(this, wxOK | wxICON_ERROR, _("%s cannot be read:\n%s"),
+                     wxString(record->entry.name), wxString(vfs_fs_error(holder->GetFs())));
+    return false;
+  }
+  if (nodes->count == 0) {
     vfs_tree_free(&nodes);
     MessageBoxPrintf(this, wxOK | wxICON_ERROR, "%s", GetMessageText(327));
     return false;

@@ -290,6 +290,31 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
   EXPECT_EQ(empty.shown, 1);
   EXPECT_EQ(emptyText, "Archive is empty");
   EXPECT_EQ(ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString()), outBefore);
+
+  // A zip whose directory breaks off after its first entry is not read
+  // whole: the unpack says so with the archive's words, and unpacks nothing.
+  ASSERT_EQ(RunTool("timeout 60 python3 -c 'import sys, zipfile\n"
+                    "p = sys.argv[1]\n"
+                    "with zipfile.ZipFile(p, \"w\") as z:\n"
+                    "    z.writestr(\"first.txt\", \"1\"); z.writestr(\"second.txt\", \"2\")\n"
+                    "d = bytearray(open(p, \"rb\").read()); d[d.rfind(b\"PK\\x01\\x02\") + 3] = 9\n"
+                    "open(p, \"wb\").write(d)' " +
+                    pvx_test::shell_quote(R("broken.zip")))
+                .first,
+            0);
+  Reread();
+  ASSERT_TRUE(pane_->SelectItemByName("broken.zip"));
+  DialogDriver broken;
+  wxString brokenText;
+  broken.Then([&](wxDialog* box) {
+    brokenText = pvx_test::LabelsOf(box).Trim();
+    box->EndModal(wxID_OK);
+  });
+  Command("file_decompress");
+  EXPECT_EQ(broken.shown, 1);
+  EXPECT_NE(brokenText.Find("broken.zip"), wxNOT_FOUND) << brokenText;
+  EXPECT_NE(brokenText.Find("damaged central directory"), wxNOT_FOUND) << brokenText;
+  EXPECT_EQ(ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString()), outBefore);
 }
 
 // The image panel: a text file chosen with its button becomes the comment;

@@ -568,3 +568,25 @@ TEST(ReadOnlyDrivers, StreamsOfOnePackageReadInTurnAndSeekBack) {
 }
 
 }  // namespace
+
+// A member file holds its file system: read and closed after the file
+// system was released, it still reads whole, and the close lets it go.
+TEST(ReadOnlyDrivers, AnOpenMemberOutlivesTheReleaseOfItsFileSystem) {
+  Context c;
+  for (const Kind& k : make_kinds(c.dir)) {
+    if (k.members.empty()) continue;
+    SCOPED_TRACE(k.label);
+    vfs_fs* fs = open_path(c, k.type, k.container);
+    ASSERT_NE(fs, nullptr);
+    const auto& [path, bytes] = *k.members.begin();
+    vfs_file* f = fs->type->open_file(fs, in_fs(fs, path).c_str(), VFS_MODE_READ_EXISTING, nullptr);
+    ASSERT_NE(f, nullptr);
+    fs->type->release(&fs);
+    std::string got(bytes.size() + 10, '\0');
+    size_t n = 0, piece;
+    while ((piece = f->ops->read(f, got.data() + n, got.size() - n)) > 0) n += piece;
+    got.resize(n);
+    EXPECT_EQ(got, bytes);
+    f->ops->close(&f);
+  }
+}

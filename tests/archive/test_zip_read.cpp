@@ -309,3 +309,88 @@ TEST_F(ZipRead, DamageIsReportedNeverDelivered) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the first member whole in pieces of the given size; "" with the
+// error in *error when a read fails.
+std::string read_first_member(const std::string& path, size_t piece, std::string* error) {
+  StdioStream file(path, "rb");
+  zip_reader* r = zip_reader_open(file.table(), file.stream());
+  if (!r) {
+    *error = "no reader";
+    return {};
+  }
+  zip_member_info info;
+  std::string data;
+  if (zip_reader_first(r, &info) != 0 || zip_member_open(r, nullptr) != ZIP_OPEN_OK) {
+    *error = narrow(zip_reader_error(r));
+    zip_reader_close(&r);
+    return {};
+  }
+  std::vector<char> buffer(piece);
+  int64_t got;
+  while ((got = zip_member_read(r, buffer.data(), buffer.size())) > 0)
+    data.append(buffer.data(), got);
+  if (got < 0) *error = narrow(zip_reader_error(r));
+  zip_reader_close(&r);
+  return data;
+}
+
+// Writes one member with our writer.
+void write_ours(const std::string& path, const std::string& bytes, int level) {
+  StdioStream file(path, "w+b");
+  zip_writer* w = zip_writer_open(file.table(), file.stream());
+  ASSERT_NE(nullptr, w);
+  zip_new_member m{L"zeros", 1600000000, 0, level, nullptr, 0, static_cast<int64_t>(bytes.size())};
+  ASSERT_EQ(0, zip_writer_begin(w, m));
+  ASSERT_EQ(0, zip_writer_write(w, bytes.data(), bytes.size()));
+  ASSERT_EQ(0, zip_writer_end(w));
+  ASSERT_EQ(0, zip_writer_finish(&w, nullptr));
+  ASSERT_TRUE(file.close());
+}
+
+}  // namespace
+
+// A deflated member whose stored bytes are all taken before its output is:
+// inflate still holds the rest, which is data, not an early end.
+TEST_F(ZipRead, DeflatedMembersWhoseInputEndsFirstReadWhole) {
+  ASSERT_TRUE(have_tool("zip"));
+  ASSERT_TRUE(have_tool("python3"));
+  const size_t sizes[] = {65536, 131072, 131151, 131152, 131153, 196608, 262303, 262304, 262305};
+  const size_t pieces[] = {4099, 65536, 1 << 20};
+  for (size_t size : sizes) {
+    const std::string zeros(size, '\0');
+    write_file(dir.file("zeros"), zeros);
+    struct Maker {
+      const char* who;
+      std::string command;  // empty: our writer
+      int level;
+    } makers[] = {
+        {"zip -9", "timeout 60 zip -q -9 z.zip zeros", 0},
+        {"zip", "timeout 60 zip -q z.zip zeros", 0},
+        {"python3 zipfile",
+         "timeout 60 python3 -c 'import zipfile; zipfile.ZipFile(\"z.zip\", \"w\", "
+         "zipfile.ZIP_DEFLATED, compresslevel=9).write(\"zeros\")'",
+         0},
+        {"ours -9", "", 9},
+        {"ours -6", "", 6},
+    };
+    for (const Maker& maker : makers) {
+      SCOPED_TRACE(std::string(maker.who) + ", " + std::to_string(size) + " zero bytes");
+      unlink(dir.file("z.zip").c_str());
+      if (maker.command.empty()) {
+        write_ours(dir.file("z.zip"), zeros, maker.level);
+      } else {
+        ASSERT_EQ(0, run_in(dir.path(), maker.command).status);
+      }
+      for (size_t piece : pieces) {
+        std::string error;
+        std::string data = read_first_member(dir.file("z.zip"), piece, &error);
+        EXPECT_EQ("", error) << "pieces of " << piece;
+        EXPECT_TRUE(data == zeros) << "pieces of " << piece << ": " << data.size() << " bytes";
+      }
+    }
+    EXPECT_EQ(0, run_in(dir.path(), "timeout 60 unzip -tq z.zip").status);
+  }
+}

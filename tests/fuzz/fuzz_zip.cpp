@@ -41,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zip_member_info again;
     if (zip_reader_goto(r, locator, &again) == 0) {
       FUZZ_CHECK(again.name == info.name && again.size == info.size);
+      // The member as stored, as a change in place carries it over.
+      zip_raw_member raw;
+      if (zip_reader_raw(r, &raw) == 0) {
+        uint64_t stored = 0;
+        while ((got = zip_raw_read(r, piece, sizeof piece)) > 0)
+          stored += static_cast<uint64_t>(got);
+        if (got == 0) FUZZ_CHECK(stored == raw.packed);
+      }
     }
     // Enumeration starts over after a jump; find our place again.
     if (zip_reader_first(r, &info) != 0) break;
