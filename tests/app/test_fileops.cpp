@@ -4,6 +4,12 @@
 // their worker thread, and the questions of the run (overwrite, errors,
 // cancel) are answered by pressing their buttons. The trees on the disk are
 // compared afterwards.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+
 #include <wx/filepicker.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
@@ -161,6 +167,40 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
   EXPECT_EQ(ReadTree(left_), (Tree{{"kept.txt", "kept"}}));
   EXPECT_EQ(pvx_test::read_file(std::string(data) + "/Trash/files/gone.txt"), "to the trash");
   EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
+}
+
+// A folder tree deleted to the trash goes there whole, as the desktop's own
+// trash takes it: one entry of files/ holding the whole tree and one
+// .trashinfo naming the folder, so that it comes back in one step.
+TEST_F(FileOpsTest, DeleteToTheTrashTakesAFolderWhole) {
+  const std::string trash = std::string(getenv("XDG_DATA_HOME")) + "/Trash";
+  std::filesystem::remove_all(trash);
+  mkdir(L("tree").c_str(), 0755);
+  mkdir(L("tree/inner").c_str(), 0755);
+  pvx_test::write_file(L("tree/top.txt"), "top");
+  pvx_test::write_file(L("tree/inner/deep.txt"), "deep");
+  pvx_test::write_file(L("tree/inner/ro.txt"), "read only");
+  chmod(L("tree/inner/ro.txt").c_str(), 0444);
+  pvx_test::write_file(L("kept.txt"), "kept");
+  module_->m_options->fileOperationWord = DELETE_TO_TRASH;
+  Open();
+  Mark({"tree"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  driver.Then(Press(wxID_YESTOALL));
+  Command(wxID_CLEAR);
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_EQ(ReadTree(left_), (Tree{{"kept.txt", "kept"}}));
+  EXPECT_EQ(ReadTree(trash + "/files"), (Tree{{"tree/", ""},
+                                              {"tree/inner/", ""},
+                                              {"tree/inner/deep.txt", "deep"},
+                                              {"tree/inner/ro.txt", "read only"},
+                                              {"tree/top.txt", "top"}}));
+  const Tree info = ReadTree(trash + "/info");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info.begin()->first, "tree.trashinfo");
+  EXPECT_NE(info.begin()->second.find("Path=" + L("tree") + "\n"), std::string::npos)
+      << info.begin()->second;
 }
 
 // The Delete key typed into the list deletes the entry under the cursor,
