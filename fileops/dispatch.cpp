@@ -29,6 +29,7 @@
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/sh_format.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
@@ -115,16 +116,35 @@ uint64_t EntrySize(uint32_t layout, const vfs_entry* entry) {
   return layout == VFS_LAYOUT_DOS ? entry->dos.size : entry->st.size;
 }
 
+// The overwrite question about an existing target: a folder is named a
+// folder, with the marks of its attributes as a file's are.
+wxString OverwriteQuestion(uint32_t layout, const vfs_entry& target) {
+  if (!vfs_entry_is_dir(layout, &target)) return FormatOverwriteQuestion(layout, target);
+  wxArrayString tokens;
+  GetMessageTokens(237, tokens);
+  tokens.resize(5);
+  const wxString question = _("This folder already exists%s%s. Overwrite ?");
+  const sh_warning_texts texts = {question.wc_str(), tokens[1].wc_str(), tokens[2].wc_str(),
+                                  tokens[3].wc_str(), tokens[4].wc_str()};
+  wchar_t text[256];
+  sh_format_attribute_warning(layout, &target, text, 256, &texts);
+  return text;
+}
+
 int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* sourcePath,
                                const wchar_t* targetPath, const vfs_entry* sourceEntry,
                                const vfs_entry* targetEntry, vfs_copy_job* job) {
   CopyContext* c = Context(job->options.user);
+  // "Yes to older" replaces only a target older than its source.
+  auto olderRule = [&] {
+    return vfs_entry_mtime(target->stat_layout, targetEntry) <
+                   vfs_entry_mtime(source->stat_layout, sourceEntry)
+               ? 1
+               : 2;
+  };
   int answer = 2;
   if (c->answerMode == 1) {
-    answer = vfs_entry_mtime(target->stat_layout, targetEntry) <
-                     vfs_entry_mtime(source->stat_layout, sourceEntry)
-                 ? 1
-                 : 2;
+    answer = olderRule();
   } else if (c->answerMode == 2) {
     answer = 1;
   } else if (!c->skipAll) {
@@ -134,7 +154,7 @@ int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* so
     answer = c->run->Ask(
         [&]() -> int {
           ConfirmRequest request;
-          request.question = FormatOverwriteQuestion(target->stat_layout, *targetEntry);
+          request.question = OverwriteQuestion(target->stat_layout, *targetEntry);
           request.entryA = sourceEntry;
           request.layoutA = source->stat_layout;
           request.nameA = sourceName;
@@ -160,6 +180,8 @@ int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* so
       c->run->Stop();
       return 0;
     }
+    // The answer's words hold for the file it was asked about too.
+    if (answer == 1 && c->answerMode == 1) answer = olderRule();
   }
   // A skipped file counts as done (by the bytes the total counted for it).
   if (answer == 2) c->run->AddDone(EntrySize(source->stat_layout, sourceEntry));

@@ -118,6 +118,74 @@ TEST_F(FileOpsTest, OverwriteAnswersDecideFileByFile) {
   }
 }
 
+// "Yes to older" answered at the first question: that file and each later
+// one is replaced only when its target is older than its source; a target
+// of the same time or newer stays, the one asked about included.
+TEST_F(FileOpsTest, YesToOlderHoldsForTheFileItWasAskedAbout) {
+  const time_t now = time(nullptr);
+  auto stamp = [](const std::string& path, time_t when) {
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  };
+  struct Case {
+    const char* what;
+    long firstTargetAge;  // seconds the target of a.txt is older than its source
+    const char* firstResult;
+  } cases[] = {
+      {"older target", 100, "new a.txt"},
+      {"same time", 0, "old a.txt"},
+      {"newer target", -100, "old a.txt"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+      pvx_test::write_file(L(name), std::string("new ") + name);
+      pvx_test::write_file(R(name), std::string("old ") + name);
+      stamp(L(name), now - 1000);
+    }
+    stamp(R("a.txt"), now - 1000 - c.firstTargetAge);
+    stamp(R("b.txt"), now - 1100);  // older: replaced
+    stamp(R("c.txt"), now - 900);   // newer: kept
+    Reread();
+    Mark({"a.txt", "b.txt", "c.txt"});
+    DialogDriver driver;
+    driver.Then(Confirm());
+    driver.Then(Press(XRCID("older")));
+    Command("file_copy");
+    EXPECT_EQ(driver.shown, 2);
+    EXPECT_EQ(ReadTree(right_),
+              (Tree{{"a.txt", c.firstResult}, {"b.txt", "new b.txt"}, {"c.txt", "old c.txt"}}));
+  }
+}
+
+// A file copied onto a folder of its name: the question names the existing
+// entry a folder and shows no file size for it. No keeps the folder.
+TEST_F(FileOpsTest, TheOverwriteQuestionCallsAnExistingFolderAFolder) {
+  mkdir(L("d").c_str(), 0755);
+  pvx_test::write_file(L("d/x"), "a file");
+  mkdir(R("d").c_str(), 0755);
+  mkdir(R("d/x").c_str(), 0755);
+  pvx_test::write_file(R("d/x/inside"), "kept");
+  Open();
+  Mark({"d"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  wxString labels, facts;
+  driver.Then([&](wxDialog* question) {
+    labels = pvx_test::LabelsOf(question);
+    facts = pvx_test::ListText(question, "list0");
+    PressButton(question, wxID_NO);
+  });
+  Command("file_copy");
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_NE(labels.Find("This folder already exists. Overwrite ?"), wxNOT_FOUND) << labels;
+  EXPECT_EQ(labels.Find("This file"), wxNOT_FOUND) << labels;
+  EXPECT_NE(facts.Find(wxString::FromUTF8(R("d"))), wxNOT_FOUND) << facts;
+  EXPECT_EQ(facts.Find("Size"), wxNOT_FOUND) << facts;
+  EXPECT_EQ(ReadTree(right_), (Tree{{"d/", ""}, {"d/x/", ""}, {"d/x/inside", "kept"}}));
+}
+
 // A write failure in the middle of a copy (the file-size limit of the
 // process): the source and the old target stay as they were, no partial
 // file is left, and the run is reported as failed (the dialog goes back to
