@@ -13,6 +13,7 @@
 
 #include "archive/archive_pack.h"
 #include "archive/archive_update.h"
+#include "archive/dsk_fs.h"
 #include "core/coreutils.h"
 #include "core/descriptions.h"
 #include "core/fsclasses.h"
@@ -235,6 +236,35 @@ bool CommitArchive(CFileDialog* dialog, CFileOpRun* run, vfs_fs* fs) {
       [&]() -> int {
         MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, _("%s was not changed:\n%s"), wxString(name),
                          wxString(why));
+        return 0;
+      },
+      0);
+  return false;
+}
+
+// An image written into its file only when the pane leaves it (a CPC disk
+// image): a move writes it now, after the question the release would ask,
+// so that the sources go only once their copies are in the file. False
+// when it was not written: the user said no (the changes stay in the image
+// for the question at release) or the write failed (told to the user).
+bool WriteBackImage(CFileDialog* dialog, CFileOpRun* run, vfs_fs* fs) {
+  if (!dsk_fs_unwritten(fs)) return true;
+  const std::wstring path = fs->root_path;
+  const size_t slash = path.find_last_of(L"/\\");
+  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  const bool save = run->Ask(
+      [&]() -> int {
+        return MessageBoxPrintf(dialog, wxYES_NO | wxICON_QUESTION, "%s",
+                                wxString::Format(::GetMessageText(233), wxString(name))) == wxYES;
+      },
+      0);
+  if (!save) return false;
+  if (dsk_fs_write_back(fs) == 0) return true;
+  const std::wstring why = vfs_fs_error(fs);
+  run->Ask(
+      [&]() -> int {
+        MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, _("%s was not changed:\n%s"),
+                         wxString(ArchiveName(fs)), wxString(why));
         return 0;
       },
       0);
@@ -469,11 +499,19 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
   }
   const wchar_t* name = op.targetText.empty() ? nullptr : op.targetText.wc_str();
   bool ok = vfs_copy_selection(op.target, name, op.source, nodes, &job, c.sameRoot ? 1 : 0) != 0;
-  // Even a cancelled run keeps the files it copied whole: the archive they
-  // went into is written, then the sources of a move go, then the archive
-  // a move took them out of is written.
-  if (!CommitArchive(dialog, run, tfs)) {
+  // Even a cancelled copy keeps the files it copied whole: the archive they
+  // went into is written. A cancelled move is no move: what it put into an
+  // archive is dropped and its sources stay. Otherwise the sources of a
+  // move go once the archive or image holding their copies is written,
+  // then the archive a move took them out of is written.
+  if (op.kind == FILEOP_MOVE && !run->IsRunning()) {
+    archive_update_discard(tfs);
+    c.heldSources.clear();
+  } else if (!CommitArchive(dialog, run, tfs)) {
     ok = false;
+    c.heldSources.clear();
+  } else if (op.kind == FILEOP_MOVE && !c.heldSources.empty() &&
+             !WriteBackImage(dialog, run, tfs)) {
     c.heldSources.clear();
   }
   for (const auto& [fs, path] : c.heldSources) {
