@@ -312,6 +312,33 @@ TEST_F(FileOpsArchivesTest, ACancelledMoveIntoAZipLeavesSourcesAndArchive) {
   EXPECT_EQ(Members("zipinfo -1 " + zip), (std::vector<std::string>{"two.txt"}));
 }
 
+// The password a member asks for while it is copied out of a zip is asked
+// over the operation's dialog (where the run shows), not over the main
+// window, behind that dialog. The question dismissed, the copy fails and
+// says so.
+TEST_F(FileOpsArchivesTest, ThePasswordQuestionOpensOverTheOperationDialog) {
+  pvx_test::write_file(dir_.file("secret.txt"), "secret\n");
+  auto [made, output] =
+      RunTool("cd " + dir_.path() + " && zip -q -P s3cret " + L("locked.zip") + " secret.txt");
+  ASSERT_EQ(made, 0) << output;
+  Open();
+  Enter("locked.zip");
+  wxWindow* parent = nullptr;
+  wxWindow* operation = nullptr;
+  const int shown = Run(WXK_F5, "secret.txt",
+                        {[&](wxDialog* question) {
+                           parent = question->GetParent();
+                           for (wxWindow* window : wxTopLevelWindows)
+                             if (dynamic_cast<CFileDialog*>(window)) operation = window;
+                           question->EndModal(wxID_CANCEL);
+                         },
+                         PressThenClose(wxID_OK)});  // "Failed to open file ..."
+  EXPECT_EQ(shown, 3);
+  ASSERT_NE(operation, nullptr);
+  EXPECT_EQ(parent, operation);
+  EXPECT_FALSE(pvx_test::exists(R("secret.txt")));
+}
+
 // F5 from the disk into user area 0 of a CPC disk image, and F5 back out of
 // it: the file comes out with every byte, and once the pane leaves the image
 // (and the save question is answered Yes) cpmtools list and read the new file
