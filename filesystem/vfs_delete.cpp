@@ -133,8 +133,8 @@ bool wipe_extents(int fd, off_t size, const wipe_step& step) {
 // is opened without following a link, and must still be the entry that was
 // examined (`st`) and have no other name: the data of a file that is also
 // reachable from elsewhere is never destroyed. The user's own read-only file
-// is made writable for it, as its owner may (a delete removes it anyway);
-// a wipe that fails gives it its mode back and leaves its size as it was.
+// is made writable for it, as its owner may, and gets its mode back after
+// it; a wipe that fails leaves the file's size as it was.
 bool wipe_at(int dirfd, const char* name, const struct stat& st, uint32_t wipe_mode) {
   int fd = openat(dirfd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   bool made_writable = false;
@@ -157,13 +157,15 @@ bool wipe_at(int dirfd, const char* name, const struct stat& st, uint32_t wipe_m
   bool ok = true;
   for (size_t i = 0; ok && i < wipe_step_count(wipe_mode); ++i)
     ok = wipe_extents(fd, now.st_size, kWipeSteps[i]);
+  const int error = errno;
   if (!ok) {
-    const int error = errno;
     struct stat after;
     if (fstat(fd, &after) == 0 && after.st_size > now.st_size) (void)ftruncate(fd, now.st_size);
-    if (made_writable) (void)fchmod(fd, st.st_mode & 07777);
-    errno = error;
   }
+  // The mode goes back whatever the outcome: the removal that follows needs
+  // no write access to the file, and one that fails leaves it as it was.
+  if (made_writable) (void)fchmod(fd, st.st_mode & 07777);
+  errno = error;
   return ok;
 }
 

@@ -281,6 +281,21 @@ TEST_F(DeleteTest, WipeTakesTheUsersOwnReadOnlyFile) {
   ASSERT_EQ(pread(witness, &left[0], left.size(), 0), ssize_t(left.size()));
   close(witness);
   EXPECT_EQ(left, std::string(20000, '\0'));
+
+  // In a folder whose entries cannot be removed the wipe is done, the delete
+  // fails, and the file keeps its mode.
+  mkdir(t("sealed").c_str(), 0755);
+  write_file(t("sealed/kept"), "kept");
+  chmod(t("sealed/kept").c_str(), 0444);
+  chmod(t("sealed").c_str(), 0555);
+  EXPECT_TRUE(pvx_test::run_unprivileged(
+      [fs] { return vfs_delete_one(fs, L"sealed/kept", VFS_WIPE_ZEROS) != 0; },
+      {t("sealed"), t("sealed/kept")}));
+  EXPECT_EQ(read_file(t("sealed/kept")), std::string(4, '\0'));
+  struct stat st;
+  ASSERT_EQ(stat(t("sealed/kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  chmod(t("sealed").c_str(), 0755);
 }
 
 struct Calls {
