@@ -675,6 +675,13 @@ int archive_update_commit(vfs_fs* fs) {
   return result;
 }
 
+void archive_update_discard(vfs_fs* fs) {
+  std::unique_ptr<held_changes> held = take_held(fs);
+  if (!held) return;
+  drop_all_staged(fs, held.get());
+  vfs_fs_notify(fs, L"");
+}
+
 int archive_update_end(vfs_fs* fs) {
   // A file system going away writes its changes with members of its own
   // opened and closed: their holds must not take it away a second time.

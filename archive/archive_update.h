@@ -59,6 +59,8 @@ int archive_update_pending(vfs_fs* fs);
 // 0 (also when nothing was held), or -1 with the words in fs's error text;
 // either way nothing stays held.
 int archive_update_commit(vfs_fs* fs);
+// Drops the held changes unwritten: the archive stays as it was.
+void archive_update_discard(vfs_fs* fs);
 // A reader going away: held changes are committed; the result as the
 // commit's.
 int archive_update_end(vfs_fs* fs);

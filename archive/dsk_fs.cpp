@@ -19,6 +19,7 @@
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_file.h"
+#include "filesystem/vfs_fs.h"
 #include "platform/fsname.h"
 
 namespace {
@@ -159,6 +160,42 @@ bool ask_to_save(const dsk_fs* f) {
 void tell_not_saved(const dsk_fs* f, const wchar_t* reason) {
   if (g_vfsWriteBackFailed) g_vfsWriteBackFailed(image_name(f), reason);
 }
+
+}  // namespace
+
+int dsk_fs_unwritten(vfs_fs* fs) {
+  if (!fs || fs->type != &g_dskFsType) return 0;
+  dsk_fs* f = as_dsk(fs);
+  return !f->created && (f->modified || f->cpm->modified) ? 1 : 0;
+}
+
+int dsk_fs_write_back(vfs_fs* fs) {
+  if (!dsk_fs_unwritten(fs)) return 0;
+  dsk_fs* f = as_dsk(fs);
+  vfs_fs_clear_error(fs);
+  vfs_membuf saved{};
+  if (!save_to_memory(f->cpm, &saved)) {
+    free(saved.data);
+    vfs_fs_set_error(fs, L"the changed image could not be put together");
+    errno = EIO;
+    return -1;
+  }
+  // The container stays open (the image is read whole, it is never read
+  // again); its file is replaced by name, as at release.
+  const bool ok = write_back(f->container->fs, f->container->name, saved);
+  const int error = errno;
+  free(saved.data);
+  if (!ok) {
+    vfs_fs_set_error(fs, L"%ls", pvx_name_from_native(strerror(error)).c_str());
+    errno = error;
+    return -1;
+  }
+  f->modified = 0;
+  f->cpm->modified = 0;
+  return 0;
+}
+
+namespace {
 
 // ---- descriptor slots ----------------------------------------------------------------
 

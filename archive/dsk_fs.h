@@ -18,3 +18,11 @@ vfs_fs* dsk_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
 // Reads the image from an open file; writable when the file and the file
 // systems that hold it are.
 vfs_fs* dsk_fs_open_on_file(vfs_file* file);
+
+// Whether an image read from a file holds changes not yet written into it.
+int dsk_fs_unwritten(vfs_fs* fs);
+// Writes the changed image into its file now, as a whole new file that
+// replaces the old one only once complete (no question asked: the caller
+// has asked). 0, also when there was nothing to write, and the image then
+// counts as unchanged; -1 with errno and the words in fs's error text.
+int dsk_fs_write_back(vfs_fs* fs);

@@ -1,6 +1,7 @@
 #include "core/fsprompts.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
 #include "core/coreutils.h"
@@ -9,9 +10,18 @@
 #include "core/services.h"
 #include "filesystem/vfs_archive.h"
 
+wxWindow* GetQuestionParent() {
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+    auto* dialog = dynamic_cast<wxDialog*>(*it);
+    if (dialog && dialog->IsShown() && dialog->IsModal() && !dialog->IsBeingDeleted())
+      return dialog;
+  }
+  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
 int ConfirmSaveChanges(const wchar_t* name) {
   const wxString text = wxString::Format(GetMessageText(233), wxString(name ? name : L""));
-  wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  wxWindow* parent = GetQuestionParent();
   return wxMessageBox(text, GetAppName(), wxYES_NO | wxICON_QUESTION, parent) == wxYES ? 1 : 0;
 }
 
@@ -21,7 +31,7 @@ void TellWriteBackFailed(const wchar_t* name, const wchar_t* reason) {
   // A release on a worker's thread tells it once the main thread is free:
   // the news needs no answer, and the toolkit is used on one thread only.
   auto show = [text] {
-    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* parent = GetQuestionParent();
     wxMessageBox(text, GetAppName(), wxOK | wxICON_ERROR, parent);
   };
   if (wxIsMainThread())

@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+class wxWindow;
+
+// The window a question goes over: the newest modal dialog shown (an
+// operation's progress, where the question comes from), else the top
+// window. Over an older window the question could open behind that dialog.
+wxWindow* GetQuestionParent();
+
 // Asks whether a changed disk image (its file name) is written back: a Yes/No
-// question box on the top window. 1 for Yes, 0 otherwise.
+// question box over GetQuestionParent(). 1 for Yes, 0 otherwise.
 int ConfirmSaveChanges(const wchar_t* name);
 
 // Tells that a changed image (its file name) could not be written back and

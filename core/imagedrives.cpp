@@ -133,7 +133,11 @@ void UnmountAllImageDrives() {
 
 bool SaveMountList(wxConfigBase* config, const std::vector<MountItem>& items, int selected) {
   if (!config) return false;
-  config->DeleteGroup(kGroup + 1);
+  // The list's own entries go; the group's other settings (automatic
+  // mounting) stay.
+  for (wxChar key = 'a'; key <= 'z'; ++key) config->DeleteEntry(wxString(kGroup) + "/" + key);
+  config->DeleteEntry(wxString(kGroup) + "/MRUList");
+  config->DeleteEntry(wxString(kGroup) + "/Index");
   wxString order;
   for (size_t i = 0; i < items.size() && i < 26; ++i) {
     const wxChar key = wxChar('a' + i);

@@ -13,6 +13,7 @@
 
 #include "archive/archive_pack.h"
 #include "archive/archive_update.h"
+#include "archive/dsk_fs.h"
 #include "core/coreutils.h"
 #include "core/descriptions.h"
 #include "core/fsclasses.h"
@@ -29,6 +30,7 @@
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/sh_format.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/messagebox.h"
 #include "helpers/stocktext.h"
@@ -115,16 +117,35 @@ uint64_t EntrySize(uint32_t layout, const vfs_entry* entry) {
   return layout == VFS_LAYOUT_DOS ? entry->dos.size : entry->st.size;
 }
 
+// The overwrite question about an existing target: a folder is named a
+// folder, with the marks of its attributes as a file's are.
+wxString OverwriteQuestion(uint32_t layout, const vfs_entry& target) {
+  if (!vfs_entry_is_dir(layout, &target)) return FormatOverwriteQuestion(layout, target);
+  wxArrayString tokens;
+  GetMessageTokens(237, tokens);
+  tokens.resize(5);
+  const wxString question = _("This folder already exists%s%s. Overwrite ?");
+  const sh_warning_texts texts = {question.wc_str(), tokens[1].wc_str(), tokens[2].wc_str(),
+                                  tokens[3].wc_str(), tokens[4].wc_str()};
+  wchar_t text[256];
+  sh_format_attribute_warning(layout, &target, text, 256, &texts);
+  return text;
+}
+
 int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* sourcePath,
                                const wchar_t* targetPath, const vfs_entry* sourceEntry,
                                const vfs_entry* targetEntry, vfs_copy_job* job) {
   CopyContext* c = Context(job->options.user);
+  // "Yes to older" replaces only a target older than its source.
+  auto olderRule = [&] {
+    return vfs_entry_mtime(target->stat_layout, targetEntry) <
+                   vfs_entry_mtime(source->stat_layout, sourceEntry)
+               ? 1
+               : 2;
+  };
   int answer = 2;
   if (c->answerMode == 1) {
-    answer = vfs_entry_mtime(target->stat_layout, targetEntry) <
-                     vfs_entry_mtime(source->stat_layout, sourceEntry)
-                 ? 1
-                 : 2;
+    answer = olderRule();
   } else if (c->answerMode == 2) {
     answer = 1;
   } else if (!c->skipAll) {
@@ -134,7 +155,7 @@ int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* so
     answer = c->run->Ask(
         [&]() -> int {
           ConfirmRequest request;
-          request.question = FormatOverwriteQuestion(target->stat_layout, *targetEntry);
+          request.question = OverwriteQuestion(target->stat_layout, *targetEntry);
           request.entryA = sourceEntry;
           request.layoutA = source->stat_layout;
           request.nameA = sourceName;
@@ -160,6 +181,8 @@ int CopyEngineConfirmOverwrite(vfs_fs* source, vfs_fs* target, const wchar_t* so
       c->run->Stop();
       return 0;
     }
+    // The answer's words hold for the file it was asked about too.
+    if (answer == 1 && c->answerMode == 1) answer = olderRule();
   }
   // A skipped file counts as done (by the bytes the total counted for it).
   if (answer == 2) c->run->AddDone(EntrySize(source->stat_layout, sourceEntry));
@@ -213,6 +236,35 @@ bool CommitArchive(CFileDialog* dialog, CFileOpRun* run, vfs_fs* fs) {
       [&]() -> int {
         MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, _("%s was not changed:\n%s"), wxString(name),
                          wxString(why));
+        return 0;
+      },
+      0);
+  return false;
+}
+
+// An image written into its file only when the pane leaves it (a CPC disk
+// image): a move writes it now, after the question the release would ask,
+// so that the sources go only once their copies are in the file. False
+// when it was not written: the user said no (the changes stay in the image
+// for the question at release) or the write failed (told to the user).
+bool WriteBackImage(CFileDialog* dialog, CFileOpRun* run, vfs_fs* fs) {
+  if (!dsk_fs_unwritten(fs)) return true;
+  const std::wstring path = fs->root_path;
+  const size_t slash = path.find_last_of(L"/\\");
+  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  const bool save = run->Ask(
+      [&]() -> int {
+        return MessageBoxPrintf(dialog, wxYES_NO | wxICON_QUESTION, "%s",
+                                wxString::Format(::GetMessageText(233), wxString(name))) == wxYES;
+      },
+      0);
+  if (!save) return false;
+  if (dsk_fs_write_back(fs) == 0) return true;
+  const std::wstring why = vfs_fs_error(fs);
+  run->Ask(
+      [&]() -> int {
+        MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, _("%s was not changed:\n%s"),
+                         wxString(ArchiveName(fs)), wxString(why));
         return 0;
       },
       0);
@@ -462,11 +514,19 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
   }
   const wchar_t* name = op.targetText.empty() ? nullptr : op.targetText.wc_str();
   bool ok = vfs_copy_selection(op.target, name, op.source, nodes, &job, c.sameRoot ? 1 : 0) != 0;
-  // Even a cancelled run keeps the files it copied whole: the archive they
-  // went into is written, then the sources of a move go, then the archive
-  // a move took them out of is written.
-  if (!CommitArchive(dialog, run, tfs)) {
+  // Even a cancelled copy keeps the files it copied whole: the archive they
+  // went into is written. A cancelled move is no move: what it put into an
+  // archive is dropped and its sources stay. Otherwise the sources of a
+  // move go once the archive or image holding their copies is written,
+  // then the archive a move took them out of is written.
+  if (op.kind == FILEOP_MOVE && !run->IsRunning()) {
+    archive_update_discard(tfs);
+    c.heldSources.clear();
+  } else if (!CommitArchive(dialog, run, tfs)) {
     ok = false;
+    c.heldSources.clear();
+  } else if (op.kind == FILEOP_MOVE && !c.heldSources.empty() &&
+             !WriteBackImage(dialog, run, tfs)) {
     c.heldSources.clear();
   }
   for (const auto& [fs, path] : c.heldSources) {

@@ -10,6 +10,7 @@
 #include "fileops/properties.h"
 #include "fileops/sfxdialogs.h"
 #include "core/fsclasses.h"
+#include "core/fsprompts.h"
 #include "core/module.h"
 #include "filesystem/vfs_archive.h"
 
@@ -65,7 +66,7 @@ int PromptArchivePassword(const char*, const wchar_t* name, wchar_t** answer, vo
     wxString password;
     wxString title = GetMessageText(276) + " - " + wxString(name ? name : L"");
     wxWindow* window = static_cast<wxWindow*>(parent);
-    if (!window && wxTheApp) window = wxTheApp->GetTopWindow();
+    if (!window) window = GetQuestionParent();
     if (!PromptPassword(window, password, false, title, wxString(), nullptr, nullptr)) return 0;
     std::wstring text = password.ToStdWstring();
     auto* copy = static_cast<wchar_t*>(malloc((text.size() + 1) * sizeof(wchar_t)));

@@ -9,9 +9,11 @@
 #include "filesystem/vfs_delete.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -84,63 +86,127 @@ bool host_can_trash(const char* native) {
   return can;
 }
 
+// One pass over the allocated extents of an open file (SEEK_DATA and
+// SEEK_HOLE): a hole holds no data to destroy, and writing it would allocate
+// the whole apparent size of a sparse file. Nothing is written past the
+// size. A file system that cannot tell its holes reports the whole file as
+// data.
+bool wipe_extents(int fd, off_t size, const wipe_step& step) {
+  unsigned char buffer[10240];
+  if (!step.random) memset(buffer, step.value, sizeof buffer);
+  off_t pos = 0;
+  while (pos < size) {
+    off_t data = lseek(fd, pos, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // only a hole is left
+      if (errno != EINVAL) return false;
+      data = pos;
+    }
+    if (data >= size) break;
+    off_t hole = lseek(fd, data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    for (off_t at = data; at < hole;) {
+      const size_t n = static_cast<size_t>(std::min<off_t>(sizeof buffer, hole - at));
+      if (step.random) {
+        for (size_t got = 0; got < n;) {
+          ssize_t r = getrandom(buffer + got, n - got, 0);
+          if (r < 0 && errno != EINTR) return false;
+          if (r > 0) got += static_cast<size_t>(r);
+        }
+      }
+      ssize_t written = pwrite(fd, buffer, n, at);
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) return false;
+      if (written == 0) {
+        errno = ENOSPC;
+        return false;
+      }
+      at += written;
+    }
+    pos = hole;
+  }
+  // Synced, so that the passes cannot be merged in the page cache.
+  return fdatasync(fd) == 0;
+}
+
 // Overwrites the regular file `name` of the folder dirfd in place. The file
 // is opened without following a link, and must still be the entry that was
 // examined (`st`) and have no other name: the data of a file that is also
-// reachable from elsewhere is never destroyed.
-bool wipe_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path, const struct stat& st,
-             uint32_t wipe_mode) {
+// reachable from elsewhere is never destroyed. The user's own read-only file
+// is made writable for it, as its owner may, and gets its mode back after
+// it; a wipe that fails leaves the file's size as it was.
+bool wipe_at(int dirfd, const char* name, const struct stat& st, uint32_t wipe_mode) {
   int fd = openat(dirfd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  bool made_writable = false;
+  if (fd < 0 && errno == EACCES && st.st_uid == geteuid() && !(st.st_mode & S_IWUSR)) {
+    if (fchmodat(dirfd, name, (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0) {
+      errno = EACCES;
+      return false;
+    }
+    made_writable = true;
+    fd = openat(dirfd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
   if (fd < 0) return false;
+  vfs_unique_fd file(fd);
   struct stat now;
   if (fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino ||
       !S_ISREG(now.st_mode) || now.st_nlink > 1) {
-    close(fd);
     errno = ESTALE;
     return false;
   }
-  vfs_file* file = vfs_host_file_from_fd(fs, fd, path, VFS_MODE_UPDATE, nullptr);
-  if (!file) return false;
   bool ok = true;
   for (size_t i = 0; ok && i < wipe_step_count(wipe_mode); ++i)
-    ok = fill_pass(file, kWipeSteps[i].value, kWipeSteps[i].random);
-  if (file->ops->close(&file) != 0) ok = false;
+    ok = wipe_extents(fd, now.st_size, kWipeSteps[i]);
+  const int error = errno;
+  if (!ok) {
+    struct stat after;
+    if (fstat(fd, &after) == 0 && after.st_size > now.st_size) (void)ftruncate(fd, now.st_size);
+  }
+  // The mode goes back whatever the outcome: the removal that follows needs
+  // no write access to the file, and one that fails leaves it as it was.
+  if (made_writable) (void)fchmod(fd, st.st_mode & 07777);
+  errno = error;
   return ok;
 }
 
-// Deletes the entry `name` of the disk folder dirfd: a folder is removed
-// (it is empty by now), a link is removed itself, a file is wiped first
-// when asked (unless it has other names, see wipe_at) and goes to the
-// recycle bin or is unlinked. The entry is reached through the folder's
-// descriptor, so a folder renamed or swapped for a link meanwhile cannot
-// redirect the delete; the recycle bin, which takes paths, gets the path
-// only when it still leads to this very entry. 0, VFS_DELETE_NO_TRASH or -1.
+// Sends the entry `name` of the disk folder dirfd, examined as `st`, to the
+// recycle bin whole (a folder with everything in it), as the desktop's own
+// trash does. The recycle bin takes paths: it gets the path only when it
+// still leads to this very entry. 0, VFS_DELETE_NO_TRASH or -1.
+int host_trash_at(vfs_fs* fs, const wchar_t* path, const struct stat& st) {
+  char native[PVX_NATIVE_MAX];
+  struct stat by_path;
+  if (!host_native_path(fs, path, native, sizeof native)) return -1;
+  if (lstat(native, &by_path) != 0 || by_path.st_dev != st.st_dev || by_path.st_ino != st.st_ino) {
+    errno = ESTALE;
+    return -1;
+  }
+  if (!host_can_trash(native)) return VFS_DELETE_NO_TRASH;
+  wchar_t full[VFS_MAX_PATH];
+  if (vfs_host_full_path(fs, full, path) < 0 || vfs_host_delete(full, 1) != 0) return -1;
+  return 0;
+}
+
+// Deletes the entry `name` of the disk folder dirfd: with the recycle bin
+// any entry goes there whole; otherwise a folder is removed (it is empty by
+// now), a link is removed itself, a file is wiped first when asked (unless
+// it has other names, see wipe_at) and unlinked. The entry is reached
+// through the folder's descriptor, so a folder renamed or swapped for a link
+// meanwhile cannot redirect the delete. 0, VFS_DELETE_NO_TRASH or -1.
 int host_delete_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path,
                    uint32_t wipe_mode) {
   struct stat st;
   if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  if (S_ISDIR(st.st_mode)) {
+  if (wipe_mode == VFS_WIPE_RECYCLE) {
+    if (int rc = host_trash_at(fs, path, st)) return rc;
+  } else if (S_ISDIR(st.st_mode)) {
     if (unlinkat(dirfd, name, AT_REMOVEDIR) != 0) return -1;
   } else {
     // A file with other links is only unlinked: its data lives on elsewhere.
     if (S_ISREG(st.st_mode) && st.st_nlink == 1 && wipe_step_count(wipe_mode) &&
-        !wipe_at(fs, dirfd, name, path, st, wipe_mode))
+        !wipe_at(dirfd, name, st, wipe_mode))
       return -1;
-    if (wipe_mode == VFS_WIPE_RECYCLE) {
-      char native[PVX_NATIVE_MAX];
-      struct stat by_path;
-      if (!host_native_path(fs, path, native, sizeof native)) return -1;
-      if (lstat(native, &by_path) != 0 || by_path.st_dev != st.st_dev ||
-          by_path.st_ino != st.st_ino) {
-        errno = ESTALE;
-        return -1;
-      }
-      if (!host_can_trash(native)) return VFS_DELETE_NO_TRASH;
-      wchar_t full[VFS_MAX_PATH];
-      if (vfs_host_full_path(fs, full, path) < 0 || vfs_host_delete(full, 1) != 0) return -1;
-    } else if (unlinkat(dirfd, name, 0) != 0) {
-      return -1;
-    }
+    if (unlinkat(dirfd, name, 0) != 0) return -1;
   }
   vfs_fs_notify(fs, path);
   return 0;
@@ -239,7 +305,10 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
     // A folder that could not be entered or listed whole: reported once
     // here, not again by a removal that must fail.
     bool reported = false;
-    if (dir && job->recurse) {
+    // The recycle bin takes a folder whole, so that it comes back in one
+    // piece: its contents are not walked.
+    const bool whole = w.host && job->wipe_mode == VFS_WIPE_RECYCLE && job->delete_dirs;
+    if (dir && job->recurse && !whole) {
       vfs_unique_fd child;
       if (w.host) {
         // On the disk the folder is entered by its descriptor, without
@@ -285,11 +354,32 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
                     : delete_other_writable(fs, path, &node, job->wipe_mode, known_link);
     if (rc == VFS_DELETE_NO_TRASH) {
       rc = -1;
-      if (job->confirm_permanent && job->confirm_permanent(path, job))
+      if (job->confirm_permanent && job->confirm_permanent(path, job)) {
+        if (dir && whole && job->recurse) {
+          // The folder's contents go for good first, without a question
+          // each: the user has answered for the folder.
+          vfs_unique_fd child(
+              openat(dirfd, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+          if (child.fd >= 0) {
+            const uint64_t failures_before = job->failures;
+            const uint32_t saved_mode = job->wipe_mode;
+            auto saved_confirm = job->before_delete;
+            job->wipe_mode = VFS_WIPE_PERMANENT;
+            job->before_delete = nullptr;
+            job->depth++;
+            result = walk(w, path, child.fd, node.first_child);
+            job->depth--;
+            job->wipe_mode = saved_mode;
+            job->before_delete = saved_confirm;
+            if (!result) break;
+            if (job->failures != failures_before) continue;  // told already; the folder stays
+          }
+        }
         rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, VFS_WIPE_PERMANENT)
                     : delete_one_other(fs, path, VFS_WIPE_PERMANENT, known_link);
-      else if (job->confirm_permanent)
+      } else if (job->confirm_permanent) {
         continue;  // the user keeps it: a choice, not a failure
+      }
     }
     if (rc != 0) result = failed(w, path);
   }

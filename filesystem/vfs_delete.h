@@ -49,10 +49,14 @@ struct vfs_delete_job {
 // links, unlinkat), as rm does: a folder renamed or swapped for a link while
 // the run goes on cannot lead it outside the tree. Modes are never changed:
 // Linux needs no write bit on an entry to remove it. A file with other hard
-// links is never wiped, only unlinked.
+// links is never wiped, only unlinked; a wipe writes the file's allocated
+// extents only (never its holes) and fails without growing it. The recycle
+// bin takes a folder whole (the desktop's trash: files/ and info/), its
+// contents not walked.
 int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                           vfs_delete_job* job);
-// The walk over the sibling chain from `first`, children before their folder.
+// The walk over the sibling chain from `first`, children before their folder
+// (a folder bound for the recycle bin goes whole).
 int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
                     vfs_delete_job* job, int32_t first);
 // Deletes everything below `path`; the path itself stays. 0 when it cannot be

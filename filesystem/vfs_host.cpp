@@ -882,9 +882,9 @@ int vfs_host_delete(const wchar_t* path, int recycle) {
   if (to_native(path, native) < 0) return -1;
   struct stat s;
   if (lstat(native, &s) != 0) return -1;
-  // Folders are empty by the time they are deleted.
-  if (S_ISDIR(s.st_mode)) return rmdir(native) == 0 ? 0 : -1;
-  if (!recycle) return unlink(native) == 0 ? 0 : -1;
+  // A folder deleted for good is empty by then; the recycle bin takes one
+  // whole, with everything in it.
+  if (!recycle) return (S_ISDIR(s.st_mode) ? rmdir(native) : unlink(native)) == 0 ? 0 : -1;
   GFile* file = g_file_new_for_path(native);
   GError* error = nullptr;
   gboolean done = g_file_trash(file, nullptr, &error);

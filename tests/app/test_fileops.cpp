@@ -4,6 +4,12 @@
 // their worker thread, and the questions of the run (overwrite, errors,
 // cancel) are answered by pressing their buttons. The trees on the disk are
 // compared afterwards.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+
 #include <wx/filepicker.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
@@ -112,6 +118,74 @@ TEST_F(FileOpsTest, OverwriteAnswersDecideFileByFile) {
   }
 }
 
+// "Yes to older" answered at the first question: that file and each later
+// one is replaced only when its target is older than its source; a target
+// of the same time or newer stays, the one asked about included.
+TEST_F(FileOpsTest, YesToOlderHoldsForTheFileItWasAskedAbout) {
+  const time_t now = time(nullptr);
+  auto stamp = [](const std::string& path, time_t when) {
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  };
+  struct Case {
+    const char* what;
+    long firstTargetAge;  // seconds the target of a.txt is older than its source
+    const char* firstResult;
+  } cases[] = {
+      {"older target", 100, "new a.txt"},
+      {"same time", 0, "old a.txt"},
+      {"newer target", -100, "old a.txt"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+      pvx_test::write_file(L(name), std::string("new ") + name);
+      pvx_test::write_file(R(name), std::string("old ") + name);
+      stamp(L(name), now - 1000);
+    }
+    stamp(R("a.txt"), now - 1000 - c.firstTargetAge);
+    stamp(R("b.txt"), now - 1100);  // older: replaced
+    stamp(R("c.txt"), now - 900);   // newer: kept
+    Reread();
+    Mark({"a.txt", "b.txt", "c.txt"});
+    DialogDriver driver;
+    driver.Then(Confirm());
+    driver.Then(Press(XRCID("older")));
+    Command("file_copy");
+    EXPECT_EQ(driver.shown, 2);
+    EXPECT_EQ(ReadTree(right_),
+              (Tree{{"a.txt", c.firstResult}, {"b.txt", "new b.txt"}, {"c.txt", "old c.txt"}}));
+  }
+}
+
+// A file copied onto a folder of its name: the question names the existing
+// entry a folder and shows no file size for it. No keeps the folder.
+TEST_F(FileOpsTest, TheOverwriteQuestionCallsAnExistingFolderAFolder) {
+  mkdir(L("d").c_str(), 0755);
+  pvx_test::write_file(L("d/x"), "a file");
+  mkdir(R("d").c_str(), 0755);
+  mkdir(R("d/x").c_str(), 0755);
+  pvx_test::write_file(R("d/x/inside"), "kept");
+  Open();
+  Mark({"d"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  wxString labels, facts;
+  driver.Then([&](wxDialog* question) {
+    labels = pvx_test::LabelsOf(question);
+    facts = pvx_test::ListText(question, "list0");
+    PressButton(question, wxID_NO);
+  });
+  Command("file_copy");
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_NE(labels.Find("This folder already exists. Overwrite ?"), wxNOT_FOUND) << labels;
+  EXPECT_EQ(labels.Find("This file"), wxNOT_FOUND) << labels;
+  EXPECT_NE(facts.Find(wxString::FromUTF8(R("d"))), wxNOT_FOUND) << facts;
+  EXPECT_EQ(facts.Find("Size"), wxNOT_FOUND) << facts;
+  EXPECT_EQ(ReadTree(right_), (Tree{{"d/", ""}, {"d/x/", ""}, {"d/x/inside", "kept"}}));
+}
+
 // A write failure in the middle of a copy (the file-size limit of the
 // process): the source and the old target stay as they were, no partial
 // file is left, and the run is reported as failed (the dialog goes back to
@@ -161,6 +235,40 @@ TEST_F(FileOpsTest, DeleteToTheTrashLeavesATrashInfo) {
   EXPECT_EQ(ReadTree(left_), (Tree{{"kept.txt", "kept"}}));
   EXPECT_EQ(pvx_test::read_file(std::string(data) + "/Trash/files/gone.txt"), "to the trash");
   EXPECT_TRUE(pvx_test::exists(std::string(data) + "/Trash/info/gone.txt.trashinfo"));
+}
+
+// A folder tree deleted to the trash goes there whole, as the desktop's own
+// trash takes it: one entry of files/ holding the whole tree and one
+// .trashinfo naming the folder, so that it comes back in one step.
+TEST_F(FileOpsTest, DeleteToTheTrashTakesAFolderWhole) {
+  const std::string trash = std::string(getenv("XDG_DATA_HOME")) + "/Trash";
+  std::filesystem::remove_all(trash);
+  mkdir(L("tree").c_str(), 0755);
+  mkdir(L("tree/inner").c_str(), 0755);
+  pvx_test::write_file(L("tree/top.txt"), "top");
+  pvx_test::write_file(L("tree/inner/deep.txt"), "deep");
+  pvx_test::write_file(L("tree/inner/ro.txt"), "read only");
+  chmod(L("tree/inner/ro.txt").c_str(), 0444);
+  pvx_test::write_file(L("kept.txt"), "kept");
+  module_->m_options->fileOperationWord = DELETE_TO_TRASH;
+  Open();
+  Mark({"tree"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  driver.Then(Press(wxID_YESTOALL));
+  Command(wxID_CLEAR);
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_EQ(ReadTree(left_), (Tree{{"kept.txt", "kept"}}));
+  EXPECT_EQ(ReadTree(trash + "/files"), (Tree{{"tree/", ""},
+                                              {"tree/inner/", ""},
+                                              {"tree/inner/deep.txt", "deep"},
+                                              {"tree/inner/ro.txt", "read only"},
+                                              {"tree/top.txt", "top"}}));
+  const Tree info = ReadTree(trash + "/info");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info.begin()->first, "tree.trashinfo");
+  EXPECT_NE(info.begin()->second.find("Path=" + L("tree") + "\n"), std::string::npos)
+      << info.begin()->second;
 }
 
 // The Delete key typed into the list deletes the entry under the cursor,

@@ -280,6 +280,65 @@ TEST_F(FileOpsArchivesTest, F6IntoAZipRemovesTheSourcesOnlyOnceTheArchiveIsWritt
   EXPECT_EQ(RunTool("unzip -p " + zip + " two.txt").second, "two\n");
 }
 
+// A move into a zip that the user cancels is no move: the file moved
+// before the cancel (Cancel at the question about the next file) stays
+// where it was, and the archive keeps its bytes.
+TEST_F(FileOpsArchivesTest, ACancelledMoveIntoAZipLeavesSourcesAndArchive) {
+  const std::string src = dir_.file("src");
+  mkdir(src.c_str(), 0755);
+  pvx_test::write_file(src + "/two.txt", "old two\n");
+  auto [made, output] = RunTool("cd " + src + " && zip -q " + R("a.zip") + " two.txt");
+  ASSERT_EQ(made, 0) << output;
+  const std::string zip = R("a.zip");
+  const std::string old = pvx_test::read_file(zip);
+  pvx_test::write_file(L("one.txt"), "one\n");
+  pvx_test::write_file(L("two.txt"), "two\n");
+  Open();
+  CPane* left = pane_;
+  Focus(pane_->GetOtherPane());
+  Enter("a.zip");
+  Focus(left);
+  Mark({"one.txt", "two.txt"});
+  DialogDriver driver;
+  driver.Then(Confirm());
+  driver.Then(PressThenClose(wxID_CANCEL));  // overwrite two.txt? (one.txt is in by then)
+  Key(WXK_F6);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return driver.shown == 2; }, 20000));
+  Pump();
+  EXPECT_TRUE(driver.messages.empty());
+  EXPECT_EQ(pvx_test::read_file(L("one.txt")), "one\n");
+  EXPECT_EQ(pvx_test::read_file(L("two.txt")), "two\n");
+  EXPECT_TRUE(pvx_test::read_file(zip) == old);
+  EXPECT_EQ(Members("zipinfo -1 " + zip), (std::vector<std::string>{"two.txt"}));
+}
+
+// The password a member asks for while it is copied out of a zip is asked
+// over the operation's dialog (where the run shows), not over the main
+// window, behind that dialog. The question dismissed, the copy fails and
+// says so.
+TEST_F(FileOpsArchivesTest, ThePasswordQuestionOpensOverTheOperationDialog) {
+  pvx_test::write_file(dir_.file("secret.txt"), "secret\n");
+  auto [made, output] =
+      RunTool("cd " + dir_.path() + " && zip -q -P s3cret " + L("locked.zip") + " secret.txt");
+  ASSERT_EQ(made, 0) << output;
+  Open();
+  Enter("locked.zip");
+  wxWindow* parent = nullptr;
+  wxWindow* operation = nullptr;
+  const int shown = Run(WXK_F5, "secret.txt",
+                        {[&](wxDialog* question) {
+                           parent = question->GetParent();
+                           for (wxWindow* window : wxTopLevelWindows)
+                             if (dynamic_cast<CFileDialog*>(window)) operation = window;
+                           question->EndModal(wxID_CANCEL);
+                         },
+                         PressThenClose(wxID_OK)});  // "Failed to open file ..."
+  EXPECT_EQ(shown, 3);
+  ASSERT_NE(operation, nullptr);
+  EXPECT_EQ(parent, operation);
+  EXPECT_FALSE(pvx_test::exists(R("secret.txt")));
+}
+
 // F5 from the disk into user area 0 of a CPC disk image, and F5 back out of
 // it: the file comes out with every byte, and once the pane leaves the image
 // (and the save question is answered Yes) cpmtools list and read the new file

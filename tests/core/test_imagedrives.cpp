@@ -266,7 +266,14 @@ TEST_F(ImageDrives, TheMountListRemembersImagesAndTheirDrives) {
       {path("missing.iso"), 'Y'},  // gone since
       {path("second.iso"), 0},     // listed, not mounted
   };
+  // The group's other settings stay; a shorter list leaves no old entry.
+  config.Write("/Mount/EnableAutoMount", 1);
+  config.Write("/Mount/d", "Z|" + path("old.iso"));
+  config.SetPath("/Options");
   ASSERT_TRUE(SaveMountList(&config, items, 1));
+  config.SetPath("/");
+  EXPECT_EQ(config.ReadLong("/Mount/EnableAutoMount", 0), 1);
+  EXPECT_FALSE(config.Exists("/Mount/d"));
   EXPECT_EQ(config.Read("/Mount/MRUList", ""), "abc");
   EXPECT_EQ(config.Read("/Mount/a", ""), "X|" + path("disc.iso"));
   EXPECT_EQ(config.Read("/Mount/c", ""), "|" + path("second.iso"));

@@ -2,6 +2,8 @@
 // pattern on real temporary folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,7 +90,12 @@ class DeleteTest : public ::testing::Test {
   vfs_tree* tree_ = nullptr;
 };
 
-TEST_F(DeleteTest, RecycleBinTakesFilesWithTheirInfo) {
+// The recycle bin takes each selected entry whole, as the desktop's trash
+// does: a folder is one entry of files/ with its whole tree inside and one
+// .trashinfo, so that it comes back in one step.
+TEST_F(DeleteTest, RecycleBinTakesEachEntryWholeWithItsInfo) {
+  const std::string trash = home().file("data/Trash");
+  system(("rm -rf '" + trash + "'").c_str());
   make_tree();
   vfs_delete_job job{};
   job.recurse = 1;
@@ -97,15 +104,23 @@ TEST_F(DeleteTest, RecycleBinTakesFilesWithTheirInfo) {
   EXPECT_EQ(vfs_delete_tree_start(fs_, L"", select(), &job), 1);
   EXPECT_FALSE(exists(t("top")));
   EXPECT_FALSE(exists(t("d")));
-  const std::string trash = home().file("data/Trash");
+  const auto listing = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& [name, data] : pvx_test::read_tree(folder)) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(listing(trash + "/info"), (std::vector<std::string>{"d.trashinfo", "top.trashinfo"}));
   EXPECT_EQ(read_file(trash + "/files/top"), "top");
-  EXPECT_EQ(read_file(trash + "/files/data"), std::string(30000, 'x'));
-  std::string info = read_file(trash + "/info/top.trashinfo");
+  EXPECT_EQ(read_file(trash + "/files/d/ro"), "read only");
+  EXPECT_EQ(read_file(trash + "/files/d/e/empty"), "");
+  EXPECT_TRUE(read_file(trash + "/files/d/e/data") == std::string(30000, 'x'));
+  std::string info = read_file(trash + "/info/d.trashinfo");
   EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
-  EXPECT_NE(info.find("Path=" + t("top")), std::string::npos);
-  // The link went to the trash as a link; its folder stayed where it was.
+  EXPECT_NE(info.find("Path=" + t("d") + "\n"), std::string::npos) << info;
+  // The link went along as a link; the folder it names stayed where it was.
   struct stat st;
-  ASSERT_EQ(lstat((trash + "/files/link").c_str(), &st), 0);
+  ASSERT_EQ(lstat((trash + "/files/d/link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   expect_outside_untouched();
 }
@@ -174,6 +189,113 @@ TEST_F(DeleteTest, WipeOverwritesTheDataInPlace) {
   write_file(t("empty"), "");
   EXPECT_EQ(vfs_delete_one(fs_, L"empty", VFS_WIPE_THREE), 0);
   EXPECT_FALSE(exists(t("empty")));
+}
+
+// While it lives the process writes no further than `bytes` into a file
+// (SIGXFSZ ignored): a write beyond fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit saved_ {};
+  void (*handler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+// A sparse file of a large apparent size: the wipe overwrites its data and
+// not its holes, so it is quick and allocates nothing (the process may
+// write no further than 1 MiB, far below the file's size). A data extent
+// beyond that limit makes the wipe fail as a full disk does: the file stays,
+// no larger and holding no more blocks than before.
+TEST_F(DeleteTest, WipeWritesOnlyTheAllocatedExtents) {
+  const off_t apparent = off_t(64) << 30;
+  const off_t limit = 1 << 20;
+  struct Case {
+    off_t second_extent;
+    bool wiped;
+  } cases[] = {{256 << 10, true}, {4 << 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_extent);
+    const std::string path = t("sparse");
+    {
+      int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      const std::string data(8192, 's');
+      EXPECT_EQ(pwrite(fd, data.data(), data.size(), 0), ssize_t(data.size()));
+      EXPECT_EQ(pwrite(fd, data.data(), data.size(), c.second_extent), ssize_t(data.size()));
+      EXPECT_EQ(ftruncate(fd, apparent), 0);
+      close(fd);
+    }
+    int witness = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(witness, 0);
+    struct stat before;
+    ASSERT_EQ(fstat(witness, &before), 0);
+    int rc;
+    {
+      FileSizeLimit cap(limit);
+      ASSERT_TRUE(cap.ok());
+      rc = vfs_delete_one(fs_, L"sparse", VFS_WIPE_THREE);
+    }
+    struct stat after;
+    ASSERT_EQ(fstat(witness, &after), 0);
+    EXPECT_EQ(after.st_size, apparent);
+    EXPECT_LE(after.st_blocks, before.st_blocks);
+    std::string first(8192, '\0');
+    ASSERT_EQ(pread(witness, &first[0], first.size(), 0), ssize_t(first.size()));
+    close(witness);
+    EXPECT_EQ(rc == 0, c.wiped);
+    EXPECT_EQ(exists(path), !c.wiped);
+    // Random bytes meet the old value now and then, never throughout.
+    const auto old = std::count(first.begin(), first.end(), 's');
+    if (c.wiped) EXPECT_LT(old, 8192 / 50);
+    unlink(path.c_str());
+  }
+}
+
+// The user's own read-only file is wiped as it is deleted: its owner gives
+// himself write access for it. Run as an unprivileged user (root writes any
+// file anyway).
+TEST_F(DeleteTest, WipeTakesTheUsersOwnReadOnlyFile) {
+  write_file(t("mine"), std::string(20000, 'm'));
+  chmod(t("mine").c_str(), 0444);
+  chmod(dir_.path().c_str(), 0755);
+  int witness = open(t("mine").c_str(), O_RDONLY);
+  ASSERT_GE(witness, 0);
+  vfs_fs* fs = fs_;
+  EXPECT_TRUE(pvx_test::run_unprivileged(
+      [fs] { return vfs_delete_one(fs, L"mine", VFS_WIPE_ZEROS) == 0; }, {t(""), t("mine")}));
+  EXPECT_FALSE(exists(t("mine")));
+  std::string left(20000, 'x');
+  ASSERT_EQ(pread(witness, &left[0], left.size(), 0), ssize_t(left.size()));
+  close(witness);
+  EXPECT_EQ(left, std::string(20000, '\0'));
+
+  // In a folder whose entries cannot be removed the wipe is done, the delete
+  // fails, and the file keeps its mode.
+  mkdir(t("sealed").c_str(), 0755);
+  write_file(t("sealed/kept"), "kept");
+  chmod(t("sealed/kept").c_str(), 0444);
+  chmod(t("sealed").c_str(), 0555);
+  EXPECT_TRUE(pvx_test::run_unprivileged(
+      [fs] { return vfs_delete_one(fs, L"sealed/kept", VFS_WIPE_ZEROS) != 0; },
+      {t("sealed"), t("sealed/kept")}));
+  EXPECT_EQ(read_file(t("sealed/kept")), std::string(4, '\0'));
+  struct stat st;
+  ASSERT_EQ(stat(t("sealed/kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  chmod(t("sealed").c_str(), 0755);
 }
 
 struct Calls {
