@@ -18,3 +18,7 @@ vfs_fs* dsk_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
 // Reads the image from an open file; writable when the file and the file
 // systems that hold it are.
 vfs_fs* dsk_fs_open_on_file(vfs_file* file);
+// Gives up a new image being packed: at its release nothing of it is kept
+// (a file it would have replaced stays as it was). 0, or -1 when fs is no
+// new image.
+int dsk_abandon(vfs_fs* fs);

@@ -456,6 +456,34 @@ int open_host_source(const place& s, bool follow, struct stat* st, failure* why 
   return fd;
 }
 
+// Copies a disk link into a file system that stores links (VFS_CAP_SYMLINKS)
+// as a link: its text is the data of a member made with the link's entry.
+// What the link leads to is never read.
+bool copy_link_into(vfs_fs* tfs, const wchar_t* tpath, const place& s, failure* why) {
+  char text[PVX_NATIVE_MAX];
+  struct stat st;
+  ssize_t n = readlinkat(s.dirfd, s.name, text, sizeof text - 1);
+  if (n < 0 || fstatat(s.dirfd, s.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    note(why, false, errno);
+    return false;
+  }
+  auto entry = std::make_unique<vfs_entry>();
+  entry->st.mode = static_cast<uint32_t>(st.st_mode);
+  entry->st.size = static_cast<uint64_t>(n);
+  entry->st.atime = st.st_atime;
+  entry->st.mtime = st.st_mtime;
+  entry->st.ctime = st.st_ctime;
+  vfs_file* out = tfs->type->open_file(tfs, tpath, VFS_MODE_NEW, entry.get());
+  if (!out) {
+    note(why, true, errno);
+    return false;
+  }
+  bool ok = out->ops->write(out, text, static_cast<size_t>(n)) == static_cast<size_t>(n);
+  if (out->ops->close(&out) != 0) ok = false;
+  if (!ok) note(why, true, errno);
+  return ok;
+}
+
 // Puts the reason of a failure into the failing side's error text, unless
 // its driver said it in words of its own already.
 void tell_why(vfs_fs* fs, const failure& why, const wchar_t* verb) {
@@ -488,11 +516,17 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
     }
   }
 
+  // A disk link goes as a link where the target stores links; elsewhere
+  // what it leads to is copied, by the size of what was opened.
+  const bool store_link = link && s.dirfd >= 0 && !sfile && !tfile && t.dirfd < 0 &&
+                          tfs->stat_layout == VFS_LAYOUT_STAT &&
+                          (tfs->type->caps & VFS_CAP_SYMLINKS) != 0;
+
   // The source, opened before anything else is done.
   vfs_file* src = sfile;
   vfs_unique_fd in;
   struct stat in_stat {};
-  if (!sfile && !(link && by_fds)) {
+  if (!sfile && !(link && by_fds) && !store_link) {
     if (s.dirfd >= 0) {
       in.fd = open_host_source(s, link, &in_stat, &why);
       if (in.fd < 0) {
@@ -525,6 +559,8 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
     if (link && by_fds) {
       failed = !copy_host_link(t, s);
       if (failed) note(&why, true, errno);
+    } else if (store_link) {
+      failed = !copy_link_into(tfs, t.path, s, &why);
     } else if (link && s.dirfd < 0 && vfs_fs_is_dir(sfs, s.path)) {
       failed = true;  // a link to a folder has no form outside the disk
       note(&why, false, 0, L"a link to a folder is copied only as a link");
@@ -539,7 +575,19 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
     } else {
       auto entry = std::make_unique<vfs_entry>();
       const vfs_entry* size_entry = sentry;
-      if (!size_entry && src->ops->stat(src, entry.get()) == 0) size_entry = entry.get();
+      if (s.dirfd >= 0 && sfs->stat_layout == VFS_LAYOUT_STAT) {
+        // A disk file is announced by what was opened: a link by the file
+        // it leads to (not its text's length), a file changed since it was
+        // listed by its size now. The writer then holds it to that size.
+        if (sentry) *entry = *sentry;
+        entry->st.mode = static_cast<uint32_t>(in_stat.st_mode);
+        entry->st.size = static_cast<uint64_t>(in_stat.st_size);
+        entry->st.mtime = in_stat.st_mtime;
+        entry->st.atime = in_stat.st_atime;
+        size_entry = entry.get();
+      } else if (!size_entry && src->ops->stat(src, entry.get()) == 0) {
+        size_entry = entry.get();
+      }
       if (!size_entry) {
         note(&why, false, errno);
         failed = true;

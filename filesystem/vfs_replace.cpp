@@ -27,8 +27,9 @@
 namespace {
 
 // Temporary files of writers are named ".pvx-<pid>-<ten characters>" (a
-// copied link's stand-in adds "l"): the prefix says they are ours, the pid
-// whose they are. Backups of files written in place hold the user's old
+// copied link's stand-in adds "l", an archive a plug-in writes beside its
+// placeholder an extension): the prefix says they are ours, the pid whose
+// they are. Backups of files written in place hold the user's old
 // data and are named otherwise, so that no sweep ever takes them.
 const char kTempPrefix[] = ".pvx-";
 const char kBackupPrefix[] = ".pvx-keep-";
@@ -75,8 +76,10 @@ pid_t temp_owner(const char* name) {
   errno = 0;
   long pid = strtol(p, &end, 10);
   if (errno || *end != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  // Ten characters, then nothing, "l" (a copied link's stand-in) or an
+  // extension (an archive a plug-in writes beside its placeholder).
   size_t rest = strlen(end + 1);
-  if (rest != 10 && !(rest == 11 && end[11] == 'l')) return 0;
+  if (rest < 10 || (rest > 10 && end[11] != '.' && !(rest == 11 && end[11] == 'l'))) return 0;
   return static_cast<pid_t>(pid);
 }
 
