@@ -2,6 +2,7 @@
 #include "archive/archive_pack.h"
 
 #include "archive/bz_fs.h"
+#include "archive/dsk_fs.h"
 #include "archive/gz_fs.h"
 #include "archive/iso_fs.h"
 #include "archive/single_fs.h"
@@ -23,5 +24,6 @@ int archive_pack_abandon(vfs_fs* fs) {
   if (fs->type == &g_tarFsType) return tar_abandon(fs);
   if (fs->type == &g_gzipFsType || fs->type == &g_bzipFsType) return single_abandon(fs);
   if (fs->type == &g_isoFsType) return iso_fs_abandon(fs);
+  if (fs->type == &g_dskFsType) return dsk_abandon(fs);
   return -1;
 }

@@ -29,6 +29,7 @@ struct dsk_fs : vfs_fs {
   vfs_file* container;
   int from_file;  // entered from an open file: changes are saved after asking
   int created;    // a new image, written into its container at detach
+  int abandoned;  // a new image whose pack failed: nothing of it is kept
 };
 
 dsk_fs* as_dsk(vfs_fs* fs) { return static_cast<dsk_fs*>(fs); }
@@ -103,11 +104,30 @@ uint64_t member_size(vfs_file* file) {
 
 int member_vprintf(vfs_file*, const wchar_t*, va_list) { return 0; }
 
+// A write the image has no room for says so: the copy then names the
+// member and the reason, not the file it came from.
+size_t member_write(vfs_file* file, const void* data, size_t count) {
+  size_t n = vfs_member_write(file, data, count);
+  if (n < count) {
+    const cpm_fs* cpm = as_dsk(file->fs)->cpm;
+    uint64_t capacity = 0;
+    if (cpm_space(cpm, &capacity) < count - n) {
+      vfs_fs_set_error(file->fs, L"no room left in the image for %ls", file->name);
+      errno = ENOSPC;
+    } else {
+      vfs_fs_set_error(file->fs, L"%ls could not be written into the image", file->name);
+      errno = EIO;
+    }
+  }
+  return n;
+}
+
 constexpr vfs_file_ops make_member_ops() {
   vfs_file_ops o = vfs_member_file_ops();
   o.stat = member_stat;
   o.get_size = member_size;
   o.vprintf = member_vprintf;
+  o.write = member_write;
   return o;
 }
 const vfs_file_ops kMemberOps = make_member_ops();
@@ -211,7 +231,8 @@ vfs_file* dsk_fs_detach(vfs_fs** fs) {
   if (f->created) {
     // A new image: its container was opened to be written, beside the name
     // it will have; it appears only when complete.
-    bool ok = made && container->ops->write(container, saved.data, saved.size) == saved.size;
+    bool ok = !f->abandoned && made &&
+              container->ops->write(container, saved.data, saved.size) == saved.size;
     container = archive_writer_container(f, container, ok);
     if (container) container->ops->close(&container);
   } else if (save && !made) {
@@ -231,6 +252,16 @@ vfs_file* dsk_fs_detach(vfs_fs** fs) {
   vfs_fs_free(f);
   return container;
 }
+
+}  // namespace
+
+int dsk_abandon(vfs_fs* fs) {
+  if (!fs || fs->type != &g_dskFsType || !as_dsk(fs)->created) return -1;
+  as_dsk(fs)->abandoned = 1;
+  return 0;
+}
+
+namespace {
 
 int dsk_fs_type_name(vfs_fs* fs, wchar_t* buffer, size_t capacity) {
   char format[64];

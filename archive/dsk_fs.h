@@ -26,3 +26,7 @@ int dsk_fs_unwritten(vfs_fs* fs);
 // has asked). 0, also when there was nothing to write, and the image then
 // counts as unchanged; -1 with errno and the words in fs's error text.
 int dsk_fs_write_back(vfs_fs* fs);
+// Gives up a new image being packed: at its release nothing of it is kept
+// (a file it would have replaced stays as it was). 0, or -1 when fs is no
+// new image.
+int dsk_abandon(vfs_fs* fs);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include "archive/archive_pack.h"
@@ -150,6 +151,40 @@ int progress(uint64_t chunk, uint64_t done, uint64_t total, const wchar_t*, cons
   pack_run* run = static_cast<pack_run*>(user);
   vfs_copy_options& o = run->job->options;
   return o.progress ? o.progress(chunk, done, total, o.user) : 1;
+}
+
+// An ISO 9660 image holds no symbolic links: a link to a file is stored as
+// that file, announced by the file's size (not its text's length); a link
+// to a folder or to nothing cannot be stored, and the pack fails naming it.
+bool announce_links(vfs_fs* fs, vfs_fs* source, const wchar_t* source_dir, const vfs_tree* tree,
+                    iso_source_node* nodes) {
+  if (tree->layout != VFS_LAYOUT_STAT) return true;
+  const wchar_t sep = vfs_fs_separator(source);
+  auto entry = std::make_unique<vfs_entry>();
+  for (size_t i = 0; i < tree->count; ++i) {
+    if ((tree->nodes[i].st.mode & VFS_MODE_TYPE_MASK) != VFS_MODE_LINK) continue;
+    std::wstring path;
+    if (!vfs_path_join(&path, source_dir ? source_dir : L"",
+                       vfs_tree_path(tree, static_cast<int32_t>(i), sep).c_str(), sep)) {
+      vfs_fs_set_error(fs, L"The path of %ls is too long", vfs_tree_name(tree, int32_t(i)));
+      return false;
+    }
+    // The file system's stat follows the link; one that leads nowhere is
+    // reported as the link itself.
+    if (source->type->stat(source, path.c_str(), entry.get()) != 0 ||
+        (source->stat_layout == VFS_LAYOUT_STAT &&
+         (entry->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK)) {
+      vfs_fs_set_error(fs, L"the link %ls leads nowhere", path.c_str());
+      return false;
+    }
+    if (vfs_entry_is_dir(source->stat_layout, entry.get())) {
+      vfs_fs_set_error(fs, L"the link %ls leads to a folder, and an ISO image holds no links",
+                       path.c_str());
+      return false;
+    }
+    nodes[i].size = vfs_entry_size(source->stat_layout, entry.get());
+  }
+  return true;
 }
 
 void failure(int kind, const wchar_t* source_path, void* user) {
@@ -303,18 +338,24 @@ int iso_fs_pack(vfs_fs* fs, vfs_fs* source, const wchar_t* source_dir, const vfs
     vfs_fs_set_error(fs, L"an image is written only into a new file");
     return 0;
   }
-  vfs_tree_totals totals{};
-  vfs_tree_compute_totals(tree, &totals);
-  // The image holds at least the files' bytes: asking for the room first
-  // fails a full disk before anything is written.
-  if (f->container->ops->set_size && f->container->ops->set_size(f->container, totals.total_bytes)) {
-    vfs_fs_set_error(fs, L"no room for %llu bytes", (unsigned long long)totals.total_bytes);
-    abandon_image(f);
-    return 0;
-  }
   iso_source_node* nodes = iso_source_from_tree(tree);
   if (!nodes) {
     vfs_fs_set_error(fs, L"nothing to write");
+    abandon_image(f);
+    return 0;
+  }
+  if (!announce_links(fs, source, source_dir, tree, nodes)) {
+    free(nodes);
+    abandon_image(f);
+    return 0;
+  }
+  uint64_t total_bytes = 0;
+  for (size_t i = 0; i < tree->count; ++i) total_bytes += nodes[i].size;
+  // The image holds at least the files' bytes: asking for the room first
+  // fails a full disk before anything is written.
+  if (f->container->ops->set_size && f->container->ops->set_size(f->container, total_bytes)) {
+    vfs_fs_set_error(fs, L"no room for %llu bytes", (unsigned long long)total_bytes);
+    free(nodes);
     abandon_image(f);
     return 0;
   }

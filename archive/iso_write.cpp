@@ -594,6 +594,15 @@ struct image_writer {
       fail(L"%ls could not be read completely", source_path.data());
       ok = false;
     }
+    // The layout was made for the announced size: a file that has more
+    // now (it grew, or was announced by what does not hold its data) would
+    // be stored cut short.
+    char more;
+    if (ok && source->read(source->opaque, in, &more, 1) != 0) {
+      if (p->failure) p->failure(ISO_FAIL_INCOMPLETE, source_path.data(), p->user);
+      fail(L"%ls has more bytes than announced (it grew while it was packed)", source_path.data());
+      ok = false;
+    }
     source->close(source->opaque, in);
     return ok && !failed && pad_to(b);
   }

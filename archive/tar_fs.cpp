@@ -225,14 +225,31 @@ const vfs_file_ops g_tarReadOps = make_read_ops();
 // Members being written: the header goes out at open with the size of the
 // describing entry, the data follows, closing pads the member.
 
+// A symbolic link's text, gathered from its writes: its member is written
+// (with the text in its header) when it is closed.
+constexpr size_t kLinkTextMax = 4096;
+
 struct tar_new_file : vfs_file {
   vfs_fs* owner;
   uint64_t size;
   int failed;
+  int is_link;
+  int64_t link_mtime;
+  char link[kLinkTextMax + 1];
 };
 
 size_t new_write(vfs_file* f, const void* buffer, size_t count) {
   auto* n = static_cast<tar_new_file*>(f);
+  if (n->is_link) {
+    if (n->failed || count > kLinkTextMax - n->size) {
+      if (!n->failed) vfs_fs_set_error(n->owner, L"the link %ls is too long", f->name);
+      n->failed = 1;
+      return 0;
+    }
+    memcpy(n->link + n->size, buffer, count);
+    n->size += count;
+    return count;
+  }
   tar_writer* w = state_of(n->owner)->writer;
   if (n->failed || tar_writer_write(w, buffer, count) != 0) {
     if (!n->failed) vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(w).c_str());
@@ -260,7 +277,21 @@ int64_t new_close(vfs_file** file) {
   auto* n = static_cast<tar_new_file*>(f);
   tar_state* s = state_of(n->owner);
   int result = n->failed ? -1 : 0;
-  if (tar_writer_end(s->writer) != 0) {
+  if (n->is_link && result == 0) {
+    n->link[n->size] = 0;
+    std::string name = pvx_name_to_native(f->name);
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    tar_new_member m{name.c_str(), TAR_SYMLINK, 0777, n->link_mtime, 0, n->link};
+    if (n->size == 0 || strlen(n->link) != n->size) {
+      vfs_fs_set_error(n->owner, L"the link %ls has no text a tar archive can hold", f->name);
+      result = -1;
+    } else if (tar_writer_begin(s->writer, m) != 0) {
+      vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(s->writer).c_str());
+      result = -1;
+    }
+  }
+  if ((!n->is_link || result == 0) && tar_writer_end(s->writer) != 0) {
     vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(s->writer).c_str());
     result = -1;
   }
@@ -295,6 +326,19 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
   std::string name = pvx_name_to_native(path);
   for (char& c : name)
     if (c == '\\') c = '/';
+  if (fs->stat_layout == VFS_LAYOUT_STAT &&
+      (entry->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK) {
+    // A link: its text comes as the data, its header when it is complete.
+    vfs_file* f = vfs_file_alloc(sizeof(tar_new_file), fs, &g_tarWriteOps, path);
+    if (!f) return nullptr;
+    auto* n = static_cast<tar_new_file*>(f);
+    n->owner = fs;
+    n->is_link = 1;
+    n->link_mtime = entry->st.mtime;
+    fs->modified = 1;
+    s->writing = f;
+    return f;
+  }
   tar_new_member m{name.c_str(), TAR_FILE, entry->st.mode & 07777, entry->st.mtime, entry->st.size,
                    nullptr};
   if (tar_writer_begin(s->writer, m) != 0) {
@@ -601,7 +645,7 @@ vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vf
 
 constexpr vfs_fs_type make_tar_type() {
   vfs_fs_type t = vfs_default_type();
-  t.caps = 0x15;
+  t.caps = 0x15 | VFS_CAP_SYMLINKS;
   t.name = L"tar";
   t.extension = L"tar";
   t.separator = L'/';

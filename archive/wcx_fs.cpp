@@ -24,6 +24,7 @@
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
+#include "filesystem/vfs_replace.h"
 #include "filesystem/vfs_tree.h"
 #include "platform/fsname.h"
 
@@ -438,7 +439,29 @@ int wcx_pack(vfs_fs* base, vfs_fs* source, const wchar_t* source_dir, const vfs_
   if (names.empty()) return 0;
   std::wstring src = source_dir ? source_dir : L"";
   if (src.empty() || src.back() != L'/') src += L'/';
-  const std::wstring packed = base->root_path;
+  // The plug-in writes the archive beside its name, under a temporary name
+  // with the archive's extension (plug-ins may go by it); it takes the name
+  // only when the plug-in reports success, so a failed or killed pack leaves
+  // no half archive, and an old archive of the name stays until then. The
+  // name is held by a locked placeholder while the plug-in works, so that
+  // no sweep takes it.
+  const std::string target = pvx_name_to_native(base->root_path);
+  std::string placeholder;
+  int hold = vfs_create_beside(AT_FDCWD, target.c_str(), O_WRONLY, 0600, &placeholder);
+  if (hold < 0) {
+    vfs_fs_set_error(base, L"cannot write beside %ls: %ls", base->root_path,
+                     pvx_name_from_native(strerror(errno)).c_str());
+    return 0;
+  }
+  const size_t slash = target.rfind('/');
+  const size_t dot = target.rfind('.');
+  const std::string extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)
+          ? target.substr(dot)
+          : std::string(".part");
+  const std::string temp = placeholder + extension;
+  unlink(temp.c_str());
+  const std::wstring packed = pvx_name_from_native(temp.c_str());
   pack_run run{base, job, src, std::wstring(), 0};
   g_packProgressHook = pack_progress;
   g_packProgressUser = &run;
@@ -478,6 +501,19 @@ int wcx_pack(vfs_fs* base, vfs_fs* source, const wchar_t* source_dir, const vfs_
   }
   g_packProgressHook = nullptr;
   g_packProgressUser = nullptr;
+  struct stat st;
+  if (answer == 0 && stat(temp.c_str(), &st) != 0) {
+    vfs_fs_set_error(base, L"the plug-in reported success but wrote no archive");
+    answer = -1;
+  }
+  if (answer == 0 && rename(temp.c_str(), target.c_str()) != 0) {
+    vfs_fs_set_error(base, L"cannot put the archive in place: %ls",
+                     pvx_name_from_native(strerror(errno)).c_str());
+    answer = -1;
+  }
+  if (answer != 0) unlink(temp.c_str());
+  close(hold);
+  unlink(placeholder.c_str());
   if (answer != 0 && !*vfs_fs_error(base)) vfs_fs_set_error(base, L"the plug-in failed to pack (%d)", answer);
   return answer == 0 ? 1 : 0;
 }

@@ -463,7 +463,21 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
   if (op.kind == FILEOP_MOVE)
     job.options.after_source = holdSources ? MoveEngineHoldSource : MoveEngineRemoveSource;
   if (op.kind == FILEOP_COMPRESS && tfs->type->pack) {
-    if (!tfs->type->pack(tfs, sfs, op.source->path, op.nodes, &job)) dialog->SetFailed();
+    if (!tfs->type->pack(tfs, sfs, op.source->path, op.nodes, &job)) {
+      dialog->SetFailed();
+      // A pack that failed on its own (not stopped by the user) says why:
+      // a link it cannot hold, a file that changed, a plug-in's failure.
+      std::wstring name = ArchiveName(tfs);
+      std::wstring why = vfs_fs_error(tfs);
+      run->Ask(
+          [&]() -> int {
+            wxString text = wxString::Format(::GetMessageText(319), wxString(name));
+            if (!why.empty()) text += "\n" + wxString(why);
+            MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, "%s", text);
+            return 0;
+          },
+          0);
+    }
     return;
   }
   if (op.kind == FILEOP_DECOMPRESS && sfs->type->extract_all) {

@@ -50,9 +50,29 @@ bool write_all(int fd, const char* data, size_t count) {
 
 typedef int (*progress_fn)(uint64_t, uint64_t, uint64_t, void*);
 
+// Why one file was not copied: the side that failed and its errno, or a
+// reason of the engine's own. The user is told the failing side's path and
+// this reason, never the other file.
+struct failure {
+  bool known = false;
+  bool target = false;            // the target failed (else the source)
+  int error = 0;                  // errno, when no text says it
+  const wchar_t* text = nullptr;  // the engine's own words
+  bool cancelled = false;         // the user stopped it: nothing to say
+};
+
+// Notes the first failure of a file (the later ones follow from it).
+void note(failure* f, bool target, int error, const wchar_t* text = nullptr) {
+  if (!f || f->known) return;
+  f->known = true;
+  f->target = target;
+  f->error = error;
+  f->text = text;
+}
+
 // Copies everything of `in` into `out`, chunk by chunk, with progress.
 bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progress, void* user,
-              uint64_t* copied) {
+              uint64_t* copied, failure* why) {
   // The announced size only feeds the progress: a file of /proc or /sys
   // says 0 and has data, so every copy reads to the end.
   uint64_t& done = *copied;
@@ -64,9 +84,9 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
     if (kernel_copy) {
       n = copy_file_range(in, nullptr, out, nullptr, chunk, 0);
       // The kernel copies no further than the size a file announces: a
-      // first answer of 0 is checked by reading.
-      if (done == 0 && (n == 0 || (n < 0 && (errno == EXDEV || errno == EINVAL ||
-                                             errno == ENOSYS || errno == EOPNOTSUPP)))) {
+      // first answer of 0 is checked by reading. A failure moved nothing:
+      // reading and writing the chunk again tells which side failed.
+      if ((done == 0 && n == 0) || (n < 0 && errno != EINTR)) {
         kernel_copy = false;
         continue;
       }
@@ -74,12 +94,17 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
       if (!buffer) {
         buffer = static_cast<char*>(malloc(chunk));
         if (!buffer) {
+          note(why, false, ENOMEM);
           ok = false;
           break;
         }
       }
       n = read(in, buffer, chunk);
-      if (n > 0 && !write_all(out, buffer, static_cast<size_t>(n))) n = -1;
+      if (n < 0 && errno != EINTR) note(why, false, errno);
+      if (n > 0 && !write_all(out, buffer, static_cast<size_t>(n))) {
+        note(why, true, errno);
+        n = -1;
+      }
     }
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -87,11 +112,15 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
       break;
     }
     if (n == 0) {
-      if (done == 0 && progress && !progress(0, 0, 0, user)) ok = false;
+      if (done == 0 && progress && !progress(0, 0, 0, user)) {
+        if (why) why->cancelled = true;
+        ok = false;
+      }
       break;
     }
     done += static_cast<uint64_t>(n);
     if (progress && !progress(static_cast<uint64_t>(n), done, total, user)) {
+      if (why) why->cancelled = true;
       ok = false;
       break;
     }
@@ -189,24 +218,39 @@ enum host_copy_result { kHostFailed = 0, kHostCopied = 1, kHostSameFile = 2 };
 // source's permission bits and times; a target written in place keeps its
 // own. Nothing is written when the target is the source itself.
 host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uint64_t chunk,
-                              progress_fn progress, void* user) {
+                              progress_fn progress, void* user, failure* why = nullptr) {
   if (target_is_source(t, st)) return kHostSameFile;
   vfs_replace r;
-  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0600) != 0) return kHostFailed;
+  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0600) != 0) {
+    note(why, true, errno);
+    return kHostFailed;
+  }
   // A file longer than one chunk is read from start to end: the kernel may
   // read further ahead (as cp asks too), which counts when it is not cached.
   if (static_cast<uint64_t>(st.st_size) > chunk) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
   uint64_t done = 0;
-  bool ok = copy_fds(in, r.fd, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done);
+  bool ok =
+      copy_fds(in, r.fd, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done, why);
   // A file that changed size while it was copied is not a faithful copy
   // (a file that announces no size is read to its end).
-  if (ok && st.st_size != 0) ok = done == static_cast<uint64_t>(st.st_size);
-  if (ok && !r.in_place) ok = fchmod(r.fd, st.st_mode & 0777) == 0;
+  if (ok && st.st_size != 0 && done != static_cast<uint64_t>(st.st_size)) {
+    note(why, false, 0, L"the file changed size while it was copied");
+    ok = false;
+  }
+  if (ok && !r.in_place && fchmod(r.fd, st.st_mode & 0777) != 0) {
+    note(why, true, errno);
+    ok = false;
+  }
   if (ok && !r.in_place) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = futimens(r.fd, times) == 0;
+    if (futimens(r.fd, times) != 0) {
+      note(why, true, errno);
+      ok = false;
+    }
   }
-  return vfs_replace_finish(&r, ok) == 0 ? kHostCopied : kHostFailed;
+  if (vfs_replace_finish(&r, ok) == 0) return kHostCopied;
+  if (ok) note(why, true, errno);  // flushing or putting it in place failed
+  return kHostFailed;
 }
 
 // Copies a symbolic link between disk folders as a link, replacing a file or
@@ -238,28 +282,68 @@ bool copy_host_link(const place& t, const place& s) {
 // result must be as long as the source (a source listed without a size is
 // read to its end and then knows its length). `size_entry` is in the
 // source's layout.
+// The progress of one file, passed on; notes whether it asked to stop.
+struct watched_progress {
+  progress_fn progress;
+  void* user;
+  bool stopped;
+  static int call(uint64_t chunk, uint64_t done, uint64_t total, void* user) {
+    watched_progress* w = static_cast<watched_progress*>(user);
+    if (!w->progress || w->progress(chunk, done, total, w->user)) return 1;
+    w->stopped = true;
+    return 0;
+  }
+};
+
 bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
-                vfs_copy_options* options, bool presize = true) {
+                vfs_copy_options* options, failure* why, bool presize = true) {
   const uint32_t layout = src->fs->stat_layout;
   if (presize && vfs_entry_size_known(layout, size_entry) && out->ops->set_size &&
-      out->ops->set_size(out, vfs_entry_size(layout, size_entry)) != 0)
+      out->ops->set_size(out, vfs_entry_size(layout, size_entry)) != 0) {
+    note(why, true, errno);
     return false;
-  bool ok = out->ops->copy_from ? out->ops->copy_from(out, src, options, size_entry) != 0
-                                : vfs_file_copy_data(out, src, options, size_entry) != 0;
-  if (!ok) return false;
+  }
+  // The copy operations give only success or failure: the user's stop is
+  // seen on the way, a read error on the source, and whatever else failed
+  // was the writing (its errno, or the target driver's own words).
+  vfs_copy_options watched = *options;
+  watched_progress w{options->progress, options->user, false};
+  watched.progress = watched_progress::call;
+  watched.user = &w;
+  errno = 0;
+  bool ok = out->ops->copy_from ? out->ops->copy_from(out, src, &watched, size_entry) != 0
+                                : vfs_file_copy_data(out, src, &watched, size_entry) != 0;
+  if (!ok) {
+    const int error = errno;
+    if (w.stopped) {
+      if (why) why->cancelled = true;
+    } else if (src->ops->error && src->ops->error(src)) {
+      note(why, false, error ? error : EIO);
+    } else if (error || (out->fs && vfs_fs_error(out->fs)[0])) {
+      note(why, true, error);
+    } else {
+      note(why, false, 0, L"the file ended before its announced size");
+    }
+    return false;
+  }
   // A source that announces no size (a file of /proc) was read to its end.
   const uint64_t announced = src->ops->get_size(src);
-  return announced == 0 || out->ops->get_size(out) == announced;
+  if (announced == 0 || out->ops->get_size(out) == announced) return true;
+  note(why, false, 0, L"the file changed size while it was copied");
+  return false;
 }
 
 // The data of a file of another file system into the disk: the new
 // contents replace the target only when they are complete, flushed and of
 // the source's size (the rule of vfs_replace.h). The entry stamps times and
 // mode when the file is closed, except on a target written in place.
-bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
-                    const vfs_entry* tentry, vfs_copy_options* options) {
+bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry, const vfs_entry* tentry,
+                    vfs_copy_options* options, failure* why) {
   vfs_replace r;
-  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0666, true) != 0) return false;
+  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0666, true) != 0) {
+    note(why, true, errno);
+    return false;
+  }
   // The disk file takes the rule's descriptor over; the rule then only puts
   // the new contents in place. A file is written once, so it is not sized
   // first (an extra call per file costs more than it saves on the disk).
@@ -272,11 +356,22 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
   if (r.regular && !r.in_place) vfs_host_file_sparse(out);
   // A FIFO or device has no size to set or compare: what the source gave,
   // read to its end and checked there, is the copy.
-  bool ok = out && (r.regular ? write_data(out, src, sentry, options, false)
+  if (!out) note(why, true, errno);
+  bool ok = out && (r.regular ? write_data(out, src, sentry, options, why, false)
                               : vfs_file_copy_data(out, src, options, sentry) != 0);
-  if (ok && vfs_replace_needs_sync(&r)) ok = vfs_host_file_sync(out) == 0;
-  if (out && out->ops->close(&out) != 0) ok = false;
-  if (vfs_replace_finish(&r, ok) != 0) return false;
+  if (out && !ok && !r.regular) note(why, true, errno);
+  if (ok && vfs_replace_needs_sync(&r) && vfs_host_file_sync(out) != 0) {
+    note(why, true, errno);
+    ok = false;
+  }
+  if (out && out->ops->close(&out) != 0) {
+    if (ok) note(why, true, errno);
+    ok = false;
+  }
+  if (vfs_replace_finish(&r, ok) != 0) {
+    if (ok) note(why, true, errno);
+    return false;
+  }
   vfs_fs_notify(t.fs, t.path);
   return true;
 }
@@ -286,7 +381,8 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry,
 // the copy fails; file systems that cannot rename are written in place.
 // *not_created tells the caller that the target could not even be created.
 bool copy_into_other(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs_entry* sentry,
-                     const vfs_entry* tentry, vfs_copy_options* options, bool* not_created) {
+                     const vfs_entry* tentry, vfs_copy_options* options, bool* not_created,
+                     failure* why) {
   std::wstring aside;
   bool moved_aside = false;
   auto old = std::make_unique<vfs_entry>();
@@ -299,9 +395,13 @@ bool copy_into_other(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs
   bool ok = out != nullptr;
   if (!out) {
     *not_created = true;
+    note(why, true, errno);
   } else {
-    ok = write_data(out, src, sentry, options);
-    if (out->ops->close(&out) != 0) ok = false;
+    ok = write_data(out, src, sentry, options, why);
+    if (out->ops->close(&out) != 0) {
+      if (ok) note(why, true, errno);
+      ok = false;
+    }
     if (!ok) tfs->type->remove(tfs, tpath);
   }
   if (moved_aside) {
@@ -334,19 +434,67 @@ link_hint node_link(vfs_fs* fs, const wchar_t* path, const vfs_entry_fields* e) 
 // followed only when the entry is one (a link to a file is taken as that
 // file); anything but a regular file is refused (a FIFO would block, a
 // device has no end). The descriptor, with its status, or -1.
-int open_host_source(const place& s, bool follow, struct stat* st) {
+int open_host_source(const place& s, bool follow, struct stat* st, failure* why = nullptr) {
   int fd = openat(s.dirfd, s.name,
                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    note(why, false, errno);
+    return -1;
+  }
   if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     close(fd);
     errno = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+    note(why, false, errno,
+         S_ISDIR(st->st_mode)
+             ? (follow ? L"a link to a folder is copied only as a link" : L"it is a folder")
+         : S_ISFIFO(st->st_mode) ? L"it is a FIFO, whose data has no end"
+         : S_ISSOCK(st->st_mode) ? L"it is a socket, which has no data to copy"
+         : S_ISCHR(st->st_mode) || S_ISBLK(st->st_mode) ? L"it is a device, whose data has no end"
+                                                        : nullptr);
     return -1;
   }
   // Reads wait for data as usual (the status flags that can change were
   // all off but this one).
   fcntl(fd, F_SETFL, 0);
   return fd;
+}
+
+// Copies a disk link into a file system that stores links (VFS_CAP_SYMLINKS)
+// as a link: its text is the data of a member made with the link's entry.
+// What the link leads to is never read.
+bool copy_link_into(vfs_fs* tfs, const wchar_t* tpath, const place& s, failure* why) {
+  char text[PVX_NATIVE_MAX];
+  struct stat st;
+  ssize_t n = readlinkat(s.dirfd, s.name, text, sizeof text - 1);
+  if (n < 0 || fstatat(s.dirfd, s.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    note(why, false, errno);
+    return false;
+  }
+  auto entry = std::make_unique<vfs_entry>();
+  entry->st.mode = static_cast<uint32_t>(st.st_mode);
+  entry->st.size = static_cast<uint64_t>(n);
+  entry->st.atime = st.st_atime;
+  entry->st.mtime = st.st_mtime;
+  entry->st.ctime = st.st_ctime;
+  vfs_file* out = tfs->type->open_file(tfs, tpath, VFS_MODE_NEW, entry.get());
+  if (!out) {
+    note(why, true, errno);
+    return false;
+  }
+  bool ok = out->ops->write(out, text, static_cast<size_t>(n)) == static_cast<size_t>(n);
+  if (out->ops->close(&out) != 0) ok = false;
+  if (!ok) note(why, true, errno);
+  return ok;
+}
+
+// Puts the reason of a failure into the failing side's error text, unless
+// its driver said it in words of its own already.
+void tell_why(vfs_fs* fs, const failure& why, const wchar_t* verb) {
+  if (vfs_fs_error(fs)[0]) return;
+  if (why.text)
+    vfs_fs_set_error(fs, L"%ls", why.text);
+  else if (why.error)
+    vfs_fs_set_error(fs, L"%ls: %ls", verb, pvx_name_from_native(strerror(why.error)).c_str());
 }
 
 // Copies one file between two places. Open files given are used and left
@@ -357,7 +505,8 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
                      const vfs_entry* sentry, vfs_copy_options* options, link_hint hint) {
   vfs_fs* tfs = t.fs;
   vfs_fs* sfs = s.fs;
-  bool failed = false, skipped = false, error_on_target = false;
+  bool failed = false, skipped = false;
+  failure why;
   const bool by_fds = t.dirfd >= 0 && s.dirfd >= 0 && !tfile && !sfile;
   const uint64_t announced = sentry ? vfs_entry_counted_size(sfs->stat_layout, sentry) : 0;
   bool link = false;
@@ -370,23 +519,35 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
     }
   }
 
+  // A disk link goes as a link where the target stores links; elsewhere
+  // what it leads to is copied, by the size of what was opened.
+  const bool store_link = link && s.dirfd >= 0 && !sfile && !tfile && t.dirfd < 0 &&
+                          tfs->stat_layout == VFS_LAYOUT_STAT &&
+                          (tfs->type->caps & VFS_CAP_SYMLINKS) != 0;
+
   // The source, opened before anything else is done.
   vfs_file* src = sfile;
   vfs_unique_fd in;
   struct stat in_stat {};
-  if (!sfile && !(link && by_fds)) {
+  if (!sfile && !(link && by_fds) && !store_link) {
     if (s.dirfd >= 0) {
-      in.fd = open_host_source(s, link, &in_stat);
+      in.fd = open_host_source(s, link, &in_stat, &why);
       if (in.fd < 0) {
         failed = true;
       } else if (!by_fds) {
         src = vfs_host_file_from_fd(sfs, in.fd, s.path, VFS_MODE_READ, nullptr);
         in.fd = -1;  // the file owns it now
-        if (!src) failed = true;
+        if (!src) {
+          note(&why, false, errno);
+          failed = true;
+        }
       }
     } else {
       src = sfs->type->open_file(sfs, s.path, VFS_MODE_READ, nullptr);
-      if (!src) failed = true;
+      if (!src) {
+        note(&why, false, errno);
+        failed = true;
+      }
     }
   }
   if (!failed && options && options->before_copy &&
@@ -400,11 +561,16 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
   if (!failed && !skipped) {
     if (link && by_fds) {
       failed = !copy_host_link(t, s);
+      if (failed) note(&why, true, errno);
+    } else if (store_link) {
+      failed = !copy_link_into(tfs, t.path, s, &why);
     } else if (link && s.dirfd < 0 && vfs_fs_is_dir(sfs, s.path)) {
       failed = true;  // a link to a folder has no form outside the disk
+      note(&why, false, 0, L"a link to a folder is copied only as a link");
     } else if (by_fds) {
-      host_copy_result r = host_copy_at(t, in.fd, in_stat, local.buffer_size ? local.buffer_size : kHostChunk,
-                                        local.progress, local.user);
+      host_copy_result r =
+          host_copy_at(t, in.fd, in_stat, local.buffer_size ? local.buffer_size : kHostChunk,
+                       local.progress, local.user, &why);
       if (r == kHostSameFile)
         vfs_fs_set_error(sfs, L"\"%ls\" and \"%ls\" are the same file", s.path, t.path);
       failed = r != kHostCopied;
@@ -412,8 +578,21 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
     } else {
       auto entry = std::make_unique<vfs_entry>();
       const vfs_entry* size_entry = sentry;
-      if (!size_entry && src->ops->stat(src, entry.get()) == 0) size_entry = entry.get();
+      if (s.dirfd >= 0 && sfs->stat_layout == VFS_LAYOUT_STAT) {
+        // A disk file is announced by what was opened: a link by the file
+        // it leads to (not its text's length), a file changed since it was
+        // listed by its size now. The writer then holds it to that size.
+        if (sentry) *entry = *sentry;
+        entry->st.mode = static_cast<uint32_t>(in_stat.st_mode);
+        entry->st.size = static_cast<uint64_t>(in_stat.st_size);
+        entry->st.mtime = in_stat.st_mtime;
+        entry->st.atime = in_stat.st_atime;
+        size_entry = entry.get();
+      } else if (!size_entry && src->ops->stat(src, entry.get()) == 0) {
+        size_entry = entry.get();
+      }
       if (!size_entry) {
+        note(&why, false, errno);
         failed = true;
       } else {
         auto tentry = std::make_unique<vfs_entry>(*size_entry);
@@ -427,24 +606,27 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
           tentry->st.mode =
               (tentry->st.mode & ~(VFS_MODE_TYPE_MASK | 07777u)) | VFS_MODE_REG | 0644;
         if (tfile) {
-          failed = !write_data(tfile, src, size_entry, &local);
+          failed = !write_data(tfile, src, size_entry, &local, &why);
         } else if (t.dirfd >= 0) {
-          failed = !copy_into_host(t, src, size_entry, tentry.get(), &local);
+          failed = !copy_into_host(t, src, size_entry, tentry.get(), &local, &why);
         } else {
           bool not_created = false;
-          failed = !copy_into_other(tfs, t.path, src, size_entry, tentry.get(), &local, &not_created);
-          error_on_target = not_created;
+          failed = !copy_into_other(tfs, t.path, src, size_entry, tentry.get(), &local,
+                                    &not_created, &why);
         }
       }
     }
   }
   if (src && !sfile) src->ops->close(&src);
 
-  if (error_on_target) {
-    // The target could not be created: only the run's going on is asked.
+  if (failed && why.known && why.target) {
+    // The target could not be made or written: its path and why, never
+    // the source's. Only the run's going on is asked.
+    tell_why(tfs, why, L"cannot write");
     int go_on = options && options->error ? options->error(tfs, t.path, options) : 0;
     return {go_on, true};
   }
+  if (failed && why.known) tell_why(sfs, why, L"cannot read");
   if (!failed && !skipped) {
     bool ok = !(options && options->after_copy && !options->after_copy(tfs, t.path, options->user));
     if (ok && options && options->after_source && !options->after_source(sfs, s.path, options->user))
@@ -490,6 +672,15 @@ int report(vfs_copy_job* job, vfs_fs* fs, const wchar_t* path) {
   return job->options.error ? job->options.error(fs, path, &job->options) : 1;
 }
 
+// The same for a system call that failed on fs's side: its errno is the
+// reason given (unless the driver gave one).
+int report_errno(vfs_copy_job* job, vfs_fs* fs, const wchar_t* path, const wchar_t* verb) {
+  failure why;
+  note(&why, false, errno);
+  tell_why(fs, why, verb);
+  return report(job, fs, path);
+}
+
 // Asks about an existing target: 1 overwrite, 0 stop, anything else skip.
 int ask_overwrite(vfs_fs* tfs, vfs_fs* sfs, const wchar_t* tpath, const wchar_t* spath,
                   const vfs_entry* sentry, const vfs_entry* tentry, vfs_copy_job* job) {
@@ -525,16 +716,17 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
     // the listing is not copied. Nothing is made for a folder that cannot
     // be entered.
     schild.fd = openat(s.dirfd, s.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (schild.fd < 0) return report(job, sfs, s.path);
+    if (schild.fd < 0) return report_errno(job, sfs, s.path, L"cannot open the folder");
   }
   bool created = false;
   if (t.dirfd >= 0) {
     // Private from the start when the source is; writable by its owner
     // while it is filled.
     if (mkdirat(t.dirfd, t.name, modes ? (wanted | 0700) : 0777) == 0) created = true;
-    else if (errno != EEXIST) return report(job, tfs, t.path);
+    else if (errno != EEXIST)
+      return report_errno(job, tfs, t.path, L"cannot make the folder");
     tchild.fd = openat(t.dirfd, t.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (tchild.fd < 0) return report(job, tfs, t.path);
+    if (tchild.fd < 0) return report_errno(job, tfs, t.path, L"cannot open the folder");
     if (created) vfs_fs_notify(tfs, t.path);
   } else {
     vfs_time stamp = sfs->stat_layout == VFS_LAYOUT_DOS ? node.dos.time_create : node.st.ctime;
@@ -547,7 +739,10 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
                      node.first_child);
   job->depth--;
   // A folder that could not be listed whole was not copied whole.
-  if (r && (node.flags & VFS_NODE_UNLISTED)) r = report(job, sfs, s.path);
+  if (r && (node.flags & VFS_NODE_UNLISTED)) {
+    if (!vfs_fs_error(sfs)[0]) vfs_fs_set_error(sfs, L"the folder could not be read whole");
+    r = report(job, sfs, s.path);
+  }
   if (tchild.fd >= 0) {
     if (created && modes) fchmod(tchild.fd, wanted);
     struct timespec times[2] = {{0, UTIME_OMIT},
@@ -632,8 +827,10 @@ int copy_tree_at(vfs_fs* tfs, const wchar_t* tdir, vfs_fs* sfs, const wchar_t* s
   if (!w.sentry || !w.tentry) return 0;
   vfs_unique_fd tfd(vfs_fs_is_host(tfs) ? vfs_host_open_dir(tfs, tdir) : -1);
   vfs_unique_fd sfd(vfs_fs_is_host(sfs) ? vfs_host_open_dir(sfs, sdir) : -1);
-  if (vfs_fs_is_host(tfs) && tfd.fd < 0) return report(run->job, tfs, tdir) ? 1 : 0;
-  if (vfs_fs_is_host(sfs) && sfd.fd < 0) return report(run->job, sfs, sdir) ? 1 : 0;
+  if (vfs_fs_is_host(tfs) && tfd.fd < 0)
+    return report_errno(run->job, tfs, tdir, L"cannot open the folder") ? 1 : 0;
+  if (vfs_fs_is_host(sfs) && sfd.fd < 0)
+    return report_errno(run->job, sfs, sdir, L"cannot open the folder") ? 1 : 0;
   return copy_chain(w, place{tfs, tdir, tfd.fd, nullptr}, place{sfs, sdir, sfd.fd, nullptr}, first);
 }
 

@@ -1,23 +1,41 @@
 // Replacing a disk file by writing beside it (the rule: vfs_replace.h).
 #include "filesystem/vfs_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/fsname.h"  // PVX_NATIVE_MAX only: nothing of the library is linked
 
-int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp) {
+namespace {
+
+// Temporary files of writers are named ".pvx-<pid>-<ten characters>" (a
+// copied link's stand-in adds "l", an archive a plug-in writes beside its
+// placeholder an extension): the prefix says they are ours, the pid whose
+// they are. Backups of files written in place hold the user's old
+// data and are named otherwise, so that no sweep ever takes them.
+const char kTempPrefix[] = ".pvx-";
+const char kBackupPrefix[] = ".pvx-keep-";
+
+int create_named_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp,
+                        const std::string& prefix) {
   const char* slash = strrchr(target, '/');
   const std::string folder = slash ? std::string(target, static_cast<size_t>(slash - target) + 1)
                                    : std::string();
@@ -31,7 +49,7 @@ int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std
                       reinterpret_cast<uintptr_t>(temp) ^ static_cast<uint64_t>(attempt);
       for (unsigned char& b : random) b = static_cast<unsigned char>(seed >>= 5);
     }
-    std::string name = folder + ".pvx-";
+    std::string name = folder + prefix;
     for (unsigned char b : random) name += digits[b % 36];
     if (name.size() >= PVX_NATIVE_MAX) {
       errno = ENAMETOOLONG;
@@ -46,6 +64,122 @@ int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std
   }
   errno = EEXIST;
   return -1;
+}
+
+// The pid a temporary file's name carries, or 0 when the name is not one
+// of a writer's temporary files.
+pid_t temp_owner(const char* name) {
+  if (strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return 0;
+  const char* p = name + sizeof kTempPrefix - 1;
+  char* end = nullptr;
+  if (*p < '1' || *p > '9') return 0;
+  errno = 0;
+  long pid = strtol(p, &end, 10);
+  if (errno || *end != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  // Ten characters, then nothing, "l" (a copied link's stand-in) or an
+  // extension (an archive a plug-in writes beside its placeholder).
+  size_t rest = strlen(end + 1);
+  if (rest < 10 || (rest > 10 && end[11] != '.' && !(rest == 11 && end[11] == 'l'))) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Whether the writer of a temporary file is gone: its process is not
+// running, and nobody holds the lock every writer keeps on its file (a pid
+// of another machine or namespace, or one given to a new process, is
+// never taken for a dead writer while the file is still being written).
+bool temp_is_dead(int dirfd, const char* name, pid_t pid) {
+  if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) return false;
+  int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    // A copied link's stand-in is a link: nothing to lock, the pid decides.
+    struct stat st;
+    return errno == ELOOP && fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(st.st_mode);
+  }
+  struct stat st;
+  bool dead = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return dead;
+}
+
+// The folders this process has swept: one look at a folder per process is
+// enough, since a writer of this process leaves nothing behind while it
+// lives. A folder is known by its device, inode and birth time (an inode
+// number is reused when a folder is removed and another one made).
+struct folder_id {
+  dev_t dev;
+  ino_t ino;
+  int64_t born_sec;
+  uint32_t born_nsec;
+  bool operator<(const folder_id& o) const {
+    return std::tie(dev, ino, born_sec, born_nsec) <
+           std::tie(o.dev, o.ino, o.born_sec, o.born_nsec);
+  }
+};
+
+std::mutex g_sweptLock;
+std::set<folder_id> g_swept;
+
+bool identify_folder(int fd, folder_id* id) {
+  struct statx sx;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) return false;
+  id->dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id->ino = sx.stx_ino;
+  const bool born = (sx.stx_mask & STATX_BTIME) != 0;
+  id->born_sec = born ? sx.stx_btime.tv_sec : 0;
+  id->born_nsec = born ? sx.stx_btime.tv_nsec : 0;
+  return true;
+}
+
+// Sweeps the folder holding `target` (relative to dirfd) once per process.
+void sweep_once(int dirfd, const char* target) {
+  const char* slash = strrchr(target, '/');
+  const std::string folder =
+      slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string(".");
+  int fd = openat(dirfd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  folder_id id{};
+  bool first = false;
+  if (identify_folder(fd, &id)) {
+    std::lock_guard<std::mutex> hold(g_sweptLock);
+    first = g_swept.insert(id).second;
+  }
+  if (first) vfs_sweep_dead_temps(fd);
+  close(fd);
+}
+
+}  // namespace
+
+int vfs_sweep_dead_temps(int dirfd) {
+  // A descriptor of its own: a duplicate would share (and move) the
+  // caller's reading position.
+  int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return -1;
+  }
+  std::vector<std::string> dead;
+  while (struct dirent* e = readdir(dir)) {
+    pid_t pid = temp_owner(e->d_name);
+    if (pid && temp_is_dead(dirfd, e->d_name, pid)) dead.emplace_back(e->d_name);
+  }
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& name : dead)
+    if (unlinkat(dirfd, name.c_str(), 0) == 0) ++removed;
+  return removed;
+}
+
+int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp) {
+  sweep_once(dirfd, target);
+  const std::string prefix = kTempPrefix + std::to_string(getpid()) + "-";
+  int fd = create_named_beside(dirfd, target, flags, mode, temp, prefix);
+  // Held until the file is closed for good (a stream's duplicate shares
+  // it): a sweep never takes a file whose writer lives.
+  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
 }
 
 namespace {
@@ -99,7 +233,8 @@ void copy_xattrs(int old, int fd) {
 bool make_backup(vfs_replace* r) {
   int old = openat(r->dirfd, r->target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (old < 0) return false;
-  int fd = vfs_create_beside(r->dirfd, r->target.c_str(), O_WRONLY, 0600, &r->backup);
+  int fd =
+      create_named_beside(r->dirfd, r->target.c_str(), O_WRONLY, 0600, &r->backup, kBackupPrefix);
   bool ok = fd >= 0 && copy_all(old, fd) && fsync(fd) == 0;
   if (fd >= 0 && close(fd) != 0) ok = false;
   close(old);
@@ -168,6 +303,27 @@ bool follow_link(vfs_replace* r) {
   return true;
 }
 
+// Gives the complete new file `temp` the name `target`, which must still be
+// free: an atomic rename that refuses to replace, or a hard link where the
+// file system has no such rename. A file system with neither (FAT) is
+// checked just before a plain rename.
+int link_into_place(int dirfd, const char* temp, const char* target) {
+  if (renameat2(dirfd, temp, dirfd, target, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  if (linkat(dirfd, temp, dirfd, target, 0) == 0) {
+    unlinkat(dirfd, temp, 0);
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return -1;
+  struct stat st;
+  if (fstatat(dirfd, target, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return renameat(dirfd, temp, dirfd, target);
+}
+
 }  // namespace
 
 int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
@@ -180,18 +336,19 @@ int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new
   r->dirfd = dirfd;
   r->target = name;
   const int access_mode = readable ? O_RDWR : O_WRONLY;
-  // A new name first (the common case of a copy): nothing to protect, so
-  // the file is made under it at once (ours alone, O_EXCL) and removed again
-  // when the writing fails. A link, even one to nothing, is not a new name.
-  r->fd = openat(dirfd, name, access_mode | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                 new_mode);
-  if (r->fd >= 0) {
+  // A new name first (the common case of a copy): the file is written
+  // beside it too and linked in under the name only when complete, so that
+  // a run that dies half way (killed, a power cut of the program) leaves no
+  // half file that looks like a whole one, only a temporary file a later
+  // writer sweeps away. A link, even one to nothing, is not a new name.
+  struct stat st;
+  if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return -1;
+    r->fd = vfs_create_beside(dirfd, name, access_mode, new_mode, &r->temp);
+    if (r->fd < 0) return -1;
     r->created = true;
     return 0;
   }
-  if (errno != EEXIST) return -1;
-  struct stat st;
-  if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
   if (S_ISLNK(st.st_mode)) {
     if (!follow_link(r)) return -1;
     if (fstatat(r->dirfd, r->target.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
@@ -254,7 +411,13 @@ int vfs_replace_finish(vfs_replace* r, bool ok) {
     r->fd = -1;
   }
   if (r->created) {
-    if (!ok) unlinkat(r->dirfd, r->target.c_str(), 0);
+    // A file that appeared under the name meanwhile is someone else's: it
+    // is not replaced, and the copy fails.
+    if (ok && link_into_place(r->dirfd, r->temp.c_str(), r->target.c_str()) != 0) {
+      ok = false;
+      saved = errno;
+    }
+    if (!ok) unlinkat(r->dirfd, r->temp.c_str(), 0);
   } else if (!r->in_place) {
     if (ok && renameat(r->dirfd, r->temp.c_str(), r->dirfd, r->target.c_str()) != 0) {
       ok = false;

@@ -5,8 +5,11 @@
 // driver's new files, the copy engine, settings and scripts):
 // - a symbolic link is followed: the file it leads to is replaced and the
 //   link stays; a link that leads nowhere (missing target, loop) is refused;
-// - a new name is written directly (made with O_EXCL, removed again when the
-//   writing fails): there is nothing to protect;
+// - a new name is written beside it too and linked in under the name only
+//   when complete, without replacing a file that appeared there meanwhile
+//   (that fails with EEXIST): a run that dies half way leaves no half file
+//   under the name, only a temporary file that the next writer in that
+//   folder sweeps away;
 // - a regular file with one name is replaced by a new file beside it, which
 //   gets the old file's owner, group, permission bits (not set-id) and extended
 //   attributes, is written, flushed to the disk (fsync) and only then
@@ -26,12 +29,22 @@
 #include <string>
 
 // Creates a new file beside `target` (a path, or a name in the folder dirfd;
-// AT_FDCWD for paths): ".pvx-" and ten random characters in the target's
-// folder, whatever the length of the target's own name. open flags
+// AT_FDCWD for paths): ".pvx-", the writer's pid, "-" and ten random
+// characters in the target's folder, whatever the length of the target's
+// own name; the descriptor holds a lock on it while it is open. open flags
 // O_CREAT | O_EXCL | O_CLOEXEC are added to `flags` (O_WRONLY or O_RDWR);
 // `mode` is the new file's mode (the umask applies). Its descriptor, with
 // its name (a path relative to dirfd) in *temp; -1 with errno on failure.
+// The first such file a process makes in a folder sweeps the folder first
+// (vfs_sweep_dead_temps): leftovers of dead runs go where new ones are
+// written, and only there, since nothing records where a dead run wrote.
 int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp);
+
+// Removes from the folder dirfd the temporary files of writers that died:
+// names made by vfs_create_beside whose process no longer runs and whose
+// lock nobody holds. The number removed, or -1 when the folder cannot be
+// read.
+int vfs_sweep_dead_temps(int dirfd);
 
 // One replacement in progress. Write the new contents to `fd` (a stream
 // may write through fdopen(dup(fd))), then end it with vfs_replace_finish.
@@ -42,7 +55,7 @@ struct vfs_replace {
   std::string backup;  // the old data of a multiply linked file; empty when none
   int fd = -1;
   bool existed = false;   // the target existed (its metadata was taken over)
-  bool created = false;   // a new name: fd is the new file itself, made for it
+  bool created = false;   // a new name: fd is a new file beside it (temp), linked in at the end
   bool in_place = false;  // fd is the old target itself (FIFO, device, hard links)
   bool regular = true;    // the target is (or becomes) a regular file
 };

@@ -72,6 +72,12 @@ enum : uint32_t {
   VFS_MODE_WRITABLE = 0x80,
 };
 
+// A bit of a driver's capability word (vfs_fs_type::caps): the file system
+// stores symbolic links. Its open_file given a stat-layout entry of the
+// link type makes a link whose text is the data written to it; the copy
+// engine copies a disk link into it as a link, never as what it leads to.
+enum : uint32_t { VFS_CAP_SYMLINKS = 0x10000 };
+
 struct vfs_entry_dos {
   uint32_t attrib;
   vfs_time time_create;

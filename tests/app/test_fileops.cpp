@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -201,14 +203,22 @@ TEST_F(FileOpsTest, WriteFailureMidwayKeepsSourceAndOldTarget) {
   driver.Then(Confirm());
   driver.Then(Press(wxID_YES));  // overwrite big.bin
   // "Failed to open file ...": go on; the run fails, the option view is
-  // closed.
-  driver.Then(PressThenClose(wxID_OK));
+  // closed. The box names the target that could not be written and why,
+  // not the source.
+  wxString told;
+  driver.Then([&told](wxDialog* dialog) {
+    told = pvx_test::LabelsOf(dialog);
+    PressThenClose(wxID_OK)(dialog);
+  });
   {
     FileSizeLimit limit(64 * 1024);
     ASSERT_TRUE(limit.ok());
     Command("file_copy");
   }
   EXPECT_EQ(driver.shown, 3);
+  EXPECT_NE(told.Find(wxString::FromUTF8(R("big.bin"))), wxNOT_FOUND) << told;
+  EXPECT_EQ(told.Find(wxString::FromUTF8(L("big.bin"))), wxNOT_FOUND) << told;
+  EXPECT_NE(told.Find(wxString::FromUTF8(strerror(EFBIG))), wxNOT_FOUND) << told;
   EXPECT_EQ(ReadTree(right_), (Tree{{"big.bin", "old target"}, {"small.txt", "small"}}));
   EXPECT_EQ(pvx_test::read_file(L("big.bin")), big);
   std::vector<long> marked;
@@ -423,6 +433,31 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
   EXPECT_NE(brokenText.Find("broken.zip"), wxNOT_FOUND) << brokenText;
   EXPECT_NE(brokenText.Find("damaged central directory"), wxNOT_FOUND) << brokenText;
   EXPECT_EQ(ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString()), outBefore);
+}
+
+// An ISO image holds no symbolic links: packing a folder with a link that
+// leads nowhere fails whole, leaves no image, and the box says which link
+// and why.
+TEST_F(FileOpsTest, AnIsoPackOfALinkToNothingFailsAndSaysWhich) {
+  mkdir(L("docs").c_str(), 0755);
+  pvx_test::write_file(L("docs/readme.txt"), "read me\n");
+  ASSERT_EQ(symlink("nowhere", L("dangling").c_str()), 0);
+  Open();
+  Mark({"dangling", "docs"});
+  DialogDriver driver;
+  driver.Then(Pack(ARCHIVE_ISO, wxString::FromUTF8(R("cd.iso"))));
+  wxString told;
+  driver.Then([&told](wxDialog* dialog) {
+    told = pvx_test::LabelsOf(dialog);
+    PressThenClose(wxID_OK)(dialog);
+  });
+  Command("file_compress");
+  EXPECT_EQ(driver.shown, 2);
+  EXPECT_NE(told.Find(wxString::FromUTF8(R("cd.iso"))), wxNOT_FOUND) << told;
+  EXPECT_NE(told.Find("dangling"), wxNOT_FOUND) << told;
+  EXPECT_NE(told.Find("leads nowhere"), wxNOT_FOUND) << told;
+  EXPECT_FALSE(pvx_test::exists(R("cd.iso")));
+  EXPECT_TRUE(ReadTree(right_).empty());
 }
 
 // The image panel: a text file chosen with its button becomes the comment;

@@ -313,12 +313,24 @@ TEST_F(WcxFs, PacksTheSelectionParentsFirst) {
   EXPECT_EQ(read_file(dir.file("new.tpk")), tpk({{"folder/", ""}, {"folder/a", "aaa"}, {"folder/b", "bb"}, {"top", "t"}}));
   fs->type->release(&fs);
 
-  // Stopped by the user: the pack fails.
-  fs = g_wcxFsType.open(context, nullptr, dir.wfile("stopped.tpk").c_str(), VFS_MODE_NEW, &options);
-  PackJob stopping;
-  stopping.stop_after = 1;
-  EXPECT_EQ(fs->type->pack(fs, context->root, dir.wfile("src").c_str(), tree, &stopping.job), 0);
-  fs->type->release(&fs);
+  // Stopped by the user: the pack fails, and the half archive the plug-in
+  // wrote (beside its name) goes; an old archive of the name stays whole.
+  for (bool old : {false, true}) {
+    SCOPED_TRACE(old ? "over an old archive" : "a new name");
+    if (old) write_file(dir.file("stopped.tpk"), "the old archive");
+    fs = g_wcxFsType.open(context, nullptr, dir.wfile("stopped.tpk").c_str(), VFS_MODE_NEW,
+                          &options);
+    PackJob stopping;
+    stopping.stop_after = 1;
+    EXPECT_EQ(fs->type->pack(fs, context->root, dir.wfile("src").c_str(), tree, &stopping.job), 0);
+    fs->type->release(&fs);
+    if (old)
+      EXPECT_EQ(read_file(dir.file("stopped.tpk")), "the old archive");
+    else
+      EXPECT_FALSE(pvx_test::exists(dir.file("stopped.tpk")));
+    for (const auto& [name, bytes] : pvx_test::read_tree(dir.path()))
+      EXPECT_EQ(name.find(".pvx-"), std::string::npos) << name;
+  }
   vfs_tree_free(&tree);
 
   // Nothing selected: nothing packed.
