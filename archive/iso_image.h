@@ -47,7 +47,7 @@ struct iso_entry {
   uint32_t link;   // 1 + offset of a symbolic link's target in the link pool, 0 = none
   // zisofs: log2 of the block size (0 = stored plainly) and the header's bytes.
   uint8_t zisofs_log2;
-  uint8_t zisofs_header;
+  uint16_t zisofs_header;
   uint8_t zisofs_refused;  // compressed in a form this reader does not expand
 };
 

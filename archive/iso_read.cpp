@@ -362,7 +362,9 @@ struct listing_reader {
       problem("a member name that could leave its folder was skipped");
       return true;
     }
-    if (!names->insert(std::wstring(name, size_t(length))).second) {
+    // Only Rock Ridge has links, through which a second entry of one name
+    // could be written; plain names are not checked, to keep listing fast.
+    if (set->rock && !names->insert(std::wstring(name, size_t(length))).second) {
       problem("a name listed twice in one folder was skipped the second time");
       return true;
     }
@@ -436,7 +438,7 @@ struct listing_reader {
       if (rock.zf_method[0] == 'p' && rock.zf_method[1] == 'z' && rock.zf_log2 >= 15 &&
           rock.zf_log2 <= 17 && rock.zf_header >= 4) {
         e.zisofs_log2 = rock.zf_log2;
-        e.zisofs_header = uint8_t(rock.zf_header * 4);
+        e.zisofs_header = uint16_t(rock.zf_header * 4);
       } else {
         e.zisofs_refused = 1;
       }
