@@ -20,9 +20,6 @@
 
 namespace {
 
-// The driver of images with Rock Ridge: the same operations, '/' paths.
-extern const vfs_fs_type kIsoRockType;
-
 struct iso_fs : vfs_fs {
   iso_image* image;  // read from the container, or the writer's result after a pack
   vfs_file* container;
@@ -104,6 +101,18 @@ const vfs_tree* listing(vfs_fs* fs) {
   return f->tree;
 }
 
+// A path as the listing takes it. The driver's paths separate with '\\'
+// (and '/'); a stat-layout listing (Rock Ridge) splits at '/' only, and its
+// names never hold '\\' (such names are not listed), so every one is a
+// separator.
+std::wstring listing_path(const vfs_fs* fs, const wchar_t* path) {
+  std::wstring out(path ? path : L"");
+  if (fs->stat_layout == VFS_LAYOUT_STAT)
+    for (wchar_t& c : out)
+      if (c == L'\\') c = L'/';
+  return out;
+}
+
 iso_fs* new_record(vfs_context* context, vfs_fs* parent) {
   iso_fs* f = static_cast<iso_fs*>(calloc(1, sizeof(iso_fs)));
   if (!f) return nullptr;
@@ -128,12 +137,9 @@ iso_image* read_image(vfs_fs* fs, vfs_file* file) {
   const char* why = nullptr;
   iso_image* image = iso_image_open(file, &io, g_isoPreferJoliet, &why);
   if (!image && why) vfs_fs_set_error(fs, L"%s", why);
-  // Rock Ridge names are exact and may hold '\\', its modes, owners and
-  // links want the stat layout: such an image is a file system of '/' paths.
-  if (image && iso_image_rock_ridge(image)) {
-    fs->stat_layout = VFS_LAYOUT_STAT;
-    fs->type = &kIsoRockType;
-  }
+  // Rock Ridge names are exact, and its modes, owners and links want the
+  // stat layout.
+  if (image && iso_image_rock_ridge(image)) fs->stat_layout = VFS_LAYOUT_STAT;
   return image;
 }
 
@@ -278,12 +284,13 @@ vfs_file* iso_fs_detach(vfs_fs** fs) {
 
 int iso_fs_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
   if (!path || !*path) return vfs_fs_stat_root(fs, out);
-  return vfs_tree_stat(listing(fs), path, out);
+  return vfs_tree_stat(listing(fs), listing_path(fs, path).c_str(), out);
 }
 
 vfs_finder* iso_fs_find_first(vfs_fs* fs, const wchar_t* path) {
   const vfs_tree* tree = listing(fs);
-  return tree ? vfs_tree_find_first(fs, tree, path) : nullptr;
+  return tree ? vfs_tree_find_first(fs, tree, path ? listing_path(fs, path).c_str() : nullptr)
+              : nullptr;
 }
 
 int iso_fs_volume_label(vfs_fs* fs, wchar_t* buffer, size_t capacity) {
@@ -314,7 +321,7 @@ wchar_t** iso_fs_info_text(vfs_fs* fs) {
 vfs_file* iso_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t, const vfs_entry*) {
   iso_fs* f = as_iso(fs);
   const vfs_tree* tree = listing(fs);
-  int32_t index = tree && path ? vfs_tree_find(tree, path) : -1;
+  int32_t index = tree && path ? vfs_tree_find(tree, listing_path(fs, path).c_str()) : -1;
   const char* why = nullptr;
   iso_file_state* state = index >= 0 ? iso_file_open_entry(f->image, index, &why) : nullptr;
   if (!state) {
@@ -324,11 +331,10 @@ vfs_file* iso_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t, const vfs_
     if (index >= 0 && why) vfs_fs_set_error(fs, L"%ls: %s", path, why);
     return nullptr;
   }
-  // The name as given, with the file system's separator for every one.
+  // The name as given, with '\\' for every separator.
   std::wstring name(path);
-  if (vfs_fs_separator(fs) == L'\\')
-    for (wchar_t& c : name)
-      if (c == L'/') c = L'\\';
+  for (wchar_t& c : name)
+    if (c == L'/') c = L'\\';
   iso_member* m =
       static_cast<iso_member*>(vfs_file_alloc(sizeof(iso_member), fs, &kMemberOps, name.c_str()));
   if (!m) {
@@ -432,15 +438,6 @@ constexpr vfs_fs_type make_iso_type() {
   t.open_file = iso_fs_open_file;
   return t;
 }
-
-constexpr vfs_fs_type make_iso_rock_type() {
-  vfs_fs_type t = make_iso_type();
-  t.separator = L'/';
-  t.separator_flag = 1;
-  return t;
-}
-
-const vfs_fs_type kIsoRockType = make_iso_rock_type();
 
 }  // namespace
 
