@@ -536,6 +536,11 @@ int arj_read_header_at(arj_reader* reader, int64_t position, arj_header* out, in
   return 1;
 }
 
+vfs_time arj_header_time(const arj_header* h) {
+  if (h->host == ARJ_HOST_UNIX || h->host == ARJ_HOST_NEXT) return vfs_time{h->time};
+  return vfs_dos_to_time(h->time);
+}
+
 void arj_header_to_entry(const arj_header* h, vfs_entry* out) {
   std::memset(out, 0, sizeof *out);
   uint32_t attributes;
@@ -548,7 +553,7 @@ void arj_header_to_entry(const arj_header* h, vfs_entry* out) {
   }
   if (h->file_type == ARJ_TYPE_DIRECTORY) attributes |= VFS_ATTR_DIRECTORY;
   out->dos.attrib = attributes;
-  const vfs_time t = vfs_dos_to_time(h->time);
+  const vfs_time t = arj_header_time(h);
   out->dos.time_create = out->dos.time_access = out->dos.time_write = t;
   out->dos.size = (attributes & VFS_ATTR_DIRECTORY) ? 0u : uint64_t{h->original_size};
   if (h->host == ARJ_HOST_UNIX) {

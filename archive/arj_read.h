@@ -40,8 +40,8 @@ enum : uint8_t {
   ARJ_TYPE_CHAPTER = 5,
 };
 
-// Host systems that decide how names and access modes are read.
-enum : uint8_t { ARJ_HOST_MSDOS = 0, ARJ_HOST_UNIX = 2 };
+// Host systems that decide how names, access modes and times are read.
+enum : uint8_t { ARJ_HOST_MSDOS = 0, ARJ_HOST_UNIX = 2, ARJ_HOST_NEXT = 8 };
 
 struct arj_header {
   int64_t position;       // archive position of the header id
@@ -54,7 +54,7 @@ struct arj_header {
   uint8_t method;
   uint8_t file_type;
   uint8_t modifier;       // the garbling password modifier of a member
-  uint32_t time;          // DOS date and time, date in the high half
+  uint32_t time;          // as the host keeps it: arj_header_time decodes it
   uint32_t packed_size;
   uint32_t original_size;
   uint32_t crc;
@@ -67,6 +67,10 @@ struct arj_header {
 
 struct arj_reader;
 struct arj_member;
+
+// A header's modification time as UTC seconds: Unix hosts store seconds
+// since 1970, the others a DOS date and time of their local clock.
+vfs_time arj_header_time(const arj_header* header);
 
 // Receives each message ("Bad header", "Header CRC error!", ...).
 typedef void (*arj_message_fn)(void* user, const char* text);

@@ -116,7 +116,7 @@ void iso_add_boot_images(iso_image* image, const iso_descriptor_set* set, int32_
     iso_entry& f = image->entries[size_t(index)];
     f.sector = load;
     f.block_size = block_size;
-    f.size = size;
+    f.size = f.stored = size;
     if (previous >= 0)
       image->entries[size_t(previous)].next_sibling = index;
     else

@@ -15,6 +15,7 @@
 #include "archive/archive_util.h"
 #include "archive/iso_image.h"
 #include "filesystem/vfs_driver.h"
+#include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_archive.h"
 
@@ -32,21 +33,42 @@ struct iso_fs : vfs_fs {
 
 iso_fs* as_iso(vfs_fs* fs) { return static_cast<iso_fs*>(fs); }
 
+// The fixed part of an entry in the layout of the listing: the DOS layout
+// for plain and Joliet images, the stat layout (modes, owners, three times)
+// for Rock Ridge ones. Entries without Rock Ridge (the boot folder) get the
+// modes of a read-only image.
+vfs_entry_fields entry_fields(uint32_t layout, const iso_entry& e) {
+  vfs_entry_fields fields{};
+  if (layout == VFS_LAYOUT_DOS) {
+    fields.dos.attrib = e.attrib;
+    fields.dos.time_create = fields.dos.time_access = fields.dos.time_write = e.time;
+    fields.dos.size = e.size;
+    return fields;
+  }
+  const bool dir = e.attrib & VFS_ATTR_DIRECTORY;
+  fields.st.mode = e.mode ? e.mode : dir ? (VFS_MODE_DIR | 0555) : (VFS_MODE_REG | 0444);
+  fields.st.nlink = e.nlink ? e.nlink : 1;
+  fields.st.uid = e.uid;
+  fields.st.gid = e.gid;
+  fields.st.size = e.size;
+  fields.st.mtime = e.time;
+  fields.st.atime = e.mode ? e.atime : e.time;
+  fields.st.ctime = e.mode ? e.ctime : e.time;
+  return fields;
+}
+
 // Copies the reader's entries into a listing tree. Entries come parents
 // first, each folder's children in order, so adding them by index keeps
 // node and entry numbers equal; anything else is refused.
-vfs_tree* tree_from_entries(const iso_image* image) {
+vfs_tree* tree_from_entries(const iso_image* image, uint32_t layout) {
   size_t count = 0;
   const iso_entry* entries = iso_entries(image, &count);
-  vfs_tree* tree = vfs_tree_new(VFS_LAYOUT_DOS);
+  vfs_tree* tree = vfs_tree_new(layout);
   if (tree && vfs_tree_reserve(tree, count, iso_name_chars(image)) != 0) vfs_tree_free(&tree);
   if (!tree) return nullptr;
   for (size_t i = 0; i < count; ++i) {
     const iso_entry& e = entries[i];
-    vfs_entry_fields fields{};
-    fields.dos.attrib = e.attrib;
-    fields.dos.time_create = fields.dos.time_access = fields.dos.time_write = e.time;
-    fields.dos.size = e.size;
+    vfs_entry_fields fields = entry_fields(layout, e);
     if (e.parent >= int32_t(i) ||
         vfs_tree_add(tree, &fields, iso_entry_name(image, &e), e.parent) != int32_t(i)) {
       vfs_tree_free(&tree);
@@ -72,12 +94,24 @@ const vfs_tree* listing(vfs_fs* fs) {
     return nullptr;
   }
   if (const char* problem = iso_listing_problem(f->image)) vfs_fs_set_error(fs, L"%s", problem);
-  f->tree = tree_from_entries(f->image);
+  f->tree = tree_from_entries(f->image, fs->stat_layout);
   if (!f->tree) {
     f->tree_failed = 1;
     errno = ENOMEM;
   }
   return f->tree;
+}
+
+// A path as the listing takes it. The driver's paths separate with '\\'
+// (and '/'); a stat-layout listing (Rock Ridge) splits at '/' only, and its
+// names never hold '\\' (such names are not listed), so every one is a
+// separator.
+std::wstring listing_path(const vfs_fs* fs, const wchar_t* path) {
+  std::wstring out(path ? path : L"");
+  if (fs->stat_layout == VFS_LAYOUT_STAT)
+    for (wchar_t& c : out)
+      if (c == L'\\') c = L'/';
+  return out;
 }
 
 iso_fs* new_record(vfs_context* context, vfs_fs* parent) {
@@ -104,6 +138,9 @@ iso_image* read_image(vfs_fs* fs, vfs_file* file) {
   const char* why = nullptr;
   iso_image* image = iso_image_open(file, &io, g_isoPreferJoliet, &why);
   if (!image && why) vfs_fs_set_error(fs, L"%s", why);
+  // Rock Ridge names are exact, and its modes, owners and links want the
+  // stat layout.
+  if (image && iso_image_rock_ridge(image)) fs->stat_layout = VFS_LAYOUT_STAT;
   return image;
 }
 
@@ -111,6 +148,7 @@ iso_image* read_image(vfs_fs* fs, vfs_file* file) {
 
 struct iso_member : vfs_file {
   vfs_entry_fields entry;
+  const char* link;  // a symbolic link's target (in the image's listing), or null
 };
 
 int member_stat(vfs_file* file, vfs_entry* out) {
@@ -120,12 +158,26 @@ int member_stat(vfs_file* file, vfs_entry* out) {
   return 0;
 }
 
-uint64_t member_size(vfs_file* file) { return static_cast<iso_member*>(file)->entry.dos.size; }
+uint64_t member_size(vfs_file* file) {
+  return vfs_entry_size(file->fs->stat_layout, &static_cast<iso_member*>(file)->entry);
+}
+
+// A symbolic link of a Rock Ridge image: its target, so that a copy into a
+// disk folder makes the link again.
+long member_link_target(vfs_file* file, char* out, size_t capacity) {
+  iso_member* m = static_cast<iso_member*>(file);
+  if (!m->link) return -1;
+  const size_t n = strlen(m->link);
+  if (n + 1 > capacity) return -1;
+  memcpy(out, m->link, n + 1);
+  return long(n);
+}
 
 constexpr vfs_file_ops make_member_ops() {
   vfs_file_ops o = vfs_member_file_ops();
   o.stat = member_stat;
   o.get_size = member_size;
+  o.link_target = member_link_target;
   return o;
 }
 const vfs_file_ops kMemberOps = make_member_ops();
@@ -267,12 +319,13 @@ vfs_file* iso_fs_detach(vfs_fs** fs) {
 
 int iso_fs_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
   if (!path || !*path) return vfs_fs_stat_root(fs, out);
-  return vfs_tree_stat(listing(fs), path, out);
+  return vfs_tree_stat(listing(fs), listing_path(fs, path).c_str(), out);
 }
 
 vfs_finder* iso_fs_find_first(vfs_fs* fs, const wchar_t* path) {
   const vfs_tree* tree = listing(fs);
-  return tree ? vfs_tree_find_first(fs, tree, path) : nullptr;
+  return tree ? vfs_tree_find_first(fs, tree, path ? listing_path(fs, path).c_str() : nullptr)
+              : nullptr;
 }
 
 int iso_fs_volume_label(vfs_fs* fs, wchar_t* buffer, size_t capacity) {
@@ -303,10 +356,14 @@ wchar_t** iso_fs_info_text(vfs_fs* fs) {
 vfs_file* iso_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t, const vfs_entry*) {
   iso_fs* f = as_iso(fs);
   const vfs_tree* tree = listing(fs);
-  int32_t index = tree && path ? vfs_tree_find(tree, path) : -1;
-  iso_file_state* state = index >= 0 ? iso_file_open_entry(f->image, index) : nullptr;
+  int32_t index = tree && path ? vfs_tree_find(tree, listing_path(fs, path).c_str()) : -1;
+  const char* why = nullptr;
+  iso_file_state* state = index >= 0 ? iso_file_open_entry(f->image, index, &why) : nullptr;
   if (!state) {
-    errno = index >= 0 ? EISDIR : ENOENT;
+    errno = index < 0                                                ? ENOENT
+            : vfs_entry_is_dir(fs->stat_layout, &tree->nodes[index]) ? EISDIR
+                                                                     : ENOTSUP;
+    if (index >= 0 && why) vfs_fs_set_error(fs, L"%ls: %s", path, why);
     return nullptr;
   }
   // The name as given, with '\\' for every separator.
@@ -326,6 +383,8 @@ vfs_file* iso_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t, const vfs_
   m->io->open = nullptr;
   m->stream = state;
   m->entry = tree->nodes[index];
+  size_t count = 0;
+  m->link = iso_entry_link(f->image, iso_entries(f->image, &count) + index);
   return m;
 }
 

@@ -29,8 +29,26 @@ struct iso_entry {
   uint32_t attrib;      // VFS_ATTR_DIRECTORY, VFS_ATTR_HIDDEN
   uint32_t sector;      // first logical sector of the data
   uint32_t block_size;  // logical block size; 0 for the boot folder
-  vfs_time time;        // recording date, UTC
-  uint64_t size;        // 0 for folders
+  vfs_time time;        // recording date (Rock Ridge: modification time), UTC
+  uint64_t size;        // 0 for folders; a symbolic link's: its target's length
+  uint64_t stored;      // bytes of data in the image (compressed ones for zisofs)
+  // Data in several extents (files of 4 GiB and more): pieces [piece_first,
+  // piece_first + piece_count) of the image's piece list; 0 pieces = one
+  // extent at `sector` of `stored` bytes.
+  uint32_t piece_first;
+  uint32_t piece_count;
+  // Rock Ridge; mode 0 when the entry has none.
+  uint32_t mode;  // st_mode bits
+  uint32_t nlink;
+  uint32_t uid;
+  uint32_t gid;
+  vfs_time atime;
+  vfs_time ctime;  // attribute change (or creation) time
+  uint32_t link;   // 1 + offset of a symbolic link's target in the link pool, 0 = none
+  // zisofs: log2 of the block size (0 = stored plainly) and the header's bytes.
+  uint8_t zisofs_log2;
+  uint16_t zisofs_header;
+  uint8_t zisofs_refused;  // compressed in a form this reader does not expand
 };
 
 // Reading.
@@ -57,6 +75,13 @@ int32_t iso_find(iso_image* image, const wchar_t* path);
 // null when nothing did. Such parts are skipped; the rest is listed.
 const char* iso_listing_problem(const iso_image* image);
 
+// Whether the listed hierarchy carries Rock Ridge (names, modes, times and
+// links of POSIX systems), decided by the newest session; its names are
+// then exact and case-sensitive.
+int iso_image_rock_ridge(const iso_image* image);
+// A symbolic link's target as stored (host bytes), or null for other entries.
+const char* iso_entry_link(const iso_image* image, const iso_entry* entry);
+
 const wchar_t* iso_volume_label(const iso_image* image);
 // Logical block size times volume space size of the first session.
 uint64_t iso_image_size(const iso_image* image);
@@ -73,7 +98,10 @@ wchar_t** iso_image_info_text(iso_image* image);
 // is iso_file_open with the image as opaque; read stops at the first block
 // that cannot be read in full; error reports such a stop.
 iso_file_state* iso_file_open(iso_image* image, const wchar_t* path);
-iso_file_state* iso_file_open_entry(iso_image* image, int32_t index);
+// A folder, device, FIFO or socket has no data; a symbolic link reads as its
+// target's text; zisofs data is expanded. *why (may be null) gets a static
+// reason when the member cannot be opened.
+iso_file_state* iso_file_open_entry(iso_image* image, int32_t index, const char** why = nullptr);
 void iso_file_callbacks_init(iso_image* image, vfs_io_callbacks* table);
 
 // Writing.

@@ -1,6 +1,8 @@
 // Reading ISO 9660 images: finding the descriptors behind headers and in raw
 // sectors, the descriptor set of every session, the listing of one session's
 // hierarchy, and member streams.
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
+#include "platform/fsname.h"
 
 int g_isoPreferJoliet = 1;
 
@@ -88,6 +91,17 @@ bool has_root(const unsigned char* d) {
   return root_extent_of(d) != 0 && root_length_of(d) != 0 && block_size_of(d) != 0;
 }
 
+// Whether the root folder's own record of a primary descriptor starts the
+// system use sharing protocol (the mark of Rock Ridge).
+bool root_has_rock(iso_image* image, const unsigned char* d, uint8_t* skip) {
+  std::vector<unsigned char> block(block_size_of(d));
+  if (block.size() < 34 || !iso_read_at(image, iso_sector_position(image, root_extent_of(d)),
+                                        block.data(), block.size()))
+    return false;
+  const size_t length = block[0];
+  return length >= 34 && iso_rock_detect(block.data(), length, skip);
+}
+
 // Reads the descriptor set whose first descriptor is at or after sector h.
 bool read_descriptor_set(iso_image* image, uint64_t h, int prefer_joliet, iso_descriptor_set* set) {
   unsigned char* d = set->descriptor;
@@ -107,9 +121,11 @@ bool read_descriptor_set(iso_image* image, uint64_t h, int prefer_joliet, iso_de
   // The set runs to its terminator. A later session's volume space size
   // counts only that session's sectors, so it cannot bound the walk.
   unsigned char other[ISO_SECTOR];
+  std::vector<unsigned char> primary;
   for (uint64_t i = h; i < h + kMaxSetLength; ++i) {
     if (!read_sector(image, i, other) || !is_cd001(other + 1) || other[0] == 255) break;
     if (!has_root(other)) continue;
+    if (other[0] == 1 && primary.empty()) primary.assign(other, other + ISO_SECTOR);
     if (other[0] == 1 && !prefer_joliet) {
       memcpy(d, other, ISO_SECTOR);
       set->joliet = 0;
@@ -118,6 +134,13 @@ bool read_descriptor_set(iso_image* image, uint64_t h, int prefer_joliet, iso_de
       set->joliet = 1;
       break;
     }
+  }
+  // Rock Ridge keeps the real names, modes, times and links in the primary
+  // hierarchy; where it is there it is listed, Joliet or not.
+  if (!primary.empty() && root_has_rock(image, primary.data(), &set->susp_skip)) {
+    memcpy(d, primary.data(), ISO_SECTOR);
+    set->joliet = 0;
+    set->rock = 1;
   }
   return true;
 }
@@ -172,14 +195,17 @@ int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
   return era * 146097 + int64_t(doe) - 719468;
 }
 
-// Recording date (7 bytes) to UTC seconds; 0 for an unset or impossible date.
-vfs_time date_to_time(const unsigned char* r) {
+}  // namespace
+
+vfs_time iso_date7_to_time(const unsigned char* r) {
   if (r[1] < 1 || r[1] > 12 || r[2] < 1 || r[2] > 31 || r[3] > 23 || r[4] > 59 || r[5] > 60)
     return 0;
   const int8_t offset = static_cast<int8_t>(r[6]);
   return days_from_civil(1900 + r[0], r[1], r[2]) * 86400 + r[3] * 3600 + r[4] * 60 + r[5] -
          offset * 900;
 }
+
+namespace {
 
 // A record's file identifier as a listed name (at most 259 characters): the
 // version after the last ';' and trailing dots go. Returns its length.
@@ -201,6 +227,21 @@ struct pending_dir {
   int32_t index;  // the folder's entry, -1 for the root
 };
 
+// Default modes of Rock Ridge records that carry none.
+constexpr uint32_t kRockModeDir = 0040555, kRockModeFile = 0100444, kRockModeLink = 0120777;
+constexpr uint32_t kRockTypeMask = 0170000, kRockTypeDir = 0040000, kRockTypeLink = 0120000,
+                   kRockTypeFile = 0100000;
+
+// One record as the listing takes it: a file of several extents is joined
+// into the record of its last extent.
+struct taken_record {
+  const unsigned char* r;      // the record (its last extent's)
+  size_t length;               // its length
+  const unsigned char* first;  // the record of the first extent (r when one)
+  size_t first_length;
+  std::vector<iso_piece> pieces;  // empty for one extent
+};
+
 struct listing_reader {
   iso_image* image;
   const iso_descriptor_set* set;
@@ -213,6 +254,10 @@ struct listing_reader {
   bool counting = false;
   size_t counted_entries = 0;
   size_t counted_chars = 0;
+  // Rock Ridge relocation: folders (by extent) holding relocated folders,
+  // folders holding anything else, and the folders (rr_moved) that hold
+  // nothing but relocated folders, which are listed at their real place.
+  std::unordered_set<uint32_t> relocation_parents, other_parents, relocation_only;
 
   void problem(const char* text) {
     if (!image->problem) image->problem = text;
@@ -250,6 +295,160 @@ struct listing_reader {
     return true;
   }
 
+  // The data length of a relocated folder: its own "." record says it.
+  bool relocated_length(uint32_t extent, uint32_t* length) {
+    std::vector<unsigned char> block(block_size);
+    if (!iso_read_at(image, iso_sector_position(image, extent), block.data(), block.size()) ||
+        block[0] < 34)
+      return false;
+    return vfs_get_u32le(block.data(), block[0], 10, length) == 0;
+  }
+
+  // The listed name of a record: Rock Ridge's when it has one, else the
+  // identifier's. Its length, or -1 when it does not fit.
+  long record_name(const taken_record& t, const iso_rock_record& rock, wchar_t name[260]) {
+    if (rock.has_name) {
+      long n = pvx_name_from_native(rock.name.data(), rock.name.size(), name, 260);
+      if (n < 0) return -1;
+      name[n] = 0;
+      return n;
+    }
+    return long(decode_identifier(t.r + 33, t.r[32], set->joliet, name));
+  }
+
+  // Adds one record (of a file joined from its extents, or of anything else)
+  // as a child of dir. False when no memory is left.
+  bool take(const pending_dir& dir, const taken_record& t, int32_t* previous,
+            std::unordered_set<std::wstring>* names) {
+    const unsigned char* r = t.r;
+    iso_rock_record rock;
+    if (set->rock) {
+      bool sound =
+          iso_rock_parse(image, block_size, t.first, t.first_length, set->susp_skip, &rock);
+      if (sound && t.first != r && !rock.has_name && !rock.has_px)
+        sound = iso_rock_parse(image, block_size, r, t.length, set->susp_skip, &rock);
+      if (!sound) problem("a record's Rock Ridge entries are damaged; what could be read was used");
+    }
+    if (rock.relocated) {
+      // Listed where its CL record is; the folder that held it is not shown
+      // when that is all it holds.
+      if (counting) relocation_parents.insert(dir.extent);
+      return true;
+    }
+    if (counting) other_parents.insert(dir.extent);
+    bool is_dir = r[25] & 2;
+    uint32_t extent = 0, data_length = 0;
+    vfs_get_u32le(r, t.length, 2, &extent);
+    vfs_get_u32le(r, t.length, 10, &data_length);
+    if (rock.has_child) {
+      is_dir = true;
+      extent = rock.child_sector;
+      if (!relocated_length(extent, &data_length)) {
+        problem("a relocated folder cannot be read and was skipped");
+        return true;
+      }
+    }
+    if (is_dir && relocation_only.count(extent)) return true;
+    if (counting) {
+      // At most one character per byte (two per UCS-2 one), plus the end.
+      ++counted_entries;
+      counted_chars += (rock.has_name ? rock.name.size() : set->joliet ? r[32] / 2u : r[32]) + 1;
+      if (is_dir && visited.insert(extent).second) pending.push_back({extent, data_length, -1});
+      return true;
+    }
+    wchar_t name[260];
+    long length = record_name(t, rock, name);
+    if (length < 0 || !vfs_component_is_safe(name, size_t(length))) {
+      problem("a member name that could leave its folder was skipped");
+      return true;
+    }
+    // Only Rock Ridge has links, through which a second entry of one name
+    // could be written; plain names are not checked, to keep listing fast.
+    if (set->rock && !names->insert(std::wstring(name, size_t(length))).second) {
+      problem("a name listed twice in one folder was skipped the second time");
+      return true;
+    }
+    if (is_dir && !visited.insert(extent).second) {
+      problem("a folder refers back to a folder already listed and was skipped");
+      return true;
+    }
+    uint32_t mode = 0;
+    if (set->rock) {
+      mode = rock.has_px     ? rock.mode
+             : is_dir        ? kRockModeDir
+             : rock.has_link ? kRockModeLink
+                             : kRockModeFile;
+      // The record decides between folder and file: it says where the data is.
+      if (is_dir)
+        mode = (mode & ~kRockTypeMask) | kRockTypeDir;
+      else if ((mode & kRockTypeMask) == kRockTypeDir)
+        mode = (mode & ~kRockTypeMask) | kRockTypeFile;
+    }
+    const bool is_link =
+        set->rock && !is_dir && rock.has_link && (mode & kRockTypeMask) == kRockTypeLink;
+    if (set->rock && !is_dir && !is_link && (mode & kRockTypeMask) == kRockTypeLink)
+      mode = (mode & ~kRockTypeMask) | kRockTypeFile;  // a link without its target
+    uint64_t stored = data_length;
+    uint32_t piece_first = 0, piece_count = 0;
+    if (!t.pieces.empty()) {
+      stored = 0;
+      for (const iso_piece& p : t.pieces) stored += p.length;
+      try {
+        piece_first = uint32_t(image->pieces.size());
+        image->pieces.insert(image->pieces.end(), t.pieces.begin(), t.pieces.end());
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      piece_count = uint32_t(t.pieces.size());
+    }
+    uint32_t link = 0;
+    if (is_link) {
+      if (image->links.size() + rock.link.size() + 1 > UINT32_MAX) return false;
+      try {
+        link = uint32_t(image->links.size()) + 1;
+        image->links.append(rock.link);
+        image->links.push_back(0);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    int32_t index = iso_append_entry(image, name, size_t(length), dir.index);
+    if (index < 0) return false;
+    iso_entry& e = image->entries[size_t(index)];
+    e.attrib = (is_dir ? uint32_t(VFS_ATTR_DIRECTORY) : 0u) |
+               ((r[25] & 1) ? uint32_t(VFS_ATTR_HIDDEN) : 0u);
+    e.sector = extent;
+    e.block_size = block_size;
+    e.time = rock.has_mtime ? rock.mtime : iso_date7_to_time(r + 18);
+    e.atime = rock.has_atime ? rock.atime : e.time;
+    e.ctime = rock.has_ctime ? rock.ctime : e.time;
+    e.mode = mode;
+    e.nlink = rock.has_px ? rock.nlink : 1;
+    e.uid = rock.uid;
+    e.gid = rock.gid;
+    e.stored = is_dir || is_link ? 0 : stored;
+    e.size = is_dir ? 0 : is_link ? rock.link.size() : stored;
+    e.piece_first = piece_first;
+    e.piece_count = piece_count;
+    e.link = link;
+    if (rock.has_zf && !is_dir && !is_link) {
+      e.size = rock.zf_size;
+      // zisofs (the "pz" method): zlib blocks of 32, 64 or 128 KiB behind
+      // a header and a table of block positions.
+      if (rock.zf_method[0] == 'p' && rock.zf_method[1] == 'z' && rock.zf_log2 >= 15 &&
+          rock.zf_log2 <= 17 && rock.zf_header >= 4) {
+        e.zisofs_log2 = rock.zf_log2;
+        e.zisofs_header = uint16_t(rock.zf_header * 4);
+      } else {
+        e.zisofs_refused = 1;
+      }
+    }
+    link_entry(dir.index, *previous, index);
+    *previous = index;
+    if (is_dir) pending.push_back({extent, data_length, index});
+    return true;
+  }
+
   // Adds the records of one directory as children of dir.index.
   bool read_directory(const pending_dir& dir) {
     std::vector<unsigned char> data;
@@ -259,6 +458,9 @@ struct listing_reader {
     int32_t previous = -1;
     int records = 0;
     size_t pos = 0;
+    std::unordered_set<std::wstring> names;
+    // The extents so far of a file recorded in several.
+    taken_record chain{};
     while (pos + 33 < length) {
       const unsigned char* r = data.data() + pos;
       if (r[0] == 0) {  // padding to the end of a sector
@@ -275,47 +477,44 @@ struct listing_reader {
       if (records++ < 2) continue;  // self and parent
       if (set->joliet ? id_length <= 1 : id_length == 0) continue;
       if (id_length == 1 && r[33] <= 1) continue;  // stray self or parent
-      if (counting) {
-        // At most one character per byte (two per UCS-2 one), plus the end.
-        ++counted_entries;
-        counted_chars += (set->joliet ? id_length / 2 : id_length) + 1;
+      const bool is_dir = r[25] & 2;
+      const bool more = !is_dir && (r[25] & 0x80);
+      if (!chain.pieces.empty()) {
+        // The next extent of a file carries the same identifier.
+        const bool same =
+            r[32] == chain.r[32] && memcmp(r + 33, chain.r + 33, r[32]) == 0 && !is_dir;
+        if (!same) {
+          problem("a file recorded in several extents lacks its last one and was skipped");
+          chain = taken_record{};
+        }
+      }
+      if (more || !chain.pieces.empty()) {
         uint32_t extent = 0, data_length = 0;
         vfs_get_u32le(r, record, 2, &extent);
         vfs_get_u32le(r, record, 10, &data_length);
-        if ((r[25] & 2) && visited.insert(extent).second) pending.push_back({extent, data_length, -1});
-        continue;
+        if (chain.pieces.empty()) chain.first = r, chain.first_length = record;
+        // Every extent but the last fills whole blocks, or the pieces would
+        // not join up.
+        if (!chain.pieces.empty() && chain.pieces.back().length % block_size != 0) {
+          problem("a file recorded in several extents has a gap and was skipped");
+          chain = taken_record{};
+          if (more) continue;
+        } else {
+          chain.pieces.push_back({extent, data_length});
+        }
+        chain.r = r, chain.length = record;
+        if (more) continue;
       }
-      wchar_t name[260];
-      size_t length = decode_identifier(r + 33, id_length, set->joliet, name);
-      if (!vfs_component_is_safe(name, length)) {
-        problem("a member name that could leave its folder was skipped");
-        continue;
-      }
-      const bool is_dir = r[25] & 2;
-      uint32_t extent = 0, data_length = 0;
-      vfs_get_u32le(r, record, 2, &extent);
-      vfs_get_u32le(r, record, 10, &data_length);
-      if (is_dir && !visited.insert(extent).second) {
-        problem("a folder refers back to a folder already listed and was skipped");
-        continue;
-      }
-      int32_t index = iso_append_entry(image, name, length, dir.index);
-      if (index < 0) return false;
-      iso_entry& e = image->entries[size_t(index)];
-      e.attrib = (is_dir ? uint32_t(VFS_ATTR_DIRECTORY) : 0u) |
-                 ((r[25] & 1) ? uint32_t(VFS_ATTR_HIDDEN) : 0u);
-      e.sector = extent;
-      e.block_size = block_size;
-      e.time = date_to_time(r + 18);
-      e.size = is_dir ? 0 : data_length;
-      link(dir.index, previous, index);
-      previous = index;
-      if (is_dir) pending.push_back({extent, data_length, index});
+      taken_record t = chain.pieces.empty() ? taken_record{r, record, r, record, {}} : chain;
+      chain = taken_record{};
+      if (!take(dir, t, &previous, &names)) return false;
     }
+    if (!chain.pieces.empty())
+      problem("a file recorded in several extents lacks its last one and was skipped");
     return true;
   }
 
-  void link(int32_t parent, int32_t previous, int32_t index) {
+  void link_entry(int32_t parent, int32_t previous, int32_t index) {
     if (previous >= 0)
       image->entries[size_t(previous)].next_sibling = index;
     else if (parent >= 0)
@@ -348,6 +547,9 @@ struct listing_reader {
       pending.pop_back();
       read_directory(dir);
     }
+    if (counting)
+      for (uint32_t extent : relocation_parents)
+        if (!other_parents.count(extent)) relocation_only.insert(extent);
     return true;
   }
 };
@@ -385,7 +587,11 @@ int32_t iso_append_entry(iso_image* image, const wchar_t* name, size_t length, i
     const size_t at = image->names.size();
     image->names.insert(image->names.end(), name, name + length);
     image->names.push_back(0);
-    image->entries.push_back(iso_entry{parent, -1, -1, static_cast<uint32_t>(at), 0, 0, 0, 0, 0});
+    iso_entry e{};
+    e.parent = parent;
+    e.first_child = e.next_sibling = -1;
+    e.name = static_cast<uint32_t>(at);
+    image->entries.push_back(e);
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -476,11 +682,17 @@ int iso_load_listing(iso_image* image, int with_boot_folder) {
   for (size_t i = image->sessions.size(); i-- > 0;) {
     image->entries.clear();
     image->names.clear();
+    image->pieces.clear();
+    image->links.clear();
     image->problem = nullptr;
     // Folders of a sound image never overlap, so they add up to less than
     // the image; more means records that point at the same data again.
     const uint64_t budget = std::max<uint64_t>(container_size, kMaxDirectory) * 2;
-    listing_reader count{image, &image->sessions[i], 0, budget, {}, {}, true, 0, 0};
+    listing_reader count{};
+    count.image = image;
+    count.set = &image->sessions[i];
+    count.budget = budget;
+    count.counting = true;
     if (count.run(with_boot_folder)) {
       image->problem = nullptr;
       try {
@@ -490,7 +702,11 @@ int iso_load_listing(iso_image* image, int with_boot_folder) {
         // the arrays then grow as they are filled
       }
     }
-    listing_reader reader{image, &image->sessions[i], 0, budget, {}, {}};
+    listing_reader reader{};
+    reader.image = image;
+    reader.set = &image->sessions[i];
+    reader.budget = budget;
+    reader.relocation_only = std::move(count.relocation_only);
     if (reader.run(with_boot_folder)) {
       image->listed = 1;
       image->listed_session = i;
@@ -541,6 +757,14 @@ int32_t iso_find(iso_image* image, const wchar_t* path) {
 }
 
 const char* iso_listing_problem(const iso_image* image) { return image->problem; }
+
+int iso_image_rock_ridge(const iso_image* image) {
+  return !image->sessions.empty() && image->sessions.back().rock;
+}
+
+const char* iso_entry_link(const iso_image* image, const iso_entry* entry) {
+  return entry->link ? image->links.c_str() + (entry->link - 1) : nullptr;
+}
 
 const wchar_t* iso_volume_label(const iso_image* image) { return image->label.c_str(); }
 
@@ -612,24 +836,101 @@ wchar_t** iso_image_info_text(iso_image* image) {
 struct iso_file_state {
   iso_image* image;
   int32_t node;
-  uint32_t first_sector;
+  iso_entry entry;  // a copy: the listing may not be touched by a reader
   int failed;
+  // zisofs: the compressed bytes of one block.
+  std::vector<unsigned char> packed;
   vfs_blockdev device;
 };
 
 namespace {
 
+// Reads stored bytes of a member's data at `offset`, extent by extent and
+// block by block (blocks of raw images do not lie side by side).
+bool read_stored(iso_file_state* f, uint64_t offset, unsigned char* out, size_t n) {
+  const iso_entry& e = f->entry;
+  const uint32_t bs = e.block_size;
+  if (bs == 0 || offset > e.stored || n > e.stored - offset) return false;
+  while (n > 0) {
+    uint64_t sector = e.sector, within = offset, left = e.stored - offset;
+    if (e.piece_count) {
+      uint64_t at = offset;
+      size_t i = e.piece_first;
+      for (; i < size_t(e.piece_first) + e.piece_count && at >= f->image->pieces[i].length; ++i)
+        at -= f->image->pieces[i].length;
+      if (i >= size_t(e.piece_first) + e.piece_count) return false;
+      sector = f->image->pieces[i].sector;
+      within = at;
+      left = f->image->pieces[i].length - at;
+    }
+    const uint64_t block = within / bs, skip = within % bs;
+    size_t chunk = size_t(std::min<uint64_t>({uint64_t(n), bs - skip, left}));
+    if (!iso_read_at(f->image, iso_sector_position(f->image, sector + block) + skip, out, chunk))
+      return false;
+    out += chunk;
+    n -= chunk;
+    offset += chunk;
+  }
+  return true;
+}
+
+uint32_t zisofs_pointer(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// One block of a zisofs file: the zlib stream between two entries of the
+// block table, or zeros where they are equal.
+bool read_zisofs_block(iso_file_state* f, uint64_t block, unsigned char* out, size_t want) {
+  const iso_entry& e = f->entry;
+  const uint64_t block_bytes = uint64_t(1) << e.zisofs_log2;
+  unsigned char table[8];
+  if (!read_stored(f, e.zisofs_header + block * 4, table, sizeof table)) return false;
+  const uint32_t from = zisofs_pointer(table), to = zisofs_pointer(table + 4);
+  if (to < from || to > e.stored || to - from > block_bytes * 2 + 1024) return false;
+  if (to == from) {
+    memset(out, 0, want);
+    return true;
+  }
+  try {
+    f->packed.resize(to - from);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!read_stored(f, from, f->packed.data(), f->packed.size())) return false;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = f->packed.data();
+  z.avail_in = uInt(f->packed.size());
+  z.next_out = out;
+  z.avail_out = uInt(want);
+  const int r = inflate(&z, Z_FINISH);
+  const bool whole = r == Z_STREAM_END && z.total_out == want;
+  inflateEnd(&z);
+  return whole;
+}
+
 size_t read_member_block(void* handle, int64_t block, void* buffer, size_t count) {
   iso_file_state* f = static_cast<iso_file_state*>(handle);
-  uint64_t position = iso_sector_position(f->image, uint64_t(f->first_sector) + uint64_t(block));
+  const iso_entry& e = f->entry;
+  unsigned char* out = static_cast<unsigned char*>(buffer);
+  const uint64_t start = uint64_t(block) * f->device.block_size;
   // The last block of a member may end with the image.
-  uint64_t wanted = f->device.size - uint64_t(block) * f->device.block_size;
-  size_t need = wanted < count ? size_t(wanted) : count;
-  if (!iso_read_at(f->image, position, buffer, need)) {
+  const uint64_t wanted = f->device.size - start;
+  const size_t need = wanted < count ? size_t(wanted) : count;
+  bool ok;
+  if (e.link) {
+    memcpy(out, f->image->links.data() + (e.link - 1) + start, need);
+    ok = true;
+  } else if (e.zisofs_log2) {
+    ok = read_zisofs_block(f, uint64_t(block), out, need);
+  } else {
+    ok = read_stored(f, start, out, need);
+  }
+  if (!ok) {
     f->failed = 1;
     return 0;
   }
-  if (need < count) memset(static_cast<unsigned char*>(buffer) + need, 0, count - need);
+  if (need < count) memset(out + need, 0, count - need);
   return count;
 }
 
@@ -657,7 +958,7 @@ int member_close(void*, void* stream) {
   iso_file_state* f = static_cast<iso_file_state*>(stream);
   if (!f) return 0;
   vfs_blockdev_free(&f->device);
-  free(f);
+  delete f;
   return 0;
 }
 
@@ -665,21 +966,33 @@ int member_error(void*, void* stream) { return static_cast<iso_file_state*>(stre
 
 }  // namespace
 
-iso_file_state* iso_file_open_entry(iso_image* image, int32_t index) {
+iso_file_state* iso_file_open_entry(iso_image* image, int32_t index, const char** why) {
+  const char* reason = nullptr;
+  if (!why) why = &reason;
+  *why = "no such member";
   if (index < 0 || size_t(index) >= image->entries.size()) return nullptr;
   const iso_entry& e = image->entries[size_t(index)];
+  *why = "a folder has no data";
   if ((e.attrib & VFS_ATTR_DIRECTORY) || e.block_size == 0) return nullptr;
-  iso_file_state* f = static_cast<iso_file_state*>(calloc(1, sizeof(iso_file_state)));
+  const uint32_t type = e.mode & 0170000;
+  if (e.mode && type != 0100000 && type != 0120000) {
+    *why = "a device, FIFO or socket of the image has no data to copy";
+    return nullptr;
+  }
+  if (e.zisofs_refused) {
+    *why = "the file is compressed in a form other than zisofs version 1 and cannot be expanded";
+    return nullptr;
+  }
+  std::unique_ptr<iso_file_state> f(new (std::nothrow) iso_file_state());
   if (!f) return nullptr;
   f->image = image;
   f->node = index;
-  f->first_sector = e.sector;
-  if (vfs_blockdev_init(&f->device, e.size, e.block_size, nullptr, read_member_block, nullptr) !=
-      0) {
-    free(f);
+  f->entry = e;
+  const uint64_t block = e.zisofs_log2 ? uint64_t(1) << e.zisofs_log2 : e.block_size;
+  if (vfs_blockdev_init(&f->device, e.size, block, nullptr, read_member_block, nullptr) != 0)
     return nullptr;
-  }
-  return f;
+  *why = nullptr;
+  return f.release();
 }
 
 iso_file_state* iso_file_open(iso_image* image, const wchar_t* path) {

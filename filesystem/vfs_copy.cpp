@@ -253,13 +253,9 @@ host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uin
   return kHostFailed;
 }
 
-// Copies a symbolic link between disk folders as a link, replacing a file or
-// link at the target; the link's target is never read.
-bool copy_host_link(const place& t, const place& s) {
-  char text[PVX_NATIVE_MAX];
-  ssize_t n = readlinkat(s.dirfd, s.name, text, sizeof text - 1);
-  if (n < 0) return false;
-  text[n] = 0;
+// Makes a symbolic link holding `text` at a disk place, replacing a file or
+// link there.
+bool make_host_link(const place& t, const char* text) {
   std::string temp;
   int fd = vfs_create_beside(t.dirfd, t.name, O_WRONLY, 0600, &temp);
   if (fd < 0) return false;
@@ -275,6 +271,16 @@ bool copy_host_link(const place& t, const place& s) {
   }
   vfs_fs_notify(t.fs, t.path);
   return true;
+}
+
+// Copies a symbolic link between disk folders as a link; the link's target
+// is never read.
+bool copy_host_link(const place& t, const place& s) {
+  char text[PVX_NATIVE_MAX];
+  ssize_t n = readlinkat(s.dirfd, s.name, text, sizeof text - 1);
+  if (n < 0) return false;
+  text[n] = 0;
+  return make_host_link(t, text);
 }
 
 // Writes the source's data into an open target: the target is sized first
@@ -558,8 +564,16 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
   vfs_copy_options local{};
   if (options) local = *options;
   if (!local.buffer && local.buffer_size == 0) local.buffer_size = kDefaultChunk;
+  // A link of another file system that knows its target (an image's)
+  // becomes a link again in a disk folder.
+  char member_link[PVX_NATIVE_MAX];
+  const bool as_link = !failed && !skipped && link && s.dirfd < 0 && t.dirfd >= 0 && src &&
+                       src->ops->link_target &&
+                       src->ops->link_target(src, member_link, sizeof member_link) >= 0;
   if (!failed && !skipped) {
-    if (link && by_fds) {
+    if (as_link) {
+      failed = !make_host_link(t, member_link);
+    } else if (link && by_fds) {
       failed = !copy_host_link(t, s);
       if (failed) note(&why, true, errno);
     } else if (store_link) {

@@ -329,6 +329,10 @@ struct vfs_file_ops {
   int (*error)(vfs_file* f);                                                  // 13
   int (*set_time)(vfs_file* f, vfs_time time);                                // 14
   int (*next_entry)(vfs_file* f, vfs_entry* out);                             // 15
+  // A member that is a symbolic link: its target as host bytes, terminated;
+  // the length, or -1 when it is no link or does not fit. Null where a
+  // file system's links read as what they name.
+  long (*link_target)(vfs_file* f, char* out, size_t capacity);  // 16
 };
 
 // An open file of any file system; drivers derive from it.

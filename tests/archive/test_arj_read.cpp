@@ -1,11 +1,14 @@
 // The ARJ reader and decoder against archives made by Debian's arj: every
 // method, folders, comments, self-extractor prefixes, garbled members, and
 // damaged archives that must fail instead of delivering wrong bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -380,6 +383,48 @@ TEST(ArjRead, NamesOfOtherHostsLoseTheirTopBits) {
   write_file(dir.file("n.arj"), archive);
   Archive a(dir.file("n.arj"));
   EXPECT_EQ(a.names(), std::vector<std::string>{"a.txt"});  // 0xE1 & 0x7F = 'a'
+}
+
+// A Unix host stores a member's time as seconds since 1970, DOS and Windows
+// hosts as a DOS date and time of their local clock: each reads back as the
+// source file's time.
+TEST(ArjRead, TimesAreDecodedByTheHostThatMadeTheArchive) {
+  TempDir dir;
+  write_file(dir.file("x.txt"), "data");
+  const time_t when = 1614834368;  // 2021-03-04 05:06:08 UTC, an even second
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("x.txt").c_str(), times, 0), 0);
+  arj_tool(dir, "a -y -m0 u.arj x.txt");
+  std::string archive = read_file(dir.file("u.arj"));
+  const size_t h = header_at(archive, 1);
+  ASSERT_EQ(static_cast<unsigned char>(archive[h + 4 + 3]), ARJ_HOST_UNIX);
+
+  // The same member as a DOS host writes it.
+  std::string dos = archive;
+  struct tm local {};
+  time_t t = when;
+  localtime_r(&t, &local);
+  const uint32_t stamp = uint32_t(local.tm_year - 80) << 25 | uint32_t(local.tm_mon + 1) << 21 |
+                         uint32_t(local.tm_mday) << 16 | uint32_t(local.tm_hour) << 11 |
+                         uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+  dos[h + 4 + 3] = ARJ_HOST_MSDOS;
+  for (int k = 0; k < 4; ++k) dos[h + 4 + 8 + k] = static_cast<char>(stamp >> (8 * k));
+  fix_header_crc(dos, h);
+  write_file(dir.file("d.arj"), dos);
+
+  for (const char* name : {"u.arj", "d.arj"}) {
+    SCOPED_TRACE(name);
+    Archive a(dir.file(name));
+    ASSERT_TRUE(a.reader);
+    vfs_find_callbacks cb;
+    arj_list_callbacks_init(a.reader, &cb);
+    void* handle = cb.first(&cb, nullptr);
+    ASSERT_TRUE(handle);
+    vfs_entry e;
+    ASSERT_EQ(cb.next(handle, &e), 0);
+    EXPECT_EQ(e.dos.time_write, vfs_time{when});
+    cb.close(&handle);
+  }
 }
 
 TEST(ArjRead, SeeksDecodeAgainAndMembersKeepTheirOwnPlace) {
