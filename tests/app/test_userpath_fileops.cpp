@@ -33,7 +33,7 @@ class UserPathFileOpsTest : public UserPathTest {
 TEST_F(UserPathFileOpsTest, AMoveIntoACpcImageRemovesItsSourcesOnlyOnceTheImageIsWritten) {
   for (const char* tool : {"dskform", "cpmls"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
   const std::string disk = Path("/one/disk.dsk");
-  ASSERT_EQ(std::system(("timeout 60 dskform -type edsk -format cpcdata " +
+  ASSERT_EQ(pvx_test::system_bounded(("timeout 60 dskform -type edsk -format cpcdata " +
                          pvx_test::shell_quote(disk) + " >/dev/null 2>&1")
                             .c_str()),
             0);

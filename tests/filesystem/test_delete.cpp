@@ -95,7 +95,7 @@ class DeleteTest : public ::testing::Test {
 // .trashinfo, so that it comes back in one step.
 TEST_F(DeleteTest, RecycleBinTakesEachEntryWholeWithItsInfo) {
   const std::string trash = home().file("data/Trash");
-  system(("rm -rf '" + trash + "'").c_str());
+  pvx_test::system_bounded(("rm -rf '" + trash + "'").c_str());
   make_tree();
   vfs_delete_job job{};
   job.recurse = 1;
