@@ -85,12 +85,3 @@ class CCellWindow : public wxWindow {
   };
   BarValues m_bars[2];
 };
-
-// The font and colours the options give a viewer: font FONT_EDITOR with the
-// editor's colours (the text viewer) or FONT_HEX with the hex colours; the
-// colours only when the options chose their own pair.
-void ApplyCellOptions(CCellWindow* window, int fontIndex);
-// The font dialog over the window's font and text colour; the choice goes
-// to the window and to the options (a new colour makes the viewer use its
-// own pair). True on OK.
-bool ChooseCellFont(CCellWindow* window, wxWindow* parent, int fontIndex);
