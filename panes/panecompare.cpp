@@ -39,7 +39,7 @@
 #include "helpers/configfile.h"
 #include "helpers/dirlisting.h"
 #include "helpers/filechooser.h"
-#include "helpers/htmldiff.h"
+#include "formats/htmldiff.h"
 #include "helpers/messagebox.h"
 #include "helpers/smallwin.h"
 #include "helpers/stdpaths.h"

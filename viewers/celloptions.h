@@ -3,7 +3,7 @@
 // options.
 #pragma once
 
-#include "viewers/cellwindow.h"
+#include "widgets/cellwindow.h"
 
 class wxWindow;
 

@@ -30,7 +30,7 @@
 #include "helpers/stocktext.h"
 #include "viewers/viewerdocs.h"
 #include "viewers/viewerkeybar.h"
-#include "viewers/viewerproperties.h"
+#include "fileops/viewerproperties.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "viewers/listerwindow.h"
 #include "viewers/textwindow.h"
 #include "viewers/viewerdocs.h"
-#include "viewers/wordstream.h"
+#include "formats/wordstream.h"
 
 namespace {
 

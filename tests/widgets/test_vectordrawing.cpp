@@ -20,9 +20,9 @@
 #include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
 #include "support/metafile_writer.h"
-#include "viewers/media.h"
-#include "viewers/vectordrawing.h"
-#include "viewers/vectorwindowex.h"
+#include "widgets/media.h"
+#include "formats/vectordrawing.h"
+#include "widgets/vectorwindowex.h"
 
 PVX_WX_TEST_APP();
 

@@ -1,4 +1,4 @@
-#include "viewers/vectordrawing.h"
+#include "formats/vectordrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "viewers/wmfpicture.h"
+#include "formats/wmfpicture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "helpers/htmldiff.h"
+#include "formats/htmldiff.h"
 
 #include "helpers/tableexport.h"
 

@@ -1,4 +1,4 @@
-#include "viewers/emfpicture.h"
+#include "formats/emfpicture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "panes/iconthread.h"
+#include "widgets/iconthread.h"
 
 #include <gio/gio.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "viewers/vectorwindow.h"
+#include "widgets/vectorwindow.h"
 
 #include "helpers/textutil.h"
 #include "helpers/tooltips.h"
-#include "viewers/vectordrawing.h"
+#include "formats/vectordrawing.h"
 
 wxVectorWindow::wxVectorWindow() = default;
 

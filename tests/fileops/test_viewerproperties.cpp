@@ -23,7 +23,7 @@
 #include "support/keyboard_walk.h"
 #include "support/program_xrc.h"
 #include "support/source_tree.h"
-#include "viewers/viewerproperties.h"
+#include "fileops/viewerproperties.h"
 
 PVX_WX_TEST_APP();
 

@@ -1,4 +1,4 @@
-#include "viewers/cellwindow.h"
+#include "widgets/cellwindow.h"
 
 #include <algorithm>
 

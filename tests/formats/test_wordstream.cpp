@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "viewers/wordstream.h"
+#include "formats/wordstream.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <wx/gdicmn.h>
 #include <wx/object.h>
 
-#include "viewers/emfpicture.h"
-#include "viewers/wmfpicture.h"
+#include "formats/emfpicture.h"
+#include "formats/wmfpicture.h"
 
 class wxDC;
 class wxGraphicsContext;

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "viewers/vectordrawing.h"
-#include "viewers/vectorwindow.h"
+#include "formats/vectordrawing.h"
+#include "widgets/vectorwindow.h"
 
 class wxVectorWindowEx : public wxVectorWindow {
  public:

@@ -1,8 +1,8 @@
-#include "viewers/mediawindow.h"
+#include "widgets/mediawindow.h"
 
 #include <wx/log.h>
 
-#include "viewers/media.h"
+#include "widgets/media.h"
 
 wxMediaWindow::wxMediaWindow() = default;
 

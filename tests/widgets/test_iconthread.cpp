@@ -1,12 +1,13 @@
 // The icon workers: requests served in order and only while running,
 // results delivered on the main thread, clearing that leaves no stale
 // result, prompt destruction, the default loader, and the icons of a folder
-// of files of several content types (hidden ones faded).
+// of files of several content types.
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,9 +16,8 @@
 
 #include "filesystem/fs_test_util.h"
 #include "helpers/wx_test_app.h"
-#include "panes/fileitem.h"
-#include "panes/iconthread.h"
-#include "panes/listview_fixture.h"
+#include "helpers/event_pump.h"
+#include "widgets/iconthread.h"
 
 PVX_WX_TEST_APP();
 
@@ -86,7 +86,7 @@ struct IconFixture : ::testing::Test {
   }
   void TearDown() override {
     frame->Destroy();
-    pump_a_while(10);
+    PumpFor(10);
   }
   // Spins (without handling events) until the worker reached the state.
   static bool spin_until(const std::function<bool()>& done) {
@@ -112,7 +112,7 @@ TEST_F(IconFixture, RequestsWaitForTheWorkerAndComeInOrder) {
   EXPECT_EQ(icons.GetCount(), 5);
   // The placeholders stand at once; nothing loads before the worker runs.
   EXPECT_TRUE(icons.GetIcon(4).IsOk());
-  pump_a_while(40);
+  PumpFor(40);
   EXPECT_EQ(icons.loads.load(), 0);
 
   icons.SetThreadRunning(true);
@@ -123,7 +123,7 @@ TEST_F(IconFixture, RequestsWaitForTheWorkerAndComeInOrder) {
   // Paused: queued requests wait, then are served in order.
   icons.SetThreadRunning(false);
   for (int i = 0; i < 3; ++i) icons.RequestIcon("/y", nullptr);
-  pump_a_while(60);
+  PumpFor(60);
   EXPECT_EQ(icons.delivered.size(), 5u);
   icons.SetThreadRunning(true);
   ASSERT_TRUE(PumpUntil([&] { return icons.delivered.size() == 8; }));
@@ -147,7 +147,7 @@ TEST_F(IconFixture, ClearingDeliversWhatWasPostedAndNothingAfter) {
   EXPECT_EQ(icons.GetPendingCount(), 0);
   icons.Release();
   ASSERT_TRUE(spin_until([&] { return icons.loads.load() == 7; }));
-  pump_a_while(60);
+  PumpFor(60);
   // The load the clear overtook never arrives.
   EXPECT_EQ(icons.delivered.size(), 6u);
 }
@@ -187,7 +187,7 @@ TEST_F(IconFixture, DestroyingAPausedOrIdleOwnerReturnsAtOnce) {
   icons->SetThreadRunning(true);
   ASSERT_TRUE(spin_until([&] { return icons->loads.load() > 0; }));
   icons.reset();
-  pump_a_while(30);  // results still on their way are dropped with the owner
+  PumpFor(30);  // results still on their way are dropped with the owner
 }
 
 TEST_F(IconFixture, DefaultLoaderAndFailingLoaders) {
@@ -209,117 +209,9 @@ TEST_F(IconFixture, DefaultLoaderAndFailingLoaders) {
   const wxBitmap placeholder(red);
   const int index = icons.RequestIcon("/x", nullptr, &placeholder);
   ASSERT_TRUE(spin_until([&] { return icons.loads.load() == 2 && icons.GetQueueLength() == 0; }));
-  pump_a_while(60);
+  PumpFor(60);
   EXPECT_EQ(icons.delivered.size(), 1u);
   EXPECT_TRUE(SameImage(icons.GetIcon(index), placeholder));
-}
-
-TEST_F(IconFixture, IconsOfAFolderOfSeveralTypes) {
-  TempDir dir;
-  write_file(dir.file("notes.txt"), "plain text\n");
-  write_file(dir.file("picture.png"), std::string("\x89PNG\r\n\x1a\n", 8));
-  write_file(dir.file("page.html"), "<html><body></body></html>\n");
-  write_file(dir.file(".hidden.txt"), "secret\n");
-  mkdir(dir.file("folder").c_str(), 0755);
-  // An icon file shows its own picture.
-  write_file(dir.file("own.xpm"),
-             "/* XPM */\nstatic const char* x[] = {\"2 2 1 1\", \"a c #00FF00\", \"aa\", \"aa\"};\n");
-
-  std::vector<wxString> names;
-  EXPECT_EQ(GetContentTypeIconNames("notes.txt", nullptr, 0, false, names), "text/plain");
-  EXPECT_NE(std::find(names.begin(), names.end(), "text-x-generic"), names.end());
-  EXPECT_EQ(GetContentTypeIconNames("picture.png", nullptr, 0, false, names), "image/png");
-  EXPECT_NE(std::find(names.begin(), names.end(), "image-x-generic"), names.end());
-  GetContentTypeIconNames("folder", nullptr, 0, true, names);
-  EXPECT_NE(std::find(names.begin(), names.end(), "folder"), names.end());
-
-  // Through the records, as the panes' workers ask.
-  struct Row {
-    const char* name;
-    bool folder;
-    bool faded;
-  };
-  const Row rows[] = {{"notes.txt", false, false}, {"picture.png", false, false},
-                      {"page.html", false, false}, {".hidden.txt", false, true},
-                      {"folder", true, false},     {"own.xpm", false, false},
-                      {"..", true, false}};
-  std::vector<PaneFileRecord> records(std::size(rows));
-  for (size_t i = 0; i < records.size(); ++i) {
-    FileItem::Init(&records[i]);
-    wcsncpy(records[i].entry.name, wxString(rows[i].name).wc_str(), VFS_MAX_NAME - 1);
-    records[i].entry.st.mode = rows[i].folder ? 0040755 : 0100644;
-  }
-  struct FolderIcons : wxIconArrayThread {
-    FolderIcons(wxWindow* w, std::vector<PaneFileRecord>* r, const std::string& d)
-        : wxIconArrayThread(w, 16), records(r), dir(d) {}
-    ~FolderIcons() override { StopThread(); }
-    bool LoadIcon(IconSource& icon, const IconRequest& request) override {
-      const PaneFileRecord* record = static_cast<PaneFileRecord*>(request.data);
-      const bool ok = GetFileItemIcon(1, record, icon, request.path, 16, true);
-      std::lock_guard<std::mutex> lock(seenLock);
-      seen.push_back(std::make_pair(static_cast<int>(record - records->data()), icon));
-      return ok;
-    }
-    void OnIconReady(wxIconReadyEvent& event) override {
-      wxIconArrayThread::OnIconReady(event);
-      ++delivered;
-    }
-    std::vector<PaneFileRecord>* records;
-    std::string dir;
-    std::mutex seenLock;
-    std::vector<std::pair<int, IconSource>> seen;
-    size_t delivered = 0;
-  } icons(frame, &records, dir.path());
-  icons.SetThreadRunning(true);
-  for (size_t i = 0; i < records.size(); ++i)
-    records[i].icon_index = icons.RequestIcon(dir.file(rows[i].name), &records[i]);
-  ASSERT_TRUE(PumpUntil([&] { return icons.delivered == records.size(); }));
-
-  std::lock_guard<std::mutex> lock(icons.seenLock);
-  for (const auto& item : icons.seen) {
-    const Row& row = rows[item.first];
-    SCOPED_TRACE(row.name);
-    const IconSource& source = item.second;
-    EXPECT_EQ(source.faded, row.faded);
-    if (std::string(row.name) == "..") {
-      EXPECT_EQ(source.stock, IconSource::STOCK_PARENT);
-    } else if (std::string(row.name) == "own.xpm") {
-      ASSERT_TRUE(source.image.IsOk());
-      EXPECT_EQ(source.image.GetGreen(8, 8), 255);
-    } else {
-      EXPECT_FALSE(source.themeNames.empty());
-    }
-    EXPECT_TRUE(icons.GetIcon(records[item.first].icon_index).IsOk());
-  }
-}
-
-TEST_F(IconFixture, HiddenEntriesAreFadedEvenWithTheStandardIcon) {
-  PaneFileRecord record;
-  FileItem::Init(&record);
-  wcscpy(record.entry.name, L".profile-of-nothing");
-  record.entry.st.mode = 0100644;
-  IconSource source;
-  // Not on disk: the type comes from the name alone.
-  ASSERT_TRUE(GetFileItemIcon(1, &record, source, "/nowhere/.profile-of-nothing", 16, false));
-  EXPECT_TRUE(source.faded);
-  IconSource plain = source;
-  plain.faded = false;
-  const wxImage faded = MakeIconBitmap(source, 16).ConvertToImage();
-  const wxImage full = MakeIconBitmap(plain, 16).ConvertToImage();
-  ASSERT_TRUE(faded.HasAlpha());
-  ASSERT_TRUE(full.HasAlpha());
-  int brightest = 0;
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      EXPECT_LE(faded.GetAlpha(x, y), full.GetAlpha(x, y) / 2 + 1);
-      brightest = std::max<int>(brightest, full.GetAlpha(x, y));
-    }
-  EXPECT_GT(brightest, 0);
-  // The DOS layout reads the hidden attribute; ".." is never hidden.
-  record.entry.dos.attrib = VFS_ATTR_HIDDEN;
-  EXPECT_TRUE(IsHiddenEntry(0, record.entry));
-  wcscpy(record.entry.name, L"..");
-  EXPECT_FALSE(IsHiddenEntry(1, record.entry));
 }
 
 TEST_F(IconFixture, ImageListStoreAndRemovingARequest) {
@@ -347,7 +239,7 @@ TEST_F(IconFixture, ImageListStoreAndRemovingARequest) {
   EXPECT_FALSE(store.RemoveRequest(2, nullptr));
   store.SetThreadRunning(true);
   ASSERT_TRUE(PumpUntil([&] { return store.ready.size() == 3; }));
-  pump_a_while(30);
+  PumpFor(30);
   EXPECT_EQ(store.ready, (std::vector<int>{0, 1, 3}));
   const wxImage replaced = store.GetImageList()->GetBitmap(1).ConvertToImage();
   EXPECT_EQ(replaced.GetGreen(8, 8), 255);

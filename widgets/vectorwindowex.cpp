@@ -1,4 +1,4 @@
-#include "viewers/vectorwindowex.h"
+#include "widgets/vectorwindowex.h"
 
 wxVectorWindowEx::wxVectorWindowEx(wxVectorDrawing* drawing) : m_drawing(drawing) {}
 

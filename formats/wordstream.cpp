@@ -1,4 +1,4 @@
-#include "viewers/wordstream.h"
+#include "formats/wordstream.h"
 
 #include <algorithm>
 #include <cstring>

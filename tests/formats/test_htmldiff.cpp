@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
-#include "helpers/htmldiff.h"
-#include "wx_test_app.h"
+#include "formats/htmldiff.h"
+#include "helpers/wx_test_app.h"
 
 PVX_WX_TEST_APP();
 

@@ -1,4 +1,4 @@
-#include "viewers/viewerproperties.h"
+#include "fileops/viewerproperties.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "viewers/media.h"
+#include "widgets/media.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
-#include "core/commonutils.h"
+#include "helpers/textutil.h"
 
 const char* const kDefaultMediaTypes = "mp3,gif,mpeg,avi,wma,wmv,wav,mid,mp4";
 
