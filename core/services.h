@@ -273,6 +273,11 @@ class CFileOpServices : public CSubsystemServices {
   // The facts of the folder's volume, or of the archive or image it lies in.
   virtual void ShowVolumeProperties(wxWindow* /*parent*/, CFileSystemDir* /*folder*/,
                                     wxChar /*separator*/) {}
+  // The read-only properties dialog of a viewer's file (its document's name,
+  // type, place, size and times) with the viewer's own "name:\tvalue" lines
+  // under them, shown modally; the base shows none.
+  virtual void ShowViewerProperties(wxViewerWindow* /*viewer*/, wxWindow* /*parent*/,
+                                    const wxArrayString& /*extra*/) {}
   // Asks what to do with a file found to be a self-extracting archive: 1 run
   // it, 0 open it as an archive, -1 cancelled. The base has no dialog and
   // opens it.

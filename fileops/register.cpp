@@ -9,6 +9,7 @@
 #include "fileops/password.h"
 #include "fileops/properties.h"
 #include "fileops/sfxdialogs.h"
+#include "fileops/viewerproperties.h"
 #include "core/fsclasses.h"
 #include "core/module.h"
 #include "filesystem/vfs_archive.h"
@@ -44,6 +45,10 @@ class CFileOps : public CFileOpServices {
   }
   void ShowVolumeProperties(wxWindow* parent, CFileSystemDir* folder, wxChar separator) override {
     ShowVolumePropertiesDialog(parent, folder, separator, wxIcon());
+  }
+  void ShowViewerProperties(wxViewerWindow* viewer, wxWindow* parent,
+                            const wxArrayString& extra) override {
+    ShowViewerPropertiesDialog(viewer, parent, extra);
   }
   int AskRunOrOpen(wxWindow* parent, const wxString& name) override {
     bool run = false;

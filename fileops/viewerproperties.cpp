@@ -99,7 +99,8 @@ CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const Vi
   return dialog.release();
 }
 
-void ShowViewerProperties(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra) {
+void ShowViewerPropertiesDialog(wxViewerWindow* viewer, wxWindow* parent,
+                                const wxArrayString& extra) {
   if (!viewer) return;
   wxDocument* document = viewer->GetDocument();
   wxString path = document ? document->GetFilename() : wxString();

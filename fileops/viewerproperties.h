@@ -30,6 +30,8 @@ CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const Vi
                                                       bool readOnly = true,
                                                       const wxString& extraPanel = wxString());
 
-// The viewer's properties command: the dialog over the viewer's document and
-// facts, shown modally and then deleted.
-void ShowViewerProperties(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra);
+// The viewer's properties command (CFileOpServices::ShowViewerProperties):
+// the dialog over the viewer's document and facts, shown modally and then
+// deleted.
+void ShowViewerPropertiesDialog(wxViewerWindow* viewer, wxWindow* parent,
+                                const wxArrayString& extra);

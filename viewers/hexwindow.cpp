@@ -31,7 +31,7 @@
 #include "viewers/textsource.h"
 #include "viewers/viewerdocs.h"
 #include "viewers/viewerkeybar.h"
-#include "fileops/viewerproperties.h"
+#include "viewers/viewerproperties.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "helpers/stocktext.h"
 #include "viewers/viewerdocs.h"
 #include "viewers/viewerkeybar.h"
-#include "fileops/viewerproperties.h"
+#include "viewers/viewerproperties.h"
 
 namespace {
 
