@@ -1,5 +1,6 @@
 // The viewers in the program's main window as a test reaches them: the
-// viewers and their resources registered once, their document templates on
+// viewers and their resources registered once (and the file operations,
+// whose dialog shows a viewer's file properties), their document templates on
 // the test's manager, no remembered choice of viewer, the internal text
 // editor on and no external one, and the keys pressed on a name in a pane.
 #pragma once
@@ -7,6 +8,7 @@
 #include "app/frames_fixture.h"
 #include "core/options.h"
 #include "core/viewerwindow.h"
+#include "fileops/register.h"
 #include "viewers/register.h"
 #include "viewers/viewerchoice.h"
 #include "viewers/viewerdocs.h"
@@ -19,6 +21,7 @@ class ViewersFixture : public FramesTest {
  protected:
   static void SetUpTestSuite() {
     FramesTest::SetUpTestSuite();
+    RegisterFileOps();
     RegisterViewers();
     wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/viewers.xrc")));
   }
