@@ -32,6 +32,7 @@
 #include "core/options.h"
 #include "core/services.h"
 #include "core/smalldialogs.h"
+#include "panes/commanddialogs.h"
 #include "core/smallops.h"
 #include "filesystem/sh_checksum.h"
 #include "filesystem/vfs_entry.h"

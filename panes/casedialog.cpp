@@ -2,7 +2,7 @@
 #include <wx/combobox.h>
 #include <wx/valgen.h>
 
-#include "core/fileselectiondialog.h"
+#include "panes/fileselectiondialog.h"
 #include "core/messages.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "core/messages.h"
 #include "core/smalldialogs.h"
+#include "panes/commanddialogs.h"
 #include "helpers/dialogbase.h"
 #include "helpers/imageutil.h"
 #include "helpers/stocktext.h"

@@ -3,7 +3,7 @@
 
 #include <wx/textctrl.h>
 
-#include "core/fileselectiondialog.h"
+#include "panes/fileselectiondialog.h"
 #include "core/messages.h"
 #include "helpers/numvalidators.h"
 #include "helpers/smallcontrols.h"

@@ -1,4 +1,4 @@
-#include "core/fileselectiondialog.h"
+#include "panes/fileselectiondialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/stattext.h>

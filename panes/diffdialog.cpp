@@ -8,6 +8,7 @@
 #include "core/filefolderpicker.h"
 #include "core/messages.h"
 #include "core/smalldialogs.h"
+#include "panes/commanddialogs.h"
 #include "helpers/dialogbase.h"
 #include "helpers/imageutil.h"
 

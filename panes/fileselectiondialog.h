@@ -60,8 +60,3 @@ bool ShowTouchDialog(wxWindow* parent, const wxString& text, int64_t count, int6
 bool ShowCaseDialog(wxWindow* parent, const wxString& text, int64_t count, bool& lower);
 // The new length in bytes: a number times the chosen unit (bytes to TB).
 bool ShowLengthDialog(wxWindow* parent, const wxString& text, int64_t count, int64_t& length);
-
-// The touch dialog's checks, for the dialog and its tests: the date and the
-// typed time made into seconds since 1970 (local time). An empty string
-// when they are good, else the message to show.
-wxString CheckTouchTime(const wxDateTime& date, const wxString& timeText, int64_t* seconds);
