@@ -36,6 +36,6 @@ void archive_register_drivers() {
   vfs_register_driver(VFS_ROW_ISO, &g_isoFsType);
   vfs_register_driver(VFS_ROW_DSK, &g_dskFsType);
   vfs_register_driver(VFS_ROW_WCX, &g_wcxFsType);
-  g_vfsAbandonHook = abandon_member;
+  vfs_set_abandon_hook(abandon_member);
   sh_set_sfx_builder(BuildSelfExtractor);
 }

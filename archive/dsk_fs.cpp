@@ -173,12 +173,12 @@ const wchar_t* image_name(const dsk_fs* f) {
 }
 
 bool ask_to_save(const dsk_fs* f) {
-  if (!f->from_file || !g_vfsSaveChangesPrompt) return true;
-  return g_vfsSaveChangesPrompt(image_name(f)) != 0;
+  if (!f->from_file) return true;
+  return vfs_confirm_save_changes(image_name(f)) != 0;
 }
 
 void tell_not_saved(const dsk_fs* f, const wchar_t* reason) {
-  if (g_vfsWriteBackFailed) g_vfsWriteBackFailed(image_name(f), reason);
+  vfs_report_write_back_failed(image_name(f), reason);
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include "filesystem/vfs_path.h"
 #include "platform/fsname.h"
 
-plugin_message_fn g_pluginMessageHook = nullptr;
+namespace {
+plugin_message_fn g_messageHook = nullptr;
+}  // namespace
+
+void plugin_set_message_hook(plugin_message_fn fn) { g_messageHook = fn; }
 
 void plugin_message(const wchar_t* format, ...) {
   wchar_t text[1024];
@@ -28,8 +32,8 @@ void plugin_message(const wchar_t* format, ...) {
   if (vswprintf(text, sizeof text / sizeof text[0], format, args) < 0)
     wcscpy(text, L"plug-in message too long");
   va_end(args);
-  if (g_pluginMessageHook)
-    g_pluginMessageHook(text);
+  if (g_messageHook)
+    g_messageHook(text);
   else
     fprintf(stderr, "%ls\n", text);
 }

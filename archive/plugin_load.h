@@ -11,7 +11,7 @@
 // Where the loaders' messages go ("x.wcx: not loaded, ..."); null writes them
 // to the standard error. The application points it at its log.
 typedef void (*plugin_message_fn)(const wchar_t* text);
-extern plugin_message_fn g_pluginMessageHook;
+void plugin_set_message_hook(plugin_message_fn fn);
 void plugin_message(const wchar_t* format, ...);
 
 // The libraries of the folder whose names match `pattern` ("*.wcx", letters

@@ -29,8 +29,11 @@
 #include "platform/fsname.h"
 
 int g_wcxStreamUnpack = 0;
-wcx_progress_hook g_packProgressHook = nullptr;
 namespace {
+// Called by the plug-in while it packs, with a name and a byte count; the
+// answer goes back to the plug-in (0 asks it to stop). Null outside a pack.
+typedef int (*wcx_progress_hook)(const wchar_t* name, int size, void* user);
+wcx_progress_hook g_packProgressHook = nullptr;
 void* g_packProgressUser = nullptr;
 }
 

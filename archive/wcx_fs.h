@@ -16,12 +16,6 @@ extern const vfs_fs_type g_wcxFsType;
 // has one and this is nonzero (the "7zStream" test value).
 extern int g_wcxStreamUnpack;
 
-// Called by the plug-in while it packs or unpacks, with a name and a byte
-// count; the answer goes back to the plug-in (0 asks it to stop). Null
-// outside a pack.
-typedef int (*wcx_progress_hook)(const wchar_t* name, int size, void* user);
-extern wcx_progress_hook g_packProgressHook;
-
 // The plug-in that opens the archive at the host path (tried in slot
 // order, each asked whether it handles the file when it can answer), with
 // its handle open for listing; null when none does. The archive's handle is

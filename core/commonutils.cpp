@@ -29,19 +29,6 @@
 
 extern char** environ;
 
-bool MatchExtensionList(const wxString& path, const wxString& list, wxString* matched) {
-  const wxString extension = wxFileName(path).GetExt();
-  if (extension.empty()) return false;
-  const wxArrayString items = wxSplit(list, ',', 0);
-  for (const wxString& item : items) {
-    if (item.CmpNoCase(extension) == 0) {
-      if (matched) *matched = item;
-      return true;
-    }
-  }
-  return false;
-}
-
 int HashStrings(const wxArrayString& strings, bool caseSensitive) {
   uint32_t sum = 0;
   for (const wxString& text : strings) sum += vfs_hash_name(text.wc_str(), caseSensitive ? 1 : 0);

@@ -1,5 +1,5 @@
 // Small program-wide helpers of the panes, settings pages and viewers:
-// extension lists, text splitting, a change fingerprint for string lists,
+// text splitting, a change fingerprint for string lists,
 // selected names joined into one line, dropped files turned into node
 // chains, and hex dumps and base64 written into toolkit streams.
 #pragma once
@@ -17,10 +17,6 @@ class wxInputStream;
 class wxOutputStream;
 class wxTextCtrl;
 
-// The path's extension compared, case ignored, with each item of the list
-// split at ","; items are not trimmed. The first equal item goes to matched.
-// A name without an extension matches nothing.
-bool MatchExtensionList(const wxString& path, const wxString& list, wxString* matched);
 // The sum of the name hashes of all strings (case-folded unless
 // caseSensitive); it changes when the list changes.
 int HashStrings(const wxArrayString& strings, bool caseSensitive);

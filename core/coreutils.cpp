@@ -3,10 +3,12 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/arrstr.h>
+#include <wx/datetime.h>
 #include <wx/listctrl.h>
 #include <wx/tokenzr.h>
 #include <wx/window.h>
 
+#include "core/messages.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/vfs_path.h"
 
@@ -113,4 +115,36 @@ wxIcon MakeMountIcon(int kind) {
     default:
       return wxIcon();
   }
+}
+
+namespace {
+
+// The times every file system of the program can hold: from the start of
+// 1970 to the last second a 32-bit count of seconds reaches.
+const int64_t kLastTouchTime = 2147483646;
+
+}  // namespace
+
+wxString CheckTouchTime(const wxDateTime& date, const wxString& timeText, int64_t* seconds) {
+  if (!date.IsValid()) return GetMessageText(347);
+  wxString text = timeText;
+  text.Trim().Trim(false);
+  if (text.Freq(':') == 1 && !text.Contains(" ")) text += ":00";
+  wxDateTime time;
+  wxString::const_iterator end;
+  if (!time.ParseFormat(text, "%X", wxDateTime::Today(), &end) || end != text.end())
+    return GetMessageText(348);
+  wxDateTime when(date.GetDay(), date.GetMonth(), date.GetYear(), time.GetHour(), time.GetMinute(),
+                  time.GetSecond(), 0);
+  if (!when.IsValid()) return GetMessageText(347);
+  const int64_t value = when.GetValue().GetValue() / 1000;
+  // A time the file systems cannot hold is refused here rather than turned
+  // into "now" or something else later.
+  if (value < 0 || value > kLastTouchTime) {
+    const wxDateTime first(static_cast<time_t>(0)), last(static_cast<time_t>(kLastTouchTime));
+    return wxString::Format("%s:\n%s - %s", GetMessageText(347), first.FormatISOCombined(' '),
+                            last.FormatISOCombined(' '));
+  }
+  if (seconds) *seconds = value;
+  return wxString();
 }

@@ -10,6 +10,7 @@
 
 #include "filesystem/vfs_types.h"
 
+class wxDateTime;
 class wxListCtrl;
 class wxUpdateUIEvent;
 class wxWindow;
@@ -61,3 +62,8 @@ bool WindowHasFocus(wxWindow* window);
 void CheckUIIfShown(wxWindow* window, wxUpdateUIEvent& event);
 // Icon of a mount-list entry: 0 an image file, 1 a CD drive; others none.
 wxIcon MakeMountIcon(int kind);
+
+// The touch time's checks, for the touch dialog and the properties' touch
+// part: the date and the typed time made into seconds since 1970 (local
+// time). An empty string when they are good, else the message to show.
+wxString CheckTouchTime(const wxDateTime& date, const wxString& timeText, int64_t* seconds);

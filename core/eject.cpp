@@ -363,14 +363,3 @@ void SetVolumeLabelSetter(VolumeLabelSetter setter) { g_labelSetter = setter; }
 bool SetVolumeLabel(const wxString& root, const wxString& label, wxString* error) {
   return (g_labelSetter ? g_labelSetter : SetVolumeLabelWithDisks)(root, label, error);
 }
-
-namespace {
-DrivePicker g_drivePicker = nullptr;
-}  // namespace
-
-void SetDrivePicker(DrivePicker picker) { g_drivePicker = picker; }
-
-bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
-               wxString& root, const wxIcon& icon) {
-  return g_drivePicker && g_drivePicker(parent, title, filter, root, icon);
-}

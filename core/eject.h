@@ -87,14 +87,3 @@ bool SetVolumeLabel(const wxString& root, const wxString& label, wxString* error
 // Tests put a setter of their own in place of the service; null restores it.
 typedef bool (*VolumeLabelSetter)(const wxString& root, const wxString& label, wxString* error);
 void SetVolumeLabelSetter(VolumeLabelSetter setter);
-
-// The list of drives a user picks the one to eject from: the pick-drive
-// dialog of the file operations, which install it when they register. The
-// drives whose mount points are in the filter, the one holding root
-// proposed; true on OK with root the chosen mount point. Without a picker
-// nothing is picked.
-typedef bool (*DrivePicker)(wxWindow* parent, const wxString& title, const wxArrayString& filter,
-                            wxString& root, const wxIcon& icon);
-void SetDrivePicker(DrivePicker picker);
-bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
-               wxString& root, const wxIcon& icon);

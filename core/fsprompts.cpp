@@ -50,8 +50,8 @@ int ReportExtractProgress(uint64_t /*chunk*/, uint64_t done, uint64_t total, con
 }
 
 void InstallFileSystemPrompts() {
-  g_vfsSaveChangesPrompt = ConfirmSaveChanges;
-  g_vfsWriteBackFailed = TellWriteBackFailed;
+  vfs_set_save_changes_prompt(ConfirmSaveChanges);
+  vfs_set_write_back_failed(TellWriteBackFailed);
   if (vfs_context* context = GetFileSystemContext()) {
     context->extract_progress = ReportExtractProgress;
     context->extract_progress_user = nullptr;

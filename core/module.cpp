@@ -462,7 +462,7 @@ int wxOrviskModule::LoadPlugins(bool load) {
     return 1;
   }
   if (!m_options) return 0;
-  g_pluginMessageHook = LogPluginMessage;
+  plugin_set_message_hook(LogPluginMessage);
   g_wcxStreamUnpack = m_packer7zStream;
   const wxString folder = m_options->pluginFolder;
   const std::wstring path = folder.ToStdWstring();

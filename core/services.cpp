@@ -1,5 +1,7 @@
 #include "core/services.h"
 
+#include <algorithm>
+
 #include "core/appclipboard.h"
 #include "core/favoritedialogs.h"
 #include "core/usermenu.h"
@@ -27,6 +29,27 @@ void CViewerServices::LoadSaveFileHistory(wxDocManager* manager, wxConfigBase* c
   else if (mode == 0)
     SaveFileHistory(holder, config);
 }
+
+namespace {
+
+std::vector<CViewerKind*>& ViewerKindTable() {
+  static std::vector<CViewerKind*> kinds;
+  return kinds;
+}
+
+}  // namespace
+
+void AddViewerKind(CViewerKind* kind) {
+  std::vector<CViewerKind*>& kinds = ViewerKindTable();
+  if (kind && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+}
+
+void RemoveViewerKind(CViewerKind* kind) {
+  std::vector<CViewerKind*>& kinds = ViewerKindTable();
+  kinds.erase(std::remove(kinds.begin(), kinds.end(), kind), kinds.end());
+}
+
+const std::vector<CViewerKind*>& GetViewerKinds() { return ViewerKindTable(); }
 
 std::vector<CSubsystemServices*> AllSubsystemServices() {
   // Bottom up: the panes' classes are named by the main window's resources.

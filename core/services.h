@@ -39,6 +39,7 @@ class wxDocument;
 class wxFileHistory;
 class wxFTP;
 class wxFrame;
+class wxIcon;
 class wxIconBundle;
 class wxInputStream;
 class wxViewerWindow;
@@ -273,6 +274,11 @@ class CFileOpServices : public CSubsystemServices {
   // The facts of the folder's volume, or of the archive or image it lies in.
   virtual void ShowVolumeProperties(wxWindow* /*parent*/, CFileSystemDir* /*folder*/,
                                     wxChar /*separator*/) {}
+  // The read-only properties dialog of a viewer's file (its document's name,
+  // type, place, size and times) with the viewer's own "name:\tvalue" lines
+  // under them, shown modally; the base shows none.
+  virtual void ShowViewerProperties(wxViewerWindow* /*viewer*/, wxWindow* /*parent*/,
+                                    const wxArrayString& /*extra*/) {}
   // Asks what to do with a file found to be a self-extracting archive: 1 run
   // it, 0 open it as an archive, -1 cancelled. The base has no dialog and
   // opens it.
@@ -280,6 +286,14 @@ class CFileOpServices : public CSubsystemServices {
   // The drive chooser starting at the path: true on OK with the chosen path
   // (a volume's mount point or a folder the user typed, which was opened).
   virtual bool ChooseDrive(wxWindow* /*parent*/, wxString& /*path*/) { return false; }
+  // The list of drives a user picks one from (the one to eject): the drives
+  // whose mount points are in the filter, the one holding root proposed;
+  // true on OK with root the chosen mount point. The base picks nothing.
+  virtual bool PickDrive(wxWindow* /*parent*/, const wxString& /*title*/,
+                         const wxArrayString& /*filter*/, wxString& /*root*/,
+                         const wxIcon& /*icon*/) {
+    return false;
+  }
 };
 
 // The options dialog and the editable lists (settings/).
@@ -376,6 +390,34 @@ class CViewerServices : public CSubsystemServices {
   // answers for bitmaps, text and metafiles.
   virtual bool CanSaveClipboard();
 };
+
+// A kind of viewer that a library beside viewers/ offers (the markup, table
+// and image viewers): the viewer router asks every kind of the table, in the
+// order they were added, whether it shows a file, and lists those that do
+// among its choices, after the lister plug-ins and the content probes. The
+// library adds its object in its Register function and keeps it for the run.
+class CViewerKind {
+ public:
+  // The name the choice dialog lists.
+  virtual wxString GetName() const = 0;
+  // Whether this kind shows the file in the mode (VIEWER_MODE_*). The stream
+  // is at its start; the router rewinds it afterwards.
+  virtual bool CanShow(const wxString& path, wxInputStream& stream, int mode) = 0;
+  // Opens the file and places it in the two-pane part, as OpenFileInViewer
+  // does (a viewer that takes the stream empties the pointer; *result as
+  // there). The document, null when nothing opened.
+  virtual wxDocument* Open(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
+                           std::unique_ptr<wxInputStream>& stream, int mode, int* result) = 0;
+
+ protected:
+  ~CViewerKind() = default;
+};
+
+// The table of viewer kinds the router reads: added at registration (and by
+// tests, which remove theirs again).
+void AddViewerKind(CViewerKind* kind);
+void RemoveViewerKind(CViewerKind* kind);
+const std::vector<CViewerKind*>& GetViewerKinds();
 
 // The internal editor (editor/).
 class CEditorServices : public CSubsystemServices {

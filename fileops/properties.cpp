@@ -23,9 +23,9 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/coreutils.h"
 #include "core/descriptions.h"
 #include "core/drives.h"
-#include "core/fileselectiondialog.h"
 #include "core/fsclasses.h"
 #include "core/icons.h"
 #include "core/messages.h"

@@ -4,11 +4,11 @@
 #include "core/services.h"
 #include "fileops/filedialog.h"
 #include "fileops/oprun.h"
-#include "core/eject.h"
 #include "fileops/drivedialog.h"
 #include "fileops/password.h"
 #include "fileops/properties.h"
 #include "fileops/sfxdialogs.h"
+#include "fileops/viewerproperties.h"
 #include "core/fsclasses.h"
 #include "core/fsprompts.h"
 #include "core/module.h"
@@ -46,6 +46,10 @@ class CFileOps : public CFileOpServices {
   void ShowVolumeProperties(wxWindow* parent, CFileSystemDir* folder, wxChar separator) override {
     ShowVolumePropertiesDialog(parent, folder, separator, wxIcon());
   }
+  void ShowViewerProperties(wxViewerWindow* viewer, wxWindow* parent,
+                            const wxArrayString& extra) override {
+    ShowViewerPropertiesDialog(viewer, parent, extra);
+  }
   int AskRunOrOpen(wxWindow* parent, const wxString& name) override {
     bool run = false;
     if (!AskRunOrOpenArchive(parent, name, run)) return -1;
@@ -53,6 +57,10 @@ class CFileOps : public CFileOpServices {
   }
   bool ChooseDrive(wxWindow* parent, wxString& path) override {
     return ShowDriveDialog(parent, path, nullptr, wxIcon());
+  }
+  bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
+                 wxString& root, const wxIcon& icon) override {
+    return ShowPickDriveDialog(parent, title, filter, root, icon);
   }
  private:
   ExtractProgressSlot m_extract;
@@ -81,16 +89,10 @@ int PromptArchivePassword(const char*, const wchar_t* name, wchar_t** answer, vo
   return 0;
 }
 
-bool PickDriveFromList(wxWindow* parent, const wxString& title, const wxArrayString& filter,
-                       wxString& root, const wxIcon& icon) {
-  return ShowPickDriveDialog(parent, title, filter, root, icon);
-}
-
 }  // namespace
 
 void RegisterFileOps() {
-  SetDrivePicker(PickDriveFromList);
-  g_vfsPasswordPrompt = &PromptArchivePassword;
+  vfs_set_password_prompt(&PromptArchivePassword);
   static CFileOps services;
   InstallService<CFileOpServices>(&services);
 }

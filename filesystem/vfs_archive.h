@@ -13,7 +13,7 @@
 // (malloc'ed; the caller frees it). Null while no prompt is installed.
 typedef int (*vfs_password_prompt)(const char* narrow_name, const wchar_t* name,
                                    wchar_t** answer, void* parent);
-extern vfs_password_prompt g_vfsPasswordPrompt;
+void vfs_set_password_prompt(vfs_password_prompt fn);
 // A password tried on encrypted members before asking, or null; set only
 // while the program opens an archive of its own.
 extern const wchar_t* g_vfsPresetPassword;
@@ -40,12 +40,19 @@ struct vfs_pack_options {
 // Asked before a changed disk image that was entered from a file is written
 // back, with the image's file name: nonzero to save. Installed by the
 // program; with none installed changes are saved.
-extern int (*g_vfsSaveChangesPrompt)(const wchar_t* name);
+typedef int (*vfs_save_changes_prompt)(const wchar_t* name);
+void vfs_set_save_changes_prompt(vfs_save_changes_prompt fn);
+// 1 when the image's changes are to be saved: the prompt's answer, or 1
+// without one.
+int vfs_confirm_save_changes(const wchar_t* name);
 
 // Tells the user that a changed image could not be written back (its file
 // name, the reason); the file is left as it was before the changes. Installed
 // by the program; may be called on any thread.
-extern void (*g_vfsWriteBackFailed)(const wchar_t* name, const wchar_t* reason);
+typedef void (*vfs_write_back_failed_fn)(const wchar_t* name, const wchar_t* reason);
+void vfs_set_write_back_failed(vfs_write_back_failed_fn fn);
+// Tells it through the installed function; nothing without one.
+void vfs_report_write_back_failed(const wchar_t* name, const wchar_t* reason);
 
 // A password for a member: the preset one first (unless it was already
 // tried), else the prompt. True with *password set (UTF-8 bytes), false when

@@ -46,12 +46,13 @@ int vfs_file_reopen(vfs_file** file, uint32_t mode);
 // Gives up a new file being written: its close then puts nothing in place.
 // A disk file's data, written beside its target, is removed and the target
 // stays as it was; a member of an archive being packed gives up that whole
-// archive (through g_vfsAbandonHook). 0, or -1 when the file's driver cannot
+// archive (through the abandon hook). 0, or -1 when the file's driver cannot
 // (the file is then unchanged).
 int vfs_file_abandon(vfs_file* file);
 // How the archive library gives up the files of its writers: set at
 // start-up by archive_register_drivers(); null while it is absent.
-extern int (*g_vfsAbandonHook)(vfs_file* file);
+typedef int (*vfs_abandon_hook)(vfs_file* file);
+void vfs_set_abandon_hook(vfs_abandon_hook fn);
 int vfs_file_get_local_path(vfs_file* file, wchar_t* path_out, size_t capacity,
                             const wchar_t* subfolder, vfs_file** copy_out);
 vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,

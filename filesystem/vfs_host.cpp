@@ -812,7 +812,11 @@ constexpr vfs_fs_type make_host_type() {
 
 }  // namespace
 
-int (*g_vfsAbandonHook)(vfs_file* file) = nullptr;
+namespace {
+vfs_abandon_hook g_abandonHook = nullptr;
+}  // namespace
+
+void vfs_set_abandon_hook(vfs_abandon_hook fn) { g_abandonHook = fn; }
 
 int vfs_file_abandon(vfs_file* file) {
   if (!file) return -1;
@@ -824,7 +828,7 @@ int vfs_file_abandon(vfs_file* file) {
     f->write_failed = 1;
     return 0;
   }
-  return g_vfsAbandonHook ? g_vfsAbandonHook(file) : -1;
+  return g_abandonHook ? g_abandonHook(file) : -1;
 }
 
 const vfs_fs_type g_hostFsType = make_host_type();

@@ -2,6 +2,7 @@
 
 #include <wx/dc.h>
 #include <wx/defs.h>
+#include <wx/filename.h>
 #include <wx/tokenzr.h>
 
 #include <cmath>
@@ -18,6 +19,19 @@ wxArrayString SplitString(const wxString& text, wxChar separator) {
     start = end + 1;
   }
   return parts;
+}
+
+bool MatchExtensionList(const wxString& path, const wxString& list, wxString* matched) {
+  const wxString extension = wxFileName(path).GetExt();
+  if (extension.empty()) return false;
+  const wxArrayString items = wxSplit(list, ',', 0);
+  for (const wxString& item : items) {
+    if (item.CmpNoCase(extension) == 0) {
+      if (matched) *matched = item;
+      return true;
+    }
+  }
+  return false;
 }
 
 wxString JoinStrings(const wxArrayString& strings, wxChar separator) {

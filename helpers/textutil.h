@@ -14,6 +14,10 @@ class wxDC;
 // end gives no empty last part.
 wxArrayString SplitString(const wxString& text, wxChar separator);
 wxString JoinStrings(const wxArrayString& strings, wxChar separator);
+// The path's extension compared, case ignored, with each item of the list
+// split at ","; items are not trimmed. The first equal item goes to matched.
+// A name without an extension matches nothing.
+bool MatchExtensionList(const wxString& path, const wxString& list, wxString* matched);
 // Replaces every occurrence; returns how many.
 size_t ReplaceChar(wxString& text, wxChar oldChar, wxChar newChar);
 // Removes characters from the end as long as they are in the set.

@@ -13,7 +13,7 @@
 #include "filesystem/vfs_kind.h"
 #include "helpers/filechooser.h"
 #include "core/fsclasses.h"
-#include "panes/iconthread.h"
+#include "widgets/iconthread.h"
 #include "platform/fsname.h"
 
 #include <gio/gio.h>

@@ -15,7 +15,7 @@
 #include <wx/dirctrl.h>
 #include <wx/treectrl.h>
 
-#include "panes/iconthread.h"
+#include "widgets/iconthread.h"
 
 class CPane;
 class COrviskTree;

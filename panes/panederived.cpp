@@ -18,7 +18,7 @@
 #include "filesystem/sh_checksum.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_tree.h"
-#include "core/fileselectiondialog.h"
+#include "panes/fileselectiondialog.h"
 #include "helpers/messagebox.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"

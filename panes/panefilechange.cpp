@@ -10,7 +10,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "core/fileselectiondialog.h"
+#include "panes/fileselectiondialog.h"
 #include "core/externalprogs.h"
 #include "core/fsclasses.h"
 #include "core/messages.h"
@@ -18,6 +18,7 @@
 #include "core/options.h"
 #include "core/services.h"
 #include "core/smalldialogs.h"
+#include "panes/commanddialogs.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_wxstream.h"

@@ -5,7 +5,7 @@
 
 #include "core/module.h"
 #include "core/options.h"
-#include "panes/iconthread.h"
+#include "widgets/iconthread.h"
 #include "panes/pane.h"
 
 namespace {

@@ -243,7 +243,7 @@ void EjectPaneDrive(CPane* pane) {
   }
   wxString root = pane->HasFolder() ? pane->GetDirectoryPath() : wxString();
   const wxIcon icon = wxArtProvider::GetIcon("eject", "wxART_OTHER_C");
-  if (!PickDrive(pane, GetMessageText(35), roots, root, icon)) return;
+  if (!Service<CFileOpServices>().PickDrive(pane, GetMessageText(35), roots, root, icon)) return;
   const DriveInfo* chosen = nullptr;
   for (const DriveInfo& drive : offered)
     if (drive.root == root) chosen = &drive;

@@ -30,10 +30,10 @@
 #include "helpers/imageutil.h"
 #include "helpers/ownmodule.h"
 #include "panes/quickweb.h"
-#include "viewers/media.h"
-#include "viewers/mediawindow.h"
-#include "viewers/vectordrawing.h"
-#include "viewers/vectorwindowex.h"
+#include "widgets/media.h"
+#include "widgets/mediawindow.h"
+#include "formats/vectordrawing.h"
+#include "widgets/vectorwindowex.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "helpers/intarray.h"
 #include "helpers/winplacement.h"
 #include "panes/filelist.h"
-#include "panes/iconthread.h"
+#include "widgets/iconthread.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
 

@@ -17,7 +17,7 @@
 #include "helpers/messagebox.h"
 #include "helpers/pickers.h"
 #include "helpers/stocktext.h"
-#include "panes/iconthread.h"
+#include "widgets/iconthread.h"
 
 // The entries' icons; each one that arrives repaints the row showing it.
 class CUserImageList : public wxImageListThread {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/viewerwindow.h"
-#include "viewers/cellwindow.h"
+#include "viewers/celloptions.h"
 #include "viewers/viewerprint.h"
 
 class CTextSource;

@@ -16,7 +16,7 @@
 
 #include "core/viewerwindow.h"
 #include "helpers/listtreecmds.h"
-#include "viewers/cellwindow.h"
+#include "viewers/celloptions.h"
 #include "viewers/textsearch.h"
 #include "viewers/textsource.h"
 #include "viewers/viewerdocs.h"

@@ -26,7 +26,7 @@
 #include "viewers/listerwindow.h"
 #include "viewers/textwindow.h"
 #include "viewers/viewerdocs.h"
-#include "viewers/wordstream.h"
+#include "formats/wordstream.h"
 
 namespace {
 
@@ -309,6 +309,17 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     stream->Reset();
     stream->SeekI(0);
   }
+  // Then the kinds the other viewer libraries added to the table.
+  for (CViewerKind* kind : GetViewerKinds()) {
+    const bool shows = kind->CanShow(path, *stream, mode);
+    stream->Reset();
+    stream->SeekI(0);
+    if (!shows) continue;
+    ViewerChoice entry;
+    entry.name = kind->GetName();
+    entry.library = kind;
+    probed.push_back(std::move(entry));
+  }
   ViewerChoiceList list = CollectViewerChoices(facts, std::move(probed));
   if (list.empty()) return nullptr;
   int chosen = 0;
@@ -324,6 +335,7 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     RememberViewerChoice(extension, mode, chosen);
   }
   ViewerChoice& entry = list[static_cast<size_t>(chosen)];
+  if (entry.library) return entry.library->Open(panes, folder, path, stream, mode, result);
   if (entry.lister) return OpenListerViewer(panes, path, entry, *stream, result);
   if (entry.kind == VIEWER_KIND_HEX) {
     ViewerFileInfo info;

@@ -12,6 +12,7 @@
 
 class CFileSystemDir;
 class CTwoPaneHost;
+class CViewerKind;
 class wxDocument;
 class wxInputStream;
 class wxWindow;
@@ -33,6 +34,8 @@ struct ViewerChoice {
   std::unique_ptr<wxInputStream> data;
   // A lister plug-in's window made for the file (its name is the entry's).
   std::unique_ptr<wlx_window, ListerWindowCloser> lister;
+  // A kind another library added to the table (core/services.h).
+  CViewerKind* library = nullptr;
 };
 typedef std::vector<ViewerChoice> ViewerChoiceList;
 

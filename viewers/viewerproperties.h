@@ -1,35 +1,13 @@
-// The properties of a viewer's file: a read-only dialog with the file's icon,
-// name, type, place, size and times, and lines the viewer adds of its own
-// (the text viewer's encoding and byte-order mark).
+// The viewers' properties command. The dialog is the file operations' (every
+// file's properties share one page), reached through CFileOpServices.
 #pragma once
 
 #include <wx/arrstr.h>
-#include <wx/icon.h>
 
-#include "helpers/stdpaths.h"
-
-class CViewerPropertiesDialog;
-class wxDocument;
 class wxViewerWindow;
 class wxWindow;
 
-// The size and time lines of the file's facts ("label:\tvalue"); none when
-// the size is 0 (the viewer knows no facts).
-wxArrayString GetViewerFileInfoLines(const ViewerFileInfo& info);
-
-// The dialog, not yet shown (the caller shows and deletes it): titled with
-// the file's name, the facts (type, place, size, times) in its first list,
-// `extra` ("name:\tvalue" lines) in the second. With an extra panel (an XRC
-// panel's name) that panel is laid out under the page; with readOnly false
-// the dialog has OK and Cancel for what that panel edits. Null when it
-// cannot be made.
-CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const ViewerFileInfo* info,
-                                                      const wxIcon& icon,
-                                                      const wxArrayString& extra,
-                                                      const wxString& path, wxDocument* document,
-                                                      bool readOnly = true,
-                                                      const wxString& extraPanel = wxString());
-
-// The viewer's properties command: the dialog over the viewer's document and
-// facts, shown modally and then deleted.
+// The properties of the viewer's document and facts with the viewer's own
+// lines (the text viewer's encoding and byte-order mark), shown modally;
+// nothing without the file-operation library.
 void ShowViewerProperties(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra);

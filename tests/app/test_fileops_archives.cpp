@@ -382,8 +382,8 @@ TEST_F(FileOpsArchivesTest, F5CopiesIntoAndOutOfUserAreaZeroOfACpcImage) {
     EXPECT_EQ(reply.count, 1);
     EXPECT_EQ(reply.lastMessage, "disk.dsk is modified - save changes ?");
   }
-  g_vfsSaveChangesPrompt = nullptr;
-  g_vfsWriteBackFailed = nullptr;
+  vfs_set_save_changes_prompt(nullptr);
+  vfs_set_write_back_failed(nullptr);
   auto [listed, names] = RunTool("cpmls -f cpcdata -T edsk " + disk);
   EXPECT_EQ(listed, 0) << names;
   EXPECT_EQ(names, "0:\nin.bin\ntop.txt\n");

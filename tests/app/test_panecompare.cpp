@@ -17,7 +17,7 @@
 #include "helpers/closing_key.h"
 #include "helpers/native_dialog_answer.h"
 #include "helpers/clipboard.h"
-#include "helpers/htmldiff.h"
+#include "formats/htmldiff.h"
 #include "helpers/stdpaths.h"
 #include "support/window_picture.h"
 

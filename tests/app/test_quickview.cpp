@@ -23,8 +23,8 @@
 #include "panes/register.h"
 #include "support/metafile_writer.h"
 #include "support/python_server.h"
-#include "viewers/mediawindow.h"
-#include "viewers/vectorwindowex.h"
+#include "widgets/mediawindow.h"
+#include "widgets/vectorwindowex.h"
 
 PVX_WX_TEST_APP();
 

@@ -52,9 +52,9 @@ struct Messages {
   }
   Messages() {
     list().clear();
-    g_pluginMessageHook = [](const wchar_t* text) { list().push_back(text); };
+    plugin_set_message_hook([](const wchar_t* text) { list().push_back(text); });
   }
-  ~Messages() { g_pluginMessageHook = nullptr; }
+  ~Messages() { plugin_set_message_hook(nullptr); }
   bool any_with(const std::wstring& a, const std::wstring& b) const {
     for (const std::wstring& m : list())
       if (m.find(a) != std::wstring::npos && m.find(b) != std::wstring::npos) return true;

@@ -86,7 +86,7 @@ class ArchiveDrivers : public ::testing::Test {
     archive_register_drivers();
   }
   void TearDown() override {
-    g_vfsPasswordPrompt = nullptr;
+    vfs_set_password_prompt(nullptr);
     g_vfsPackPassword = nullptr;
     vfs_context_destroy(&context);
   }
@@ -418,7 +418,7 @@ std::vector<std::wstring> Prompts::asked;
 TEST_F(ArchiveDrivers, PasswordsGoThroughTheHookAndAWrongOneFailsTheCopy) {
   make_source(dir.file("src"));
   ASSERT_EQ(0, run_in(dir.file("src"), "zip -q -e -P secret -r ../e.zip .").status);
-  g_vfsPasswordPrompt = Prompts::ask;
+  vfs_set_password_prompt(Prompts::ask);
 
   // Declined: nothing is copied, and no short file stays.
   Prompts::answers = {};

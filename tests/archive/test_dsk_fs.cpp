@@ -163,11 +163,11 @@ TEST(DskFs, AFailedWriteBackKeepsTheImageAndTellsTheUser) {
   static std::wstring name, reason;
   static int told;
   told = 0;
-  g_vfsWriteBackFailed = [](const wchar_t* n, const wchar_t* r) {
+  vfs_set_write_back_failed([](const wchar_t* n, const wchar_t* r) {
     ++told;
     name = n;
     reason = r ? r : L"";
-  };
+  });
   vfs_fs* fs = enter(c, d.image);
   ASSERT_NE(fs, nullptr);
   ASSERT_TRUE(write_all(fs, L"NEW.TXT", pattern(3000, 9)));
@@ -180,7 +180,7 @@ TEST(DskFs, AFailedWriteBackKeepsTheImageAndTellsTheUser) {
   fs->type->release(&fs);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old);
-  g_vfsWriteBackFailed = nullptr;
+  vfs_set_write_back_failed(nullptr);
   EXPECT_EQ(told, 1);
   EXPECT_EQ(name, L"disk.dsk");
   EXPECT_NE(reason.find(L"too large"), std::wstring::npos) << std::string(reason.begin(), reason.end());
@@ -201,10 +201,10 @@ TEST(DskFs, TheSavePromptDecidesAndAnUnchangedOpenForWritingCounts) {
   ASSERT_EQ(before.substr(0, 8), "MV - CPC");
   static std::wstring asked;
   static int answer;
-  g_vfsSaveChangesPrompt = [](const wchar_t* name) {
+  vfs_set_save_changes_prompt([](const wchar_t* name) {
     asked = name;
     return answer;
-  };
+  });
   for (int a : {0, 1}) {
     asked.clear();
     answer = a;
@@ -219,7 +219,7 @@ TEST(DskFs, TheSavePromptDecidesAndAnUnchangedOpenForWritingCounts) {
       EXPECT_EQ(pvx_test::read_file(standard), before);
     }
   }
-  g_vfsSaveChangesPrompt = nullptr;
+  vfs_set_save_changes_prompt(nullptr);
   EXPECT_EQ(pvx_test::read_file(standard).substr(0, 8), "EXTENDED");
   // Nothing changed: nothing asked, nothing written.
   asked.clear();

@@ -399,7 +399,7 @@ TEST(ReadOnlyDrivers, GarbledArjMembersAskThePasswordPromptOfTheProgram) {
                                     << k.answers.size() << " answers");
     PromptScript script{k.answers, {}};
     PromptScript::current = &script;
-    g_vfsPasswordPrompt = PromptScript::prompt;
+    vfs_set_password_prompt(PromptScript::prompt);
     g_vfsPresetPassword = k.preset;
     vfs_fs* fs = open_path(c, &g_arjFsType, c.dir.file("g.arj"));
     ASSERT_NE(fs, nullptr);
@@ -416,7 +416,7 @@ TEST(ReadOnlyDrivers, GarbledArjMembersAskThePasswordPromptOfTheProgram) {
     EXPECT_EQ(script.asked, k.asked);
     fs->type->release(&fs);
   }
-  g_vfsPasswordPrompt = nullptr;
+  vfs_set_password_prompt(nullptr);
   g_vfsPresetPassword = nullptr;
   PromptScript::current = nullptr;
 }

@@ -1,4 +1,4 @@
-// The program-wide helpers: extension lists, splitting, hashing, joining
+// The program-wide helpers: splitting, hashing, joining
 // names of a node chain, node chains of real files, and hex dumps and base64
 // written into toolkit streams (checked against coreutils' base64).
 #include <gtest/gtest.h>
@@ -43,28 +43,6 @@ struct Chain {
   ~Chain() { vfs_tree_free(&tree); }
   vfs_tree* tree;
 };
-
-TEST(CommonUtils, MatchExtensionList) {
-  struct Case {
-    const char* path;
-    const char* list;
-    bool match;
-    const char* matched;
-  } cases[] = {
-      {"/data/a.HTM", "htm,html", true, "htm"},
-      {"a.html", "htm,html", true, "html"},
-      {"a.log", "txt, log", false, ""},   // items are not trimmed
-      {"README", "htm,html,", false, ""}, // no extension matches nothing
-      {"dir.d/file", "d", false, ""},
-      {"a.tar.gz", "tar,gz", true, "gz"},
-  };
-  for (const Case& c : cases) {
-    wxString matched;
-    EXPECT_EQ(MatchExtensionList(c.path, c.list, &matched), c.match) << c.path;
-    EXPECT_EQ(matched, c.matched) << c.path;
-  }
-  EXPECT_TRUE(MatchExtensionList("x.txt", "txt", nullptr));
-}
 
 TEST(CommonUtils, SplitAtSubstring) {
   wxString text = "host:21", rest;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "viewers/wordstream.h"
+#include "formats/wordstream.h"
 
 namespace {
 

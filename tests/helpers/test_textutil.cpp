@@ -99,6 +99,28 @@ TEST(TextUtil, MiddleModeResultFits) {
   }
 }
 
+TEST(TextUtil, MatchExtensionList) {
+  struct Case {
+    const char* path;
+    const char* list;
+    bool match;
+    const char* matched;
+  } cases[] = {
+      {"/data/a.HTM", "htm,html", true, "htm"},
+      {"a.html", "htm,html", true, "html"},
+      {"a.log", "txt, log", false, ""},   // items are not trimmed
+      {"README", "htm,html,", false, ""}, // no extension matches nothing
+      {"dir.d/file", "d", false, ""},
+      {"a.tar.gz", "tar,gz", true, "gz"},
+  };
+  for (const Case& c : cases) {
+    wxString matched;
+    EXPECT_EQ(MatchExtensionList(c.path, c.list, &matched), c.match) << c.path;
+    EXPECT_EQ(matched, c.matched) << c.path;
+  }
+  EXPECT_TRUE(MatchExtensionList("x.txt", "txt", nullptr));
+}
+
 TEST(TextUtil, NavigateIndex) {
   struct Case {
     int command, current, count, result;

@@ -711,7 +711,7 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
   EXPECT_EQ(ls.status, 0) << listed;
   EXPECT_NE(listed.find("new.txt"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("top.txt"), std::string::npos) << listed;
-  g_vfsSaveChangesPrompt = nullptr;
+  vfs_set_save_changes_prompt(nullptr);
   ResetEnabledDrivers();
   EnableDriver(&g_hostFsType);
 }

@@ -1,5 +1,0 @@
-#include "viewers/vectorwindowex.h"
-
-wxVectorWindowEx::wxVectorWindowEx(wxVectorDrawing* drawing) : m_drawing(drawing) {}
-
-wxVectorWindowEx::~wxVectorWindowEx() = default;

@@ -1,0 +1,5 @@
+#include "widgets/vectorwindowex.h"
+
+wxVectorWindowEx::wxVectorWindowEx(wxVectorDrawing* drawing) : m_drawing(drawing) {}
+
+wxVectorWindowEx::~wxVectorWindowEx() = default;
