@@ -131,6 +131,13 @@ wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wx
     delete window;
     return nullptr;
   }
+  // A file opened to be edited is in the simple editor, whose lines wrap and
+  // whose tab stops stand as the text editor's options say.
+  COptions* options = GetOptions();
+  if (options && mode == VIEWER_MODE_EDIT) {
+    window->GetCanvas()->SetWrap(options->editorWordWrap != 0);
+    window->GetCanvas()->SetTabWidth(options->editorTabWidth);
+  }
   if (!window->LoadStream(stream, path, hasInfo ? &info : nullptr)) {
     DiscardViewer(window);
     return nullptr;
@@ -302,7 +309,8 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   // Lister plug-ins first, then the content probes: a Word document shows
   // its text. Plug-ins only view.
   ViewerChoiceList probed;
-  if (mode != VIEWER_MODE_EDIT) ProbeListerPlugins(*stream, probed);
+  if (mode != VIEWER_MODE_EDIT && (!options || options->viewerEnable[VIEWER_WLX]))
+    ProbeListerPlugins(*stream, probed);
   wxString wordCopy;
   if (!facts.isText && !facts.isEmpty && mode != VIEWER_MODE_EDIT && IsCompoundFile(*stream)) {
     const wxString local = GetLocalFilePath(*stream, folder, path, "WordText", &wordCopy);
