@@ -14,10 +14,12 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/tokenzr.h>
+#include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
+#include "archive/cpc_basic.h"
 #include "core/descriptions.h"
 #include "core/fsclasses.h"
 #include "core/messages.h"
@@ -29,11 +31,13 @@
 #include "filesystem/vfs_tree.h"
 #include "helpers/imageutil.h"
 #include "helpers/ownmodule.h"
+#include "helpers/streamadaptor.h"
 #include "panes/quickweb.h"
 #include "widgets/media.h"
 #include "widgets/mediawindow.h"
 #include "formats/vectordrawing.h"
 #include "widgets/vectorwindowex.h"
+#include "formats/wordstream.h"
 
 namespace {
 
@@ -147,6 +151,50 @@ void CQuickImageWindow::OnPaint(wxPaintEvent&) {
 }
 
 // ---- text ----------------------------------------------------------------------------
+
+namespace {
+
+// The text a reader of the program makes of the file, for the files whose
+// bytes are no text to read: a Word document's text (of a document on the
+// disk) and a CPC BASIC program's listing. Null for any other file; the file
+// is left at its start.
+std::unique_ptr<wxInputStream> ReadableTextOf(const QuickViewItem& item, wxInputStream& file) {
+  static const char kCompound[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+  std::unique_ptr<wxInputStream> text;
+  if (item.onDisk && ReadPrefix(file, 8) == std::string(kCompound, 8)) {
+    // The document's text is UTF-16 behind its mark, else in the Windows
+    // code page; the preview reads it as UTF-8.
+    if (std::unique_ptr<wxInputStream> word = OpenWordDocumentText(item.path)) {
+      const std::string bytes = ReadPrefix(*word, kPreviewBytes);
+      wxString decoded;
+      if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+        decoded = wxString(bytes.data() + 2, wxMBConvUTF16LE(), (bytes.size() - 2) & ~size_t(1));
+      else
+        decoded = wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
+      text = std::make_unique<wxStringInputStream>(decoded);
+    }
+  }
+  if (!text && item.size > 0 && item.size <= CPCBAS_MAX_FILE) {
+    if (file.IsSeekable()) file.SeekI(0);
+    vfs_io_callbacks io{}, table{};
+    FillInputStreamIoCallbacks(&io);
+    if (cpcbas_stream* listing = cpcbas_open(&file, &io, &table)) {
+      std::string bytes;
+      char buffer[4096];
+      size_t got = 0;
+      while (bytes.size() < kPreviewBytes &&
+             (got = cpcbas_read(nullptr, listing, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+      cpcbas_close(&listing);
+      text = std::make_unique<wxStringInputStream>(
+          wxString(bytes.data(), wxConvISO8859_1, bytes.size()));
+    }
+  }
+  if (file.IsSeekable()) file.SeekI(0);
+  return text;
+}
+
+}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CQuickStaticText, wxTextCtrl);
 
@@ -330,6 +378,9 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
     auto* text = panel ? dynamic_cast<CQuickStaticText*>(panel->FindWindow("edit0")) : nullptr;
     if (text) {
       content = panel;
+      if (kind == QUICK_KIND_FILE && openFile)
+        if (std::unique_ptr<wxInputStream> readable = ReadableTextOf(*item, *openFile))
+          openFile = std::move(readable);
       text->SetFile(item->name, std::move(openFile), kind);
       openFile.reset();
     } else if (panel) {

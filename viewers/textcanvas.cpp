@@ -11,7 +11,6 @@
 namespace {
 
 const int kScrollRange = 100000;
-const int kTabWidth = 8;
 
 // What a character looks like on screen: control characters as a middle dot.
 wchar_t Shown(wchar_t c) { return (c < 0x20 || c == 0x7F) ? wchar_t(0xB7) : c; }
@@ -48,15 +47,15 @@ void CTextCanvas::LayoutLine(int64_t lineStart, std::vector<Row>& rows, int64_t*
   m_source->Decode(lineStart, contentEnd, text, &offsets);
   Row row;
   row.start = lineStart;
-  row.text.reserve(text.size() + kTabWidth);
-  row.columns.reserve(text.size() + kTabWidth + 1);
+  row.text.reserve(text.size() + m_tabWidth);
+  row.columns.reserve(text.size() + m_tabWidth + 1);
   for (size_t i = 0; i < text.size(); ++i) {
     const int64_t at = lineStart + offsets[i];
     if (text[i] == '\t') {
       do {
         row.text.push_back(' ');
         row.columns.push_back(at);
-      } while (row.text.size() % kTabWidth);
+      } while (row.text.size() % static_cast<size_t>(m_tabWidth));
     } else {
       row.text.push_back(Shown(text[i]));
       row.columns.push_back(at);
@@ -248,6 +247,14 @@ void CTextCanvas::SetWrap(bool wrap) {
   m_wrap = wrap;
   m_topRow = 0;
   m_left = 0;
+  Changed();
+}
+
+void CTextCanvas::SetTabWidth(int width) {
+  if (width < 1 || width > 32) width = 8;
+  if (m_tabWidth == width) return;
+  m_tabWidth = width;
+  m_widest = 0;
   Changed();
 }
 

@@ -52,6 +52,9 @@ class CTextCanvas : public CCellWindow {
 
   bool GetWrap() const { return m_wrap; }
   void SetWrap(bool wrap);
+  // Columns from one tab stop to the next (1 to 32; anything else keeps 8).
+  int GetTabWidth() const { return m_tabWidth; }
+  void SetTabWidth(int width);
   int64_t GetTopOffset() const { return m_top; }
   // Puts the line holding the offset near the top (a few lines of context).
   void ShowOffset(int64_t offset);
@@ -108,6 +111,7 @@ class CTextCanvas : public CCellWindow {
   int64_t m_topRow = 0;  // rows of that line above the window (wrap)
   int m_widest = 0;      // widest row seen, for the horizontal bar
   bool m_wrap = false;
+  int m_tabWidth = 8;
   int64_t m_selA = 0, m_selB = 0;
   std::vector<Row> m_painted;
 };

@@ -95,11 +95,21 @@ void DiscardViewer(wxViewerWindow* viewer) {
   if (wxWindow* window = viewer->GetWindow()) window->Destroy();
 }
 
-// Shows a loaded viewer, read-only: it never changes the file. When it
-// cannot be shown, the stream goes back to the caller and the window goes.
+// How the placed document is left: viewing makes it read-only, editing
+// writable, File > Open keeps what the viewer chose.
+enum { PLACE_WRITABLE = 0, PLACE_READ_ONLY = 1, PLACE_KEEP = 2 };
+
+int PlacementForMode(int mode) {
+  if (mode == VIEWER_MODE_EDIT) return PLACE_WRITABLE;
+  return mode == VIEWER_MODE_VIEW ? PLACE_READ_ONLY : PLACE_KEEP;
+}
+
+// Shows a loaded viewer in the given placement (PLACE_*). When it cannot be
+// shown, the stream goes back to the caller and the window goes.
 wxDocument* PlaceLoadedViewer(CTwoPaneHost* panes, wxViewerWindow* viewer,
-                              std::unique_ptr<wxInputStream>& stream, int* result) {
-  const int placed = panes ? panes->ShowViewer(1, viewer, 0) : 0;
+                              std::unique_ptr<wxInputStream>& stream, int* result,
+                              int placement = PLACE_READ_ONLY) {
+  const int placed = panes ? panes->ShowViewer(placement, viewer, 0) : 0;
   if (placed != VIEWER_RESULT_PLACED) {
     stream.reset(dynamic_cast<wxInputStream*>(viewer->DetachData()));
     DiscardViewer(viewer);
@@ -111,7 +121,7 @@ wxDocument* PlaceLoadedViewer(CTwoPaneHost* panes, wxViewerWindow* viewer,
 }
 
 wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
-                           std::unique_ptr<wxInputStream>& stream, int* result) {
+                           std::unique_ptr<wxInputStream>& stream, int mode, int* result) {
   wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
   if (!parent || !stream) return nullptr;
   ViewerFileInfo info;
@@ -121,11 +131,18 @@ wxDocument* OpenTextViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wx
     delete window;
     return nullptr;
   }
+  // A file opened to be edited is in the simple editor, whose lines wrap and
+  // whose tab stops stand as the text editor's options say.
+  COptions* options = GetOptions();
+  if (options && mode == VIEWER_MODE_EDIT) {
+    window->GetCanvas()->SetWrap(options->editorWordWrap != 0);
+    window->GetCanvas()->SetTabWidth(options->editorTabWidth);
+  }
   if (!window->LoadStream(stream, path, hasInfo ? &info : nullptr)) {
     DiscardViewer(window);
     return nullptr;
   }
-  wxDocument* document = PlaceLoadedViewer(panes, window, stream, result);
+  wxDocument* document = PlaceLoadedViewer(panes, window, stream, result, PlacementForMode(mode));
   if (document && (!folder || folder->IsOnDisk())) AddToViewerHistory(CLASSINFO(TextDoc), path);
   return document;
 }
@@ -292,7 +309,8 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   // Lister plug-ins first, then the content probes: a Word document shows
   // its text. Plug-ins only view.
   ViewerChoiceList probed;
-  if (mode != VIEWER_MODE_EDIT) ProbeListerPlugins(*stream, probed);
+  if (mode != VIEWER_MODE_EDIT && (!options || options->viewerEnable[VIEWER_WLX]))
+    ProbeListerPlugins(*stream, probed);
   wxString wordCopy;
   if (!facts.isText && !facts.isEmpty && mode != VIEWER_MODE_EDIT && IsCompoundFile(*stream)) {
     const wxString local = GetLocalFilePath(*stream, folder, path, "WordText", &wordCopy);
@@ -358,9 +376,14 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   if (entry.data) {
     // The probe's text (a Word document) is shown; the file's own stream
     // stays the caller's.
+    // It is a reading of the document, never the file: it is not written back.
     std::unique_ptr<wxInputStream> text = std::move(entry.data);
-    wxDocument* document = OpenTextViewer(panes, folder, path, text, result);
-    return document;
+    const int shown = mode == VIEWER_MODE_EDIT ? VIEWER_MODE_VIEW : mode;
+    return OpenTextViewer(panes, folder, path, text, shown, result);
   }
-  return OpenTextViewer(panes, folder, path, stream, result);
+  // The internal editor kind (Viewers/Editor/Internal) is "Simple" (0) or
+  // "Advanced" (1). Simple edits in the text viewer. Advanced belongs to the
+  // editor component; until that component is part of the program it edits in
+  // the text viewer as well.
+  return OpenTextViewer(panes, folder, path, stream, mode, result);
 }

@@ -141,6 +141,18 @@ TEST_F(ListerTest, F3OffersThePluginAndEscClosesItsWindow) {
   EXPECT_EQ(Log(), "close file-present\nclose file-present\nclose file-present\n");
 }
 
+// With the lister plug-ins switched off in the viewers' options, a loaded
+// plug-in is not asked: the text opens at once, no plug-in window is made.
+TEST_F(ListerTest, SwitchedOffPluginsAreNotAsked) {
+  pvx_test::write_file(root_ + "/shown.txt", "show this line\n");
+  module_->m_options->viewerEnable[VIEWER_WLX] = 0;
+  CSDIFrame* frame = Open();
+  PressOn("shown.txt", WXK_F3);
+  ASSERT_NE(Shown<TextWindow>(frame), nullptr);
+  CloseWithEscape(frame);
+  EXPECT_EQ(Log(), "");
+}
+
 // A member of a zip: the plug-in gets a copy on the disk in the scratch
 // folder's "wlx" folder; the copy is there until the viewer closes and gone
 // after. Choosing Hex instead closes the plug-in's window and drops its copy

@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include "archive/ole_fixture.h"
+#include "filesystem/amsdos_info.h"
 #include "filesystem/fs_test_util.h"
 #include "fileops_fixture.h"
 #include "panes/quickview.h"
@@ -363,6 +365,44 @@ TEST_F(QuickViewTest, DrawsMetafilesAndPlaysMedia) {
   Cursor("c.wav");
   EXPECT_EQ(Right()->GetQuickViewContent(), player);
   EXPECT_TRUE(player->IsShown());
+}
+
+// A Word document shows its text and a CPC BASIC program its listing, as
+// their readers make them, not their bytes.
+TEST_F(QuickViewTest, WordDocumentsAndBasicProgramsShowTheirText) {
+  // A Word stream: the File Information Block names UTF-16 text at 1024.
+  std::string word(2048, '\0');
+  const std::string text = "Dear reader\r";
+  word[0] = char(0xEC), word[1] = char(0xA5), word[2] = char(217);
+  const uint32_t start = 1024, end = 1024 + 2 * uint32_t(text.size());
+  for (int i = 0; i < 4; ++i) {
+    word[24 + i] = char((start >> (8 * i)) & 0xFF);
+    word[28 + i] = char((end >> (8 * i)) & 0xFF);
+  }
+  for (size_t i = 0; i < text.size(); ++i) word[1024 + 2 * i] = text[i];
+  ASSERT_TRUE(pvx_test::write_ole_file(L("a.doc"), {{"WordDocument", word}}));
+  // "10 PRINT 1:GOTO 10" behind an Amsdos header of a BASIC file.
+  const std::string line("\x0E\x00\x0A\x00\xBF\x20\x0F\x01\xA0\x20\x1E\x0A\x00\x00", 14);
+  const std::string program = line + std::string(2, '\0');
+  std::string header(128, '\0');
+  memcpy(&header[1], "TEST    BAS", 11);
+  header[64] = char(program.size() & 0xFF);
+  header[65] = char(program.size() >> 8);
+  const uint32_t sum = amsdos_checksum(reinterpret_cast<const unsigned char*>(header.data()));
+  header[67] = char(sum & 0xFF);
+  header[68] = char(sum >> 8);
+  pvx_test::write_file(L("b.bas"), header + program);
+  pvx_test::write_file(L("c.txt"), "text\n");
+  Open();
+  Focus(pane_);
+  Cursor("c.txt");
+  pvx_test::PressKey('Q', wxMOD_CONTROL);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }, kSlowStep));
+
+  Cursor("a.doc");
+  EXPECT_TRUE(QuickText().StartsWith("Dear reader")) << QuickText();
+  Cursor("b.bas");
+  EXPECT_TRUE(QuickText().StartsWith("10 PRINT 1:GOTO 10")) << QuickText();
 }
 
 // The page's script, its pictures, style sheet and frame from a server, and
