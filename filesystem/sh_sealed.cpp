@@ -12,7 +12,8 @@ namespace {
 bool ready() { return sodium_init() >= 0; }
 
 int decode(const std::string& text, std::vector<unsigned char>* bytes) {
-  bytes->assign(text.size(), 0);
+  // Never an empty buffer: the decoder takes no null pointer, even for no text.
+  bytes->assign(text.size() + 1, 0);
   size_t length = 0;
   if (sodium_base642bin(bytes->data(), bytes->size(), text.data(), text.size(), nullptr, &length,
                         nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
