@@ -25,6 +25,9 @@ pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
 
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# Passwords kept in the settings file are sealed with libsodium (Argon2id,
+# XSalsa20-Poly1305).
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # Lister plug-ins make GTK widgets that the program hosts.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # The global hot key grabs keys on the X11 root window.

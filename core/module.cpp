@@ -1,5 +1,7 @@
 #include "core/module.h"
 
+#include "core/ftpseal.h"
+
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/config.h>
@@ -580,14 +582,6 @@ wxWindow* wxOrviskModule::RunToolsDllTool(const wxString& name, bool fromCommand
 
 void wxOrviskModule::ForgetFtpMasterPassword() { m_ftpMasterPassword.clear(); }
 
-// The stored FTP check value unscrambled with the key.
-wxString GetFtpSitePassword(const wxString& stored, const wxString& key) {
-  wchar_t plain[1024] = {0};
-  const wxScopedCharBuffer narrow = key.mb_str(wxConvUTF8);
-  if (!sh_unscramble_password(stored.wc_str(), narrow.data(), plain, 1024, true)) return wxString();
-  return wxString(plain);
-}
-
 void wxOrviskModule::ReadKeptPasswords() {
   if (m_passwordsRead || !m_options) return;
   ::ReadKeptPasswords(*m_options, SecretStorePasswordKeeper());
@@ -596,21 +590,32 @@ void wxOrviskModule::ReadKeptPasswords() {
 
 wxString wxOrviskModule::GetFtpMasterPassword(wxWindow* window, bool ask) {
   if (!m_ftpMasterPassword.empty() || !ask) return m_ftpMasterPassword;
-  wxString check;
-  if (GetConfig()) GetConfig()->Read("/FTP/Password", &check);
+  wxConfigBase* config = GetConfig();
+  const bool stored = config && (HasFtpSealedForm(config) || config->HasEntry("/FTP/Password"));
   wxWindow* parent = window ? window : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-  ReadKeptPasswords();
-  const wxString initial = m_options ? m_options->passwordDebug : wxString();
+  // Where no desktop password store runs, the FTP sites' passwords are kept
+  // in the settings file sealed with this password; the prompt says so, and
+  // it starts empty: the password itself is kept nowhere.
+  const wxString where =
+      config ? GetConfigLocationText(GetStoreMode() == CONFIG_STORE_REGISTRY ? 1 : 0) : wxString();
+  const wxString what =
+      "The FTP master password protects the passwords of your FTP sites: they are kept in the "
+      "settings file" +
+      (where.empty() ? wxString() : " " + where) +
+      ", sealed with it. The master password itself is not kept; without it the stored "
+      "passwords cannot be read.";
   for (;;) {
-    wxPasswordEntryDialog dialog(parent, wxString(), GetMessageText(190), initial);
+    wxPasswordEntryDialog dialog(parent, what, GetMessageText(190));
     if (dialog.ShowModal() != wxID_OK) return m_ftpMasterPassword;
     const wxString typed = dialog.GetValue();
     if (typed.empty()) return m_ftpMasterPassword;
-    if (!check.empty()) {
-      // Only the password that deciphers the check value into itself.
-      if (GetFtpSitePassword(check, typed) != typed) continue;
+    if (stored) {
+      // Only the password the stored list was written with.
+      wxBusyCursor busy;
+      if (!FtpMasterPasswordFits(config, typed)) continue;
     } else {
-      wxPasswordEntryDialog again(parent, wxString(), GetMessageText(190));
+      wxPasswordEntryDialog again(parent, "Type the new FTP master password again.",
+                                  GetMessageText(190));
       if (again.ShowModal() != wxID_OK) return m_ftpMasterPassword;
       if (again.GetValue() != typed) continue;
     }

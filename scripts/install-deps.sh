@@ -16,6 +16,8 @@ packages=(
   # (libwmf cannot start without its fonts, which it only recommends)
   libwmf-dev fonts-urw-base35 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   zlib1g-dev libbz2-dev libminizip-dev liblua5.1-0-dev libglib2.0-dev libsecret-1-dev libx11-dev
+  # passwords kept in the settings file are sealed with libsodium
+  libsodium-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev
   # tests

@@ -1,5 +1,6 @@
 #include "settings/ftpsites.h"
 
+#include <sodium.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/msgdlg.h>
@@ -8,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
+#include "core/ftpseal.h"
 #include "core/icons.h"
 #include "core/messages.h"
 #include "core/module.h"
@@ -34,23 +36,17 @@ wxString LetterGroup(size_t index) {
 
 // The text a letter's group says about its password.
 const char kStoreSecret[] = "secret";
+// The earlier form, only read: the ZIP cipher keyed by the master password.
 const char kStoreScrambled[] = "scrambled";
+// Sealed with the key of the master password and the group's salt.
+const char kStoreSealed[] = "sealed";
 
-wxString UnscrambleFtpText(const wxString& stored, const wxString& key) {
-  wchar_t plain[1024] = {0};
-  const wxScopedCharBuffer narrow = key.mb_str(wxConvUTF8);
-  if (!sh_unscramble_password(stored.wc_str(), narrow.data(), plain, 1024, true)) return wxString();
-  return wxString(plain);
+std::string PasswordBytes(const wxString& text) {
+  const wxScopedCharBuffer bytes = text.utf8_str();
+  return std::string(bytes.data(), bytes.length());
 }
 
 }  // namespace
-
-wxString ScrambleFtpText(const wxString& text, const wxString& key) {
-  wchar_t stored[1024] = {0};
-  const wxScopedCharBuffer narrow = key.mb_str(wxConvUTF8);
-  if (!sh_scramble_password(text.wc_str(), narrow.data(), stored, 1024)) return wxString();
-  return wxString(stored);
-}
 
 bool IsSecretStoreAvailable() {
   std::string ignored;
@@ -63,6 +59,10 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
   const size_t count = std::min<size_t>(sites.size(), CListPanel::MAX_STORED_ROWS);
   const bool secret = IsSecretStoreAvailable();
   if (!secret && masterPassword.empty() && count > 0) return false;
+  // A new salt and check text at each save: a list read in the earlier form
+  // is written sealed.
+  CFtpSealKey key;
+  if (!secret && count > 0 && !WriteFtpSealKey(config, masterPassword, &key)) return false;
   if (store) *store = secret ? FTP_PASSWORDS_SECRET : FTP_PASSWORDS_SCRAMBLED;
 
   // What the letters held before: passwords of sites that are gone, or that
@@ -97,8 +97,13 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
       config->Write("PasswordStore", kStoreSecret);
     } else {
       if (hadSecret[i]) pvx_secret_clear(SecretAccount(i));
-      config->Write("PasswordStore", kStoreScrambled);
-      config->Write("Password", ScrambleFtpText(site.password, masterPassword));
+      std::string sealed;
+      if (sh_seal_text(key.key, PasswordBytes(site.password), &sealed) != 0) {
+        config->SetPath("/");
+        return false;
+      }
+      config->Write("PasswordStore", kStoreSealed);
+      config->Write("Password", wxString::FromUTF8(sealed.c_str()));
     }
   }
   for (size_t i = count; i < CListPanel::MAX_STORED_ROWS; ++i) {
@@ -106,8 +111,11 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
     config->DeleteGroup(LetterGroup(i));
   }
   config->SetPath(kGroup);
-  if (!secret && !masterPassword.empty())
-    config->Write("Password", ScrambleFtpText(masterPassword, masterPassword));
+  if (secret || count == 0) {
+    // Nothing sealed is left: neither form's check value stays behind.
+    for (const char* entry : {"Password", "KeySalt", "KeyCost", "Check"})
+      config->DeleteEntry(entry, false);
+  }
   config->Write("Index", selection);
   wxString letters;
   for (size_t i = 0; i < count; ++i) letters += static_cast<wxChar>('a' + i);
@@ -120,18 +128,26 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
 bool FtpSitesNeedMasterPassword(wxConfigBase* config) {
   if (!config) return false;
   const wxString letters = config->Read(wxString(kGroup) + "/MRUList", wxString());
-  for (size_t i = 0; i < letters.length() && i < CListPanel::MAX_STORED_ROWS; ++i)
-    if (config->Read(LetterGroup(i) + "/PasswordStore", wxString()) == kStoreScrambled) return true;
+  for (size_t i = 0; i < letters.length() && i < CListPanel::MAX_STORED_ROWS; ++i) {
+    const wxString store = config->Read(LetterGroup(i) + "/PasswordStore", wxString());
+    if (store == kStoreScrambled || store == kStoreSealed) return true;
+  }
   return false;
 }
 
 bool ReadFtpSites(wxConfigBase* config, FtpSiteArray& sites, int* selection,
                   const wxString& masterPassword) {
   if (!config) return false;
+  CFtpSealKey key;
   if (FtpSitesNeedMasterPassword(config)) {
     if (masterPassword.empty()) return false;
-    const wxString check = config->Read(wxString(kGroup) + "/Password", wxString());
-    if (!check.empty() && UnscrambleFtpText(check, masterPassword) != masterPassword) return false;
+    if (HasFtpSealedForm(config)) {
+      if (!ReadFtpSealKey(config, masterPassword, &key)) return false;
+    } else {
+      const wxString check = config->Read(wxString(kGroup) + "/Password", wxString());
+      if (!check.empty() && UnscrambleFtpText(check, masterPassword) != masterPassword)
+        return false;
+    }
   }
   sites.clear();
   if (selection) {
@@ -159,6 +175,19 @@ bool ReadFtpSites(wxConfigBase* config, FtpSiteArray& sites, int* selection,
     site.password.clear();
     if (store == kStoreScrambled) {
       site.password = UnscrambleFtpText(config->Read("Password", wxString()), masterPassword);
+    } else if (store == kStoreSealed) {
+      // A sealed password that does not open (changed in the file, or sealed
+      // under another key) makes the whole list unreadable, as a wrong
+      // master password does: a save would otherwise drop it.
+      std::string plain;
+      if (!key.valid ||
+          sh_open_text(key.key, PasswordBytes(config->Read("Password", wxString())), &plain) != 0) {
+        config->SetPath("/");
+        sites.clear();
+        return false;
+      }
+      site.password = wxString::FromUTF8(plain.c_str());
+      sodium_memzero(&plain[0], plain.size());
     } else if (store == kStoreSecret) {
       std::string secret;
       if (pvx_secret_lookup(SecretAccount(letters[i] - 'a'), &secret) == PVX_SECRET_OK)

@@ -46,8 +46,6 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
 bool ReadFtpSites(wxConfigBase* config, FtpSiteArray& sites, int* selection,
                   const wxString& masterPassword);
 bool FtpSitesNeedMasterPassword(wxConfigBase* config);
-// The scrambled form of a text with the key (empty when it does not fit).
-wxString ScrambleFtpText(const wxString& text, const wxString& key);
 // Whether a desktop secret store answers.
 bool IsSecretStoreAvailable();
 

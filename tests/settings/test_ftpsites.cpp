@@ -100,6 +100,99 @@ TEST_F(FtpSites, NoMasterPasswordNoSaveAndRemovedSitesLeaveNothing) {
   EXPECT_FALSE(Reload()->HasGroup("/FTP/a"));
 }
 
+// The sealed form: salts and boxes in the file, the earlier scrambled form
+// read and written sealed at the next save, changed or foreign texts refused.
+wxString Entry(wxConfigBase* config, const char* key) { return config->Read(key, wxString()); }
+
+TEST_F(FtpSites, TheEarlierScrambledFormIsReadAndWrittenSealedAtTheNextSave) {
+  // Written by the version that scrambled with the ZIP cipher.
+  pvx_test::write_file(
+      SettingsPath(),
+      pvx_test::read_file(pvx_test::source_path("tests/settings/data/ftp_scrambled.ini")));
+  const wxString master = wxString::FromUTF8("old master ü");
+  FtpSiteArray read;
+  EXPECT_FALSE(ReadFtpSites(Reload(), read, nullptr, "old master"));
+  int selection = -1;
+  ASSERT_TRUE(ReadFtpSites(Reload(), read, &selection, master));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(selection, 1);
+  EXPECT_EQ(read[0].host, "ftp.one.example");
+  EXPECT_EQ(read[0].port, 2121);
+  EXPECT_EQ(read[0].user, "us|er");
+  EXPECT_EQ(read[0].password, wxString::FromUTF8("pa|ss:wörd"));
+  EXPECT_EQ(read[0].title, "First");
+  EXPECT_EQ(read[0].folder, "pub/x");
+  EXPECT_FALSE(read[0].passive);
+  EXPECT_EQ(read[1].password, "guest");
+
+  ASSERT_TRUE(WriteFtpSites(Reload(), read, selection, master));
+  const std::string text = File();
+  EXPECT_EQ(text.find("scrambled"), std::string::npos) << text;
+  EXPECT_NE(text.find("PasswordStore=sealed"), std::string::npos) << text;
+  wxFileConfig* again = Reload();
+  EXPECT_FALSE(again->HasEntry("/FTP/Password"));  // the old check value
+  EXPECT_TRUE(again->HasEntry("/FTP/KeySalt"));
+  FtpSiteArray back;
+  EXPECT_FALSE(ReadFtpSites(Reload(), back, nullptr, "old master"));
+  ASSERT_TRUE(ReadFtpSites(Reload(), back, nullptr, master));
+  ASSERT_EQ(back.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) ExpectSame(back[i], read[i]);
+}
+
+TEST_F(FtpSites, SealedEntriesAreRefusedWhenChangedAndEachFileHasItsOwnSalt) {
+  const FtpSiteArray sites = {Site("1"), Site("2")};
+  ASSERT_TRUE(WriteFtpSites(config_, sites, 0, "k"));
+  const std::string first = File();
+  EXPECT_NE(first.find("KeyCost=argon2id13 "), std::string::npos) << first;
+  const wxString salt = Entry(Reload(), "/FTP/KeySalt");
+  const wxString sealed = Entry(Reload(), "/FTP/a/Password");
+  EXPECT_EQ(salt.length(), 24u);  // 16 bytes
+
+  // Another file with the same list and master password: another salt, and
+  // nothing sealed alike.
+  pvx_test::TempDir other;
+  wxFileConfig second(wxEmptyString, wxEmptyString, other.file("other.ini"), wxEmptyString,
+                      wxCONFIG_USE_LOCAL_FILE);
+  ASSERT_TRUE(WriteFtpSites(&second, sites, 0, "k"));
+  EXPECT_NE(Entry(&second, "/FTP/KeySalt"), salt);
+  EXPECT_NE(Entry(&second, "/FTP/a/Password"), sealed);
+  EXPECT_NE(Entry(&second, "/FTP/Check"), Entry(Reload(), "/FTP/Check"));
+
+  // Every change of a sealed text, the check text or the salt is refused:
+  // nothing is read, and never some other password.
+  auto changed = [](wxString text, size_t at) {
+    text[at] = text[at] == 'A' ? 'B' : 'A';
+    return text;
+  };
+  struct Case {
+    const char* key;
+    wxString value;
+  } cases[] = {{"/FTP/a/Password", changed(sealed, 30)},
+               {"/FTP/b/Password", Entry(Reload(), "/FTP/b/Password").Left(20)},
+               {"/FTP/b/Password", sealed},                             // a's box in b's place
+               {"/FTP/a/Password", Entry(&second, "/FTP/a/Password")},  // another file's key
+               {"/FTP/Check", changed(Entry(Reload(), "/FTP/Check"), 10)},
+               {"/FTP/KeySalt", changed(salt, 3)},
+               {"/FTP/KeyCost", "argon2id13 1 99999999999999"}};
+  for (const Case& c : cases) {
+    pvx_test::write_file(SettingsPath(), first);
+    wxFileConfig* config = Reload();
+    config->Write(c.key, c.value);
+    config->Flush();
+    FtpSiteArray read;
+    const bool ok = ReadFtpSites(Reload(), read, nullptr, "k");
+    if (c.value == sealed) {
+      // a's box moved into b's place is still a box of this key: it opens
+      // as a's password. Sealing binds a text to the key, not to its place.
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(read[1].password, sites[0].password);
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.key;
+    EXPECT_TRUE(read.empty()) << c.key;
+  }
+}
+
 TEST_F(FtpSites, ListNames) {
   struct Case {
     const char* title;
@@ -176,10 +269,20 @@ TEST_F(FtpSites, OptionsPageAddsASiteWithTheMasterPassword) {
     host->SetValue("ftp.example.org:2121");
     pvx_test::PressButton(edit, wxID_OK);
   });
+  // The prompt says what the master password protects and where it is
+  // kept, and is never filled in beforehand.
+  module_->GetOptions()->passwordDebug = "debug pre-fill";
   for (int i = 0; i < 2; ++i)
-    driver.Then([](wxDialog* dialog) {
+    driver.Then([i](wxDialog* dialog) {
       auto* entry = dynamic_cast<wxPasswordEntryDialog*>(dialog);
       ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->GetValue(), "");
+      wxString texts;
+      for (wxWindow* child : dialog->GetChildren()) texts += child->GetLabel() + "\n";
+      if (i == 0) {
+        EXPECT_NE(texts.Find("passwords of your FTP sites"), wxNOT_FOUND) << texts;
+        EXPECT_NE(texts.Find("settings file"), wxNOT_FOUND) << texts;
+      }
       entry->SetValue("master");
       dialog->EndModal(wxID_OK);
     });
