@@ -337,6 +337,7 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
     n->link_mtime = entry->st.mtime;
     fs->modified = 1;
     s->writing = f;
+    vfs_fs_add_ref(fs);  // an open member holds its archive
     return f;
   }
   tar_new_member m{name.c_str(), TAR_FILE, entry->st.mode & 07777, entry->st.mtime, entry->st.size,
