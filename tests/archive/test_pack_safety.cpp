@@ -24,12 +24,15 @@
 #include "archive/tar_fs.h"
 #include "archive/zip_fs.h"
 #include "filesystem/fs_test_util.h"
+#include "filesystem/midway_child.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_copy.h"
 #include "platform/fsname.h"
 
 using pvx_test::exists;
+using pvx_test::names_in;
+using pvx_test::readable_within;
 using pvx_test::read_file;
 using pvx_test::run_in;
 using pvx_test::shell_quote;
@@ -37,21 +40,6 @@ using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
-
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : pvx_test::read_tree(folder)) names.push_back(name);
-  return names;
-}
-
-bool readable_within(int fd, int seconds) {
-  pollfd p{fd, POLLIN, 0};
-  for (;;) {
-    int n = poll(&p, 1, seconds * 1000);
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0;
-  }
-}
 
 // What the error callback was told.
 struct Told {
@@ -132,23 +120,6 @@ class PackSafety : public ::testing::Test {
   vfs_context* context = nullptr;
 };
 
-// The child's progress: half way through the big file it says so and waits
-// to be killed.
-struct HalfWay {
-  int signal_fd, wait_fd;
-  static int progress(uint64_t, uint64_t done, uint64_t total, void* user) {
-    HalfWay* h = static_cast<HalfWay*>(user);
-    if (total >= (4u << 20) && done * 2 >= total) {
-      if (write(h->signal_fd, "h", 1) != 1) _exit(3);
-      char c;
-      while (read(h->wait_fd, &c, 1) < 0 && errno == EINTR) {
-      }
-      _exit(4);
-    }
-    return 1;
-  }
-};
-
 TEST_F(PackSafety, AKilledPackLeavesNoHalfArchiveAndTheNextWriterSweepsItsRest) {
   write_file(src("big.bin"), std::string(8 << 20, 'p'));
   write_file(src("small.txt"), "small");
@@ -159,35 +130,19 @@ TEST_F(PackSafety, AKilledPackLeavesNoHalfArchiveAndTheNextWriterSweepsItsRest) 
     const std::string folder = out(kind);
     mkdir(folder.c_str(), 0755);
     const std::string name = std::string(kind) + "/packed." + kind;
-    int half[2], hold[2];
-    ASSERT_EQ(pipe(half), 0);
-    ASSERT_EQ(pipe(hold), 0);
-    fflush(nullptr);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      HalfWay h{half[1], hold[0]};
-      vfs_fs* archive = open_archive(kind, name);
-      if (!archive) _exit(2);
-      vfs_copy_job job{};
-      job.recurse = 1;
-      job.overwrite_all = 1;
-      job.options.buffer_size = 64 * 1024;
-      job.options.progress = HalfWay::progress;
-      job.options.user = &h;
-      pack(archive, &job);
-      _exit(5);
-    }
-    close(half[1]);
-    close(hold[0]);
-    const bool reached = readable_within(half[0], 120);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(half[0]);
-    close(hold[1]);
-    ASSERT_TRUE(reached) << "the child never got half way";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const pvx_test::MidwayKill killed =
+        pvx_test::KillHalfWay(4u << 20, [&](const vfs_copy_options& options) {
+          vfs_fs* archive = open_archive(kind, name);
+          if (!archive) _exit(2);
+          vfs_copy_job job{};
+          job.recurse = 1;
+          job.overwrite_all = 1;
+          job.options = options;
+          pack(archive, &job);
+        });
+    const pid_t child = killed.child;
+    ASSERT_TRUE(killed.reached) << "the child never got half way";
+    ASSERT_TRUE(WIFSIGNALED(killed.status));
     std::vector<std::string> left = names_in(folder);
     EXPECT_FALSE(exists(out(name)));
     ASSERT_EQ(left.size(), 1u);

@@ -20,42 +20,25 @@
 
 #include "filesystem/engine_util.h"
 #include "filesystem/fs_test_util.h"
+#include "filesystem/midway_child.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_replace.h"
 
 using pvx_test::exists;
+using pvx_test::names_in;
+using pvx_test::readable_within;
 using pvx_test::read_file;
 using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
 
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 std::vector<std::string> temp_names(const std::string& folder) {
   std::vector<std::string> out;
   for (const std::string& n : names_in(folder))
     if (n.rfind(".pvx-", 0) == 0) out.push_back(n);
   return out;
-}
-
-// Waits (bounded) until the descriptor has something to read.
-bool readable_within(int fd, int seconds) {
-  pollfd p{fd, POLLIN, 0};
-  for (;;) {
-    int n = poll(&p, 1, seconds * 1000);
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0;
-  }
 }
 
 // A process that runs until its pipe is closed: a live writer's pid.
@@ -125,51 +108,17 @@ class InterruptedCopy : public ::testing::Test {
   vfs_tree* tree_ = nullptr;
 };
 
-// The child's progress: once half the file is written, it says so on its
-// pipe and waits there to be killed.
-struct HalfWay {
-  int signal_fd;
-  int wait_fd;
-  static int progress(uint64_t, uint64_t done, uint64_t total, void* user) {
-    HalfWay* h = static_cast<HalfWay*>(user);
-    if (total && done * 2 >= total) {
-      if (write(h->signal_fd, "h", 1) != 1) _exit(3);
-      char c;
-      while (read(h->wait_fd, &c, 1) < 0 && errno == EINTR) {
-      }
-      _exit(4);  // never reached: the parent kills the child first
-    }
-    return 1;
-  }
-};
-
 TEST_F(InterruptedCopy, AKilledCopyLeavesNoHalfFileAndTheNextWriterSweepsItsRest) {
   write_file(src("big.bin"), std::string(8 << 20, 'x'));
-  int half[2], hold[2];
-  ASSERT_EQ(pipe(half), 0);
-  ASSERT_EQ(pipe(hold), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    HalfWay h{half[1], hold[0]};
+  const pvx_test::MidwayKill killed = pvx_test::KillHalfWay(1, [&](const vfs_copy_options& options) {
     vfs_copy_job job{};
     job.recurse = 1;
-    job.options.buffer_size = 64 * 1024;
-    job.options.progress = HalfWay::progress;
-    job.options.user = &h;
+    job.options = options;
     copy(&job);
-    _exit(5);
-  }
-  close(half[1]);
-  close(hold[0]);
-  const bool reached = readable_within(half[0], 120);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(half[0]);
-  close(hold[1]);
-  ASSERT_TRUE(reached) << "the child never got half way";
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
+  const pid_t child = killed.child;
+  ASSERT_TRUE(killed.reached) << "the child never got half way";
+  ASSERT_TRUE(WIFSIGNALED(killed.status));
 
   // Nothing under the final name; the half file is the dead writer's
   // temporary file, named for it.
