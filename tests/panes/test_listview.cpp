@@ -377,7 +377,12 @@ TEST_F(ListFixture, BriefViewFlowsInColumns) {
   owner->SetManyRows(100);
   Attach(wxLC_LIST);
   frame->Show();
-  pump_a_while(30);
+  // The rows a column holds follow the list's height, which GTK gives the
+  // shown frame when it comes to it (later on a loaded machine): measure
+  // once the list fills the frame as laid out.
+  ASSERT_TRUE(PumpUntil([&] {
+    return frame->IsShownOnScreen() && list->GetSize() == frame->GetClientSize();
+  }));
   EXPECT_EQ(list->GetListColumnWidth(), 200);
   const long perColumn = list->GetCountPerPage();
   wxRect first, second;
@@ -390,7 +395,7 @@ TEST_F(ListFixture, BriefViewFlowsInColumns) {
   // Moving right goes one column over; scrolling keeps whole columns.
   list->SetCurrent(0);
   list->SetCurrent(99);
-  EXPECT_EQ(list->GetTopItem() % perColumn, 0);
+  EXPECT_EQ(list->GetTopItem() % list->GetCountPerPage(), 0);
   wxRect last;
   ASSERT_TRUE(list->GetItemRect(99, last));
   EXPECT_LE(last.GetRight(), list->GetClientSize().x + 200);
