@@ -157,10 +157,9 @@ int member_tell(vfs_file* f, uint64_t* position) {
 }
 
 int64_t member_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   zip_member_file* m = member_of(f);
   vfs_fs* owner = m->owner;
   zip_state* s = state_of(owner);
@@ -342,10 +341,9 @@ int new_tell(vfs_file* f, uint64_t* position) {
 }
 
 int64_t new_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   zip_new_file* n = new_of(f);
   zip_state* s = state_of(n->owner);
   int result = n->failed ? -1 : 0;
