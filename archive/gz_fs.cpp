@@ -3,6 +3,7 @@
 
 #include "archive/gz_stream.h"
 #include "archive/single_fs.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_driver.h"
 #include "platform/fsname.h"
 
@@ -32,8 +33,9 @@ uint64_t size_hint(vfs_file* container) {
                     ops->read(container, trailer, 4) == 4;
   ops->seek(container, static_cast<int64_t>(here), 0);
   if (!read) return 0;
-  uint64_t size = uint64_t(trailer[0]) | uint64_t(trailer[1]) << 8 | uint64_t(trailer[2]) << 16 |
-                  uint64_t(trailer[3]) << 24;
+  uint32_t low = 0;
+  vfs_get_u32le(trailer, sizeof trailer, 0, &low);
+  uint64_t size = low;
   while (size < packed - 18) size += uint64_t(1) << 32;
   return size;
 }

@@ -11,6 +11,7 @@
 
 #include "archive/archive_util.h"
 #include "archive/iso_internal.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
@@ -875,7 +876,9 @@ bool read_stored(iso_file_state* f, uint64_t offset, unsigned char* out, size_t 
 }
 
 uint32_t zisofs_pointer(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  uint32_t v = 0;
+  vfs_get_u32le(p, 4, 0, &v);
+  return v;
 }
 
 // One block of a zisofs file: the zlib stream between two entries of the

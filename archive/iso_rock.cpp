@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "archive/iso_internal.h"
+#include "filesystem/vfs_bytes.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ constexpr uint32_t kRockMaxContinuationLength = 65536;
 constexpr size_t kRockMaxText = 4096;
 
 uint32_t rock_le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  uint32_t v = 0;
+  vfs_get_u32le(p, 4, 0, &v);
+  return v;
 }
 
 // The system use area of a directory record: behind the file identifier and

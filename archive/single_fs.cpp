@@ -164,10 +164,9 @@ int new_tell(vfs_file* f, uint64_t* position) {
 }
 
 int64_t new_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   auto* n = static_cast<single_new_file*>(f);
   state_of(n->owner)->writing = nullptr;
   int result = n->failed ? -1 : 0;

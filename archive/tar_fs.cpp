@@ -184,10 +184,9 @@ int member_tell(vfs_file* f, uint64_t* position) {
 }
 
 int64_t member_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   if (f->linked) f->linked->ops->close(&f->linked);
   delete member_of(f)->member;
   vfs_fs* owner = member_of(f)->owner;
@@ -270,10 +269,9 @@ int new_seek(vfs_file* f, int64_t offset, int origin) {
 }
 
 int64_t new_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   auto* n = static_cast<tar_new_file*>(f);
   tar_state* s = state_of(n->owner);
   int result = n->failed ? -1 : 0;

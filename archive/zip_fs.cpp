@@ -18,6 +18,7 @@
 #include "archive/archive_update.h"
 #include "archive/archive_util.h"
 #include "archive/zip_archive.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_archive.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_driver.h"
@@ -157,10 +158,9 @@ int member_tell(vfs_file* f, uint64_t* position) {
 }
 
 int64_t member_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   zip_member_file* m = member_of(f);
   vfs_fs* owner = m->owner;
   zip_state* s = state_of(owner);
@@ -342,10 +342,9 @@ int new_tell(vfs_file* f, uint64_t* position) {
 }
 
 int64_t new_close(vfs_file** file) {
-  vfs_file* f = *file;
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   zip_new_file* n = new_of(f);
   zip_state* s = state_of(n->owner);
   int result = n->failed ? -1 : 0;
@@ -542,11 +541,12 @@ int reader_keep(vfs_fs* fs, const wchar_t* path, vfs_fs* out, const wchar_t* new
     for (std::string* extra : {&raw.local_extra, &raw.central_extra}) {
       std::string kept;
       size_t at = 0;
-      while (at + 4 <= extra->size()) {
-        const auto* p = reinterpret_cast<const unsigned char*>(extra->data() + at);
-        const size_t length = 4u + (p[2] | (p[3] << 8));
+      uint16_t id = 0, data_size = 0;
+      while (vfs_get_u16le(extra->data(), extra->size(), at, &id) == 0 &&
+             vfs_get_u16le(extra->data(), extra->size(), at + 2, &data_size) == 0) {
+        const size_t length = 4u + data_size;
         if (at + length > extra->size()) break;
-        if ((p[0] | (p[1] << 8)) != 0x7075) kept.append(*extra, at, length);
+        if (id != 0x7075) kept.append(*extra, at, length);
         at += length;
       }
       *extra = kept;

@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/artprovider.h"
 #include "core/module.h"
@@ -66,6 +68,24 @@ bool Inflate(const unsigned char* in, size_t inSize, std::vector<unsigned char>&
   inflateEnd(&z);
   return rc == Z_STREAM_END && out.size() == expected;
 }
+
+// A memory stream that owns the bytes it reads: the toolkit's own copies
+// through a memory output stream, which asserts on an empty member (a write
+// from a null pointer, a stream made from an empty one).
+struct OwnedBytes {
+  std::vector<unsigned char> bytes;
+};
+class OwnedMemoryInputStream : private OwnedBytes, public wxMemoryInputStream {
+ public:
+  explicit OwnedMemoryInputStream(std::vector<unsigned char>&& data)
+      : OwnedBytes{std::move(data)}, wxMemoryInputStream(Start(bytes), bytes.size()) {}
+
+ private:
+  static const void* Start(const std::vector<unsigned char>& data) {
+    static const unsigned char kNothing = 0;
+    return data.empty() ? &kNothing : data.data();
+  }
+};
 
 }  // namespace
 
@@ -181,9 +201,7 @@ wxInputStream* ResourceArchive::OpenFile(const wxString& name) const {
   if (!entry) return nullptr;
   std::vector<unsigned char> bytes;
   if (!ReadEntry(*entry, bytes)) return nullptr;
-  wxMemoryOutputStream copy;
-  copy.Write(bytes.data(), bytes.size());
-  return new wxMemoryInputStream(copy);
+  return new OwnedMemoryInputStream(std::move(bytes));
 }
 
 bool ResourceArchive::LoadText(const wxString& name, wxString& text) const {

@@ -51,6 +51,18 @@ void vfs_file_free(vfs_file* file) {
   free(file);
 }
 
+vfs_file* vfs_file_release_ref(vfs_file** file, int64_t* left) {
+  vfs_file* f = file ? *file : nullptr;
+  if (file) *file = nullptr;
+  *left = 0;
+  if (!f) return nullptr;
+  if (--f->ref_count > 0) {
+    *left = f->ref_count;
+    return nullptr;
+  }
+  return f;
+}
+
 size_t vfs_copy_name(wchar_t* buffer, size_t capacity, const wchar_t* name) {
   if (!name) name = L"";
   long n = vfs_copy_text(buffer, capacity, name, wcslen(name));
@@ -199,11 +211,9 @@ size_t vfs_gets(void* stream, const vfs_io_callbacks* table, wchar_t* buffer, si
 // Stock member operations.
 
 int64_t vfs_member_close(vfs_file** file) {
-  vfs_file* f = file ? *file : nullptr;
-  if (!f) return 0;
-  *file = nullptr;
-  int64_t left = --f->ref_count;
-  if (left > 0) return left;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   // The byte-I/O close is where a writer's last bytes go out: its failure
   // is the member's.
   int64_t result = 0;
@@ -450,11 +460,9 @@ void remove_disk_file(vfs_fs* fs, const wchar_t* name) {
 }
 
 int64_t temp_close(vfs_file** file) {
-  vfs_file* f = file ? *file : nullptr;
-  if (!f) return 0;
-  *file = nullptr;
-  int64_t left = --f->ref_count;
-  if (left > 0) return left;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   vfs_file* disk = f->linked;
   if (disk) {
     vfs_fs* fs = disk->fs;

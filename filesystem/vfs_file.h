@@ -28,6 +28,11 @@ int vfs_member_error(vfs_file* f);
 // the heap at its own length; vfs_file_free frees it with the record.
 vfs_file* vfs_file_alloc(size_t size, vfs_fs* fs, const vfs_file_ops* ops, const wchar_t* name);
 void vfs_file_free(vfs_file* file);
+// The counted part of every close: takes the caller's reference off the file
+// and empties the caller's pointer (either may be null). The file when that
+// was its last reference, which the close then ends for good; null otherwise,
+// with *left set to the references still held (0 when there was no file).
+vfs_file* vfs_file_release_ref(vfs_file** file, int64_t* left);
 
 // The get_name of every driver: copies the name when it fits (terminator
 // included) and returns its length; otherwise leaves "" and returns 0.

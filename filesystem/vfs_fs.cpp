@@ -213,11 +213,22 @@ vfs_fs* vfs_fs_new_bare() {
 
 int64_t vfs_fs_add_ref(vfs_fs* fs) { return ++fs->ref_count; }
 
+vfs_fs* vfs_fs_release_ref(vfs_fs** fs, int64_t* left) {
+  vfs_fs* f = fs ? *fs : nullptr;
+  if (fs) *fs = nullptr;
+  *left = 0;
+  if (!f) return nullptr;
+  if (--f->ref_count > 0) {
+    *left = f->ref_count;
+    return nullptr;
+  }
+  return f;
+}
+
 int64_t vfs_fs_release(vfs_fs** fs) {
-  vfs_fs* f = *fs;
-  *fs = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_fs* f = vfs_fs_release_ref(fs, &left);
+  if (!f) return left;
   vfs_file* container = f->type->detach(&f);
   close_file(&container);
   return 0;

@@ -20,6 +20,9 @@ void vfs_fs_free(vfs_fs* fs);
 // out or the text is longer than VFS_MAX_PATH (the old path then stays).
 int vfs_fs_set_root_path(vfs_fs* fs, const wchar_t* path);
 int64_t vfs_fs_add_ref(vfs_fs* fs);
+// The counted part of every release, as vfs_file_release_ref: the file system
+// when the caller's reference was its last, else null with *left set.
+vfs_fs* vfs_fs_release_ref(vfs_fs** fs, int64_t* left);
 int64_t vfs_fs_release(vfs_fs** fs);  // the release of container drivers
 // Length written, or -1 when the path does not fit (the buffer is then "").
 long vfs_fs_path(vfs_fs* fs, wchar_t* out, size_t capacity, wchar_t sep);

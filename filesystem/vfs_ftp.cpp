@@ -478,10 +478,9 @@ void fill_io(vfs_io_callbacks* table, ftp_fs* fs) {
 ftp_transfer* transfer_of(vfs_file* f) { return static_cast<ftp_transfer*>(f->stream); }
 
 int64_t file_close(vfs_file** file) {
-  vfs_file* f = file ? *file : nullptr;
-  if (file) *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   ftp_fs* fs = static_cast<ftp_fs*>(f->fs);
   const bool written = transfer_of(f) && transfer_of(f)->written;
   fs->busy = 1;
@@ -563,10 +562,9 @@ vfs_file* ftp_detach(vfs_fs** pfs) {
 }
 
 int64_t ftp_release(vfs_fs** pfs) {
-  vfs_fs* fs = pfs ? *pfs : nullptr;
-  if (pfs) *pfs = nullptr;
-  if (!fs) return 0;
-  if (--fs->ref_count > 0) return fs->ref_count;
+  int64_t left;
+  vfs_fs* fs = vfs_fs_release_ref(pfs, &left);
+  if (!fs) return left;
   ftp_detach(&fs);
   return 0;
 }

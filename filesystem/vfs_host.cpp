@@ -331,10 +331,9 @@ struct host_file : vfs_file {
 bool is_console(FILE* fp) { return fp == stdin || fp == stdout || fp == stderr; }
 
 int64_t hf_close(vfs_file** file) {
-  host_file* f = static_cast<host_file*>(*file);
-  *file = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  host_file* f = static_cast<host_file*>(vfs_file_release_ref(file, &left));
+  if (!f) return left;
   int result = 0;
   if (is_console(f->fp)) {
     fflush(f->fp);
@@ -615,10 +614,9 @@ vfs_fs* host_open(vfs_context* context, vfs_fs*, const wchar_t* path, uint32_t, 
 }
 
 int64_t host_release(vfs_fs** fs) {
-  vfs_fs* f = *fs;
-  *fs = nullptr;
-  if (!f) return 0;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_fs* f = vfs_fs_release_ref(fs, &left);
+  if (!f) return left;
   vfs_fs_free(f);
   return 0;
 }

@@ -299,10 +299,9 @@ vfs_file* vfs_memory_file_open(vfs_fs* fs, const wchar_t* name, void* data, size
 }
 
 int64_t vfs_memory_release(vfs_fs** fs) {
-  vfs_fs* f = fs ? *fs : nullptr;
-  if (!f) return 0;
-  *fs = nullptr;
-  if (--f->ref_count > 0) return f->ref_count;
+  int64_t left;
+  vfs_fs* f = vfs_fs_release_ref(fs, &left);
+  if (!f) return left;
   memory_list* list = list_of(f);
   for (memory_file* mf = list->head; mf;) {
     memory_file* next = mf->next;

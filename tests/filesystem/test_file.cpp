@@ -158,6 +158,31 @@ TEST(MemberOps, CloseCountsReferences) {
   vfs_file_close_value(other);  // the last reference
 }
 
+// Every driver's close starts with this count: a close of nothing closes
+// nothing, an earlier close leaves the file to the last one.
+TEST(MemberOps, ReleaseRefHandsOverOnlyTheLastReference) {
+  int64_t left = -1;
+  EXPECT_EQ(nullptr, vfs_file_release_ref(nullptr, &left));
+  EXPECT_EQ(0, left);
+  vfs_file* none = nullptr;
+  left = -1;
+  EXPECT_EQ(nullptr, vfs_file_release_ref(&none, &left));
+  EXPECT_EQ(0, left);
+
+  Memory m;
+  vfs_file* f = m.open(L"a");
+  f->ref_count = 2;
+  vfs_file* first = f;
+  vfs_file* second = f;
+  EXPECT_EQ(nullptr, vfs_file_release_ref(&first, &left));
+  EXPECT_EQ(nullptr, first);
+  EXPECT_EQ(1, left);
+  EXPECT_EQ(f, vfs_file_release_ref(&second, &left));
+  EXPECT_EQ(nullptr, second);
+  f->ref_count = 1;  // the record goes through its own close
+  vfs_file_close_value(f);
+}
+
 // ---- copying ---------------------------------------------------------------
 
 struct CopyLog {
