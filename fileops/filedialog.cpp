@@ -341,6 +341,11 @@ void CFileSelectionPage::SetSelection(const wxString& names, int count, bool pas
   }
 }
 
+bool CFileSelectionPage::GetAlwaysShow() const {
+  if (wxCheckBox* always = FindXrcChild<wxCheckBox>(this, "wxID_IGNORE")) return always->GetValue();
+  return m_alwaysShow;
+}
+
 bool CFileSelectionPage::TransferDataToWindow() {
   if (m_target) {
     // The target history: the current target stays the text and leads.
@@ -884,6 +889,10 @@ int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
     op.kind = chosen.kind;
     op.totalBytes = chosen.totalBytes;
     op.entryCount = chosen.entryCount;
+    // A paste the user confirmed in its dialog: unchecking "Always show
+    // this dialog" lets the next pastes run at once.
+    if (paste && options && options->words[OPT_CONFIRM_PASTE])
+      options->words[OPT_CONFIRM_PASTE] = page->GetAlwaysShow() ? 1 : 0;
   }
   op.dialog = nullptr;
   return result;

@@ -1,5 +1,6 @@
 // The operation dialogs' own controls as a user reaches them in the program
-// (userpath_session.h): the pack dialog's image options typed after Alt+F5.
+// (userpath_session.h): the pack dialog's image options typed after Alt+F5,
+// and the paste dialog's "Always show this dialog" box across two pastes.
 #include <string>
 #include <vector>
 
@@ -78,6 +79,54 @@ TEST_F(UserPathOpDialogsTest, AnImagePackedWithALabelCreatorAndCommentHoldsThem)
   const std::string bytes = pvx_test::read_file(image);
   ASSERT_GT(bytes.size(), 20u * 2048);
   EXPECT_EQ(bytes.substr(19 * 2048, 19), std::string("made in the dialog") + '\0');
+}
+
+// Ctrl+C on a file and Ctrl+V in the other pane show the paste dialog; with
+// "Always show this dialog" unchecked there (space on the box) and the paste
+// confirmed, the next paste copies at once, with no dialog waiting for OK.
+TEST_F(UserPathOpDialogsTest, UncheckingAlwaysShowMakesTheNextPasteRunAtOnce) {
+  pvx_test::write_file(Path("/one/other.txt"), "other\n");
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // Copies the row of the left pane and pastes it into the right one.
+  const auto copyToRight = [&](const std::string& keys, const std::string& row) {
+    if (!session.FocusMainWindow() || !session.Report()) return false;
+    if (!session.Panes().empty() && !session.Panes()[0].focused) {
+      session.Keys("Tab");
+      if (!session.WaitForPanes(
+              [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
+        return false;
+    }
+    if (!session.KeysUntilCurrent(keys, row)) return false;
+    session.Keys("ctrl+c Tab");
+    if (!session.WaitForPanes(
+            [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[1].focused; }))
+      return false;
+    session.Keys("ctrl+v");
+    return true;
+  };
+  ASSERT_TRUE(copyToRight("Home Down Down", "notes.txt")) << session.report();
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.FocusNewestWindow());
+  ASSERT_TRUE(MoveFocusTo(session, "wxID_IGNORE")) << session.report();
+  session.Keys("space");
+  ASSERT_TRUE(MoveFocusTo(session, "combobox")) << session.report();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] {
+    return pvx_test::read_file(Path("/two/notes.txt")) == "notes\n" &&
+           session.Windows().size() == 1;
+  })) << session.DescribeWindows();
+
+  // No key is pressed after Ctrl+V: the copy happens by itself.
+  ASSERT_TRUE(copyToRight("End", "other.txt")) << session.report();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return pvx_test::read_file(Path("/two/other.txt")) == "other\n" &&
+               session.Windows().size() == 1;
+      },
+      30))
+      << session.DescribeWindows();
 }
 
 }  // namespace
