@@ -162,6 +162,9 @@ int zip_writer_finish(zip_writer** writer, std::wstring* error);
 // bytes as they are (read from the reader zip_reader_raw described it
 // from). 0, or -1 (the archive is then unusable).
 int zip_writer_copy_raw(zip_writer* writer, const zip_raw_member& member, zip_reader* from);
+// The archive's comment, written when the archive is finished (null or ""
+// for none).
+void zip_writer_set_comment(zip_writer* writer, const wchar_t* comment);
 // Frees the writer without finishing the archive.
 void zip_writer_abandon(zip_writer** writer);
 const std::wstring& zip_writer_error(const zip_writer* writer);

@@ -455,6 +455,8 @@ vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
   vfs_fill_io_callbacks(&s->io, parent);
   s->writer = zip_writer_open(&s->io, container);
   if (options) s->level = static_cast<const vfs_pack_options*>(options)->compression_level;
+  if (options && s->writer)
+    zip_writer_set_comment(s->writer, static_cast<const vfs_pack_options*>(options)->comment);
   vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, context,
                                             parent, path, VFS_LAYOUT_DOS, s.get()) : nullptr;
   if (!fs) {

@@ -11,6 +11,7 @@
 #include "archive/zip_io.h"
 #include "filesystem/sh_password.h"
 #include "filesystem/vfs_entry.h"
+#include "platform/fsname.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct zip_writer {
   uint64_t member_bytes = 0;
   uint64_t member_start = 0;
   std::wstring member_name;
+  std::string comment;  // the archive's, written with the central directory
   std::unique_ptr<unsigned char[]> output;
 };
 
@@ -239,11 +241,24 @@ int zip_writer_finish(zip_writer** writer, std::wstring* error) {
   std::unique_ptr<zip_writer> w(*writer);
   *writer = nullptr;
   if (w->member_open) zip_writer_end(w.get());
-  int err = zipClose(w->handle, nullptr);
+  int err = zipClose(w->handle, w->comment.empty() ? nullptr : w->comment.c_str());
   w->handle = nullptr;
   if (err != ZIP_OK || w->cache.error()) fail(w.get(), L"cannot write the central directory");
   if (error) *error = w->error;
   return w->failed ? -1 : 0;
+}
+
+void zip_writer_set_comment(zip_writer* w, const wchar_t* comment) {
+  if (!w) return;
+  // UTF-8, as the names are; the format's length field holds at most
+  // 65,535 bytes, cut before a character rather than inside one.
+  std::string text = comment ? pvx_name_to_native(comment) : std::string();
+  if (text.size() > 0xFFFF) {
+    size_t n = 0xFFFF;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    text.resize(n);
+  }
+  w->comment = text;
 }
 
 void zip_writer_abandon(zip_writer** writer) {

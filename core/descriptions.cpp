@@ -5,6 +5,7 @@
 #include <string>
 
 #include <wx/datetime.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/stream.h>
@@ -339,5 +340,36 @@ bool ReadPreviewText(wxString& text, wxInputStream& stream, bool wide, size_t li
 }
 
 void ShortenTextForWindow(wxWindow* window, wxString& text) {
-  if (window) text = EllipsizeMiddleForWindow(text, window);
+  if (!window) return;
+  wxClientDC dc(window);
+  dc.SetFont(window->GetFont());
+  const int width = window->GetClientSize().x;
+  if (dc.GetTextExtent(text).x <= width) return;
+  // The most characters of `part` kept around "..." (its start and its end)
+  // for the whole, followed by `after`, to fit the width.
+  auto cutMiddle = [&](const wxString& part, const wxString& after) {
+    auto kept = [&](size_t n) {
+      return part.Left((n + 1) / 2) + "..." + part.Right(n / 2) + after;
+    };
+    size_t low = 0, high = part.length();
+    while (low < high) {
+      const size_t middle = (low + high + 1) / 2;
+      if (dc.GetTextExtent(kept(middle)).x <= width)
+        low = middle;
+      else
+        high = middle - 1;
+    }
+    return kept(low);
+  };
+  // A path keeps its last part whole, which is what the reader looks for:
+  // the folders before it give way in their middle.
+  const size_t slash = text.find_last_of("/\\");
+  if (slash != wxString::npos && slash > 0) {
+    const wxString name = text.Mid(slash);
+    if (dc.GetTextExtent("..." + name).x <= width) {
+      text = cutMiddle(text.Left(slash), name);
+      return;
+    }
+  }
+  text = cutMiddle(text, wxString());
 }

@@ -103,13 +103,16 @@ void CFileProgressDialog::SetupLayout(const wxString& label, bool twoGauges, boo
 
 void CFileProgressDialog::SetFileTexts(const wxString& source, const wxString& target,
                                        uint64_t size) {
-  // A label takes "&" for a mnemonic.
-  auto shown = [](wxString text) {
+  // A long path is cut to the width of its text in its folders, so that
+  // the file's name stays in sight; a label takes "&" for a mnemonic.
+  auto shown = [](wxStaticText* value, wxString text) {
+    ShortenTextForWindow(value, text);
     text.Replace("&", "&&");
     return text;
   };
-  if (m_sourceValue) SetLabelIfChanged(m_sourceValue, shown(source));
-  if (m_pathValue && m_pathValue->IsShown()) SetLabelIfChanged(m_pathValue, shown(target));
+  if (m_sourceValue) SetLabelIfChanged(m_sourceValue, shown(m_sourceValue, source));
+  if (m_pathValue && m_pathValue->IsShown())
+    SetLabelIfChanged(m_pathValue, shown(m_pathValue, target));
   if (m_itemGauge) m_itemGauge->SetValue(0);
   m_fileSize = size;
 }
@@ -339,6 +342,11 @@ void CFileSelectionPage::SetSelection(const wxString& names, int count, bool pas
     always->Show(paste);
     always->SetValue(m_alwaysShow);
   }
+}
+
+bool CFileSelectionPage::GetAlwaysShow() const {
+  if (wxCheckBox* always = FindXrcChild<wxCheckBox>(this, "wxID_IGNORE")) return always->GetValue();
+  return m_alwaysShow;
 }
 
 bool CFileSelectionPage::TransferDataToWindow() {
@@ -884,6 +892,10 @@ int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
     op.kind = chosen.kind;
     op.totalBytes = chosen.totalBytes;
     op.entryCount = chosen.entryCount;
+    // A paste the user confirmed in its dialog: unchecking "Always show
+    // this dialog" lets the next pastes run at once.
+    if (paste && options && options->words[OPT_CONFIRM_PASTE])
+      options->words[OPT_CONFIRM_PASTE] = page->GetAlwaysShow() ? 1 : 0;
   }
   op.dialog = nullptr;
   return result;

@@ -123,6 +123,8 @@ class CFileSelectionPage : public wxPanel {
   // 2 back to the option view, anything else stays as it is.
   int Apply();
   void SetSelection(const wxString& names, int count, bool paste);
+  // The "Always show this dialog" box of a paste as the user left it.
+  bool GetAlwaysShow() const;
   FileOperation& GetOperation() { return m_op; }
   wxComboBox* GetTargetControl() const { return m_target; }
   bool TransferDataFromWindow() override;

@@ -116,13 +116,38 @@ int PackFileOperation(CFileDialog* dialog, FileOperation& op, int deleteMethod) 
   }
   TemporaryFile scratch(scratchZip);
 
+  // Each driver gets the options of its own format; a text left empty is
+  // none, so that the driver writes its default. The texts stay the
+  // record's until the archives are released.
+  const FileOperationOptions& o = op.options;
+  auto text = [](const wxString& value) -> const wchar_t* {
+    return value.empty() ? nullptr : value.wc_str();
+  };
+  auto zip = [&](vfs_pack_options& block) {
+    block.compression_level = o.zipCompression == 0 ? 9 : 0;
+    block.comment = text(o.zipComment);
+  };
+  auto iso = [&](vfs_pack_options& block) {
+    block.creator = text(o.isoCreator);
+    block.comment = text(o.isoComment);
+    block.label = text(o.isoLabel);
+    block.option = o.isoEncoding;
+  };
   vfs_pack_options outerOptions{};
   vfs_pack_options innerOptions{};
-  if (op.archiveType == ARCHIVE_ZIP || op.archiveType == ARCHIVE_ISO_ZIP)
-    outerOptions.compression_level = op.options.zipCompression == 0 ? 9 : 0;
-  if (op.archiveType == ARCHIVE_PLUGIN) {
-    if (!op.options.packerPlugin) return failed();
-    outerOptions.option = reinterpret_cast<intptr_t>(op.options.packerPlugin);
+  switch (op.archiveType) {
+    case ARCHIVE_ZIP: zip(outerOptions); break;
+    case ARCHIVE_ISO: iso(outerOptions); break;
+    case ARCHIVE_ISO_ZIP:
+      zip(outerOptions);
+      iso(innerOptions);
+      break;
+    case ARCHIVE_DSK: outerOptions.option = o.dskCapacity; break;
+    case ARCHIVE_PLUGIN:
+      if (!o.packerPlugin) return failed();
+      outerOptions.option = reinterpret_cast<intptr_t>(o.packerPlugin);
+      break;
+    default: break;
   }
   PackPassword password(op.archiveType == ARCHIVE_ZIP ? op.options.zipPassword : wxString());
 

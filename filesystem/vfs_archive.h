@@ -29,8 +29,8 @@ struct vfs_pack_options {
   const wchar_t* creator;      // ISO data preparer
   const wchar_t* label;        // ISO volume label
   const wchar_t* application;  // ISO application identifier
-  const wchar_t* comment;      // ISO comment sector
-  intptr_t option;             // per archive type: ISO short names only, DSK capacity, ...
+  const wchar_t* comment;      // ISO comment sector; zip archive comment
+  intptr_t option;  // per archive type: ISO short names only, DSK capacity (1: 716K), ...
   // Tells the user that a source entry failed (error kind, its path, whether
   // to ask); true to go on.
   int (*error)(int code, const wchar_t* name, int ask, void* user);

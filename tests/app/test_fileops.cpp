@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
@@ -433,6 +434,101 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
   EXPECT_NE(brokenText.Find("broken.zip"), wxNOT_FOUND) << brokenText;
   EXPECT_NE(brokenText.Find("damaged central directory"), wxNOT_FOUND) << brokenText;
   EXPECT_EQ(ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString()), outBefore);
+}
+
+// What the type panels set reaches the archive: each option, typed into its
+// panel in the pack dialog, is found in the written archive by the format's
+// own tools (isoinfo for the image's label, creator and Joliet names, the
+// image's text sector for its comment, unzip for the zip comment, cpmtools
+// for the disk's capacity).
+TEST_F(FileOpsTest, EachPackOptionReachesTheWrittenArchive) {
+  for (const char* tool : {"isoinfo", "unzip", "cpmls"})
+    ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
+  // More than the 178K disk takes; the 716K one holds it.
+  pvx_test::write_file(L("big.bin"), std::string(200000, 'b'));
+  pvx_test::write_file(L("readme.txt"), "read me\n");
+  // The 716K format as its own definition for cpmtools, which has none.
+  const std::string defs = dir_.file("defs");
+  mkdir(defs.c_str(), 0755);
+  pvx_test::write_file(
+      defs + "/diskdefs",
+      "diskdef romdosd1\n  seclen 512\n  tracks 160\n  sectrk 9\n  blocksize 2048\n"
+      "  maxdir 128\n  skew 1\n  boottrk 0\n  os 3\nend\n");
+  using Fields = std::map<std::string, std::string>;  // control of the panel -> value
+  struct Case {
+    const char* name;
+    int type;
+    std::vector<std::string> marks;
+    Fields fields;
+    std::string check;                  // the peer's command on the archive
+    std::vector<std::string> expected;  // lines its output holds
+  } cases[] = {
+      {"label.iso",
+       ARCHIVE_ISO,
+       {"readme.txt"},
+       {{"edit0", "PACKED_CD"}, {"edit1", "Ada Packer"}, {"edit2", "made for the test"}},
+       "isoinfo -d -i",
+       {"Volume id: PACKED_CD", "Data preparer id: Ada Packer", "Joliet"}},
+      {"short.iso",
+       ARCHIVE_ISO,
+       {"readme.txt"},
+       {{"combo", "1"}},
+       "isoinfo -d -i",
+       {"NO Joliet present"}},
+      {"commented.zip",
+       ARCHIVE_ZIP,
+       {"readme.txt"},
+       {{"edit1", "a comment for unzip"}},
+       "unzip -z",
+       {"a comment for unzip"}},
+      {"big.dsk",
+       ARCHIVE_DSK,
+       {"big.bin"},
+       {{"combo", "1"}},
+       "cpmls -f romdosd1 -T edsk",
+       {"big.bin"}},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reread();
+    Mark(c.marks);
+    DialogDriver driver;
+    driver.Then([&](wxDialog* dialog) {
+      ChooseType(dialog, c.type);
+      for (const auto& [name, value] : c.fields) {
+        wxWindow* control = dialog->FindWindow(wxString::FromUTF8(name));
+        ASSERT_NE(control, nullptr) << name;
+        if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+          text->SetValue(wxString::FromUTF8(value));
+        else if (auto* choice = dynamic_cast<wxChoice*>(control))
+          choice->SetSelection(std::stoi(value));
+        else
+          ADD_FAILURE() << name;
+      }
+      auto* target = dynamic_cast<wxComboBox*>(dialog->FindWindow("combobox"));
+      ASSERT_NE(target, nullptr);
+      target->SetValue(wxString::FromUTF8(R(c.name)));
+      PressButton(dialog, wxID_OK);
+    });
+    Command("file_compress");
+    ASSERT_EQ(driver.shown, 1);
+    ASSERT_TRUE(pvx_test::exists(R(c.name)));
+    const pvx_test::RunResult result =
+        pvx_test::run_in(defs, c.check + " " + pvx_test::shell_quote(R(c.name)));
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& line : c.expected)
+      EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n"
+                                                          << result.out << result.err;
+  }
+  // The 716K disk has 80 tracks on each of its two sides (the 178K one 40
+  // on one), each track 4,864 bytes in the image.
+  EXPECT_EQ(pvx_test::read_file(R("big.dsk")).size(), 256u + 160 * 4864);
+  // The image's comment is its text sector, the one after the descriptors
+  // (the primary, the Joliet one and the terminator from sector 16).
+  const std::string image = pvx_test::read_file(R("label.iso"));
+  ASSERT_GT(image.size(), 20u * 2048);
+  EXPECT_EQ(image.substr(19 * 2048, 18), std::string("made for the test") + '\0');
 }
 
 // An ISO image holds no symbolic links: packing a folder with a link that

@@ -3,6 +3,7 @@
 // stops the extraction; a busy cursor makes way for the dialog and comes
 // back; the library's report reaches it only from the main thread.
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
@@ -86,6 +87,41 @@ TEST_F(ExtractProgressTest, ALongExtractionShowsOneGaugeUntilItEnds) {
   EXPECT_EQ(slot.dialog, nullptr);
   EXPECT_EQ(slot.start, 0);
   EXPECT_TRUE(pvx_test::PumpUntil([&] { return wxTopLevelWindows.GetCount() == 1; }));
+}
+
+// A path longer than its row is cut in its folders: the file's name stays
+// whole and in sight, and the text fits the row in the row's own font; a
+// short path is shown as it is. Both rows of a copy's dialog, and the row
+// of an extraction's.
+TEST_F(ExtractProgressTest, ALongPathKeepsItsFileNameInSight) {
+  const wxString folders = "/home/somebody/" + wxString('f', 120) + "/deeper/" + wxString('g', 80);
+  const wxString source = folders + "/the-file-to-find.txt";
+  const wxString target = folders + "/copies/the-copy-to-find.txt";
+  auto fits = [](wxStaticText* row, const wxString& name) {
+    const wxString shown = row->GetLabelText();
+    wxClientDC dc(row);
+    dc.SetFont(row->GetFont());
+    EXPECT_TRUE(shown.EndsWith("/" + name)) << shown;
+    EXPECT_NE(shown.Find("..."), wxNOT_FOUND) << shown;
+    EXPECT_LE(dc.GetTextExtent(shown).x, row->GetClientSize().x) << shown;
+  };
+  CFileProgressDialog copy;
+  ASSERT_TRUE(copy.Create(frame_, "Progress", PROGRESS_CAN_ABORT | PROGRESS_APP_MODAL));
+  copy.SetupLayout("Copying", true, true, wxString());
+  copy.SetFileTexts(source, target, 10);
+  ASSERT_NE(copy.GetSourceValue(), nullptr);
+  ASSERT_NE(copy.GetPathValue(), nullptr);
+  fits(copy.GetSourceValue(), "the-file-to-find.txt");
+  fits(copy.GetPathValue(), "the-copy-to-find.txt");
+  copy.SetFileTexts("/short/a&b.txt", "/short/b.txt", 10);
+  EXPECT_EQ(copy.GetSourceValue()->GetLabelText(), "/short/a&b.txt");
+  EXPECT_EQ(copy.GetPathValue()->GetLabel(), "/short/b.txt");
+
+  ExtractProgressSlot slot = Started();
+  ASSERT_TRUE(UpdateExtractProgress(slot, 250, kTotal, source, "/tmp/x/big.tar"));
+  ASSERT_NE(slot.dialog, nullptr);
+  fits(slot.dialog->GetSourceValue(), "the-file-to-find.txt");
+  EXPECT_TRUE(UpdateExtractProgress(slot, kTotal, kTotal, source, "/tmp/x/big.tar"));
 }
 
 TEST_F(ExtractProgressTest, CancelStopsTheExtraction) {
