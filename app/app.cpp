@@ -105,10 +105,10 @@ void ReportWindowsForTest() {
   wxOrviskModule* module = GetModule();
   std::printf("pid\t%ld\n", static_cast<long>(getpid()));
   if (wxWindow* focus = wxWindow::FindFocus())
-    std::fputs(wxString::Format("focus\t%s\t%s\n", focus->GetClassInfo()->GetClassName(),
-                                focus->GetName())
-                   .utf8_str(),
-               stdout);
+    std::fputs(
+        wxString::Format("focus\t%s\t%s\n", focus->GetClassInfo()->GetClassName(), focus->GetName())
+            .utf8_str(),
+        stdout);
   std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
   std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
   // The status bar's clock and folder fields.
@@ -128,10 +128,9 @@ void ReportWindowsForTest() {
       wxStaticText* status = dynamic_cast<wxStaticText*>(pane->GetStatus());
       // Last, where the pane stands on the screen (-1 hidden): left or right.
       const wxString line = wxString::Format(
-          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\t%s\t%d\n", pane->GetDirectoryPath(),
-          pane->GetRowCount(), pane->IsActivePane() ? 1 : 0, pane->IsFocusedView() ? 1 : 0,
-          pane->GetViewMode(), MakeDisplayName(pane->GetCurrentRecordName()),
-          status ? status->GetLabel() : wxString(),
+          "pane\t%s\t%ld\t%d\t%d\t%d\t%s\t%s\t%d\n", pane->GetDirectoryPath(), pane->GetRowCount(),
+          pane->IsActivePane() ? 1 : 0, pane->IsFocusedView() ? 1 : 0, pane->GetViewMode(),
+          MakeDisplayName(pane->GetCurrentRecordName()), status ? status->GetLabel() : wxString(),
           pane->IsShownOnScreen() ? pane->GetScreenPosition().x : -1);
       std::fputs(line.utf8_str(), stdout);
       if (CListViewImpl* list = pane->GetListView())
@@ -219,7 +218,8 @@ void ReportWindowsForTest() {
       wxMemoryDC memory(bitmap);
       memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
-    if (bitmap.SaveFile(shot, wxBITMAP_TYPE_PNG)) std::printf("screenshot\t%s\n", shot.utf8_str().data());
+    if (bitmap.SaveFile(shot, wxBITMAP_TYPE_PNG))
+      std::printf("screenshot\t%s\n", shot.utf8_str().data());
   }
   std::printf("report-end\n");
   std::fflush(stdout);
@@ -302,8 +302,8 @@ namespace {
 // stay off rather than do nothing when chosen. A command leaves this list
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
-    "cmd_sysinfo",      "cmd_tasklist",
-    "network_ping",    "network_timesync", "lua_terminal", "lua_terminal_new", "kill",
+    "cmd_sysinfo",  "cmd_tasklist",     "network_ping", "network_timesync",
+    "lua_terminal", "lua_terminal_new", "kill",
 };
 
 }  // namespace

@@ -128,8 +128,7 @@ void COrviskFrame::Init() {
     event.Skip();
   });
   if (!m_watchers->time) m_watchers->time = pvx_watch_time_change(OnTimeWatch, &m_menuHandler);
-  if (!m_watchers->mounts)
-    m_watchers->mounts = pvx_watch_mount_table(OnMountWatch, &m_menuHandler);
+  if (!m_watchers->mounts) m_watchers->mounts = pvx_watch_mount_table(OnMountWatch, &m_menuHandler);
 }
 
 wxStatusBar* COrviskFrame::FrameStatusBar() const {

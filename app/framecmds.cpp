@@ -77,7 +77,6 @@ bool IsSystemActionAvailable(int kind) {
   return IsStopActionAvailable(kind);
 }
 
-
 COrviskMenuHandler_Frame::COrviskMenuHandler_Frame(COrviskFrame* owner) : m_owner(owner) {
   BindRows();
 }
@@ -102,12 +101,10 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskCopy, this, XRCID("disk_copy"));
   // Commands whose service is missing here stay disabled rather than do
   // nothing when chosen.
-  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this,
-       XRCID("network_map"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, XRCID("network_map"));
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this,
        XRCID("network_unmap"));
-  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this,
-       XRCID("disk_format"));
+  Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, XRCID("disk_format"));
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, XRCID("disk_copy"));
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, wxID_PREFERENCES);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnPreferences, this, wxID_PREFERENCES);
@@ -119,9 +116,10 @@ void COrviskMenuHandler_Frame::BindRows() {
   // The help lives on the program's website: without one there is no
   // address to open, and the commands stay off.
   for (int id : {static_cast<int>(wxID_HELP), static_cast<int>(wxID_HELP_CONTENTS)})
-    Bind(wxEVT_UPDATE_UI,
-         [](wxUpdateUIEvent& event) { event.Enable(!GetVersionString(VERSION_WEBSITE).empty()); },
-         id);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& event) { event.Enable(!GetVersionString(VERSION_WEBSITE).empty()); },
+        id);
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateStatus, this, XRCID("status"));
   Bind(wxEVT_SHOW, &COrviskMenuHandler_Frame::OnShow, this);
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateSaveAs, this, wxID_SAVEAS);
@@ -134,9 +132,9 @@ wxFrame* COrviskMenuHandler_Frame::GetFrameWindow() const {
 bool COrviskMenuHandler_Frame::AskMinimize() {
   wxOrviskModule* module = GetModule();
   if (!module) return true;
-  const int answer = module->AskTrayQuestion(GetFrameWindow(), MSG_MINIMIZE_TO_TRAY,
-                                             STOCK_ALWAYS_SHOW, OPTION_TRAY_ON_MINIMIZE,
-                                             CONFIRM_MINIMIZE);
+  const int answer =
+      module->AskTrayQuestion(GetFrameWindow(), MSG_MINIMIZE_TO_TRAY, STOCK_ALWAYS_SHOW,
+                              OPTION_TRAY_ON_MINIMIZE, CONFIRM_MINIMIZE);
   return answer != wxCANCEL && answer != wxID_CANCEL;
 }
 
@@ -150,8 +148,7 @@ void COrviskMenuHandler_Frame::OnOpenDropDown(wxAuiToolBarEvent& event) {
   wxOrviskModule* module = GetModule();
   wxDocManager* manager = module && module->GetDocManager() ? module->GetDocManager()
                                                             : wxDocManager::GetDocumentManager();
-  if (manager)
-    manager->FileHistoryAddFilesToMenu(&menu);
+  if (manager) manager->FileHistoryAddFilesToMenu(&menu);
   // The chosen wxID_FILE<n> goes up the bar's parents to the frame, whose
   // document manager opens that file.
   if (bar) PopupToolMenu(bar, wxID_OPEN, &menu);

@@ -115,10 +115,11 @@ void CPanel::BindRows() {
   Bind(wxEVT_MENU, &CPanel::OnPaneToggle, this, XRCID("right_toggle"));
   Bind(wxEVT_UPDATE_UI, &CPanel::OnUpdatePaneToggle, this, XRCID("left_toggle"));
   Bind(wxEVT_UPDATE_UI, &CPanel::OnUpdatePaneToggle, this, XRCID("right_toggle"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SwapPanes(); }, XRCID("panel_swap"));
-  Bind(wxEVT_UPDATE_UI,
-       [this](wxUpdateUIEvent& event) { event.Enable(m_panes[0] && m_panes[1]); },
-       XRCID("panel_swap"));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { SwapPanes(); }, XRCID("panel_swap"));
+  Bind(
+      wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_panes[0] && m_panes[1]); },
+      XRCID("panel_swap"));
   Bind(wxEVT_MENU, &CPanel::OnPaneDrive, this, XRCID("left_drive"));
   Bind(wxEVT_MENU, &CPanel::OnPaneDrive, this, XRCID("right_drive"));
   Bind(wxEVT_MENU, &CPanel::OnPaneTree, this, XRCID("left_tree"));
@@ -219,21 +220,21 @@ void CPanel::BuildLayout(CTwoPanes* twoPanes) {
 
   CreatePrompt();
   if (m_prompt)
-    m_manager.AddPane(m_prompt, wxAuiPaneInfo()
-                                    .Name("prompt")
-                                    .ToolbarPane()
-                                    .Bottom()
-                                    .Row(1)
-                                    .LeftDockable(false)
-                                    .RightDockable(false)
-                                    .Resizable()
-                                    .DockFixed()
-                                    // Its own height at least: a squashed
-                                    // line hides the typed command.
-                                    .MinSize(-1, m_prompt->GetBestSize().y)
-                                    .BestSize(m_prompt->GetBestSize())
-                                    .Caption(GetStringToken(GetMessageText(MSG_SWITCH_TARGETS),
-                                                            TARGET_PROMPT)));
+    m_manager.AddPane(
+        m_prompt, wxAuiPaneInfo()
+                      .Name("prompt")
+                      .ToolbarPane()
+                      .Bottom()
+                      .Row(1)
+                      .LeftDockable(false)
+                      .RightDockable(false)
+                      .Resizable()
+                      .DockFixed()
+                      // Its own height at least: a squashed
+                      // line hides the typed command.
+                      .MinSize(-1, m_prompt->GetBestSize().y)
+                      .BestSize(m_prompt->GetBestSize())
+                      .Caption(GetStringToken(GetMessageText(MSG_SWITCH_TARGETS), TARGET_PROMPT)));
   const wxString groups[2] = {"Left", "Right"};
   for (int i = 0; i < 2; ++i) {
     PaneView* view = nullptr;
@@ -347,16 +348,15 @@ void CPanel::SetFocusFromKbd() {
 // ---- toolbars and key bars -------------------------------------------------
 
 void CPanel::CreateIconToolbar() {
-  m_iconToolbar =
-      new wxAuiToolBarEx(this, XRCID("toolbar"), wxDefaultPosition, wxDefaultSize, 0);
+  m_iconToolbar = new wxAuiToolBarEx(this, XRCID("toolbar"), wxDefaultPosition, wxDefaultSize, 0);
   FillIconToolbar(m_iconToolbar, GetAppBitmapMap(), FrameAccelerators());
   m_iconToolbar->Realize();
 }
 
 void CPanel::CreateKeyBar(int index) {
   if (index < 0 || index >= KEY_BAR_COUNT) return;
-  CKeyBar* bar = new CKeyBar(this, this, XRCID(GetKeyBarName(index)), wxDefaultPosition,
-                             wxDefaultSize, 0);
+  CKeyBar* bar =
+      new CKeyBar(this, this, XRCID(GetKeyBarName(index)), wxDefaultPosition, wxDefaultSize, 0);
   bar->SetPanel(this);
   m_keyBars[index] = bar;
   // Filling realizes the bar.
@@ -468,7 +468,7 @@ void CPanel::OnToggleToolbar(wxCommandEvent& event) {
   ToggleAuiPane(&m_manager, window, true);
   if (window == m_sharedTree) {
     Service<CPaneServices>().SetTreeIconThreadRunning(m_sharedTree,
-                                                     m_manager.GetPane(m_sharedTree).IsShown());
+                                                      m_manager.GetPane(m_sharedTree).IsShown());
   }
 }
 
@@ -630,7 +630,7 @@ void CPanel::OnCtrlTab(wxCommandEvent&) {
 void CPanel::ActivateSwitchTarget(int index) {
   CPane* owner = (index == TARGET_LEFT_TREE || index == TARGET_LEFT)     ? m_panes[0]
                  : (index == TARGET_RIGHT_TREE || index == TARGET_RIGHT) ? m_panes[1]
-                                                                          : nullptr;
+                                                                         : nullptr;
   auto targetWindow = [&]() -> wxWindow* {
     switch (index) {
       case TARGET_TREE: return EnsureSharedTree();

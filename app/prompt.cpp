@@ -234,19 +234,11 @@ bool CPromptComboBox::RunLine(const wxString& line, bool* reported, wxString* fa
       }
       return services.ChangeDirectory(m_pane, argument);
     }
-    case SH_WORD_MKDIR:
-      PostMenuCommand(nullptr, XRCID("mkdir"));
-      return true;
-    case SH_WORD_LABEL:
-      PostMenuCommand(nullptr, XRCID("disk_label"));
-      return true;
-    case SH_WORD_CLRSCR:
-      return true;
-    case SH_WORD_EXIT:
-      PostMenuCommand(nullptr, wxID_EXIT);
-      return true;
-    default:
-      return false;
+    case SH_WORD_MKDIR: PostMenuCommand(nullptr, XRCID("mkdir")); return true;
+    case SH_WORD_LABEL: PostMenuCommand(nullptr, XRCID("disk_label")); return true;
+    case SH_WORD_CLRSCR: return true;
+    case SH_WORD_EXIT: PostMenuCommand(nullptr, wxID_EXIT); return true;
+    default: return false;
   }
 }
 
@@ -285,8 +277,7 @@ void CPromptComboBox::OnChar(wxKeyEvent& event) {
         FocusPane();
       }
       return;
-    default:
-      event.Skip();
+    default: event.Skip();
   }
 }
 
@@ -352,8 +343,8 @@ bool CPrompt::Init() {
     if (LoadBitmapFromXpm(enter, enter_xpm)) ok->SetBitmap(enter);
   m_command->SetBackgroundColour(*wxBLACK);
   m_command->SetForegroundColour(*wxWHITE);
-  m_command->SetDropTarget(new DnDFile_TextEntry(DROP_ACCEPT_FILES | DROP_ACCEPT_FOLDERS,
-                                                 m_command));
+  m_command->SetDropTarget(
+      new DnDFile_TextEntry(DROP_ACCEPT_FILES | DROP_ACCEPT_FOLDERS, m_command));
   m_command->SetAcceleratorTable(GetTypingAccelerators(GetPassKeyId()));
   SetAcceleratorTable(GetPromptAccelerators());
   return true;

@@ -44,8 +44,8 @@ class CPromptServices {
 
 // One parsed prompt line.
 struct PromptLine {
-  int word = -1;        // SH_WORD_* of filesystem/sh_run.h, -1 for none
-  wxString argument;    // of a built-in word: trimmed, one pair of quotes off
+  int word = -1;      // SH_WORD_* of filesystem/sh_run.h, -1 for none
+  wxString argument;  // of a built-in word: trimmed, one pair of quotes off
 };
 // Splits the built-in word off the line (the word ends before the first
 // '\\', '/', blank or '.'; case is ignored).

@@ -18,7 +18,9 @@ class wxTitleClass {
   wxString m_title;
 };
 
-class CSDIFrame : public wxDocParentFrame, public COrviskFrame, public CTwoPanes,
+class CSDIFrame : public wxDocParentFrame,
+                  public COrviskFrame,
+                  public CTwoPanes,
                   public wxTitleClass {
  public:
   CSDIFrame();

@@ -32,8 +32,11 @@ time_t ClockNow() { return g_clockSource ? g_clockSource() : time(nullptr); }
 
 // Clipboard formats a summary can name, by the names the desktop registers.
 const char* const kNamedFormats[] = {
-    "text/uri-list", "x-special/gnome-copied-files", "text/html", "image/png", "image/bmp",
-    "image/jpeg",    "image/tiff", "application/rtf", "text/rtf", "image/svg+xml",
+    "text/uri-list", "x-special/gnome-copied-files",
+    "text/html",     "image/png",
+    "image/bmp",     "image/jpeg",
+    "image/tiff",    "application/rtf",
+    "text/rtf",      "image/svg+xml",
 };
 
 void ReplaceLineBreaks(wxString& text) {
@@ -235,8 +238,8 @@ void CStatusBar::SetUTC(bool utc) {
 
 wxString CStatusBar::FormatClockTime(time_t when) const {
   const wxDateTime moment(when);
-  return moment.Format(m_seconds ? "%X" : "%H:%M",
-                       m_utc ? wxDateTime::UTC : wxDateTime::Local).Left(80);
+  return moment.Format(m_seconds ? "%X" : "%H:%M", m_utc ? wxDateTime::UTC : wxDateTime::Local)
+      .Left(80);
 }
 
 void CStatusBar::UpdateClock(const wxString* text) {
@@ -358,8 +361,8 @@ wxString ShortenFolderStatus(const wxString& path) {
   return "..." + path.Right(37);
 }
 
-wxDirDialogEx::wxDirDialogEx(wxWindow* parent, const wxString& message,
-                             const wxString& defaultPath, long style)
+wxDirDialogEx::wxDirDialogEx(wxWindow* parent, const wxString& message, const wxString& defaultPath,
+                             long style)
     : wxDirDialog(parent, message, defaultPath, style) {}
 
 int wxDirDialogEx::ShowModal() {

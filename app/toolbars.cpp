@@ -21,7 +21,6 @@
 #include "helpers/stocktext.h"
 #include "helpers/xrcutil.h"
 
-
 namespace {
 
 bool g_driveDebug = false;
@@ -44,23 +43,29 @@ const KeyBarTables& GetKeyBarTables() {
     auto set = [&t](int layout, int key, int id, int tip) {
       t.layouts[layout][key] = ToolTableEntry{id, nullptr, tip, 0};
     };
-    const int plain[] = {wxID_HELP,         Xrc("rename"),      Xrc("view"),   Xrc("edit"),
-                         Xrc("file_copy"),  Xrc("file_renmov"), Xrc("mkdir"),  wxID_CLEAR,
-                         Xrc("pulldown"),   wxID_EXIT,          Xrc("view_fullscreen"),
+    const int plain[] = {wxID_HELP,
+                         Xrc("rename"),
+                         Xrc("view"),
+                         Xrc("edit"),
+                         Xrc("file_copy"),
+                         Xrc("file_renmov"),
+                         Xrc("mkdir"),
+                         wxID_CLEAR,
+                         Xrc("pulldown"),
+                         wxID_EXIT,
+                         Xrc("view_fullscreen"),
                          Xrc("usermenu")};
-    for (int i = 0; i < KEYBAR_KEY_COUNT; ++i)
-      set(0, i, plain[i], i == 0 || i == 9 ? 0 : 20);
-    const int ctrl[] = {Xrc("left_toggle"),   Xrc("right_toggle"), wxID_VIEW_SORTNAME,
-                        wxID_VIEW_SORTTYPE,   wxID_VIEW_SORTDATE,  wxID_VIEW_SORTSIZE,
-                        Xrc("sort_none"),     Xrc("disable0"),     wxID_PREFERENCES,
-                        Xrc("disable2"),      Xrc("disable3"),     Xrc("disable4")};
+    for (int i = 0; i < KEYBAR_KEY_COUNT; ++i) set(0, i, plain[i], i == 0 || i == 9 ? 0 : 20);
+    const int ctrl[] = {Xrc("left_toggle"), Xrc("right_toggle"), wxID_VIEW_SORTNAME,
+                        wxID_VIEW_SORTTYPE, wxID_VIEW_SORTDATE,  wxID_VIEW_SORTSIZE,
+                        Xrc("sort_none"),   Xrc("disable0"),     wxID_PREFERENCES,
+                        Xrc("disable2"),    Xrc("disable3"),     Xrc("disable4")};
     for (int i = 0; i < KEYBAR_KEY_COUNT; ++i) set(1, i, ctrl[i], i < 7 ? 24 : 0);
-    const int alt[] = {Xrc("left_drive"),    Xrc("right_drive"), Xrc("int_view"),
-                       Xrc("int_edit"),      Xrc("file_compress"), Xrc("disable4"),
-                       Xrc("cmd_find"),      Xrc("cmd_history"), Xrc("file_decompress"),
-                       Xrc("cmd_tree"),      wxID_ICONIZE_FRAME, Xrc("disable4")};
-    for (int i = 0; i < KEYBAR_KEY_COUNT; ++i)
-      set(2, i, alt[i], i == 5 || i >= 10 ? 0 : 22);
+    const int alt[] = {Xrc("left_drive"), Xrc("right_drive"),   Xrc("int_view"),
+                       Xrc("int_edit"),   Xrc("file_compress"), Xrc("disable4"),
+                       Xrc("cmd_find"),   Xrc("cmd_history"),   Xrc("file_decompress"),
+                       Xrc("cmd_tree"),   wxID_ICONIZE_FRAME,   Xrc("disable4")};
+    for (int i = 0; i < KEYBAR_KEY_COUNT; ++i) set(2, i, alt[i], i == 5 || i >= 10 ? 0 : 22);
     for (int i = 0; i < KEYBAR_KEY_COUNT; ++i)
       set(3, i, wxXmlResource::GetXRCID(wxString::Format("disable%d", i)), 0);
     return t;
@@ -70,8 +75,8 @@ const KeyBarTables& GetKeyBarTables() {
 
 bool IsCheckKey(int id) {
   if (id >= wxID_VIEW_SORTDATE && id <= wxID_VIEW_SORTTYPE) return true;
-  return id == Xrc("view_fullscreen") || id == Xrc("left_toggle") ||
-         id == Xrc("right_toggle") || id == Xrc("sort_none");
+  return id == Xrc("view_fullscreen") || id == Xrc("left_toggle") || id == Xrc("right_toggle") ||
+         id == Xrc("sort_none");
 }
 
 bool IsStockId(int id) { return id >= wxID_LOWEST && id <= wxID_HIGHEST - 1; }
@@ -110,9 +115,9 @@ void Relayout(wxAuiToolBar* bar) {
 }
 
 struct MainToolRow {
-  int id;          // -2: separator
+  int id;  // -2: separator
   const char* name;
-  int tip;         // message; 0: the stock label; -1: stock text 1
+  int tip;  // message; 0: the stock label; -1: stock text 1
   bool check;
   bool dropDown;
 };
@@ -162,8 +167,8 @@ bool FillToolBar(wxAuiToolBar* bar, const ToolTableEntry* entries,
   bar->SetWindowStyleFlag(bar->GetWindowStyleFlag() & ~0x100L);
   bar->ClearTools();
   const COptions& options = OptionsOrDefaults();
-  const wxFont& font = options.fonts[FONT_KEYBAR].IsOk() ? options.fonts[FONT_KEYBAR]
-                                                         : *wxNORMAL_FONT;
+  const wxFont& font =
+      options.fonts[FONT_KEYBAR].IsOk() ? options.fonts[FONT_KEYBAR] : *wxNORMAL_FONT;
   const std::vector<wxBitmap> bitmaps =
       MakeKeyBarBitmaps(KEYBAR_KEY_COUNT, labels, font, options.keybarColours);
   for (int i = 0; i < KEYBAR_KEY_COUNT; ++i) {
@@ -295,8 +300,8 @@ bool wxAuiToolBarEx::FillDriveToolBar(const wxString& pattern, wxArrayString* ro
     icons.push_back(icons[0]);
   }
   // Only the reserved "drive%d" ids reach the panes' drive commands.
-  const size_t count = texts.size() < size_t(DRIVE_TOOL_COUNT) ? texts.size()
-                                                                : size_t(DRIVE_TOOL_COUNT);
+  const size_t count =
+      texts.size() < size_t(DRIVE_TOOL_COUNT) ? texts.size() : size_t(DRIVE_TOOL_COUNT);
   ClearTools();
   if (roots) roots->clear();
   for (size_t i = 0; i < count; ++i) {
@@ -346,7 +351,8 @@ void CDriveToolbar::OnMouseMove(wxMouseEvent& event) {
   if (tool && tool->GetId() != m_tipTool) {
     m_tipTool = tool->GetId();
     const wxString root = tool->GetLabel();
-    SetToolShortHelp(m_tipTool, g_driveTipHandler ? g_driveTipHandler(root) : DefaultDriveTip(root));
+    SetToolShortHelp(m_tipTool,
+                     g_driveTipHandler ? g_driveTipHandler(root) : DefaultDriveTip(root));
   }
   event.Skip();
 }

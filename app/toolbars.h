@@ -35,9 +35,8 @@ int GetKeyBarLabelMessage(int layout);
 // Tool bars keep their look: each Realize and paint makes drawing contexts.
 class wxAuiToolBarEx : public CCachedLook<wxAuiToolBar> {
  public:
-  wxAuiToolBarEx(wxWindow* parent, wxWindowID id = wxID_ANY,
-                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                 long style = 0);
+  wxAuiToolBarEx(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = 0);
 
   bool FillFromTable(const ToolTableEntry* entries, const wxAcceleratorArray& accelerators,
                      const wxString& labels, bool relayout);
@@ -56,9 +55,8 @@ class wxAuiToolBarEx : public CCachedLook<wxAuiToolBar> {
 
 class CDriveToolbar : public wxAuiToolBarEx {
  public:
-  CDriveToolbar(wxWindow* parent, wxWindowID id = wxID_ANY,
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                long style = 0);
+  CDriveToolbar(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0);
   ~CDriveToolbar() override;
 
   // The root of the drive last right-clicked.

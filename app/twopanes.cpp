@@ -145,7 +145,8 @@ void CTwoPanes::InstallMenuBar() {
   wxMenuBar* bar = CreateMenuBar();
   if (!bar) return;
   m_menuOwner->SetMenuBar(bar);
-  if (m_framePart) SetMenuBarAcceleratorTable(bar, WithoutDeleteKey(m_framePart->GetAccelerators()));
+  if (m_framePart)
+    SetMenuBarAcceleratorTable(bar, WithoutDeleteKey(m_framePart->GetAccelerators()));
   ApplyAccelerators();
 }
 
@@ -204,7 +205,8 @@ void CTwoPanes::LoadLayout() {
       if (m_panel->LayoutShowsSharedTree(perspective)) m_panel->EnsureSharedTree();
       manager.LoadPerspective(perspective, false);
       if (wxWindow* shared = m_panel->GetSharedTree())
-        Service<CPaneServices>().SetTreeIconThreadRunning(shared, manager.GetPane("tree").IsShown());
+        Service<CPaneServices>().SetTreeIconThreadRunning(shared,
+                                                          manager.GetPane("tree").IsShown());
       m_panel->RedockDriveToolbarPane();
     }
     config->SetPath("/");
@@ -217,12 +219,12 @@ void CTwoPanes::SaveLayout() {
   if (!config || !m_panel) return;
   wxAuiManager& manager = m_panel->GetManager();
   config->SetPath("/WndPos");
-  config->Write("EnableToolbar", manager.GetPane("keybar").IsOk() &&
-                                     manager.GetPane("keybar").IsShown());
-  config->Write("EnablePrompt", manager.GetPane("prompt").IsOk() &&
-                                    manager.GetPane("prompt").IsShown());
-  config->Write("EnableIconToolbar", manager.GetPane("tb0").IsOk() &&
-                                         manager.GetPane("tb0").IsShown());
+  config->Write("EnableToolbar",
+                manager.GetPane("keybar").IsOk() && manager.GetPane("keybar").IsShown());
+  config->Write("EnablePrompt",
+                manager.GetPane("prompt").IsOk() && manager.GetPane("prompt").IsShown());
+  config->Write("EnableIconToolbar",
+                manager.GetPane("tb0").IsOk() && manager.GetPane("tb0").IsShown());
   config->Write("WndPos1", m_panel->SaveLayoutPerspective());
   config->SetPath("/");
 }
@@ -231,9 +233,7 @@ void CTwoPanes::Notify(int code, long a, long b) {
   CPaneServices& tree = Service<CPaneServices>();
   wxWindow* shared = m_panel ? m_panel->GetSharedTree() : nullptr;
   switch (code) {
-    case NOTIFY_FAVORITES_CHANGED:
-      RebuildFavoritesMenu();
-      break;
+    case NOTIFY_FAVORITES_CHANGED: RebuildFavoritesMenu(); break;
     case NOTIFY_SESSION_END:
       if (m_panel) m_panel->SavePaneSettings();
       break;
@@ -248,11 +248,9 @@ void CTwoPanes::Notify(int code, long a, long b) {
     case NOTIFY_MEDIUM_CHANGED:
       if (shared) tree.OnTreeMediumChanged(shared, a);
       break;
-    default:
-      break;
+    default: break;
   }
 }
-
 
 CPane* CTwoPanes::GetActivePane() const { return m_panel ? m_panel->GetActivePane() : nullptr; }
 
@@ -285,7 +283,6 @@ wxString CTwoPanes::GetActivePanePath() const {
   CPane* pane = GetActivePane();
   return pane ? pane->GetDirectoryPath() : wxString();
 }
-
 
 int CTwoPanes::ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border) {
   if (!viewer || !m_viewerPanel) return 0;

@@ -19,7 +19,9 @@
 namespace {
 
 // A member of an archive being packed is given up with its whole archive.
-int abandon_member(vfs_file* file) { return file && file->fs ? archive_pack_abandon(file->fs) : -1; }
+int abandon_member(vfs_file* file) {
+  return file && file->fs ? archive_pack_abandon(file->fs) : -1;
+}
 
 }  // namespace
 

@@ -8,8 +8,10 @@ archive_filter::archive_filter(const vfs_io_callbacks* table, void* container, b
     : table_(table), container_(container), writing_(writing) {
   int64_t at = table_->tell ? table_->tell(table_->opaque, container_) : -1;
   container_offset_ = at > 0 ? static_cast<uint64_t>(at) : 0;
-  if (writing_) out_.reset(new (std::nothrow) unsigned char[kBufferSize]);
-  else in_.reset(new (std::nothrow) unsigned char[kBufferSize]);
+  if (writing_)
+    out_.reset(new (std::nothrow) unsigned char[kBufferSize]);
+  else
+    in_.reset(new (std::nothrow) unsigned char[kBufferSize]);
   if (!in_ && !out_) fail(ARCHIVE_FILTER_IO_ERROR, L"out of memory");
 }
 
@@ -135,7 +137,8 @@ int archive_filter::seek(int64_t offset, int origin) {
     static const unsigned char zeros[4096] = {};
     while (position_ < to) {
       uint64_t left = to - position_;
-      if (write(zeros, left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros) < 0) return -1;
+      if (write(zeros, left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros) < 0)
+        return -1;
     }
     return 0;
   }
@@ -148,7 +151,8 @@ int archive_filter::seek(int64_t offset, int origin) {
   if (!scratch_) return -1;
   while (position_ < to) {
     uint64_t left = to - position_;
-    int64_t got = read(scratch_.get(), left < kBufferSize ? static_cast<size_t>(left) : kBufferSize);
+    int64_t got =
+        read(scratch_.get(), left < kBufferSize ? static_cast<size_t>(left) : kBufferSize);
     if (got < 0) return -1;
     if (got == 0) break;  // past the end: the position stays at the end
   }

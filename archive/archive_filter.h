@@ -89,8 +89,8 @@ class archive_filter {
   bool finished_ = false;
   int error_ = 0;
   std::wstring error_text_;
-  uint64_t position_ = 0;           // uncompressed bytes delivered or taken
-  uint64_t container_offset_ = 0;   // container offset after the buffered input
+  uint64_t position_ = 0;          // uncompressed bytes delivered or taken
+  uint64_t container_offset_ = 0;  // container offset after the buffered input
   std::unique_ptr<unsigned char[]> out_;
   size_t out_length_ = 0;
   std::unique_ptr<unsigned char[]> scratch_;

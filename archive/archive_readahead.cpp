@@ -105,9 +105,7 @@ size_t io_read(void*, void* stream, void* buffer, size_t count) {
   return static_cast<archive_readahead*>(stream)->read(buffer, count);
 }
 
-int io_error(void*, void* stream) {
-  return static_cast<archive_readahead*>(stream)->error();
-}
+int io_error(void*, void* stream) { return static_cast<archive_readahead*>(stream)->error(); }
 
 }  // namespace
 

@@ -48,12 +48,12 @@ class archive_readahead {
   chunk chunks_[kChunks];
   std::mutex lock_;
   std::condition_variable changed_;
-  int filled_ = 0;        // chunks decoded and not yet read out
-  int produce_at_ = 0;    // the chunk the decoder fills next
-  int consume_at_ = 0;    // the chunk the reader takes from
-  size_t consumed_ = 0;   // bytes of the reader's chunk already read
-  bool ended_ = false;    // the decoder reached the end or an error
-  bool stop_ = false;     // the reader is going away
+  int filled_ = 0;       // chunks decoded and not yet read out
+  int produce_at_ = 0;   // the chunk the decoder fills next
+  int consume_at_ = 0;   // the chunk the reader takes from
+  size_t consumed_ = 0;  // bytes of the reader's chunk already read
+  bool ended_ = false;   // the decoder reached the end or an error
+  bool stop_ = false;    // the reader is going away
   int failed_ = 0;
   std::wstring error_text_;
   std::thread decoder_;

@@ -105,7 +105,8 @@ size_t archive_readcache::write(const void* buffer, size_t count) {
     if (position_ < w.start + w.length && position_ + count > w.start) w.length = 0;
   container_at_ += n;
   position_ += n;
-  if (size_ >= 0 && position_ > static_cast<uint64_t>(size_)) size_ = static_cast<int64_t>(position_);
+  if (size_ >= 0 && position_ > static_cast<uint64_t>(size_))
+    size_ = static_cast<int64_t>(position_);
   if (n != count) error_ = -1;
   return n;
 }

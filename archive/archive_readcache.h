@@ -60,9 +60,9 @@ class archive_readcache {
   slot windows_[kWindows];
   size_t capacity_;
   uint64_t clock_ = 0;
-  uint64_t position_ = 0;        // where the next read or write happens
-  uint64_t container_at_ = 0;    // where the container stands
+  uint64_t position_ = 0;      // where the next read or write happens
+  uint64_t container_at_ = 0;  // where the container stands
   bool container_known_ = false;
-  int64_t size_ = -2;            // -2 = not asked yet
+  int64_t size_ = -2;  // -2 = not asked yet
   int error_ = 0;
 };

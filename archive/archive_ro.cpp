@@ -78,8 +78,8 @@ const vfs_file_ops g_roMemberOps = make_member_ops();
 
 }  // namespace
 
-ro_fs* ro_fs_new(size_t size, const vfs_fs_type* type, const ro_driver* driver,
-                 vfs_file* container, uint32_t layout) {
+ro_fs* ro_fs_new(size_t size, const vfs_fs_type* type, const ro_driver* driver, vfs_file* container,
+                 uint32_t layout) {
   if (size < sizeof(ro_fs) || !container) return nullptr;
   auto* fs = static_cast<ro_fs*>(calloc(1, size));
   if (!fs) return nullptr;
@@ -302,8 +302,8 @@ int64_t write_copy(void* user, const vfs_temp_target* target) {
 
 }  // namespace
 
-vfs_file* ro_open_copy(ro_fs* fs, const wchar_t* subfolder, vfs_entry* entry,
-                       ro_extract_fn extract, void* user) {
+vfs_file* ro_open_copy(ro_fs* fs, const wchar_t* subfolder, vfs_entry* entry, ro_extract_fn extract,
+                       void* user) {
   if (!fs->copy_folder[0] && vfs_make_temp_dir(&fs->base, fs->copy_folder, subfolder) != 0 &&
       !vfs_host_is_dir(fs->copy_folder)) {
     fs->copy_folder[0] = 0;
@@ -312,8 +312,8 @@ vfs_file* ro_open_copy(ro_fs* fs, const wchar_t* subfolder, vfs_entry* entry,
   }
   copy_job job{extract, user, nullptr, 0};
   vfs_fs_clear_error(&fs->base);
-  vfs_file* copy = vfs_write_to_temp(&fs->base, entry, fs->copy_folder, write_copy, &job,
-                                     nullptr, 0);
+  vfs_file* copy =
+      vfs_write_to_temp(&fs->base, entry, fs->copy_folder, write_copy, &job, nullptr, 0);
   if (!copy && !*vfs_fs_error(&fs->base))
     vfs_fs_set_error(&fs->base, L"%ls cannot be extracted", entry->name);
   return copy;

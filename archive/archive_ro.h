@@ -52,8 +52,8 @@ struct ro_fs {
 // record) over a container: layout, descriptor, parent and context from the
 // container's file system, root path = the container's name. Null when
 // memory ran out. The container is not owned until the record is returned.
-ro_fs* ro_fs_new(size_t size, const vfs_fs_type* type, const ro_driver* driver,
-                 vfs_file* container, uint32_t layout);
+ro_fs* ro_fs_new(size_t size, const vfs_fs_type* type, const ro_driver* driver, vfs_file* container,
+                 uint32_t layout);
 // Frees a record from ro_fs_new that never became a file system (its
 // container stays the caller's).
 void ro_fs_discard(ro_fs* fs);
@@ -131,8 +131,8 @@ typedef int (*ro_extract_fn)(void* user, ro_sink_fn sink, void* sink_user);
 // `subfolder` and opens it: a member file that reads the copy and deletes
 // it when closed (two openings of one member never share a copy), or null.
 // The entry's size is what must arrive.
-vfs_file* ro_open_copy(ro_fs* fs, const wchar_t* subfolder, vfs_entry* entry,
-                       ro_extract_fn extract, void* user);
+vfs_file* ro_open_copy(ro_fs* fs, const wchar_t* subfolder, vfs_entry* entry, ro_extract_fn extract,
+                       void* user);
 
 // A descriptor with the shared slots of the read-only drivers: read-only and
 // sound, every change refused, stat, find-first, disk space, detach and

@@ -212,9 +212,9 @@ bool write_member(vfs_fs* fs, vfs_fs* out, const std::wstring& path, vfs_file* s
 }
 
 struct new_archive {
-  vfs_fs* fs;         // the reader being changed
+  vfs_fs* fs;  // the reader being changed
   held_changes* held;
-  vfs_fs* out;        // the writer
+  vfs_fs* out;                       // the writer
   std::set<std::wstring> written{};  // keys of added folders already made
   uint64_t files = 0;
   uint64_t bytes = 0;
@@ -309,7 +309,8 @@ bool add_members(new_archive& a) {
 // written, every member readable (and its check sum right, where the
 // format has one).
 bool read_back(vfs_fs* fs, const std::wstring& path, const new_archive& a) {
-  vfs_fs* check = fs->type->open(fs->context, fs->parent, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
+  vfs_fs* check =
+      fs->type->open(fs->context, fs->parent, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
   if (!check) return false;
   bool ok = true;
   vfs_tree* tree = vfs_fs_read_tree(check, L"", nullptr);
@@ -332,7 +333,8 @@ bool read_back(vfs_fs* fs, const std::wstring& path, const new_archive& a) {
       uint64_t got = 0;
       size_t n;
       while ((n = f->ops->read(f, buffer.data(), buffer.size())) > 0) got += n;
-      ok = !(f->ops->error && f->ops->error(f)) && got == vfs_entry_size(tree->layout, &tree->nodes[i]);
+      ok = !(f->ops->error && f->ops->error(f)) &&
+           got == vfs_entry_size(tree->layout, &tree->nodes[i]);
       f->ops->close(&f);
     }
   }
@@ -359,14 +361,16 @@ bool replace_old(vfs_fs* fs, const std::wstring& temp) {
 int write_new_archive(vfs_fs* fs, held_changes* held) {
   vfs_fs* parent = fs->parent;
   if (!container_unchanged(fs, held->ops)) {
-    vfs_fs_set_error(fs, L"the archive was changed on the disk since it was opened; nothing was written");
+    vfs_fs_set_error(
+        fs, L"the archive was changed on the disk since it was opened; nothing was written");
     return -1;
   }
   // The new archive is made beside the old one, under a name of its own.
   std::wstring temp;
   vfs_entry probe;
   for (int n = 0;; ++n) {
-    temp = std::wstring(fs->root_path) + L".pvx-new" + std::to_wstring(getpid()) + L"-" + std::to_wstring(n);
+    temp = std::wstring(fs->root_path) + L".pvx-new" + std::to_wstring(getpid()) + L"-" +
+           std::to_wstring(n);
     if (parent->type->stat(parent, temp.c_str(), &probe) != 0) break;
   }
   vfs_fs* out = fs->type->open(fs->context, parent, temp.c_str(), VFS_MODE_NEW, nullptr);
@@ -489,7 +493,8 @@ vfs_file* archive_update_open_file(vfs_fs* fs, const archive_update_ops* ops, co
         }
         if (!added->second.from.empty())
           return ops->open_file(fs, added->second.from.c_str(), mode, entry);
-        return disk->type->open_file(disk, added->second.staged.c_str(), VFS_MODE_READ_EXISTING, nullptr);
+        return disk->type->open_file(disk, added->second.staged.c_str(), VFS_MODE_READ_EXISTING,
+                                     nullptr);
       }
       if (hidden(held, key)) {
         errno = ENOENT;
@@ -628,7 +633,8 @@ int archive_update_rename(vfs_fs* fs, const archive_update_ops* ops, const wchar
         added_member member = it->second;
         const std::wstring rest = it->first.substr(from.size());
         member.path = new_path + member.path.substr(std::wstring(old_path).size());
-        if (it->first == from) vfs_copy_name(member.entry.name, VFS_MAX_NAME, last_component(fs, new_path));
+        if (it->first == from)
+          vfs_copy_name(member.entry.name, VFS_MAX_NAME, last_component(fs, new_path));
         moved[to + rest] = member;
         it = held->added.erase(it);
       } else {
@@ -637,7 +643,7 @@ int archive_update_rename(vfs_fs* fs, const archive_update_ops* ops, const wchar
     }
     for (auto& [key, member] : moved) held->added[key] = member;
     fs->modified = 1;
-  vfs_fs_notify(fs, new_path);
+    vfs_fs_notify(fs, new_path);
     return 0;
   }
   // A member of the archive: a folder of the archive keeps its name (its

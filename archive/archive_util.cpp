@@ -11,8 +11,8 @@
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
 
-vfs_fs* archive_fs_alloc(size_t size, const vfs_fs_type* type, vfs_context* context,
-                         vfs_fs* parent, const wchar_t* root, uint32_t layout, void* driver_data) {
+vfs_fs* archive_fs_alloc(size_t size, const vfs_fs_type* type, vfs_context* context, vfs_fs* parent,
+                         const wchar_t* root, uint32_t layout, void* driver_data) {
   if (size < sizeof(vfs_fs)) return nullptr;
   auto* fs = static_cast<vfs_fs*>(std::calloc(1, size));
   if (!fs) {
@@ -75,19 +75,20 @@ void free_and_clear(void** pointer) {
   std::free(p);
 }
 
-bool read_into_buffer(void* opaque, void* stream, size_t count, archive_read_fn read,
-                      void** kept) {
+bool read_into_buffer(void* opaque, void* stream, size_t count, archive_read_fn read, void** kept) {
   if (count == 0) return false;
   void* buffer = std::realloc(kept ? *kept : nullptr, count);
   if (!buffer) return false;  // a kept buffer stays as it was
   size_t got = read(opaque, stream, buffer, count);
-  if (kept) *kept = buffer;
-  else std::free(buffer);
+  if (kept)
+    *kept = buffer;
+  else
+    std::free(buffer);
   return got == count;
 }
 
-bool read_whole_stream(void* stream, const vfs_io_callbacks* io, size_t limit,
-                       unsigned char** data, size_t* size) {
+bool read_whole_stream(void* stream, const vfs_io_callbacks* io, size_t limit, unsigned char** data,
+                       size_t* size) {
   *data = nullptr;
   *size = 0;
   if (!io || !io->seek || !io->tell || !io->read) return false;

@@ -8,10 +8,10 @@
 namespace {
 
 constexpr int kThreshold = 3;
-constexpr int kCharBits = 9;   // bits of the character/length symbol count
-constexpr int kPtBits = 5;     // bits of the code-length and position counts
-constexpr int kCBits = 12;     // look-up bits of the character/length table
-constexpr int kPBits = 8;      // look-up bits of the other table
+constexpr int kCharBits = 9;  // bits of the character/length symbol count
+constexpr int kPtBits = 5;    // bits of the code-length and position counts
+constexpr int kCBits = 12;    // look-up bits of the character/length table
+constexpr int kPBits = 8;     // look-up bits of the other table
 
 unsigned char next_byte(arj_decoder* d) {
   if (d->in_pos == d->in_len) {
@@ -259,8 +259,7 @@ bool copy_match(arj_decoder* d, uint32_t& r, uint32_t i, uint32_t j) {
 
 }  // namespace
 
-void arj_decode_start(arj_decoder* d, int method, uint64_t size, arj_fill_fn fill,
-                      void* user) {
+void arj_decode_start(arj_decoder* d, int method, uint64_t size, arj_fill_fn fill, void* user) {
   d->fill = fill;
   d->fill_user = user;
   d->in_pos = d->in_len = 0;
@@ -324,8 +323,7 @@ size_t arj_decode_window(arj_decoder* d) {
     // A match never runs past the member's end, whatever the data say.
     if (length > d->size - d->decoded) length = static_cast<uint32_t>(d->size - d->decoded);
     d->decoded += length;
-    const uint32_t i =
-        r > position ? r - position - 1 : r + ARJ_WINDOW_SIZE - position - 1;
+    const uint32_t i = r > position ? r - position - 1 : r + ARJ_WINDOW_SIZE - position - 1;
     if (copy_match(d, r, i, length)) return ARJ_WINDOW_SIZE;
   }
   return r;

@@ -47,11 +47,11 @@ struct arj_decoder {
   // Output.
   unsigned char* window;  // ARJ_WINDOW_SIZE bytes, owned by the caller
   int method;
-  uint64_t size;          // uncompressed size of the member
-  uint64_t decoded;       // bytes decoded so far
-  uint32_t r;             // next write index in the window
-  uint32_t copy_from;     // source index of a match cut by the window's end
-  uint32_t copy_left;     // its bytes still to copy
+  uint64_t size;       // uncompressed size of the member
+  uint64_t decoded;    // bytes decoded so far
+  uint32_t r;          // next write index in the window
+  uint32_t copy_from;  // source index of a match cut by the window's end
+  uint32_t copy_left;  // its bytes still to copy
   // Set when the data contradict the format ("Bad file data"); decoding of
   // the member then stops and every later call gives 0.
   int bad;
@@ -59,8 +59,7 @@ struct arj_decoder {
 
 // Resets the decoder for a member of the given method (1 to 4) and size and
 // fills the bit reader. The window must be set; it is cleared.
-void arj_decode_start(arj_decoder* d, int method, uint64_t size, arj_fill_fn fill,
-                      void* user);
+void arj_decode_start(arj_decoder* d, int method, uint64_t size, arj_fill_fn fill, void* user);
 // Decodes the next window: ARJ_WINDOW_SIZE bytes, fewer only at the member's
 // end (0 once everything was delivered, or after bad data).
 size_t arj_decode_window(arj_decoder* d);

@@ -69,8 +69,8 @@ vfs_file* arj_open_member(ro_fs* fs, const wchar_t* path, int32_t node) {
   vfs_io_callbacks table;
   arj_member_io_at(reader_of(fs), &table);
   const int64_t at = static_cast<int64_t>(position);
-  void* member = table.open(table.opaque, reinterpret_cast<const wchar_t*>(&at),
-                            VFS_MODE_READ_EXISTING);
+  void* member =
+      table.open(table.opaque, reinterpret_cast<const wchar_t*>(&at), VFS_MODE_READ_EXISTING);
   if (!member) {
     vfs_fs_set_error(&fs->base, L"%s", arj_last_error(reader_of(fs)));
     return nullptr;
@@ -107,8 +107,7 @@ vfs_fs* arj_open_on_file(vfs_file* container) {
   return &fs->ro.base;
 }
 
-vfs_fs* arj_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
-                 void*) {
+vfs_fs* arj_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
   return ro_open_by_path(&g_arjFsType, context, parent, path, mode);
 }
 

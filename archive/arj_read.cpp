@@ -58,8 +58,8 @@ struct arj_member {
   uint32_t crc;          // of the bytes [0, crc_pos)
   uint64_t crc_pos;
   size_t garble_index;
-  size_t window_taken;   // bytes of the current window already delivered
-  size_t window_count;   // bytes in the current window
+  size_t window_taken;  // bytes of the current window already delivered
+  size_t window_count;  // bytes in the current window
   int error;
   arj_decoder* decoder;  // methods 1 to 4
   unsigned char* window;
@@ -99,7 +99,8 @@ bool read_exact(arj_reader* r, int64_t position, void* buffer, size_t count) {
 }
 
 uint32_t crc_of(const void* data, size_t length) {
-  return static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(length)));
+  return static_cast<uint32_t>(
+      crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(length)));
 }
 
 // Copies a NUL-terminated field that may lack its terminator within
@@ -163,7 +164,8 @@ int64_t find_header(arj_reader* r) {
       if (vfs_get_u16le(size_bytes, 2, 0, &size) != 0) continue;
       if (size == 0 || size > ARJ_MAX_BASIC_HEADER) continue;
       if (!read_exact(r, candidate + 4, header.data(), size + 4u)) continue;
-      if (vfs_get_u32le(header.data(), size + 4u, size, &crc) == 0 && crc_of(header.data(), size) == crc)
+      if (vfs_get_u32le(header.data(), size + 4u, size, &crc) == 0 &&
+          crc_of(header.data(), size) == crc)
         return candidate;
     }
     base += static_cast<int64_t>(got) - 1;
@@ -359,8 +361,8 @@ bool get_password(arj_member* m) {
   }
   if (r->have_password) return true;
   char buffer[sizeof r->password] = {};
-  if (!r->password_hook || !r->password_hook(r->password_user, m->header.name, buffer,
-                                             sizeof buffer) || !buffer[0]) {
+  if (!r->password_hook ||
+      !r->password_hook(r->password_user, m->header.name, buffer, sizeof buffer) || !buffer[0]) {
     fail(m, "Member %s is garbled and no password was given", m->header.name);
     return false;
   }
@@ -389,8 +391,7 @@ arj_member* open_member(arj_reader* r, const arj_header& h) {
     // Opened, so that it can be listed and described, but never read as
     // if it were empty.
     m->error = 1;
-    snprintf(r->error, sizeof r->error, "Member %s uses the unknown method %d", h.name,
-             h.method);
+    snprintf(r->error, sizeof r->error, "Member %s uses the unknown method %d", h.name, h.method);
   }
   if ((h.flags & ARJ_FLAG_GARBLED) && !m->error && !get_password(m.get())) {
     // The failure stays on the member: reads report it.

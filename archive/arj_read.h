@@ -53,14 +53,14 @@ struct arj_header {
   uint8_t flags;
   uint8_t method;
   uint8_t file_type;
-  uint8_t modifier;       // the garbling password modifier of a member
-  uint32_t time;          // as the host keeps it: arj_header_time decodes it
+  uint8_t modifier;  // the garbling password modifier of a member
+  uint32_t time;     // as the host keeps it: arj_header_time decodes it
   uint32_t packed_size;
   uint32_t original_size;
   uint32_t crc;
   uint16_t name_pos;
   uint16_t access_mode;
-  uint16_t host_data;     // of the main header: its low byte is the encryption version
+  uint16_t host_data;  // of the main header: its low byte is the encryption version
   char name[512];
   char comment[2048];
 };

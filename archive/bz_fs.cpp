@@ -17,7 +17,9 @@ vfs_fs* bz_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint3
   return single_open(&g_bzipFsType, &kBzip2, context, parent, path, mode);
 }
 
-vfs_fs* bz_open_on_file(vfs_file* file) { return single_open_on_file(&g_bzipFsType, &kBzip2, file); }
+vfs_fs* bz_open_on_file(vfs_file* file) {
+  return single_open_on_file(&g_bzipFsType, &kBzip2, file);
+}
 
 constexpr vfs_fs_type make_bzip_type() {
   vfs_fs_type t = single_type();

@@ -56,7 +56,8 @@ class bz_filter : public archive_filter {
           return 0;
         }
         end_library();
-        if (!begin_decompressing()) return fail(ARCHIVE_FILTER_DATA_ERROR, L"damaged compressed data");
+        if (!begin_decompressing())
+          return fail(ARCHIVE_FILTER_DATA_ERROR, L"damaged compressed data");
         continue;
       }
       if (status != BZ_OK) return fail(ARCHIVE_FILTER_DATA_ERROR, L"damaged compressed data");

@@ -69,8 +69,7 @@ vfs_fs* cab_open_on_file(vfs_file* container) {
   return &fs->base;
 }
 
-vfs_fs* cab_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
-                 void*) {
+vfs_fs* cab_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
   return ro_open_by_path(&g_cabFsType, context, parent, path, mode);
 }
 

@@ -240,15 +240,14 @@ int cab_member_entry(const cab_archive* archive, size_t index, vfs_entry* out) {
   if (!archive || index >= archive->files.size()) return -1;
   const mscabd_file* f = archive->files[index];
   std::memset(out, 0, sizeof *out);
-  out->dos.attrib = static_cast<uint32_t>(f->attribs) &
-                    (MSCAB_ATTRIB_RDONLY | MSCAB_ATTRIB_HIDDEN | MSCAB_ATTRIB_SYSTEM |
-                     MSCAB_ATTRIB_ARCH);
+  out->dos.attrib = static_cast<uint32_t>(f->attribs) & (MSCAB_ATTRIB_RDONLY | MSCAB_ATTRIB_HIDDEN |
+                                                         MSCAB_ATTRIB_SYSTEM | MSCAB_ATTRIB_ARCH);
   out->dos.size = f->length;
   const int year = f->date_y < 1980 ? 1980 : f->date_y;
-  const uint16_t date = static_cast<uint16_t>((year - 1980) << 9 | (f->date_m & 0x0F) << 5 |
-                                              (f->date_d & 0x1F));
-  const uint16_t time = static_cast<uint16_t>((f->time_h & 0x1F) << 11 |
-                                              (f->time_m & 0x3F) << 5 | (f->time_s & 0x3F) / 2);
+  const uint16_t date =
+      static_cast<uint16_t>((year - 1980) << 9 | (f->date_m & 0x0F) << 5 | (f->date_d & 0x1F));
+  const uint16_t time = static_cast<uint16_t>((f->time_h & 0x1F) << 11 | (f->time_m & 0x3F) << 5 |
+                                              (f->time_s & 0x3F) / 2);
   const vfs_time t = vfs_dos_date_time_to_time(date, time);
   out->dos.time_create = out->dos.time_access = out->dos.time_write = t;
   member_name(f, out->name, VFS_MAX_NAME);

@@ -18,31 +18,145 @@ const size_t kHeader = 128;
 const size_t kMaxText = CPCBAS_LINE_BUFFER - 2;  // room for the line feed and the end
 
 // Tokens 0x80 to 0xFE; empty where the CPC has no keyword.
-const char* const kKeywords[] = {
-    "AFTER", "AUTO", "BORDER", "CALL", "CAT", "CHAIN", "CLEAR", "CLG", "CLOSEIN", "CLOSEOUT",
-    "CLS", "CONT", "DATA", "DEF", "DEFINT", "DEFREAL", "DEFSTR", "DEG", "DELETE", "DIM",
-    "DRAW", "DRAWR", "EDIT", "ELSE", "END", "ENT", "ENV", "ERASE", "ERROR", "EVERY", "FOR",
-    "GOSUB", "GOTO", "IF", "INK", "INPUT", "KEY", "LET", "LINE", "LIST", "LOAD", "LOCATE",
-    "MEMORY", "MERGE", "MID$", "MODE", "MOVE", "MOVER", "NEXT", "NEW", "ON", "ON BREAK",
-    "ON ERROR GOTO 0", "ON SQ", "OPENIN", "OPENOUT", "ORIGIN", "OUT", "PAPER", "PEN", "PLOT",
-    "PLOTR", "POKE", "PRINT", "'", "RAD", "RANDOMIZE", "READ", "RELEASE", "REM", "RENUM",
-    "RESTORE", "RESUME", "RETURN", "RUN", "SAVE", "SOUND", "SPEED", "STOP", "SYMBOL", "TAG",
-    "TAGOFF", "TROFF", "TRON", "WAIT", "WEND", "WHILE", "WIDTH", "WINDOW", "WRITE", "ZONE",
-    "DI", "EI", "FILL", "GRAPHICS", "MASK", "FRAME", "CURSOR", "", "ERL", "FN", "SPC", "STEP",
-    "SWAP", "", "", "TAB", "THEN", "TO", "USING", ">", "=", ">=", "<", "<>", "<=", "+", "-",
-    "*", "/", "^", "\\", "AND", "MOD", "OR", "XOR", "NOT"};
+const char* const kKeywords[] = {"AFTER",
+                                 "AUTO",
+                                 "BORDER",
+                                 "CALL",
+                                 "CAT",
+                                 "CHAIN",
+                                 "CLEAR",
+                                 "CLG",
+                                 "CLOSEIN",
+                                 "CLOSEOUT",
+                                 "CLS",
+                                 "CONT",
+                                 "DATA",
+                                 "DEF",
+                                 "DEFINT",
+                                 "DEFREAL",
+                                 "DEFSTR",
+                                 "DEG",
+                                 "DELETE",
+                                 "DIM",
+                                 "DRAW",
+                                 "DRAWR",
+                                 "EDIT",
+                                 "ELSE",
+                                 "END",
+                                 "ENT",
+                                 "ENV",
+                                 "ERASE",
+                                 "ERROR",
+                                 "EVERY",
+                                 "FOR",
+                                 "GOSUB",
+                                 "GOTO",
+                                 "IF",
+                                 "INK",
+                                 "INPUT",
+                                 "KEY",
+                                 "LET",
+                                 "LINE",
+                                 "LIST",
+                                 "LOAD",
+                                 "LOCATE",
+                                 "MEMORY",
+                                 "MERGE",
+                                 "MID$",
+                                 "MODE",
+                                 "MOVE",
+                                 "MOVER",
+                                 "NEXT",
+                                 "NEW",
+                                 "ON",
+                                 "ON BREAK",
+                                 "ON ERROR GOTO 0",
+                                 "ON SQ",
+                                 "OPENIN",
+                                 "OPENOUT",
+                                 "ORIGIN",
+                                 "OUT",
+                                 "PAPER",
+                                 "PEN",
+                                 "PLOT",
+                                 "PLOTR",
+                                 "POKE",
+                                 "PRINT",
+                                 "'",
+                                 "RAD",
+                                 "RANDOMIZE",
+                                 "READ",
+                                 "RELEASE",
+                                 "REM",
+                                 "RENUM",
+                                 "RESTORE",
+                                 "RESUME",
+                                 "RETURN",
+                                 "RUN",
+                                 "SAVE",
+                                 "SOUND",
+                                 "SPEED",
+                                 "STOP",
+                                 "SYMBOL",
+                                 "TAG",
+                                 "TAGOFF",
+                                 "TROFF",
+                                 "TRON",
+                                 "WAIT",
+                                 "WEND",
+                                 "WHILE",
+                                 "WIDTH",
+                                 "WINDOW",
+                                 "WRITE",
+                                 "ZONE",
+                                 "DI",
+                                 "EI",
+                                 "FILL",
+                                 "GRAPHICS",
+                                 "MASK",
+                                 "FRAME",
+                                 "CURSOR",
+                                 "",
+                                 "ERL",
+                                 "FN",
+                                 "SPC",
+                                 "STEP",
+                                 "SWAP",
+                                 "",
+                                 "",
+                                 "TAB",
+                                 "THEN",
+                                 "TO",
+                                 "USING",
+                                 ">",
+                                 "=",
+                                 ">=",
+                                 "<",
+                                 "<>",
+                                 "<=",
+                                 "+",
+                                 "-",
+                                 "*",
+                                 "/",
+                                 "^",
+                                 "\\",
+                                 "AND",
+                                 "MOD",
+                                 "OR",
+                                 "XOR",
+                                 "NOT"};
 static_assert(sizeof kKeywords / sizeof *kKeywords == 0x7F, "tokens 0x80 to 0xFE");
 
 // After the prefix 0xFF: functions 0x00-0x1D, 0x40-0x49 and 0x71-0x7F.
-const char* const kFunctions[] = {"ABS", "ASC", "ATN", "CHR$", "CINT", "COS", "CREAL", "EXP",
-                                  "FIX", "FRE", "INKEY", "INP", "INT", "JOY", "LEN", "LOG",
-                                  "LOG10", "LOWER$", "PEEK", "REMAIN", "SGN", "SIN", "SPACE$",
-                                  "SQ", "SQR", "STR$", "TAN", "UNT", "UPPER$", "VAL"};
-const char* const kValues[] = {"EOF", "ERR", "HIMEM", "INKEY$", "PI",
-                               "RND", "TIME", "XPOS", "YPOS", "DERR"};
-const char* const kTwoArgs[] = {"BIN$", "DEC$", "HEX$", "INSTR", "LEFT$", "MAX", "MIN", "POS",
-                                "RIGHT$", "ROUND", "STRING$", "TEST", "TESTR", "COPYCHR$",
-                                "VPOS"};
+const char* const kFunctions[] = {
+    "ABS",   "ASC", "ATN",    "CHR$", "CINT", "COS",  "CREAL", "EXP",    "FIX",    "FRE",
+    "INKEY", "INP", "INT",    "JOY",  "LEN",  "LOG",  "LOG10", "LOWER$", "PEEK",   "REMAIN",
+    "SGN",   "SIN", "SPACE$", "SQ",   "SQR",  "STR$", "TAN",   "UNT",    "UPPER$", "VAL"};
+const char* const kValues[] = {"EOF", "ERR",  "HIMEM", "INKEY$", "PI",
+                               "RND", "TIME", "XPOS",  "YPOS",   "DERR"};
+const char* const kTwoArgs[] = {"BIN$",    "DEC$", "HEX$",  "INSTR",    "LEFT$",
+                                "MAX",     "MIN",  "POS",   "RIGHT$",   "ROUND",
+                                "STRING$", "TEST", "TESTR", "COPYCHR$", "VPOS"};
 
 // Appends to the line buffer; what does not fit is dropped.
 struct line_writer {
@@ -163,16 +277,12 @@ size_t list_token(const unsigned char* at, const unsigned char* end, line_writer
       return n ? 2 + n : 0;
     }
     case 0xC0:
-    case 0xC5:
-      out.put(cpcbas_keyword(at[0]));
-      return rest_as_characters(1);
+    case 0xC5: out.put(cpcbas_keyword(at[0])); return rest_as_characters(1);
     case 0xFF:
       if (left < 2) return 0;
       out.put(cpcbas_keyword_ff(at[1]));
       return 2;
-    default:
-      out.put(cpcbas_keyword(at[0]));
-      return 1;
+    default: out.put(cpcbas_keyword(at[0])); return 1;
   }
 }
 
@@ -241,8 +351,7 @@ const char* cpcbas_keyword_ff(unsigned byte) {
 
 void cpcbas_format_real(const unsigned char bytes[5], char* buffer, size_t capacity) {
   double value = 0;
-  if (bytes[4] != 0)
-  {
+  if (bytes[4] != 0) {
     uint32_t mantissa = 0;
     vfs_get_u32le(bytes, 5, 0, &mantissa);
     value = std::ldexp(static_cast<double>(mantissa | 0x80000000u), bytes[4] - 160);

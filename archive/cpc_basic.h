@@ -14,12 +14,12 @@ enum : size_t { CPCBAS_MAX_FILE = 65536, CPCBAS_LINE_BUFFER = 512 };
 struct cpcbas_stream {
   unsigned char* data;  // the whole file (owned)
   size_t size;
-  size_t line;          // the start of the next line to list
+  size_t line;  // the start of the next line to list
   char buffer[CPCBAS_LINE_BUFFER];
-  size_t length;        // characters in the buffer
-  size_t position;      // read position in the buffer
-  uint64_t delivered;   // characters delivered since the start
-  int ended;            // a damaged line ended the listing
+  size_t length;       // characters in the buffer
+  size_t position;     // read position in the buffer
+  uint64_t delivered;  // characters delivered since the start
+  int ended;           // a damaged line ended the listing
 };
 
 // Reads the whole stream (1 to 65,536 bytes) and checks that its Amsdos

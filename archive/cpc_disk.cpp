@@ -17,9 +17,9 @@ const size_t kHeaderSize = 256;
 const size_t kTrackInfoSize = 256;
 const size_t kSectorListOffset = 0x18;
 
-const char* const kFormatNames[] = {"Data",       "Vendor",     "System",     "System2",
-                                    "ROMDOS D1",  "ROMDOS D2",  "ROMDOS D10", "ROMDOS D20",
-                                    "ROMDOS D40", "Vortex",     "PCW"};
+const char* const kFormatNames[] = {"Data",       "Vendor",    "System",     "System2",
+                                    "ROMDOS D1",  "ROMDOS D2", "ROMDOS D10", "ROMDOS D20",
+                                    "ROMDOS D40", "Vortex",    "PCW"};
 
 struct format_params {
   uint32_t block_size;
@@ -189,8 +189,7 @@ cpc_disk* cpc_disk_parse(unsigned char* bytes, size_t size) {
   for (int e = 0; e < entries; ++e) {
     uint16_t standard_block = 0;
     vfs_get_u16le(bytes, size, 0x32, &standard_block);
-    uint32_t block = kind == CPC_HEADER_STANDARD ? standard_block
-                                                  : uint32_t(bytes[0x34 + e]) << 8;
+    uint32_t block = kind == CPC_HEADER_STANDARD ? standard_block : uint32_t(bytes[0x34 + e]) << 8;
     sizes[e] = block;
     offsets[e] = offset;
     if (block >= kTrackInfoSize && offset + kTrackInfoSize <= size) {
@@ -267,10 +266,8 @@ cpc_disk* cpc_disk_read(void* container, const vfs_io_callbacks* io) {
 
 cpc_disk* cpc_disk_create(void* container, const vfs_io_callbacks* io, int kind, int tracks) {
   static const unsigned char kDataIds[9] = {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5};
-  static const unsigned char kSystemIds[9] = {0x41, 0x42, 0x43, 0x44, 0x45,
-                                              0x46, 0x47, 0x48, 0x49};
-  static const unsigned char kRomdosIds[9] = {0x01, 0x06, 0x02, 0x07, 0x03,
-                                              0x08, 0x04, 0x09, 0x05};
+  static const unsigned char kSystemIds[9] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49};
+  static const unsigned char kRomdosIds[9] = {0x01, 0x06, 0x02, 0x07, 0x03, 0x08, 0x04, 0x09, 0x05};
   const unsigned char* ids;
   int sides = 1;
   switch (kind) {
@@ -323,9 +320,7 @@ cpc_disk* cpc_disk_create(void* container, const vfs_io_callbacks* io, int kind,
 
 bool cpc_disk_write(const cpc_disk* disk, void* out, const vfs_io_callbacks* io) {
   if (!disk || !io || !io->write) return false;
-  auto put = [&](const void* data, size_t n) {
-    return io->write(io->opaque, out, data, n) == n;
-  };
+  auto put = [&](const void* data, size_t n) { return io->write(io->opaque, out, data, n) == n; };
   // Entries kept: those of the counted cylinders, the others are dropped.
   const int entries = std::min(disk->entries, disk->stored_tracks * disk->sides);
   // An entry's block is written whole, rounded up to the extended format's
@@ -370,8 +365,8 @@ void cpc_disk_discard(cpc_disk** disk) {
 }
 
 uint32_t cpc_whole_disk_blocks(const cpc_disk* disk) {
-  uint64_t bytes = uint64_t(disk->sector_size) * disk->sectors_per_track * disk->tracks *
-                   disk->sides;
+  uint64_t bytes =
+      uint64_t(disk->sector_size) * disk->sectors_per_track * disk->tracks * disk->sides;
   return static_cast<uint32_t>(bytes / disk->block_size);
 }
 

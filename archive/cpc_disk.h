@@ -37,9 +37,9 @@ enum : size_t { CPC_MAX_IMAGE_SIZE = 0xD2100 };
 
 // One track entry (a side of a cylinder).
 struct cpc_track {
-  unsigned char* info;   // its Track-Info block inside the image, null when absent
-  uint32_t size;         // its block size in bytes, Track-Info included
-  uint8_t lowest_id;     // the lowest sector id of its sector list
+  unsigned char* info;  // its Track-Info block inside the image, null when absent
+  uint32_t size;        // its block size in bytes, Track-Info included
+  uint8_t lowest_id;    // the lowest sector id of its sector list
   // Sector data by id - lowest id (null for ids not present) and the bytes
   // each of them really holds inside the image.
   unsigned char* slots[CPC_MAX_SLOTS];
@@ -53,16 +53,16 @@ struct cpc_disk {
   int tracks;            // cylinders of the format (the D40 format counts 40)
   int stored_tracks;     // cylinders kept in the image and written back
   int sides;
-  int system_tracks;     // reserved track entries in front of the directory
+  int system_tracks;  // reserved track entries in front of the directory
   uint32_t system_blocks;
   uint32_t block_size;
   int dir_blocks;
   int pcw_shift;
-  int format;            // CPC_FORMAT_*
-  int header_kind;       // CPC_HEADER_*
+  int format;       // CPC_FORMAT_*
+  int header_kind;  // CPC_HEADER_*
   int from_file;
   char creator[15];
-  int entries;           // track entries in the table (header tracks x sides)
+  int entries;  // track entries in the table (header tracks x sides)
   cpc_track* track_table;
   // Geometry of the first track entry, by which blocks are addressed.
   uint32_t sector_size;

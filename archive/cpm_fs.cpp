@@ -140,7 +140,8 @@ void read_directory(cpm_fs* fs) {
     // Where data block 0 lies by block addressing; when the directory's track
     // is elsewhere the two cannot both be right, and writing could land on
     // the other.
-    uint64_t block0 = uint64_t(disk->system_blocks) * bs + (disk->pcw_shift ? disk->sector_size : 0);
+    uint64_t block0 =
+        uint64_t(disk->system_blocks) * bs + (disk->pcw_shift ? disk->sector_size : 0);
     if (block0 != start) complete = false;
   }
   // A directory that cannot be read whole leaves files and blocks unknown:
@@ -182,10 +183,9 @@ void read_directory(cpm_fs* fs) {
     file->size += uint64_t(records_of(fs, e)) * kRecord;
   }
   for (cpm_file& f : fs->files)
-    std::stable_sort(f.entries.begin(), f.entries.end(),
-                     [](const unsigned char* a, const unsigned char* b) {
-                       return extent_of(a) < extent_of(b);
-                     });
+    std::stable_sort(
+        f.entries.begin(), f.entries.end(),
+        [](const unsigned char* a, const unsigned char* b) { return extent_of(a) < extent_of(b); });
   if (disk->system_blocks > 0) {
     cpm_file system{};
     strcpy(system.name, CPM_SYSTEM_TRACKS_NAME);
@@ -267,7 +267,8 @@ size_t write_block(void* opaque, int64_t block, void* data, size_t length) {
   // Data already kept further into this block stays: the block goes out whole
   // up to the larger of the two ends.
   uint64_t start = k * bs;
-  if (file->size > start) length = std::max<size_t>(length, std::min<uint64_t>(bs, file->size - start));
+  if (file->size > start)
+    length = std::max<size_t>(length, std::min<uint64_t>(bs, file->size - start));
 
   // Entries up to the one that holds this block; missing ones are made from
   // the last, earlier ones are full.
@@ -500,8 +501,10 @@ cpm_handle* cpm_file_open(cpm_fs* fs, const char* path, uint32_t mode, uint32_t 
     cpm_display_name(file->raw, file->name, sizeof file->name);
     unsigned char* e = free_entry(fs);
     if (!e) {
-      if (fresh) fs->files.pop_back();
-      else fs->files.remove_if([file](const cpm_file& f) { return &f == file; });
+      if (fresh)
+        fs->files.pop_back();
+      else
+        fs->files.remove_if([file](const cpm_file& f) { return &f == file; });
       return nullptr;
     }
     memset(e, 0, kEntrySize);
@@ -577,8 +580,7 @@ int cpm_rename(cpm_fs* fs, const char* old_name, const char* new_name) {
   cpm_dir_name(normalized, file->flags, raw);
   // Two files of one name and user would merge into one on the next read.
   for (const cpm_file& f : fs->files)
-    if (&f != file && !f.system_tracks && f.user == new_user && same_name(f.raw, raw))
-      return -1;
+    if (&f != file && !f.system_tracks && f.user == new_user && same_name(f.raw, raw)) return -1;
   raw[10] = static_cast<unsigned char>((raw[10] & 0x7F) | (file->raw[10] & 0x80));
   for (unsigned char* e : file->entries) {
     e[0] = static_cast<unsigned char>(new_user);
@@ -611,8 +613,10 @@ int cpm_set_attributes(cpm_handle* h, uint32_t attributes) {
   if (attributes & (VFS_ATTR_HIDDEN | VFS_ATTR_SYSTEM))
     attributes |= VFS_ATTR_HIDDEN | VFS_ATTR_SYSTEM;
   auto apply = [attributes](unsigned char* raw) {
-    raw[8] = static_cast<unsigned char>((raw[8] & 0x7F) | (attributes & VFS_ATTR_READONLY ? 0x80 : 0));
-    raw[9] = static_cast<unsigned char>((raw[9] & 0x7F) | (attributes & VFS_ATTR_SYSTEM ? 0x80 : 0));
+    raw[8] =
+        static_cast<unsigned char>((raw[8] & 0x7F) | (attributes & VFS_ATTR_READONLY ? 0x80 : 0));
+    raw[9] =
+        static_cast<unsigned char>((raw[9] & 0x7F) | (attributes & VFS_ATTR_SYSTEM ? 0x80 : 0));
   };
   for (unsigned char* e : file->entries) apply(e + 1);
   apply(file->raw);
@@ -674,7 +678,8 @@ char** cpm_info_lines(const cpm_fs* fs, const char* name, int detail) {
     for (const cpm_file& f : fs->files) {
       char listed[32];
       cpm_listing_name(&f, listed, sizeof listed);
-      lines.push_back(format("%s:\tLength = %5llu", listed, static_cast<unsigned long long>(f.size)));
+      lines.push_back(
+          format("%s:\tLength = %5llu", listed, static_cast<unsigned long long>(f.size)));
     }
   } else {
     char text[64];

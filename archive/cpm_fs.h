@@ -27,12 +27,12 @@ enum : uint32_t {
 };
 
 struct cpm_file {
-  char name[13];           // display name
-  unsigned char raw[11];   // name bytes of its first entry, attribute bits included
-  int user;                // 0 to 15
-  uint32_t flags;          // DOS sense: 1 read-only, 2 and 4 system (always together)
-  uint64_t size;           // bytes
-  int system_tracks;       // 1 for the file that shows the system tracks
+  char name[13];                        // display name
+  unsigned char raw[11];                // name bytes of its first entry, attribute bits included
+  int user;                             // 0 to 15
+  uint32_t flags;                       // DOS sense: 1 read-only, 2 and 4 system (always together)
+  uint64_t size;                        // bytes
+  int system_tracks;                    // 1 for the file that shows the system tracks
   std::vector<unsigned char*> entries;  // its directory entries in extent order
 };
 
@@ -41,11 +41,11 @@ struct cpm_fs {
   std::vector<unsigned char*> directory;  // 32-byte entries in disk order
   std::list<cpm_file> files;              // directory order, system tracks first
   std::vector<bool> map;                  // one bit per data-area block, set = used
-  uint32_t pointers;       // block pointers per entry: 16 one-byte or 8 two-byte
-  uint32_t extent_mask;    // logical 16 KiB extents per entry - 1
+  uint32_t pointers;                      // block pointers per entry: 16 one-byte or 8 two-byte
+  uint32_t extent_mask;                   // logical 16 KiB extents per entry - 1
   vfs_time time;
   int read_only;
-  int modified;            // renames, deletions and attribute changes
+  int modified;  // renames, deletions and attribute changes
 };
 
 struct cpm_handle {

@@ -277,9 +277,7 @@ int dsk_fs_type_name(vfs_fs* fs, wchar_t* buffer, size_t capacity) {
 
 int dsk_fs_is_read_only(vfs_fs* fs) { return as_dsk(fs)->cpm->read_only ? 1 : 0; }
 
-int dsk_fs_check_integrity(vfs_fs* fs) {
-  return cpm_integrity_flags(as_dsk(fs)->cpm) == 0 ? 1 : 0;
-}
+int dsk_fs_check_integrity(vfs_fs* fs) { return cpm_integrity_flags(as_dsk(fs)->cpm) == 0 ? 1 : 0; }
 
 // A user area exists as soon as a file belongs to it: nothing is stored.
 int dsk_fs_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time) {
@@ -324,8 +322,8 @@ int dsk_fs_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 }
 
 int dsk_fs_set_attributes(vfs_fs* fs, const wchar_t* path, uint32_t attributes) {
-  cpm_handle* h = cpm_file_open(as_dsk(fs)->cpm, cpm_name_from_wide(path).c_str(),
-                                VFS_MODE_WRITE, 0);
+  cpm_handle* h =
+      cpm_file_open(as_dsk(fs)->cpm, cpm_name_from_wide(path).c_str(), VFS_MODE_WRITE, 0);
   if (!h) return -1;
   int result = cpm_set_attributes(h, attributes);
   cpm_file_close(&h);
@@ -368,8 +366,7 @@ int dsk_fs_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_
   return 0;
 }
 
-vfs_file* dsk_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode,
-                           const vfs_entry* entry) {
+vfs_file* dsk_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
   dsk_fs* f = as_dsk(fs);
   if (!path) return nullptr;
   cpm_handle* h = cpm_file_open(f->cpm, cpm_name_from_wide(path).c_str(), mode, 0);
@@ -393,8 +390,9 @@ vfs_file* dsk_fs_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode,
   m->stream = h;
   if (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) {
     fs->modified = 1;
-    if (entry) cpm_set_attributes(h, entry->dos.attrib & (VFS_ATTR_READONLY | VFS_ATTR_HIDDEN |
-                                                          VFS_ATTR_SYSTEM));
+    if (entry)
+      cpm_set_attributes(
+          h, entry->dos.attrib & (VFS_ATTR_READONLY | VFS_ATTR_HIDDEN | VFS_ATTR_SYSTEM));
     vfs_fs_notify(fs, m->name);
   }
   m->entry.dos.attrib = h->file->flags;
@@ -437,8 +435,8 @@ vfs_fs* dsk_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
   if (!parent) parent = context->root;
   if (!path) return nullptr;
   std::wstring trimmed(path);
-  while (!trimmed.empty() && (trimmed.back() == L'\\' || trimmed.back() == L'/' ||
-                              trimmed.back() == L' '))
+  while (!trimmed.empty() &&
+         (trimmed.back() == L'\\' || trimmed.back() == L'/' || trimmed.back() == L' '))
     trimmed.pop_back();
   vfs_file* container = parent->type->open_file(parent, trimmed.c_str(), mode, nullptr);
   if (!container) return nullptr;

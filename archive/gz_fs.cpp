@@ -40,10 +40,11 @@ uint64_t size_hint(vfs_file* container) {
   return size;
 }
 
-const single_codec kGzip = {L"gz", gz_open_stream, member_name, member_time, begin_member,
-                            size_hint};
+const single_codec kGzip = {L"gz",       gz_open_stream, member_name,
+                            member_time, begin_member,   size_hint};
 
-vfs_fs* gz_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
+vfs_fs* gz_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
+                   void*) {
   return single_open(&g_gzipFsType, &kGzip, context, parent, path, mode);
 }
 

@@ -39,8 +39,7 @@ class gz_filter : public archive_filter {
   }
 
   bool start_writing() {
-    if (error() ||
-        deflateInit2(&z_, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (error() || deflateInit2(&z_, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       return false;
     zlib_ready_ = true;
     return true;
@@ -50,10 +49,16 @@ class gz_filter : public archive_filter {
     if (header_written_) return 0;
     header_written_ = true;
     const uint32_t mtime = (time > 0 && time <= 0xFFFFFFFF) ? static_cast<uint32_t>(time) : 0;
-    unsigned char header[10] = {0x1F, 0x8B, 8, 0,
-                                static_cast<unsigned char>(mtime), static_cast<unsigned char>(mtime >> 8),
-                                static_cast<unsigned char>(mtime >> 16), static_cast<unsigned char>(mtime >> 24),
-                                0, kOsUnix};
+    unsigned char header[10] = {0x1F,
+                                0x8B,
+                                8,
+                                0,
+                                static_cast<unsigned char>(mtime),
+                                static_cast<unsigned char>(mtime >> 8),
+                                static_cast<unsigned char>(mtime >> 16),
+                                static_cast<unsigned char>(mtime >> 24),
+                                0,
+                                kOsUnix};
     const bool named = name && *name;
     if (named) header[3] = kFlagName;
     if (put(header, sizeof header) != 0) return -1;

@@ -90,26 +90,16 @@ void iso_add_boot_images(iso_image* image, const iso_descriptor_set* set, int32_
     vfs_get_u32le(e, ISO_BOOT_ENTRY, 8, &load);
     uint64_t size = uint64_t(sectors) * 512;
     switch (e[1]) {
-      case 0:
-        swprintf(name, 32, L"no_emul.%02u", digits);
-        break;
-      case 1:
-        swprintf(name, 32, L"floppy_1.20.%02u", digits), size = 1228800;
-        break;
-      case 2:
-        swprintf(name, 32, L"floppy_1.44.%02u", digits), size = 1474560;
-        break;
-      case 3:
-        swprintf(name, 32, L"floppy_2.88.%02u", digits), size = 2949120;
-        break;
+      case 0: swprintf(name, 32, L"no_emul.%02u", digits); break;
+      case 1: swprintf(name, 32, L"floppy_1.20.%02u", digits), size = 1228800; break;
+      case 2: swprintf(name, 32, L"floppy_1.44.%02u", digits), size = 1474560; break;
+      case 3: swprintf(name, 32, L"floppy_2.88.%02u", digits), size = 2949120; break;
       case 4:
         swprintf(name, 32, L"harddisk.%02u", digits);
         size = hard_disk_size(image, e);
         break;
       // Media kinds the catalogue format does not define keep their number.
-      default:
-        swprintf(name, 32, L"media_%u.%02u", unsigned(e[1]), digits);
-        break;
+      default: swprintf(name, 32, L"media_%u.%02u", unsigned(e[1]), digits); break;
     }
     int32_t index = iso_append_entry(image, name, wcslen(name), folder);
     if (index < 0) return;

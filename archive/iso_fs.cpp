@@ -190,8 +190,7 @@ struct pack_run {
   vfs_copy_job* job;
 };
 
-int before_file(const wchar_t* source_path, const wchar_t* target_path, uint64_t size,
-                void* user) {
+int before_file(const wchar_t* source_path, const wchar_t* target_path, uint64_t size, void* user) {
   pack_run* run = static_cast<pack_run*>(user);
   vfs_copy_options& o = run->job->options;
   if (!o.before_copy) return 1;

@@ -87,9 +87,8 @@ const ro_driver g_msiDriver = {msi_load, msi_open_member, msi_close_handle, msi_
 void* open_package(const char* native_path) { return msi_open_path(native_path); }
 
 vfs_fs* msi_open_on_file(vfs_file* container) {
-  auto* fs = reinterpret_cast<msi_fs*>(ro_open_local(container, L"msi", sizeof(msi_fs),
-                                                     &g_msiFsType, &g_msiDriver, VFS_LAYOUT_DOS,
-                                                     open_package));
+  auto* fs = reinterpret_cast<msi_fs*>(ro_open_local(
+      container, L"msi", sizeof(msi_fs), &g_msiFsType, &g_msiDriver, VFS_LAYOUT_DOS, open_package));
   if (!fs) return nullptr;
   vfs_entry own;
   fs->stream_time = container->ops->stat && container->ops->stat(container, &own) == 0
@@ -98,8 +97,7 @@ vfs_fs* msi_open_on_file(vfs_file* container) {
   return &fs->ro.base;
 }
 
-vfs_fs* msi_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
-                 void*) {
+vfs_fs* msi_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
   return ro_open_by_path(&g_msiFsType, context, parent, path, mode);
 }
 

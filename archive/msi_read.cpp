@@ -130,10 +130,13 @@ bool string_table_is_sound(const char* native_path) {
   ole_file* file = ole_open_path(native_path);
   if (!file) return false;
   bool has_pool = false;
-  const std::vector<unsigned char> pool = read_stream(file, packed_table_name("_StringPool"), &has_pool);
+  const std::vector<unsigned char> pool =
+      read_stream(file, packed_table_name("_StringPool"), &has_pool);
   ole_close(&file);
   if (!has_pool) return true;  // libmsi refuses a package without one itself
-  auto word = [&](size_t i) { return static_cast<unsigned>(pool[4 + 2 * i] | pool[5 + 2 * i] << 8); };
+  auto word = [&](size_t i) {
+    return static_cast<unsigned>(pool[4 + 2 * i] | pool[5 + 2 * i] << 8);
+  };
   const size_t entries = pool.size() < 4 ? 0 : (pool.size() - 4) / 4;
   for (size_t i = 0; i < entries;) {
     const unsigned length = word(2 * i), refs = word(2 * i + 1);

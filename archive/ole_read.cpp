@@ -134,8 +134,8 @@ ole_stream* ole_stream_open(ole_file* file, const char* path) {
     g_object_unref(found);
     return nullptr;
   }
-  auto* s = new (std::nothrow) ole_stream{found, static_cast<uint64_t>(gsf_input_size(found)),
-                                          modtime_of(found)};
+  auto* s = new (std::nothrow)
+      ole_stream{found, static_cast<uint64_t>(gsf_input_size(found)), modtime_of(found)};
   if (!s) g_object_unref(found);
   return s;
 }

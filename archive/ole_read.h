@@ -21,7 +21,7 @@ void ole_close(ole_file** file);
 int ole_elements_open(const char* native_path);
 
 struct ole_item {
-  const char* path;   // UTF-8, components joined by '\\'
+  const char* path;  // UTF-8, components joined by '\\'
   int is_storage;
   uint64_t size;      // 0 for storages
   vfs_time modified;  // -1 when the file holds none (streams never do)

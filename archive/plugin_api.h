@@ -85,7 +85,8 @@ static_assert(offsetof(wcx_header, unp_size) == 528 && offsetof(wcx_header, file
                   offsetof(wcx_header, file_attr) == 552,
               "narrow header layout");
 static_assert(sizeof(wcx_header_w) == 1120, "wide header layout");
-static_assert(offsetof(wcx_header_w, file_name) == 520 && offsetof(wcx_header_w, unp_size) == 1056 &&
+static_assert(offsetof(wcx_header_w, file_name) == 520 &&
+                  offsetof(wcx_header_w, unp_size) == 1056 &&
                   offsetof(wcx_header_w, file_time) == 1072 &&
                   offsetof(wcx_header_w, file_attr) == 1088,
               "wide header layout");

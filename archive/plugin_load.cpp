@@ -107,7 +107,9 @@ void* plugin_open(const std::string& path) {
   // The folder must be writable by no one else: then the file checked is
   // the file loaded.
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   fault = stat(folder.c_str(), &st) != 0 ? L"its folder cannot be read" : ownership_fault(st);
   if (fault) {
     plugin_message(L"%ls: not loaded: its folder: %ls.", shown.c_str(), fault);
@@ -125,7 +127,9 @@ void plugin_close(void* module) {
   if (module) dlclose(module);
 }
 
-void* plugin_symbol(void* module, const char* name) { return module ? dlsym(module, name) : nullptr; }
+void* plugin_symbol(void* module, const char* name) {
+  return module ? dlsym(module, name) : nullptr;
+}
 
 std::wstring plugin_file_name(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -84,8 +84,7 @@ vfs_fs* rar_open_on_file(vfs_file* container) {
   return fs ? &fs->base : nullptr;
 }
 
-vfs_fs* rar_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
-                 void*) {
+vfs_fs* rar_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
   return ro_open_by_path(&g_rarFsType, context, parent, path, mode);
 }
 

@@ -28,8 +28,8 @@ struct rar_archive {
   std::vector<rar5_member_facts> rar5;  // by ordinal, first volume only
   std::vector<std::string> volumes;
   std::vector<const char*> volume_names;  // null-terminated, for libarchive
-  struct archive* cursor;  // kept between extractions
-  size_t cursor_next;      // ordinal of the header the cursor reads next
+  struct archive* cursor;                 // kept between extractions
+  size_t cursor_next;                     // ordinal of the header the cursor reads next
   std::string error;
 };
 
@@ -161,8 +161,7 @@ class rar5_scanner {
     // Extra records: a size (counted from the type on), a type, the data.
     while (vfs_bytes_left(&extra) > 0) {
       uint64_t record = 0, kind = 0;
-      if (vfs_bytes_varint(&extra, &record) != 0 || record == 0 ||
-          record > vfs_bytes_left(&extra))
+      if (vfs_bytes_varint(&extra, &record) != 0 || record == 0 || record > vfs_bytes_left(&extra))
         break;
       vfs_bytes body = vfs_bytes_over(extra.data + extra.pos, static_cast<size_t>(record));
       if (vfs_bytes_varint(&body, &kind) == 0 && kind == 0x01) facts.encrypted = 1;
@@ -214,7 +213,8 @@ rar_archive* rar_open_path(const char* native_path) {
   }
   struct archive_entry* entry = nullptr;
   const int status = archive_read_next_header(a, &entry);
-  const bool rar = archive_format(a) == ARCHIVE_FORMAT_RAR || archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
+  const bool rar =
+      archive_format(a) == ARCHIVE_FORMAT_RAR || archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
   if (status < ARCHIVE_WARN && !rar) {
     archive_read_free(a);
     delete r;
@@ -267,7 +267,8 @@ int rar_for_each(rar_archive* r, rar_member_fn each, void* user) {
     info.mode = archive_entry_mode(e);
     info.mtime = time_or_none(e, archive_entry_mtime_is_set, archive_entry_mtime);
     info.ctime = time_or_none(e, archive_entry_birthtime_is_set, archive_entry_birthtime);
-    if (info.ctime < 0) info.ctime = time_or_none(e, archive_entry_ctime_is_set, archive_entry_ctime);
+    if (info.ctime < 0)
+      info.ctime = time_or_none(e, archive_entry_ctime_is_set, archive_entry_ctime);
     info.atime = time_or_none(e, archive_entry_atime_is_set, archive_entry_atime);
     info.encrypted = is_encrypted(r, ordinal, e) ? 1 : 0;
     const char* link = archive_entry_symlink_utf8(e);
@@ -314,7 +315,8 @@ int rar_extract(rar_archive* r, size_t ordinal, rar_sink_fn sink, void* user) {
   const char* name = archive_entry_pathname_utf8(e);
   const std::string member = name ? name : "";
   if (is_encrypted(r, ordinal, e)) {
-    r->error = "RAR member " + member + " is enciphered: enciphered RAR members cannot be extracted";
+    r->error =
+        "RAR member " + member + " is enciphered: enciphered RAR members cannot be extracted";
     return -1;
   }
   // A hard link delivers the data of the earlier member it names.

@@ -16,10 +16,10 @@ struct rar_archive;
 struct rar_member_info {
   const char* name;  // UTF-8, '/' between folders; valid until the next call
   uint64_t size;
-  uint32_t mode;     // host mode bits with the file type
+  uint32_t mode;  // host mode bits with the file type
   vfs_time mtime;
-  vfs_time ctime;    // -1 when not stored
-  vfs_time atime;    // -1 when not stored
+  vfs_time ctime;  // -1 when not stored
+  vfs_time atime;  // -1 when not stored
   int encrypted;
   const char* link_target;  // of a symbolic link, else null
 };

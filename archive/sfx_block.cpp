@@ -120,7 +120,8 @@ std::string sfx_format_block(const sfx_block_values& v) {
 
 int sfx_parse_block(const char* text, size_t size, sfx_settings* out) {
   static const char kHead[] = "[FE]\n";
-  if (!text || size < sizeof kHead - 1 || std::memcmp(text, kHead, sizeof kHead - 1) != 0) return -1;
+  if (!text || size < sizeof kHead - 1 || std::memcmp(text, kHead, sizeof kHead - 1) != 0)
+    return -1;
   if (text[size - 1] != '\n') return -1;
   sfx_settings s;
   bool sized = false;
@@ -199,7 +200,8 @@ int sfx_read_layout(int fd, sfx_layout* out) {
   if (block_size <= static_cast<int64_t>(size_end) || block_size > static_cast<int64_t>(available))
     return -1;
   sfx_layout layout;
-  if (sfx_parse_block(head.data(), static_cast<size_t>(block_size), &layout.settings) != 0) return -1;
+  if (sfx_parse_block(head.data(), static_cast<size_t>(block_size), &layout.settings) != 0)
+    return -1;
   if (layout.settings.zip_size != zip_size) return -1;
   layout.block_offset = start;
   layout.zip_offset = start + block_size;

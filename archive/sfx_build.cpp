@@ -73,11 +73,16 @@ void warning(Builder& b, const char* text) {
 void take_switch(Builder& b, const std::string& arg) {
   const size_t eq = arg.find('=');
   if (eq == std::string::npos) {
-    if (equals_nocase(arg, "/autoextract")) b.auto_extract = true;
-    else if (equals_nocase(arg, "/openexplorerwindow")) b.open_folder = true;
-    else if (equals_nocase(arg, "/overwrite")) b.overwrite = true;
-    else if (equals_nocase(arg, "/delete")) b.delete_files = true;
-    else if (equals_nocase(arg, "/debug")) b.debug = true;
+    if (equals_nocase(arg, "/autoextract"))
+      b.auto_extract = true;
+    else if (equals_nocase(arg, "/openexplorerwindow"))
+      b.open_folder = true;
+    else if (equals_nocase(arg, "/overwrite"))
+      b.overwrite = true;
+    else if (equals_nocase(arg, "/delete"))
+      b.delete_files = true;
+    else if (equals_nocase(arg, "/debug"))
+      b.debug = true;
     else if (equals_nocase(arg, "/nogui")) {
       b.no_gui = true;
       b.auto_extract = true;
@@ -91,9 +96,12 @@ void take_switch(Builder& b, const std::string& arg) {
   struct Text {
     const char* name;
     std::string* value;
-  } const texts[] = {{"/title", &b.title},     {"/exec", &b.exec},
-                     {"/website", &b.website}, {"/intro", &b.intro},
-                     {"/defaultpath", &b.default_path}, {"/zip", &b.zip}};
+  } const texts[] = {{"/title", &b.title},
+                     {"/exec", &b.exec},
+                     {"/website", &b.website},
+                     {"/intro", &b.intro},
+                     {"/defaultpath", &b.default_path},
+                     {"/zip", &b.zip}};
   for (const Text& t : texts) {
     if (starts_nocase(arg, t.name)) {
       *t.value = value;
@@ -104,8 +112,9 @@ void take_switch(Builder& b, const std::string& arg) {
     b.icon = value;
     b.has_icon = true;
   } else if (starts_nocase(arg, "/sfx")) {
-    b.sfx = !value.empty() && value[0] == '"' ? value.substr(1, value.size() >= 2 ? value.size() - 2 : 0)
-                                               : value;
+    b.sfx = !value.empty() && value[0] == '"'
+                ? value.substr(1, value.size() >= 2 ? value.size() - 2 : 0)
+                : value;
   } else if (starts_nocase(arg, "/shortcut")) {
     if (b.shortcuts.size() >= kMaxShortcuts) return;
     std::string target = value;
@@ -171,7 +180,8 @@ bool write_self_extractor(Builder& b, int64_t zip_size) {
   const std::string zip_path = without_quotes(b.zip);
   FILE* zip = std::fopen(zip_path.c_str(), "rb");
   if (!zip) {
-    std::printf("%sERROR: The source zip file could not be read: %s\n", kMark, std::strerror(errno));
+    std::printf("%sERROR: The source zip file could not be read: %s\n", kMark,
+                std::strerror(errno));
     return false;
   }
   std::string stub;
@@ -183,7 +193,8 @@ bool write_self_extractor(Builder& b, int64_t zip_size) {
   }
   vfs_replace out;
   if (vfs_replace_begin(&out, b.sfx.c_str(), 0755) != 0) {
-    std::printf("%sERROR: %s could not be created: %s\n", kMark, b.sfx.c_str(), std::strerror(errno));
+    std::printf("%sERROR: %s could not be created: %s\n", kMark, b.sfx.c_str(),
+                std::strerror(errno));
     std::fclose(zip);
     return false;
   }
@@ -226,7 +237,9 @@ bool write_self_extractor(Builder& b, int64_t zip_size) {
   const int saved = errno;
   if (vfs_replace_finish(&out, ok) != 0) {
     std::printf("%sERROR: Writing %s failed: %s\n", kMark, b.sfx.c_str(),
-                std::strerror(ok ? errno : saved ? saved : EIO));
+                std::strerror(ok      ? errno
+                              : saved ? saved
+                                      : EIO));
     return false;
   }
   return true;
@@ -322,11 +335,13 @@ int BuildSelfExtractor(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   if (!write_self_extractor(b, zip_st.st_size)) return 1;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("\n\n%s - %i error(s), %i warning(s)\n\n", b.title.c_str(), b.errors, b.warnings);
   double megabytes = 0;
   if (stat(b.sfx.c_str(), &st) == 0) megabytes = static_cast<double>(st.st_size) / 1048576.0;
-  std::printf("Build time: %1.2f seconds (%.2f MB/S)\n", seconds, seconds > 0 ? megabytes / seconds : 0.0);
+  std::printf("Build time: %1.2f seconds (%.2f MB/S)\n", seconds,
+              seconds > 0 ? megabytes / seconds : 0.0);
   std::fflush(stdout);
   return 0;
 }

@@ -24,14 +24,14 @@ struct single_state {
   archive_filter* stream = nullptr;
   bool writer = false;
   vfs_time container_time = 0;
-  bool prepared = false;      // the entry is made and extraction was tried
+  bool prepared = false;  // the entry is made and extraction was tried
   vfs_entry entry{};
-  vfs_tree* tree = nullptr;   // the one node, for enumeration
-  vfs_file* copy = nullptr;   // the extracted member (reader)
+  vfs_tree* tree = nullptr;  // the one node, for enumeration
+  vfs_file* copy = nullptr;  // the extracted member (reader)
   vfs_file* writing = nullptr;
-  std::wstring failure;       // why extraction failed, said again at each open
-  bool failed = false;        // a writer's member could not be written whole
-  bool abandoned = false;     // the pack was given up
+  std::wstring failure;    // why extraction failed, said again at each open
+  bool failed = false;     // a writer's member could not be written whole
+  bool abandoned = false;  // the pack was given up
 };
 
 single_state* state_of(vfs_fs* fs) { return static_cast<single_state*>(fs->driver_data); }
@@ -54,8 +54,10 @@ struct estimated_progress {
       const bool last = p->begun && chunk == 0;
       p->begun = true;
       total = p->estimate;
-      if (last) done = total;
-      else if (done >= total) done = total - 1;
+      if (last)
+        done = total;
+      else if (done >= total)
+        done = total - 1;
     }
     return p->report(chunk, done, total, source, target, p->user);
   }
@@ -66,7 +68,8 @@ struct estimated_progress {
 class estimated_progress_scope {
  public:
   estimated_progress_scope(vfs_context* context, uint64_t estimate)
-      : m_context(context), m_relay{context->extract_progress, context->extract_progress_user, estimate, false} {
+      : m_context(context),
+        m_relay{context->extract_progress, context->extract_progress_user, estimate, false} {
     if (!m_relay.report || estimate == 0) return;
     context->extract_progress = &estimated_progress::relay;
     context->extract_progress_user = &m_relay;
@@ -85,7 +88,6 @@ class estimated_progress_scope {
   estimated_progress m_relay;
   bool m_active = false;
 };
-
 
 // Makes the member's entry and extracts it into the scratch folder, once.
 // A failed extraction leaves no copy and its words in the error text; stat
@@ -127,7 +129,8 @@ void prepare(vfs_fs* fs) {
     }
     if (why.empty() && s->stream->error()) why = s->stream->error_text();
     if (!s->copy) {
-      s->failure = (why.empty() ? std::wstring(L"cannot extract the member") : why) + L" in " + s->entry.name;
+      s->failure = (why.empty() ? std::wstring(L"cannot extract the member") : why) + L" in " +
+                   s->entry.name;
       vfs_fs_set_error(fs, L"%ls", s->failure.c_str());
     }
   }
@@ -207,8 +210,8 @@ vfs_fs* single_open_on_file(const vfs_fs_type* type, const single_codec* codec, 
   vfs_entry own;
   if (file->ops->stat && file->ops->stat(file, &own) == 0)
     s->container_time = vfs_entry_mtime(file->fs->stat_layout, &own);
-  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), type, file->fs->context,
-                                file->fs, file->name, VFS_LAYOUT_DOS, s.get());
+  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), type, file->fs->context, file->fs, file->name,
+                                VFS_LAYOUT_DOS, s.get());
   if (!fs) {
     delete s->stream;
     return nullptr;
@@ -236,8 +239,9 @@ vfs_fs* single_open(const vfs_fs_type* type, const single_codec* codec, vfs_cont
   s->writer = true;
   vfs_fill_io_callbacks(&s->io, parent);
   s->stream = codec->open_stream(container, &s->io, VFS_MODE_NEW);
-  vfs_fs* fs = s->stream ? archive_fs_alloc(sizeof(vfs_fs), type, context,
-                                            parent, path, VFS_LAYOUT_DOS, s.get()) : nullptr;
+  vfs_fs* fs = s->stream ? archive_fs_alloc(sizeof(vfs_fs), type, context, parent, path,
+                                            VFS_LAYOUT_DOS, s.get())
+                         : nullptr;
   if (!fs) {
     delete s->stream;
     container->ops->close(&container);
@@ -257,7 +261,8 @@ vfs_file* single_detach(vfs_fs** fs_pointer) {
   if (s->stream) {
     std::wstring words = s->stream->error_text();
     if (archive_filter_close(&s->stream) != 0 && s->writer) {
-      vfs_fs_set_error(fs, L"%ls", words.empty() ? L"cannot finish the compressed file" : words.c_str());
+      vfs_fs_set_error(fs, L"%ls",
+                       words.empty() ? L"cannot finish the compressed file" : words.c_str());
       complete = false;
     }
   }

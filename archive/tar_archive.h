@@ -44,10 +44,10 @@ struct tar_region {
 };
 
 struct tar_member {
-  std::string name;        // as stored (bytes, usually UTF-8); folders may end in '/'
-  std::string link;        // target of a link
-  char type;               // TAR_FILE, TAR_DIRECTORY, ... (contiguous files read as files)
-  uint32_t mode;           // permission bits
+  std::string name;  // as stored (bytes, usually UTF-8); folders may end in '/'
+  std::string link;  // target of a link
+  char type;         // TAR_FILE, TAR_DIRECTORY, ... (contiguous files read as files)
+  uint32_t mode;     // permission bits
   uint32_t uid;
   uint32_t gid;
   int64_t mtime;
@@ -87,12 +87,12 @@ const std::wstring& tar_reader_error(const tar_reader* reader);
 struct tar_writer;
 
 struct tar_new_member {
-  const char* name;    // bytes, '/' separators; a folder may end in '/'
-  char type;           // TAR_FILE, TAR_DIRECTORY or TAR_SYMLINK
-  uint32_t mode;       // permission bits; 0 gives 0644 (folders 0755)
+  const char* name;  // bytes, '/' separators; a folder may end in '/'
+  char type;         // TAR_FILE, TAR_DIRECTORY or TAR_SYMLINK
+  uint32_t mode;     // permission bits; 0 gives 0644 (folders 0755)
   int64_t mtime;
-  uint64_t size;       // the bytes that will be written (files)
-  const char* link;    // symlink target, or null
+  uint64_t size;     // the bytes that will be written (files)
+  const char* link;  // symlink target, or null
 };
 
 tar_writer* tar_writer_open(const vfs_io_callbacks* table, void* stream);

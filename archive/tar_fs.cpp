@@ -37,15 +37,15 @@ struct tar_state {
   tar_reader* reader = nullptr;
   tar_writer* writer = nullptr;
   vfs_tree* tree = nullptr;
-  std::vector<tar_locator> locators;  // by node index
+  std::vector<tar_locator> locators;   // by node index
   std::vector<std::string> link_data;  // symbolic links read as their target
   vfs_file* writing = nullptr;
   std::set<std::string> folders;  // made in a writer, without a trailing '/'
-  bool failed = false;             // a writer's member or folder could not be written
-  bool abandoned = false;          // the pack was given up
-  size_t left_out = 0;             // members the listing could not take
-  bool listing_failed = false;     // the listing broke off on damage: members are missing
-  bool special = false;            // links or sparse members: no plain copy keeps them
+  bool failed = false;            // a writer's member or folder could not be written
+  bool abandoned = false;         // the pack was given up
+  size_t left_out = 0;            // members the listing could not take
+  bool listing_failed = false;    // the listing broke off on damage: members are missing
+  bool special = false;           // links or sparse members: no plain copy keeps them
 };
 
 tar_state* state_of(vfs_fs* fs) { return static_cast<tar_state*>(fs->driver_data); }
@@ -55,9 +55,12 @@ tar_state* state_of(vfs_fs* fs) { return static_cast<tar_state*>(fs->driver_data
 bool member_path(const std::string& stored, std::wstring* out) {
   std::string name = stored;
   for (;;) {
-    if (!name.empty() && name[0] == '/') name.erase(0, 1);
-    else if (name.compare(0, 2, "./") == 0) name.erase(0, 2);
-    else break;
+    if (!name.empty() && name[0] == '/')
+      name.erase(0, 1);
+    else if (name.compare(0, 2, "./") == 0)
+      name.erase(0, 2);
+    else
+      break;
   }
   if (name.empty() || name == ".") return false;
   *out = pvx_name_from_native(name.c_str());
@@ -82,7 +85,8 @@ int load_tree(vfs_fs* fs) {
     }
     if (!m.name_ok || !member_path(m.name, &name)) {
       if (!m.name.empty() && m.name != "./" && m.name != ".") {
-        vfs_fs_set_error(fs, L"member name refused: %ls", pvx_name_from_native(m.name.c_str()).c_str());
+        vfs_fs_set_error(fs, L"member name refused: %ls",
+                         pvx_name_from_native(m.name.c_str()).c_str());
         s->left_out++;
       }
       continue;
@@ -142,7 +146,7 @@ int load_tree(vfs_fs* fs) {
 struct tar_member_file : vfs_file {
   vfs_fs* owner;
   tar_locator where;
-  bool link;          // the data is a symbolic link's target
+  bool link;           // the data is a symbolic link's target
   tar_member* member;  // where its bytes are in the archive (owned; null for a link)
   uint64_t position;
   vfs_entry_fields fields;
@@ -338,8 +342,8 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
     vfs_fs_add_ref(fs);  // an open member holds its archive
     return f;
   }
-  tar_new_member m{name.c_str(), TAR_FILE, entry->st.mode & 07777, entry->st.mtime, entry->st.size,
-                   nullptr};
+  tar_new_member m{name.c_str(),    TAR_FILE,       entry->st.mode & 07777,
+                   entry->st.mtime, entry->st.size, nullptr};
   if (tar_writer_begin(s->writer, m) != 0) {
     vfs_fs_set_error(fs, L"%ls", tar_writer_error(s->writer).c_str());
     s->failed = true;
@@ -356,7 +360,6 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
 
 // ---------------------------------------------------------------------------
 // The descriptor's operations.
-
 
 vfs_file* tar_detach(vfs_fs** fs_pointer) {
   vfs_fs* fs = *fs_pointer;
@@ -386,8 +389,8 @@ vfs_fs* tar_open_on_file(vfs_file* file) {
   vfs_fill_io_callbacks(&s->io, file->fs);
   s->reader = tar_reader_open(&s->io, file);
   if (!s->reader) return nullptr;
-  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_tarFsType, file->fs->context,
-                                file->fs, file->name, VFS_LAYOUT_STAT, s.get());
+  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_tarFsType, file->fs->context, file->fs,
+                                file->name, VFS_LAYOUT_STAT, s.get());
   if (!fs) {
     tar_reader_close(&s->reader);
     return nullptr;
@@ -397,11 +400,13 @@ vfs_fs* tar_open_on_file(vfs_file* file) {
   return fs;
 }
 
-vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode, void*) {
+vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
+                    void*) {
   if (!parent) parent = context->root;
   if (!path || !*path) return nullptr;
   std::wstring trimmed = path;
-  while (trimmed.size() > 1 && (trimmed.back() == L'/' || trimmed.back() == L'\\' || trimmed.back() == L' '))
+  while (trimmed.size() > 1 &&
+         (trimmed.back() == L'/' || trimmed.back() == L'\\' || trimmed.back() == L' '))
     trimmed.pop_back();
   const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
   vfs_file* container = parent->type->open_file(
@@ -415,8 +420,9 @@ vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, u
   auto s = std::make_unique<tar_state>();
   vfs_fill_io_callbacks(&s->io, parent);
   s->writer = tar_writer_open(&s->io, container);
-  vfs_fs* fs = s->writer ? archive_fs_alloc(
-      sizeof(vfs_fs), &g_tarFsType, context, parent, trimmed.c_str(), VFS_LAYOUT_STAT, s.get()) : nullptr;
+  vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_tarFsType, context, parent,
+                                            trimmed.c_str(), VFS_LAYOUT_STAT, s.get())
+                         : nullptr;
   if (!fs) {
     tar_writer_abandon(&s->writer);
     container->ops->close(&container);
@@ -479,7 +485,8 @@ vfs_file* reader_container(vfs_fs* fs) { return state_of(fs)->container; }
 int reader_reopen(vfs_fs* fs) {
   tar_state* s = state_of(fs);
   if (!fs->parent) return -1;
-  vfs_file* fresh = fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
+  vfs_file* fresh =
+      fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
   if (!fresh) return -1;
   tar_reader* reader = tar_reader_open(&s->io, fresh);
   if (!reader) {
@@ -572,7 +579,8 @@ vfs_finder* tar_find_first(vfs_fs* fs, const wchar_t* path) {
   return archive_update_find_first(fs, &kReaderUpdate, path);
 }
 
-int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs, uint64_t* files) {
+int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,
+                   uint64_t* files) {
   tar_state* s = state_of(fs);
   if (s->writer || load_tree(fs) != 0) return -1;
   vfs_tree_totals totals{};

@@ -87,9 +87,9 @@ struct tar_reader {
   tar_reader(const vfs_io_callbacks* table, void* stream) : cache(table, stream) {}
   archive_readcache cache;
   std::wstring error;
-  uint64_t next = 0;        // offset of the next header
+  uint64_t next = 0;  // offset of the next header
   bool ended = false;
-  bool failed = false;      // the listing ended on damage
+  bool failed = false;  // the listing ended on damage
   // pax 'g' records stay in force for the rest of the archive.
   std::string global_path, global_link;
   bool global_size = false, global_mtime = false;
@@ -143,7 +143,8 @@ bool parse_time(const std::string& text, int64_t* value) {
   std::string whole = text.substr(0, text.find('.'));
   bool negative = !whole.empty() && whole[0] == '-';
   uint64_t v;
-  if (!parse_decimal(negative ? whole.substr(1) : whole, &v) || v > static_cast<uint64_t>(INT64_MAX))
+  if (!parse_decimal(negative ? whole.substr(1) : whole, &v) ||
+      v > static_cast<uint64_t>(INT64_MAX))
     return false;
   *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
   return true;
@@ -368,8 +369,10 @@ int read_member(tar_reader* r, tar_member* out) {
       if (!read_record(r, data, size, &record)) return damaged(r, L"damaged extended header", at);
       if (type == 'L' || type == 'K') {
         std::string text = record.substr(0, record.find('\0'));
-        if (type == 'L') p.path = text, p.has_path = true;
-        else p.link = text, p.has_link = true;
+        if (type == 'L')
+          p.path = text, p.has_path = true;
+        else
+          p.link = text, p.has_link = true;
       } else if (!parse_pax(record, &p, type == 'g' ? r : nullptr)) {
         return damaged(r, L"damaged extended header", at);
       }
@@ -404,14 +407,11 @@ int read_member(tar_reader* r, tar_member* out) {
     switch (type) {
       case '\0':
       case '7':
-      case 'S':
-        m.type = TAR_FILE;
-        break;
+      case 'S': m.type = TAR_FILE; break;
       case 'D':  // a GNU dump folder: its data lists names, not files
         m.type = TAR_DIRECTORY;
         break;
-      default:
-        m.type = type;
+      default: m.type = type;
     }
     // Old writers mark folders by the trailing slash alone.
     if (m.type == TAR_FILE && !m.name.empty() && m.name.back() == '/') m.type = TAR_DIRECTORY;

@@ -55,7 +55,8 @@ int fail(tar_writer* w, const std::wstring& what) {
 }
 
 int put(tar_writer* w, const void* bytes, size_t count) {
-  if (w->cache.write(bytes, count) != count) return fail(w, L"write error in member " + w->member_name);
+  if (w->cache.write(bytes, count) != count)
+    return fail(w, L"write error in member " + w->member_name);
   return 0;
 }
 
@@ -77,7 +78,10 @@ void make_header(unsigned char* h, const std::string& name, const std::string& p
   put_octal(h + 136, 12, mtime);
   h[156] = static_cast<unsigned char>(type);
   put_text(h + 157, 100, link);
-  std::memcpy(h + 257, "ustar\0" "00", 8);
+  std::memcpy(h + 257,
+              "ustar\0"
+              "00",
+              8);
   put_octal(h + 329, 8, 0);
   put_octal(h + 337, 8, 0);
   put_text(h + 345, 155, prefix);
@@ -96,7 +100,8 @@ bool split_name(const std::string& path, std::string* prefix, std::string* name)
     *name = path;
     return true;
   }
-  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/'); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
     if (slash > 155) break;
     if (path.size() - slash - 1 <= 100 && slash + 1 < path.size()) {
       *prefix = path.substr(0, slash);
@@ -145,8 +150,10 @@ int tar_writer_begin(tar_writer* w, const tar_new_member& m) {
     std::string base = path;
     while (!base.empty() && base.back() == '/') base.pop_back();
     base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-    make_header(header, ("PaxHeaders/" + base).substr(0, 100), "", 'x', 0644, pax.size(), mtime, "");
-    if (put(w, header, kBlock) != 0 || put(w, pax.data(), pax.size()) != 0 || pad(w, pax.size()) != 0)
+    make_header(header, ("PaxHeaders/" + base).substr(0, 100), "", 'x', 0644, pax.size(), mtime,
+                "");
+    if (put(w, header, kBlock) != 0 || put(w, pax.data(), pax.size()) != 0 ||
+        pad(w, pax.size()) != 0)
       return -1;
   }
   make_header(header, name, prefix, type, mode, size > octal_limit(12) ? 0 : size, mtime,

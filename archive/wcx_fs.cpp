@@ -35,7 +35,7 @@ namespace {
 typedef int (*wcx_progress_hook)(const wchar_t* name, int size, void* user);
 wcx_progress_hook g_packProgressHook = nullptr;
 void* g_packProgressUser = nullptr;
-}
+}  // namespace
 
 struct wcx_archive {
   wcx_plugin* plugin;
@@ -135,13 +135,15 @@ int read_header(wcx_archive* a, vfs_entry* entry) {
 
 int process(wcx_archive* a, int operation, const std::string& target) {
   if (a->plugin->wide) {
-    if (operation != WCX_EXTRACT) return a->plugin->ProcessFileW(a->handle, operation, nullptr, nullptr);
+    if (operation != WCX_EXTRACT)
+      return a->plugin->ProcessFileW(a->handle, operation, nullptr, nullptr);
     char16_t name[WCX_NAME_MAX];
     if (!plugin_to_utf16(pvx_name_from_native(target.c_str()).c_str(), name, WCX_NAME_MAX))
       return -1;
     return a->plugin->ProcessFileW(a->handle, operation, nullptr, name);
   }
-  if (operation != WCX_EXTRACT) return a->plugin->ProcessFile(a->handle, operation, nullptr, nullptr);
+  if (operation != WCX_EXTRACT)
+    return a->plugin->ProcessFile(a->handle, operation, nullptr, nullptr);
   if (target.size() >= WCX_NAME_MAX) return -1;
   std::vector<char> name(target.begin(), target.end());
   name.push_back(0);
@@ -416,7 +418,8 @@ bool collect_paths(const vfs_tree* tree, int32_t node, const std::wstring& prefi
                    std::vector<std::wstring>* out) {
   for (; node >= 0; node = tree->nodes[node].next_sibling) {
     const std::wstring path = prefix + vfs_tree_name(tree, node);
-    if (plugin_to_utf16(path).size() > WCX_NAME_MAX - 6 || pvx_name_to_native(path.c_str()).size() > WCX_NAME_MAX - 6)
+    if (plugin_to_utf16(path).size() > WCX_NAME_MAX - 6 ||
+        pvx_name_to_native(path.c_str()).size() > WCX_NAME_MAX - 6)
       return false;
     out->push_back(path);
     if (!collect_paths(tree, tree->nodes[node].first_child, path + L"/", out)) return false;
@@ -517,7 +520,8 @@ int wcx_pack(vfs_fs* base, vfs_fs* source, const wchar_t* source_dir, const vfs_
   if (answer != 0) unlink(temp.c_str());
   close(hold);
   unlink(placeholder.c_str());
-  if (answer != 0 && !*vfs_fs_error(base)) vfs_fs_set_error(base, L"the plug-in failed to pack (%d)", answer);
+  if (answer != 0 && !*vfs_fs_error(base))
+    vfs_fs_set_error(base, L"the plug-in failed to pack (%d)", answer);
   return answer == 0 ? 1 : 0;
 }
 

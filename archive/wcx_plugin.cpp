@@ -86,29 +86,30 @@ void wcx_list_drop(wcx_list* list) {
 }
 
 int wcx_load_plugins(wcx_list* list, const wchar_t* folder) {
-  return plugin_load_folder(folder, L"*.wcx",
-                            [list](const std::string& path) { return wcx_load_plugin(list, path); });
+  return plugin_load_folder(
+      folder, L"*.wcx", [list](const std::string& path) { return wcx_load_plugin(list, path); });
 }
 
 wcx_plugin* wcx_load_plugin(wcx_list* list, const std::string& path) {
-  return plugin_load_record(list, list->slots, path, L"packer", [](wcx_plugin* p) -> const wchar_t* {
-    bind_all(p);
-    if (p->OpenArchiveW && p->CloseArchiveW && p->ReadHeaderW && p->ProcessFileW) {
-      p->wide = 1;
-    } else if (!(p->OpenArchive && p->CloseArchive && p->ReadHeader && p->ProcessFile)) {
-      return L"OpenArchive, CloseArchive, ReadHeader and ProcessFile";
-    }
-    if (p->wide && p->GetPackerFileExtW) {
-      char16_t buffer[WCX_NAME_MAX] = {};
-      p->GetPackerFileExtW(buffer, WCX_NAME_MAX);
-      p->default_ext = plugin_from_utf16(buffer, WCX_NAME_MAX - 1);
-    } else if (!p->wide && p->GetPackerFileExt) {
-      char buffer[WCX_NAME_MAX] = {};
-      p->GetPackerFileExt(buffer, WCX_NAME_MAX);
-      p->default_ext = plugin_from_narrow(buffer, WCX_NAME_MAX - 1);
-    }
-    return nullptr;
-  });
+  return plugin_load_record(
+      list, list->slots, path, L"packer", [](wcx_plugin* p) -> const wchar_t* {
+        bind_all(p);
+        if (p->OpenArchiveW && p->CloseArchiveW && p->ReadHeaderW && p->ProcessFileW) {
+          p->wide = 1;
+        } else if (!(p->OpenArchive && p->CloseArchive && p->ReadHeader && p->ProcessFile)) {
+          return L"OpenArchive, CloseArchive, ReadHeader and ProcessFile";
+        }
+        if (p->wide && p->GetPackerFileExtW) {
+          char16_t buffer[WCX_NAME_MAX] = {};
+          p->GetPackerFileExtW(buffer, WCX_NAME_MAX);
+          p->default_ext = plugin_from_utf16(buffer, WCX_NAME_MAX - 1);
+        } else if (!p->wide && p->GetPackerFileExt) {
+          char buffer[WCX_NAME_MAX] = {};
+          p->GetPackerFileExt(buffer, WCX_NAME_MAX);
+          p->default_ext = plugin_from_narrow(buffer, WCX_NAME_MAX - 1);
+        }
+        return nullptr;
+      });
 }
 
 wcx_plugin* wcx_first_plugin(wcx_list* list) { return list ? list->slots.first() : nullptr; }

@@ -38,8 +38,8 @@ struct wcx_plugin {
   wcx_UnpackOpenW UnpackOpenW;
   wcx_UnpackCloseW UnpackCloseW;
   wcx_UnpackReadW UnpackReadW;
-  uint32_t wide;              // 1: used through the wide entry points
-  std::wstring default_ext;   // at most 259 characters
+  uint32_t wide;             // 1: used through the wide entry points
+  std::wstring default_ext;  // at most 259 characters
 };
 
 enum : size_t { WCX_SLOTS = 128 };

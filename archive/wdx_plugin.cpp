@@ -33,24 +33,25 @@ void wdx_destroy_list(wdx_list** list) {
 }
 
 int wdx_load_plugins(wdx_list* list, const wchar_t* folder) {
-  return plugin_load_folder(folder, L"*.wdx",
-                            [list](const std::string& path) { return wdx_load_plugin(list, path); });
+  return plugin_load_folder(
+      folder, L"*.wdx", [list](const std::string& path) { return wdx_load_plugin(list, path); });
 }
 
 wdx_plugin* wdx_load_plugin(wdx_list* list, const std::string& path) {
-  return plugin_load_record(list, list->slots, path, L"content", [](wdx_plugin* p) -> const wchar_t* {
-    p->ContentGetDetectString = reinterpret_cast<wdx_ContentGetDetectString>(
-        plugin_symbol(p->module, "ContentGetDetectString"));
-    p->ContentGetSupportedField = reinterpret_cast<wdx_ContentGetSupportedField>(
-        plugin_symbol(p->module, "ContentGetSupportedField"));
-    p->ContentGetValue =
-        reinterpret_cast<wdx_ContentGetValue>(plugin_symbol(p->module, "ContentGetValue"));
-    p->ContentSetDefaultParams = reinterpret_cast<wdx_ContentSetDefaultParams>(
-        plugin_symbol(p->module, "ContentSetDefaultParams"));
-    if (!p->ContentGetDetectString || !p->ContentGetSupportedField || !p->ContentGetValue)
-      return L"ContentGetDetectString, ContentGetSupportedField and ContentGetValue";
-    return nullptr;
-  });
+  return plugin_load_record(
+      list, list->slots, path, L"content", [](wdx_plugin* p) -> const wchar_t* {
+        p->ContentGetDetectString = reinterpret_cast<wdx_ContentGetDetectString>(
+            plugin_symbol(p->module, "ContentGetDetectString"));
+        p->ContentGetSupportedField = reinterpret_cast<wdx_ContentGetSupportedField>(
+            plugin_symbol(p->module, "ContentGetSupportedField"));
+        p->ContentGetValue =
+            reinterpret_cast<wdx_ContentGetValue>(plugin_symbol(p->module, "ContentGetValue"));
+        p->ContentSetDefaultParams = reinterpret_cast<wdx_ContentSetDefaultParams>(
+            plugin_symbol(p->module, "ContentSetDefaultParams"));
+        if (!p->ContentGetDetectString || !p->ContentGetSupportedField || !p->ContentGetValue)
+          return L"ContentGetDetectString, ContentGetSupportedField and ContentGetValue";
+        return nullptr;
+      });
 }
 
 wdx_plugin* wdx_first_plugin(wdx_list* list) { return list ? list->slots.first() : nullptr; }

@@ -54,19 +54,22 @@ void wlx_destroy_list(wlx_list** list) {
 }
 
 int wlx_load_plugins(wlx_list* list, const wchar_t* folder) {
-  return plugin_load_folder(folder, L"*.wlx",
-                            [list](const std::string& path) { return wlx_load_plugin(list, path); });
+  return plugin_load_folder(
+      folder, L"*.wlx", [list](const std::string& path) { return wlx_load_plugin(list, path); });
 }
 
 wlx_plugin* wlx_load_plugin(wlx_list* list, const std::string& path) {
-  return plugin_load_record(list, list->slots, path, L"lister", [](wlx_plugin* p) -> const wchar_t* {
-    void* m = p->module;
-    p->ListLoad = reinterpret_cast<wlx_ListLoad>(plugin_symbol(m, "ListLoad"));
-    p->ListCloseWindow = reinterpret_cast<wlx_ListCloseWindow>(plugin_symbol(m, "ListCloseWindow"));
-    p->ListSendCommand = reinterpret_cast<wlx_ListSendCommand>(plugin_symbol(m, "ListSendCommand"));
-    p->ListPrint = reinterpret_cast<wlx_ListPrint>(plugin_symbol(m, "ListPrint"));
-    return p->ListLoad ? nullptr : L"ListLoad";
-  });
+  return plugin_load_record(
+      list, list->slots, path, L"lister", [](wlx_plugin* p) -> const wchar_t* {
+        void* m = p->module;
+        p->ListLoad = reinterpret_cast<wlx_ListLoad>(plugin_symbol(m, "ListLoad"));
+        p->ListCloseWindow =
+            reinterpret_cast<wlx_ListCloseWindow>(plugin_symbol(m, "ListCloseWindow"));
+        p->ListSendCommand =
+            reinterpret_cast<wlx_ListSendCommand>(plugin_symbol(m, "ListSendCommand"));
+        p->ListPrint = reinterpret_cast<wlx_ListPrint>(plugin_symbol(m, "ListPrint"));
+        return p->ListLoad ? nullptr : L"ListLoad";
+      });
 }
 
 wlx_plugin* wlx_first_plugin(wlx_list* list) { return list ? list->slots.first() : nullptr; }

@@ -47,20 +47,20 @@ const wchar_t* zip_method_text(uint16_t method, uint16_t flags);
 // Reading.
 
 struct zip_member_info {
-  std::wstring name;     // as stored, decoded; folders keep their trailing separator
-  uint32_t attributes;   // DOS attributes; 0x10 for folders, 0x100 added when encrypted
-  uint32_t unix_mode;    // mode bits of Unix-made members, else 0
+  std::wstring name;    // as stored, decoded; folders keep their trailing separator
+  uint32_t attributes;  // DOS attributes; 0x10 for folders, 0x100 added when encrypted
+  uint32_t unix_mode;   // mode bits of Unix-made members, else 0
   uint16_t host;
   uint16_t flags;
   uint16_t method;
   uint32_t dos_time;
-  vfs_time time;         // the DOS date and time read as local time
+  vfs_time time;  // the DOS date and time read as local time
   uint32_t crc;
   uint64_t size;
   uint64_t packed;
-  uint64_t locator;      // finds the member again (zip_reader_goto)
+  uint64_t locator;  // finds the member again (zip_reader_goto)
   bool is_dir;
-  bool name_ok;          // false when the stored name cannot be used
+  bool name_ok;  // false when the stored name cannot be used
 };
 
 struct zip_reader;
@@ -82,9 +82,9 @@ const std::wstring& zip_reader_error(const zip_reader* reader);
 // Results of opening the current member.
 enum {
   ZIP_OPEN_OK = 0,
-  ZIP_OPEN_FAILED = -1,          // damaged, unsupported method; the error says which
-  ZIP_OPEN_NEED_PASSWORD = -2,   // encrypted and no password given
-  ZIP_OPEN_BAD_PASSWORD = -3,    // the password does not fit the member
+  ZIP_OPEN_FAILED = -1,         // damaged, unsupported method; the error says which
+  ZIP_OPEN_NEED_PASSWORD = -2,  // encrypted and no password given
+  ZIP_OPEN_BAD_PASSWORD = -3,   // the password does not fit the member
 };
 // Opens the current member for reading (one at a time per reader). A
 // password is needed only for encrypted members and is checked against the
@@ -134,14 +134,14 @@ int64_t zip_raw_read(zip_reader* reader, void* buffer, size_t count);
 struct zip_writer;
 
 struct zip_new_member {
-  const wchar_t* name;      // with '/' separators; a folder ends in '/'
-  vfs_time time;            // stored as a local DOS date and time
-  uint32_t attributes;      // DOS attributes, stored as the external attributes
-  int level;                // 0-9
-  const char* password;     // null or "" for none
-  uint32_t crc;             // the data's CRC-32, needed with a password (the
-                            // encryption header carries part of it)
-  int64_t size;             // the data's size when known, else -1
+  const wchar_t* name;   // with '/' separators; a folder ends in '/'
+  vfs_time time;         // stored as a local DOS date and time
+  uint32_t attributes;   // DOS attributes, stored as the external attributes
+  int level;             // 0-9
+  const char* password;  // null or "" for none
+  uint32_t crc;          // the data's CRC-32, needed with a password (the
+                         // encryption header carries part of it)
+  int64_t size;          // the data's size when known, else -1
 };
 
 // A new archive at the container's current position. Null on failure.

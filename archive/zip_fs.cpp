@@ -33,10 +33,10 @@ struct zip_state {
   zip_reader* reader = nullptr;
   zip_writer* writer = nullptr;
   int level = 9;
-  std::string password;           // the reader's cached password
+  std::string password;  // the reader's cached password
   bool has_password = false;
   bool preset_tried = false;
-  vfs_tree* tree = nullptr;       // null until first needed
+  vfs_tree* tree = nullptr;        // null until first needed
   std::vector<uint64_t> locators;  // by node index: the member's central header
   vfs_file* open_member = nullptr;
   int32_t last_opened = -1;        // node of the member opened last (a copy opens them in order)
@@ -56,7 +56,8 @@ std::wstring folder_key(const wchar_t* path) {
   std::wstring key = path;
   for (wchar_t& c : key)
     if (c == L'\\') c = L'/';
-  while (!key.empty() && (key.back() == L'/' || key.back() == L'.' || key.back() == L' ')) key.pop_back();
+  while (!key.empty() && (key.back() == L'/' || key.back() == L'.' || key.back() == L' '))
+    key.pop_back();
   return key;
 }
 
@@ -215,7 +216,8 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   zip_state* s = state_of(fs);
   if (s->open_member || load_tree(fs) != 0) return nullptr;
   int32_t node = vfs_tree_find_near(s->tree, path, s->last_opened);
-  if (node < 0 || static_cast<size_t>(node) >= s->locators.size() || s->locators[node] == UINT64_MAX) {
+  if (node < 0 || static_cast<size_t>(node) >= s->locators.size() ||
+      s->locators[node] == UINT64_MAX) {
     errno = ENOENT;
     return nullptr;
   }
@@ -281,13 +283,14 @@ int begin_entry(vfs_file* f, const char* password, uint32_t crc, int64_t size) {
   for (wchar_t& c : name)
     if (c == L'\\') c = L'/';
   const vfs_time now = static_cast<vfs_time>(std::time(nullptr));
-  zip_new_member m{name.c_str(),
-                   n->has_entry ? n->entry.dos.time_write : now,
-                   n->has_entry ? (n->entry.dos.attrib & 0xFFu & ~VFS_ATTR_DIRECTORY) : 0u,
-                   s->level,
-                   password,
-                   crc,
-                   size >= 0 ? size : (n->has_entry ? static_cast<int64_t>(n->entry.dos.size) : -1)};
+  zip_new_member m{
+      name.c_str(),
+      n->has_entry ? n->entry.dos.time_write : now,
+      n->has_entry ? (n->entry.dos.attrib & 0xFFu & ~VFS_ATTR_DIRECTORY) : 0u,
+      s->level,
+      password,
+      crc,
+      size >= 0 ? size : (n->has_entry ? static_cast<int64_t>(n->entry.dos.size) : -1)};
   if (zip_writer_begin(s->writer, m) != 0) {
     n->failed = 1;
     s->failed = true;
@@ -398,7 +401,6 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
 // ---------------------------------------------------------------------------
 // The descriptor's operations.
 
-
 vfs_file* zip_detach(vfs_fs** fs_pointer) {
   vfs_fs* fs = *fs_pointer;
   *fs_pointer = nullptr;
@@ -428,8 +430,8 @@ vfs_fs* zip_open_on_file(vfs_file* file) {
   s->reader = zip_reader_open(&s->io, file);
   if (!s->reader) return nullptr;
   s->container = file;
-  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, file->fs->context,
-                                file->fs, file->name, VFS_LAYOUT_DOS, s.get());
+  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, file->fs->context, file->fs,
+                                file->name, VFS_LAYOUT_DOS, s.get());
   if (!fs) {
     zip_reader_close(&s->reader);
     return nullptr;
@@ -457,8 +459,9 @@ vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
   if (options) s->level = static_cast<const vfs_pack_options*>(options)->compression_level;
   if (options && s->writer)
     zip_writer_set_comment(s->writer, static_cast<const vfs_pack_options*>(options)->comment);
-  vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, context,
-                                            parent, path, VFS_LAYOUT_DOS, s.get()) : nullptr;
+  vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, context, parent, path,
+                                            VFS_LAYOUT_DOS, s.get())
+                         : nullptr;
   if (!fs) {
     if (s->writer) zip_writer_abandon(&s->writer);
     container->ops->close(&container);
@@ -571,7 +574,8 @@ int reader_exact_names(vfs_fs* fs) {
 int reader_reopen(vfs_fs* fs) {
   zip_state* s = state_of(fs);
   if (s->open_member || !fs->parent) return -1;
-  vfs_file* fresh = fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
+  vfs_file* fresh =
+      fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
   if (!fresh) return -1;
   zip_reader* reader = zip_reader_open(&s->io, fresh);
   if (!reader) {
@@ -718,8 +722,8 @@ struct unpack_job {
                        const wchar_t* target_path, const vfs_entry* source_entry,
                        const vfs_entry* target_entry, vfs_copy_job* job) {
     unpack_job* u = of(job);
-    int answer = u->outer->overwrite_prompt(source, target, source_path, target_path,
-                                            source_entry, target_entry, u->outer);
+    int answer = u->outer->overwrite_prompt(source, target, source_path, target_path, source_entry,
+                                            target_entry, u->outer);
     if (answer == 0) {
       u->stopped = true;
       return 2;
@@ -758,7 +762,8 @@ vfs_file* zip_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vf
   if (!path || !*path) return nullptr;
   zip_state* s = state_of(fs);
   if (s->writer) {
-    if ((mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != (VFS_MODE_WRITE | VFS_MODE_CREATE)) return nullptr;
+    if ((mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != (VFS_MODE_WRITE | VFS_MODE_CREATE))
+      return nullptr;
     return open_for_writing(fs, path, entry);
   }
   return archive_update_open_file(fs, &kReaderUpdate, path, mode, entry);
@@ -778,7 +783,8 @@ vfs_list_row* zip_list_entries(vfs_fs* fs, vfs_list_row** rows_out, size_t* coun
   std::wstring names;
   zip_member_info info;
   int more;
-  for (more = zip_reader_first(s->reader, &info); more == 0; more = zip_reader_next(s->reader, &info)) {
+  for (more = zip_reader_first(s->reader, &info); more == 0;
+       more = zip_reader_next(s->reader, &info)) {
     if (!info.name_ok) continue;
     vfs_list_row row{};
     row.size = info.size;
@@ -793,7 +799,8 @@ vfs_list_row* zip_list_entries(vfs_fs* fs, vfs_list_row** rows_out, size_t* coun
   // A damaged directory keeps the rows that came before the damage.
   if (more < 0) vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
   const size_t row_bytes = rows.size() * sizeof(vfs_list_row);
-  auto* block = static_cast<vfs_list_row*>(std::malloc(row_bytes + names.size() * sizeof(wchar_t) + 1));
+  auto* block =
+      static_cast<vfs_list_row*>(std::malloc(row_bytes + names.size() * sizeof(wchar_t) + 1));
   if (!block) return nullptr;
   wchar_t* pool = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(block) + row_bytes);
   std::wmemcpy(pool, names.data(), names.size());

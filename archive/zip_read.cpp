@@ -100,13 +100,13 @@ struct zip_reader {
   bool count_unknown = false;  // 0xFFFF without the 64-bit records
   uint64_t bias = 0;
   // The current entry and the enumeration.
-  uint64_t current = 0;        // offset of its central header
-  uint64_t next = 0;           // offset of the one after it
-  uint64_t index = 0;          // its number in enumeration order
+  uint64_t current = 0;  // offset of its central header
+  uint64_t next = 0;     // offset of the one after it
+  uint64_t index = 0;    // its number in enumeration order
   bool has_current = false;
   bool enumerating = false;
   zip_member_info info;
-  uint64_t local_offset = 0;   // of its local header, bias included
+  uint64_t local_offset = 0;  // of its local header, bias included
   std::vector<unsigned char> record;
   // DOS times repeat across members; one conversion is kept.
   uint32_t last_dos = 0;
@@ -115,22 +115,22 @@ struct zip_reader {
 
   // The open member: decryption, inflation and the checks of size and CRC
   // are done here, so that every kind of damage is seen and named.
-  bool member_open = false;   // zip_member_open succeeded and close not called
-  bool member_done = false;   // all bytes delivered and the CRC checked
+  bool member_open = false;  // zip_member_open succeeded and close not called
+  bool member_done = false;  // all bytes delivered and the CRC checked
   bool member_failed = false;
   bool bad_password = false;
   bool encrypted = false;
   bool deflated = false;
-  bool inflating = false;     // the inflate state is initialised
-  uint64_t data_start = 0;    // first stored byte after the encryption header
+  bool inflating = false;   // the inflate state is initialised
+  uint64_t data_start = 0;  // first stored byte after the encryption header
   uint64_t data_end = 0;
-  uint64_t stored_at = 0;     // next stored byte to read
+  uint64_t stored_at = 0;  // next stored byte to read
   uint64_t position = 0;
   uint64_t size = 0;
   uint32_t expected_crc = 0;
   uint32_t crc = 0;
   sh_zip_keys keys{};
-  sh_zip_keys start_keys{};   // after the encryption header: where data starts
+  sh_zip_keys start_keys{};  // after the encryption header: where data starts
   z_stream inflater{};
   std::unique_ptr<unsigned char[]> input;
   size_t input_length = 0;
@@ -199,7 +199,8 @@ int read_entry(zip_reader* r, uint64_t offset) {
   const uint64_t end = offset + kCentralSize + name_length + extra_length + comment_length;
   if (end > r->central_end) return damaged(r);
   r->record.resize(name_length + extra_length);
-  if (!r->record.empty() && !r->cache.read_at(offset + kCentralSize, r->record.data(), r->record.size()))
+  if (!r->record.empty() &&
+      !r->cache.read_at(offset + kCentralSize, r->record.data(), r->record.size()))
     return damaged(r);
 
   zip_member_info& info = r->info;
@@ -347,8 +348,7 @@ bool locate_directory(zip_reader* r) {
 }
 
 int step(zip_reader* r, uint64_t offset, zip_member_info* out) {
-  const bool at_end = offset >= r->central_end ||
-                      (!r->count_unknown && r->index >= r->count);
+  const bool at_end = offset >= r->central_end || (!r->count_unknown && r->index >= r->count);
   if (at_end) {
     r->enumerating = false;
     r->has_current = false;
@@ -581,8 +581,8 @@ int zip_member_open(zip_reader* r, const char* password) {
   r->member_name = info.name;
   r->bad_password = false;
   if (info.method != 0 && info.method != Z_DEFLATED) {
-    r->error = L"unsupported compression method " + std::to_wstring(info.method) +
-               L" in member " + info.name;
+    r->error = L"unsupported compression method " + std::to_wstring(info.method) + L" in member " +
+               info.name;
     return ZIP_OPEN_FAILED;
   }
   // The local header only tells where the data starts; sizes and flags are
@@ -628,8 +628,8 @@ int zip_member_open(zip_reader* r, const char* password) {
     sh_zip_keys_init(&r->start_keys, password);
     sh_zip_decrypt(&r->start_keys, header, sizeof header);
     const unsigned check = header[11];
-    const bool fits = check == (info.crc >> 24) ||
-                      ((info.flags & ZIP_FLAG_DESCRIPTOR) && check == ((info.dos_time >> 8) & 0xFF));
+    const bool fits = check == (info.crc >> 24) || ((info.flags & ZIP_FLAG_DESCRIPTOR) &&
+                                                    check == ((info.dos_time >> 8) & 0xFF));
     if (!fits) {
       r->start_keys = sh_zip_keys{};
       r->bad_password = true;

@@ -111,7 +111,8 @@ int zip_writer_begin(zip_writer* w, const zip_new_member& m) {
   std::string name;
   uint16_t name_flags;
   zip_encode_name(m.name, &name, &name_flags);
-  if (name.empty() || name.size() > 0xFFFF) return fail(w, std::wstring(L"bad member name ") + m.name);
+  if (name.empty() || name.size() > 0xFFFF)
+    return fail(w, std::wstring(L"bad member name ") + m.name);
   const bool folder = name.back() == '/';
   w->encrypted = !folder && m.password && *m.password;
   if (!w->output) w->output.reset(new (std::nothrow) unsigned char[kOutputSize]);
@@ -124,10 +125,10 @@ int zip_writer_begin(zip_writer* w, const zip_new_member& m) {
   w->zip64 = m.size >= 0 && static_cast<uint64_t>(m.size) >= kZip64Threshold;
   int level = m.level < 0 ? 0 : m.level > 9 ? 9 : m.level;
   uLong flags = name_flags | (w->encrypted ? ZIP_FLAG_ENCRYPTED : 0);
-  int err = zipOpenNewFileInZip4_64(w->handle, name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                    nullptr, folder ? 0 : Z_DEFLATED, folder ? 0 : level, 1,
-                                    -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                    w->zip64 ? kMadeBy64 : kMadeBy, flags, w->zip64 ? 1 : 0);
+  int err = zipOpenNewFileInZip4_64(w->handle, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    folder ? 0 : Z_DEFLATED, folder ? 0 : level, 1, -MAX_WBITS, 8,
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, w->zip64 ? kMadeBy64 : kMadeBy,
+                                    flags, w->zip64 ? 1 : 0);
   w->member_name = m.name;
   if (err != ZIP_OK || w->cache.error()) return fail(w, L"cannot begin member " + w->member_name);
   w->member_open = true;
@@ -139,7 +140,8 @@ int zip_writer_begin(zip_writer* w, const zip_new_member& m) {
   if (w->encrypted) {
     // Eleven random bytes, then the check byte readers test a password on.
     unsigned char header[12];
-    if (getrandom(header, 11, 0) != 11) return fail(w, L"no random bytes for the encryption header");
+    if (getrandom(header, 11, 0) != 11)
+      return fail(w, L"no random bytes for the encryption header");
     header[11] = static_cast<unsigned char>(m.crc >> 24);
     sh_zip_keys_init(&w->keys, m.password);
     if (put(w, header, sizeof header) != 0) return -1;

@@ -147,10 +147,11 @@ struct timing {
 
 void report(const char* what, const char* tool, const timing& t) {
   const double ratio = t.ours_all / t.theirs_all;
-  printf("bench_archive_cab_arj: %s of %d members: list ours %.1f ms, %s %.1f ms (ratio %.2f); "
-         "list and extract ours %.1f ms, %s %.1f ms, ratio %.2f (target <= 1.2: %s)\n",
-         what, kMembers, t.ours_list, tool, t.theirs_list, t.ours_list / t.theirs_list,
-         t.ours_all, tool, t.theirs_all, ratio, ratio <= 1.2 ? "met" : "MISSED");
+  printf(
+      "bench_archive_cab_arj: %s of %d members: list ours %.1f ms, %s %.1f ms (ratio %.2f); "
+      "list and extract ours %.1f ms, %s %.1f ms, ratio %.2f (target <= 1.2: %s)\n",
+      what, kMembers, t.ours_list, tool, t.theirs_list, t.ours_list / t.theirs_list, t.ours_all,
+      tool, t.theirs_all, ratio, ratio <= 1.2 ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "could not make the image\n");
     return 1;
   }
-  const char* const cpmcp[] = {"cpmcp", "-f", "cpcdata", "-T", "edsk", image.c_str(), "0:*",
-                               theirs.c_str(), nullptr};
+  const char* const cpmcp[] = {"cpmcp",       "-f",  "cpcdata",      "-T",   "edsk",
+                               image.c_str(), "0:*", theirs.c_str(), nullptr};
   if (!run_quiet(cpmcp)) {
     fprintf(stderr, "cpmcp failed (is cpmtools installed?)\n");
     return 1;

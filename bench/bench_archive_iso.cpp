@@ -99,9 +99,8 @@ long list_ours(vfs_context* context, const std::string& image) {
   vfs_fs* fs = iso_fs_open(context, nullptr, wimage.c_str(), VFS_MODE_READ_EXISTING, nullptr);
   if (!fs) return -1;
   uint64_t dirs = 0, files = 0;
-  long count = fs->type->get_disk_space(fs, nullptr, nullptr, &dirs, &files) == 0
-                   ? long(dirs + files)
-                   : -1;
+  long count =
+      fs->type->get_disk_space(fs, nullptr, nullptr, &dirs, &files) == 0 ? long(dirs + files) : -1;
   fs->type->release(&fs);
   return count;
 }
@@ -194,8 +193,11 @@ int main(int argc, char** argv) {
       },
       &job);
   double list = best_of(
-      kRounds * 2, [](void* a) { Job* j = static_cast<Job*>(a);
-        return list_ours(j->context, j->image) > kListFiles; },
+      kRounds * 2,
+      [](void* a) {
+        Job* j = static_cast<Job*>(a);
+        return list_ours(j->context, j->image) > kListFiles;
+      },
       &job);
   const double peer = std::min(isoinfo, find);
   printf(

@@ -155,8 +155,9 @@ bool pack_ours(Fixture& f, const std::string& from, const std::string& zip) {
   if (!source) return false;
   vfs_pack_options options{};
   options.compression_level = 6;  // zip's own default level
-  vfs_fs* archive = g_zipFsType.open(f.context, f.context->root,
-                                     pvx_name_from_native(zip.c_str()).c_str(), VFS_MODE_NEW, &options);
+  vfs_fs* archive =
+      g_zipFsType.open(f.context, f.context->root, pvx_name_from_native(zip.c_str()).c_str(),
+                       VFS_MODE_NEW, &options);
   vfs_tree* all = vfs_fs_read_tree(source->fs, source->path, nullptr);
   wchar_t root[] = L"";
   vfs_dir target{archive, root};
@@ -227,26 +228,45 @@ int main(int argc, char** argv) {
     fprintf(stderr, "the zip lists %ld members, not %d\n", members, kMembers);
     return 1;
   }
-  printf("bench_archives: a %d-member zip's listing holds %zu bytes, %.0f a member "
-         "(names included)\n",
-         kMembers, memory, static_cast<double>(memory) / kMembers);
+  printf(
+      "bench_archives: a %d-member zip's listing holds %zu bytes, %.0f a member "
+      "(names included)\n",
+      kMembers, memory, static_cast<double>(memory) / kMembers);
 
   const char* unzip_list[] = {"unzip", "-Z1", zip.c_str(), nullptr};
-  compare("list 50,000 zip members", 1.0,
-          [&] { uint64_t b = 0; return list_ours(f, zip, &b, nullptr) == kMembers; },
-          [&] { return run_quiet(unzip_list); }, kListRounds);
+  compare(
+      "list 50,000 zip members", 1.0,
+      [&] {
+        uint64_t b = 0;
+        return list_ours(f, zip, &b, nullptr) == kMembers;
+      },
+      [&] { return run_quiet(unzip_list); }, kListRounds);
   const char* tar_list[] = {"tar", "-tf", tar.c_str(), nullptr};
-  compare("list 50,000 tar members", 1.0,
-          [&] { uint64_t b = 0; return list_ours(f, tar, &b, nullptr) == kMembers; },
-          [&] { return run_quiet(tar_list); }, kListRounds);
+  compare(
+      "list 50,000 tar members", 1.0,
+      [&] {
+        uint64_t b = 0;
+        return list_ours(f, tar, &b, nullptr) == kMembers;
+      },
+      [&] { return run_quiet(tar_list); }, kListRounds);
   const std::string out = work + "/out", peer_out = work + "/peer-out";
-  compare("extract the 50,000-member zip", 1.0, [&] { return copy_ours(f, zip, out); },
-          [&] { return shell("rm -rf '" + peer_out + "' && unzip -q '" + zip + "' -d '" + peer_out + "'"); });
-  compare("pack 1 GiB into a zip", 1.1, [&] { return pack_ours(f, big, big_zip); },
-          [&] { return shell("rm -f '" + big_zip + "' && cd '" + big + "' && zip -q -r '" + big_zip + "' ."); });
-  compare("unpack a 1 GiB .tar.gz", 1.1, [&] { return copy_ours(f, tgz + "/big.tar", out); },
-          [&] { return shell("rm -rf '" + peer_out + "' && mkdir -p '" + peer_out + "' && tar -xzf '" + tgz +
-                             "' -C '" + peer_out + "'"); });
+  compare(
+      "extract the 50,000-member zip", 1.0, [&] { return copy_ours(f, zip, out); },
+      [&] {
+        return shell("rm -rf '" + peer_out + "' && unzip -q '" + zip + "' -d '" + peer_out + "'");
+      });
+  compare(
+      "pack 1 GiB into a zip", 1.1, [&] { return pack_ours(f, big, big_zip); },
+      [&] {
+        return shell("rm -f '" + big_zip + "' && cd '" + big + "' && zip -q -r '" + big_zip +
+                     "' .");
+      });
+  compare(
+      "unpack a 1 GiB .tar.gz", 1.1, [&] { return copy_ours(f, tgz + "/big.tar", out); },
+      [&] {
+        return shell("rm -rf '" + peer_out + "' && mkdir -p '" + peer_out + "' && tar -xzf '" +
+                     tgz + "' -C '" + peer_out + "'");
+      });
   shell("rm -rf '" + out + "' '" + peer_out + "'");
   return 0;
 }

@@ -24,9 +24,9 @@ constexpr uint64_t kSize = 256ULL << 20;
 constexpr size_t kChunk = 1 << 20;
 constexpr int kRounds = 3;
 
-
 // The file's sum through the library's disk file and the checksum routine.
-bool sum_ours(vfs_fs* root, const std::wstring& path, int kind, std::vector<unsigned char>& buffer) {
+bool sum_ours(vfs_fs* root, const std::wstring& path, int kind,
+              std::vector<unsigned char>& buffer) {
   vfs_io_callbacks table{};
   vfs_file* f = root->type->open_file(root, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
   if (!f) return false;

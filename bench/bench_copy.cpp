@@ -74,7 +74,8 @@ void report(const char* what, double ours, double theirs, const char* tool, doub
 }
 
 vfs_fs* open_disk(vfs_context* context, const std::string& path) {
-  return g_hostFsType.open(context, nullptr, pvx_name_from_native(path.c_str()).c_str(), 0, nullptr);
+  return g_hostFsType.open(context, nullptr, pvx_name_from_native(path.c_str()).c_str(), 0,
+                           nullptr);
 }
 
 // Time spent reading the selection's tree in the last engine run: the
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
   write_bytes(big + "/source", size_t(1) << 30, 1);
   run("cat " + quote(big + "/source") + " > /dev/null");
   auto nothing = [] {};
-  double theirs = best_of_three([&] { run("cp " + quote(big + "/source") + " " + quote(big + "/copy")); },
-                                nothing, [&] { run("rm -f " + quote(big + "/copy")); });
+  double theirs =
+      best_of_three([&] { run("cp " + quote(big + "/source") + " " + quote(big + "/copy")); },
+                    nothing, [&] { run("rm -f " + quote(big + "/copy")); });
   double ours = best_of_three(
       [&] {
         vfs_fs* fs = open_disk(context, big);

@@ -119,8 +119,7 @@ double copy_with_cp(const std::string& source, const std::string& target) {
   return ok ? now_ms() - t0 : -1;
 }
 
-bool compare(const char* what, const std::string& source, const std::string& target,
-             double limit) {
+bool compare(const char* what, const std::string& source, const std::string& target, double limit) {
   double ours = 1e18, theirs = 1e18;
   for (int round = 0; round < kRounds; ++round) {
     double a = copy_with_runner(source, target + "-ours");
@@ -135,10 +134,11 @@ bool compare(const char* what, const std::string& source, const std::string& tar
   std::string a = target + "-ours", b = target + "-cp";
   const char* argv[] = {"diff", "-r", a.c_str(), b.c_str(), nullptr};
   bool same = run_quiet(argv);
-  printf("bench_fileops_copy: %s: runner with progress dialog %.0f ms, cp -a %.0f ms, ratio %.2f "
-         "(target <= %.1f: %s)%s\n",
-         what, ours, theirs, ours / theirs, limit, ours / theirs <= limit ? "met" : "MISSED",
-         same ? "" : ", COPIES DIFFER");
+  printf(
+      "bench_fileops_copy: %s: runner with progress dialog %.0f ms, cp -a %.0f ms, ratio %.2f "
+      "(target <= %.1f: %s)%s\n",
+      what, ours, theirs, ours / theirs, limit, ours / theirs <= limit ? "met" : "MISSED",
+      same ? "" : ", COPIES DIFFER");
   remove_tree(a);
   remove_tree(b);
   return same;

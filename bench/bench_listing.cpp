@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
     }
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf("bench_listing: %ld entries with sizes and times: ours %.1f ms, find %.1f ms, "
-         "ratio %.2f (target <= 1.2: %s)  [%llu]\n",
-         count, ours, theirs, ours / theirs, ours / theirs <= 1.2 ? "met" : "MISSED",
-         static_cast<unsigned long long>(checksum % 1000));
+  printf(
+      "bench_listing: %ld entries with sizes and times: ours %.1f ms, find %.1f ms, "
+      "ratio %.2f (target <= 1.2: %s)  [%llu]\n",
+      count, ours, theirs, ours / theirs, ours / theirs <= 1.2 ? "met" : "MISSED",
+      static_cast<unsigned long long>(checksum % 1000));
   fs->type->release(&fs);
   vfs_context_destroy(&context);
   // A missed target is reported above; the status is for failures only, so

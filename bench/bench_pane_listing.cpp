@@ -80,10 +80,11 @@ int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
   const CxFileArray& list = pane->GetFileList();
   size_t count = list.GetCount();
   size_t bytes = list.GetMemoryUse() + pane->GetIndexMap()->count * sizeof(int);
-  printf("bench_pane_listing: %zu entries read, sorted and painted: ours %.1f ms, ls -l %.1f ms, "
-         "ratio %.2f (target <= 3.0: %s); %.0f bytes per entry\n",
-         count, ours, theirs, ours / theirs, ours / theirs <= 3.0 ? "met" : "MISSED",
-         count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
+  printf(
+      "bench_pane_listing: %zu entries read, sorted and painted: ours %.1f ms, ls -l %.1f ms, "
+      "ratio %.2f (target <= 3.0: %s); %.0f bytes per entry\n",
+      count, ours, theirs, ours / theirs, ours / theirs <= 3.0 ? "met" : "MISSED",
+      count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
   // The ".." row comes on top of the files.
   return count == static_cast<size_t>(kFiles) + 1 ? 0 : 1;
 }

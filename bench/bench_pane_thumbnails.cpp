@@ -31,7 +31,8 @@ bool make_pictures(const std::string& folder) {
   for (int v = 0; v < 4; ++v) {
     wxImage image(640, 480);
     unsigned char* data = image.GetData();
-    for (int i = 0; i < 640 * 480 * 3; ++i) data[i] = static_cast<unsigned char>((i * (v + 3)) ^ (i >> 9));
+    for (int i = 0; i < 640 * 480 * 3; ++i)
+      data[i] = static_cast<unsigned char>((i * (v + 3)) ^ (i >> 9));
     const std::string path = folder + "/.variant.jpg";
     if (!image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_JPEG)) return false;
     std::ifstream in(path, std::ios::binary);
@@ -112,11 +113,12 @@ int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
     } while (last < 1000);
     scroll = std::min(scroll, (now_ms() - s0) / pages);
   }
-  printf("bench_pane_thumbnails: %d pictures: details view first paint %.1f ms; thumbnail view "
-         "first paint %.1f ms (ratio %.2f), pictures in sight after %.1f ms; a page of scrolling "
-         "%.1f ms with its pictures; %zu thumbnails cached (limit %zu)\n",
-         kPictures, details, thumbPaint, thumbPaint / details, thumbPictures, scroll,
-         thumbs->GetCachedCount(), CThumbnailGrid::kCacheLimit);
+  printf(
+      "bench_pane_thumbnails: %d pictures: details view first paint %.1f ms; thumbnail view "
+      "first paint %.1f ms (ratio %.2f), pictures in sight after %.1f ms; a page of scrolling "
+      "%.1f ms with its pictures; %zu thumbnails cached (limit %zu)\n",
+      kPictures, details, thumbPaint, thumbPaint / details, thumbPictures, scroll,
+      thumbs->GetCachedCount(), CThumbnailGrid::kCacheLimit);
 
   return 0;
 }

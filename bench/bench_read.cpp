@@ -28,7 +28,6 @@ constexpr uint64_t kSize = 1ULL << 30;
 constexpr size_t kChunk = 1 << 20;  // the copy chunk size
 constexpr int kRounds = 3;
 
-
 uint64_t read_ours(vfs_fs* root, const std::wstring& path, std::vector<unsigned char>& buffer) {
   vfs_file* f = root->type->open_file(root, path.c_str(), VFS_MODE_READ_EXISTING, nullptr);
   if (!f) return 0;
@@ -68,9 +67,10 @@ int main(int argc, char** argv) {
     if (!run_quiet(cat_argv)) return 1;
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf("bench_read: 1 GiB in 1 MiB reads: ours %.1f ms, cat %.1f ms, ratio %.2f "
-         "(target <= 1.1: %s)\n",
-         ours, theirs, ours / theirs, ours / theirs <= 1.1 ? "met" : "MISSED");
+  printf(
+      "bench_read: 1 GiB in 1 MiB reads: ours %.1f ms, cat %.1f ms, ratio %.2f "
+      "(target <= 1.1: %s)\n",
+      ours, theirs, ours / theirs, ours / theirs <= 1.1 ? "met" : "MISSED");
   vfs_context_destroy(&context);
   unlink(path.c_str());
   return 0;

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   vfs_context* context = vfs_context_create(nullptr);
-  vfs_fs* fs = g_hostFsType.open(context, nullptr, pvx_name_from_native(root.c_str()).c_str(), 0,
-                                 nullptr);
+  vfs_fs* fs =
+      g_hostFsType.open(context, nullptr, pvx_name_from_native(root.c_str()).c_str(), 0, nullptr);
   if (!fs) return 1;
   double ours = 1e30, theirs = 1e30;
   size_t nodes = 0, memory = 0, names = 0;
@@ -80,10 +80,11 @@ int main(int argc, char** argv) {
     }
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf("bench_tree: %zu entries read into a tree: ours %.1f ms, find %.1f ms, ratio %.2f; "
-         "%.0f bytes per node beyond its name (target <= 200: %s)\n",
-         nodes, ours, theirs, ours / theirs, double(memory - names) / double(nodes),
-         double(memory - names) / double(nodes) <= 200 ? "met" : "missed");
+  printf(
+      "bench_tree: %zu entries read into a tree: ours %.1f ms, find %.1f ms, ratio %.2f; "
+      "%.0f bytes per node beyond its name (target <= 200: %s)\n",
+      nodes, ours, theirs, ours / theirs, double(memory - names) / double(nodes),
+      double(memory - names) / double(nodes) <= 200 ? "met" : "missed");
   fs->type->release(&fs);
   vfs_context_destroy(&context);
   const char* rm_argv[] = {"rm", "-rf", root.c_str(), nullptr};

@@ -122,17 +122,18 @@ int main(int argc, char** argv) {
   int64_t found = -1;
   for (int round = 0; round < 3; ++round) {
     double t0 = now_ms();
-    const TextMatch match =
-        FindInText(*window->GetSource(), "zebra", TEXT_FIND_DOWN | TEXT_FIND_MATCH_CASE, 0, nullptr);
+    const TextMatch match = FindInText(*window->GetSource(), "zebra",
+                                       TEXT_FIND_DOWN | TEXT_FIND_MATCH_CASE, 0, nullptr);
     ours = std::min(ours, now_ms() - t0);
     found = match.offset;
     t0 = now_ms();
     if (!run_quiet(grep_argv)) return 1;
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf("bench_viewer_text: search to the end of 1 GiB %.0f ms (found at %lld), grep -c %.0f ms "
-         "(ratio %.2f, at most 2.0)\n",
-         ours, static_cast<long long>(found), theirs, ours / std::max(theirs, 0.001));
+  printf(
+      "bench_viewer_text: search to the end of 1 GiB %.0f ms (found at %lld), grep -c %.0f ms "
+      "(ratio %.2f, at most 2.0)\n",
+      ours, static_cast<long long>(found), theirs, ours / std::max(theirs, 0.001));
   printf("bench_viewer_text: viewer memory for the 1 GiB file: cache %zu KiB, process %ld KiB\n",
          window->GetSource()->GetCacheBytes() / 1024, rss_kib());
 

@@ -14,7 +14,7 @@ namespace {
 struct KeyRow {
   int flags;
   int keyCode;
-  int stockId;          // used when name is null
+  int stockId;  // used when name is null
   const char* name;
 };
 
@@ -30,9 +30,9 @@ void AppendRows(wxAcceleratorArray& entries, const KeyRow* rows, size_t count) {
   }
 }
 
-const int kStandardRows[] = {wxID_CUT,       wxID_COPY,       wxID_PASTE,     wxID_HELP,
-                             wxID_OPEN,      wxID_PRINT,      wxID_PREVIEW,   wxID_ICONIZE_FRAME,
-                             wxID_SELECTALL, wxID_PROPERTIES, wxID_BACKWARD,  wxID_FORWARD,
+const int kStandardRows[] = {wxID_CUT,       wxID_COPY,       wxID_PASTE,    wxID_HELP,
+                             wxID_OPEN,      wxID_PRINT,      wxID_PREVIEW,  wxID_ICONIZE_FRAME,
+                             wxID_SELECTALL, wxID_PROPERTIES, wxID_BACKWARD, wxID_FORWARD,
                              wxID_ABOUT};
 
 // Space and Insert are bound twice on purpose: the first row that matches
@@ -190,9 +190,8 @@ void SetStockMenuHelp(wxMenuBar* menuBar) {
   static const int kXrcIds[] = {wxXmlResource::GetXRCID("sort_none"), wxID_REFRESH,
                                 wxXmlResource::GetXRCID("pane_info"),
                                 wxXmlResource::GetXRCID("mode_quick")};
-  const int ids[] = {wxID_VIEW_SORTNAME, wxID_VIEW_SORTTYPE, wxID_VIEW_SORTDATE,
-                     wxID_VIEW_SORTSIZE, kXrcIds[0],         kXrcIds[1],
-                     kXrcIds[2],         kXrcIds[3]};
+  const int ids[] = {wxID_VIEW_SORTNAME, wxID_VIEW_SORTTYPE, wxID_VIEW_SORTDATE, wxID_VIEW_SORTSIZE,
+                     kXrcIds[0],         kXrcIds[1],         kXrcIds[2],         kXrcIds[3]};
   if (!menuBar) return;
   for (int id : ids) {
     if (id < wxID_LOWEST || id > wxID_HIGHEST - 1) continue;  // XRC ids have no stock label

@@ -9,8 +9,8 @@ class wxWindow;
 
 // Kinds of IsClipboardKindAvailable.
 enum {
-  CLIPBOARD_KIND_TEXT = 0,      // text, Unicode text or HTML
-  CLIPBOARD_KIND_FILES = 1,     // a file list
+  CLIPBOARD_KIND_TEXT = 0,   // text, Unicode text or HTML
+  CLIPBOARD_KIND_FILES = 1,  // a file list
   CLIPBOARD_KIND_BITMAP = 2,
   CLIPBOARD_KIND_HTML = 3,
   CLIPBOARD_KIND_METAFILE = 4,  // never on this system

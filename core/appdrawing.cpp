@@ -76,8 +76,8 @@ bool CreateFixedFont(wxFont& slot, int kind) {
   return false;
 }
 
-void ApplyColorsAndFont(wxWindow* window, const ColorPair& colours, int mode,
-                        const wxFont& font, bool children) {
+void ApplyColorsAndFont(wxWindow* window, const ColorPair& colours, int mode, const wxFont& font,
+                        bool children) {
   if (!window) return;
   wxColour text, back;
   switch (mode) {

@@ -27,9 +27,9 @@ wxString MapFontFace(const wxString& face);
 
 // What a font kind asks for on a wide or narrow screen.
 struct FixedFontSpec {
-  wxString face;       // empty for kind 0 (the dialog font)
-  int pointSize = 0;   // 0 when sized in pixels
-  wxSize pixelSize;    // kind 3
+  wxString face;      // empty for kind 0 (the dialog font)
+  int pointSize = 0;  // 0 when sized in pixels
+  wxSize pixelSize;   // kind 3
   bool bold = false;
 };
 // Kinds 0-4; false for any other kind.
@@ -42,8 +42,8 @@ bool IsWideScreen();
 bool IsWideScreenWidth(int width);
 
 enum { COLOUR_MODE_CLASSIC = 0, COLOUR_MODE_SYSTEM = 1, COLOUR_MODE_PAIR = 2 };
-void ApplyColorsAndFont(wxWindow* window, const ColorPair& colours, int mode,
-                        const wxFont& font, bool children);
+void ApplyColorsAndFont(wxWindow* window, const ColorPair& colours, int mode, const wxFont& font,
+                        bool children);
 void ApplyTripleColorsAndFont(wxWindow* window, const ColorTriple& colours, int mode,
                               const wxFont& font, bool children);
 
@@ -81,9 +81,8 @@ void DrawPercentGauge(wxDC& dc, wxWindow* gauge, const wxColour& bar, const wxCo
 wxSize MeasureKeyBarCell(wxDC& dc, int* charWidth);
 // The key number "%2d" of index + 1 in the first pair, then token index of
 // the label text in the second pair; centred in the rectangle when given.
-void DrawKeyBarLabel(wxDC& dc, int index, const wxSize& cell, int charWidth,
-                     const wxString& labels, const ColorQuad& colours,
-                     const wxRect* centre = nullptr);
+void DrawKeyBarLabel(wxDC& dc, int index, const wxSize& cell, int charWidth, const wxString& labels,
+                     const ColorQuad& colours, const wxRect* centre = nullptr);
 wxBitmap MakeKeyBarBitmap(int index, const wxString& labels, const wxFont& font,
                           const ColorQuad& colours);
 // The bitmaps of keys 0 .. count - 1, the cell measured once.

@@ -126,9 +126,8 @@ const BundleArt kBundleArt[] = {
     {"lua", "lua-16x16"},
 };
 
-const char* const kImgViewCompiled[] = {"wxART_HELP",    "wxART_PREVIEW",  "play",
-                                        "pause",         "wxART_ZOOM_IN",  "wxART_ZOOM_OUT",
-                                        "wxART_ZOOM_100"};
+const char* const kImgViewCompiled[] = {"wxART_HELP",    "wxART_PREVIEW",  "play",          "pause",
+                                        "wxART_ZOOM_IN", "wxART_ZOOM_OUT", "wxART_ZOOM_100"};
 const BundleArt kImgViewBundle[] = {
     {"wxART_GO_UP", "resultset_first"},
     {"wxART_GO_DOWN", "resultset_last"},
@@ -233,8 +232,7 @@ bool LoadOwnArtBitmap(wxBitmap& bitmap, const wxString& id, bool allowHostIcons)
   return LoadHostIcon(bitmap, id);
 }
 
-wxBitmap wxArtProvider_Orvisk::CreateBitmap(const wxArtID& id, const wxArtClient&,
-                                            const wxSize&) {
+wxBitmap wxArtProvider_Orvisk::CreateBitmap(const wxArtID& id, const wxArtClient&, const wxSize&) {
   if (g_askingHost) return wxNullBitmap;
   wxBitmap bitmap;
   if (LoadOwnArtBitmap(bitmap, id, g_hostIcons)) return bitmap;

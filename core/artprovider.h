@@ -10,8 +10,7 @@
 
 class wxArtProvider_Orvisk : public wxArtProvider {
  protected:
-  wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient& client,
-                        const wxSize& size) override;
+  wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient& client, const wxSize& size) override;
 };
 
 // The image viewer's own provider: made for a single request, never pushed.
@@ -22,8 +21,7 @@ class wxArtProvider_ImgView : public wxArtProvider {
   }
 
  protected:
-  wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient& client,
-                        const wxSize& size) override;
+  wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient& client, const wxSize& size) override;
 };
 
 // Whether the desktop's own icons may answer (option "EnableHostIcons").

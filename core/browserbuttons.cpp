@@ -124,8 +124,7 @@ void CBrowserMenu::OnFolderChosen(const wxFileName& fileName) {
   m_target->SetFocus();
 }
 
-CAppMenu::CAppMenu(wxWindow* owner, wxControl* target, wxWindow* source,
-                   const COptions* options)
+CAppMenu::CAppMenu(wxWindow* owner, wxControl* target, wxWindow* source, const COptions* options)
     : CBrowserMenu(owner, target, source, options) {}
 
 bool CAppMenu::ProcessEvent(wxEvent& event) {

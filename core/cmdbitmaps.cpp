@@ -125,7 +125,8 @@ void BuildCommandBitmaps(wxBitmapMap& map) {
   // Each picture is made when a menu or bar first shows its command: the
   // start builds only the bars it shows. Commands sharing a picture share
   // one copy (the program's own pictures are decoded afresh at every ask).
-  auto made = std::make_shared<std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual>>();
+  auto made =
+      std::make_shared<std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual>>();
   for (const CommandArtRow& row : kRows) {
     const wxString artId = GetCommandArtId(row);
     if (artId.empty()) {
@@ -135,7 +136,8 @@ void BuildCommandBitmaps(wxBitmapMap& map) {
     map.SetBitmapMaker(GetCommandArtRowId(row), [made, artId]() {
       auto found = made->find(artId);
       if (found == made->end())
-        found = made->emplace(artId, MakeArtBitmap(artId, "wxART_OTHER_C", wxDefaultSize, false)).first;
+        found =
+            made->emplace(artId, MakeArtBitmap(artId, "wxART_OTHER_C", wxDefaultSize, false)).first;
       return found->second;
     });
   }

@@ -8,9 +8,9 @@
 class wxBitmapMap;
 
 struct CommandArtRow {
-  int stockId;           // a toolkit stock id, or 0 for a named command
-  const char* command;   // the XRC name when stockId is 0
-  const char* artId;     // for named commands; stock rows use the stock art id
+  int stockId;          // a toolkit stock id, or 0 for a named command
+  const char* command;  // the XRC name when stockId is 0
+  const char* artId;    // for named commands; stock rows use the stock art id
 };
 // The 73 rows in their order.
 const CommandArtRow* GetCommandArtTable(size_t* count);

@@ -120,7 +120,7 @@ bool GetLocalIpAddress(wxString* text) {
   in_addr address{};
   const bool resolved = ResolveHostName(&address);
   if (resolved && !IsLoopback(address)) return FormatAddress(address, text);
-  in_addr interface{};
+  in_addr interface {};
   if (FirstInterfaceAddress(&interface)) return FormatAddress(interface, text);
   return resolved && FormatAddress(address, text);
 }

@@ -23,14 +23,14 @@ extern "C" {
 // One version-list entry, both ways: the program fills one per entry for
 // pvx_open, pvx_getinfo fills one per tool. Texts are UTF-16, null-ended.
 struct pvx_info_record {
-  uint64_t size;              // sizeof(pvx_info_record), 848
-  const char* identifier;     // e.g. "editor"
+  uint64_t size;           // sizeof(pvx_info_record), 848
+  const char* identifier;  // e.g. "editor"
   char16_t name[100];
-  char16_t version[100];      // the version text to show
+  char16_t version[100];  // the version text to show
   char16_t description[100];
   char16_t legal[100];
   const char* web_address;
-  const char* const* xpm;     // image data, or null
+  const char* const* xpm;  // image data, or null
   int32_t major;
   int32_t minor;
   int32_t micro;
@@ -40,11 +40,11 @@ struct pvx_info_record {
 typedef void (*pvx_command_callback)(int position);
 
 struct pvx_open_block {
-  int32_t interface_number;   // 1000
+  int32_t interface_number;  // 1000
   int32_t reserved;
-  pvx_info_record* records;   // one per version-list entry
-  int32_t record_count;       // 2: the program and the editor
-  int32_t language;           // the toolkit language code of the program's locale
+  pvx_info_record* records;  // one per version-list entry
+  int32_t record_count;      // 2: the program and the editor
+  int32_t language;          // the toolkit language code of the program's locale
   const char16_t* language_folder;
   pvx_command_callback command;  // posts "dlltool%d" for a version-list position
   void* reserved2;
@@ -83,8 +83,7 @@ class CompanionLibrary {
   // Hands the library the version list and the program's language, then
   // appends one entry per tool the library describes. False when the library
   // refuses (its open answers 0).
-  bool Open(int language, const wxString& languageFolder,
-            std::vector<wxVersionInfoEx>& versions);
+  bool Open(int language, const wxString& languageFolder, std::vector<wxVersionInfoEx>& versions);
   // Runs tool n (counted from 0); the tool's top-level window or null.
   void* Run(int tool, bool fromCommandLine);
   void PrepareExit();

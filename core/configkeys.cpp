@@ -45,8 +45,7 @@ bool WriteConfigPoint(wxConfigBase* config, const wxString& key, int x, int y) {
   return config && config->Write(key, wxString::Format("%d,%d", x, y));
 }
 
-bool ReadConfigPoint(wxConfigBase* config, const wxString& key, int& x, int& y,
-                     bool* registered) {
+bool ReadConfigPoint(wxConfigBase* config, const wxString& key, int& x, int& y, bool* registered) {
   wxString text;
   if (!config || !config->Read(key, &text)) return false;
   int a = 0, b = 0;

@@ -264,7 +264,8 @@ bool COrviskContextMenu::PopupWithShellMenu(wxWindow* window, const wxPoint& poi
   menu->Bind(wxEVT_MENU, &COrviskContextMenu::OnShellCommand, this, lowest, highest);
   // A submenu of the program's resources does not pass its commands on to
   // the menu it sits in: it hears them itself.
-  if (submenuItem) shell->Bind(wxEVT_MENU, &COrviskContextMenu::OnShellCommand, this, lowest, highest);
+  if (submenuItem)
+    shell->Bind(wxEVT_MENU, &COrviskContextMenu::OnShellCommand, this, lowest, highest);
   SetMenu(menu);
   return CContextMenu::ShowMenu(window, point);
 }

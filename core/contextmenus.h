@@ -34,8 +34,7 @@ class CShellMenuProvider {
   // The actions for the paths, in menu order.
   virtual std::vector<ShellMenuItem> GetItems(const wxArrayString& paths) = 0;
   // Carries out one of them; false when it failed.
-  virtual bool Invoke(const ShellMenuItem& item, const wxArrayString& paths,
-                      wxWindow* window) = 0;
+  virtual bool Invoke(const ShellMenuItem& item, const wxArrayString& paths, wxWindow* window) = 0;
 };
 // The desktop's actions: "open", "openwith" (argument: desktop id),
 // "unmount" and "eject" (for the root of a mounted volume), "show" (the

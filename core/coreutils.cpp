@@ -40,18 +40,12 @@ wxString FormatFileVersion(const wxString& numeric) {
 
 wxString GetVersionString(int field) {
   switch (field) {
-    case VERSION_COMPANY:
-      return "Orvisk";
-    case VERSION_FILE_VERSION:
-      return FormatFileVersion(PVX_VERSION);
-    case VERSION_PRODUCT:
-      return "Plenavox";
-    case VERSION_INTERNAL_NAME:
-      return "pvx";
-    case VERSION_WEBSITE:
-      return PVX_WEBSITE;
-    default:
-      return wxString();
+    case VERSION_COMPANY: return "Orvisk";
+    case VERSION_FILE_VERSION: return FormatFileVersion(PVX_VERSION);
+    case VERSION_PRODUCT: return "Plenavox";
+    case VERSION_INTERNAL_NAME: return "pvx";
+    case VERSION_WEBSITE: return PVX_WEBSITE;
+    default: return wxString();
   }
 }
 
@@ -79,8 +73,7 @@ wxString MakePath(const wxString& drive, const wxString& folder, const wxString&
   return path;
 }
 
-wxString FormatDateTime(vfs_time time, bool relative, bool with_seconds, bool long_form,
-                        bool utc) {
+wxString FormatDateTime(vfs_time time, bool relative, bool with_seconds, bool long_form, bool utc) {
   wchar_t text[260];
   sh_format_date_time(text, 260, time, relative, utc, with_seconds, long_form);
   return text;
@@ -108,12 +101,9 @@ void CheckUIIfShown(wxWindow* window, wxUpdateUIEvent& event) {
 
 wxIcon MakeMountIcon(int kind) {
   switch (kind) {
-    case 0:
-      return wxArtProvider::GetIcon("wxART_COMPUTER", wxART_OTHER);
-    case 1:
-      return wxArtProvider::GetIcon(wxART_CDROM, wxART_OTHER);
-    default:
-      return wxIcon();
+    case 0: return wxArtProvider::GetIcon("wxART_COMPUTER", wxART_OTHER);
+    case 1: return wxArtProvider::GetIcon(wxART_CDROM, wxART_OTHER);
+    default: return wxIcon();
   }
 }
 

@@ -47,8 +47,7 @@ wxString MakePath(const wxString& drive, const wxString& folder, const wxString&
                   const wxString& extension, wxChar separator);
 // Date and time of seconds since 1970. The central module calls it with its
 // "EnableTime_UTC" option as `utc`.
-wxString FormatDateTime(vfs_time time, bool relative, bool with_seconds, bool long_form,
-                        bool utc);
+wxString FormatDateTime(vfs_time time, bool relative, bool with_seconds, bool long_form, bool utc);
 // Ends a writable text buffer made by NewStringBuffer: the text's length is
 // fixed at its first null, then the holder is freed.
 void DeleteStringBuffer(wxStringBuffer* holder);

@@ -89,8 +89,7 @@ bool GetVolumeLabel(const wxString& root, wxString& label, bool placeholder) {
 bool FormatDriveSummary(const wxString& root, const wxString& currentFolder, wxString& text) {
   unsigned long long freeBytes = 0, total = 0;
   wxString label;
-  if (!GetDriveSpace(root, &freeBytes, &total) || !GetVolumeLabel(root, label, false))
-    return false;
+  if (!GetDriveSpace(root, &freeBytes, &total) || !GetVolumeLabel(root, label, false)) return false;
   const wxString labels = GetMessageText(82);
   wxString result;
   result << FormatLabelValue(GetStringToken(labels, 4), label) << "\n"
@@ -134,7 +133,8 @@ size_t GetFileSystemInfoLines(wxArrayString& lines, vfs_fs* fs) {
 }
 
 size_t GetNameLocationLines(wxArrayString& lines, const wxString& path) {
-  return AppendLines(lines, sh_make_name_location_lines(path.wc_str(), GetMessageText(86).wc_str()));
+  return AppendLines(lines,
+                     sh_make_name_location_lines(path.wc_str(), GetMessageText(86).wc_str()));
 }
 
 size_t GetExecutableInfoLines(wxArrayString& lines, const wxString& name, uint64_t size,
@@ -146,9 +146,9 @@ size_t GetExecutableInfoLines(wxArrayString& lines, const wxString& name, uint64
 
 size_t GetFileInfoLines(wxArrayString& lines, uint32_t layout, const vfs_entry& entry,
                         unsigned flags) {
-  return AppendLines(lines, sh_make_entry_info_lines(layout, &entry, flags,
-                                                     GetMessageText(83).wc_str(),
-                                                     GetMessageText(112).wc_str()));
+  return AppendLines(lines,
+                     sh_make_entry_info_lines(layout, &entry, flags, GetMessageText(83).wc_str(),
+                                              GetMessageText(112).wc_str()));
 }
 
 size_t GetEntryTimeLines(wxArrayString& lines, uint32_t layout, const vfs_entry& entry,
@@ -167,12 +167,11 @@ size_t GetDriveInfoLines(wxArrayString& lines, const DriveFacts& facts, const wx
     if (shown[0] != (separator ? separator : wxChar('\\'))) PrependSeparator(shown, separator);
   }
   return AppendLines(
-      lines, sh_make_drive_info_lines(facts.driveType.wc_str(), facts.networkPath.wc_str(),
-                                      facts.volumeLabel.wc_str(), shown.wc_str(),
-                                      facts.location.wc_str(), facts.fileSystem.wc_str(),
-                                      facts.serialNumber.wc_str(), facts.capacityKnown,
-                                      facts.remote, facts.total, facts.freeBytes,
-                                      GetMessageText(82).wc_str()));
+      lines, sh_make_drive_info_lines(
+                 facts.driveType.wc_str(), facts.networkPath.wc_str(), facts.volumeLabel.wc_str(),
+                 shown.wc_str(), facts.location.wc_str(), facts.fileSystem.wc_str(),
+                 facts.serialNumber.wc_str(), facts.capacityKnown, facts.remote, facts.total,
+                 facts.freeBytes, GetMessageText(82).wc_str()));
 }
 
 bool FormatNameAndLocation(const wxString& path, wxString* nameLine, wxString* locationLine) {
@@ -194,21 +193,22 @@ bool FormatNameAndLocation(const wxString& path, wxString* nameLine, wxString* l
 
 // ---- entry texts and questions ----
 
-bool DescribeFileType(wxString* text, bool folder, const wxString& path,
-                      const wxString& extension, bool label, bool registryOnly) {
+bool DescribeFileType(wxString* text, bool folder, const wxString& path, const wxString& extension,
+                      bool label, bool registryOnly) {
   wxString found;
   // Only a full path names one file: a bare name would be looked up in the
   // program's working folder and describe whatever lies there.
   if (!registryOnly && path.StartsWith("/")) {
     wchar_t type[256];
-    if (sh_get_display_and_type_name(path.wc_str(), nullptr, 0, type, 256) && type[0])
-      found = type;
+    if (sh_get_display_and_type_name(path.wc_str(), nullptr, 0, type, 256) && type[0]) found = type;
   }
   if (found.empty()) {
     const wxString tokens = GetMessageText(15);
     const wxString ext = extension.empty() ? wxFileName(path).GetExt() : extension;
-    if (folder) found = GetStringToken(tokens, 0);
-    else if (ext.empty()) found = GetStringToken(tokens, 2);
+    if (folder)
+      found = GetStringToken(tokens, 0);
+    else if (ext.empty())
+      found = GetStringToken(tokens, 2);
     else if (!GetFileTypeDescription(found, path, ext, nullptr))
       found = FillTextFormat(GetStringToken(tokens, 1), ext.Upper());
   }

@@ -113,8 +113,8 @@ wxString FormatOverwriteQuestion(uint32_t layout, const vfs_entry& entry);
 // of the extension (given, or the path's), "%s file" with the extension in
 // upper case, or "File". With label it becomes the "Type" property line.
 // False, text untouched, when nothing could be found.
-bool DescribeFileType(wxString* text, bool folder, const wxString& path,
-                      const wxString& extension, bool label, bool registryOnly);
+bool DescribeFileType(wxString* text, bool folder, const wxString& path, const wxString& extension,
+                      bool label, bool registryOnly);
 
 // ---- small texts ----
 

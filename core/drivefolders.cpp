@@ -60,8 +60,8 @@ bool RememberWorkDir(WorkDirMap& map, const wxString& path) {
 
 bool LookupWorkDir(const WorkDirMap& map, const wxString& drivePath, wxFileName& folder) {
   if (!map.IsBareDrive(drivePath)) return false;
-  const wxString key = drivePath.length() == 2 && drivePath[1] == ':' ? drivePath.Left(1)
-                                                                       : drivePath;
+  const wxString key =
+      drivePath.length() == 2 && drivePath[1] == ':' ? drivePath.Left(1) : drivePath;
   const auto found = map.entries().find(key);
   if (found == map.entries().end() || found->second.empty()) return false;
   if (!wxFileName::DirExists(found->second)) return false;

@@ -51,8 +51,8 @@ struct SlotEntry {
   enum Kind { FREE, VOLUME, IMAGE };
   Kind kind = FREE;
   wxString root;
-  bool present = false;     // a volume in the last mount table read
-  unsigned long gone = 0;   // when it went away (a counter), for a volume not present
+  bool present = false;    // a volume in the last mount table read
+  unsigned long gone = 0;  // when it went away (a counter), for a volume not present
 };
 
 struct SlotTable {
@@ -127,7 +127,8 @@ unsigned GetDriveFlags(const MountEntry& entry, const std::string& sysfsBlock) {
   if (!device.empty()) {
     const std::string base = sysfsBlock + "/" + device;
     // A disk image attached through a loop device.
-    if (optical && device.compare(0, 4, "loop") == 0 && !ReadLine(base + "/loop/backing_file").empty())
+    if (optical && device.compare(0, 4, "loop") == 0 &&
+        !ReadLine(base + "/loop/backing_file").empty())
       flags |= DRIVE_IMAGE;
     char resolved[4096];
     const ssize_t length = readlink(base.c_str(), resolved, sizeof resolved - 1);
@@ -152,9 +153,8 @@ std::vector<DriveInfo> GetDrivesFrom(const std::string& mountInfoText,
     // only to newcomers, the longest gone first.
     for (SlotEntry& e : table.entries) {
       if (e.kind != SlotEntry::VOLUME) continue;
-      const bool there = std::any_of(volumes.begin(), volumes.end(), [&](const MountEntry& v) {
-        return v.mountPoint == e.root;
-      });
+      const bool there = std::any_of(volumes.begin(), volumes.end(),
+                                     [&](const MountEntry& v) { return v.mountPoint == e.root; });
       if (e.present && !there) e.gone = ++table.departures;
       e.present = there;
     }
@@ -251,8 +251,7 @@ size_t ListReadyLocalDrives(wxArrayString& list, const std::vector<DriveInfo>* d
       list,
       [](wxString&, const DriveInfo& drive, void*) {
         const unsigned f = drive.flags;
-        return (f & DRIVE_PRESENT) && (f & DRIVE_READY) &&
-               !(f & (DRIVE_OPTICAL | DRIVE_NETWORK));
+        return (f & DRIVE_PRESENT) && (f & DRIVE_READY) && !(f & (DRIVE_OPTICAL | DRIVE_NETWORK));
       },
       nullptr, drives);
 }
@@ -276,17 +275,17 @@ wxFileName GetSpecialFolder(int k) {
 
 bool ChooseNetworkFolder(wxWindow* window, wxFileName& folder) {
   wxDirDialog dialog(window, GetMessageText(36), folder.GetPath(),
-                     wxDD_DEFAULT_STYLE | wxRESIZE_BORDER, wxDefaultPosition,
-                     wxSize(450, 550), "wxDirCtrl");
+                     wxDD_DEFAULT_STYLE | wxRESIZE_BORDER, wxDefaultPosition, wxSize(450, 550),
+                     "wxDirCtrl");
   if (dialog.ShowModal() != wxID_OK) return false;
   folder = MakeFolderFileName(dialog.GetPath());
   return true;
 }
 
-bool ResolveKnownFolder(wxWindow* window, int n, wxFileName& folder,
-                        const wxString& pluginFolder, const wxString& downloadsFolder) {
-  static const int kSpecial[20] = {-1, 6, 0, 3, 4, 5, 8, 9, 10, 11, 12, 14, 15, 16, -1, 13, -1,
-                                   -1, 7, -1};
+bool ResolveKnownFolder(wxWindow* window, int n, wxFileName& folder, const wxString& pluginFolder,
+                        const wxString& downloadsFolder) {
+  static const int kSpecial[20] = {-1, 6,  0,  3,  4,  5,  8,  9,  10, 11,
+                                   12, 14, 15, 16, -1, 13, -1, -1, 7,  -1};
   if (n < 0 || n > 19) return true;
   wxFileName result;
   switch (n) {

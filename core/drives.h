@@ -80,8 +80,8 @@ wxFileName GetSpecialFolder(int k);
 // The folder behind the folder-menu command "menu<n>". A folder this system
 // does not have, or an empty plug-in or downloads folder, gives false and
 // leaves the folder unchanged. Numbers outside 0-19 succeed unchanged.
-bool ResolveKnownFolder(wxWindow* window, int n, wxFileName& folder,
-                        const wxString& pluginFolder, const wxString& downloadsFolder);
+bool ResolveKnownFolder(wxWindow* window, int n, wxFileName& folder, const wxString& pluginFolder,
+                        const wxString& downloadsFolder);
 // The folder a known-folder command ("menu<n>") opens: as ResolveKnownFolder,
 // except that the web download folder (19), while none is set, is asked
 // for, starting at the desktop; the chosen folder becomes the options'

@@ -66,8 +66,7 @@ bool WalkLevel(Walk& walk, const DeviceNode* parent, std::vector<const DeviceNod
   for (const DeviceNode& node : nodes) {
     if (walk.pattern.empty()) {
       if (node.removable && walk.out) {
-        if (!node.friendlyName.empty())
-          fprintf(walk.out, "'%s' ", Utf8(node.friendlyName).c_str());
+        if (!node.friendlyName.empty()) fprintf(walk.out, "'%s' ", Utf8(node.friendlyName).c_str());
         fprintf(walk.out, "'%s' [REMOVEABLE]\n", Utf8(node.id).c_str());
       }
     } else {
@@ -164,8 +163,8 @@ class GioDeviceTree : public CDeviceTree {
         g_drive_stop(drive, G_MOUNT_UNMOUNT_NONE, nullptr, pending.cancel, &Pending::DriveStopped,
                      &pending);
     } else if (G_IS_VOLUME(object)) {
-      g_volume_eject_with_operation(G_VOLUME(object), G_MOUNT_UNMOUNT_NONE, nullptr,
-                                    pending.cancel, &Pending::VolumeEjected, &pending);
+      g_volume_eject_with_operation(G_VOLUME(object), G_MOUNT_UNMOUNT_NONE, nullptr, pending.cancel,
+                                    &Pending::VolumeEjected, &pending);
     } else {
       pending.done = true;
     }
@@ -177,7 +176,8 @@ class GioDeviceTree : public CDeviceTree {
     g_object_unref(pending.cancel);
     int answer = EJECT_REQUEST_OK;
     if (!pending.ok) {
-      const bool busy = pending.error && g_error_matches(pending.error, G_IO_ERROR, G_IO_ERROR_BUSY);
+      const bool busy =
+          pending.error && g_error_matches(pending.error, G_IO_ERROR, G_IO_ERROR_BUSY);
       answer = busy ? EJECT_REQUEST_VETOED : EJECT_REQUEST_FAILED;
       if (busy && vetoType) *vetoType = EJECT_VETO_IN_USE;
     }
@@ -251,8 +251,8 @@ bool MatchDeviceText(const wxString& text, const wxString& pattern) {
   return i == t.length();
 }
 
-int EjectMatchingDevice(CDeviceTree& tree, const wxString& pattern, bool byFriendlyName,
-                        int* count, int* code, FILE* output) {
+int EjectMatchingDevice(CDeviceTree& tree, const wxString& pattern, bool byFriendlyName, int* count,
+                        int* code, FILE* output) {
   Walk walk{tree, pattern, byFriendlyName, output};
   std::vector<const DeviceNode*> path;
   WalkLevel(walk, nullptr, path);
@@ -263,8 +263,7 @@ int EjectMatchingDevice(CDeviceTree& tree, const wxString& pattern, bool byFrien
   return walk.result;
 }
 
-bool GetDeviceIdForDriveFrom(const std::string& mountInfoText, const wxString& root,
-                             wxString& id) {
+bool GetDeviceIdForDriveFrom(const std::string& mountInfoText, const wxString& root, wxString& id) {
   id.clear();
   wxString wanted = root;
   while (wanted.length() > 1 && wanted.EndsWith("/")) wanted.RemoveLast();
@@ -303,9 +302,9 @@ GVariant* CallDisks(GDBusConnection* bus, const char* object, const char* interf
                     const char* method, GVariant* arguments, const char* replyType,
                     wxString* error) {
   GError* failure = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.UDisks2", object, interface, method, arguments,
-      G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 120000, nullptr, &failure);
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.UDisks2", object, interface,
+                                                method, arguments, G_VARIANT_TYPE(replyType),
+                                                G_DBUS_CALL_FLAGS_NONE, 120000, nullptr, &failure);
   if (!reply && error) *error = wxString::FromUTF8(failure ? failure->message : "");
   if (failure) g_error_free(failure);
   return reply;
@@ -328,9 +327,9 @@ bool SetVolumeLabelWithDisks(const wxString& root, const wxString& label, wxStri
   g_variant_builder_init(&spec, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&spec, "{sv}", "path", g_variant_new_string(device.utf8_str()));
   g_variant_builder_init(&none, G_VARIANT_TYPE_VARDICT);
-  GVariant* found = CallDisks(bus, "/org/freedesktop/UDisks2/Manager",
-                              "org.freedesktop.UDisks2.Manager", "ResolveDevice",
-                              g_variant_new("(a{sv}a{sv})", &spec, &none), "(ao)", error);
+  GVariant* found =
+      CallDisks(bus, "/org/freedesktop/UDisks2/Manager", "org.freedesktop.UDisks2.Manager",
+                "ResolveDevice", g_variant_new("(a{sv}a{sv})", &spec, &none), "(ao)", error);
   bool done = false;
   if (found) {
     GVariantIter* objects = nullptr;
@@ -339,9 +338,9 @@ bool SetVolumeLabelWithDisks(const wxString& root, const wxString& label, wxStri
     if (g_variant_iter_next(objects, "&o", &object)) {
       GVariantBuilder options;
       g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-      GVariant* reply = CallDisks(bus, object, "org.freedesktop.UDisks2.Filesystem", "SetLabel",
-                                  g_variant_new("(sa{sv})", label.utf8_str().data(), &options),
-                                  "()", error);
+      GVariant* reply =
+          CallDisks(bus, object, "org.freedesktop.UDisks2.Filesystem", "SetLabel",
+                    g_variant_new("(sa{sv})", label.utf8_str().data(), &options), "()", error);
       if (reply) {
         done = true;
         g_variant_unref(reply);

@@ -22,7 +22,7 @@ struct DeviceNode {
   wxString id;            // the device, e.g. "/dev/sdb"
   wxString friendlyName;  // what the desktop calls it; may be empty
   bool removable = false;
-  int problem = 0;        // not 0: the device reports a fault
+  int problem = 0;               // not 0: the device reports a fault
   const void* handle = nullptr;  // the tree's own reference
 };
 
@@ -68,8 +68,8 @@ bool MatchDeviceText(const wxString& text, const wxString& pattern);
 // "ok.", "FAILED (r,v)", "... not removable!"); with an empty pattern it lists
 // the removable devices. count gets the number of matches, code the veto type
 // or failure code with results 6, 14 and 15.
-int EjectMatchingDevice(CDeviceTree& tree, const wxString& pattern, bool byFriendlyName,
-                        int* count, int* code, FILE* output = stdout);
+int EjectMatchingDevice(CDeviceTree& tree, const wxString& pattern, bool byFriendlyName, int* count,
+                        int* code, FILE* output = stdout);
 
 // The device of the volume mounted at root (its mount table source, such as
 // "/dev/sdb1"); false when no such mount or no device behind it.

@@ -135,9 +135,8 @@ bool CopyTree(GFile* source, GFile* target) {
 }
 
 bool DeleteTree(GFile* file) {
-  GFileEnumerator* children =
-      g_file_enumerate_children(file, G_FILE_ATTRIBUTE_STANDARD_NAME,
-                                G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+  GFileEnumerator* children = g_file_enumerate_children(
+      file, G_FILE_ATTRIBUTE_STANDARD_NAME, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
   if (children) {
     while (GFileInfo* child = g_file_enumerator_next_file(children, nullptr, nullptr)) {
       GFile* item = g_file_get_child(file, g_file_info_get_name(child));
@@ -152,8 +151,7 @@ bool DeleteTree(GFile* file) {
 
 bool MoveTree(GFile* source, GFile* target) {
   GError* error = nullptr;
-  if (g_file_move(source, target, G_FILE_COPY_NOFOLLOW_SYMLINKS, nullptr, nullptr, nullptr,
-                  &error))
+  if (g_file_move(source, target, G_FILE_COPY_NOFOLLOW_SYMLINKS, nullptr, nullptr, nullptr, &error))
     return true;
   // A folder cannot be moved to another volume in one step: copy, then
   // remove the source only when the whole copy succeeded.
@@ -222,15 +220,13 @@ wxString GetDefaultToolPath(int kind) {
   return wxString(out.data());
 }
 
-bool LaunchUrl(const wxString& address) {
-  return OpenWebPage(address, GetStockText(20), 0);
-}
+bool LaunchUrl(const wxString& address) { return OpenWebPage(address, GetStockText(20), 0); }
 
 bool OpenWithShell(const wxString& fileName) {
   if (fileName.empty()) return false;
   // Addresses stay as they are; a file is opened by its full path.
-  const bool address = g_uri_peek_scheme(fileName.utf8_str()) != nullptr &&
-                       !fileName.StartsWith("/");
+  const bool address =
+      g_uri_peek_scheme(fileName.utf8_str()) != nullptr && !fileName.StartsWith("/");
   if (address) return ShellExecuteOpen(fileName);
   wxFileName name(fileName);
   name.MakeAbsolute();
@@ -293,8 +289,8 @@ bool ShowOpenWithDialog(wxWindow* window, const wxString& fileName, const wxStri
   if (chosen < 0 || static_cast<size_t>(chosen) >= ids.size()) return false;
   const bool ok = sh_open_with_app(ids[chosen].wc_str(), fileName.wc_str(), nullptr);
   if (!ok && showErrors)
-    wxMessageBox(wxString::Format(GetMessageText(320), fileName), GetAppName(),
-                 wxOK | wxICON_ERROR, window);
+    wxMessageBox(wxString::Format(GetMessageText(320), fileName), GetAppName(), wxOK | wxICON_ERROR,
+                 window);
   return ok;
 }
 
@@ -339,25 +335,24 @@ bool RunSystemInformation(wxWindow* window) {
   return sh_run_system_information(window);
 }
 
-bool ShellFileOperation(wxWindow*, int kind, const wxArrayString& names,
-                        const wxString& target) {
+bool ShellFileOperation(wxWindow*, int kind, const wxArrayString& names, const wxString& target) {
   if (kind < SHELL_OP_COPY || kind > SHELL_OP_RENAME || names.empty()) return false;
   if (kind == SHELL_OP_RENAME) {
     if (names.size() != 1 || target.empty()) return false;
     GFile* from = FileOf(names[0]);
     GFile* to = FileOf(target);
     // Renaming never replaces an existing item.
-    const bool ok = !g_file_query_exists(to, nullptr) &&
-                    g_file_move(from, to, G_FILE_COPY_NOFOLLOW_SYMLINKS, nullptr, nullptr,
-                                nullptr, nullptr);
+    const bool ok =
+        !g_file_query_exists(to, nullptr) &&
+        g_file_move(from, to, G_FILE_COPY_NOFOLLOW_SYMLINKS, nullptr, nullptr, nullptr, nullptr);
     g_object_unref(from);
     g_object_unref(to);
     return ok;
   }
   bool ok = true;
   GFile* folder = kind == SHELL_OP_DELETE ? nullptr : FileOf(target);
-  if (folder && g_file_query_file_type(folder, G_FILE_QUERY_INFO_NONE, nullptr) !=
-                    G_FILE_TYPE_DIRECTORY)
+  if (folder &&
+      g_file_query_file_type(folder, G_FILE_QUERY_INFO_NONE, nullptr) != G_FILE_TYPE_DIRECTORY)
     ok = false;
   for (size_t i = 0; ok || kind == SHELL_OP_DELETE; ++i) {
     if (i >= names.size()) break;
@@ -409,8 +404,8 @@ bool GetStopActionRequest(int kind, LoginRequest& request) {
   const wxString managerInterface = "org.freedesktop.login1.Manager";
   switch (kind) {
     case STOP_LOCK:
-      request = {"/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session",
-                 "Lock", false};
+      request = {"/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session", "Lock",
+                 false};
       return true;
     case STOP_STANDBY: request = {manager, managerInterface, "Hibernate", true}; return true;
     case STOP_BOOT: request = {manager, managerInterface, "Reboot", true}; return true;

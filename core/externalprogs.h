@@ -30,8 +30,7 @@ bool RunProgram(wxWindow* window, const wxString& program, const wxString* param
 // always exactly its part of one word, inside quotes of the template or not.
 // A word that was only the placeholder of a missing file is left out; a
 // template without placeholders is returned unchanged.
-wxString FillToolParameters(const wxString& pattern, const wxString* first,
-                            const wxString* second);
+wxString FillToolParameters(const wxString& pattern, const wxString* first, const wxString* second);
 // Runs the tool's program with the filled template in the current folder.
 bool RunExternalTool(wxWindow* window, const ToolEntry& tool, const wxString* first,
                      const wxString* second);

@@ -20,9 +20,9 @@ typedef StoredFavorite FavoriteItem;
 typedef std::vector<FavoriteItem> FavoriteArray;
 
 enum {
-  FAVORITES_MAX = 26,          // the ids "fav0" to "fav25"
-  FAVORITES_MENU_FIXED = 3,    // "Add", "Organize" and a separator head the menu
-  FAVORITES_CHANGED_CODE = 127 // the notification that rebuilds every frame's menu
+  FAVORITES_MAX = 26,           // the ids "fav0" to "fav25"
+  FAVORITES_MENU_FIXED = 3,     // "Add", "Organize" and a separator head the menu
+  FAVORITES_CHANGED_CODE = 127  // the notification that rebuilds every frame's menu
 };
 
 // The command id of favourite n (0-25).

@@ -57,7 +57,8 @@ void CFileFolderPicker::Attach() {
     // A plain button's click goes up to the owner, where ProcessEvent takes it.
     if (dynamic_cast<wxDirPickerButton*>(browse) || dynamic_cast<wxFilePickerButton*>(browse))
       browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
-    if (menuButton) menuButton->SetInitialSize(wxSize(menuButton->GetSize().x, browse->GetSize().y));
+    if (menuButton)
+      menuButton->SetInitialSize(wxSize(menuButton->GetSize().x, browse->GetSize().y));
   }
 }
 

@@ -11,10 +11,10 @@ struct FilterRow {
 };
 
 const FilterRow kFilters[FILE_FILTER_COUNT] = {
-    {L"*", 135},   {L"img", 150}, {L"iso", 151}, {L"txt", 136}, {L"txt", 137},
+    {L"*", 135},   {L"img", 150},  {L"iso", 151}, {L"txt", 136}, {L"txt", 137},
     {L"xml", 138}, {L"html", 139}, {L"ico", 144}, {L"svg", 148}, {L"reg", 141},
-    {L"ini", 142}, {L"dbf", 153}, {L"csv", 154}, {L"mdb", 155}, {L"msg", 157},
-    {L"xrc", 158}, {L"exe", 143}, {L"*", 149},   {L"wmf", 145}, {L"emf", 146},
+    {L"ini", 142}, {L"dbf", 153},  {L"csv", 154}, {L"mdb", 155}, {L"msg", 157},
+    {L"xrc", 158}, {L"exe", 143},  {L"*", 149},   {L"wmf", 145}, {L"emf", 146},
 };
 
 }  // namespace

@@ -29,9 +29,7 @@ bool is_in_chain(const vfs_fs* fs, const vfs_fs* chain) {
   return false;
 }
 
-std::string native_of(const wxString& path) {
-  return pvx_name_to_native(path.wc_str());
-}
+std::string native_of(const wxString& path) { return pvx_name_to_native(path.wc_str()); }
 
 bool host_exists(const wxString& path) { return vfs_host_exists(path.wc_str()) != 0; }
 
@@ -88,8 +86,10 @@ bool CFileSystemDir::AdoptFs(CFileSystem& holder) {
   // The handle it replaces is not left to leak. When the new file system
   // was opened inside it, the old handle's references now hold the new
   // chain together, so only the handle record goes.
-  if (old && is_in_chain(old->fs, fs)) vfs_dir_forget(&old);
-  else vfs_dir_close(&old);
+  if (old && is_in_chain(old->fs, fs))
+    vfs_dir_forget(&old);
+  else
+    vfs_dir_close(&old);
   return true;
 }
 
@@ -110,7 +110,8 @@ bool CFileSystemDir::IsTop() const {
   vfs_fs* fs = m_dir->fs;
   if (fs->parent) return false;
   // The machine's disk is rooted at "/": that is its top.
-  if (fs->context && fs == fs->context->root) return m_dir->path[0] == 0 || wcscmp(m_dir->path, L"/") == 0;
+  if (fs->context && fs == fs->context->root)
+    return m_dir->path[0] == 0 || wcscmp(m_dir->path, L"/") == 0;
   return m_dir->path[0] == 0;
 }
 
@@ -308,8 +309,7 @@ wxString COVFileSystem::GetPath(wxChar separator) const {
   return m_dir ? CFileSystemDir::GetPath(separator) : wxString();
 }
 
-bool COVFileSystem::OpenUserPath(const wxString& path, wxString* remaining,
-                                 bool allow_remaining) {
+bool COVFileSystem::OpenUserPath(const wxString& path, wxString* remaining, bool allow_remaining) {
   wxString rest;
   bool ok = OpenFromRoot(path, &rest);
   if (remaining) *remaining = rest;
@@ -341,8 +341,8 @@ bool COVFileSystem::OpenFtpSite(COVFtpSite& site) {
   site.connection = nullptr;  // the file system owns it now
   // A start folder the server refuses to list would show as an empty
   // folder, as if the site held nothing: it is a failure to open.
-  vfs_finder* probe = ftp->find_first ? ftp->find_first(holder.m_fs, site.startFolder.wc_str())
-                                      : nullptr;
+  vfs_finder* probe =
+      ftp->find_first ? ftp->find_first(holder.m_fs, site.startFolder.wc_str()) : nullptr;
   if (!probe) return false;
   probe->close(&probe);
   vfs_dir* dir = vfs_dir_new(holder.m_fs, site.startFolder.wc_str());
@@ -419,7 +419,8 @@ wxString GetFsPathString(vfs_fs* fs, wxChar separator, const wchar_t* name) {
 wxString MakePathString(const wxString& drive, const wxString& folder, const wxString& name,
                         const wxString& extension, wxChar separator) {
   std::vector<wchar_t> out(VFS_MAX_PATH);
-  if (vfs_path_make(out.data(), drive.empty() ? nullptr : static_cast<const wchar_t*>(drive.wc_str()),
+  if (vfs_path_make(out.data(),
+                    drive.empty() ? nullptr : static_cast<const wchar_t*>(drive.wc_str()),
                     folder.wc_str(), name.wc_str(), extension.wc_str(), separator) < 0)
     return wxString();
   return from_buffer(out);
@@ -472,8 +473,7 @@ bool StatAndStoreDirectory(CFileSystemDir* folder, const wxString& path) {
   if (!fs || path.length() >= VFS_MAX_PATH) return false;
   vfs_entry entry;
   std::memset(&entry, 0, sizeof entry);
-  if (fs->type->stat(fs, path.wc_str(), &entry) != 0 ||
-      !vfs_entry_is_dir(fs->stat_layout, &entry))
+  if (fs->type->stat(fs, path.wc_str(), &entry) != 0 || !vfs_entry_is_dir(fs->stat_layout, &entry))
     return false;
   if (vfs_dir_set_path(folder->m_dir, path.wc_str()) != 0) return false;
   folder->m_unreachable = false;

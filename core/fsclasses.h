@@ -187,7 +187,6 @@ struct DirectoryScan {
   void (*close)(vfs_finder** finder);
   vfs_fs* fs;
 };
-vfs_finder* StartDirectoryScan(CFileSystemDir* folder, const wchar_t* pattern,
-                               DirectoryScan* scan);
+vfs_finder* StartDirectoryScan(CFileSystemDir* folder, const wchar_t* pattern, DirectoryScan* scan);
 bool StatAndStoreDirectory(CFileSystemDir* folder, const wxString& path);
 bool TreeHasDirectory(uint32_t stat_layout, const vfs_tree* tree);

@@ -43,8 +43,8 @@ void TellWriteBackFailed(const wchar_t* name, const wchar_t* reason) {
 int ReportExtractProgress(uint64_t /*chunk*/, uint64_t done, uint64_t total, const wchar_t* source,
                           const wchar_t* target, void* /*user*/) {
   if (!wxIsMainThread()) return 1;
-  return Service<CFileOpServices>().UpdateExtractProgress(done, total, wxString(source ? source : L""),
-                                                          wxString(target ? target : L""))
+  return Service<CFileOpServices>().UpdateExtractProgress(
+             done, total, wxString(source ? source : L""), wxString(target ? target : L""))
              ? 1
              : 0;
 }

@@ -63,8 +63,8 @@ bool ValidateFileSystemPath(wxWindow* parent, wxString& path, COVFileSystem& fol
     bool opened;
     if (check & FSCHECK_EXISTS) {
       std::vector<wchar_t> dir(VFS_MAX_PATH, 0), base(VFS_MAX_PATH, 0), ext(VFS_MAX_PATH, 0);
-      opened = vfs_path_split_ex(path.wc_str(), nullptr, dir.data(), base.data(), ext.data(),
-                                 L'/') == 0;
+      opened =
+          vfs_path_split_ex(path.wc_str(), nullptr, dir.data(), base.data(), ext.data(), L'/') == 0;
       if (opened) {
         name = wxString(base.data()) + wxString(ext.data());
         wxString part(dir.data());

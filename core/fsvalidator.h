@@ -13,10 +13,10 @@ class wxWindow;
 
 // Check bits of ValidateFileSystemPath.
 enum {
-  FSCHECK_FOLDER_TOO = 1,    // with FSCHECK_EXISTS: a folder is accepted as well
-  FSCHECK_EXISTS = 2,        // the named item must exist (a file unless bit 1)
-  FSCHECK_NOT_EXISTS = 4,    // the named item must not exist (asks with bit 8)
-  FSCHECK_MESSAGES = 8,      // failures are reported in message boxes
+  FSCHECK_FOLDER_TOO = 1,  // with FSCHECK_EXISTS: a folder is accepted as well
+  FSCHECK_EXISTS = 2,      // the named item must exist (a file unless bit 1)
+  FSCHECK_NOT_EXISTS = 4,  // the named item must not exist (asks with bit 8)
+  FSCHECK_MESSAGES = 8,    // failures are reported in message boxes
 };
 
 // Rewrites the typed path (aliases, quotes, trailing separators), opens its

@@ -32,12 +32,11 @@ void PostExitNow();
 inline bool EditHostsFile() {
   wxOrviskModule* module = GetModule();
   return module && OpenSystemFileInEditor(
-                       GetHostsFilePath(), [module](const wxString& fileName,
-                                                    wxInputStream& stream, bool readOnly,
-                                                    const wxDateTime& modified) {
+                       GetHostsFilePath(), [module](const wxString& fileName, wxInputStream& stream,
+                                                    bool readOnly, const wxDateTime& modified) {
                          const long time =
                              modified.IsValid() ? static_cast<long>(modified.GetTicks()) : 0;
-                         return module->OpenInEditor(fileName, &stream, readOnly ? 1 : 0, time,
-                                                     0, 0, false, -1) != nullptr;
+                         return module->OpenInEditor(fileName, &stream, readOnly ? 1 : 0, time, 0,
+                                                     0, false, -1) != nullptr;
                        });
 }

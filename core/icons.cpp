@@ -115,8 +115,8 @@ class PeFile {
     }
     uint32_t resourceRva = 0, resourceSize = 0;
     if (directoryCount < 3 || directories + 24 > optional + optionalSize ||
-        !U32(directories + 16, resourceRva) ||
-        !U32(directories + 20, resourceSize) || resourceRva == 0 || resourceSize == 0)
+        !U32(directories + 16, resourceRva) || !U32(directories + 20, resourceSize) ||
+        resourceRva == 0 || resourceSize == 0)
       return false;
     sectionTable_ = optional + optionalSize;
     sectionCount_ = std::min<uint32_t>(sections, 96);
@@ -127,8 +127,7 @@ class PeFile {
     for (uint32_t i = 0; i < sectionCount_; ++i) {
       const uint64_t header = sectionTable_ + uint64_t(i) * 40;
       uint32_t address = 0, rawSize = 0, rawPointer = 0;
-      if (!U32(header + 12, address) ||
-          !U32(header + 16, rawSize) || !U32(header + 20, rawPointer))
+      if (!U32(header + 12, address) || !U32(header + 16, rawSize) || !U32(header + 20, rawPointer))
         return false;
       // Only the bytes the section holds in the file belong to it.
       if (rva >= address && rva - address < rawSize) {
@@ -219,7 +218,11 @@ bool LoadPeIcon(const wxString& fileName, int wantedWidth, wxImage& image) {
   const unsigned char tail[8] = {static_cast<unsigned char>(size),
                                  static_cast<unsigned char>(size >> 8),
                                  static_cast<unsigned char>(size >> 16),
-                                 static_cast<unsigned char>(size >> 24), 22, 0, 0, 0};
+                                 static_cast<unsigned char>(size >> 24),
+                                 22,
+                                 0,
+                                 0,
+                                 0};
   memcpy(&ico[14], tail, 8);
   memcpy(&ico[22], data.data(), data.size());
   wxMemoryInputStream stream(ico.data(), ico.size());
@@ -298,9 +301,7 @@ wxSize GetSmallIconSize() {
   return wxSize(Metric(wxSYS_SMALLICON_X, 16), Metric(wxSYS_SMALLICON_Y, 16));
 }
 
-wxSize GetLargeIconSize() {
-  return wxSize(Metric(wxSYS_ICON_X, 32), Metric(wxSYS_ICON_Y, 32));
-}
+wxSize GetLargeIconSize() { return wxSize(Metric(wxSYS_ICON_X, 32), Metric(wxSYS_ICON_Y, 32)); }
 
 bool LoadFileIcon(const wxString& path, wxIcon& icon, const wxSize& size, int fallbackIndex) {
   wxLogNull noLog;
@@ -339,8 +340,7 @@ bool LoadIconFile(wxIcon& icon, const wxString& fileName, const wxSize& size, bo
                                   wxBITMAP_TYPE_GIF};
     for (wxBitmapType type : types) {
       wxImage image;
-      if (!wxImage::FindHandler(type) || !image.LoadFile(fileName, type) || !image.IsOk())
-        continue;
+      if (!wxImage::FindHandler(type) || !image.LoadFile(fileName, type) || !image.IsOk()) continue;
       // A picture more than twice the size would look poor shrunk.
       if (image.GetWidth() > 2 * size.x || image.GetHeight() > 2 * size.y) break;
       const int width = std::min(size.x, image.GetWidth());
@@ -410,8 +410,8 @@ bool LoadExecutableIcons(std::vector<std::pair<wxImage, wxBitmapType>>& frames,
   return any;
 }
 
-bool LoadImageFile(wxInputStream& stream, const wxString& fileName, bool showErrors,
-                   bool allFrames, ImageLoadResult& result) {
+bool LoadImageFile(wxInputStream& stream, const wxString& fileName, bool showErrors, bool allFrames,
+                   ImageLoadResult& result) {
   std::vector<std::pair<wxImage, wxBitmapType>> frames;
   bool converted = false;
   int delay = 0;

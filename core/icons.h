@@ -30,10 +30,10 @@ struct wxVersionInfoEx {
   wxString prefix;       // short name ("pvx")
   wxString displayName;  // shown in menus
   wxString webAddress;
-  wxBitmap smallPicture;  // 16 x 16
-  wxBitmap bitmap;        // menu and tool bitmap
-  wxString identifier;    // looked up by name ("editor")
-  wxString versionText;   // the version as shown
+  wxBitmap smallPicture;               // 16 x 16
+  wxBitmap bitmap;                     // menu and tool bitmap
+  wxString identifier;                 // looked up by name ("editor")
+  wxString versionText;                // the version as shown
   std::vector<std::string> imageData;  // XPM lines the bitmap was made from
 };
 
@@ -72,8 +72,8 @@ struct ImageLoadResult {
 };
 bool LoadGifFrames(wxInputStream& stream, std::vector<std::pair<wxImage, wxBitmapType>>& frames,
                    bool allFrames, int* delay);
-bool LoadImageFile(wxInputStream& stream, const wxString& fileName, bool showErrors,
-                   bool allFrames, ImageLoadResult& result);
+bool LoadImageFile(wxInputStream& stream, const wxString& fileName, bool showErrors, bool allFrames,
+                   ImageLoadResult& result);
 bool LoadExecutableIcons(std::vector<std::pair<wxImage, wxBitmapType>>& frames,
                          const wxString& fileName);
 

@@ -33,8 +33,8 @@ bool ReadSide(wxWindow* parent, wxTextCtrl* field, long& value) {
   long number = 0;
   if (!field->GetValue().ToLong(&number) || number < 1 || number > kLargestSide) {
     field->SetFocus();
-    MessageBoxPrintf(parent, wxOK | wxICON_ERROR, _("Please enter a whole number from %d to %d."), 1,
-                     static_cast<int>(kLargestSide));
+    MessageBoxPrintf(parent, wxOK | wxICON_ERROR, _("Please enter a whole number from %d to %d."),
+                     1, static_cast<int>(kLargestSide));
     return false;
   }
   value = number;
@@ -65,7 +65,8 @@ class CSizeDialog : public CDialog {
     m_modified = !okAfterChange;
     m_panel->Bind(wxEVT_TEXT, &CSizeDialog::OnText, this);
     m_panel->Bind(wxEVT_COMBOBOX, &CSizeDialog::OnText, this);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_modified); }, wxID_OK);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_modified); }, wxID_OK);
     SetSizerWithChild(this, m_panel, false, 5);
     m_focusId = XRCID("edit0");
     return true;
@@ -173,8 +174,9 @@ class AddImageDialog : public CDialog {
     m_radio[std::clamp(choice.mode, 0, 2)]->SetValue(true);
     if (choice.placement >= 0 && choice.placement < static_cast<int>(tokens.size()))
       m_list->SetSelection(choice.placement);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_radio[1]->GetValue()); },
-         XRCID("list"));
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_radio[1]->GetValue()); },
+        XRCID("list"));
     m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
       if (m_radio[1]->GetValue() && Validate() && TransferDataFromWindow()) EndModal(wxID_OK);
     });
@@ -191,7 +193,8 @@ class AddImageDialog : public CDialog {
         m_choice.mode = i;
         break;
       }
-    if (m_choice.mode == 1 && m_list->GetSelection() >= 0) m_choice.placement = m_list->GetSelection();
+    if (m_choice.mode == 1 && m_list->GetSelection() >= 0)
+      m_choice.placement = m_list->GetSelection();
     return true;
   }
 

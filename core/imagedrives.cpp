@@ -51,8 +51,9 @@ bool MountImageDrive(const wxString& image, DriveInfo* drive, wxString* error) {
   fs.Close();
   const int slot = TakeDriveSlot(path);
   if (slot < 0)
-    return fail(wxString::Format(_("No drive is free: all %d are taken by mounted volumes and images"),
-                                 static_cast<int>(DRIVE_SLOT_COUNT)));
+    return fail(
+        wxString::Format(_("No drive is free: all %d are taken by mounted volumes and images"),
+                         static_cast<int>(DRIVE_SLOT_COUNT)));
   Mounted m;
   m.image = path;
   m.drive.slot = slot;

@@ -34,11 +34,13 @@ const MessageRow kMessages[] = {
     {17, L"Bad password"},
     {18, L"Different passwords"},
     {19, L"{tb ov}Help|Rename|View|Edit|Copy|Move|MkDir|Delete|PullDn|Exit|Full|Menu"},
-    {20, L"{tb ov help}|Rename|Default viewer|Default editor|Copy|Rename or move|New folder|"
-         L"Delete|Open menu||Toggle fullscreen mode|User menu"},
+    {20,
+     L"{tb ov help}|Rename|Default viewer|Default editor|Copy|Rename or move|New folder|"
+     L"Delete|Open menu||Toggle fullscreen mode|User menu"},
     {21, L"{tb ov alt}Left|Right|View|Edit|Comp||Find|Hist|Decomp|Tree|Min"},
-    {22, L"{tb ov help alt}Left|Right|Internal viewer|Internal editor|Compress||Find|History|"
-         L"Decompress|Tree|Minimize"},
+    {22,
+     L"{tb ov help alt}Left|Right|Internal viewer|Internal editor|Compress||Find|History|"
+     L"Decompress|Tree|Minimize"},
     {23, L"{tb ov ctrl}Left|Right|Name|Ext|Time|Size|Unsort||Option||"},
     {24, L"{tb ov help ctrl}Show or hide left panel|Show or hide right panel|||||||||"},
     {25, L"{tb ktl}Help||Repeat|Repl|||Find|Goto||Exit|Full"},
@@ -87,8 +89,9 @@ const MessageRow kMessages[] = {
     {68, L"C&onnect"},
     {69, L"Run %s as administrator"},
     {70, L"{fmt}Too many colours: %d\nReduce to %d ?"},
-    {71, L"{quick}?|\"%s\" is a directory|file|<\"%s\" is empty>|<\"%s\" is locked>|"
-         L"\"%s\" is a disk volume"},
+    {71,
+     L"{quick}?|\"%s\" is a directory|file|<\"%s\" is empty>|<\"%s\" is locked>|"
+     L"\"%s\" is a disk volume"},
     {72, L"{fmt}Name|Dimension|Modified|Size|Palette|Mask|Alpha channel|Tags|Type|Frames"},
     {73, L"{fmt}Colours:\t%d"},
     {74, L"{fmt}%s in %d %s%cand %d %s|file|files|directory|directories"},
@@ -99,8 +102,9 @@ const MessageRow kMessages[] = {
     {79, L"{user}Command"},
     {80, L"{user}Edit Menu Item"},
     {81, L"{user}&Run"},
-    {82, L"Drive type|Network path|Capacity|Free capacity|Volume label|Current dir|File system|"
-         L"Serial number|Folder count|File count|Type|Location|Name|System"},
+    {82,
+     L"Drive type|Network path|Capacity|Free capacity|Volume label|Current dir|File system|"
+     L"Serial number|Folder count|File count|Type|Location|Name|System"},
     {83, L"Size|Created|Modified|Accessed"},
     {84, L"Executable|Original name|Logical size|Size on disk"},
     {85, L"{prop}Archive|Extra|Information|Tags"},
@@ -134,8 +138,9 @@ const MessageRow kMessages[] = {
     {113, L"{access}None|Read|Write|Read & Write"},
     {114, L"Remove frame %d ?"},
     {115, L"{dir}&Command|&Text tree|&Xml tree"},
-    {116, L"Bad path|Target is read-only|Drive not ready|Please select a path, not a file name|"
-          L"Please select a file name, not a path"},
+    {116,
+     L"Bad path|Target is read-only|Drive not ready|Please select a path, not a file name|"
+     L"Please select a file name, not a path"},
     {117, L"file|folder"},
     {118, L"{drive}Removable|Local Disk|Network Drive|CD-ROM|Ramdisk"},
     {119, L"{col}Title|Path"},
@@ -146,8 +151,9 @@ const MessageRow kMessages[] = {
     {124, L"{col}Folder|Alias"},
     {125, L"Text||Background"},
     {126, L"Text 1|Text 2|Background 1|Background 2"},
-    {127, L"Text|Text - focus|Background 1|Background 2|Text - selected|Background - focus|"
-          L"Background - selected 1|Background - selected 2"},
+    {127,
+     L"Text|Text - focus|Background 1|Background 2|Text - selected|Background - focus|"
+     L"Background - selected 1|Background - selected 2"},
     {128, L"Classic|System colors|B/W|White|Custom"},
     {129, L"Default|System|Small|Custom"},
     {130, L"Default|System|Small (no room for icons)|Custom"},

@@ -254,10 +254,8 @@ bool wxOrviskModule::IsEnglish() const {
     case wxLANGUAGE_UNKNOWN:
     case wxLANGUAGE_ENGLISH:
     case wxLANGUAGE_ENGLISH_UK:
-    case wxLANGUAGE_ENGLISH_US:
-      return true;
-    default:
-      return false;
+    case wxLANGUAGE_ENGLISH_US: return true;
+    default: return false;
   }
 }
 
@@ -297,9 +295,9 @@ wxString wxOrviskModule::TakeStartFolder(int index) {
   return folder;
 }
 
-wxDocument* wxOrviskModule::OpenInEditor(const wxString& fileName, wxInputStream* stream,
-                                         int mode, long extraA, long extraB, long extraC,
-                                         bool noYield, long extraD) {
+wxDocument* wxOrviskModule::OpenInEditor(const wxString& fileName, wxInputStream* stream, int mode,
+                                         long extraA, long extraB, long extraC, bool noYield,
+                                         long extraD) {
   if (!noYield && wxTheApp) wxTheApp->Yield(true);
   return Service<CEditorServices>().OpenInEditor(fileName, stream, mode, extraA, extraB, extraC,
                                                  extraD);
@@ -325,8 +323,7 @@ int wxOrviskModule::AskTrayQuestion(wxWindow* window, int messageId, int stockId
     case wxNO:
       if (options) options->words[optionWord] = 0;
       return wxNO;
-    default:
-      return wxCANCEL;
+    default: return wxCANCEL;
   }
 }
 
@@ -477,7 +474,8 @@ int wxOrviskModule::LoadPlugins(bool load) {
     wxConfigBase* config = GetConfig();
     for (wcx_plugin* p = wcx_first_plugin(packers); p && config; p = wcx_next_plugin(packers, p)) {
       wxString extension;
-      const wxString key = "/" + ConfigGroupPath(CFG_GROUP_PLUGIN) + "/" + wcx_plugin_file_name(p, false);
+      const wxString key =
+          "/" + ConfigGroupPath(CFG_GROUP_PLUGIN) + "/" + wcx_plugin_file_name(p, false);
       if (config->Read(key, &extension) && !extension.empty())
         wcx_set_default_ext(p, extension.ToStdWstring());
     }

@@ -113,18 +113,14 @@ enum ModuleNotifyCode {
 };
 
 // Drive flags of the drive notifications.
-enum DriveNotifyFlags {
-  DRIVE_FLAG_MEDIA = 2,
-  DRIVE_FLAG_USB = 4,
-  DRIVE_FLAG_NETWORK = 8
-};
+enum DriveNotifyFlags { DRIVE_FLAG_MEDIA = 2, DRIVE_FLAG_USB = 4, DRIVE_FLAG_NETWORK = 8 };
 
 // A volume that arrived or went away. A volume's "letter" is 'A' plus its
 // drive slot (0-31, see core/drives.h).
 enum { VOLUME_ARRIVAL = 0x8000, VOLUME_REMOVAL = 0x8004 };
 struct VolumeChangeEvent {
   int slot = -1;
-  bool media = false;    // a medium changed (optical disc, card)
+  bool media = false;  // a medium changed (optical disc, card)
   bool network = false;
   bool usb = false;
   bool arrival = false;

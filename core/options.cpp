@@ -85,9 +85,9 @@ ColorScheme& COptions::CurrentScheme() {
 }
 
 void SetColourSchemePresets(ColorScheme schemes[COLOR_SCHEME_COUNT]) {
-  const wxColour black(0, 0, 0), white(255, 255, 255), grey(128, 128, 128),
-      silver(192, 192, 192), teal(0, 128, 128), navy(0, 0, 128), cyan(0, 255, 255),
-      yellow(255, 255, 0), darkNavy(0, 0, 112);
+  const wxColour black(0, 0, 0), white(255, 255, 255), grey(128, 128, 128), silver(192, 192, 192),
+      teal(0, 128, 128), navy(0, 0, 128), cyan(0, 255, 255), yellow(255, 255, 0),
+      darkNavy(0, 0, 112);
 
   ColorScheme& classic = schemes[0];
   SetTriple(classic.normal, cyan, navy, darkNavy);

@@ -54,15 +54,7 @@ enum {
   TOOL_COUNT
 };
 
-enum {
-  FONT_PANE = 0,
-  FONT_EDITOR,
-  FONT_QUICK,
-  FONT_HEX,
-  FONT_KEYBAR,
-  FONT_DATABASE,
-  FONT_COUNT
-};
+enum { FONT_PANE = 0, FONT_EDITOR, FONT_QUICK, FONT_HEX, FONT_KEYBAR, FONT_DATABASE, FONT_COUNT };
 
 // The option words by index.
 enum {

@@ -51,13 +51,13 @@ void ReadKeptPasswords(COptions& options, const PasswordKeeper& keeper);
 
 // The module's values that load and save carry besides the record.
 struct OptionsModuleState {
-  vfs_context* context = nullptr;      // gets the display separator; may be null
-  wxDateTime sessionStart;             // now, set by the caller
-  wxDateTime firstSessionToday;        // starts as sessionStart
+  vfs_context* context = nullptr;  // gets the display separator; may be null
+  wxDateTime sessionStart;         // now, set by the caller
+  wxDateTime firstSessionToday;    // starts as sessionStart
   wxString timeServer;
   HotKeySetting hotKey;
   bool firstRun = false;
-  bool hostIcons = true;               // mirrored for the art lookup
+  bool hostIcons = true;  // mirrored for the art lookup
   int packer7zStream = 0;
   std::vector<StoredFavorite> favorites;
   WorkDirMap workDirs;
@@ -72,8 +72,7 @@ struct OptionsModuleState {
 // Reads every option; a missing entry keeps the current value. Always true.
 bool LoadOptions(wxConfigBase* config, COptions& options, OptionsModuleState& state);
 // Writes every option into the configuration.
-void SaveOptions(wxConfigBase* config, const COptions* options,
-                 const OptionsModuleState& state);
+void SaveOptions(wxConfigBase* config, const COptions* options, const OptionsModuleState& state);
 
 // Colour sets "Normal", "Focus", "Selected" of a scheme, stopping at the
 // first that fails.

@@ -13,9 +13,9 @@
 namespace {
 
 const char* const kPopupMenuNames[POPUP_MENU_COUNT] = {
-    "popup_stop",     "popup_drive",    "popup_tray",     "popup_ov",
-    "popup_toolbars", "popup_taskmenu", "popup_rowcell",  "popup_copy",
-    "popup_copysave", "popup_listview", "popup_pane",     "popup_tree",
+    "popup_stop",     "popup_drive",    "popup_tray",    "popup_ov",
+    "popup_toolbars", "popup_taskmenu", "popup_rowcell", "popup_copy",
+    "popup_copysave", "popup_listview", "popup_pane",    "popup_tree",
 };
 
 wxMenu* LoadNamedMenu(const wxString& name, const wxBitmapMap* bitmaps) {
@@ -57,8 +57,8 @@ bool PopupCopyMenu(wxWindow* window, const wxBitmapMap* bitmaps, int commandId) 
   if (!menu) return false;
   size_t position = 0;
   if (wxMenuItem* copy = menu->FindChildItem(wxID_COPY, &position)) {
-    auto* replacement = new wxMenuItem(menu, commandId, copy->GetItemLabel(), copy->GetHelp(),
-                                       copy->GetKind());
+    auto* replacement =
+        new wxMenuItem(menu, commandId, copy->GetItemLabel(), copy->GetHelp(), copy->GetKind());
     if (copy->GetBitmap().IsOk()) replacement->SetBitmap(copy->GetBitmap());
     menu->Destroy(copy);
     menu->Insert(position, replacement);
@@ -80,8 +80,7 @@ bool PopupNamedMenuUnderTool(wxWindow* toolBar, int toolId, const wxString& menu
   return true;
 }
 
-void PopupMenuUnderTool(wxWindow* toolBar, int toolId, int menuIndex,
-                        const wxBitmapMap* bitmaps) {
+void PopupMenuUnderTool(wxWindow* toolBar, int toolId, int menuIndex, const wxBitmapMap* bitmaps) {
   const wxString name = GetPopupMenuName(menuIndex);
   if (!name.empty()) PopupNamedMenuUnderTool(toolBar, toolId, name, bitmaps);
 }

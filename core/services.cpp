@@ -53,8 +53,9 @@ const std::vector<CViewerKind*>& GetViewerKinds() { return ViewerKindTable(); }
 
 std::vector<CSubsystemServices*> AllSubsystemServices() {
   // Bottom up: the panes' classes are named by the main window's resources.
-  return {&Service<CPaneServices>(),     &Service<CFileOpServices>(), &Service<CSettingsServices>(),
-          &Service<CViewerServices>(),   &Service<CEditorServices>(), &Service<CToolServices>(),
+  return {&Service<CPaneServices>(),      &Service<CFileOpServices>(),
+          &Service<CSettingsServices>(),  &Service<CViewerServices>(),
+          &Service<CEditorServices>(),    &Service<CToolServices>(),
           &Service<CMainWindowServices>()};
 }
 

@@ -238,9 +238,7 @@ class CFileOpServices : public CSubsystemServices {
   // Runs a confirmed operation on the folder of its source (the perform
   // callback of a pane calls it): 1 done, 2 failed or cancelled while
   // running, 0 refused before running (a message has been shown).
-  virtual int DispatchFileOperation(CFileSystemDir* /*folder*/, FileOperation& /*op*/) {
-    return 0;
-  }
+  virtual int DispatchFileOperation(CFileSystemDir* /*folder*/, FileOperation& /*op*/) { return 0; }
   // Asks for a password (twice with confirm); true with the accepted text in
   // password. An expected password, when not empty, must be matched.
   virtual bool PromptPassword(wxWindow* /*parent*/, wxString& /*password*/, bool /*confirm*/,
@@ -266,9 +264,10 @@ class CFileOpServices : public CSubsystemServices {
   // The properties dialog of an entry of the folder (with its file kind, -1
   // for none, and the file opened for that test, or null): true on OK with
   // the edited copy of the entry in out, which the caller applies.
-  virtual bool ShowItemProperties(wxWindow* /*parent*/, int /*fileKind*/, const vfs_entry& /*entry*/,
-                                  CFileSystemDir* /*folder*/, vfs_file* /*file*/,
-                                  const wxIconBundle& /*icons*/, vfs_entry* /*out*/) {
+  virtual bool ShowItemProperties(wxWindow* /*parent*/, int /*fileKind*/,
+                                  const vfs_entry& /*entry*/, CFileSystemDir* /*folder*/,
+                                  vfs_file* /*file*/, const wxIconBundle& /*icons*/,
+                                  vfs_entry* /*out*/) {
     return false;
   }
   // The facts of the folder's volume, or of the archive or image it lies in.
@@ -305,8 +304,8 @@ class CSettingsServices : public CSubsystemServices {
   // The mount dialog, with the image to add (the file under a pane's cursor)
   // or none, its file chooser starting in the folder. True when the user
   // chose to open a mounted image's drive, whose root is then in drive.
-  virtual bool ShowMountDialog(wxWindow* /*parent*/, const wxString& /*image*/,
-                               wxString& /*drive*/, const wxString& /*startFolder*/) {
+  virtual bool ShowMountDialog(wxWindow* /*parent*/, const wxString& /*image*/, wxString& /*drive*/,
+                               const wxString& /*startFolder*/) {
     return false;
   }
   // Edits one favourite (folder and alias) under the title; false when

@@ -84,14 +84,14 @@ wxString GetShortcutFileName(const wxString& linkPath) {
   if (!name.EndsWith(".desktop")) name += ".desktop";
   if (name.Find('/') == wxNOT_FOUND) {
     const wxFileName desktop = GetSpecialFolder(SH_FOLDER_DESKTOP);
-    if (desktop.IsOk() && desktop.GetDirCount() > 0) name = MakeFilePath(desktop.GetPath(), name, "");
+    if (desktop.IsOk() && desktop.GetDirCount() > 0)
+      name = MakeFilePath(desktop.GetPath(), name, "");
   }
   return name;
 }
 
-bool CreateShortcut(const wxString& target, const wxString& linkPath,
-                    const wxString* description, const wxString* arguments,
-                    const wxString* workingFolder, int showCommand) {
+bool CreateShortcut(const wxString& target, const wxString& linkPath, const wxString* description,
+                    const wxString* arguments, const wxString* workingFolder, int showCommand) {
   if (target.empty() || linkPath.empty()) return false;
   const wxString file = GetShortcutFileName(linkPath);
   wxFileName targetName(target);
@@ -100,8 +100,7 @@ bool CreateShortcut(const wxString& target, const wxString& linkPath,
   const wxString folder = workingFolder ? *workingFolder : targetName.GetPath();
 
   GKeyFile* keys = g_key_file_new();
-  const wxString name = description && !description->empty() ? *description
-                                                              : targetName.GetName();
+  const wxString name = description && !description->empty() ? *description : targetName.GetName();
   g_key_file_set_string(keys, kGroup, "Name", name.utf8_str());
   if (description && !description->empty())
     g_key_file_set_string(keys, kGroup, "Comment", description->utf8_str());
@@ -183,8 +182,10 @@ bool LoadShortcut(const wxString& linkPath, ShortcutInfo& link) {
     g_free(comment);
     GError* error = nullptr;
     const int show = g_key_file_get_integer(keys, kGroup, kShowKey, &error);
-    if (error) g_error_free(error);
-    else link.showCommand = show;
+    if (error)
+      g_error_free(error);
+    else
+      link.showCommand = show;
   }
   g_key_file_free(keys);
   return ok;

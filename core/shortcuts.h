@@ -29,9 +29,8 @@ struct ShortcutInfo {
 // other target an entry that opens it. An existing file of that name is
 // replaced whole. False when the arguments do not split or the file cannot
 // be written.
-bool CreateShortcut(const wxString& target, const wxString& linkPath,
-                    const wxString* description, const wxString* arguments,
-                    const wxString* workingFolder, int showCommand);
+bool CreateShortcut(const wxString& target, const wxString& linkPath, const wxString* description,
+                    const wxString* arguments, const wxString* workingFolder, int showCommand);
 // The name CreateShortcut writes for the link path.
 wxString GetShortcutFileName(const wxString& linkPath);
 

@@ -53,8 +53,8 @@ bool BrowseFolderIntoControl(wxWindow* window, wxControl* control, const wxStrin
 bool AskFileName(wxWindow* window, wxFileName& file, const wxString& filter, long style) {
   FileNameDialogRequest request;
   // "*" and not "*.*": names without a dot are files too.
-  request.wildcard = filter.empty() || filter == "*.*" ? MakeFileFilter(GetMessageText(135), "*")
-                                                       : filter;
+  request.wildcard =
+      filter.empty() || filter == "*.*" ? MakeFileFilter(GetMessageText(135), "*") : filter;
   request.style = style;
   return ShowFileNameDialog(window, file, request);
 }
@@ -85,8 +85,7 @@ bool ChooseDriveLetter(wxWindow* window, const wxString& prompt, const wxArraySt
   bool found = false;
   for (size_t i = 0; i < entries.size(); ++i) {
     choices.Add(FormatDriveChoice(entries[i]));
-    if (!found && letter && !entries[i].empty() &&
-        wxToupper(entries[i][0]) == wxToupper(letter)) {
+    if (!found && letter && !entries[i].empty() && wxToupper(entries[i][0]) == wxToupper(letter)) {
       initial = static_cast<int>(i);
       found = true;
     }
@@ -111,9 +110,9 @@ bool ValidateMinTextLength(wxControl* control, int minimum) {
   if (!control) return false;
   if (static_cast<int>(GetControlText(control).length()) >= minimum) return true;
   const wxString text =
-      minimum == 1 ? TranslateChecked("Please type text")
-                   : wxString::Format(TranslateChecked("Please enter at least %d characters"),
-                                      minimum);
+      minimum == 1
+          ? TranslateChecked("Please type text")
+          : wxString::Format(TranslateChecked("Please enter at least %d characters"), minimum);
   ShowMessageBox(control->GetParent(), wxOK | wxICON_ERROR, nullptr, wxString(), text);
   control->SetFocus();
   return false;
@@ -210,8 +209,7 @@ void SearchPathDialog(wxWindow* window) {
   wxString& name = LastSearchedName();
   int token = 0;
   for (;;) {
-    if (!GetTextFromUserEx(GetStringToken(labels, token) + ":", name, 1, -1, window,
-                           GetAppName()))
+    if (!GetTextFromUserEx(GetStringToken(labels, token) + ":", name, 1, -1, window, GetAppName()))
       return;
     name.Trim(true).Trim(false);
     if (SearchPathForFile(name)) {

@@ -54,8 +54,13 @@ bool PromptNewFolderName(wxWindow* window, const wxString& message, wxString& va
 bool PromptText(wxWindow* window, const wxString& message, wxString& value);
 // The confirmation words of the options that a question's box can switch
 // off (OPT_CONFIRM_EXIT + index).
-enum { CONFIRM_INDEX_EXIT = 0, CONFIRM_INDEX_ARCHIVE, CONFIRM_INDEX_TRAY, CONFIRM_INDEX_PASTE,
-       CONFIRM_INDEX_DELETE };
+enum {
+  CONFIRM_INDEX_EXIT = 0,
+  CONFIRM_INDEX_ARCHIVE,
+  CONFIRM_INDEX_TRAY,
+  CONFIRM_INDEX_PASTE,
+  CONFIRM_INDEX_DELETE
+};
 // A question the user can switch off: while the confirmation word is 0 the
 // answer is wxOK at once, whatever the buttons. Otherwise a box shows the
 // text with the buttons and icon of flags and a check box with the label,

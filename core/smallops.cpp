@@ -52,8 +52,7 @@ bool SetFileIcon(wxIcon& icon, const wxString& path, int sizeFlags, bool open) {
   if (wxFileName::DirExists(path)) return SetShellIcon(icon, open ? 4 : 3, small);
   const int side = small ? 16 : 32;
   wxIcon found;
-  if (!LoadFileTypeIcon(found, wxSize(side, side), path, wxString()) || !found.IsOk())
-    return false;
+  if (!LoadFileTypeIcon(found, wxSize(side, side), path, wxString()) || !found.IsOk()) return false;
   icon = found;
   return true;
 }

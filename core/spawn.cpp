@@ -116,8 +116,7 @@ wxString GetSpawnFolder(const wxString& base) {
 void ResetSpawnCounter() { g_spawnCounter = 0; }
 
 bool WriteSpawnScript(const wxString& program, const wxString& parameters,
-                      const wxString& spawnBase, const wxArrayString& folders,
-                      wxString* script) {
+                      const wxString& spawnBase, const wxArrayString& folders, wxString* script) {
   if (script) script->clear();
   if (program.empty()) return false;
   wxArrayString words;
@@ -155,8 +154,8 @@ bool WriteSpawnScriptWords(const wxString& program, const wxArrayString& words,
     file = spawn + wxString::Format("/%08d.sh", g_spawnCounter);
     // The name is taken by creating the file: an existing one, or a link,
     // is never reused.
-    const int fd = open(Native(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0700);
+    const int fd =
+        open(Native(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (fd >= 0) {
       close(fd);
       break;
@@ -193,8 +192,7 @@ bool RunFile(const wxString& file, const wxString* folder, const wxString* param
     // Only a bare name is looked up, and only in PATH, never in the
     // current folder.
     std::vector<wchar_t> found(VFS_MAX_PATH);
-    if (sh_find_program(file.wc_str(), found.data(), found.size()) && found[0])
-      path = found.data();
+    if (sh_find_program(file.wc_str(), found.data(), found.size()) && found[0]) path = found.data();
   }
   const wxString params = parameters ? *parameters : wxString();
   const wxString where = folder ? *folder : wxString();
@@ -265,8 +263,7 @@ wxString GetCommandFolder(const wxArrayString& folders) {
   return wxString();
 }
 
-bool RunCommandLine(const wxString& text, const wxString& spawnBase,
-                    const wxArrayString& folders) {
+bool RunCommandLine(const wxString& text, const wxString& spawnBase, const wxArrayString& folders) {
   wxBusyCursor busy;
   wxString program;
   wxString parameters;

@@ -33,8 +33,7 @@ wxString GetSpawnFolder(const wxString& base);
 // exist. False, and no script, when the folder or file cannot be made or the
 // parameters are unbalanced.
 bool WriteSpawnScript(const wxString& program, const wxString& parameters,
-                      const wxString& spawnBase, const wxArrayString& folders,
-                      wxString* script);
+                      const wxString& spawnBase, const wxArrayString& folders, wxString* script);
 // The same with the program's words already split.
 bool WriteSpawnScriptWords(const wxString& program, const wxArrayString& words,
                            const wxString& spawnBase, const wxArrayString& folders,
@@ -77,5 +76,4 @@ wxString GetCommandFolder(const wxArrayString& folders);
 // terminal, a document opens with its application, anything else runs in a
 // terminal through a script. False when nothing could start, among them a
 // first word that is a path to nothing.
-bool RunCommandLine(const wxString& text, const wxString& spawnBase,
-                    const wxArrayString& folders);
+bool RunCommandLine(const wxString& text, const wxString& spawnBase, const wxArrayString& folders);

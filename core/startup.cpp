@@ -185,7 +185,8 @@ bool wxOrviskModule::OnInit() {
     if (timing) std::fprintf(stderr, "step %s %.1f ms\n", steps[i].name, ms);
   }
   if (timing) {
-    std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(times.begin(), times.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     const double total =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     std::fprintf(stderr, "start-up steps %.1f ms; slowest:", total);
@@ -428,8 +429,8 @@ bool wxOrviskModule::OnInit_Done() {
       window = RunToolsDllTool(cmd.run, true);
     }
     if (!window)
-      wxMessageBox(wxString::Format(TranslateText("Tool \"%s\" not found"), cmd.run),
-                   GetAppName(), wxOK | wxICON_ERROR | wxCENTRE);
+      wxMessageBox(wxString::Format(TranslateText("Tool \"%s\" not found"), cmd.run), GetAppName(),
+                   wxOK | wxICON_ERROR | wxCENTRE);
   }
   if (!cmd.translate.empty())
     wxMessageBox(wxString::Format("%s -> %s", cmd.translate, wxGetTranslation(cmd.translate)),

@@ -16,8 +16,8 @@ void wxViewerWindow::AddAccelerators(wxAcceleratorArray& entries) {
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F10, wxID_CLOSE));
   entries.Add(wxAcceleratorEntry(wxACCEL_ALT, WXK_F4, wxID_EXIT));
   entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_F4, wxID_CLOSE));
-  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F11,
-                                 wxXmlResource::GetXRCID("view_fullscreen")));
+  entries.Add(
+      wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F11, wxXmlResource::GetXRCID("view_fullscreen")));
   const bool inChild = dynamic_cast<wxMDIChildFrame*>(GetHostWindow()) != nullptr;
   if (!inChild) entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CLOSE));
 }

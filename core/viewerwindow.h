@@ -15,7 +15,6 @@ class wxObject;
 class wxToolBarBase;
 class wxWindow;
 
-
 class wxViewerWindow {
  public:
   virtual ~wxViewerWindow() {}

@@ -64,10 +64,12 @@ void CConfirmPanel::SetupButtons(bool several) {
     // See-through by alpha: the toolkit leaks what it makes of a masked
     // picture (helpers/imageutil.h).
     wxBitmap question = wxArtProvider::GetBitmap(wxART_QUESTION, "wxART_OTHER_C");
-    if (question.IsOk() && question.GetMask()) question = MakeUnmaskedBitmap(question.ConvertToImage());
+    if (question.IsOk() && question.GetMask())
+      question = MakeUnmaskedBitmap(question.ConvertToImage());
     icon->SetBitmap(question);
   }
-  for (int id : {int(wxID_YES), int(wxID_NO), int(wxID_NOTOALL), int(wxID_YESTOALL), int(XRCID("older"))})
+  for (int id :
+       {int(wxID_YES), int(wxID_NO), int(wxID_NOTOALL), int(wxID_YESTOALL), int(XRCID("older"))})
     Bind(wxEVT_BUTTON, &CConfirmPanel::OnButton, this, id);
 }
 
@@ -160,7 +162,8 @@ int ShowConfirmDialog(wxWindow* window, const ConfirmRequest& request, int* mode
 
 bool AskFileErrorContinue(wxWindow* window, int errorIndex, const wxString& name, bool ask) {
   wxString format = ::GetMessageText(errorIndex == 1 ? 339 : 320) + ".%s";
-  wxString text = wxString::Format(format, name, ask ? wxString("\n") + _("Continue ?") : wxString());
+  wxString text =
+      wxString::Format(format, name, ask ? wxString("\n") + _("Continue ?") : wxString());
   int answer = MessageBoxPrintf(window, (ask ? wxOK | wxCANCEL : wxOK) | wxICON_ERROR, "%s", text);
   return answer == wxOK;
 }

@@ -203,14 +203,16 @@ int MoveEngineRemoveSource(vfs_fs* source, const wchar_t* sourcePath, void* user
   const bool several = c->several;
   c->removalAsked = true;
   return c->removalAnswer = c->run->Ask(
-      [&]() -> int {
-        if (several)
-          return MessageBoxPrintf(c->dialog, wxOK | wxCANCEL | wxICON_ERROR,
-                                  _("Error deleting %s. Continue ?"), wxString(name)) == wxOK;
-        MessageBoxPrintf(c->dialog, wxOK | wxICON_ERROR, _("Error deleting %s"), wxString(name));
-        return 0;
-      },
-      0);
+             [&]() -> int {
+               if (several)
+                 return MessageBoxPrintf(c->dialog, wxOK | wxCANCEL | wxICON_ERROR,
+                                         _("Error deleting %s. Continue ?"),
+                                         wxString(name)) == wxOK;
+               MessageBoxPrintf(c->dialog, wxOK | wxICON_ERROR, _("Error deleting %s"),
+                                wxString(name));
+               return 0;
+             },
+             0);
 }
 
 int MoveEngineHoldSource(vfs_fs* source, const wchar_t* sourcePath, void* user) {
@@ -317,8 +319,7 @@ wxString MarkedWords(uint32_t layout, const vfs_entry* entry) {
   } else {
     readOnly = !(entry->st.mode & VFS_MODE_WRITABLE);
   }
-  if (readOnly && system)
-    return wxString::Format("%s + %s", Token(237, 3), Token(237, 2));
+  if (readOnly && system) return wxString::Format("%s + %s", Token(237, 3), Token(237, 2));
   if (system) return Token(237, 3);
   if (readOnly) return Token(237, 2);
   return wxString();
@@ -678,7 +679,6 @@ int DispatchFileOperation(CFileSystemDir* folder, FileOperation& op) {
     case FILEOP_COMPRESS:
       if (!dialog) return FILEOP_REFUSED;
       return PackFileOperation(dialog, op, method);
-    default:
-      return FILEOP_DONE;
+    default: return FILEOP_DONE;
   }
 }

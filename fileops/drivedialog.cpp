@@ -142,7 +142,8 @@ wxString CDriveListCtrl::GetToolTipText(long row) {
   wxOrviskModule* module = GetModule();
   const COptions* options = GetOptions();
   if (root.empty() || !module) return wxString();
-  return GetDriveToolTipText(module->GetWorkDirs(), root, options ? options->separator : wxChar('/'));
+  return GetDriveToolTipText(module->GetWorkDirs(), root,
+                             options ? options->separator : wxChar('/'));
 }
 
 wxString CDriveListCtrl::GetCellText(long row, int column) const {
@@ -154,8 +155,8 @@ long CDriveListCtrl::FindDriveForPath(const wxString& path) const {
   size_t bestLength = 0;
   for (long row = 0; row < GetItemCount(); ++row) {
     const wxString root = GetItemText(row, 0);
-    const bool under = root == "/" ? path.StartsWith("/")
-                                   : (path == root || path.StartsWith(root + "/"));
+    const bool under =
+        root == "/" ? path.StartsWith("/") : (path == root || path.StartsWith(root + "/"));
     if (under && (best < 0 || root.length() > bestLength)) best = row, bestLength = root.length();
   }
   return best;
@@ -226,8 +227,8 @@ bool CDrivePanel::Init(const std::vector<DriveInfo>* drives) {
   // The two small buttons keep room for their labels whatever the theme.
   for (const char* name : {"browse", "button"})
     if (wxWindow* button = FindWindow(name))
-      button->SetMinSize(wxSize(std::max(button->GetBestSize().x, GetCharWidth() * 4),
-                                button->GetBestSize().y));
+      button->SetMinSize(
+          wxSize(std::max(button->GetBestSize().x, GetCharWidth() * 4), button->GetBestSize().y));
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDrivePanel::OnSelected, this);
   return m_picker->GetCombo() != nullptr;
 }
@@ -268,7 +269,8 @@ bool CDriveDialog::Create(wxWindow* parent, const std::vector<DriveInfo>* drives
   if (!wxDialog::Create(parent, wxID_ANY, GetMessageText(253), wxDefaultPosition, wxDefaultSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX, "dialog"))
     return false;
-  m_panel = dynamic_cast<CDrivePanel*>(wxXmlResource::Get()->LoadObject(this, "panel_drive", "wxPanel"));
+  m_panel =
+      dynamic_cast<CDrivePanel*>(wxXmlResource::Get()->LoadObject(this, "panel_drive", "wxPanel"));
   if (!m_panel || !m_panel->Init(drives)) return false;
   DoLayout();
   m_focusId = XRCID("list");
@@ -329,7 +331,8 @@ bool TransferUncHistory(wxConfigBase* config, wxComboBox* combo, bool fromWindow
         if (items[i].empty()) items.RemoveAt(i);
       while (static_cast<int>(items.size()) >= limit) items.RemoveAt(items.size() - 1);
       combo->Set(items);
-      if (!text.empty() && FindPathInArray(items, text, false) == wxNOT_FOUND) combo->Insert(text, 0);
+      if (!text.empty() && FindPathInArray(items, text, false) == wxNOT_FOUND)
+        combo->Insert(text, 0);
       combo->SetValue(text);
     }
   }
@@ -345,7 +348,8 @@ bool ShowDriveDialog(wxWindow* parent, wxString& path, COVFileSystem* holder, co
   picker->m_value = path;
   if (dialog.ShowModal() != wxID_OK) return false;
   wxString chosen = picker->m_value;
-  while (chosen.length() > 1 && (chosen.EndsWith("/") || chosen.EndsWith("\\"))) chosen.RemoveLast();
+  while (chosen.length() > 1 && (chosen.EndsWith("/") || chosen.EndsWith("\\")))
+    chosen.RemoveLast();
   path = chosen;
   if (holder) holder->MoveFrom(picker->GetFolder());
   return true;

@@ -123,8 +123,7 @@ void CFileProgressDialog::ShowProgress(uint64_t fileDone, uint64_t done) {
   if (m_gauge) m_gauge->SetValue(total);
   if (total != 0) UpdateTimes(total);
   unsigned long now = Now();
-  if (m_speedValue && m_speedValue->IsShown() && now > m_startTime &&
-      now > m_lastSpeedTime + 3) {
+  if (m_speedValue && m_speedValue->IsShown() && now > m_startTime && now > m_lastSpeedTime + 3) {
     ShowTransferSpeed(done / (now - m_startTime), m_speedValue);
     m_lastSpeedTime = now;
   }
@@ -288,7 +287,6 @@ void CFileDialog::PollRunOnce() {
   }
 }
 
-
 // ---- CFileSelectionPage ------------------------------------------------------
 
 CFileSelectionPage::~CFileSelectionPage() {
@@ -382,9 +380,9 @@ void CFileSelectionPage::OnBrowse(wxCommandEvent&) {
 }
 
 bool CFileSelectionPage::ResolveTarget(const wxString& typed) {
-  const bool several = m_op.nodes && m_op.nodes->count > 0 &&
-                       (m_op.nodes->nodes[0].next_sibling >= 0 ||
-                        m_op.nodes->nodes[0].first_child >= 0);
+  const bool several =
+      m_op.nodes && m_op.nodes->count > 0 &&
+      (m_op.nodes->nodes[0].next_sibling >= 0 || m_op.nodes->nodes[0].first_child >= 0);
   std::vector<wchar_t> name(VFS_MAX_PATH);
   int error = VFS_TARGET_BAD_PATH;
   const bool folderRequired = several && m_op.kind != FILEOP_COMPRESS;
@@ -494,8 +492,8 @@ bool CFileSelectionPage::ValidateTarget() {
 bool CFileSelectionPage::ValidateArchiveTarget() {
   vfs_fs* fs = m_targetDir ? m_targetDir->fs : nullptr;
   std::wstring path;
-  if (!fs || !vfs_path_join(&path, m_targetDir->path, m_op.targetText.wc_str(),
-                            vfs_fs_separator(fs))) {
+  if (!fs ||
+      !vfs_path_join(&path, m_targetDir->path, m_op.targetText.wc_str(), vfs_fs_separator(fs))) {
     ErrorBox(this, Token(116, VFS_TARGET_BAD_PATH));
     return false;
   }
@@ -548,9 +546,9 @@ int CFileSelectionPage::Apply() {
 namespace {
 
 const char* const kTypePanels[ARCHIVE_TYPE_COUNT] = {
-    "panel_compress_zip", "panel_compress_zipexe", "panel_compress_iso", "panel_compress_isozip",
-    "panel_compress_gzip", "panel_compress_tar",   "panel_compress_tgz", "panel_compress_bzip",
-    "panel_compress_tbz",  "panel_compress_dsk",   "panel_compress_wcx"};
+    "panel_compress_zip",  "panel_compress_zipexe", "panel_compress_iso", "panel_compress_isozip",
+    "panel_compress_gzip", "panel_compress_tar",    "panel_compress_tgz", "panel_compress_bzip",
+    "panel_compress_tbz",  "panel_compress_dsk",    "panel_compress_wcx"};
 
 bool TreeHasFolder(const vfs_tree* tree) {
   for (int32_t i = vfs_tree_first(tree); i >= 0; i = tree->nodes[i].next_sibling)
@@ -561,9 +559,9 @@ bool TreeHasFolder(const vfs_tree* tree) {
 // Whether this program can write archives of the type (a writer driver is
 // registered).
 bool CanPackType(int type) {
-  static const int rows[ARCHIVE_TYPE_COUNT] = {VFS_ROW_ZIP, VFS_ROW_ZIP, VFS_ROW_ISO, VFS_ROW_ZIP,
-                                               VFS_ROW_GZIP, VFS_ROW_TAR, VFS_ROW_GZIP,
-                                               VFS_ROW_BZIP, VFS_ROW_BZIP, VFS_ROW_DSK, VFS_ROW_WCX};
+  static const int rows[ARCHIVE_TYPE_COUNT] = {
+      VFS_ROW_ZIP,  VFS_ROW_ZIP,  VFS_ROW_ISO,  VFS_ROW_ZIP, VFS_ROW_GZIP, VFS_ROW_TAR,
+      VFS_ROW_GZIP, VFS_ROW_BZIP, VFS_ROW_BZIP, VFS_ROW_DSK, VFS_ROW_WCX};
   if (type < 0 || type >= ARCHIVE_TYPE_COUNT || rows[type] < 0) return false;
   const vfs_fs_type* driver = g_vfsDrivers[rows[type]].type;
   return driver && driver->open;
@@ -644,33 +642,38 @@ void CFileCompressPage::BindTypePanel(int type) {
             SetPasswordMode(password, !event.IsChecked());
           });
       }
-      if (wxTextCtrl* comment = text("edit1")) comment->SetValidator(wxGenericValidator(&o.zipComment));
-      if (wxChoice* level = choice("combo")) level->SetValidator(wxGenericValidator(&o.zipCompression));
+      if (wxTextCtrl* comment = text("edit1"))
+        comment->SetValidator(wxGenericValidator(&o.zipComment));
+      if (wxChoice* level = choice("combo"))
+        level->SetValidator(wxGenericValidator(&o.zipCompression));
       break;
     }
     case ARCHIVE_ZIP_EXE:
-      if (wxTextCtrl* comment = text("edit")) comment->SetValidator(wxGenericValidator(&o.zipComment));
+      if (wxTextCtrl* comment = text("edit"))
+        comment->SetValidator(wxGenericValidator(&o.zipComment));
       break;
     case ARCHIVE_ISO:
       limit(text("edit0"), 16);
       limit(text("edit2"), 2048);
       if (wxTextCtrl* label = text("edit0")) label->SetValidator(wxGenericValidator(&o.isoLabel));
-      if (wxTextCtrl* creator = text("edit1")) creator->SetValidator(wxGenericValidator(&o.isoCreator));
-      if (wxTextCtrl* comment = text("edit2")) comment->SetValidator(wxGenericValidator(&o.isoComment));
-      if (wxChoice* names = choice("combo")) names->SetValidator(wxGenericValidator(&o.isoEncoding));
+      if (wxTextCtrl* creator = text("edit1"))
+        creator->SetValidator(wxGenericValidator(&o.isoCreator));
+      if (wxTextCtrl* comment = text("edit2"))
+        comment->SetValidator(wxGenericValidator(&o.isoComment));
+      if (wxChoice* names = choice("combo"))
+        names->SetValidator(wxGenericValidator(&o.isoEncoding));
       BindIsoButtons();
       break;
     case ARCHIVE_ISO_ZIP:
-      if (wxTextCtrl* comment = text("edit")) comment->SetValidator(wxGenericValidator(&o.isoComment));
+      if (wxTextCtrl* comment = text("edit"))
+        comment->SetValidator(wxGenericValidator(&o.isoComment));
       break;
     case ARCHIVE_DSK:
-      if (wxChoice* capacity = choice("combo")) capacity->SetValidator(wxGenericValidator(&o.dskCapacity));
+      if (wxChoice* capacity = choice("combo"))
+        capacity->SetValidator(wxGenericValidator(&o.dskCapacity));
       break;
-    case ARCHIVE_PLUGIN:
-      BindPluginPanel();
-      break;
-    default:
-      break;
+    case ARCHIVE_PLUGIN: BindPluginPanel(); break;
+    default: break;
   }
 }
 
@@ -694,7 +697,8 @@ void CFileCompressPage::BindIsoButtons() {
     browse->Bind(wxEVT_FILEPICKER_CHANGED, [comment](wxFileDirPickerEvent& event) {
       if (!comment) return;
       if (!comment->LoadFile(event.GetPath()))
-        MessageBoxPrintf(comment, wxOK | wxICON_ERROR, "%s", wxString::Format(_("Cannot read %s"), event.GetPath()));
+        MessageBoxPrintf(comment, wxOK | wxICON_ERROR, "%s",
+                         wxString::Format(_("Cannot read %s"), event.GetPath()));
     });
   }
   // Mounting is the main window's command.
@@ -709,7 +713,8 @@ void CFileCompressPage::BindPluginPanel() {
   m_pluginExtension = FindXrcChild<wxTextCtrl>(m_typePanel, "edit");
   wxWindow* preferences = m_typePanel->FindWindow(wxID_PREFERENCES);
   if (!m_pluginChoice || !m_pluginExtension) return;
-  for (wcx_plugin* p = wcx_first_plugin(g_vfsPackerPlugins); p; p = wcx_next_plugin(g_vfsPackerPlugins, p))
+  for (wcx_plugin* p = wcx_first_plugin(g_vfsPackerPlugins); p;
+       p = wcx_next_plugin(g_vfsPackerPlugins, p))
     if (wcx_can_create(p)) m_pluginChoice->Append(wxString(wcx_plugin_file_name(p, false)), p);
   m_pluginChoice->Enable(m_pluginChoice->GetCount() > 0);
   if (m_pluginChoice->GetCount() > 0) m_pluginChoice->SetSelection(0);
@@ -725,7 +730,8 @@ void CFileCompressPage::BindPluginPanel() {
     wcx_set_default_ext(plugin, text.ToStdWstring());
     SetTargetExtension(text);
   });
-  m_pluginExtension->Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) { e.Enable(chosen() != nullptr); });
+  m_pluginExtension->Bind(wxEVT_UPDATE_UI,
+                          [chosen](wxUpdateUIEvent& e) { e.Enable(chosen() != nullptr); });
   if (preferences) {
     preferences->Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) {
       e.Enable(chosen() && wcx_has_options(chosen()));
@@ -786,9 +792,8 @@ void CFileCompressPage::SetTargetExtension(const wxString& extension) {
   wxString text = extension.empty() ? m_basePath : m_basePath + "." + extension;
   m_target->SetValue(text);
   // The base name is selected for typing over it.
-  long start = static_cast<long>(m_basePath.find_last_of("/\\") == wxString::npos
-                                     ? 0
-                                     : m_basePath.find_last_of("/\\") + 1);
+  long start = static_cast<long>(
+      m_basePath.find_last_of("/\\") == wxString::npos ? 0 : m_basePath.find_last_of("/\\") + 1);
   m_target->SetSelection(start, static_cast<long>(m_basePath.length()));
 }
 
@@ -800,8 +805,10 @@ void CFileCompressPage::UpdateOkButton() {
   // The self-extractor builder and the packer plug-ins write disk files
   // only; a plug-in must also have been chosen.
   if (type == ARCHIVE_ZIP_EXE || type == ARCHIVE_PLUGIN)
-    ok = ok && m_op.target && m_op.target->fs && m_op.target->fs->type == g_vfsDrivers[VFS_ROW_HOST].type;
-  if (type == ARCHIVE_PLUGIN) ok = ok && m_pluginChoice && m_pluginChoice->GetSelection() != wxNOT_FOUND;
+    ok = ok && m_op.target && m_op.target->fs &&
+         m_op.target->fs->type == g_vfsDrivers[VFS_ROW_HOST].type;
+  if (type == ARCHIVE_PLUGIN)
+    ok = ok && m_pluginChoice && m_pluginChoice->GetSelection() != wxNOT_FOUND;
   if (wxWindow* button = m_dialog ? m_dialog->FindWindow(wxID_OK) : nullptr) button->Enable(ok);
 }
 
@@ -866,8 +873,8 @@ int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
   }
   dialog.SetPage(page);
   const char* art = kind == FILEOP_COMPRESS || kind == FILEOP_DECOMPRESS ? "zip"
-                    : kind == FILEOP_DELETE                            ? wxART_DELETE
-                                                                       : wxART_COPY;
+                    : kind == FILEOP_DELETE                              ? wxART_DELETE
+                                                                         : wxART_COPY;
   // See-through by alpha: the toolkit leaks what it makes of a masked
   // picture (helpers/imageutil.h).
   wxIcon icon = MakeUnmaskedIcon(wxArtProvider::GetIcon(art, "wxART_OTHER_C"));

@@ -53,7 +53,7 @@ class CFileProgressDialog : public CProgressDialog {
 // a compressed file): between extractions it holds nothing.
 struct ExtractProgressSlot {
   CFileProgressDialog* dialog = nullptr;
-  time_t start = 0;  // whole seconds of the extraction's first report; 0 for none
+  time_t start = 0;         // whole seconds of the extraction's first report; 0 for none
   bool busyCursor = false;  // a busy cursor was ended for the dialog
 };
 

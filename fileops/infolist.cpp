@@ -71,7 +71,8 @@ bool CInfoDialog::Create(wxWindow* parent, const wxArrayString& lines, int width
     return false;
   SetTitle(GetAppName());
   SetAppIcon(this);
-  m_panel = dynamic_cast<CInfoPanel*>(wxXmlResource::Get()->LoadObject(this, "panel_info", "wxPanel"));
+  m_panel =
+      dynamic_cast<CInfoPanel*>(wxXmlResource::Get()->LoadObject(this, "panel_info", "wxPanel"));
   if (!m_panel) return false;
   m_panel->m_columns = columns;
   if (width != -1) {

@@ -23,8 +23,8 @@ struct FileOpProgress {
   std::wstring target;
   uint64_t fileSize = 0;
   uint64_t fileDone = 0;
-  uint64_t done = 0;     // bytes, or entries of a delete
-  unsigned serial = 0;   // changes with every new file
+  uint64_t done = 0;    // bytes, or entries of a delete
+  unsigned serial = 0;  // changes with every new file
 };
 
 // The side of a run that both threads touch.

@@ -28,10 +28,17 @@ struct ArchiveTypeRow {
 };
 
 const ArchiveTypeRow kTypes[ARCHIVE_TYPE_COUNT] = {
-    {L"zip", VFS_ROW_ZIP, -1},      {L"zip.exe", VFS_ROW_ZIP, -1}, {L"iso", VFS_ROW_ISO, -1},
-    {L"iso.zip", VFS_ROW_ZIP, VFS_ROW_ISO}, {L"gz", VFS_ROW_GZIP, -1},  {L"tar", VFS_ROW_TAR, -1},
-    {L"tar.gz", VFS_ROW_GZIP, VFS_ROW_TAR}, {L"bz2", VFS_ROW_BZIP, -1}, {L"tar.bz2", VFS_ROW_BZIP, VFS_ROW_TAR},
-    {L"dsk", VFS_ROW_DSK, -1},      {L"", VFS_ROW_WCX, -1},
+    {L"zip", VFS_ROW_ZIP, -1},
+    {L"zip.exe", VFS_ROW_ZIP, -1},
+    {L"iso", VFS_ROW_ISO, -1},
+    {L"iso.zip", VFS_ROW_ZIP, VFS_ROW_ISO},
+    {L"gz", VFS_ROW_GZIP, -1},
+    {L"tar", VFS_ROW_TAR, -1},
+    {L"tar.gz", VFS_ROW_GZIP, VFS_ROW_TAR},
+    {L"bz2", VFS_ROW_BZIP, -1},
+    {L"tar.bz2", VFS_ROW_BZIP, VFS_ROW_TAR},
+    {L"dsk", VFS_ROW_DSK, -1},
+    {L"", VFS_ROW_WCX, -1},
 };
 
 // Sets the pack password for the length of one pack.
@@ -86,8 +93,7 @@ int PackFileOperation(CFileDialog* dialog, FileOperation& op, int deleteMethod) 
   std::wstring path;
   vfs_path_join(&path, op.target->path, op.targetText.wc_str(), vfs_fs_separator(parent));
   std::vector<wchar_t> full(VFS_MAX_PATH);
-  if (!vfs_fs_full_path(parent, full.data(), full.size(), op.separator, path.c_str()))
-    full[0] = 0;
+  if (!vfs_fs_full_path(parent, full.data(), full.size(), op.separator, path.c_str())) full[0] = 0;
   auto failed = [&] {
     MessageBoxPrintf(dialog, wxOK | wxICON_ERROR, "%s",
                      wxString::Format(GetMessageText(319), wxString(full.data())));
@@ -153,7 +159,8 @@ int PackFileOperation(CFileDialog* dialog, FileOperation& op, int deleteMethod) 
 
   const vfs_fs_type* outerType = g_vfsDrivers[row.outer].type;
   if (!outerType || !outerType->open) return failed();
-  vfs_fs* outer = outerType->open(context, outerParent, outerPath.c_str(), VFS_MODE_NEW, &outerOptions);
+  vfs_fs* outer =
+      outerType->open(context, outerParent, outerPath.c_str(), VFS_MODE_NEW, &outerOptions);
   if (!outer) return failed();
   vfs_fs* inner = nullptr;
   if (row.inner >= 0) {

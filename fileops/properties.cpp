@@ -75,7 +75,8 @@ uint32_t ApplyDosChoices(uint32_t attrib, bool readOnly, bool system, bool hidde
 }
 
 wxString FormatUserName(uint32_t uid) {
-  struct passwd entry {}, *found = nullptr;
+  struct passwd entry {
+  }, *found = nullptr;
   char buffer[4096];
   if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
     return wxString::Format("%s (%u)", wxString::FromUTF8(found->pw_name), uid);
@@ -83,7 +84,8 @@ wxString FormatUserName(uint32_t uid) {
 }
 
 wxString FormatGroupName(uint32_t gid) {
-  struct group entry {}, *found = nullptr;
+  struct group entry {
+  }, *found = nullptr;
   char buffer[8192];
   if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found)
     return wxString::Format("%s (%u)", wxString::FromUTF8(found->gr_name), gid);
@@ -127,8 +129,8 @@ GDBusConnection* SessionBus() {
 
 bool BusListHas(GDBusConnection* bus, const char* method, const char* name) {
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-      nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
   if (!reply) return false;
   bool found = false;
   GVariantIter* names = nullptr;
@@ -226,8 +228,8 @@ void PropertiesPanel::SetListTitle(int index, int token) {
   wxArrayString tokens;
   GetMessageTokens(85, tokens);
   if (wxStaticBoxSizer* box = BoxOf(m_lists[index]))
-    box->GetStaticBox()->SetLabel(token >= 0 && token < static_cast<int>(tokens.size())
-                                      ? tokens[token] : wxString());
+    box->GetStaticBox()->SetLabel(
+        token >= 0 && token < static_cast<int>(tokens.size()) ? tokens[token] : wxString());
 }
 
 void PropertiesPanel::SetIcon(const wxIcon& icon) {
@@ -326,7 +328,8 @@ void COVPropertiesPanel::Init(const vfs_entry& entry, uint32_t layout, const wxI
 
   m_ownerExecute = dynamic_cast<wxCheckBox*>(FindWindow("check0"));
   for (int i = 0; i < 3; ++i)
-    m_access[i] = dynamic_cast<wxComboBox*>(FindWindow(wxString::Format("combo%d", i == 0 ? 0 : i + 1)));
+    m_access[i] =
+        dynamic_cast<wxComboBox*>(FindWindow(wxString::Format("combo%d", i == 0 ? 0 : i + 1)));
   m_group = dynamic_cast<wxComboBox*>(FindWindow("combo1"));
   m_attributes = dynamic_cast<wxCheckListBox*>(FindWindow("check4"));
   m_dosAccess = dynamic_cast<wxComboBox*>(FindWindow("combo4"));
@@ -336,8 +339,9 @@ void COVPropertiesPanel::Init(const vfs_entry& entry, uint32_t layout, const wxI
     if (m_group) {
       m_group->Clear();
       const std::vector<GroupChoice> groups =
-          m_groupsChangeable ? ListGroupChoices(entry.st.gid)
-                             : std::vector<GroupChoice>{{entry.st.gid, FormatGroupName(entry.st.gid)}};
+          m_groupsChangeable
+              ? ListGroupChoices(entry.st.gid)
+              : std::vector<GroupChoice>{{entry.st.gid, FormatGroupName(entry.st.gid)}};
       for (const GroupChoice& group : groups)
         m_group->Append(group.text, reinterpret_cast<void*>(static_cast<uintptr_t>(group.id)));
     }
@@ -443,10 +447,9 @@ bool COVPropertiesPanel::TransferData(bool fromWindow) {
     const bool readOnly =
         m_dosAccess && m_dosAccess->GetSelection() >= 0 &&
         reinterpret_cast<uintptr_t>(m_dosAccess->GetClientData(m_dosAccess->GetSelection())) == 1;
-    edited.dos.attrib =
-        ApplyDosChoices(m_entry.dos.attrib, readOnly, m_attributes && m_attributes->IsChecked(0),
-                        m_attributes && m_attributes->IsChecked(1),
-                        m_attributes && m_attributes->IsChecked(2));
+    edited.dos.attrib = ApplyDosChoices(
+        m_entry.dos.attrib, readOnly, m_attributes && m_attributes->IsChecked(0),
+        m_attributes && m_attributes->IsChecked(1), m_attributes && m_attributes->IsChecked(2));
   }
   m_name = name;
   m_entry = edited;
@@ -619,9 +622,10 @@ bool ShowFilePropertiesDialog(wxWindow* parent, int fileKind, const vfs_entry& e
   page->m_path = folder->MakeItemPath(entry.name, true, separator);
   wxArrayString lines;
   wxString text;
-  if (DescribeFileType(&text, isFolder, folder->IsOnDisk() ? folder->MakeItemPath(entry.name, true, '/')
-                                                           : wxString(entry.name),
-                       wxString(), true, !folder->IsOnDisk()))
+  if (DescribeFileType(
+          &text, isFolder,
+          folder->IsOnDisk() ? folder->MakeItemPath(entry.name, true, '/') : wxString(entry.name),
+          wxString(), true, !folder->IsOnDisk()))
     lines.Add(text);
   wxString location;
   if (FormatNameAndLocation(page->m_path, nullptr, &location)) lines.Add(location);
@@ -676,7 +680,8 @@ void ShowVolumePropertiesDialog(wxWindow* parent, CFileSystemDir* folder, wxChar
       if (under && root.length() >= volume.root.length()) volume = drive, volume.root = root;
     }
     if (volume.root.empty()) volume.root = "/";
-    facts.driveType = GetStringToken(GetMessageText(118), DriveTypeIndex(volume.flags, facts.fileSystem));
+    facts.driveType =
+        GetStringToken(GetMessageText(118), DriveTypeIndex(volume.flags, facts.fileSystem));
     if (volume.flags & DRIVE_NETWORK) facts.networkPath = volume.label;
     if (!volume.label.empty()) facts.volumeLabel = volume.label;
     described = volume.root;
@@ -693,15 +698,17 @@ void ShowVolumePropertiesDialog(wxWindow* parent, CFileSystemDir* folder, wxChar
       if (DescribeFileType(&type, false, described, wxString(), true, true)) lines.Add(type);
       facts.volumeLabel.clear();
       wxString location;
-      if (FormatNameAndLocation(described, nullptr, &location)) facts.location = location.AfterFirst('\t');
+      if (FormatNameAndLocation(described, nullptr, &location))
+        facts.location = location.AfterFirst('\t');
       facts.capacityKnown = false;
     }
     GetDriveInfoLines(lines, facts, folder->GetRelativePath(), separator);
     if (nested) {
-      vfs_entry root {};
+      vfs_entry root{};
       const vfs_entry* container = nullptr;
       if (fs->parent && fs->parent->type == g_vfsDrivers[VFS_ROW_HOST].type &&
-          fs->parent->type->stat && fs->parent->type->stat(fs->parent, described.wc_str(), &root) == 0)
+          fs->parent->type->stat &&
+          fs->parent->type->stat(fs->parent, described.wc_str(), &root) == 0)
         container = &root;
       BuildFsInfoText(&second, &third, fs, container, fs->parent ? fs->parent->stat_layout : 0);
     }
@@ -714,7 +721,8 @@ void ShowVolumePropertiesDialog(wxWindow* parent, CFileSystemDir* folder, wxChar
   PropertiesPanel* page = dialog.m_panel;
   page->m_path = described;
   page->m_name = described;
-  if (wxTextCtrl* name = dynamic_cast<wxTextCtrl*>(page->FindWindow("edit"))) name->ChangeValue(described);
+  if (wxTextCtrl* name = dynamic_cast<wxTextCtrl*>(page->FindWindow("edit")))
+    name->ChangeValue(described);
   page->SetIcon(large.IsOk() ? large : fallback);
   page->FillList(0, lines);
   page->SetListTitle(1, 0);

@@ -32,8 +32,7 @@ int AccessChoiceOf(uint32_t mode, uint32_t readBit, uint32_t writeBit);
 // the owner's execute bit taken from the choices; every other bit (the
 // file's type, set-user and set-group ids, sticky, the group's and others'
 // execute) stays as it was.
-uint32_t ApplyPermissionChoices(uint32_t mode, int owner, int group, int others,
-                                bool ownerExecute);
+uint32_t ApplyPermissionChoices(uint32_t mode, int owner, int group, int others, bool ownerExecute);
 // The DOS attribute word with read-only, system, hidden and archive taken
 // from the choices; every other bit of the entry is kept, so that OK without
 // changes leaves them on the file.
@@ -67,7 +66,7 @@ class PropertiesPanel : public wxTransferPanel, public wxModifyClassImpl {
   void SetNameEditable(bool editable);
   void ShowMoreButton(bool show);
 
-  wxString m_path;    // the described file, for More...
+  wxString m_path;  // the described file, for More...
   wxString m_name;
   int64_t m_timeMs = 0;  // the time shown in the touch part
   bool m_touch = false;
@@ -99,7 +98,7 @@ class COVPropertiesPanel : public PropertiesPanel {
   void OnUpdateEditable(wxUpdateUIEvent& event);
 
   bool m_readOnly = false;
-  vfs_entry m_entry {};
+  vfs_entry m_entry{};
   uint32_t m_layout = VFS_LAYOUT_STAT;
   bool m_groupsChangeable = false;
   wxCheckListBox* m_attributes = nullptr;

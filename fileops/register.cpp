@@ -62,6 +62,7 @@ class CFileOps : public CFileOpServices {
                  wxString& root, const wxIcon& icon) override {
     return ShowPickDriveDialog(parent, title, filter, root, icon);
   }
+
  private:
   ExtractProgressSlot m_extract;
 };

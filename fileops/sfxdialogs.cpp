@@ -55,7 +55,8 @@ class CZipExePanel {
       picker.Attach();
       if (!picker.GetCombo()) return false;
     }
-    wxString* texts[3] = {&m_settings.title, &m_settings.default_path_text, &m_settings.website_text};
+    wxString* texts[3] = {&m_settings.title, &m_settings.default_path_text,
+                          &m_settings.website_text};
     for (int i = 0; i < 3; ++i) {
       auto* edit = dynamic_cast<wxTextCtrl*>(panel->FindWindow(wxString::Format("edit%d", i)));
       if (!edit) return false;
@@ -89,8 +90,8 @@ class CZipExePanel {
 class CZipExeDialog : public CPanelDialog {
  public:
   bool Create(wxWindow* parent, const SfxSettings& settings) {
-    if (!wxDialog::Create(parent, wxID_ANY, _("Self-extracting archive"), wxDefaultPosition, wxDefaultSize,
-                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"))
+    if (!wxDialog::Create(parent, wxID_ANY, _("Self-extracting archive"), wxDefaultPosition,
+                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"))
       return false;
     m_panel = wxXmlResource::Get()->LoadPanel(this, "panel_zipexe");
     if (!m_panel) return false;
@@ -124,7 +125,8 @@ class CZipExeRunDialog : public CPanelDialog {
  public:
   bool Create(wxWindow* parent, const wxString& name) {
     if (!wxDialog::Create(parent, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(),
-                          wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"))
+                          wxDefaultPosition, wxDefaultSize,
+                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"))
       return false;
     m_panel = wxXmlResource::Get()->LoadPanel(this, "panel_zipexerun");
     if (!m_panel) return false;
@@ -135,11 +137,13 @@ class CZipExeRunDialog : public CPanelDialog {
     // See-through by alpha: the toolkit leaks what it makes of a masked
     // picture.
     wxBitmap question = wxArtProvider::GetBitmap(wxART_QUESTION, wxART_OTHER);
-    if (question.IsOk() && question.GetMask()) question = MakeUnmaskedBitmap(question.ConvertToImage());
+    if (question.IsOk() && question.GetMask())
+      question = MakeUnmaskedBitmap(question.ConvertToImage());
     if (question.IsOk()) icon->SetBitmap(question);
     radio->SetValidator(wxGenericValidator(&m_choice));
     label->SetLabel(wxString::Format(label->GetLabel(), name));
-    const wxIcon caption = MakeUnmaskedIcon(wxArtProvider::GetIcon("wxART_FILE_OPEN", "wxART_OTHER_C"));
+    const wxIcon caption =
+        MakeUnmaskedIcon(wxArtProvider::GetIcon("wxART_FILE_OPEN", "wxART_OTHER_C"));
     if (caption.IsOk()) SetIcon(caption);
     m_focusId = radio->GetId();
     DoLayout();

@@ -34,7 +34,7 @@ wxArrayString GetViewerFileInfoLines(const ViewerFileInfo& info) {
   entry.st.mode = 0100644;
   entry.st.size = static_cast<uint64_t>(info.size.GetValue());
   // An unknown time takes the write time's place, so that no line shows 1970.
-  const wxLongLong written = info.written >= 0 ? info.written
+  const wxLongLong written = info.written >= 0   ? info.written
                              : info.created >= 0 ? info.created
                                                  : info.accessed;
   entry.st.mtime = SecondsOf(written);

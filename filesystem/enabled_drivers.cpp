@@ -50,7 +50,7 @@ int IndexOfDriver(const vfs_fs_type* type) {
 const vfs_fs_type* GetDriverForArchiveType(int archive_type) {
   static const int rows[] = {
       VFS_ROW_ZIP, VFS_ROW_ZIP, VFS_ROW_ARJ, VFS_ROW_ARJ, VFS_ROW_GZIP, VFS_ROW_BZIP,
-      VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS,
+      VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_CAB, VFS_ROW_MSI,  VFS_ROW_WINSS,
       VFS_ROW_WCX, VFS_ROW_WCX, VFS_ROW_RAR, VFS_ROW_RAR,
   };
   if (archive_type < 0 || archive_type >= static_cast<int>(sizeof rows / sizeof rows[0]))

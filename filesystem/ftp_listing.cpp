@@ -92,7 +92,7 @@ int parse_eplf(ftp_parse_result* r, const char* line, size_t length) {
     size_t end = i;
     while (end < length && line[end] != ',' && line[end] != '\t') ++end;
     if (end == length) return 0;  // no tab: no name
-    if (line[end] == '\t') {       // a fact not ended by ',' counts for nothing
+    if (line[end] == '\t') {      // a fact not ended by ',' counts for nothing
       i = end;
       continue;
     }
@@ -101,12 +101,8 @@ int parse_eplf(ftp_parse_result* r, const char* line, size_t length) {
     uint64_t value;
     if (n > 0) {
       switch (fact[0]) {
-        case '/':
-          r->is_dir = 1;
-          break;
-        case 'r':
-          r->is_file = 1;
-          break;
+        case '/': r->is_dir = 1; break;
+        case 'r': r->is_file = 1; break;
         case 's':
           if (parse_number(fact + 1, n - 1, &value)) {
             r->size_known = 1;
@@ -124,8 +120,7 @@ int parse_eplf(ftp_parse_result* r, const char* line, size_t length) {
           r->id = fact + 1;
           r->id_length = n - 1;
           break;
-        default:
-          break;
+        default: break;
       }
     }
     i = end + 1;
@@ -137,19 +132,14 @@ int parse_eplf(ftp_parse_result* r, const char* line, size_t length) {
 // time or year, name.
 int parse_unix(ftp_parse_result* r, const char* line, size_t length, vfs_time now) {
   switch (line[0]) {
-    case 'd':
-      r->is_dir = 1;
-      break;
-    case '-':
-      r->is_file = 1;
-      break;
+    case 'd': r->is_dir = 1; break;
+    case '-': r->is_file = 1; break;
     case 'l':
       r->is_dir = 1;
       r->is_file = 1;
       r->is_link = 1;
       break;
-    default:
-      break;
+    default: break;
   }
   enum { kPerms, kLinks, kOwner, kSizeCandidate, kSizeOrMonth, kDay, kTimeOrYear };
   int state = kPerms;
@@ -164,16 +154,12 @@ int parse_unix(ftp_parse_result* r, const char* line, size_t length, vfs_time no
     size_t n = i - start;
     uint64_t value;
     switch (state) {
-      case kPerms:
-        state = kLinks;
-        break;
+      case kPerms: state = kLinks; break;
       case kLinks:
         // Some servers write "folder" where the link count stands.
         state = (n == 6 && f[0] == 'f') ? kSizeCandidate : kOwner;
         break;
-      case kOwner:
-        state = kSizeCandidate;
-        break;
+      case kOwner: state = kSizeCandidate; break;
       case kSizeCandidate:
         if (parse_number(f, n, &value)) {
           r->size_known = 1;
@@ -292,8 +278,10 @@ int parse_dos(ftp_parse_result* r, const char* line, size_t length) {
     }
   }
   uint64_t month = v[0], day = v[1], year = v[2];
-  if (year < 50) year += 2000;
-  else if (year < 1000) year += 1900;
+  if (year < 50)
+    year += 2000;
+  else if (year < 1000)
+    year += 1900;
   if (month < 1 || month > 12 || day < 1 || day > 31 || year > 99999) return 0;
   while (i < length && line[i] == ' ') ++i;
   size_t start = i;
@@ -339,18 +327,15 @@ int ftp_parse_line_at(ftp_parse_result* r, const char* line, size_t length, vfs_
   memset(r, 0, sizeof *r);
   if (length < 2) return 0;
   switch (line[0]) {
-    case '+':
-      return parse_eplf(r, line, length);
+    case '+': return parse_eplf(r, line, length);
     case '-':
     case 'b':
     case 'c':
     case 'd':
     case 'l':
     case 'p':
-    case 's':
-      return parse_unix(r, line, length, now);
-    default:
-      break;
+    case 's': return parse_unix(r, line, length, now);
+    default: break;
   }
   // VMS names hold no blanks; a ';' after a blank belongs to another style's
   // file name.

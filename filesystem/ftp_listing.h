@@ -10,9 +10,9 @@
 // Time kinds of a parsed line.
 enum : int {
   FTP_TIME_NONE = 0,
-  FTP_TIME_EXACT = 1,      // seconds since 1970, as the server gave them
-  FTP_TIME_MINUTE = 2,     // local date and time to the minute
-  FTP_TIME_DAY = 3,        // local date, midnight
+  FTP_TIME_EXACT = 1,   // seconds since 1970, as the server gave them
+  FTP_TIME_MINUTE = 2,  // local date and time to the minute
+  FTP_TIME_DAY = 3,     // local date, midnight
 };
 
 struct ftp_parse_result {

@@ -30,16 +30,14 @@ namespace {
 inline uint32_t rotl(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
 
 const uint32_t kSine[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613,
-    0xfd469501, 0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193,
-    0xa679438e, 0x49b40821, 0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d,
-    0x02441453, 0xd8a1e681, 0xe7d3fbc8, 0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed,
-    0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a, 0xfffa3942, 0x8771f681, 0x6d9d6122,
-    0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70, 0x289b7ec6, 0xeaa127fa,
-    0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665, 0xf4292244,
-    0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb,
-    0xeb86d391};
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 const int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
                         5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
                         4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
@@ -132,7 +130,8 @@ void md5_final(md5_context* c, unsigned char digest[16]) {
   for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(bits >> (8 * i));
   md5_update(c, length, 8);
   for (int i = 0; i < 4; ++i)
-    for (int k = 0; k < 4; ++k) digest[i * 4 + k] = static_cast<unsigned char>(c->state[i] >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      digest[i * 4 + k] = static_cast<unsigned char>(c->state[i] >> (8 * k));
 }
 
 bool file_md5(void* stream, const vfs_io_callbacks* table, void* buffer, size_t buffer_size,
@@ -172,8 +171,7 @@ int file_checksum(const wchar_t* name, uint64_t size, void* stream, const vfs_io
     return vfs_crc32_text(text, capacity, crc) == 8 ? 1 : 0;
   }
   unsigned char digest[16];
-  if (!file_md5(stream, table, buffer, buffer_size, name, size, nullptr, nullptr, digest))
-    return 0;
+  if (!file_md5(stream, table, buffer, buffer_size, name, size, nullptr, nullptr, digest)) return 0;
   for (int i = 0; i < 16; ++i) swprintf(text + 2 * i, 3, L"%02x", digest[i]);
   return 1;
 }
@@ -434,13 +432,13 @@ int sh_c_array_failed(const sh_c_array_state* state) { return state && state->fa
 bool sh_has_only_text_bytes(const unsigned char* bytes, long count, int strict,
                             int allow_final_zero) {
   if (!bytes) return false;
-  size_t n = count < 0 ? std::strlen(reinterpret_cast<const char*>(bytes))
-                       : static_cast<size_t>(count);
+  size_t n =
+      count < 0 ? std::strlen(reinterpret_cast<const char*>(bytes)) : static_cast<size_t>(count);
   if (n == 0) return false;
   for (size_t i = 0; i < n; ++i) {
     unsigned char b = bytes[i];
-    bool forbidden = b == 0 || (strict && (b <= 0x06 || (b >= 0x14 && b <= 0x19) || b >= 0x1B) &&
-                                b < 0x20);
+    bool forbidden =
+        b == 0 || (strict && (b <= 0x06 || (b >= 0x14 && b <= 0x19) || b >= 0x1B) && b < 0x20);
     if (!forbidden) continue;
     if (b == 0 && allow_final_zero && i + 1 == n) continue;
     return false;

@@ -267,8 +267,10 @@ size_t sh_format_size_ex(uint64_t value, char* out, size_t capacity, int digits,
   u128 integer = unit == 0 ? value : scaled / place_scale;
 
   const struct lconv* conv = localeconv();
-  const char* group = conv && conv->thousands_sep && *conv->thousands_sep ? conv->thousands_sep : ",";
-  const char* point = conv && conv->decimal_point && *conv->decimal_point ? conv->decimal_point : ".";
+  const char* group =
+      conv && conv->thousands_sep && *conv->thousands_sep ? conv->thousands_sep : ",";
+  const char* point =
+      conv && conv->decimal_point && *conv->decimal_point ? conv->decimal_point : ".";
 
   char text[48];
   int n = 0;
@@ -289,8 +291,7 @@ size_t sh_format_size_ex(uint64_t value, char* out, size_t capacity, int digits,
   return o.finish();
 }
 
-size_t sh_format_size_unit(uint64_t value, char* out, size_t capacity, int digits,
-                           int thousands) {
+size_t sh_format_size_unit(uint64_t value, char* out, size_t capacity, int digits, int thousands) {
   int unit = 0;
   size_t n = sh_format_size_ex(value, out, capacity, digits, thousands, &unit);
   NarrowOut o{out, capacity, n};
@@ -305,8 +306,7 @@ size_t sh_format_size(uint64_t value, wchar_t* out, size_t capacity, int digits,
   return to_wide(narrow, out, capacity);
 }
 
-size_t sh_format_size_both(uint64_t value, wchar_t* out, size_t capacity, int exact,
-                           int scaled) {
+size_t sh_format_size_both(uint64_t value, wchar_t* out, size_t capacity, int exact, int scaled) {
   wchar_t exact_text[128], scaled_text[128];
   sh_format_size(value, exact_text, 128, -1, 1);
   sh_format_size(value, scaled_text, 128, 3, 1);
@@ -337,8 +337,7 @@ size_t sh_format_time(wchar_t* out, size_t capacity, const struct tm* time, int 
   return format_tm(out, capacity, time, L"%X", with_seconds);
 }
 
-size_t sh_format_time_of(wchar_t* out, size_t capacity, vfs_time time, int utc,
-                         int with_seconds) {
+size_t sh_format_time_of(wchar_t* out, size_t capacity, vfs_time time, int utc, int with_seconds) {
   struct tm broken;
   if (!break_down(time, utc, &broken)) {
     if (out && capacity) out[0] = 0;
@@ -457,15 +456,14 @@ size_t sh_format_entry_column(uint32_t stat_layout, wchar_t* out, size_t capacit
   switch (column) {
     case SH_COLUMN_NAME:
       return sh_format_entry_name(stat_layout, out, capacity, entry, upper_folders);
-    case SH_COLUMN_SIZE:
-      return sh_format_entry_size(stat_layout, out, capacity, entry, scaled);
+    case SH_COLUMN_SIZE: return sh_format_entry_size(stat_layout, out, capacity, entry, scaled);
     case SH_COLUMN_ATTRIBUTES:
       sh_format_attributes(stat_layout, out, capacity, entry);
       return wcslen(out);
     case SH_COLUMN_CREATED:
     case SH_COLUMN_MODIFIED:
     case SH_COLUMN_TIME: {
-      vfs_time t = column == SH_COLUMN_CREATED ? created_time(stat_layout, entry)
+      vfs_time t = column == SH_COLUMN_CREATED    ? created_time(stat_layout, entry)
                    : column == SH_COLUMN_MODIFIED ? modified
                                                   : time;
       if (t <= 0) return 0;
@@ -481,8 +479,7 @@ size_t sh_format_entry_column(uint32_t stat_layout, wchar_t* out, size_t capacit
     case SH_COLUMN_TIME_ONLY:
       if (modified <= 0) return 0;
       return sh_format_time_of(out, capacity, modified, utc, with_seconds);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -494,8 +491,8 @@ const wchar_t* sh_plural_suffix(long count, const wchar_t* singular, const wchar
 size_t sh_format_selection_summary(uint32_t stat_layout, wchar_t* out, size_t capacity,
                                    const vfs_entry* const* entries, size_t count,
                                    const vfs_entry* current, int upper_folders, int utc,
-                                   int relative, int folder_creation,
-                                   const sh_summary_texts* texts, int digits) {
+                                   int relative, int folder_creation, const sh_summary_texts* texts,
+                                   int digits) {
   if (!out || capacity == 0) return 0;
   out[0] = 0;
   if (count > 0 && entries && texts) {

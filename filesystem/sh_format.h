@@ -19,13 +19,11 @@ extern const char* const g_shSizeUnits[5];
 // capacity; the count of characters written is returned.
 size_t sh_format_size_ex(uint64_t value, char* out, size_t capacity, int digits, int thousands,
                          int* unit);
-size_t sh_format_size_unit(uint64_t value, char* out, size_t capacity, int digits,
-                           int thousands);
+size_t sh_format_size_unit(uint64_t value, char* out, size_t capacity, int digits, int thousands);
 size_t sh_format_size(uint64_t value, wchar_t* out, size_t capacity, int digits, int thousands);
 // The exact count, the 3-digit scaled size, or "scaled (exact)" when both are
 // asked and the value is at least 999.
-size_t sh_format_size_both(uint64_t value, wchar_t* out, size_t capacity, int exact,
-                           int scaled);
+size_t sh_format_size_both(uint64_t value, wchar_t* out, size_t capacity, int exact, int scaled);
 
 // Relative day names. The program installs its translated names; until then
 // the English ones are used. The callback writes the name of day 0
@@ -36,8 +34,7 @@ void sh_set_relative_day_text(sh_relative_day_text_fn fn);
 // Dates and times. `offset` is UTC minus local time in seconds (0 for UTC).
 int64_t sh_relative_day(vfs_time time, int64_t offset);
 size_t sh_format_time(wchar_t* out, size_t capacity, const struct tm* time, int with_seconds);
-size_t sh_format_time_of(wchar_t* out, size_t capacity, vfs_time time, int utc,
-                         int with_seconds);
+size_t sh_format_time_of(wchar_t* out, size_t capacity, vfs_time time, int utc, int with_seconds);
 size_t sh_format_day(wchar_t* out, size_t capacity, const struct tm* broken, vfs_time time,
                      int64_t offset, int long_form);
 size_t sh_format_date_of(wchar_t* out, size_t capacity, vfs_time time, int utc, int long_form);
@@ -83,8 +80,8 @@ struct sh_summary_texts {
 size_t sh_format_selection_summary(uint32_t stat_layout, wchar_t* out, size_t capacity,
                                    const vfs_entry* const* entries, size_t count,
                                    const vfs_entry* current, int upper_folders, int utc,
-                                   int relative, int folder_creation,
-                                   const sh_summary_texts* texts, int digits);
+                                   int relative, int folder_creation, const sh_summary_texts* texts,
+                                   int digits);
 const wchar_t* sh_plural_suffix(long count, const wchar_t* singular, const wchar_t* plural);
 
 // The overwrite question's tokens: the question ("...%s%s. Overwrite ?"), the

@@ -50,9 +50,7 @@ std::wstring token(const wchar_t* labels, int n) {
   return end ? std::wstring(p, end) : std::wstring(p);
 }
 
-std::wstring message_token(unsigned number, int n) {
-  return token(g_message(number).wc_str(), n);
-}
+std::wstring message_token(unsigned number, int n) { return token(g_message(number).wc_str(), n); }
 
 std::wstring widen(const char* text) {
   size_t n = vfs_narrow_to_wide(text, nullptr, 0);
@@ -155,9 +153,9 @@ void executable_lines(wxArrayString& detail, vfs_file* file, const vfs_entry* en
   vfs_exe_info(file, &table, &link_time, nullptr);
   // NE files carry no time stamp, and a zero stamp is none either.
   if (link_time > 0) {
-    std::wstring when = date_time_text(link_time, SH_INFO_RELATIVE | SH_INFO_SECONDS |
-                                                      SH_INFO_LONG_DATE |
-                                                      (g_utc ? SH_INFO_UTC : 0));
+    std::wstring when =
+        date_time_text(link_time, SH_INFO_RELATIVE | SH_INFO_SECONDS | SH_INFO_LONG_DATE |
+                                      (g_utc ? SH_INFO_UTC : 0));
     std::wstring label = message_token(120, 5);
     if (!label.empty() && !when.empty()) detail.Add(line(label, when));
   }
@@ -205,8 +203,7 @@ wchar_t** sh_make_drive_info_lines(const wchar_t* drive_type, const wchar_t* net
                                    const wchar_t* volume_label, const wchar_t* current_folder,
                                    const wchar_t* location, const wchar_t* fs_name,
                                    const wchar_t* serial, int with_sizes, int remote,
-                                   uint64_t capacity, uint64_t free_bytes,
-                                   const wchar_t* labels) {
+                                   uint64_t capacity, uint64_t free_bytes, const wchar_t* labels) {
   auto text = [](const wchar_t* value) { return value ? std::wstring(value) : std::wstring(); };
   Lines lines;
   lines.add(token(labels, 0), text(drive_type));
@@ -345,16 +342,14 @@ int sh_split_name_location(const wchar_t* path, wchar_t* name, size_t name_capac
       ext(VFS_MAX_PATH);
   // A host path separates with '/' alone: '\\' is part of its names there.
   const wchar_t sep = path[0] == L'/' ? L'/' : 0;
-  if (vfs_path_split(path, drive.data(), dir.data(), base.data(), ext.data(), sep) != 0)
-    return -1;
+  if (vfs_path_split(path, drive.data(), dir.data(), base.data(), ext.data(), sep) != 0) return -1;
   std::wstring file_name = std::wstring(base.data()) + ext.data();
   std::wstring location = std::wstring(drive.data()) + dir.data();
   std::vector<wchar_t> trimmed(location.begin(), location.end());
   trimmed.push_back(L'\0');
   vfs_path_trim_separators(trimmed.data(), sep);
   location = trimmed.data();
-  if ((name && file_name.size() >= name_capacity) ||
-      (folder && location.size() >= folder_capacity))
+  if ((name && file_name.size() >= name_capacity) || (folder && location.size() >= folder_capacity))
     return -1;
   if (name) std::wmemcpy(name, file_name.c_str(), file_name.size() + 1);
   if (folder) std::wmemcpy(folder, location.c_str(), location.size() + 1);
@@ -437,9 +432,9 @@ int BuildFileInfoText(wxArrayString* lines, wxArrayString* detail_lines, int fil
     if (file_kind == VFS_KIND_ZIP_PROBED || file_kind == VFS_KIND_EXECUTABLE)
       executable_lines(second, file, entry, folder);
 
-    const vfs_fs_type* driver =
-        file_kind >= 0 && file_kind < VFS_KIND_AMSDOS_BINARY ? GetDriverForArchiveType(file_kind)
-                                                              : nullptr;
+    const vfs_fs_type* driver = file_kind >= 0 && file_kind < VFS_KIND_AMSDOS_BINARY
+                                    ? GetDriverForArchiveType(file_kind)
+                                    : nullptr;
     if (driver && driver->open_on_file) {
       rewind(file);
       vfs_fs* archive = driver->open_on_file(file);

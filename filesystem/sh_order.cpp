@@ -28,8 +28,7 @@ int compare_names(const sh_sort_context* c, const wchar_t* a, const wchar_t* b) 
 
 // The extension rule: names without an extension first, then by extension,
 // then by name.
-int compare_by_extension(const sh_sort_context* c, int sign, const wchar_t* a,
-                         const wchar_t* b) {
+int compare_by_extension(const sh_sort_context* c, int sign, const wchar_t* a, const wchar_t* b) {
   const wchar_t* ea = extension_of(a);
   const wchar_t* eb = extension_of(b);
   if (!ea != !eb) return sign * (ea ? 1 : -1);
@@ -74,8 +73,10 @@ int sh_compare_names_natural(const wchar_t* a, const wchar_t* b, int flags) {
 int sh_compare_entries(const void* pa, const void* pb, void* context) {
   const auto* c = static_cast<const sh_sort_context*>(context);
   uint32_t layout = c->stat_layout;
-  const vfs_entry* a = sh_record_entry(c->records, c->record_size, *static_cast<const uint32_t*>(pa));
-  const vfs_entry* b = sh_record_entry(c->records, c->record_size, *static_cast<const uint32_t*>(pb));
+  const vfs_entry* a =
+      sh_record_entry(c->records, c->record_size, *static_cast<const uint32_t*>(pa));
+  const vfs_entry* b =
+      sh_record_entry(c->records, c->record_size, *static_cast<const uint32_t*>(pb));
   bool dir_a = vfs_entry_is_dir(layout, a), dir_b = vfs_entry_is_dir(layout, b);
   if (dir_a != dir_b) return dir_a ? -1 : 1;
   bool up_a = is_parent_name(a->name), up_b = is_parent_name(b->name);
@@ -120,7 +121,8 @@ void sh_quicksort(long low, long high, void* data, size_t element_size, sh_compa
     sh_swap_elements(data, element_size, low, low + (high - low) / 2);
     long last = low;
     for (long i = low + 1; i <= high; ++i)
-      if (direction * compare(at(i), at(low), user) < 0) sh_swap_elements(data, element_size, ++last, i);
+      if (direction * compare(at(i), at(low), user) < 0)
+        sh_swap_elements(data, element_size, ++last, i);
     sh_swap_elements(data, element_size, low, last);
     sh_quicksort(low, last - 1, data, element_size, compare, direction, user);
     low = last + 1;
@@ -151,20 +153,22 @@ void sh_compare_listings(uint32_t layout_a, uint32_t layout_b, const void* recor
     bool found = false;
     for (size_t j = 0; j < count_b && !found; ++j) {
       const vfs_entry* b = sh_record_entry(records_b, record_size, j);
-      bool same = ignore_case ? wcscasecmp(a->name, b->name) == 0
-                              : std::wcscmp(a->name, b->name) == 0;
+      bool same =
+          ignore_case ? wcscasecmp(a->name, b->name) == 0 : std::wcscmp(a->name, b->name) == 0;
       if (!same) continue;
       found = true;
       vfs_time tb = sh_entry_shown_time(layout_b, b, dated_by_creation);
-      if (ta > tb) report(user, 0, i, ta);
-      else if (ta < tb) report(user, 1, j, ta);
+      if (ta > tb)
+        report(user, 0, i, ta);
+      else if (ta < tb)
+        report(user, 1, j, ta);
     }
     if (!found) report(user, 0, i, ta);
   }
 }
 
-bool sh_entry_matches_attribute_filter(uint32_t stat_layout, const void* record,
-                                       uint32_t include, uint32_t exclude) {
+bool sh_entry_matches_attribute_filter(uint32_t stat_layout, const void* record, uint32_t include,
+                                       uint32_t exclude) {
   const vfs_entry* e = static_cast<const vfs_entry*>(record);
   if (vfs_entry_is_dir(stat_layout, e)) {
     if (is_parent_name(e->name) && (exclude & SH_FILTER_PARENT)) return false;

@@ -39,16 +39,15 @@ int sh_compare_names_natural(const wchar_t* a, const wchar_t* b, int flags);
 struct sh_sort_context {
   int32_t sort_word;
   sh_name_compare_fn compare_names;
-  int name_flags;           // handed to compare_names
-  const void* records;      // first record of the array
-  uint64_t record_size;     // size of one record
-  uint32_t folder_creation; // folders are dated by their creation time
+  int name_flags;            // handed to compare_names
+  const void* records;       // first record of the array
+  uint64_t record_size;      // size of one record
+  uint32_t folder_creation;  // folders are dated by their creation time
   uint32_t stat_layout;
 };
 
 // The entry at the start of record `index`.
-inline const vfs_entry* sh_record_entry(const void* records, uint64_t record_size,
-                                        size_t index) {
+inline const vfs_entry* sh_record_entry(const void* records, uint64_t record_size, size_t index) {
   return reinterpret_cast<const vfs_entry*>(static_cast<const char*>(records) +
                                             index * record_size);
 }
@@ -80,8 +79,8 @@ enum : uint32_t {
   SH_FILTER_PARENT = 4,
   SH_FILTER_READ_ONLY = 8,
 };
-bool sh_entry_matches_attribute_filter(uint32_t stat_layout, const void* record,
-                                       uint32_t include, uint32_t exclude);
+bool sh_entry_matches_attribute_filter(uint32_t stat_layout, const void* record, uint32_t include,
+                                       uint32_t exclude);
 
 // Exactly one '*', exactly one '.' and no '/' or '\\' (a rename mask such as
 // "*.txt").

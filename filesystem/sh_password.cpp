@@ -101,8 +101,7 @@ void sh_zip_decrypt(sh_zip_keys* keys, unsigned char* bytes, size_t count) {
   }
 }
 
-bool sh_scramble_password(const wchar_t* plain, const char* key, wchar_t* stored,
-                          size_t capacity) {
+bool sh_scramble_password(const wchar_t* plain, const char* key, wchar_t* stored, size_t capacity) {
   if (!stored || capacity == 0) return false;
   stored[0] = 0;
   std::vector<unsigned char> bytes = to_utf16le(plain ? plain : L"", kMaxUnits);
@@ -120,8 +119,8 @@ bool sh_scramble_password(const wchar_t* plain, const char* key, wchar_t* stored
   return fits;
 }
 
-bool sh_unscramble_password(const wchar_t* stored, const char* key, wchar_t* plain,
-                            size_t capacity, bool base64) {
+bool sh_unscramble_password(const wchar_t* stored, const char* key, wchar_t* plain, size_t capacity,
+                            bool base64) {
   if (!plain || capacity == 0) return false;
   plain[0] = 0;
   if (!stored) return false;

@@ -17,12 +17,11 @@ void sh_zip_decrypt(sh_zip_keys* keys, unsigned char* bytes, size_t count);
 
 // The scrambled form: the password's UTF-16LE bytes (at most 255 units)
 // enciphered and written as Base64. False when the text does not fit.
-bool sh_scramble_password(const wchar_t* plain, const char* key, wchar_t* stored,
-                          size_t capacity);
+bool sh_scramble_password(const wchar_t* plain, const char* key, wchar_t* stored, size_t capacity);
 // Reads either stored form (base64 true: Base64, else two hex digits per
 // byte). A wrong key gives a wrong password; bad Base64 gives false.
-bool sh_unscramble_password(const wchar_t* stored, const char* key, wchar_t* plain,
-                            size_t capacity, bool base64);
+bool sh_unscramble_password(const wchar_t* stored, const char* key, wchar_t* plain, size_t capacity,
+                            bool base64);
 
 // Results of sh_store_password.
 enum { SH_PASSWORD_NOT_STORED = 0, SH_PASSWORD_STORED = 1 };

@@ -25,7 +25,9 @@ namespace {
 
 std::string native(const wchar_t* text) { return text ? pvx_name_to_native(text) : std::string(); }
 
-std::wstring wide(const char* bytes) { return bytes ? pvx_name_from_native(bytes) : std::wstring(); }
+std::wstring wide(const char* bytes) {
+  return bytes ? pvx_name_from_native(bytes) : std::wstring();
+}
 
 size_t copy_out(const std::wstring& text, wchar_t* out, size_t capacity) {
   long n = vfs_copy_text(out, capacity, text);
@@ -300,8 +302,10 @@ int sh_get_exe_type(const wchar_t* path) {
 size_t sh_shell_quote(const wchar_t* text, char* out, size_t capacity) {
   std::string quoted = "'";
   for (char c : native(text ? text : L"")) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
   }
   quoted += '\'';
   if (!out || capacity == 0) return quoted.size();

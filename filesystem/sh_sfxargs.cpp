@@ -43,11 +43,8 @@ void sh_set_sfx_builder(sh_sfx_builder builder) { g_builder = builder; }
 
 std::vector<std::string> sh_build_sfx_arguments(const SfxSettings& s, const std::wstring& zip_path,
                                                 const std::wstring& executable_path) {
-  std::vector<std::string> args{"",
-                                keyed("zip", zip_path),
-                                keyed("sfx", executable_path),
-                                keyed("title", s.title),
-                                keyed("defaultpath", s.default_path)};
+  std::vector<std::string> args{"", keyed("zip", zip_path), keyed("sfx", executable_path),
+                                keyed("title", s.title), keyed("defaultpath", s.default_path)};
   if (!s.website.empty()) args.push_back(keyed("website", s.website));
   if (!s.icon.empty()) args.push_back(keyed("icon", s.icon));
   args.push_back("/overwrite");

@@ -176,8 +176,8 @@ bool sh_get_well_known_tool(int row, wchar_t* out, size_t capacity) {
     case SH_TOOL_EXPLORER: found = default_app("inode/directory"); break;
     case SH_TOOL_WORDPAD: found = default_app("application/rtf"); break;
     case SH_TOOL_CONTROL:
-      found = first_program({"gnome-control-center", "systemsettings", "xfce4-settings-manager",
-                             "lxqt-config"});
+      found = first_program(
+          {"gnome-control-center", "systemsettings", "xfce4-settings-manager", "lxqt-config"});
       break;
     case SH_TOOL_SYSTEM_INFO: found = first_program({"hardinfo", "gnome-system-monitor"}); break;
     case SH_TOOL_NOTEPAD: found = default_app("text/plain"); break;
@@ -265,9 +265,12 @@ bool sh_get_file_version(const wchar_t* file, wchar_t* out, size_t capacity) {
   std::wstring version;
   for (const wchar_t* p = text.data(); *p; ++p) {
     if (*p == L' ') continue;
-    if (*p == L',') version += L'.';
-    else if (*p == L'.' || (*p >= L'0' && *p <= L'9')) version += *p;
-    else break;
+    if (*p == L',')
+      version += L'.';
+    else if (*p == L'.' || (*p >= L'0' && *p <= L'9'))
+      version += *p;
+    else
+      break;
   }
   if (version.size() >= capacity) return false;
   std::wmemcpy(out, version.c_str(), version.size() + 1);

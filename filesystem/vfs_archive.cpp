@@ -39,7 +39,8 @@ bool vfs_ask_password(const wchar_t* member, bool preset_tried, std::string* pas
   if (ok) *password = pvx_name_to_native(answer);
   if (answer) {
     // The typed text does not linger in freed memory.
-    for (size_t i = 0, n = std::wcslen(answer); i < n; ++i) reinterpret_cast<volatile wchar_t*>(answer)[i] = 0;
+    for (size_t i = 0, n = std::wcslen(answer); i < n; ++i)
+      reinterpret_cast<volatile wchar_t*>(answer)[i] = 0;
     std::free(answer);
   }
   return ok;

@@ -11,8 +11,8 @@
 // name, address of the answer, parent window or null) -> nonzero when a
 // password was given; the answer replaces the heap text at the address
 // (malloc'ed; the caller frees it). Null while no prompt is installed.
-typedef int (*vfs_password_prompt)(const char* narrow_name, const wchar_t* name,
-                                   wchar_t** answer, void* parent);
+typedef int (*vfs_password_prompt)(const char* narrow_name, const wchar_t* name, wchar_t** answer,
+                                   void* parent);
 void vfs_set_password_prompt(vfs_password_prompt fn);
 // A password tried on encrypted members before asking, or null; set only
 // while the program opens an archive of its own.

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-template <class C> struct vfs_bounded_writer {
+template <class C>
+struct vfs_bounded_writer {
   C* out;
   size_t capacity;
   size_t length = 0;

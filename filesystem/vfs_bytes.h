@@ -23,13 +23,15 @@ namespace vfs_bytes_detail {
 // Whether [offset, offset + n) lies inside size bytes, without overflow.
 inline bool fits(size_t size, size_t offset, size_t n) { return n <= size && offset <= size - n; }
 
-template <class T> inline T little(const unsigned char* p) {
+template <class T>
+inline T little(const unsigned char* p) {
   T v = 0;
   for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>((v << 8) | p[i]);
   return v;
 }
 
-template <class T> inline T big(const unsigned char* p) {
+template <class T>
+inline T big(const unsigned char* p) {
   T v = 0;
   for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>((v << 8) | p[i]);
   return v;
@@ -98,7 +100,8 @@ inline const unsigned char* take(vfs_bytes* c, size_t n) {
   return p;
 }
 
-template <class T, bool Big> inline int read(vfs_bytes* c, T* out) {
+template <class T, bool Big>
+inline int read(vfs_bytes* c, T* out) {
   const unsigned char* p = take(c, sizeof(T));
   if (!p) return -1;
   *out = Big ? big<T>(p) : little<T>(p);
@@ -146,7 +149,8 @@ inline int vfs_bytes_i32le(vfs_bytes* c, int32_t* out) {
 // A single-precision IEEE 754 number, bit for bit: a NaN or an infinity
 // comes back as it is, for the caller to refuse or replace.
 inline int vfs_bytes_f32le(vfs_bytes* c, float* out) {
-  static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "floats are IEEE 754 singles");
+  static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559,
+                "floats are IEEE 754 singles");
   uint32_t bits = 0;
   if (vfs_bytes_u32le(c, &bits) != 0) return -1;
   std::memcpy(out, &bits, sizeof bits);
@@ -192,9 +196,7 @@ inline int vfs_bytes_view(vfs_bytes* c, size_t n, const unsigned char** out) {
   return 0;
 }
 
-inline int vfs_bytes_skip(vfs_bytes* c, size_t n) {
-  return vfs_bytes_detail::take(c, n) ? 0 : -1;
-}
+inline int vfs_bytes_skip(vfs_bytes* c, size_t n) { return vfs_bytes_detail::take(c, n) ? 0 : -1; }
 
 // Moves to an absolute position, which may be the end but not past it.
 inline int vfs_bytes_seek(vfs_bytes* c, size_t pos) {
@@ -213,10 +215,12 @@ inline int vfs_bytes_seek(vfs_bytes* c, size_t pos) {
 
 namespace vfs_bytes_detail {
 
-template <class T> inline void put_little(unsigned char* p, T v) {
+template <class T>
+inline void put_little(unsigned char* p, T v) {
   for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
-template <class T> inline void put_big(unsigned char* p, T v) {
+template <class T>
+inline void put_big(unsigned char* p, T v) {
   for (size_t i = 0; i < sizeof(T); ++i)
     p[i] = static_cast<unsigned char>(v >> (8 * (sizeof(T) - 1 - i)));
 }

@@ -135,8 +135,7 @@ size_t oem_to_ansi(char* dest, const char* source, size_t n) {
 namespace {
 
 // One code page into wide text through the converter of that direction.
-size_t page_to_wide(iconv_t code_pages::*converter, wchar_t* dest, const char* source,
-                    size_t n) {
+size_t page_to_wide(iconv_t code_pages::*converter, wchar_t* dest, const char* source, size_t n) {
   if (n == 0) return 0;
   code_pages& p = pages();
   std::lock_guard<std::mutex> guard(p.lock);

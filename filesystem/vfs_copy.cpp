@@ -142,7 +142,8 @@ struct outcome {
 // whatever its mode.
 void make_writable(vfs_fs* fs, const wchar_t* path, const vfs_entry* e) {
   if (!fs->type->set_attributes || vfs_entry_is_writable(fs->stat_layout, e)) return;
-  uint32_t value = fs->stat_layout == VFS_LAYOUT_STAT ? ((e->st.mode & 07777) | VFS_MODE_WRITABLE) : 0;
+  uint32_t value =
+      fs->stat_layout == VFS_LAYOUT_STAT ? ((e->st.mode & 07777) | VFS_MODE_WRITABLE) : 0;
   fs->type->set_attributes(fs, path, value);
 }
 
@@ -394,8 +395,8 @@ bool copy_into_other(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs
   auto old = std::make_unique<vfs_entry>();
   if (tfs->type->stat(tfs, tpath, old.get()) == 0) {
     if (vfs_entry_is_dir(tfs->stat_layout, old.get())) return false;
-    moved_aside = unused_name_beside(tfs, tpath, &aside) &&
-                  tfs->type->rename(tfs, tpath, aside.c_str()) == 0;
+    moved_aside =
+        unused_name_beside(tfs, tpath, &aside) && tfs->type->rename(tfs, tpath, aside.c_str()) == 0;
   }
   vfs_file* out = tfs->type->open_file(tfs, tpath, VFS_MODE_NEW, tentry);
   bool ok = out != nullptr;
@@ -411,8 +412,10 @@ bool copy_into_other(vfs_fs* tfs, const wchar_t* tpath, vfs_file* src, const vfs
     if (!ok) tfs->type->remove(tfs, tpath);
   }
   if (moved_aside) {
-    if (ok) tfs->type->remove(tfs, aside.c_str());
-    else tfs->type->rename(tfs, aside.c_str(), tpath);
+    if (ok)
+      tfs->type->remove(tfs, aside.c_str());
+    else
+      tfs->type->rename(tfs, aside.c_str(), tpath);
   }
   return ok;
 }
@@ -441,8 +444,7 @@ link_hint node_link(vfs_fs* fs, const wchar_t* path, const vfs_entry_fields* e) 
 // file); anything but a regular file is refused (a FIFO would block, a
 // device has no end). The descriptor, with its status, or -1.
 int open_host_source(const place& s, bool follow, struct stat* st, failure* why = nullptr) {
-  int fd = openat(s.dirfd, s.name,
-                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  int fd = openat(s.dirfd, s.name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     note(why, false, errno);
     return -1;
@@ -643,7 +645,8 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
   if (failed && why.known) tell_why(sfs, why, L"cannot read");
   if (!failed && !skipped) {
     bool ok = !(options && options->after_copy && !options->after_copy(tfs, t.path, options->user));
-    if (ok && options && options->after_source && !options->after_source(sfs, s.path, options->user))
+    if (ok && options && options->after_source &&
+        !options->after_source(sfs, s.path, options->user))
       ok = false;
     if (ok) return {1, false};
     failed = true;
@@ -736,7 +739,8 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
   if (t.dirfd >= 0) {
     // Private from the start when the source is; writable by its owner
     // while it is filled.
-    if (mkdirat(t.dirfd, t.name, modes ? (wanted | 0700) : 0777) == 0) created = true;
+    if (mkdirat(t.dirfd, t.name, modes ? (wanted | 0700) : 0777) == 0)
+      created = true;
     else if (errno != EEXIST)
       return report_errno(job, tfs, t.path, L"cannot make the folder");
     tchild.fd = openat(t.dirfd, t.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -749,8 +753,8 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
   }
   const uint64_t failures_before = job->failures;
   job->depth++;
-  int r = copy_chain(w, place{tfs, t.path, tchild.fd, nullptr}, place{sfs, s.path, schild.fd, nullptr},
-                     node.first_child);
+  int r = copy_chain(w, place{tfs, t.path, tchild.fd, nullptr},
+                     place{sfs, s.path, schild.fd, nullptr}, node.first_child);
   job->depth--;
   // A folder that could not be listed whole was not copied whole.
   if (r && (node.flags & VFS_NODE_UNLISTED)) {
@@ -791,8 +795,7 @@ int copy_chain(copy_walk& w, const place& tdir, const place& sdir, int32_t first
     vfs_fs_clear_error(tfs);
     std::wstring source_path, target_path;
     std::string native;
-    if (!component_is_safe(name, tsep) ||
-        !vfs_path_join(&source_path, sdir.path, name, ssep) ||
+    if (!component_is_safe(name, tsep) || !vfs_path_join(&source_path, sdir.path, name, ssep) ||
         !vfs_path_join(&target_path, tdir.path, name, tsep) ||
         ((tdir.dirfd >= 0 || sdir.dirfd >= 0) && (native = pvx_name_to_native(name)).empty())) {
       // A name that would leave the target folder, or a path that does not fit.
@@ -806,7 +809,8 @@ int copy_chain(copy_walk& w, const place& tdir, const place& sdir, int32_t first
       if (job->recurse && !copy_folder(w, t, s, i)) return 0;
     } else {
       w.run->file_count++;
-      if (job->log) job->log(job->log_user, L"%d: %ls...", static_cast<int>(w.run->file_count), s.path);
+      if (job->log)
+        job->log(job->log_user, L"%d: %ls...", static_cast<int>(w.run->file_count), s.path);
       vfs_entry* sentry = w.sentry.get();
       vfs_entry* tentry = w.tentry.get();
       vfs_tree_get_entry(w.tree, i, sentry);
@@ -870,7 +874,8 @@ int vfs_copy_file(vfs_fs* target, vfs_fs* source, vfs_file* target_file, vfs_fil
   if (!t.open(target, target_path, !target_file) || !s.open(source, source_path, !source_file)) {
     return options && options->error ? options->error(source, source_path, options) : 0;
   }
-  return copy_file_at(t.p, s.p, target_file, source_file, source_entry, options, kLinkUnknown).result;
+  return copy_file_at(t.p, s.p, target_file, source_file, source_entry, options, kLinkUnknown)
+      .result;
 }
 
 int vfs_copy_file_by_path(vfs_fs* target, vfs_fs* source, const wchar_t* target_path,
@@ -910,9 +915,9 @@ struct selection_folders {
   vfs_unique_fd target, source;
 };
 
-int copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
-               const vfs_tree* tree, int32_t index, const wchar_t* name, vfs_copy_job* job,
-               int rename, int target_exists, int target_is_dir, const selection_folders* folders) {
+int copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source, const vfs_tree* tree,
+               int32_t index, const wchar_t* name, vfs_copy_job* job, int rename, int target_exists,
+               int target_is_dir, const selection_folders* folders) {
   vfs_fs* tfs = target->fs;
   vfs_fs* sfs = source->fs;
   const wchar_t tsep = vfs_fs_separator(tfs);
@@ -958,8 +963,10 @@ int copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
     // is checked before anything is made); the folder itself is made and
     // filled by the walk.
     std::wstring parent = target_full;
-    if (vfs_path_parent(&parent[0], tsep)) parent.resize(wcslen(parent.c_str()));
-    else parent.clear();
+    if (vfs_path_parent(&parent[0], tsep))
+      parent.resize(wcslen(parent.c_str()));
+    else
+      parent.clear();
     owned_place t, s;
     if (!vfs_fs_path_fits(tfs, tpath) ||
         (!parent.empty() && !vfs_fs_is_dir(tfs, parent.c_str()) &&
@@ -980,9 +987,8 @@ int copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source,
 
   const bool by_folders = !target_native.empty();
   auto tentry = std::make_unique<vfs_entry>();
-  const bool exists =
-      (!by_folders || host_name_taken(folders->target.fd, target_native.c_str())) &&
-      tfs->type->stat(tfs, tpath, tentry.get()) == 0;
+  const bool exists = (!by_folders || host_name_taken(folders->target.fd, target_native.c_str())) &&
+                      tfs->type->stat(tfs, tpath, tentry.get()) == 0;
   const bool exists_dir = exists && vfs_entry_is_dir(tfs->stat_layout, tentry.get());
   if (exists && !exists_dir) {
     int answer = ask_overwrite(tfs, sfs, tpath, spath, sentry.get(), tentry.get(), job);
@@ -1040,8 +1046,8 @@ int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source
   // Copies between two disk folders reach every entry through the two
   // folders' descriptors, opened once here.
   selection_folders folders;
-  const bool by_folders = !rename && exists && is_dir && vfs_fs_is_host(tfs) &&
-                          vfs_fs_is_host(source->fs);
+  const bool by_folders =
+      !rename && exists && is_dir && vfs_fs_is_host(tfs) && vfs_fs_is_host(source->fs);
   if (by_folders) {
     folders.target.fd = vfs_host_open_dir(tfs, tpath.c_str());
     folders.source.fd = vfs_host_open_dir(source->fs, source->path);
@@ -1052,8 +1058,8 @@ int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source
   int result = 1;
   for (int32_t i = vfs_tree_first(tree); i >= 0; i = tree->nodes[i].next_sibling) {
     if (!keep_going(tfs, job)) return 0;
-    result = copy_entry(target, tpath.c_str(), source, tree, i, vfs_tree_name(tree, i), job,
-                        rename, exists, is_dir, opened ? &folders : nullptr);
+    result = copy_entry(target, tpath.c_str(), source, tree, i, vfs_tree_name(tree, i), job, rename,
+                        exists, is_dir, opened ? &folders : nullptr);
     if (!result) break;
   }
   return result && job->failures == failures_before ? 1 : 0;

@@ -68,7 +68,9 @@ bool wipe_pass(vfs_fs* fs, const wchar_t* path, const wipe_step& step) {
   return ok;
 }
 
-bool entry_is_dir(vfs_fs* fs, const vfs_entry_fields* e) { return vfs_entry_is_dir(fs->stat_layout, e); }
+bool entry_is_dir(vfs_fs* fs, const vfs_entry_fields* e) {
+  return vfs_entry_is_dir(fs->stat_layout, e);
+}
 
 // Whether the volume of a disk path has a recycle bin that may take it
 // (GIO's answer; a path it cannot examine is left to the trash call).
@@ -298,8 +300,8 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
     const wchar_t* path = joined.c_str();
     // A link is an entry of its own, whatever it points to: never entered,
     // never wiped, never given another mode.
-    const bool listed_link = fs->stat_layout == VFS_LAYOUT_STAT &&
-                             (node.st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK;
+    const bool listed_link =
+        fs->stat_layout == VFS_LAYOUT_STAT && (node.st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK;
     int known_link = listed_link ? 1 : -1;
     bool dir = !listed_link && entry_is_dir(fs, &node);
     // A folder that could not be entered or listed whole: reported once
@@ -398,8 +400,8 @@ int vfs_delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode) {
   return host_delete_at(fs, parent.fd, name.c_str(), path, wipe_mode);
 }
 
-int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
-                    vfs_delete_job* job, int32_t first) {
+int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree, vfs_delete_job* job,
+                    int32_t first) {
   if (!fs || !tree || !job) return 0;
   if (!folder) folder = L"";
   std::unique_ptr<vfs_entry> scratch(new (std::nothrow) vfs_entry);

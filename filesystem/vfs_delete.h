@@ -27,7 +27,7 @@ struct vfs_delete_job {
   wchar_t separator;  // for building entry paths (the file system's)
   vfs_fs* fs;         // set by the start routine
   int (*before_delete)(const wchar_t* path, const vfs_entry* entry,
-                       vfs_delete_job* job);            // 0 skips the entry
+                       vfs_delete_job* job);                  // 0 skips the entry
   int (*on_error)(const wchar_t* path, vfs_delete_job* job);  // nonzero to go on
   void* user;
   int32_t depth;  // folder depth, maintained by the engine
@@ -57,8 +57,8 @@ int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tre
                           vfs_delete_job* job);
 // The walk over the sibling chain from `first`, children before their folder
 // (a folder bound for the recycle bin goes whole).
-int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree,
-                    vfs_delete_job* job, int32_t first);
+int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree, vfs_delete_job* job,
+                    int32_t first);
 // Deletes everything below `path`; the path itself stays. 0 when it cannot be
 // read.
 int vfs_delete_path(vfs_fs* fs, const wchar_t* path, int recurse, uint32_t wipe_mode,

@@ -161,8 +161,8 @@ bool offer_file(OpenState* s, const std::wstring& candidate) {
       if (file->ops->seek) file->ops->seek(file, 0, SEEK_SET);
       if (driver->open_on_file) opened = driver->open_on_file(file);
     } else if (driver->open) {
-      opened = driver->open(s->context, current, candidate.c_str(), VFS_MODE_READ_EXISTING,
-                            nullptr);
+      opened =
+          driver->open(s->context, current, candidate.c_str(), VFS_MODE_READ_EXISTING, nullptr);
     }
   }
   if (!opened) {
@@ -281,8 +281,8 @@ bool enter_container(ChangeState* s, const wchar_t* component, size_t n) {
   for (const vfs_fs_type* const* d = s->drivers; *d; ++d) {
     const vfs_fs_type* driver = *d;
     if (driver == &g_hostFsType || !driver->open) continue;
-    vfs_fs* opened = driver->open(dir->fs->context, dir->fs, candidate.c_str(),
-                                  VFS_MODE_READ_EXISTING, nullptr);
+    vfs_fs* opened =
+        driver->open(dir->fs->context, dir->fs, candidate.c_str(), VFS_MODE_READ_EXISTING, nullptr);
     if (opened) {
       dir->fs = opened;  // the handle owns the new file system's reference
       vfs_dir_set_path(dir, L"");
@@ -445,9 +445,8 @@ vfs_tree* vfs_dir_read_tree(vfs_dir* dir, const vfs_tree* selection) {
 
 // ---- opening and changing -----------------------------------------------------
 
-vfs_fs* vfs_open_path(vfs_context* context, const wchar_t* path,
-                      const vfs_fs_type* const* drivers, wchar_t* relative_out,
-                      wchar_t* name_out) {
+vfs_fs* vfs_open_path(vfs_context* context, const wchar_t* path, const vfs_fs_type* const* drivers,
+                      wchar_t* relative_out, wchar_t* name_out) {
   if (relative_out) relative_out[0] = 0;
   if (name_out) name_out[0] = 0;
   if (!context || !context->root || !path || !*path) return nullptr;
@@ -473,8 +472,7 @@ vfs_fs* vfs_open_path(vfs_context* context, const wchar_t* path,
 }
 
 vfs_dir* vfs_dir_open_path(vfs_context* context, const wchar_t* path,
-                           const vfs_fs_type* const* drivers, wchar_t* name_out,
-                           size_t capacity) {
+                           const vfs_fs_type* const* drivers, wchar_t* name_out, size_t capacity) {
   if (name_out && capacity) name_out[0] = 0;
   std::vector<wchar_t> relative(VFS_MAX_PATH), name(VFS_MAX_PATH);
   vfs_fs* fs = vfs_open_path(context, path, drivers, relative.data(), name.data());
@@ -554,9 +552,8 @@ vfs_dir* vfs_dir_open_relative(const vfs_dir* dir, const wchar_t* path, wchar_t*
   return result;
 }
 
-int vfs_dir_open_target(vfs_dir** target, const vfs_dir* source, wchar_t* name_out,
-                        size_t capacity, int folder_required, int relative,
-                        const wchar_t* path, int* error_index,
+int vfs_dir_open_target(vfs_dir** target, const vfs_dir* source, wchar_t* name_out, size_t capacity,
+                        int folder_required, int relative, const wchar_t* path, int* error_index,
                         const vfs_fs_type* const* drivers) {
   if (name_out && capacity) name_out[0] = 0;
   if (!target || !path) {
@@ -592,7 +589,8 @@ int vfs_dir_open_target(vfs_dir** target, const vfs_dir* source, wchar_t* name_o
     }
   }
 
-  vfs_context* context = source ? source->fs->context : (*target ? (*target)->fs->context : nullptr);
+  vfs_context* context =
+      source ? source->fs->context : (*target ? (*target)->fs->context : nullptr);
   std::vector<wchar_t> name(VFS_MAX_PATH);
   vfs_dir* opened = vfs_dir_open_path(context, path, drivers, name.data(), name.size());
   if (!opened) {
@@ -633,7 +631,8 @@ int vfs_dir_resolve_user_path(const wchar_t* typed, vfs_dir** target, const vfs_
   bool absolute = typed[0] == L'/';
   wchar_t sep = absolute ? L'/' : separator_of(source->fs);
   bool has_separator = false;
-  for (const wchar_t* p = typed; *p && !has_separator; ++p) has_separator = vfs_is_separator(*p, sep);
+  for (const wchar_t* p = typed; *p && !has_separator; ++p)
+    has_separator = vfs_is_separator(*p, sep);
 
   if (!has_separator && wcscmp(typed, L"..") != 0) {
     // A plain name: a folder of the source is entered (an archive is not);

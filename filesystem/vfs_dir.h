@@ -36,19 +36,16 @@ int vfs_dir_is_read_only(const vfs_dir* dir);
 int vfs_dir_leave_nested(vfs_dir* dir);
 vfs_tree* vfs_dir_read_tree(vfs_dir* dir, const vfs_tree* selection);
 
-vfs_fs* vfs_open_path(vfs_context* context, const wchar_t* path,
-                      const vfs_fs_type* const* drivers, wchar_t* relative_out,
-                      wchar_t* name_out);
+vfs_fs* vfs_open_path(vfs_context* context, const wchar_t* path, const vfs_fs_type* const* drivers,
+                      wchar_t* relative_out, wchar_t* name_out);
 vfs_dir* vfs_dir_open_path(vfs_context* context, const wchar_t* path,
-                           const vfs_fs_type* const* drivers, wchar_t* name_out,
-                           size_t capacity);
+                           const vfs_fs_type* const* drivers, wchar_t* name_out, size_t capacity);
 int vfs_dir_change(vfs_dir* dir, const wchar_t* path, wchar_t* name_out, size_t capacity,
                    const vfs_fs_type* const* drivers);
 vfs_dir* vfs_dir_open_relative(const vfs_dir* dir, const wchar_t* path, wchar_t* name_out,
                                size_t capacity, const vfs_fs_type* const* drivers);
-int vfs_dir_open_target(vfs_dir** target, const vfs_dir* source, wchar_t* name_out,
-                        size_t capacity, int folder_required, int relative,
-                        const wchar_t* path, int* error_index,
+int vfs_dir_open_target(vfs_dir** target, const vfs_dir* source, wchar_t* name_out, size_t capacity,
+                        int folder_required, int relative, const wchar_t* path, int* error_index,
                         const vfs_fs_type* const* drivers);
 int vfs_dir_resolve_user_path(const wchar_t* typed, vfs_dir** target, const vfs_dir* source,
                               wchar_t* name_out, size_t capacity, int folder_required,

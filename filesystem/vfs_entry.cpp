@@ -40,8 +40,10 @@ uint64_t vfs_entry_counted_size(uint32_t layout, const vfs_entry_fields* e) {
 }
 
 void vfs_entry_set_size(uint32_t layout, vfs_entry_fields* e, uint64_t size) {
-  if (layout == VFS_LAYOUT_STAT) e->st.size = size;
-  else e->dos.size = size;
+  if (layout == VFS_LAYOUT_STAT)
+    e->st.size = size;
+  else
+    e->dos.size = size;
 }
 
 vfs_time vfs_entry_mtime(uint32_t layout, const vfs_entry_fields* e) {
@@ -188,7 +190,8 @@ void vfs_entry_stat_from_ansi(vfs_entry* e, const vfs_entry_a* narrow) {
 
 namespace {
 
-template <class Entry> void fixed_part_from_header(Entry* e, const vfs_archive_header* header) {
+template <class Entry>
+void fixed_part_from_header(Entry* e, const vfs_archive_header* header) {
   std::memset(&e->st, 0, sizeof e->st);
   e->dos.attrib = header->attributes;
   e->dos.time_create = e->dos.time_access = e->dos.time_write = header->time;
@@ -222,7 +225,10 @@ int vfs_entry_to_header(vfs_archive_header* header, const vfs_entry* e) {
 
 namespace {
 
-template <class T> int order(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
+template <class T>
+int order(T a, T b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 }  // namespace
 
@@ -233,16 +239,16 @@ int vfs_entry_compare(uint32_t layout, const vfs_entry* a, const vfs_entry* b) {
   if (layout == VFS_LAYOUT_STAT) {
     const vfs_entry_stat &x = a->st, &y = b->st;
     if ((r = order(x.dev, y.dev)) || (r = order(x.ino, y.ino)) || (r = order(x.mode, y.mode)) ||
-        (r = order(x.nlink, y.nlink)) || (r = order(x.uid, y.uid)) ||
-        (r = order(x.gid, y.gid)) || (r = order(x.rdev, y.rdev)) ||
-        (r = order(x.size, y.size)) || (r = order(x.atime, y.atime)) ||
-        (r = order(x.mtime, y.mtime)) || (r = order(x.ctime, y.ctime)))
+        (r = order(x.nlink, y.nlink)) || (r = order(x.uid, y.uid)) || (r = order(x.gid, y.gid)) ||
+        (r = order(x.rdev, y.rdev)) || (r = order(x.size, y.size)) ||
+        (r = order(x.atime, y.atime)) || (r = order(x.mtime, y.mtime)) ||
+        (r = order(x.ctime, y.ctime)))
       return r;
   } else {
     const vfs_entry_dos &x = a->dos, &y = b->dos;
     if ((r = order(x.attrib, y.attrib)) || (r = order(x.time_create, y.time_create)) ||
-        (r = order(x.time_access, y.time_access)) ||
-        (r = order(x.time_write, y.time_write)) || (r = order(x.size, y.size)))
+        (r = order(x.time_access, y.time_access)) || (r = order(x.time_write, y.time_write)) ||
+        (r = order(x.size, y.size)))
       return r;
   }
   r = std::wcscmp(a->name, b->name);

@@ -140,8 +140,8 @@ bool position_is(void* stream, const vfs_io_callbacks* t, int64_t where) {
   return t->tell && t->tell(t->opaque, stream) == where;
 }
 
-line_result read_wide_line(void* stream, const vfs_io_callbacks* t, wchar_t* buffer,
-                           size_t max, bool read_any) {
+line_result read_wide_line(void* stream, const vfs_io_callbacks* t, wchar_t* buffer, size_t max,
+                           bool read_any) {
   std::u16string units;
   char16_t u;
   while (units.size() < max && read_unit(stream, t, &u)) {
@@ -160,8 +160,8 @@ line_result read_wide_line(void* stream, const vfs_io_callbacks* t, wchar_t* buf
   return {utf16_to_wide(units, buffer), read_any};
 }
 
-line_result read_line(void* stream, const vfs_io_callbacks* t, wchar_t* buffer,
-                      size_t capacity, uint32_t* wide_text) {
+line_result read_line(void* stream, const vfs_io_callbacks* t, wchar_t* buffer, size_t capacity,
+                      uint32_t* wide_text) {
   if (!buffer || capacity == 0) return {0, false};
   buffer[0] = 0;
   if (capacity == 1) return {0, false};
@@ -491,9 +491,7 @@ int temp_seek(vfs_file* f, int64_t offset, int origin) {
 wchar_t* temp_gets(vfs_file* f, wchar_t* buffer, size_t capacity) {
   return f->linked->ops->gets(f->linked, buffer, capacity);
 }
-int temp_tell(vfs_file* f, uint64_t* position) {
-  return f->linked->ops->tell(f->linked, position);
-}
+int temp_tell(vfs_file* f, uint64_t* position) { return f->linked->ops->tell(f->linked, position); }
 int temp_stat(vfs_file* f, vfs_entry* out) {
   if (out) *out = as_temp(f)->entry;
   return 0;
@@ -505,9 +503,7 @@ size_t temp_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
   return vfs_copy_name(buffer, capacity, as_temp(f)->entry.name);
 }
 int temp_eof(vfs_file* f) { return f->linked->ops->eof ? f->linked->ops->eof(f->linked) : 0; }
-int temp_error(vfs_file* f) {
-  return f->linked->ops->error ? f->linked->ops->error(f->linked) : 0;
-}
+int temp_error(vfs_file* f) { return f->linked->ops->error ? f->linked->ops->error(f->linked) : 0; }
 
 // A temporary copy reads from its disk file and speaks of the member.
 constexpr vfs_file_ops make_temp_copy_ops() {
@@ -576,8 +572,7 @@ vfs_file* vfs_file_wrap_temp(vfs_fs* member_fs, vfs_file* disk_file, const vfs_e
 }
 
 vfs_file* vfs_write_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
-                            vfs_temp_writer write, void* user, wchar_t* path_out,
-                            size_t capacity) {
+                            vfs_temp_writer write, void* user, wchar_t* path_out, size_t capacity) {
   vfs_context* context = member_fs->context;
   vfs_fs* root = context->root;
   if (path_out && capacity) path_out[0] = 0;
@@ -611,8 +606,8 @@ vfs_file* vfs_write_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* 
   }
   vfs_io_callbacks target_table;
   vfs_fill_io_callbacks(&target_table, root);
-  vfs_temp_target t{out, &target_table, member.data(), target.data(), size,
-                    static_cast<size_t>(chunk)};
+  vfs_temp_target t{out,           &target_table, member.data(),
+                    target.data(), size,          static_cast<size_t>(chunk)};
   const int64_t written = write(user, &t);
   const uint64_t copied = written < 0 ? 0 : static_cast<uint64_t>(written);
   // The disk driver reports a write that failed when the file was flushed.
@@ -623,8 +618,7 @@ vfs_file* vfs_write_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* 
   vfs_file* disk = nullptr;
   if (good) disk = root->type->open_file(root, target.data(), VFS_MODE_READ_EXISTING, nullptr);
   // A write that failed only when the file was flushed shows in its size.
-  if (disk && disk->ops->get_size && disk->ops->get_size(disk) != copied)
-    disk->ops->close(&disk);
+  if (disk && disk->ops->get_size && disk->ops->get_size(disk) != copied) disk->ops->close(&disk);
   if (!disk) {
     remove_disk_file(root, target.data());
     return nullptr;
@@ -656,10 +650,9 @@ struct stream_source {
 
 int64_t copy_from_stream(void* user, const vfs_temp_target* t) {
   auto* s = static_cast<stream_source*>(user);
-  uint64_t copied = vfs_copy_stream(t->file, t->table, s->stream, s->table, nullptr, t->chunk,
-                                    t->member_path, t->target_path, t->size,
-                                    s->context->extract_progress,
-                                    s->context->extract_progress_user);
+  uint64_t copied = vfs_copy_stream(
+      t->file, t->table, s->stream, s->table, nullptr, t->chunk, t->member_path, t->target_path,
+      t->size, s->context->extract_progress, s->context->extract_progress_user);
   if (s->table->error && s->table->error(s->table->opaque, s->stream)) return -1;
   return static_cast<int64_t>(copied);
 }
@@ -667,8 +660,8 @@ int64_t copy_from_stream(void* user, const vfs_temp_target* t) {
 }  // namespace
 
 vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
-                              void* source, const vfs_io_callbacks* source_table,
-                              wchar_t* path_out, size_t capacity) {
+                              void* source, const vfs_io_callbacks* source_table, wchar_t* path_out,
+                              size_t capacity) {
   stream_source s{source, source_table, member_fs->context};
   return vfs_write_to_temp(member_fs, entry, folder, copy_from_stream, &s, path_out, capacity);
 }
@@ -701,8 +694,8 @@ int vfs_file_get_local_path(vfs_file* file, wchar_t* path_out, size_t capacity,
 
   if (!context->temp_dir) return 0;
   std::vector<wchar_t> folder(VFS_MAX_PATH);
-  if (vfs_path_make_ex(folder.data(), VFS_MAX_PATH, nullptr, context->temp_dir, subfolder,
-                       nullptr, sep) < 0)
+  if (vfs_path_make_ex(folder.data(), VFS_MAX_PATH, nullptr, context->temp_dir, subfolder, nullptr,
+                       sep) < 0)
     return 0;
   root->type->mkdir(root, folder.data(), time(nullptr));  // an existing folder is fine
 
@@ -715,8 +708,8 @@ int vfs_file_get_local_path(vfs_file* file, wchar_t* path_out, size_t capacity,
   if (file->ops->seek) file->ops->seek(file, 0, 0);
   vfs_io_callbacks table;
   vfs_fill_io_callbacks(&table, file->fs);
-  vfs_file* copy = vfs_extract_to_temp(file->fs, &entry, folder.data(), file, &table, path_out,
-                                       capacity);
+  vfs_file* copy =
+      vfs_extract_to_temp(file->fs, &entry, folder.data(), file, &table, path_out, capacity);
   if (!copy) return 0;
   if (copy_out)
     *copy_out = copy;
@@ -768,8 +761,8 @@ bool same_resource_name(const wchar_t* a, const wchar_t* b) {
 
 }  // namespace
 
-vfs_file* vfs_memory_file_from_buffer(vfs_context* context, vfs_fs* memory_fs,
-                                      const wchar_t* name, const void* data, size_t size) {
+vfs_file* vfs_memory_file_from_buffer(vfs_context* context, vfs_fs* memory_fs, const wchar_t* name,
+                                      const void* data, size_t size) {
   if (!memory_fs) {
     memory_fs = vfs_memory_open(context, nullptr, L"ROOT", 0, nullptr);
     if (!memory_fs) return nullptr;

@@ -61,14 +61,14 @@ void vfs_set_abandon_hook(vfs_abandon_hook fn);
 int vfs_file_get_local_path(vfs_file* file, wchar_t* path_out, size_t capacity,
                             const wchar_t* subfolder, vfs_file** copy_out);
 vfs_file* vfs_extract_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
-                              void* source, const vfs_io_callbacks* source_table,
-                              wchar_t* path_out, size_t capacity);
+                              void* source, const vfs_io_callbacks* source_table, wchar_t* path_out,
+                              size_t capacity);
 vfs_file* vfs_file_wrap_temp(vfs_fs* member_fs, vfs_file* disk_file, const vfs_entry* entry);
 vfs_file* vfs_open_local_copy(vfs_fs* fs, const wchar_t* path, uint32_t mode);
 size_t vfs_gets(void* stream, const vfs_io_callbacks* table, wchar_t* buffer, size_t capacity,
                 uint32_t* wide_text);
-vfs_file* vfs_memory_file_from_buffer(vfs_context* context, vfs_fs* memory_fs,
-                                      const wchar_t* name, const void* data, size_t size);
+vfs_file* vfs_memory_file_from_buffer(vfs_context* context, vfs_fs* memory_fs, const wchar_t* name,
+                                      const void* data, size_t size);
 // Program resources are linked into the executable and registered by name.
 struct vfs_resource {
   const wchar_t* name;

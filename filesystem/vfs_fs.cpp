@@ -255,8 +255,7 @@ long vfs_fs_path(vfs_fs* fs, wchar_t* out, size_t capacity, wchar_t sep) {
       return -1;
     }
     if (join) out[length++] = sep;
-    for (size_t k = 0; k < n; ++k)
-      out[length++] = vfs_is_separator(part[k], own) ? sep : part[k];
+    for (size_t k = 0; k < n; ++k) out[length++] = vfs_is_separator(part[k], own) ? sep : part[k];
     out[length] = 0;
   }
   return static_cast<long>(length);

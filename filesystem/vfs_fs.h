@@ -62,9 +62,21 @@ struct vfs_driver_row {
   uint32_t enabled_by_default;
 };
 enum {
-  VFS_ROW_ISO = 0, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_HOST, VFS_ROW_ZIP, VFS_ROW_FTP,
-  VFS_ROW_ARJ, VFS_ROW_GZIP, VFS_ROW_BZIP, VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS,
-  VFS_ROW_WCX, VFS_ROW_RAR, VFS_DRIVER_COUNT
+  VFS_ROW_ISO = 0,
+  VFS_ROW_TAR,
+  VFS_ROW_DSK,
+  VFS_ROW_HOST,
+  VFS_ROW_ZIP,
+  VFS_ROW_FTP,
+  VFS_ROW_ARJ,
+  VFS_ROW_GZIP,
+  VFS_ROW_BZIP,
+  VFS_ROW_CAB,
+  VFS_ROW_MSI,
+  VFS_ROW_WINSS,
+  VFS_ROW_WCX,
+  VFS_ROW_RAR,
+  VFS_DRIVER_COUNT
 };
 extern vfs_driver_row g_vfsDrivers[VFS_DRIVER_COUNT];
 // A driver written later fills its row's descriptor at start-up.

@@ -94,8 +94,8 @@ wxString logged(const std::string& text) {
 }
 
 bool starts_with_code(const std::string& line) {
-  return line.size() >= 3 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' &&
-         line[1] <= '9' && line[2] >= '0' && line[2] <= '9';
+  return line.size() >= 3 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' && line[1] <= '9' &&
+         line[2] >= '0' && line[2] <= '9';
 }
 
 // One reply, multi-line ones included: its code, or 0 when the connection
@@ -326,8 +326,8 @@ struct ftp_transfer {
   vfs_entry entry;
   uint64_t position;
   uint8_t written;
-  uint8_t failed;      // refused, cut short or not confirmed by the server
-  uint8_t at_end;      // the data ended and the server's final reply was read
+  uint8_t failed;  // refused, cut short or not confirmed by the server
+  uint8_t at_end;  // the data ended and the server's final reply was read
 };
 
 // The data connection of a download ended: the final reply tells whether

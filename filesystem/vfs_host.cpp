@@ -207,9 +207,12 @@ int find_next_cb(void* handle, vfs_entry* out) {
       // Listed but not examinable (a folder without search permission): the
       // name and kind are still known.
       memset(&out->st, 0, sizeof out->st);
-      if (d->d_type == DT_DIR) out->st.mode = S_IFDIR;
-      else if (d->d_type == DT_LNK) out->st.mode = S_IFLNK;
-      else out->st.mode = S_IFREG;
+      if (d->d_type == DT_DIR)
+        out->st.mode = S_IFDIR;
+      else if (d->d_type == DT_LNK)
+        out->st.mode = S_IFLNK;
+      else
+        out->st.mode = S_IFREG;
     }
     if (set_entry_name(out, n) != 0) continue;
     return 0;
@@ -320,12 +323,12 @@ int apply_entry_fd(int fd, const vfs_entry* entry) {
 
 struct host_file : vfs_file {
   FILE* fp;
-  vfs_entry* entry;           // the entry it was created with, or null
+  vfs_entry* entry;  // the entry it was created with, or null
   uint32_t opened_for_write;
-  uint32_t write_failed;      // a short or failed write: the file is not complete
-  char* target;               // full disk path, kept so that close needs no fs
-  vfs_replace* replace;       // a created file: the replacement it writes, or null
-  uint32_t sparse;            // chunks of zeros at its end become holes
+  uint32_t write_failed;  // a short or failed write: the file is not complete
+  char* target;           // full disk path, kept so that close needs no fs
+  vfs_replace* replace;   // a created file: the replacement it writes, or null
+  uint32_t sparse;        // chunks of zeros at its end become holes
 };
 
 bool is_console(FILE* fp) { return fp == stdin || fp == stdout || fp == stderr; }
@@ -545,7 +548,8 @@ FILE* begin_replace(const char* target, bool readable, vfs_replace* r) {
 // stream is closed and the replacement abandoned.
 host_file* new_host_file(vfs_fs* fs, const wchar_t* path, FILE* fp, const vfs_entry* entry,
                          const char* target, vfs_replace* replace, bool write) {
-  host_file* f = static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
+  host_file* f =
+      static_cast<host_file*>(vfs_file_alloc(sizeof(host_file), fs, &g_hostFileOps, path));
   char* target_copy = strdup(target);
   vfs_entry* entry_copy = nullptr;
   if (entry) {
@@ -759,8 +763,7 @@ vfs_file* host_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const v
     // The old file stays until the new one is complete (the rule of
     // vfs_replace.h). Like opening for writing: a file that may not be
     // written is not replaced either.
-    if (faccessat(AT_FDCWD, native, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-      return nullptr;
+    if (faccessat(AT_FDCWD, native, W_OK, AT_EACCESS) != 0 && errno != ENOENT) return nullptr;
     replace = new (std::nothrow) vfs_replace();
     if (!replace) {
       errno = ENOMEM;
@@ -891,10 +894,9 @@ int vfs_host_delete(const wchar_t* path, int recycle) {
   GError* error = nullptr;
   gboolean done = g_file_trash(file, nullptr, &error);
   if (error) {
-    errno = error->domain == G_IO_ERROR && error->code == G_IO_ERROR_NOT_FOUND ? ENOENT
-            : error->domain == G_IO_ERROR && error->code == G_IO_ERROR_PERMISSION_DENIED
-                ? EACCES
-                : EIO;
+    errno = error->domain == G_IO_ERROR && error->code == G_IO_ERROR_NOT_FOUND           ? ENOENT
+            : error->domain == G_IO_ERROR && error->code == G_IO_ERROR_PERMISSION_DENIED ? EACCES
+                                                                                         : EIO;
     g_error_free(error);
   }
   g_object_unref(file);
@@ -946,7 +948,7 @@ int vfs_host_fs_type_index(const char* mount_type) {
     const char* name;
     int index;
   } table[] = {
-      {"vfat", VFS_HOST_FS_FAT32}, {"msdos", VFS_HOST_FS_FAT}, {"iso9660", VFS_HOST_FS_CDFS},
+      {"vfat", VFS_HOST_FS_FAT32}, {"msdos", VFS_HOST_FS_FAT},  {"iso9660", VFS_HOST_FS_CDFS},
       {"ntfs", VFS_HOST_FS_NTFS},  {"ntfs3", VFS_HOST_FS_NTFS}, {"udf", VFS_HOST_FS_UDF},
   };
   for (const auto& row : table)

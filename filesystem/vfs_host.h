@@ -13,8 +13,15 @@ struct vfs_host_fs : vfs_fs {
 
 // Volume file-system kinds; a disk file system is read-only on iso9660 and udf.
 enum {
-  VFS_HOST_FS_UNKNOWN = 0, VFS_HOST_FS_UDDFS, VFS_HOST_FS_FAT32, VFS_HOST_FS_FAT,
-  VFS_HOST_FS_CDFS, VFS_HOST_FS_NTFS, VFS_HOST_FS_HPFS, VFS_HOST_FS_OS2, VFS_HOST_FS_UDF,
+  VFS_HOST_FS_UNKNOWN = 0,
+  VFS_HOST_FS_UDDFS,
+  VFS_HOST_FS_FAT32,
+  VFS_HOST_FS_FAT,
+  VFS_HOST_FS_CDFS,
+  VFS_HOST_FS_NTFS,
+  VFS_HOST_FS_HPFS,
+  VFS_HOST_FS_OS2,
+  VFS_HOST_FS_UDF,
   VFS_HOST_FS_OTHER
 };
 

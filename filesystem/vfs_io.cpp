@@ -102,8 +102,7 @@ void vfs_fs_fill_io_callbacks(vfs_io_callbacks* table, vfs_fs* new_fs) {
 }
 
 void vfs_io_callbacks_with_open(vfs_io_callbacks* target, const vfs_io_callbacks* source,
-                                void* (*open)(void* opaque, const wchar_t* name,
-                                              uint32_t mode)) {
+                                void* (*open)(void* opaque, const wchar_t* name, uint32_t mode)) {
   *target = *source;
   target->open = open;
 }
@@ -160,9 +159,7 @@ int stdio_seek(void*, void* stream, int64_t offset, int origin) {
 }
 
 // fclose's own result: a failed final flush is a lost write.
-int stdio_close(void*, void* stream) {
-  return fclose(static_cast<FILE*>(stream)) == 0 ? 0 : -1;
-}
+int stdio_close(void*, void* stream) { return fclose(static_cast<FILE*>(stream)) == 0 ? 0 : -1; }
 
 int stdio_error(void*, void* stream) { return ferror(static_cast<FILE*>(stream)); }
 
@@ -345,8 +342,7 @@ bool copy_stream(void* target, const vfs_io_callbacks* target_table, void* sourc
       }
     }
     // A read that ended in an error is no end of the data.
-    if (ok && source_table->error && source_table->error(source_table->opaque, source))
-      ok = false;
+    if (ok && source_table->error && source_table->error(source_table->opaque, source)) ok = false;
     *copied = count;
   }
   if (progress) progress(0, total, total, source_name, target_name, user);
@@ -378,15 +374,15 @@ uint64_t vfs_copy_stream(void* target, const vfs_io_callbacks* target_table, voi
   return copied;
 }
 
-int vfs_stream_crc32(void* stream, const vfs_io_callbacks* table, void* buffer,
-                     size_t buffer_size, const wchar_t* name, uint64_t total,
-                     vfs_stream_progress progress, void* user, uint32_t* crc) {
+int vfs_stream_crc32(void* stream, const vfs_io_callbacks* table, void* buffer, size_t buffer_size,
+                     const wchar_t* name, uint64_t total, vfs_stream_progress progress, void* user,
+                     uint32_t* crc) {
   crc_sink sink{static_cast<uint32_t>(crc32_z(0, Z_NULL, 0))};
   vfs_io_callbacks sink_table{};
   sink_table.write = crc_write;
   uint64_t copied;
-  bool ok = copy_stream(&sink, &sink_table, stream, table, buffer, buffer_size, name, name,
-                        total, progress, user, &copied);
+  bool ok = copy_stream(&sink, &sink_table, stream, table, buffer, buffer_size, name, name, total,
+                        progress, user, &copied);
   if (crc) *crc = sink.crc;
   return ok ? 1 : 0;
 }
@@ -503,8 +499,7 @@ static bool blockdev_load(void* handle, vfs_blockdev* device, uint64_t index) {
   return true;
 }
 
-size_t vfs_blockdev_write(void* handle, vfs_blockdev* device, const void* buffer,
-                          size_t length) {
+size_t vfs_blockdev_write(void* handle, vfs_blockdev* device, const void* buffer, size_t length) {
   const uint64_t bs = device->block_size;
   if (bs == 0) return 0;
   const unsigned char* in = static_cast<const unsigned char*>(buffer);
@@ -520,8 +515,8 @@ size_t vfs_blockdev_write(void* handle, vfs_blockdev* device, const void* buffer
     if (n == 0) break;
     memcpy(device->block + offset, in + done, static_cast<size_t>(n));
     size_t prefix = static_cast<size_t>(offset + n);
-    size_t written = device->write_block(
-        handle, device->first_block + static_cast<int64_t>(index), device->block, prefix);
+    size_t written = device->write_block(handle, device->first_block + static_cast<int64_t>(index),
+                                         device->block, prefix);
     if (written < prefix) {
       // The buffer now differs from the device.
       device->buffered = -1;

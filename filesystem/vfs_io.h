@@ -54,9 +54,9 @@ uint64_t vfs_copy_stream(void* target, const vfs_io_callbacks* target_table, voi
                          const vfs_io_callbacks* source_table, void* buffer, size_t chunk,
                          const wchar_t* source_name, const wchar_t* target_name, uint64_t total,
                          vfs_stream_progress progress, void* user);
-int vfs_stream_crc32(void* stream, const vfs_io_callbacks* table, void* buffer,
-                     size_t buffer_size, const wchar_t* name, uint64_t total,
-                     vfs_stream_progress progress, void* user, uint32_t* crc);
+int vfs_stream_crc32(void* stream, const vfs_io_callbacks* table, void* buffer, size_t buffer_size,
+                     const wchar_t* name, uint64_t total, vfs_stream_progress progress, void* user,
+                     uint32_t* crc);
 int vfs_file_crc32(vfs_file* file, void* buffer, size_t buffer_size, void* ignored,
                    vfs_stream_progress progress, void* user, uint32_t* crc);
 uint32_t vfs_file_crc32_whole(vfs_file* file, void* buffer, size_t buffer_size);
@@ -67,5 +67,4 @@ int vfs_blockdev_init(vfs_blockdev* device, uint64_t size, uint64_t block_size, 
                       vfs_block_fn read_block, vfs_block_fn write_block);
 void vfs_blockdev_free(vfs_blockdev* device);
 size_t vfs_blockdev_read(void* handle, vfs_blockdev* device, void* buffer, size_t length);
-size_t vfs_blockdev_write(void* handle, vfs_blockdev* device, const void* buffer,
-                          size_t length);
+size_t vfs_blockdev_write(void* handle, vfs_blockdev* device, const void* buffer, size_t length);

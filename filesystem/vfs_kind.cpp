@@ -169,9 +169,12 @@ int vfs_detect_file_kind(vfs_file* file) {
         kind = VFS_KIND_AMSDOS_BINARY;
       } else {
         rewind_file(file);
-        if (vfs_file_is_cpc_rom(file)) kind = VFS_KIND_CPC_ROM;
-        else if (probe_row(file, VFS_ROW_ARJ)) kind = VFS_KIND_ARJ_PROBED;
-        else if (probe_row(file, VFS_ROW_RAR)) kind = VFS_KIND_RAR_PROBED;
+        if (vfs_file_is_cpc_rom(file))
+          kind = VFS_KIND_CPC_ROM;
+        else if (probe_row(file, VFS_ROW_ARJ))
+          kind = VFS_KIND_ARJ_PROBED;
+        else if (probe_row(file, VFS_ROW_RAR))
+          kind = VFS_KIND_RAR_PROBED;
       }
     }
     if (kind == VFS_KIND_ZIP || kind == -1) {

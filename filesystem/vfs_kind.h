@@ -71,10 +71,10 @@ struct vfs_mo_catalog {
   uint32_t swapped;  // the file's words are in the other byte order
   uint64_t size;
   unsigned char* data;
-  uint32_t count;             // strings in each table
-  uint32_t source_table;      // offsets of the {length, offset} tables
+  uint32_t count;         // strings in each table
+  uint32_t source_table;  // offsets of the {length, offset} tables
   uint32_t translated_table;
-  char* header;               // copy of the header entry, made on demand
+  char* header;  // copy of the header entry, made on demand
 };
 // Catalogues larger than this are refused rather than read into memory.
 #define VFS_MO_MAX_SIZE (256u << 20)

@@ -18,7 +18,7 @@ struct memory_file {
   vfs_membuf buf;  // first: a stream's buffer pointer leads back to the file
   wchar_t* name;
   memory_file* next;
-  int owned;       // the buffer is freed with the file
+  int owned;  // the buffer is freed with the file
 };
 
 struct memory_list {
@@ -227,8 +227,7 @@ vfs_fs* vfs_memory_open(vfs_context* context, vfs_fs*, const wchar_t* name, uint
   return fs;
 }
 
-vfs_file* vfs_memory_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode,
-                               const vfs_entry*) {
+vfs_file* vfs_memory_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
   if (!path) return nullptr;
   memory_list* list = list_of(fs);
   memory_file* mf = list->head;
@@ -274,8 +273,7 @@ vfs_file* vfs_memory_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode,
 
 namespace {
 
-vfs_file* open_over(vfs_fs* fs, const wchar_t* name, const void* buffer, size_t size,
-                    int owned) {
+vfs_file* open_over(vfs_fs* fs, const wchar_t* name, const void* buffer, size_t size, int owned) {
   vfs_file* f = vfs_memory_open_file(fs, name, VFS_MODE_NEW, nullptr);
   if (!f) return nullptr;
   memory_file* mf = file_of(f);
@@ -288,8 +286,7 @@ vfs_file* open_over(vfs_fs* fs, const wchar_t* name, const void* buffer, size_t 
 
 }  // namespace
 
-vfs_file* vfs_memory_add_buffer(vfs_fs* fs, const wchar_t* name, const void* buffer,
-                                size_t size) {
+vfs_file* vfs_memory_add_buffer(vfs_fs* fs, const wchar_t* name, const void* buffer, size_t size) {
   return open_over(fs, name, buffer, size, 0);
 }
 

@@ -37,8 +37,7 @@ struct vfs_disk_watch {
 namespace {
 
 const uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                            IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
-                            IN_ONLYDIR;
+                            IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 void close_fd(int* fd) {
   if (*fd >= 0) close(*fd);
@@ -191,7 +190,8 @@ vfs_monitor* vfs_monitor_start(vfs_dir* handle, vfs_monitor_callback callback, v
   vfs_fs* fs = handle->fs;
   if (!vfs_fs_full_path(fs, m->path, VFS_MAX_PATH, vfs_fs_separator(fs), handle->path))
     m->path[0] = 0;
-  if (vfs_fs_is_host(fs)) m->disk_watch = vfs_host_watch(fs, handle->path, monitor_disk_callback, m);
+  if (vfs_fs_is_host(fs))
+    m->disk_watch = vfs_host_watch(fs, handle->path, monitor_disk_callback, m);
   if (!m->disk_watch) {
     fs->notify = monitor_hook;
     fs->notify_user = m;

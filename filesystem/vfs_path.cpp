@@ -26,15 +26,15 @@ namespace {
 
 // Character helpers shared by the wide and narrow twins.
 inline wchar_t fold(wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); }
-inline char fold(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
+inline char fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-template <class C> inline bool is_sep(C c, C sep) {
+template <class C>
+inline bool is_sep(C c, C sep) {
   return c == C('/') || (sep != C('/') && c == C('\\'));
 }
 
-template <class C> size_t length_of(const C* s) {
+template <class C>
+size_t length_of(const C* s) {
   size_t n = 0;
   if (s)
     while (s[n]) ++n;
@@ -42,7 +42,8 @@ template <class C> size_t length_of(const C* s) {
 }
 
 // Appends to a fixed buffer; remembers when something did not fit.
-template <class C> struct Appender : vfs_bounded_writer<C> {
+template <class C>
+struct Appender : vfs_bounded_writer<C> {
   Appender(C* out, size_t capacity) : vfs_bounded_writer<C>{out, capacity} {}
   using vfs_bounded_writer<C>::put;
   // Copies text with every separator (under the rules of sep) made sep.
@@ -88,7 +89,8 @@ int make_path(C* out, size_t capacity, const C* drive, const C* dir, const C* na
 }
 
 // Copies text[from, to) into out (VFS_MAX_PATH characters) when given.
-template <class C> bool put_piece(C* out, const C* text, size_t from, size_t to) {
+template <class C>
+bool put_piece(C* out, const C* text, size_t from, size_t to) {
   if (!out) return true;
   if (to - from >= VFS_MAX_PATH) {
     out[0] = 0;
@@ -237,11 +239,13 @@ int mkdir_step(vfs_fs* fs, const wchar_t* component, void* data, size_t length) 
   return 0;
 }
 
-template <class C> inline C compare_fold(C c, bool ignore_case) {
+template <class C>
+inline C compare_fold(C c, bool ignore_case) {
   return ignore_case ? fold(c) : c;
 }
 
-template <class C> int ncompare(const C* a, const C* b, long count, C sep, bool ignore_case) {
+template <class C>
+int ncompare(const C* a, const C* b, long count, C sep, bool ignore_case) {
   for (long i = 0; count < 0 || i < count; ++i) {
     C ca = a[i], cb = b[i];
     if (!ca || !cb) {
@@ -329,7 +333,8 @@ int vfs_path_make_a(char* out, size_t capacity, const char* drive, const char* d
 
 namespace {
 
-template <class C> long copy_text(C* out, size_t capacity, const C* text, size_t length) {
+template <class C>
+long copy_text(C* out, size_t capacity, const C* text, size_t length) {
   if (!out || capacity == 0) return -1;
   if (length >= capacity) {
     out[0] = 0;
@@ -695,4 +700,3 @@ int vfs_component_is_safe(const wchar_t* name, size_t length) {
     bad |= (name[i] == L'/') | (name[i] == L'\\') | (static_cast<uint32_t>(name[i]) < 0x20);
   return bad ? 0 : 1;
 }
-

@@ -35,10 +35,9 @@ bool vfs_path_join(std::wstring* out, const wchar_t* dir, const wchar_t* name, w
 // 0, or -1 when a piece does not fit (every piece is then "").
 int vfs_path_split_ex(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,
                       wchar_t* ext, wchar_t sep = 0);
-int vfs_path_split(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name,
-                   wchar_t* ext, wchar_t sep = 0);
-int vfs_path_split_a(const char* path, char* drive, char* dir, char* name, char* ext,
-                     char sep = 0);
+int vfs_path_split(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* name, wchar_t* ext,
+                   wchar_t sep = 0);
+int vfs_path_split_a(const char* path, char* drive, char* dir, char* name, char* ext, char sep = 0);
 // With '/' only '/' separates, so a host path is left as it is; turn a
 // foreign path into a host path with vfs_replace_char.
 void vfs_path_set_separators(wchar_t* path, wchar_t sep);
@@ -47,8 +46,7 @@ void vfs_path_set_separators(wchar_t* path, wchar_t sep);
 void vfs_path_trim_separators(wchar_t* path, wchar_t sep);
 
 // Walking and changing.
-typedef int (*vfs_path_walk_fn)(vfs_fs* fs, const wchar_t* component, void* state,
-                                size_t length);
+typedef int (*vfs_path_walk_fn)(vfs_fs* fs, const wchar_t* component, void* state, size_t length);
 int vfs_path_walk(vfs_fs* fs, const wchar_t* path, vfs_path_walk_fn callback, void* state,
                   wchar_t sep = 0);
 int vfs_change_dir(vfs_fs* fs, wchar_t current[VFS_MAX_PATH], const wchar_t* path);
@@ -78,7 +76,6 @@ size_t vfs_path_root_part(const wchar_t* path, wchar_t* out, size_t capacity, wc
 int vfs_host_exists(const wchar_t* path);
 int vfs_host_is_dir(const wchar_t* path);
 int vfs_host_is_file(const wchar_t* path);
-
 
 // Copies text (length characters) into out with its terminator when it fits
 // in capacity: its length, or -1 with out "" when it does not (nothing is
@@ -125,6 +122,6 @@ void vfs_free_string_array(wchar_t*** array);
 size_t vfs_hex_dump_line(char* out, size_t capacity, uint64_t offset, const unsigned char* bytes,
                          size_t count, size_t per_line, int text, const char* doubled,
                          size_t doubled_length);
-size_t vfs_hex_dump_line(wchar_t* out, size_t capacity, uint64_t offset,
-                         const unsigned char* bytes, size_t count, size_t per_line, int text,
-                         const wchar_t* doubled, size_t doubled_length);
+size_t vfs_hex_dump_line(wchar_t* out, size_t capacity, uint64_t offset, const unsigned char* bytes,
+                         size_t count, size_t per_line, int text, const wchar_t* doubled,
+                         size_t doubled_length);

@@ -7,20 +7,13 @@
 // Drivers that live in other folders are not known here; each fills its
 // row with vfs_register_driver at start-up.
 vfs_driver_row g_vfsDrivers[VFS_DRIVER_COUNT] = {
-    {nullptr, L"iso", L"iso", 1},
-    {nullptr, L"tar", L"tar", 1},
-    {nullptr, L"dsk", L"dsk", 1},
-    {&g_hostFsType, nullptr, L"host", 1},
-    {nullptr, L"zip", L"zip", 1},
-    {nullptr, nullptr, L"ftp", 1},
-    {nullptr, L"arj", L"arj", 1},
-    {nullptr, L"gz", L"gz", 1},
-    {nullptr, L"bz2", L"bz2", 1},
-    {nullptr, L"cab", L"cab", 1},
-    {nullptr, L"msi", L"msi", 1},
-    {nullptr, nullptr, L"winss", 0},
-    {nullptr, nullptr, L"wcx", 1},
-    {nullptr, L"rar", L"rar", 1},
+    {nullptr, L"iso", L"iso", 1},  {nullptr, L"tar", L"tar", 1},
+    {nullptr, L"dsk", L"dsk", 1},  {&g_hostFsType, nullptr, L"host", 1},
+    {nullptr, L"zip", L"zip", 1},  {nullptr, nullptr, L"ftp", 1},
+    {nullptr, L"arj", L"arj", 1},  {nullptr, L"gz", L"gz", 1},
+    {nullptr, L"bz2", L"bz2", 1},  {nullptr, L"cab", L"cab", 1},
+    {nullptr, L"msi", L"msi", 1},  {nullptr, nullptr, L"winss", 0},
+    {nullptr, nullptr, L"wcx", 1}, {nullptr, L"rar", L"rar", 1},
 };
 
 void vfs_register_driver(int row, const vfs_fs_type* type) {

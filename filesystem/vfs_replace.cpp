@@ -37,8 +37,8 @@ const char kBackupPrefix[] = ".pvx-keep-";
 int create_named_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp,
                         const std::string& prefix) {
   const char* slash = strrchr(target, '/');
-  const std::string folder = slash ? std::string(target, static_cast<size_t>(slash - target) + 1)
-                                   : std::string();
+  const std::string folder =
+      slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string();
   static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[10];
@@ -250,8 +250,8 @@ bool make_backup(vfs_replace* r) {
 bool restore_backup(vfs_replace* r) {
   int in = openat(r->dirfd, r->backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return false;
-  int out = openat(r->dirfd, r->target.c_str(),
-                   O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  int out =
+      openat(r->dirfd, r->target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   bool ok = out >= 0 && copy_all(in, out) && fsync(out) == 0;
   if (out >= 0 && close(out) != 0) ok = false;
   close(in);
@@ -425,8 +425,10 @@ int vfs_replace_finish(vfs_replace* r, bool ok) {
     }
     if (!ok) unlinkat(r->dirfd, r->temp.c_str(), 0);
   } else if (!r->backup.empty()) {
-    if (ok) unlinkat(r->dirfd, r->backup.c_str(), 0);
-    else restore_backup(r);  // a backup that could not go back stays beside
+    if (ok)
+      unlinkat(r->dirfd, r->backup.c_str(), 0);
+    else
+      restore_backup(r);  // a backup that could not go back stays beside
   }
   r->target.clear();  // ended: a second call finds nothing to do
   errno = saved;

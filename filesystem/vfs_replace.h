@@ -50,9 +50,9 @@ int vfs_sweep_dead_temps(int dirfd);
 // may write through fdopen(dup(fd))), then end it with vfs_replace_finish.
 struct vfs_replace {
   int dirfd = AT_FDCWD;  // the folder `target` is relative to (AT_FDCWD: a path); not owned
-  std::string target;  // the file replaced: the name given, links followed
-  std::string temp;    // the new file beside it; empty when written in place
-  std::string backup;  // the old data of a multiply linked file; empty when none
+  std::string target;    // the file replaced: the name given, links followed
+  std::string temp;      // the new file beside it; empty when written in place
+  std::string backup;    // the old data of a multiply linked file; empty when none
   int fd = -1;
   bool existed = false;   // the target existed (its metadata was taken over)
   bool created = false;   // a new name: fd is a new file beside it (temp), linked in at the end

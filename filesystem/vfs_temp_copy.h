@@ -10,8 +10,8 @@ struct vfs_temp_target {
   const vfs_io_callbacks* table;  // writes to it (file as the stream)
   const wchar_t* member_path;     // for progress reports
   const wchar_t* target_path;
-  uint64_t size;                  // the entry's size: what must arrive
-  size_t chunk;                   // a good write size for progress reports
+  uint64_t size;  // the entry's size: what must arrive
+  size_t chunk;   // a good write size for progress reports
 };
 // Writes the member's bytes into target->file: the bytes written, or -1.
 typedef int64_t (*vfs_temp_writer)(void* user, const vfs_temp_target* target);
@@ -23,5 +23,4 @@ typedef int64_t (*vfs_temp_writer)(void* user, const vfs_temp_target* target);
 // closed. Null, with no copy left, when the writer failed or delivered
 // other than the entry's size (an entry of size 0 takes what arrived).
 vfs_file* vfs_write_to_temp(vfs_fs* member_fs, vfs_entry* entry, const wchar_t* folder,
-                            vfs_temp_writer write, void* user, wchar_t* path_out,
-                            size_t capacity);
+                            vfs_temp_writer write, void* user, wchar_t* path_out, size_t capacity);

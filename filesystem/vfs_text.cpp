@@ -28,26 +28,30 @@ unsigned hex_digit_or_zero(wchar_t c) {
 
 inline bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-template <class C> size_t length_of(const C* s) {
+template <class C>
+size_t length_of(const C* s) {
   size_t n = 0;
   if (s)
     while (s[n]) ++n;
   return n;
 }
 
-template <class C> bool in_set(C c, const C* set) {
+template <class C>
+bool in_set(C c, const C* set) {
   for (; *set; ++set)
     if (*set == c) return true;
   return false;
 }
 
-template <class C> void replace_char(C* text, C old_char, C new_char) {
+template <class C>
+void replace_char(C* text, C old_char, C new_char) {
   if (!text) return;
   for (; *text; ++text)
     if (*text == old_char) *text = new_char;
 }
 
-template <class C> int unquote(C* text) {
+template <class C>
+int unquote(C* text) {
   if (!text) return 0;
   size_t n = length_of(text);
   // A lone '"' is not a quoted text: there is nothing between two quotes.
@@ -57,7 +61,8 @@ template <class C> int unquote(C* text) {
   return 1;
 }
 
-template <class C> const C* find_last_of(const C* text, const C* set) {
+template <class C>
+const C* find_last_of(const C* text, const C* set) {
   if (!text || !set) return nullptr;
   size_t n = length_of(text);
   for (; *set; ++set)
@@ -66,7 +71,8 @@ template <class C> const C* find_last_of(const C* text, const C* set) {
   return nullptr;
 }
 
-template <class C> size_t rtrim_chars(C* text, const C* set) {
+template <class C>
+size_t rtrim_chars(C* text, const C* set) {
   if (!text) return 0;
   size_t n = length_of(text);
   if (set)
@@ -94,7 +100,8 @@ size_t token(C* out, size_t capacity, const C* text, int n, const C* delimiters)
   return len;
 }
 
-template <class C> using Writer = vfs_bounded_writer<C>;
+template <class C>
+using Writer = vfs_bounded_writer<C>;
 
 template <class C>
 size_t hex_dump_line(C* out, size_t capacity, uint64_t offset, const unsigned char* bytes,
@@ -183,9 +190,7 @@ int vfs_string_index(const wchar_t* text, const wchar_t* const* array, size_t co
     const wchar_t* s = array[i];
     if (!s) continue;
     size_t k = 0;
-    while (text[k] && s[k] &&
-           (case_sensitive ? text[k] == s[k] : fold(text[k]) == fold(s[k])))
-      ++k;
+    while (text[k] && s[k] && (case_sensitive ? text[k] == s[k] : fold(text[k]) == fold(s[k]))) ++k;
     if (!text[k] && !s[k]) return static_cast<int>(i);
   }
   return -1;
@@ -219,8 +224,7 @@ int vfs_unquote(wchar_t* text) { return unquote(text); }
 
 void vfs_dot_controls(unsigned char* bytes, long length) {
   if (!bytes) return;
-  size_t n = length < 0 ? std::strlen(reinterpret_cast<char*>(bytes))
-                        : static_cast<size_t>(length);
+  size_t n = length < 0 ? std::strlen(reinterpret_cast<char*>(bytes)) : static_cast<size_t>(length);
   for (size_t i = 0; i < n; ++i)
     if (bytes[i] < 32 || bytes[i] >= 128) bytes[i] = '.';
 }
@@ -254,9 +258,7 @@ int vfs_digit_value(wchar_t c, int base, const char* alphabet, unsigned* value) 
   return 0;
 }
 
-const char* vfs_find_last_of(const char* text, const char* set) {
-  return find_last_of(text, set);
-}
+const char* vfs_find_last_of(const char* text, const char* set) { return find_last_of(text, set); }
 
 const wchar_t* wcs_find_any(const wchar_t* text, const wchar_t* set) {
   return find_last_of(text, set);
@@ -317,9 +319,9 @@ size_t vfs_hex_dump_line(char* out, size_t capacity, uint64_t offset, const unsi
                        doubled_length);
 }
 
-size_t vfs_hex_dump_line(wchar_t* out, size_t capacity, uint64_t offset,
-                         const unsigned char* bytes, size_t count, size_t per_line, int text,
-                         const wchar_t* doubled, size_t doubled_length) {
+size_t vfs_hex_dump_line(wchar_t* out, size_t capacity, uint64_t offset, const unsigned char* bytes,
+                         size_t count, size_t per_line, int text, const wchar_t* doubled,
+                         size_t doubled_length) {
   return hex_dump_line(out, capacity, offset, bytes, count, per_line, text, doubled,
                        doubled_length);
 }

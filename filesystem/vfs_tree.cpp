@@ -126,14 +126,18 @@ void* resize_array(void* array, size_t old_bytes, size_t new_bytes) {
                        : std::malloc(new_bytes);
   if (fresh == MAP_FAILED || !fresh) return nullptr;
   if (array) std::memcpy(fresh, array, old_bytes < new_bytes ? old_bytes : new_bytes);
-  if (was_mapped) munmap(array, page_rounded(old_bytes));
-  else std::free(array);
+  if (was_mapped)
+    munmap(array, page_rounded(old_bytes));
+  else
+    std::free(array);
   return fresh;
 }
 
 void release_array(void* array, size_t bytes) {
-  if (array && bytes >= kMappedArray) munmap(array, page_rounded(bytes));
-  else std::free(array);
+  if (array && bytes >= kMappedArray)
+    munmap(array, page_rounded(bytes));
+  else
+    std::free(array);
 }
 
 bool grow_nodes(vfs_tree* t) {
@@ -169,7 +173,8 @@ bool store_name(vfs_tree* t, const wchar_t* text, size_t length, uint32_t* offse
     size_t capacity = t->names_capacity < 1024 ? 1024 : t->names_capacity + t->names_capacity / 2;
     if (capacity < need) capacity = need;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    void* grown = resize_array(t->names, t->names_capacity * sizeof(wchar_t), capacity * sizeof(wchar_t));
+    void* grown =
+        resize_array(t->names, t->names_capacity * sizeof(wchar_t), capacity * sizeof(wchar_t));
     if (!grown) {
       errno = ENOMEM;
       return false;
@@ -222,7 +227,8 @@ int32_t add_node(vfs_tree* t, const vfs_entry_fields* fields, const wchar_t* tex
 // Gives back the unused ends of the arrays once a tree is complete.
 void shrink(vfs_tree* t) {
   if (t->count && t->count < t->capacity) {
-    if (void* p = resize_array(t->nodes, t->capacity * sizeof(vfs_node), t->count * sizeof(vfs_node))) {
+    if (void* p =
+            resize_array(t->nodes, t->capacity * sizeof(vfs_node), t->count * sizeof(vfs_node))) {
       t->nodes = static_cast<vfs_node*>(p);
       t->capacity = t->count;
     }
@@ -282,7 +288,8 @@ int vfs_tree_reserve(vfs_tree* tree, size_t nodes, size_t name_chars) {
   // mapped size must be a mapping, or the next growth or the free would
   // treat an allocator block as one.
   if (node_need > tree->capacity) {
-    void* grown = resize_array(tree->nodes, tree->capacity * sizeof(vfs_node), node_need * sizeof(vfs_node));
+    void* grown =
+        resize_array(tree->nodes, tree->capacity * sizeof(vfs_node), node_need * sizeof(vfs_node));
     if (!grown) {
       errno = ENOMEM;
       return -1;

@@ -132,8 +132,8 @@ struct vfs_list_row {
   uint64_t size;        // uncompressed
   uint64_t packed;      // compressed
   vfs_time time;
-  uint64_t crc;         // CRC-32, zero-extended
-  wchar_t method[10];   // "Stored", "Defl:N", ... or ""
+  uint64_t crc;        // CRC-32, zero-extended
+  wchar_t method[10];  // "Stored", "Defl:N", ... or ""
 };
 
 // What zip, arj and gzip readers produce for one member.
@@ -156,13 +156,13 @@ enum : uint32_t {
 // name kept in the tree's name pool, and links that are indexes into the
 // tree's node array (-1 = none). Node 0 starts the top-level sibling chain.
 struct vfs_node : vfs_entry_fields {
-  uint32_t name;          // offset of the name in the tree's pool
-  uint32_t hash;          // of the name under the tree's name rules
+  uint32_t name;  // offset of the name in the tree's pool
+  uint32_t hash;  // of the name under the tree's name rules
   int32_t parent;
   int32_t first_child;
-  int32_t last_child;     // makes appending a child O(1)
+  int32_t last_child;  // makes appending a child O(1)
   int32_t next_sibling;
-  uint32_t flags;         // VFS_NODE_...
+  uint32_t flags;  // VFS_NODE_...
 };
 
 // A whole listing: nodes plus one pool holding every name once. The layout
@@ -174,8 +174,8 @@ struct vfs_tree {
   vfs_node* nodes;
   size_t count;
   size_t capacity;
-  wchar_t* names;         // names, each followed by its terminator
-  size_t names_used;      // characters in use
+  wchar_t* names;     // names, each followed by its terminator
+  size_t names_used;  // characters in use
   size_t names_capacity;
   int32_t last_top;       // the end of the top-level chain, -1 when empty
   int32_t path_hints[8];  // folders of the last member path, by depth
@@ -217,7 +217,7 @@ enum { VFS_FIND_FAILED = -2 };
 struct vfs_find_callbacks {
   uint32_t stat_layout;
   void* (*first)(vfs_find_callbacks* cb, const wchar_t* path);  // handle or null
-  int (*next)(void* handle, vfs_entry* out);                      // 0, -1 or VFS_FIND_FAILED
+  int (*next)(void* handle, vfs_entry* out);                    // 0, -1 or VFS_FIND_FAILED
   void (*close)(void** handle);
   void* user;
 };
@@ -240,15 +240,15 @@ typedef int (*vfs_stream_progress)(uint64_t chunk, uint64_t done, uint64_t total
                                    void* user);
 
 struct vfs_context {
-  vfs_fs* root;            // the disk with no root path: the whole machine
-  vfs_file* console_in;    // standard input
-  vfs_file* console_out;   // standard output
-  vfs_file* debug_out;     // trace output; only vprintf
-  wchar_t separator;       // separator of disk paths built by the library
-  wchar_t* temp_dir;       // scratch folder, owned, or null
+  vfs_fs* root;           // the disk with no root path: the whole machine
+  vfs_file* console_in;   // standard input
+  vfs_file* console_out;  // standard output
+  vfs_file* debug_out;    // trace output; only vprintf
+  wchar_t separator;      // separator of disk paths built by the library
+  wchar_t* temp_dir;      // scratch folder, owned, or null
   vfs_stream_progress extract_progress;
   void* extract_progress_user;
-  uint64_t chunk_limit;    // largest chunk when extracting to a temporary copy
+  uint64_t chunk_limit;  // largest chunk when extracting to a temporary copy
 };
 
 typedef void (*vfs_notify_hook)(vfs_fs* fs, const wchar_t* path, void* user);
@@ -284,51 +284,51 @@ struct vfs_fs_type {
   uint32_t separator_flag;
 
   vfs_fs* (*open)(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
-                  void* options);                                                   // 0
-  int64_t (*release)(vfs_fs** fs);                                                  // 1
-  vfs_fs* (*open_on_file)(vfs_file* file);                                          // 2
-  vfs_file* (*detach)(vfs_fs** fs);                                                 // 3
-  int (*get_type_name)(vfs_fs* fs, wchar_t* buffer, size_t capacity);               // 4
-  int (*is_read_only)(vfs_fs* fs);                                                  // 5
-  int (*check_integrity)(vfs_fs* fs);                                               // 6
-  int (*mkdir)(vfs_fs* fs, const wchar_t* path, vfs_time time);                     // 7
-  int (*rename)(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path);      // 8
-  int (*remove)(vfs_fs* fs, const wchar_t* path);                                   // 9
-  int (*stat)(vfs_fs* fs, const wchar_t* path, vfs_entry* out);                     // 10
-  int (*set_attributes)(vfs_fs* fs, const wchar_t* path, uint32_t value);           // 11
-  wchar_t** (*get_info_text)(vfs_fs* fs);                                           // 12
-  int (*set_mtime)(vfs_fs* fs, const wchar_t* path, vfs_time time);                 // 13
-  vfs_finder* (*find_first)(vfs_fs* fs, const wchar_t* path);                       // 14
-  int (*get_volume_label)(vfs_fs* fs, wchar_t* buffer, size_t capacity);            // 15
+                  void* options);                                               // 0
+  int64_t (*release)(vfs_fs** fs);                                              // 1
+  vfs_fs* (*open_on_file)(vfs_file* file);                                      // 2
+  vfs_file* (*detach)(vfs_fs** fs);                                             // 3
+  int (*get_type_name)(vfs_fs* fs, wchar_t* buffer, size_t capacity);           // 4
+  int (*is_read_only)(vfs_fs* fs);                                              // 5
+  int (*check_integrity)(vfs_fs* fs);                                           // 6
+  int (*mkdir)(vfs_fs* fs, const wchar_t* path, vfs_time time);                 // 7
+  int (*rename)(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path);  // 8
+  int (*remove)(vfs_fs* fs, const wchar_t* path);                               // 9
+  int (*stat)(vfs_fs* fs, const wchar_t* path, vfs_entry* out);                 // 10
+  int (*set_attributes)(vfs_fs* fs, const wchar_t* path, uint32_t value);       // 11
+  wchar_t** (*get_info_text)(vfs_fs* fs);                                       // 12
+  int (*set_mtime)(vfs_fs* fs, const wchar_t* path, vfs_time time);             // 13
+  vfs_finder* (*find_first)(vfs_fs* fs, const wchar_t* path);                   // 14
+  int (*get_volume_label)(vfs_fs* fs, wchar_t* buffer, size_t capacity);        // 15
   int (*get_disk_space)(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,
-                        uint64_t* files);                                           // 16
+                        uint64_t* files);  // 16
   int (*extract_all)(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir,
-                     vfs_copy_job* job);                                            // 17
+                     vfs_copy_job* job);  // 17
   int (*pack)(vfs_fs* fs, vfs_fs* source, const wchar_t* source_dir, const vfs_tree* tree,
-              vfs_copy_job* job);                                                   // 18
-  vfs_list_row* (*list_entries)(vfs_fs* fs, vfs_list_row** rows, size_t* count);    // 19
+              vfs_copy_job* job);                                                 // 18
+  vfs_list_row* (*list_entries)(vfs_fs* fs, vfs_list_row** rows, size_t* count);  // 19
   vfs_file* (*open_file)(vfs_fs* fs, const wchar_t* path, uint32_t mode,
-                         const vfs_entry* create_entry);                            // 20
+                         const vfs_entry* create_entry);  // 20
 };
 
 struct vfs_file_ops {
-  int64_t (*close)(vfs_file** file);                                          // 0
-  size_t (*read)(vfs_file* f, void* buffer, size_t count);                    // 1
-  size_t (*write)(vfs_file* f, const void* buffer, size_t count);             // 2
-  int (*seek)(vfs_file* f, int64_t offset, int origin);                       // 3
-  wchar_t* (*gets)(vfs_file* f, wchar_t* buffer, size_t capacity);            // 4
-  int (*tell)(vfs_file* f, uint64_t* position);                               // 5
-  int (*vprintf)(vfs_file* f, const wchar_t* format, va_list args);           // 6
-  int (*stat)(vfs_file* f, vfs_entry* out);                                   // 7
-  uint64_t (*get_size)(vfs_file* f);                                          // 8
-  int (*set_size)(vfs_file* f, uint64_t size);                                // 9
-  size_t (*get_name)(vfs_file* f, wchar_t* buffer, size_t capacity);          // 10
-  int (*eof)(vfs_file* f);                                                    // 11
+  int64_t (*close)(vfs_file** file);                                  // 0
+  size_t (*read)(vfs_file* f, void* buffer, size_t count);            // 1
+  size_t (*write)(vfs_file* f, const void* buffer, size_t count);     // 2
+  int (*seek)(vfs_file* f, int64_t offset, int origin);               // 3
+  wchar_t* (*gets)(vfs_file* f, wchar_t* buffer, size_t capacity);    // 4
+  int (*tell)(vfs_file* f, uint64_t* position);                       // 5
+  int (*vprintf)(vfs_file* f, const wchar_t* format, va_list args);   // 6
+  int (*stat)(vfs_file* f, vfs_entry* out);                           // 7
+  uint64_t (*get_size)(vfs_file* f);                                  // 8
+  int (*set_size)(vfs_file* f, uint64_t size);                        // 9
+  size_t (*get_name)(vfs_file* f, wchar_t* buffer, size_t capacity);  // 10
+  int (*eof)(vfs_file* f);                                            // 11
   int (*copy_from)(vfs_file* f, vfs_file* source, vfs_copy_options* options,
-                   const vfs_entry* source_entry);                            // 12
-  int (*error)(vfs_file* f);                                                  // 13
-  int (*set_time)(vfs_file* f, vfs_time time);                                // 14
-  int (*next_entry)(vfs_file* f, vfs_entry* out);                             // 15
+                   const vfs_entry* source_entry);  // 12
+  int (*error)(vfs_file* f);                        // 13
+  int (*set_time)(vfs_file* f, vfs_time time);      // 14
+  int (*next_entry)(vfs_file* f, vfs_entry* out);   // 15
   // A member that is a symbolic link: its target as host bytes, terminated;
   // the length, or -1 when it is no link or does not fit. Null where a
   // file system's links read as what they name.
@@ -343,8 +343,8 @@ struct vfs_file {
   uint32_t wide_text;    // set by gets after a UTF-16 byte-order mark
   const wchar_t* name;   // owned, never null; copied by vfs_file_alloc
   int64_t ref_count;
-  vfs_file* linked;      // a temporary copy's disk file
-  void* stream;          // the driver's handle for the open data
+  vfs_file* linked;  // a temporary copy's disk file
+  void* stream;      // the driver's handle for the open data
 };
 
 // Per-file callbacks of the copy engine; user goes to those that take it.
@@ -382,9 +382,16 @@ struct vfs_copy_job {
 // Stock operations for slots a driver does not support. Templates, so that
 // each slot gets a stub of exactly its own type. The failing one says why in
 // errno (ENOTSUP), so that a caller's message names the cause.
-template <class R, class... A> R stub_return_zero(A...) { return R{}; }
-template <class R, class... A> R stub_return_one(A...) { return R(1); }
-template <class R, class... A> R stub_return_minus_one(A...) {
+template <class R, class... A>
+R stub_return_zero(A...) {
+  return R{};
+}
+template <class R, class... A>
+R stub_return_one(A...) {
+  return R(1);
+}
+template <class R, class... A>
+R stub_return_minus_one(A...) {
   errno = ENOTSUP;
   return R(-1);
 }

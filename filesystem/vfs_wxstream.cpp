@@ -9,7 +9,9 @@
 namespace {
 
 // Entries keep 0 where a file system has no time.
-int64_t milliseconds(vfs_time seconds) { return seconds ? static_cast<int64_t>(seconds) * 1000 : -1; }
+int64_t milliseconds(vfs_time seconds) {
+  return seconds ? static_cast<int64_t>(seconds) * 1000 : -1;
+}
 
 }  // namespace
 
@@ -53,9 +55,7 @@ bool wxStreamBaseZ::CloseFile() {
   return f->ops->close(&f) >= 0;
 }
 
-bool wxStreamBaseZ::HasError() const {
-  return file && io.error && io.error(io.opaque, file) != 0;
-}
+bool wxStreamBaseZ::HasError() const { return file && io.error && io.error(io.opaque, file) != 0; }
 
 // ---------------------------------------------------------------------------
 

@@ -10,15 +10,46 @@ namespace {
 
 // Record types this reader acts on.
 enum : uint32_t {
-  R_HEADER = 1, R_POLYBEZIER = 2, R_POLYGON = 3, R_POLYLINE = 4, R_POLYBEZIERTO = 5, R_POLYLINETO = 6,
-  R_POLYPOLYLINE = 7, R_POLYPOLYGON = 8, R_SETWINDOWEXTEX = 9, R_SETWINDOWORGEX = 10,
-  R_SETVIEWPORTEXTEX = 11, R_SETVIEWPORTORGEX = 12, R_EOF = 14, R_SETMAPMODE = 17,
-  R_SETPOLYFILLMODE = 19, R_SETTEXTALIGN = 22, R_SETTEXTCOLOR = 24, R_MOVETOEX = 27, R_SAVEDC = 33,
-  R_RESTOREDC = 34, R_SETWORLDTRANSFORM = 35, R_MODIFYWORLDTRANSFORM = 36, R_SELECTOBJECT = 37,
-  R_CREATEPEN = 38, R_CREATEBRUSHINDIRECT = 39, R_DELETEOBJECT = 40, R_ELLIPSE = 42, R_RECTANGLE = 43,
-  R_ROUNDRECT = 44, R_LINETO = 54, R_EXTCREATEFONTINDIRECTW = 82, R_EXTTEXTOUTW = 84,
-  R_POLYBEZIER16 = 85, R_POLYGON16 = 86, R_POLYLINE16 = 87, R_POLYBEZIERTO16 = 88, R_POLYLINETO16 = 89,
-  R_POLYPOLYLINE16 = 90, R_POLYPOLYGON16 = 91, R_EXTCREATEPEN = 95,
+  R_HEADER = 1,
+  R_POLYBEZIER = 2,
+  R_POLYGON = 3,
+  R_POLYLINE = 4,
+  R_POLYBEZIERTO = 5,
+  R_POLYLINETO = 6,
+  R_POLYPOLYLINE = 7,
+  R_POLYPOLYGON = 8,
+  R_SETWINDOWEXTEX = 9,
+  R_SETWINDOWORGEX = 10,
+  R_SETVIEWPORTEXTEX = 11,
+  R_SETVIEWPORTORGEX = 12,
+  R_EOF = 14,
+  R_SETMAPMODE = 17,
+  R_SETPOLYFILLMODE = 19,
+  R_SETTEXTALIGN = 22,
+  R_SETTEXTCOLOR = 24,
+  R_MOVETOEX = 27,
+  R_SAVEDC = 33,
+  R_RESTOREDC = 34,
+  R_SETWORLDTRANSFORM = 35,
+  R_MODIFYWORLDTRANSFORM = 36,
+  R_SELECTOBJECT = 37,
+  R_CREATEPEN = 38,
+  R_CREATEBRUSHINDIRECT = 39,
+  R_DELETEOBJECT = 40,
+  R_ELLIPSE = 42,
+  R_RECTANGLE = 43,
+  R_ROUNDRECT = 44,
+  R_LINETO = 54,
+  R_EXTCREATEFONTINDIRECTW = 82,
+  R_EXTTEXTOUTW = 84,
+  R_POLYBEZIER16 = 85,
+  R_POLYGON16 = 86,
+  R_POLYLINE16 = 87,
+  R_POLYBEZIERTO16 = 88,
+  R_POLYLINETO16 = 89,
+  R_POLYPOLYLINE16 = 90,
+  R_POLYPOLYGON16 = 91,
+  R_EXTCREATEPEN = 95,
 };
 
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
@@ -37,8 +68,8 @@ struct Matrix {  // x' = a x + c y + e, y' = b x + d y + f
   EmfPoint Apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
   // This transform, then `next`.
   Matrix Then(const Matrix& n) const {
-    return {a * n.a + b * n.c, a * n.b + b * n.d, c * n.a + d * n.c, c * n.b + d * n.d,
-            e * n.a + f * n.c + n.e, e * n.b + f * n.d + n.f};
+    return {a * n.a + b * n.c, a * n.b + b * n.d,       c * n.a + d * n.c,
+            c * n.b + d * n.d, e * n.a + f * n.c + n.e, e * n.b + f * n.d + n.f};
   }
 };
 
@@ -108,7 +139,8 @@ struct State {
 
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size, std::vector<EmfShape>& shapes) : m_data(data), m_size(size), m_shapes(shapes) {}
+  Reader(const uint8_t* data, size_t size, std::vector<EmfShape>& shapes)
+      : m_data(data), m_size(size), m_shapes(shapes) {}
 
   void ReadHeader(double& left, double& top, double& width, double& height) {
     // After the record's type and length: the bounds and the frame; further
@@ -166,10 +198,17 @@ class Reader {
   bool Record(uint32_t type, vfs_bytes& r) {
     State& s = m_state;
     switch (type) {
-      case R_HEADER:
-        return true;
-      case R_POLYBEZIER: case R_POLYGON: case R_POLYLINE: case R_POLYBEZIERTO: case R_POLYLINETO:
-      case R_POLYBEZIER16: case R_POLYGON16: case R_POLYLINE16: case R_POLYBEZIERTO16: case R_POLYLINETO16: {
+      case R_HEADER: return true;
+      case R_POLYBEZIER:
+      case R_POLYGON:
+      case R_POLYLINE:
+      case R_POLYBEZIERTO:
+      case R_POLYLINETO:
+      case R_POLYBEZIER16:
+      case R_POLYGON16:
+      case R_POLYLINE16:
+      case R_POLYBEZIERTO16:
+      case R_POLYLINETO16: {
         const bool small = type >= R_POLYBEZIER16;
         uint32_t count = 0;
         vfs_bytes_skip(&r, 16);  // the bounds
@@ -185,10 +224,16 @@ class Reader {
         const bool bezier = base == R_POLYBEZIER || base == R_POLYBEZIERTO;
         if (bezier) points.resize(points.empty() ? 0 : 1 + (points.size() - 1) / 3 * 3);
         if (points.size() < 2) return true;
-        Emit(base == R_POLYGON ? EmfShape::POLYGON : bezier ? EmfShape::BEZIER : EmfShape::POLYLINE, {points});
+        Emit(base == R_POLYGON ? EmfShape::POLYGON
+             : bezier          ? EmfShape::BEZIER
+                               : EmfShape::POLYLINE,
+             {points});
         return true;
       }
-      case R_POLYPOLYLINE: case R_POLYPOLYGON: case R_POLYPOLYLINE16: case R_POLYPOLYGON16: {
+      case R_POLYPOLYLINE:
+      case R_POLYPOLYGON:
+      case R_POLYPOLYLINE16:
+      case R_POLYPOLYGON16: {
         const bool small = type >= R_POLYPOLYLINE16;
         uint32_t figures = 0, total = 0;
         vfs_bytes_skip(&r, 16);  // the bounds
@@ -196,7 +241,8 @@ class Reader {
         vfs_bytes_u32le(&r, &total);
         // The points of every figure, then the points of them all.
         const unsigned char* counts = nullptr;
-        if (r.failed || figures > vfs_bytes_left(&r) / 4 || vfs_bytes_view(&r, size_t(figures) * 4, &counts) != 0)
+        if (r.failed || figures > vfs_bytes_left(&r) / 4 ||
+            vfs_bytes_view(&r, size_t(figures) * 4, &counts) != 0)
           return false;
         std::vector<EmfPoint> points;
         if (!Points(r, total, small, points)) return false;
@@ -214,7 +260,10 @@ class Reader {
         Emit(polygon ? EmfShape::POLYGON : EmfShape::POLYLINE, std::move(list));
         return true;
       }
-      case R_SETWINDOWEXTEX: case R_SETWINDOWORGEX: case R_SETVIEWPORTEXTEX: case R_SETVIEWPORTORGEX: {
+      case R_SETWINDOWEXTEX:
+      case R_SETWINDOWORGEX:
+      case R_SETVIEWPORTEXTEX:
+      case R_SETVIEWPORTORGEX: {
         EmfPoint p;
         if (!ReadPoint(r, false, p)) return false;
         const double x = p.x, y = p.y;
@@ -224,7 +273,10 @@ class Reader {
         if (type == R_SETVIEWPORTORGEX) s.vpOrgX = x, s.vpOrgY = y;
         return true;
       }
-      case R_SETMAPMODE: case R_SETPOLYFILLMODE: case R_SETTEXTALIGN: case R_SETTEXTCOLOR: {
+      case R_SETMAPMODE:
+      case R_SETPOLYFILLMODE:
+      case R_SETTEXTALIGN:
+      case R_SETTEXTCOLOR: {
         uint32_t value = 0;
         if (vfs_bytes_u32le(&r, &value) != 0) return false;
         if (type == R_SETMAPMODE && value >= 1 && value <= 8) s.mapMode = int(value);
@@ -233,8 +285,7 @@ class Reader {
         if (type == R_SETTEXTCOLOR) s.textColour = value & 0xFFFFFF;
         return true;
       }
-      case R_MOVETOEX:
-        return ReadPoint(r, false, s.position);
+      case R_MOVETOEX: return ReadPoint(r, false, s.position);
       case R_LINETO: {
         EmfPoint to;
         if (!ReadPoint(r, false, to)) return false;
@@ -262,11 +313,13 @@ class Reader {
         m_saved.resize(keep);
         return true;
       }
-      case R_SETWORLDTRANSFORM: case R_MODIFYWORLDTRANSFORM: {
+      case R_SETWORLDTRANSFORM:
+      case R_MODIFYWORLDTRANSFORM: {
         float v[6] = {};
         for (float& f : v) vfs_bytes_f32le(&r, &f);
         if (r.failed) return false;
-        const Matrix m{Finite(v[0]), Finite(v[1]), Finite(v[2]), Finite(v[3]), Finite(v[4]), Finite(v[5])};
+        const Matrix m{Finite(v[0]), Finite(v[1]), Finite(v[2]),
+                       Finite(v[3]), Finite(v[4]), Finite(v[5])};
         if (type == R_SETWORLDTRANSFORM) {
           s.world = m;
           return true;
@@ -361,7 +414,9 @@ class Reader {
         m_objects.erase(index);
         return true;
       }
-      case R_ELLIPSE: case R_RECTANGLE: case R_ROUNDRECT: {
+      case R_ELLIPSE:
+      case R_RECTANGLE:
+      case R_ROUNDRECT: {
         EmfPoint lt, rb;
         ReadPoint(r, false, lt);
         if (!ReadPoint(r, false, rb)) return false;
@@ -381,7 +436,8 @@ class Reader {
         if (r.failed) return false;
         // The characters lie where the record says, inside the record.
         EmfShape shape;
-        if (vfs_bytes_seek(&r, offset) != 0 || !ReadUtf16(r, count, false, shape.text)) return false;
+        if (vfs_bytes_seek(&r, offset) != 0 || !ReadUtf16(r, count, false, shape.text))
+          return false;
         shape.kind = EmfShape::TEXT;
         shape.figures = {{Map(at.x, at.y)}};
         shape.fontHeight = std::fabs(Scale() * s.font.height);
@@ -394,8 +450,7 @@ class Reader {
         if (m_shapes.size() < kMaxShapes) m_shapes.push_back(std::move(shape));
         return true;
       }
-      default:
-        return true;  // a record this reader does not draw
+      default: return true;  // a record this reader does not draw
     }
   }
 
@@ -438,7 +493,8 @@ class Reader {
       case 4: sx = m_pxPerMmX * 0.254, sy = -m_pxPerMmY * 0.254; break;
       case 5: sx = m_pxPerMmX * 0.0254, sy = -m_pxPerMmY * 0.0254; break;
       case 6: sx = m_pxPerMmX * 25.4 / 1440, sy = -m_pxPerMmY * 25.4 / 1440; break;
-      case 7: case 8:
+      case 7:
+      case 8:
         sx = s.vpExtX / s.winExtX;
         sy = s.vpExtY / s.winExtY;
         if (s.mapMode == 7) {  // the same scale both ways, the smaller
@@ -462,8 +518,9 @@ class Reader {
   void Emit(EmfShape::Kind kind, std::vector<std::vector<EmfPoint>> figures) {
     if (m_shapes.size() >= kMaxShapes) return;
     // A figure without points draws nothing; a shape of none is dropped.
-    figures.erase(std::remove_if(figures.begin(), figures.end(), [](const auto& f) { return f.empty(); }),
-                  figures.end());
+    figures.erase(
+        std::remove_if(figures.begin(), figures.end(), [](const auto& f) { return f.empty(); }),
+        figures.end());
     if (figures.empty()) return;
     const State& s = m_state;
     const Matrix m = Mapping();
@@ -502,8 +559,8 @@ bool CEmfPicture::IsHeader(const uint8_t* data, size_t size) {
   vfs_bytes_seek(&h, 40);
   vfs_bytes_u32le(&h, &signature);
   vfs_bytes_u32le(&h, &version);
-  return size >= 88 && !h.failed && type == R_HEADER && signature == kSignature && version > 0xFFFF &&
-         length >= 88 && length <= size;
+  return size >= 88 && !h.failed && type == R_HEADER && signature == kSignature &&
+         version > 0xFFFF && length >= 88 && length <= size;
 }
 
 bool CEmfPicture::Read(const uint8_t* data, size_t size) {

@@ -22,12 +22,12 @@ struct EmfShape {
   // point followed by groups of three (two controls and the end).
   // An ellipse has the four corners of its box, in the drawing's order.
   std::vector<std::vector<EmfPoint>> figures;
-  bool pen = true;  // false: no outline
-  uint32_t penColour = 0;     // 0x00BBGGRR
-  double penWidth = 1;        // device pixels
-  bool brush = false;         // false: not filled
+  bool pen = true;         // false: no outline
+  uint32_t penColour = 0;  // 0x00BBGGRR
+  double penWidth = 1;     // device pixels
+  bool brush = false;      // false: not filled
   uint32_t brushColour = 0;
-  bool winding = false;       // fill rule: winding, else alternate
+  bool winding = false;  // fill rule: winding, else alternate
   // Text: its reference point (figures[0][0]), the characters, the height
   // of the font in device pixels, its face and colour, and the alignment
   // flags (the system's text-align bits).

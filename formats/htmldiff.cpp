@@ -97,8 +97,7 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vecto
     std::reverse(middle.begin(), middle.end());
   }
   steps.insert(steps.end(), middle.begin(), middle.end());
-  for (size_t t = tail; t > 0; --t)
-    steps.push_back({DiffStep::SAME, x.size() - t, y.size() - t});
+  for (size_t t = tail; t > 0; --t) steps.push_back({DiffStep::SAME, x.size() - t, y.size() - t});
   return steps;
 }
 
@@ -148,16 +147,15 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
     if (changed && !inChange) ++changes;
     inChange = changed;
   }
-  WriteText(out,
-            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" +
-                EscapeHtmlText(firstName) + " - " + EscapeHtmlText(secondName) +
-                "</title>\n<style>\n"
-                "table{border-collapse:collapse;font-family:monospace;width:100%}\n"
-                "td,th{padding:0 .4em;vertical-align:top;white-space:pre-wrap}\n"
-                "th{text-align:left;background:#ddd}\n"
-                ".n{color:#888;text-align:right;width:1%}\n"
-                ".del{background:#fdd;text-decoration:line-through}\n"
-                ".add{background:#dfd}\n</style></head><body>\n");
+  WriteText(out, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" +
+                     EscapeHtmlText(firstName) + " - " + EscapeHtmlText(secondName) +
+                     "</title>\n<style>\n"
+                     "table{border-collapse:collapse;font-family:monospace;width:100%}\n"
+                     "td,th{padding:0 .4em;vertical-align:top;white-space:pre-wrap}\n"
+                     "th{text-align:left;background:#ddd}\n"
+                     ".n{color:#888;text-align:right;width:1%}\n"
+                     ".del{background:#fdd;text-decoration:line-through}\n"
+                     ".add{background:#dfd}\n</style></head><body>\n");
   WriteText(out, wxString::Format("<p>%d</p>\n<table>\n<tr><th></th><th>", changes) +
                      EscapeHtmlText(firstName) + "</th><th></th><th>" + EscapeHtmlText(secondName) +
                      "</th></tr>\n");
@@ -172,10 +170,11 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
   };
   for (const DiffStep& step : steps) {
     const bool same = step.kind == DiffStep::SAME;
-    WriteText(out, "<tr>" +
-                       half(step.kind != DiffStep::ADDED, step.first, a, same ? "" : " class=\"del\"") +
-                       half(step.kind != DiffStep::REMOVED, step.second, b, same ? "" : " class=\"add\"") +
-                       "</tr>\n");
+    WriteText(
+        out,
+        "<tr>" + half(step.kind != DiffStep::ADDED, step.first, a, same ? "" : " class=\"del\"") +
+            half(step.kind != DiffStep::REMOVED, step.second, b, same ? "" : " class=\"add\"") +
+            "</tr>\n");
   }
   WriteText(out, "</table>\n</body></html>\n");
   if (!out.IsOk()) return -1;

@@ -18,7 +18,9 @@ constexpr int kMaxSide = 32767;
 // A metafile is read whole; larger files are not drawings we show.
 constexpr size_t kMaxFileBytes = 256u << 20;
 
-wxColour Colour(uint32_t bgr) { return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+wxColour Colour(uint32_t bgr) {
+  return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 wxString Utf16(const std::u16string& s) {
   wxString out;
@@ -44,10 +46,14 @@ void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
       gc.GetTextExtent(text, &w, &h, &descent, &leading);
       double x = shape.figures[0][0].x, y = shape.figures[0][0].y;
       const uint32_t align = shape.textAlign;
-      if ((align & 6) == 6) x -= w / 2;          // centred
-      else if (align & 2) x -= w;                // right
-      if ((align & 24) == 24) y -= h - descent;  // on the base line
-      else if (align & 8) y -= h;                // bottom
+      if ((align & 6) == 6)
+        x -= w / 2;  // centred
+      else if (align & 2)
+        x -= w;  // right
+      if ((align & 24) == 24)
+        y -= h - descent;  // on the base line
+      else if (align & 8)
+        y -= h;  // bottom
       gc.DrawText(text, x, y);
       continue;
     }
@@ -55,7 +61,8 @@ void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
     if (shape.kind == EmfShape::ELLIPSE) {
       const auto& box = shape.figures[0];
       double l = box[0].x, t = box[0].y, r = box[0].x, b = box[0].y;
-      for (const auto& p : box) l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+      for (const auto& p : box)
+        l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
       path.AddEllipse(l, t, r - l, b - t);
     } else {
       for (const auto& figure : shape.figures) {
@@ -63,8 +70,8 @@ void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
         path.MoveToPoint(figure[0].x, figure[0].y);
         if (shape.kind == EmfShape::BEZIER) {
           for (size_t i = 1; i + 2 < figure.size(); i += 3)
-            path.AddCurveToPoint(figure[i].x, figure[i].y, figure[i + 1].x, figure[i + 1].y, figure[i + 2].x,
-                                 figure[i + 2].y);
+            path.AddCurveToPoint(figure[i].x, figure[i].y, figure[i + 1].x, figure[i + 1].y,
+                                 figure[i + 2].x, figure[i + 2].y);
         } else {
           for (size_t i = 1; i < figure.size(); ++i) path.AddLineToPoint(figure[i].x, figure[i].y);
         }
@@ -76,7 +83,8 @@ void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
       gc.FillPath(path, shape.winding ? wxWINDING_RULE : wxODDEVEN_RULE);
     }
     if (shape.pen) {
-      gc.SetPen(wxPen(Colour(shape.penColour), std::max(1, int(std::lround(std::min(shape.penWidth, 1000.0))))));
+      gc.SetPen(wxPen(Colour(shape.penColour),
+                      std::max(1, int(std::lround(std::min(shape.penWidth, 1000.0))))));
       gc.StrokePath(path);
     }
   }
@@ -116,7 +124,8 @@ bool wxVectorDrawing::Load(wxInputStream& stream) {
   // The headers first: other files are not read on.
   stream.Read(bytes.data(), bytes.size());
   bytes.resize(stream.LastRead());
-  if (!CEmfPicture::IsHeader(bytes.data(), bytes.size()) && !CWmfPicture::IsHeader(bytes.data(), bytes.size()))
+  if (!CEmfPicture::IsHeader(bytes.data(), bytes.size()) &&
+      !CWmfPicture::IsHeader(bytes.data(), bytes.size()))
     return false;
   uint8_t buffer[65536];
   while (bytes.size() <= kMaxFileBytes) {
@@ -192,9 +201,11 @@ bool wxVectorDrawing::RenderToBitmap(wxBitmap& bitmap, const wxSize* size) const
 }
 
 bool wxVectorDrawing::SaveAs(const wxString& path, bool enhanced) const {
-  const std::vector<uint8_t>* bytes = enhanced ? (m_emf ? &m_emfBytes : nullptr) : (m_wmf ? &m_wmf->Bytes() : nullptr);
+  const std::vector<uint8_t>* bytes =
+      enhanced ? (m_emf ? &m_emfBytes : nullptr) : (m_wmf ? &m_wmf->Bytes() : nullptr);
   if (!bytes) return false;
   wxLogNull quiet;
   wxFFile file(path, "wb");
-  return file.IsOpened() && file.Write(bytes->data(), bytes->size()) == bytes->size() && file.Close();
+  return file.IsOpened() && file.Write(bytes->data(), bytes->size()) == bytes->size() &&
+         file.Close();
 }

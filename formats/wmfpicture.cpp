@@ -34,7 +34,8 @@ bool NextRecord(vfs_bytes& c, uint16_t& function, vfs_bytes& record) {
   vfs_bytes_u16le(&c, &function);
   const unsigned char* bytes = nullptr;
   if (c.failed || words < 3) return false;
-  if (vfs_bytes_seek(&c, at) != 0 || vfs_bytes_view(&c, size_t(words) * 2, &bytes) != 0) return false;
+  if (vfs_bytes_seek(&c, at) != 0 || vfs_bytes_view(&c, size_t(words) * 2, &bytes) != 0)
+    return false;
   record = vfs_bytes_over(bytes, size_t(words) * 2);
   vfs_bytes_skip(&record, 6);
   return true;
@@ -70,7 +71,8 @@ void FreeGdPicture(gdImagePtr picture) {
 
 bool CWmfPicture::IsMetafileHeader(const uint8_t* data, size_t size) {
   uint16_t type = 0, version = 0;
-  if (size < kHeaderSize || vfs_get_u16le(data, size, 0, &type) != 0 || vfs_get_u16le(data, size, 4, &version) != 0)
+  if (size < kHeaderSize || vfs_get_u16le(data, size, 0, &type) != 0 ||
+      vfs_get_u16le(data, size, 4, &version) != 0)
     return false;
   return (type == 1 || type == 2) && (version == 0x0300 || version == 0x0100);
 }
@@ -78,8 +80,8 @@ bool CWmfPicture::IsMetafileHeader(const uint8_t* data, size_t size) {
 bool CWmfPicture::IsHeader(const uint8_t* data, size_t size) {
   if (IsMetafileHeader(data, size)) return true;
   uint32_t key = 0;
-  return size >= kPlaceableSize + kHeaderSize && vfs_get_u32le(data, size, 0, &key) == 0 && key == kPlaceableKey &&
-         IsMetafileHeader(data + kPlaceableSize, size - kPlaceableSize);
+  return size >= kPlaceableSize + kHeaderSize && vfs_get_u32le(data, size, 0, &key) == 0 &&
+         key == kPlaceableKey && IsMetafileHeader(data + kPlaceableSize, size - kPlaceableSize);
 }
 
 bool CWmfPicture::Read(const uint8_t* data, size_t size) {
@@ -123,7 +125,8 @@ bool CWmfPicture::Read(const uint8_t* data, size_t size) {
     int16_t y = 0, x = 0;
     vfs_bytes_i16le(&record, &y);
     vfs_bytes_i16le(&record, &x);
-    if (!record.failed && function == 0x020B && !m_hasOrigin) m_hasOrigin = true, m_originX = x, m_originY = y;
+    if (!record.failed && function == 0x020B && !m_hasOrigin)
+      m_hasOrigin = true, m_originX = x, m_originY = y;
     if (!record.failed && function == 0x020C && !m_hasExtent && x != 0 && y != 0)
       m_hasExtent = true, m_extentX = x, m_extentY = y;
     m_play.insert(m_play.end(), record.data, record.data + record.size);
@@ -193,7 +196,8 @@ std::vector<uint8_t> CWmfPicture::Draw(int width, int height) const {
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
   options.function = wmf_gd_function;
-  const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+  const unsigned long flags =
+      WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
   if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
     if (api) wmf_api_destroy(api);
     return {};
@@ -238,17 +242,20 @@ std::vector<uint8_t> CWmfPicture::Draw(int width, int height) const {
   wmf_gd_t* device = WMF_GD_GetData(api);
   device->type = wmf_gd_image;
   wmfD_Rect box{};
-  if (wmf_mem_open(api, bytes.data(), long(bytes.size())) == wmf_E_None && wmf_scan(api, 0, &box) == wmf_E_None &&
-      box.BR.x > box.TL.x && box.BR.y > box.TL.y) {
+  if (wmf_mem_open(api, bytes.data(), long(bytes.size())) == wmf_E_None &&
+      wmf_scan(api, 0, &box) == wmf_E_None && box.BR.x > box.TL.x && box.BR.y > box.TL.y) {
     if (framed && frame[0] != frame[2] && frame[1] != frame[3]) {
-      box.TL.x = float(std::min(frame[0], frame[2]) * scale), box.BR.x = float(std::max(frame[0], frame[2]) * scale);
-      box.TL.y = float(std::min(frame[1], frame[3]) * scale), box.BR.y = float(std::max(frame[1], frame[3]) * scale);
+      box.TL.x = float(std::min(frame[0], frame[2]) * scale),
+      box.BR.x = float(std::max(frame[0], frame[2]) * scale);
+      box.TL.y = float(std::min(frame[1], frame[3]) * scale),
+      box.BR.y = float(std::max(frame[1], frame[3]) * scale);
     }
     device->width = unsigned(width);
     device->height = unsigned(height);
     device->bbox = box;
     wmf_play(api, 0, &box);
-    std::unique_ptr<gdImage, void (*)(gdImagePtr)> owned(static_cast<gdImagePtr>(device->gd_image), FreeGdPicture);
+    std::unique_ptr<gdImage, void (*)(gdImagePtr)> owned(static_cast<gdImagePtr>(device->gd_image),
+                                                         FreeGdPicture);
     if (owned && owned->sx == width && owned->sy == height) {
       const int* pixels = wmf_gd_image_pixels(device->gd_image);
       if (pixels) {

@@ -20,7 +20,8 @@ bool WriteWhole(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool RunInChild(const std::function<void(int fd)>& work, size_t maxBytes, int timeoutMs, std::string& answer) {
+bool RunInChild(const std::function<void(int fd)>& work, size_t maxBytes, int timeoutMs,
+                std::string& answer) {
   answer.clear();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -41,7 +42,8 @@ bool RunInChild(const std::function<void(int fd)>& work, size_t maxBytes, int ti
   bool complete = false, tooMuch = false;
   char chunk[65536];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd wait{fds[0], POLLIN, 0};
     const int ready = poll(&wait, 1, int(left));

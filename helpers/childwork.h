@@ -14,7 +14,8 @@
 // normally within `timeoutMs` after writing at most `maxBytes`; false (the
 // child killed and reaped) otherwise. The child ends with _exit, so no
 // handler of this process runs twice.
-bool RunInChild(const std::function<void(int fd)>& work, size_t maxBytes, int timeoutMs, std::string& answer);
+bool RunInChild(const std::function<void(int fd)>& work, size_t maxBytes, int timeoutMs,
+                std::string& answer);
 
 // Writes all of `size` bytes to `fd`, retrying short writes; false on error.
 bool WriteWhole(int fd, const void* data, size_t size);

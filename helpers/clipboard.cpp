@@ -125,9 +125,8 @@ bool GetClipboardText(wxString* text, int flags) {
 }
 
 bool SetClipboardText(const wxString& text, int flags) {
-  return PutOnClipboard(
-      (flags & CLIPBOARD_TARGET_CLIPBOARD) ? new wxTextDataObject(text) : nullptr,
-      (flags & CLIPBOARD_TARGET_PRIMARY) ? new wxTextDataObject(text) : nullptr);
+  return PutOnClipboard((flags & CLIPBOARD_TARGET_CLIPBOARD) ? new wxTextDataObject(text) : nullptr,
+                        (flags & CLIPBOARD_TARGET_PRIMARY) ? new wxTextDataObject(text) : nullptr);
 }
 
 bool GetClipboardBitmap(wxBitmap* bitmap) {

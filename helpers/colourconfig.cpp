@@ -11,7 +11,8 @@ bool WriteColourValue(wxConfigBase* config, const wxString& key, const wxColour&
 bool ReadColourValue(wxConfigBase* config, const wxString& key, wxColour& colour) {
   long value = 0;
   if (!config || !config->Read(key, &value)) return false;
-  colour.Set(static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
+  colour.Set(static_cast<unsigned char>(value & 0xFF),
+             static_cast<unsigned char>((value >> 8) & 0xFF),
              static_cast<unsigned char>((value >> 16) & 0xFF), wxALPHA_OPAQUE);
   return true;
 }

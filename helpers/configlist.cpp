@@ -77,7 +77,8 @@ wxString ColourKey(const wxString& prefix, const char* name) {
 // Drops items from the end until fewer than maximum remain.
 void TrimHistory(wxArrayString& list, int maximum) {
   if (maximum < 0) return;
-  while (!list.empty() && list.size() >= static_cast<size_t>(maximum)) list.RemoveAt(list.size() - 1);
+  while (!list.empty() && list.size() >= static_cast<size_t>(maximum))
+    list.RemoveAt(list.size() - 1);
 }
 
 }  // namespace

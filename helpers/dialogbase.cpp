@@ -120,8 +120,7 @@ bool CPanelDialog::TransferOwnControls(bool fromWindow) {
       if (!(fromWindow ? validator->TransferFromWindow() : validator->TransferToWindow()))
         return false;
     }
-    if (recurse &&
-        !(fromWindow ? child->TransferDataFromWindow() : child->TransferDataToWindow()))
+    if (recurse && !(fromWindow ? child->TransferDataFromWindow() : child->TransferDataToWindow()))
       return false;
   }
   return true;

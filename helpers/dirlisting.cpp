@@ -46,9 +46,7 @@ bool ReadFolder(const std::string& path, std::vector<Entry>& entries) {
   return true;
 }
 
-wxString TimeText(time_t mtime) {
-  return wxDateTime(mtime).Format("%Y-%m-%d %H:%M:%S");
-}
+wxString TimeText(time_t mtime) { return wxDateTime(mtime).Format("%Y-%m-%d %H:%M:%S"); }
 
 wxString LineName(const std::string& name) {
   wxString text = FromNative(name.c_str());

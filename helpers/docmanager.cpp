@@ -117,9 +117,9 @@ void wxDocManagerEx::OnMRUFile(wxCommandEvent& event) {
 void wxDocManagerEx::OpenRecentFile(size_t index) {
   wxString file = GetHistoryFile(index);
   if (CreateDocument(file, wxDOC_SILENT)) return;
-  wxString question = wxString::Format(
-      _("The file '%s' cannot be opened.\nDo you want to remove the reference from the Recent list?"),
-      file);
+  wxString question = wxString::Format(_("The file '%s' cannot be opened.\nDo you want to remove "
+                                         "the reference from the Recent list?"),
+                                       file);
   if (wxMessageBox(question, wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_QUESTION) == wxYES)
     RemoveFileFromHistory(index);
 }
@@ -130,7 +130,7 @@ namespace {
 
 wxString ClassName(const wxObject* object) {
   return object && object->GetClassInfo() ? wxString(object->GetClassInfo()->GetClassName())
-                                           : wxString();
+                                          : wxString();
 }
 
 wxString ClassName(const wxClassInfo* info) {
@@ -145,12 +145,12 @@ size_t wxDocManagerEx::DescribeDocumentManager(wxArrayString& lines) {
   size_t before = lines.size();
   wxString current;
   if (wxView* view = GetCurrentView()) {
-    current = wxString::Format("%s (%s)", ClassName(view),
-                               view->GetDocument() ? view->GetDocument()->GetUserReadableName()
-                                                   : wxString());
+    current = wxString::Format(
+        "%s (%s)", ClassName(view),
+        view->GetDocument() ? view->GetDocument()->GetUserReadableName() : wxString());
     if (wxViewEx* viewEx = wxDynamicCast(view, wxViewEx))
-      current += wxString::Format("(%s)", viewEx->GetWindow() ? ClassName(viewEx->GetWindow())
-                                                              : wxString("-"));
+      current += wxString::Format(
+          "(%s)", viewEx->GetWindow() ? ClassName(viewEx->GetWindow()) : wxString("-"));
   }
   lines.Add("Current view:\t" + current);
   lines.Add(wxString());
@@ -158,10 +158,9 @@ size_t wxDocManagerEx::DescribeDocumentManager(wxArrayString& lines) {
   for (wxList::compatibility_iterator node = GetTemplates().GetFirst(); node;
        node = node->GetNext()) {
     wxDocTemplate* docTemplate = static_cast<wxDocTemplate*>(node->GetData());
-    wxString line = docTemplate->GetDocumentName() + "\t" +
-                    ClassName(docTemplate->GetDocClassInfo()) + "\t";
-    if (docTemplate->GetViewClassInfo())
-      line += ClassName(docTemplate->GetViewClassInfo()) + "\t";
+    wxString line =
+        docTemplate->GetDocumentName() + "\t" + ClassName(docTemplate->GetDocClassInfo()) + "\t";
+    if (docTemplate->GetViewClassInfo()) line += ClassName(docTemplate->GetViewClassInfo()) + "\t";
     line << CountTemplateDocuments(this, docTemplate);
     lines.Add(line);
   }
@@ -235,9 +234,7 @@ bool FileHistoryMenu::Detach(wxMenuBar* menuBar) {
   return found;
 }
 
-bool FileHistoryMenu::DetachFrame(wxFrame* frame) {
-  return frame && Detach(frame->GetMenuBar());
-}
+bool FileHistoryMenu::DetachFrame(wxFrame* frame) { return frame && Detach(frame->GetMenuBar()); }
 
 namespace {
 

@@ -131,8 +131,8 @@ bool wxDocumentEx::DoSaveDocument(const wxString& path) {
 
 bool wxDocumentEx::Revert() {
   int answer = wxMessageBox(_("Discard changes and reload the last saved version?"),
-                            wxTheApp->GetAppDisplayName(),
-                            wxYES_NO | wxCANCEL | wxICON_QUESTION, GetDocumentWindow());
+                            wxTheApp->GetAppDisplayName(), wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                            GetDocumentWindow());
   if (answer != wxYES) return false;
   if (!DoOpenDocument(GetFilename())) return false;
   Modify(false);
@@ -142,21 +142,15 @@ bool wxDocumentEx::Revert() {
 
 bool wxDocumentEx::OnSaveModified() {
   if (!IsModified()) return true;
-  wxString message = wxString::Format(_("Do you want to save changes to %s?"),
-                                      GetUserReadableName());
+  wxString message =
+      wxString::Format(_("Do you want to save changes to %s?"), GetUserReadableName());
   int answer = wxMessageBox(message, wxTheApp->GetAppDisplayName(),
-                            wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE,
-                            GetDocumentWindow());
+                            wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE, GetDocumentWindow());
   switch (answer) {
-    case wxYES:
-      return Save();
-    case wxNO:
-      Modify(false);
-      return true;
-    case wxCANCEL:
-      return false;
-    default:
-      return true;
+    case wxYES: return Save();
+    case wxNO: Modify(false); return true;
+    case wxCANCEL: return false;
+    default: return true;
   }
 }
 
@@ -236,12 +230,11 @@ void wxViewEx::OnChangeFilename() {
 wxIMPLEMENT_CLASS(wxDocTemplateEx, wxDocTemplate);
 
 wxDocTemplateEx::wxDocTemplateEx(wxDocManager* manager, const wxString& description,
-                                 const wxString& filter, const wxString& dir,
-                                 const wxString& ext, const wxString& docTypeName,
-                                 const wxString& viewTypeName, wxClassInfo* docClassInfo,
-                                 wxClassInfo* viewClassInfo, long flags)
-    : wxDocTemplate(manager, description, filter, dir, ext, docTypeName, viewTypeName,
-                    docClassInfo, viewClassInfo, flags) {}
+                                 const wxString& filter, const wxString& dir, const wxString& ext,
+                                 const wxString& docTypeName, const wxString& viewTypeName,
+                                 wxClassInfo* docClassInfo, wxClassInfo* viewClassInfo, long flags)
+    : wxDocTemplate(manager, description, filter, dir, ext, docTypeName, viewTypeName, docClassInfo,
+                    viewClassInfo, flags) {}
 
 bool wxDocTemplateEx::AppendFileSelectorEntry(wxFileSelectorParmArray& entries) {
   if (GetFileFilter().empty()) return true;
@@ -250,9 +243,9 @@ bool wxDocTemplateEx::AppendFileSelectorEntry(wxFileSelectorParmArray& entries) 
   listed.Replace("*.", wxString());
   wxArrayString extensions;
   extensions.Add(listed);
-  entries.push_back(wxFileSelectorParm(
-      wxString::Format("%s %s", GetDescription(), "(" + extension + ")"), wxString(),
-      GetFileFilter(), extensions));
+  entries.push_back(
+      wxFileSelectorParm(wxString::Format("%s %s", GetDescription(), "(" + extension + ")"),
+                         wxString(), GetFileFilter(), extensions));
   return true;
 }
 

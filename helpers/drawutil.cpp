@@ -37,8 +37,7 @@ wxBitmap MakeDisabledBitmap(const wxBitmap& bitmap, unsigned char level) {
   wxImage image = bitmap.ConvertToImage();
   if (!image.IsOk()) return wxBitmap();
   const bool masked = image.HasMask();
-  const unsigned char mr = image.GetMaskRed(), mg = image.GetMaskGreen(),
-                      mb = image.GetMaskBlue();
+  const unsigned char mr = image.GetMaskRed(), mg = image.GetMaskGreen(), mb = image.GetMaskBlue();
   unsigned char* data = image.GetData();
   const size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
   auto grey = [level](unsigned char c) {

@@ -47,8 +47,7 @@ wxString DecodeSystem(const char* bytes, size_t length) {
   return DecodeLatin1(bytes, length);
 }
 
-bool DecodeUtf16Checked(wxString& text, const unsigned char* bytes, size_t length,
-                        bool bigEndian) {
+bool DecodeUtf16Checked(wxString& text, const unsigned char* bytes, size_t length, bool bigEndian) {
   if (length == 0) {
     text.clear();
     return true;
@@ -100,8 +99,7 @@ size_t wxMBConvOEM::ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t
   return m_conv.ToWChar(dst, dstLen, src, srcLen);
 }
 
-size_t wxMBConvOEM::FromWChar(char* dst, size_t dstLen, const wchar_t* src,
-                              size_t srcLen) const {
+size_t wxMBConvOEM::FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen) const {
   return m_conv.FromWChar(dst, dstLen, src, srcLen);
 }
 
@@ -179,8 +177,7 @@ const unsigned char* GetEncodingBOMBytes(int index, size_t* length) {
 // ---------------------------------------------------------------------------
 // Decoding
 
-bool DecodeWithConverter(wxString& text, const void* bytes, const wxMBConv& conv,
-                         size_t length) {
+bool DecodeWithConverter(wxString& text, const void* bytes, const wxMBConv& conv, size_t length) {
   if (length == 0) {
     text.clear();
     return true;
@@ -209,8 +206,8 @@ bool DecodeWithEncodingName(wxString& text, const void* bytes, const wxString& n
   return DecodeWithConverter(text, bytes, GetConverterForEncodingName(name), length);
 }
 
-bool FindEncodingDeclaration(int* index, const char* text, const char* key,
-                             const char* terminators, size_t length) {
+bool FindEncodingDeclaration(int* index, const char* text, const char* key, const char* terminators,
+                             size_t length) {
   if (!text || !key || !terminators || !*key) return false;
   // Bounded by the length and by the first zero byte, whichever comes first.
   size_t n = length == wxNO_LEN ? strlen(text) : strnlen(text, length);
@@ -291,15 +288,11 @@ bool DecodeTextAuto(wxString* text, const void* bytes, size_t length, int* bomKi
   wxString result;
   switch (kind) {
     case -1:
-    case 0:
-      result = DecodeSystem(b, n);
-      break;
+    case 0: result = DecodeSystem(b, n); break;
     case 5:
       if (!DecodeWithConverter(result, b + 3, wxConvUTF8, n - 3)) return false;
       break;
-    case 4:
-      result = DecodeUtf16Bytes(b + 2, n - 2, false);
-      break;
+    case 4: result = DecodeUtf16Bytes(b + 2, n - 2, false); break;
     default:  // recognised, not decoded here: the caller reports it
       break;
   }

@@ -60,16 +60,14 @@ const unsigned char* GetBOMBytes(int kind, size_t* length);
 const unsigned char* GetEncodingBOMBytes(int index, size_t* length);
 
 // Decoding. Outputs are changed only on success.
-bool DecodeWithConverter(wxString& text, const void* bytes, const wxMBConv& conv,
-                         size_t length);
+bool DecodeWithConverter(wxString& text, const void* bytes, const wxMBConv& conv, size_t length);
 wxString DecodeLatin1(const void* bytes, size_t length);
-bool DecodeWithEncodingName(wxString& text, const void* bytes, const wxString& name,
-                            size_t length);
+bool DecodeWithEncodingName(wxString& text, const void* bytes, const wxString& name, size_t length);
 // Finds key in text, then the first of the terminator bytes after it; the
 // bytes between are looked up as an encoding name (index -1 when unknown).
 // False, index untouched, when the key or a terminator is missing.
-bool FindEncodingDeclaration(int* index, const char* text, const char* key,
-                             const char* terminators, size_t length = wxNO_LEN);
+bool FindEncodingDeclaration(int* index, const char* text, const char* key, const char* terminators,
+                             size_t length = wxNO_LEN);
 // Decodes by the byte-order mark: UTF-8 and UTF-16LE marks are followed,
 // UTF-32 and UTF-16BE marks give an empty text, no mark the system
 // conversion. Either output may be null.

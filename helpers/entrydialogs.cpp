@@ -66,8 +66,8 @@ wxEND_EVENT_TABLE()
 wxIMPLEMENT_CLASS(wxTextEntryDialogEx, wxDialog);
 
 wxTextEntryDialogEx::wxTextEntryDialogEx(wxWindow* parent, const wxString& message,
-                                         const wxString& caption, const wxString& value,
-                                         long style, const wxPoint& position)
+                                         const wxString& caption, const wxString& value, long style,
+                                         const wxPoint& position)
     : wxDialog(parent, wxID_ANY, caption, position, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "dialog"),
       m_value(value),
@@ -113,8 +113,8 @@ bool wxComboEntryDialog::TransferHistory(wxConfigBase* config, const wxString& k
 void wxComboEntryDialog::OnOK(wxCommandEvent&) { EndIfValid(this); }
 
 wxMyTextEntryDialog::wxMyTextEntryDialog(wxWindow* parent, const wxString& message,
-                                         const wxString& caption, const wxString& value,
-                                         long style, const wxPoint& position)
+                                         const wxString& caption, const wxString& value, long style,
+                                         const wxPoint& position)
     : wxTextEntryDialog(parent, message, caption, value, style, position),
       m_minMessage(_("Please enter at least %d characters")),
       m_maxMessage(_("Please enter no more than %d characters")) {

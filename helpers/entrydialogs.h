@@ -64,8 +64,7 @@ class wxComboEntryDialog : public wxDialog {
 class wxMyTextEntryDialog : public wxTextEntryDialog {
  public:
   wxMyTextEntryDialog(wxWindow* parent, const wxString& message, const wxString& caption,
-                      const wxString& value = wxString(),
-                      long style = wxOK | wxCANCEL | wxCENTRE,
+                      const wxString& value = wxString(), long style = wxOK | wxCANCEL | wxCENTRE,
                       const wxPoint& position = wxDefaultPosition);
 
   bool TransferDataFromWindow() override;

@@ -53,11 +53,11 @@ bool ShowFileNameDialog(wxWindow* parent, wxFileName& file, const FileNameDialog
   const bool save = (request.style & wxFD_SAVE) != 0;
   wxString title = request.title;
   if (title.empty()) title = wxGetStockLabel(save ? wxID_SAVEAS : wxID_OPEN, wxSTOCK_NOFLAGS);
-  const long style = request.style | ((request.style & wxFD_OPEN) ? wxFD_FILE_MUST_EXIST
-                                                                  : wxFD_OVERWRITE_PROMPT);
+  const long style =
+      request.style | ((request.style & wxFD_OPEN) ? wxFD_FILE_MUST_EXIST : wxFD_OVERWRITE_PROMPT);
   wxFileDialog dialog(parent, TitleWithoutDots(title), file.GetPath(wxPATH_GET_VOLUME),
-                      file.GetFullName(), request.wildcard, style, wxDefaultPosition,
-                      wxDefaultSize, "filedlg");
+                      file.GetFullName(), request.wildcard, style, wxDefaultPosition, wxDefaultSize,
+                      "filedlg");
   dialog.SetFilterIndex(request.filterIndex);
   if (dialog.ShowModal() != wxID_OK) return false;
   file.Assign(dialog.GetPath());
@@ -170,8 +170,8 @@ bool OpenWithAssociatedProgram(const wxString& extension) {
   const wxScopedCharBuffer path = program.utf8_str();
   const char* argv[] = {path.data(), nullptr};
   GPid pid = 0;
-  gboolean started = g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                                   G_SPAWN_DEFAULT, nullptr, nullptr, &pid, nullptr);
+  gboolean started = g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT,
+                                   nullptr, nullptr, &pid, nullptr);
   if (started) g_spawn_close_pid(pid);
   return started && pid != 0;
 }

@@ -20,10 +20,9 @@ class wxWindow;
 class wxFileSelectorParm : public wxObject {
  public:
   wxFileSelectorParm() = default;
-  wxFileSelectorParm(const wxString& description, const wxString& extension,
-                     const wxString& filter, const wxArrayString& extensions)
-      : description(description), extension(extension), filter(filter),
-        extensions(extensions) {}
+  wxFileSelectorParm(const wxString& description, const wxString& extension, const wxString& filter,
+                     const wxArrayString& extensions)
+      : description(description), extension(extension), filter(filter), extensions(extensions) {}
   wxString description;
   wxString extension;
   wxString filter;

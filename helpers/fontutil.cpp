@@ -57,7 +57,8 @@ void DrawOutlinedText(wxDC& dc, const wxString& text, const wxPoint& point, bool
     dc.SetTextForeground(dc.GetTextBackground());
     for (int dx = -1; dx <= 1; ++dx) {
       for (int dy = -1; dy <= 1; ++dy) {
-        if (dx || dy) DrawOutlinedText(dc, text, wxPoint(point.x + dx, point.y + dy), false, fontBitmap);
+        if (dx || dy)
+          DrawOutlinedText(dc, text, wxPoint(point.x + dx, point.y + dy), false, fontBitmap);
       }
     }
     dc.SetTextForeground(foreground);

@@ -17,7 +17,7 @@ class wxClassInfo;
 struct HelperClassRecord {
   const char* name;
   const char* base;
-  bool createdByName;  // an XRC "subclass" may name it
+  bool createdByName;       // an XRC "subclass" may name it
   const wxClassInfo* info;  // none while the class is not part of the library
 };
 enum { HELPER_CLASS_RECORD_COUNT = 34 };

@@ -47,11 +47,16 @@ KeySym KeySymFor(int keyCode) {
     case WXK_UP: return XK_Up;
     case WXK_DOWN: return XK_Down;
     case WXK_PAUSE: return XK_Pause;
-    case WXK_PRINT: case WXK_SNAPSHOT: return XK_Print;
-    case WXK_MULTIPLY: case WXK_NUMPAD_MULTIPLY: return XK_KP_Multiply;
-    case WXK_ADD: case WXK_NUMPAD_ADD: return XK_KP_Add;
-    case WXK_SUBTRACT: case WXK_NUMPAD_SUBTRACT: return XK_KP_Subtract;
-    case WXK_DIVIDE: case WXK_NUMPAD_DIVIDE: return XK_KP_Divide;
+    case WXK_PRINT:
+    case WXK_SNAPSHOT: return XK_Print;
+    case WXK_MULTIPLY:
+    case WXK_NUMPAD_MULTIPLY: return XK_KP_Multiply;
+    case WXK_ADD:
+    case WXK_NUMPAD_ADD: return XK_KP_Add;
+    case WXK_SUBTRACT:
+    case WXK_NUMPAD_SUBTRACT: return XK_KP_Subtract;
+    case WXK_DIVIDE:
+    case WXK_NUMPAD_DIVIDE: return XK_KP_Divide;
     default: break;
   }
   if (keyCode > 32 && keyCode < 127) return static_cast<KeySym>(keyCode);
@@ -99,8 +104,9 @@ class HotKeyGrabber {
     };
     if (!window) return fail(_("No window to receive the hot key."));
     if (!HotKeysAvailable())
-      return fail(_("Global hot keys need an X11 session; this desktop session does not "
-                    "let programs register them."));
+      return fail(
+          _("Global hot keys need an X11 session; this desktop session does not "
+            "let programs register them."));
     const int id = entry.GetCommand();
     if (m_keys.count(id)) return fail(_("The hot key is already registered."));
     const KeySym sym = KeySymFor(entry.GetKeyCode());

@@ -52,6 +52,5 @@ bool wxImageDocument::SaveImage(wxOutputStream& stream, wxBitmapType type) {
 }
 
 bool wxImageDocument::SaveToStream(wxOutputStream& stream) {
-  return m_image->IsOk() &&
-         SaveImage(stream, static_cast<wxBitmapType>(m_image->GetBitmapType()));
+  return m_image->IsOk() && SaveImage(stream, static_cast<wxBitmapType>(m_image->GetBitmapType()));
 }

@@ -62,8 +62,7 @@ long GetImagePixelCount(const wxImage& image) {
 long GetImageDataSize(const wxImage& image) { return GetImagePixelCount(image) * 3; }
 
 long GetImagePixelIndex(const wxImage& image, int x, int y) {
-  if (!image.IsOk() || x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-    return -1;
+  if (!image.IsOk() || x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return -1;
   return x + static_cast<long>(y) * image.GetWidth();
 }
 

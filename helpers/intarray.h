@@ -14,8 +14,8 @@ struct IntArray {
 typedef int (*IntArrayCompare)(const void* a, const void* b, void* context);
 // A quicksort that hands user data to the comparison: entries, count, entry
 // size, comparison, order value and context.
-typedef void (*IntArraySortRoutine)(void* data, size_t count, size_t size,
-                                    IntArrayCompare compare, int order, void* context);
+typedef void (*IntArraySortRoutine)(void* data, size_t count, size_t size, IntArrayCompare compare,
+                                    int order, void* context);
 
 // A new empty array; null when memory is exhausted.
 IntArray* NewIntArray();

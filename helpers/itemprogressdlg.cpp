@@ -12,9 +12,7 @@
 #include "helpers/paintedgauge.h"
 #include "helpers/winutil.h"
 
-int GetDialogSpacing(wxWindow* window) {
-  return 2 * window->ConvertDialogToPixels(wxSize(2, 0)).x;
-}
+int GetDialogSpacing(wxWindow* window) { return 2 * window->ConvertDialogToPixels(wxSize(2, 0)).x; }
 
 void ShowTransferSpeed(uint64_t bytesPerSecond, wxStaticText* text) {
   if (!text) return;

@@ -131,24 +131,69 @@ wxString GetMenuAcceleratorText(const wxAcceleratorEntry& entry) {
 wxAcceleratorEntry StandardAcceleratorFor(int id) {
   int flags = 0, key = 0;
   switch (id) {
-    case wxID_CLOSE: flags = wxACCEL_CTRL; key = 'W'; break;
-    case wxID_SAVEAS: flags = wxACCEL_CTRL | wxACCEL_SHIFT; key = 'S'; break;
-    case wxID_EXIT: flags = wxACCEL_CTRL; key = 'Q'; break;
-    case wxID_UNDO: flags = wxACCEL_CTRL; key = 'Z'; break;
-    case wxID_REDO: flags = wxACCEL_CTRL; key = 'Y'; break;
+    case wxID_CLOSE:
+      flags = wxACCEL_CTRL;
+      key = 'W';
+      break;
+    case wxID_SAVEAS:
+      flags = wxACCEL_CTRL | wxACCEL_SHIFT;
+      key = 'S';
+      break;
+    case wxID_EXIT:
+      flags = wxACCEL_CTRL;
+      key = 'Q';
+      break;
+    case wxID_UNDO:
+      flags = wxACCEL_CTRL;
+      key = 'Z';
+      break;
+    case wxID_REDO:
+      flags = wxACCEL_CTRL;
+      key = 'Y';
+      break;
     case wxID_HELP: key = WXK_F1; break;
-    case wxID_PRINT: flags = wxACCEL_CTRL; key = 'P'; break;
-    case wxID_PREVIEW: flags = wxACCEL_CTRL | wxACCEL_SHIFT; key = 'P'; break;
-    case wxID_ABOUT: flags = wxACCEL_SHIFT; key = WXK_F1; break;
-    case wxID_PREFERENCES: flags = wxACCEL_CTRL; key = WXK_F9; break;
+    case wxID_PRINT:
+      flags = wxACCEL_CTRL;
+      key = 'P';
+      break;
+    case wxID_PREVIEW:
+      flags = wxACCEL_CTRL | wxACCEL_SHIFT;
+      key = 'P';
+      break;
+    case wxID_ABOUT:
+      flags = wxACCEL_SHIFT;
+      key = WXK_F1;
+      break;
+    case wxID_PREFERENCES:
+      flags = wxACCEL_CTRL;
+      key = WXK_F9;
+      break;
     case wxID_CLEAR: key = WXK_DELETE; break;
-    case wxID_SELECTALL: flags = wxACCEL_CTRL; key = 'A'; break;
-    case wxID_REPLACE: flags = wxACCEL_CTRL; key = 'H'; break;
-    case wxID_PROPERTIES: flags = wxACCEL_ALT; key = WXK_RETURN; break;
-    case wxID_FORWARD: flags = wxACCEL_ALT; key = WXK_RIGHT; break;
-    case wxID_BACKWARD: flags = wxACCEL_ALT; key = WXK_LEFT; break;
+    case wxID_SELECTALL:
+      flags = wxACCEL_CTRL;
+      key = 'A';
+      break;
+    case wxID_REPLACE:
+      flags = wxACCEL_CTRL;
+      key = 'H';
+      break;
+    case wxID_PROPERTIES:
+      flags = wxACCEL_ALT;
+      key = WXK_RETURN;
+      break;
+    case wxID_FORWARD:
+      flags = wxACCEL_ALT;
+      key = WXK_RIGHT;
+      break;
+    case wxID_BACKWARD:
+      flags = wxACCEL_ALT;
+      key = WXK_LEFT;
+      break;
     case wxID_REFRESH: key = WXK_F5; break;
-    case wxID_ICONIZE_FRAME: flags = wxACCEL_ALT; key = WXK_F11; break;
+    case wxID_ICONIZE_FRAME:
+      flags = wxACCEL_ALT;
+      key = WXK_F11;
+      break;
     default:
       if (id == wxXmlResource::GetXRCID("goto")) {
         flags = wxACCEL_CTRL;
@@ -188,8 +233,7 @@ void SetMenuBarAcceleratorTable(wxMenuBar* menuBar, const wxAcceleratorArray& li
   if (wxFrame* frame = menuBar->GetFrame()) frame->SetAcceleratorTable(table);
 }
 
-wxString MakeToolTipWithAccelerator(const wxString& label, const wxAcceleratorArray& list,
-                                    int id) {
+wxString MakeToolTipWithAccelerator(const wxString& label, const wxAcceleratorArray& list, int id) {
   if (label.empty() || list.IsEmpty()) return label;
   wxString keys;
   for (size_t i = 0; i < list.GetCount(); ++i) {

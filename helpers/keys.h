@@ -43,7 +43,6 @@ void SetAcceleratorEntries(wxWindow* window, const wxAcceleratorArray& list);
 // same table.
 void SetMenuBarAcceleratorTable(wxMenuBar* menuBar, const wxAcceleratorArray& list);
 // label + " (" + the shortcut texts of id + ")", or label when id has none.
-wxString MakeToolTipWithAccelerator(const wxString& label, const wxAcceleratorArray& list,
-                                    int id);
+wxString MakeToolTipWithAccelerator(const wxString& label, const wxAcceleratorArray& list, int id);
 void SetToolShortHelpWithAccelerator(wxToolBarToolBase* tool, const wxString& label,
                                      const wxAcceleratorArray& list);

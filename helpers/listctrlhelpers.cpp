@@ -72,8 +72,7 @@ bool CopyListCtrlToClipboard(wxListCtrl* list, int kind, const wxPoint& point, w
       SetClipboardText(GetListItemText(list, row, column), CLIPBOARD_TARGET_CLIPBOARD);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -96,7 +95,7 @@ long FindVirtualListItem(wxListCtrl* list, long start, const wxString& text, int
     bool match;
     if (flags & LIST_FIND_PARTIAL)
       match = (flags & LIST_FIND_ALL_COLUMNS) ? rowText.find(text) != wxString::npos
-                                               : rowText.StartsWith(text);
+                                              : rowText.StartsWith(text);
     else
       match = rowText == text;
     if (match) return row;

@@ -21,7 +21,7 @@ enum {
   LIST_FIND_PARTIAL = 1,      // prefix match; with LIST_FIND_ALL_COLUMNS a substring
   LIST_FIND_ALL_COLUMNS = 2,  // the row's cells joined with "\n" instead of the first
   LIST_FIND_MATCH_CASE = 4,
-  LIST_FIND_FORWARD = 8,      // towards higher rows; clear searches backward
+  LIST_FIND_FORWARD = 8,  // towards higher rows; clear searches backward
 };
 
 class wxWindow;

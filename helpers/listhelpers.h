@@ -44,8 +44,7 @@ size_t FillListCtrlFromLines(wxListCtrl* list, const wxArrayString& lines, bool 
 
 void CheckAllItems(wxCheckListBox* box, bool check);
 unsigned TransferCheckListBox(wxCheckListBox* box, std::vector<bool>& checks, bool toArray);
-void TransferItemContainerStrings(wxItemContainer* container, wxArrayString& strings,
-                                  bool toArray);
+void TransferItemContainerStrings(wxItemContainer* container, wxArrayString& strings, bool toArray);
 void AppendStrings(wxItemContainer* container, const wxArrayString& strings);
 int SelectComboStringFromValue(wxComboBox* combo);
 wxString GetHeldControlText(wxControl* const* control);

@@ -40,8 +40,8 @@ struct GtkEntryCalls {
   gint (*getMaxLength)(void*) = nullptr;
   GtkEntryCalls() {
     getType = reinterpret_cast<GType (*)()>(dlsym(RTLD_DEFAULT, "gtk_entry_get_type"));
-    setVisibility =
-        reinterpret_cast<void (*)(void*, gboolean)>(dlsym(RTLD_DEFAULT, "gtk_entry_set_visibility"));
+    setVisibility = reinterpret_cast<void (*)(void*, gboolean)>(
+        dlsym(RTLD_DEFAULT, "gtk_entry_set_visibility"));
     getVisibility =
         reinterpret_cast<gboolean (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_entry_get_visibility"));
     getMaxLength =

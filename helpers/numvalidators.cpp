@@ -272,8 +272,14 @@ void AttachRangeValidator(int value, int minimum, int maximum, wxTextCtrl* text,
       text->ChangeValue(wxString::Format("%d", next));
       text->SetInsertionPointEnd();
     };
-    spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& event) { step(1); event.Skip(); });
-    spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& event) { step(-1); event.Skip(); });
+    spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& event) {
+      step(1);
+      event.Skip();
+    });
+    spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& event) {
+      step(-1);
+      event.Skip();
+    });
     text->Bind(wxEVT_TEXT, [spin, current](wxCommandEvent& event) {
       spin->SetValue(current());
       event.Skip();

@@ -83,9 +83,7 @@ void CPaintedGauge::SetPercentText(bool show) {
   Refresh();
 }
 
-wxSize CPaintedGauge::DoGetBestClientSize() const {
-  return wxSize(100, GetCharHeight() + 4);
-}
+wxSize CPaintedGauge::DoGetBestClientSize() const { return wxSize(100, GetCharHeight() + 4); }
 
 void CPaintedGauge::PaintTo(wxDC& dc) {
   dc.SetFont(GetFont());

@@ -27,8 +27,7 @@ class CPaintedGauge : public wxControl {
     Create(parent, id, range, pos, size, style, name);
   }
   bool Create(wxWindow* parent, wxWindowID id, int range, const wxPoint& pos = wxDefaultPosition,
-              const wxSize& size = wxDefaultSize, long style = 0,
-              const wxString& name = "gauge");
+              const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "gauge");
 
   void SetRange(int range);
   int GetRange() const { return m_range; }

@@ -52,8 +52,7 @@ wxColourPickerButton::wxColourPickerButton() : m_title(GetStockText(16)) {
   Bind(wxEVT_BUTTON, &wxColourPickerButton::OnClick, this);
 }
 
-void wxColourPickerButton::SetColour(const wxColour& colour, bool setBackground,
-                                     bool setToolTip) {
+void wxColourPickerButton::SetColour(const wxColour& colour, bool setBackground, bool setToolTip) {
   m_colourData.SetColour(colour);
   if (setBackground) SetBackgroundColour(colour);
   if (setToolTip) SetToolTip(colour.GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX));
@@ -85,9 +84,7 @@ void wxFontPickerButton::OnClick(wxCommandEvent&) {
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxFilePickerButton, wxButton);
 
-wxFilePickerButton::wxFilePickerButton() {
-  Bind(wxEVT_BUTTON, &wxFilePickerButton::OnClick, this);
-}
+wxFilePickerButton::wxFilePickerButton() { Bind(wxEVT_BUTTON, &wxFilePickerButton::OnClick, this); }
 
 void wxFilePickerButton::InitBrowseButton(wxWindow* companion) {
   ::InitBrowseButton(this, PickCompanion(companion, m_text, m_combo));
@@ -97,8 +94,8 @@ void wxFilePickerButton::OnClick(wxCommandEvent&) {
   m_path = ReadCompanion(m_text, m_combo, m_path);
   wxString title = m_title;
   if (title.empty())
-    title = GetStockMenuLabel(HasFlag(wxFLP_SAVE) ? wxID_SAVEAS : wxID_OPEN,
-                              STOCK_LABEL_NO_ELLIPSIS);
+    title =
+        GetStockMenuLabel(HasFlag(wxFLP_SAVE) ? wxID_SAVEAS : wxID_OPEN, STOCK_LABEL_NO_ELLIPSIS);
   long style = 0;
   if (m_fileStyle & wxFLP_OPEN) style |= wxFD_OPEN;
   if (m_fileStyle & wxFLP_SAVE) style |= wxFD_SAVE;
@@ -149,8 +146,7 @@ wxOwnerDrawnStaticText::wxOwnerDrawnStaticText() {
 
 wxOwnerDrawnStaticText::wxOwnerDrawnStaticText(wxWindow* parent, wxWindowID id,
                                                const wxString& text, const wxPoint& pos,
-                                               const wxSize& size, long style,
-                                               const wxString& name)
+                                               const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, pos, size, style, name), m_text(text) {
   Bind(wxEVT_PAINT, &wxOwnerDrawnStaticText::OnPaint, this);
 }

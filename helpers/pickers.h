@@ -117,8 +117,7 @@ class wxPaintStaticEvent : public wxEvent {
 wxDECLARE_EVENT(wxEVT_PAINT_STATIC, wxPaintStaticEvent);
 
 typedef void (wxEvtHandler::*wxPaintStaticEventFunction)(wxPaintStaticEvent&);
-#define wxPaintStaticEventHandler(func) \
-  wxEVENT_HANDLER_CAST(wxPaintStaticEventFunction, func)
+#define wxPaintStaticEventHandler(func) wxEVENT_HANDLER_CAST(wxPaintStaticEventFunction, func)
 #define EVT_PAINT_STATIC(id, func) \
   wx__DECLARE_EVT1(wxEVT_PAINT_STATIC, id, wxPaintStaticEventHandler(func))
 
@@ -126,9 +125,8 @@ class wxOwnerDrawnStaticText : public wxWindow {
  public:
   wxOwnerDrawnStaticText();
   wxOwnerDrawnStaticText(wxWindow* parent, wxWindowID id, const wxString& text = wxString(),
-                         const wxPoint& pos = wxDefaultPosition,
-                         const wxSize& size = wxDefaultSize, long style = 0,
-                         const wxString& name = "ownerdrawn");
+                         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                         long style = 0, const wxString& name = "ownerdrawn");
 
   void SetLabel(const wxString& text) override;
   wxString GetLabel() const override { return m_text; }

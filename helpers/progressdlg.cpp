@@ -30,8 +30,8 @@ void UpdateProgressEstimate(ProgressEstimate& s, unsigned long value, unsigned l
     --s.counter;
   else
     s.counter = 0;
-  if (s.counter >= s.delay || s.counter <= -s.delay || value == range ||
-      elapsed > s.displayed || (elapsed > 0 && elapsed < 4)) {
+  if (s.counter >= s.delay || s.counter <= -s.delay || value == range || elapsed > s.displayed ||
+      (elapsed > 0 && elapsed < 4)) {
     s.displayed = estimate;
     s.counter = 0;
   }
@@ -73,8 +73,8 @@ bool wxGenericProgressDialog::Create(const wxString& title, const wxString& mess
                                      wxWindow* parent, int style) {
   m_parentTop = parent ? wxGetTopLevelParent(parent) : nullptr;
   m_style = style;
-  if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                        GetWindowStyle(), "dialog"))
+  if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, GetWindowStyle(),
+                        "dialog"))
     return false;
   m_startTime = Now();
   SetMaximum(maximum);
@@ -142,8 +142,8 @@ wxSizer* wxGenericProgressDialog::CreateButtonSizer(long flags) {
     m_skipButton = new wxButton(this, ID_SKIP, _("&Skip"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     size_t count = sizer->GetItemCount();
-    sizer->Insert(count ? count - 1 : 0, m_skipButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
-                  8);
+    sizer->Insert(count ? count - 1 : 0, m_skipButton, 0,
+                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
   }
   if (!(m_style & (PROGRESS_CAN_SKIP | PROGRESS_CAN_ABORT))) sizer->Add(8, 8);
   return sizer;

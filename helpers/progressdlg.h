@@ -36,7 +36,7 @@ struct ProgressEstimate {
   unsigned long lastTime = 0;   // elapsed time of the last estimate
   int counter = 0;
   int delay = 3;
-  unsigned long paused = 0;     // seconds spent in the cancel question
+  unsigned long paused = 0;  // seconds spent in the cancel question
 };
 void UpdateProgressEstimate(ProgressEstimate& estimate, unsigned long value, unsigned long range,
                             unsigned long elapsed);

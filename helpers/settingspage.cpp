@@ -146,7 +146,8 @@ void CAddRemovePanel::Fill(const wxArrayString& names, const wxArrayInt& chosen,
 bool CAddRemovePanel::TransferData(bool fromWindow) {
   if (fromWindow) {
     m_chosen.clear();
-    for (unsigned i = 0; i < m_chosenList->GetCount(); ++i) m_chosen.push_back(DataAt(m_chosenList, i));
+    for (unsigned i = 0; i < m_chosenList->GetCount(); ++i)
+      m_chosen.push_back(DataAt(m_chosenList, i));
   } else {
     RemoveAll();
     for (int index : m_chosen) Add(index);
@@ -255,7 +256,8 @@ void CAddRemovePanel::OnUp(wxCommandEvent&) {
 
 void CAddRemovePanel::OnDown(wxCommandEvent&) {
   const int row = m_chosenList->GetSelection();
-  if (row != wxNOT_FOUND && row + 1 < static_cast<int>(m_chosenList->GetCount())) Swap(row, row + 1);
+  if (row != wxNOT_FOUND && row + 1 < static_cast<int>(m_chosenList->GetCount()))
+    Swap(row, row + 1);
 }
 
 void CAddRemovePanel::OnUpdateButton(wxUpdateUIEvent& event) {

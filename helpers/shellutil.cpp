@@ -139,8 +139,8 @@ bool LogOffSession(int inhibit) {
   }
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.login1", "/org/freedesktop/login1/session/auto",
-      "org.freedesktop.login1.Session", "Terminate", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
-      -1, nullptr, &error);
+      "org.freedesktop.login1.Session", "Terminate", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, &error);
   const bool accepted = reply != nullptr;
   if (reply) g_variant_unref(reply);
   if (error) g_error_free(error);
@@ -203,8 +203,8 @@ bool GetFileTimes(const wxString& fileName, FileTimes& times) {
 void FillLibraryVersions(VersionInfoArray& versions) {
   // The toolkit's own version, without its platform description (which needs
   // a running application).
-  versions.push_back(wxVersionInfo("wxWidgets", wxMAJOR_VERSION, wxMINOR_VERSION,
-                                   wxRELEASE_NUMBER, wxVERSION_STRING));
+  versions.push_back(wxVersionInfo("wxWidgets", wxMAJOR_VERSION, wxMINOR_VERSION, wxRELEASE_NUMBER,
+                                   wxVERSION_STRING));
   versions.push_back(wxPNGHandler::GetLibraryVersionInfo());
   versions.push_back(wxJPEGHandler::GetLibraryVersionInfo());
   versions.push_back(wxGetZlibVersionInfo());

@@ -166,8 +166,8 @@ class CMenuXmlHandlerEx : public wxMenuXmlHandler {
     if (IsDeferredXrcStandIn(node)) return false;
     // A waiting menu's items are made outside the menu's own making, where
     // the toolkit's handler would not take them.
-    if (m_filling > 0 && (IsOfClass(node, "wxMenuItem") || IsOfClass(node, "separator") ||
-                          IsOfClass(node, "break")))
+    if (m_filling > 0 &&
+        (IsOfClass(node, "wxMenuItem") || IsOfClass(node, "separator") || IsOfClass(node, "break")))
       return true;
     return wxMenuXmlHandler::CanHandle(node);
   }
@@ -188,8 +188,7 @@ class CMenuXmlHandlerEx : public wxMenuXmlHandler {
         return menu;
       }
     wxMenu* menu = m_class == "wxMenuItem" ? dynamic_cast<wxMenu*>(m_parent) : nullptr;
-    if (!g_menuPictures || !menu)
-      return wxMenuXmlHandler::DoCreateResource();
+    if (!g_menuPictures || !menu) return wxMenuXmlHandler::DoCreateResource();
     const int id = GetID();
     wxString label = GetText("label");
     const wxString accel = GetText("accel", false);
@@ -230,7 +229,8 @@ void SetMenuBarAcceleratorTexts(wxMenuBar* menuBar, const wxAcceleratorArray& li
   if (list.IsEmpty()) return;
   FillMenuBar(menuBar);
   const std::unordered_map<int, size_t> shown = ShownRows(list);
-  for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) ApplyShownRows(menuBar->GetMenu(i), list, shown);
+  for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+    ApplyShownRows(menuBar->GetMenu(i), list, shown);
 }
 
 wxMenu* LoadMenuWithAccelerators(const wxString& name, const wxAcceleratorArray& list) {

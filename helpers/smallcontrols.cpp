@@ -50,9 +50,7 @@ bool wxSplitterWindowEx::OnSashPositionChange(int position) {
   return wxSplitterWindow::OnSashPositionChange(position);
 }
 
-void wxSplitterWindowEx::OnDoubleClickSash(int, int) {
-  ApplySplitterPosition(this, nullptr, 0);
-}
+void wxSplitterWindowEx::OnDoubleClickSash(int, int) { ApplySplitterPosition(this, nullptr, 0); }
 
 wxBEGIN_EVENT_TABLE(wxBlockingTextCtrl, wxTextCtrl)
   EVT_KEY_DOWN(wxBlockingTextCtrl::OnKeyDown)
@@ -70,7 +68,7 @@ void GetBaseNameRange(const wxString& text, long* from, long* to) {
   const size_t dot = text.find_last_of('.');
   *from = start;
   *to = dot == wxString::npos || static_cast<long>(dot) < start ? static_cast<long>(text.length())
-                                                                 : static_cast<long>(dot);
+                                                                : static_cast<long>(dot);
 }
 
 bool HandleSelectionKeys(wxTextEntry* field, const wxKeyEvent& event) {

@@ -125,9 +125,8 @@ class wxCopyListCtrlHandler;
 class wxCopyListCtrl : public wxListView {
  public:
   wxCopyListCtrl();
-  wxCopyListCtrl(wxWindow* parent, wxWindowID id = wxID_ANY,
-                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                 long style = wxLC_REPORT);
+  wxCopyListCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxLC_REPORT);
   ~wxCopyListCtrl() override;
 
   wxCopyListCtrlHandler* GetCopyHandler() const { return m_copyHandler; }

@@ -26,8 +26,8 @@
 
 bool OpenWebPage(const wxString& address, const wxString& statusFormat, int flags) {
   wxBusyCursor* busy = (flags & OPEN_WEB_NO_BUSY_CURSOR) ? nullptr : new wxBusyCursor;
-  const bool pushed =
-      !statusFormat.empty() && PushFrameStatusText(wxString::Format(statusFormat, address), nullptr);
+  const bool pushed = !statusFormat.empty() &&
+                      PushFrameStatusText(wxString::Format(statusFormat, address), nullptr);
   const bool result =
       wxLaunchDefaultBrowser(address, (flags & OPEN_WEB_NEW_WINDOW) ? wxBROWSER_NEW_WINDOW : 0);
   delete busy;
@@ -112,16 +112,14 @@ void ShowCommandLineUsage(wxWindow* parent) {
   if (!wxTheApp) return;
   wxCmdLineParser parser;
   wxTheApp->OnInitCmdLine(parser);
-  wxMessageBox(parser.GetUsageString(), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION,
-               parent);
+  wxMessageBox(parser.GetUsageString(), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, parent);
 }
 
 void AppendAllFilesSelectorEntry(wxFileSelectorParmArray& entries) {
   wxString description = GetStockText(32);
   StripTranslationContext(description);
   // "*" and not "*.*": names without a dot are files too.
-  entries.push_back(
-      wxFileSelectorParm(description, "*", FilterPatternFor("*"), wxArrayString()));
+  entries.push_back(wxFileSelectorParm(description, "*", FilterPatternFor("*"), wxArrayString()));
 }
 
 bool AskZoomPercent(wxWindow* parent, ZoomRange& zoom) {

@@ -49,7 +49,8 @@ wxString ExecutablePath() {
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return wxString();
-    if (static_cast<size_t>(n) < buffer.size()) return FromNative(std::string(buffer.data(), n).c_str());
+    if (static_cast<size_t>(n) < buffer.size())
+      return FromNative(std::string(buffer.data(), n).c_str());
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -111,8 +112,8 @@ const char kTempPrefix[] = "pvx-";
 wxString MakeFilePath(const wxString& folder, const wxString& name, const wxString& extension) {
   std::vector<wchar_t> out(VFS_MAX_PATH);
   auto piece = [](const wxString& s) -> const wchar_t* { return s.empty() ? nullptr : s.wc_str(); };
-  if (vfs_path_make_ex(out.data(), out.size(), nullptr, piece(folder), piece(name), piece(extension),
-                       L'/') < 0)
+  if (vfs_path_make_ex(out.data(), out.size(), nullptr, piece(folder), piece(name),
+                       piece(extension), L'/') < 0)
     return wxString();
   return wxString(out.data());
 }

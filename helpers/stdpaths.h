@@ -31,20 +31,20 @@ size_t AppendFileNames(wxArrayFileName& fileNames, const wxArrayString& paths);
 
 // Standard folder kinds of GetStandardFolder.
 enum {
-  STD_FOLDER_SYSTEM_CONFIG = 0,   // first XDG system config folder + program folder
-  STD_FOLDER_USER_CONFIG = 1,     // $XDG_CONFIG_HOME
-  STD_FOLDER_DATA = 2,            // <prefix>/share/<program>, or the executable's folder
-  STD_FOLDER_LOCAL_DATA = 3,      // as 2
-  STD_FOLDER_USER_DATA = 4,       // $XDG_DATA_HOME/<program>, else as 2
-  STD_FOLDER_USER_LOCAL_DATA = 5, // $XDG_DATA_HOME/<program>
-  STD_FOLDER_DOCUMENTS = 6,       // XDG documents folder, else home
-  STD_FOLDER_PLUGINS = 7,         // <prefix>/lib/<program>/plugins, or beside the executable
+  STD_FOLDER_SYSTEM_CONFIG = 0,    // first XDG system config folder + program folder
+  STD_FOLDER_USER_CONFIG = 1,      // $XDG_CONFIG_HOME
+  STD_FOLDER_DATA = 2,             // <prefix>/share/<program>, or the executable's folder
+  STD_FOLDER_LOCAL_DATA = 3,       // as 2
+  STD_FOLDER_USER_DATA = 4,        // $XDG_DATA_HOME/<program>, else as 2
+  STD_FOLDER_USER_LOCAL_DATA = 5,  // $XDG_DATA_HOME/<program>
+  STD_FOLDER_DOCUMENTS = 6,        // XDG documents folder, else home
+  STD_FOLDER_PLUGINS = 7,          // <prefix>/lib/<program>/plugins, or beside the executable
   STD_FOLDER_HOME = 8,
-  STD_FOLDER_TEMP = 9,            // the program's private temporary folder
-  STD_FOLDER_LOCALE = 10,         // data folder + "locale"
-  STD_FOLDER_EXECUTABLE = 11,     // the executable itself (a file name)
-  STD_FOLDER_PROGRAM = 12,        // as 2
-  STD_FOLDER_COMMON_PROGRAMS = 13 // the desktop's shared applications folder
+  STD_FOLDER_TEMP = 9,             // the program's private temporary folder
+  STD_FOLDER_LOCALE = 10,          // data folder + "locale"
+  STD_FOLDER_EXECUTABLE = 11,      // the executable itself (a file name)
+  STD_FOLDER_PROGRAM = 12,         // as 2
+  STD_FOLDER_COMMON_PROGRAMS = 13  // the desktop's shared applications folder
 };
 // The folder of the kind; with create, a missing folder is made (one level,
 // private to the user) without any message. Other kinds give an empty name.

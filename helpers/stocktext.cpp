@@ -175,8 +175,8 @@ wxString GetStockMenuLabel(int id, int flags) {
   if (label.empty()) {
     // The toolkit asserts on ids it has no label for.
     if (!wxIsStockID(id)) return wxString();
-    label = wxGetStockLabel(id, flags & (STOCK_LABEL_MNEMONIC | STOCK_LABEL_ACCELERATOR |
-                                         STOCK_LABEL_NO_ELLIPSIS));
+    label = wxGetStockLabel(
+        id, flags & (STOCK_LABEL_MNEMONIC | STOCK_LABEL_ACCELERATOR | STOCK_LABEL_NO_ELLIPSIS));
   } else if (!(flags & STOCK_LABEL_MNEMONIC)) {
     label = wxStripMenuCodes(label, wxStrip_Mnemonics | wxStrip_Accel);
   }

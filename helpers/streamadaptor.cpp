@@ -17,9 +17,7 @@ size_t InputRead(void*, void* stream, void* buffer, size_t count) {
   return static_cast<wxInputStream*>(stream)->Read(buffer, count).LastRead();
 }
 
-int64_t InputTell(void*, void* stream) {
-  return static_cast<wxInputStream*>(stream)->TellI();
-}
+int64_t InputTell(void*, void* stream) { return static_cast<wxInputStream*>(stream)->TellI(); }
 
 int InputSeek(void*, void* stream, int64_t offset, int origin) {
   wxSeekMode mode;
@@ -31,9 +29,7 @@ size_t OutputWrite(void*, void* stream, const void* buffer, size_t count) {
   return static_cast<wxOutputStream*>(stream)->Write(buffer, count).LastWrite();
 }
 
-int64_t OutputTell(void*, void* stream) {
-  return static_cast<wxOutputStream*>(stream)->TellO();
-}
+int64_t OutputTell(void*, void* stream) { return static_cast<wxOutputStream*>(stream)->TellO(); }
 
 int OutputSeek(void*, void* stream, int64_t offset, int origin) {
   wxSeekMode mode;

@@ -32,10 +32,10 @@ wxString EscapeMarkup(const wxString& text) {
 }
 
 bool IsNameStart(wxUint32 v) {
-  return (v >= 'A' && v <= 'Z') || (v >= 'a' && v <= 'z') || v == '_' ||
-         (v >= 0xC0 && v <= 0xD6) || (v >= 0xD8 && v <= 0xF6) || (v >= 0xF8 && v <= 0x2FF) ||
-         (v >= 0x370 && v <= 0x37D) || (v >= 0x37F && v <= 0x1FFF) || v == 0x200C ||
-         v == 0x200D || (v >= 0x2070 && v <= 0x218F) || (v >= 0x2C00 && v <= 0x2FEF) ||
+  return (v >= 'A' && v <= 'Z') || (v >= 'a' && v <= 'z') || v == '_' || (v >= 0xC0 && v <= 0xD6) ||
+         (v >= 0xD8 && v <= 0xF6) || (v >= 0xF8 && v <= 0x2FF) || (v >= 0x370 && v <= 0x37D) ||
+         (v >= 0x37F && v <= 0x1FFF) || v == 0x200C || v == 0x200D ||
+         (v >= 0x2070 && v <= 0x218F) || (v >= 0x2C00 && v <= 0x2FEF) ||
          (v >= 0x3001 && v <= 0xD7FF) || (v >= 0xF900 && v <= 0xFDCF) ||
          (v >= 0xFDF0 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0xEFFFF);
 }
@@ -141,8 +141,7 @@ bool WriteHtmlTable(const wxString& title, wxListProvider& provider, wxTextOutpu
   return true;
 }
 
-wxString MakeHtmlTable(const wxArrayString& lines, const wxString& title, int border,
-                       bool header) {
+wxString MakeHtmlTable(const wxArrayString& lines, const wxString& title, int border, bool header) {
   wxArrayString rows(lines);
   const wxArrayString titles = lines.empty() ? wxArrayString() : SplitString(lines[0], '\t');
   if (header && !rows.empty()) rows.RemoveAt(0);

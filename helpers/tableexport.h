@@ -49,8 +49,7 @@ struct NullSinkHolder {
 // A writer whose lines ("\n" line ends) are appended to a text.
 class StringOutputStream : private pvx_detail::NullSinkHolder, public wxTextOutputStreamEx {
  public:
-  explicit StringOutputStream(wxString& target)
-      : wxTextOutputStreamEx(sink), m_target(target) {}
+  explicit StringOutputStream(wxString& target) : wxTextOutputStreamEx(sink), m_target(target) {}
 
  protected:
   size_t PutLine(const wxString& line) override;

@@ -103,9 +103,7 @@ wxString PrepareLine(const wxString& line, int flags) {
   return out;
 }
 
-int CharWidth(const wxArrayInt& widths, size_t i) {
-  return widths[i] - (i ? widths[i - 1] : 0);
-}
+int CharWidth(const wxArrayInt& widths, size_t i) { return widths[i] - (i ? widths[i - 1] : 0); }
 
 }  // namespace
 
@@ -166,8 +164,7 @@ wxString EllipsizeLineByWidths(const wxString& line, const wxArrayInt& partialWi
       }
       return line;
     }
-    default:
-      return line;
+    default: return line;
   }
 }
 
@@ -187,8 +184,8 @@ wxString EllipsizeText(const wxString& text, wxDC& dc, int mode, int maxWidth, i
   size_t start = 0;
   for (;;) {
     size_t end = text.find('\n', start);
-    const wxString line =
-        PrepareLine(text.substr(start, end == wxString::npos ? wxString::npos : end - start), flags);
+    const wxString line = PrepareLine(
+        text.substr(start, end == wxString::npos ? wxString::npos : end - start), flags);
     result += EllipsizeLine(line, dc, mode, maxWidth, dotsWidth, margin);
     if (end == wxString::npos) break;
     result += '\n';

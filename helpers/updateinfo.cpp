@@ -63,7 +63,8 @@ bool IsWebAddress(const wxString& address) {
 
 }  // namespace
 
-bool ParseUpdateInfo(wxInputStream& stream, const wxString& rootName, UpdateReleaseArray& releases) {
+bool ParseUpdateInfo(wxInputStream& stream, const wxString& rootName,
+                     UpdateReleaseArray& releases) {
   wxXmlDocument document;
   {
     wxLogNull quiet;  // a bad document is reported by the caller
@@ -132,13 +133,15 @@ int ConnectTo(const std::string& host, unsigned short port, int timeoutSeconds) 
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);
   for (const addrinfo* at = found; at; at = at->ai_next) {
     SocketFd socket_fd;
-    socket_fd.fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+    socket_fd.fd =
+        socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
     if (socket_fd.fd < 0) continue;
     bool connected = connect(socket_fd.fd, at->ai_addr, at->ai_addrlen) == 0;
     if (!connected && errno == EINPROGRESS && WaitReady(socket_fd.fd, POLLOUT, timeoutSeconds)) {
       int failure = 0;
       socklen_t length = sizeof failure;
-      connected = getsockopt(socket_fd.fd, SOL_SOCKET, SO_ERROR, &failure, &length) == 0 && failure == 0;
+      connected =
+          getsockopt(socket_fd.fd, SOL_SOCKET, SO_ERROR, &failure, &length) == 0 && failure == 0;
     }
     if (connected) {
       const int fd = socket_fd.fd;
@@ -197,8 +200,8 @@ bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* er
   connection.fd = ConnectTo(host.ToStdString(wxConvUTF8), port, timeoutSeconds);
   if (connection.fd < 0) return fail(wxString::Format(_("Cannot connect to %s"), uri.GetServer()));
   // HTTP/1.0: the answer is never chunked and ends where the connection does.
-  const std::string request = "GET " + path.ToStdString(wxConvUTF8) + " HTTP/1.0\r\nHost: " +
-                              uri.GetServer().ToStdString(wxConvUTF8) +
+  const std::string request = "GET " + path.ToStdString(wxConvUTF8) +
+                              " HTTP/1.0\r\nHost: " + uri.GetServer().ToStdString(wxConvUTF8) +
                               (uri.HasPort() ? ":" + std::to_string(port) : std::string()) +
                               "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
   if (!SendAll(connection.fd, request, timeoutSeconds)) return fail(_("No answer from the server"));
@@ -235,10 +238,12 @@ bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* er
         return fail(_("No answer from the server"));
       if (status != 200) return fail(wxString::Format(_("The server answered %d"), status));
       const std::string fields = head.substr(0, end);
-      for (size_t line = fields.find('\n'); line != std::string::npos; line = fields.find('\n', line + 1)) {
+      for (size_t line = fields.find('\n'); line != std::string::npos;
+           line = fields.find('\n', line + 1)) {
         static const char kLength[] = "content-length:";
         const size_t n = sizeof kLength - 1;
-        if (fields.size() - (line + 1) > n && strncasecmp(fields.c_str() + line + 1, kLength, n) == 0)
+        if (fields.size() - (line + 1) > n &&
+            strncasecmp(fields.c_str() + line + 1, kLength, n) == 0)
           expected = atoll(fields.c_str() + line + 1 + n);
       }
       inBody = true;
@@ -337,8 +342,9 @@ void CUpdatePanelBase::AddRelease(const UpdateRelease& release, const wxDateTime
   }
   wxString version;
   if (release.major || release.minor) {
-    version = release.patch ? wxString::Format("%d.%d.%d", release.major, release.minor, release.patch)
-                            : wxString::Format("%d.%d", release.major, release.minor);
+    version = release.patch
+                  ? wxString::Format("%d.%d.%d", release.major, release.minor, release.patch)
+                  : wxString::Format("%d.%d", release.major, release.minor);
   }
   const wxString date = release.date.IsValid() ? release.date.Format("%x") : wxString();
   wxString status;
@@ -368,10 +374,10 @@ void CUpdatePanelBase::AddRelease(const UpdateRelease& release, const wxDateTime
     m_rows.Add(row);
   }
   const wxString download = EscapeHtmlText(GetStringToken(header, 5));
-  const wxString link = IsWebAddress(release.url)
-                            ? wxString::Format("<a href=\"%s\">%s</a>", EscapeHtmlText(release.url),
-                                               download)
-                            : EscapeHtmlText(release.url);
+  const wxString link =
+      IsWebAddress(release.url)
+          ? wxString::Format("<a href=\"%s\">%s</a>", EscapeHtmlText(release.url), download)
+          : EscapeHtmlText(release.url);
   m_rows.Add(wxString::Format("%s\t%s\t%s\t%s\t%s\t%s", EscapeHtmlText(platform), version,
                               EscapeHtmlText(shownLabel), EscapeHtmlText(date), status, link));
 }

@@ -22,8 +22,8 @@ class wxInputStream;
 class wxMemoryBuffer;
 
 struct UpdateRelease {
-  wxString name;   // the element name
-  wxString label;  // the "name" attribute, else the element name
+  wxString name;     // the element name
+  wxString label;    // the "name" attribute, else the element name
   int platform = 0;  // a wxOperatingSystemId
   int major = 0, minor = 0, patch = 0;
   wxDateTime date;
@@ -96,8 +96,7 @@ class CUpdatePanelBase : public wxPanel {
   virtual void InitUpdateLink() {}
   virtual void CheckForUpdates() {}
 
-  void AddRelease(const UpdateRelease& release, const wxDateTime& installed,
-                  const wxString& label);
+  void AddRelease(const UpdateRelease& release, const wxDateTime& installed, const wxString& label);
   void ShowReleases();
   void EnableControls(bool busy);
 

@@ -29,7 +29,8 @@ bool MyGenericValidator::TransferToWindow() {
       row = list->FindItem(-1, *m_pString, false);
     }
     if (row < 0) return false;
-    if (row < list->GetItemCount()) list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (row < list->GetItemCount())
+      list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     return true;
   }
   return wxGenericValidator::TransferToWindow();

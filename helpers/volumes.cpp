@@ -16,8 +16,8 @@ wxString Wide(const std::string& bytes) { return wxString(pvx_name_from_native(b
 bool StartsWith(const wxString& text, const char* prefix) { return text.StartsWith(prefix); }
 
 bool IsNetworkType(const wxString& type) {
-  static const char* const kTypes[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
-                                       "9p", "afs", "ncpfs", "davfs", "fuse.davfs2"};
+  static const char* const kTypes[] = {"nfs", "nfs4", "cifs",  "smb3",  "smbfs",      "fuse.sshfs",
+                                       "9p",  "afs",  "ncpfs", "davfs", "fuse.davfs2"};
   for (const char* t : kTypes) {
     if (type == t) return true;
   }

@@ -14,8 +14,8 @@
 enum {
   VOLUME_KIND_DISK = 3,
   VOLUME_KIND_CDROM = 4,
-  VOLUME_KIND_FLOPPY = 5,      // the first two floppy drives
-  VOLUME_KIND_REMOVABLE = 6,   // any other floppy-type or removable drive
+  VOLUME_KIND_FLOPPY = 5,     // the first two floppy drives
+  VOLUME_KIND_REMOVABLE = 6,  // any other floppy-type or removable drive
 };
 
 struct MountEntry {

@@ -50,8 +50,8 @@ bool LoadWindowPlacement(wxConfigBase* config, const wxString& name, wxRect& rec
 bool SaveWindowPlacement(wxConfigBase* config, const wxString& name, const wxRect& rect,
                          int state) {
   if (!config) return false;
-  return config->Write(PlacementKey(name), wxString::Format("%d,%d,%d,%d,%d", state, rect.x,
-                                                            rect.y, rect.width, rect.height));
+  return config->Write(PlacementKey(name), wxString::Format("%d,%d,%d,%d,%d", state, rect.x, rect.y,
+                                                            rect.width, rect.height));
 }
 
 bool SaveWindowPlacementOf(wxConfigBase* config, const wxString& name, wxTopLevelWindow* window) {
@@ -61,15 +61,10 @@ bool SaveWindowPlacementOf(wxConfigBase* config, const wxString& name, wxTopLeve
       window->Iconize(false);
       state = WINDOW_STATE_NORMAL;
       break;
-    case WINDOW_STATE_MAXIMIZED:
-      window->Maximize(false);
-      break;
-    case WINDOW_STATE_FULLSCREEN:
-      window->ShowFullScreen(false, wxFULLSCREEN_ALL);
-      break;
+    case WINDOW_STATE_MAXIMIZED: window->Maximize(false); break;
+    case WINDOW_STATE_FULLSCREEN: window->ShowFullScreen(false, wxFULLSCREEN_ALL); break;
   }
-  return SaveWindowPlacement(config, name, wxRect(window->GetPosition(), window->GetSize()),
-                             state);
+  return SaveWindowPlacement(config, name, wxRect(window->GetPosition(), window->GetSize()), state);
 }
 
 wxRect FitRectToWorkArea(const wxRect& rect) {
@@ -92,12 +87,8 @@ bool RestoreWindowPlacement(wxConfigBase* config, const wxString& name, wxTopLev
   window->SetSize(FitRectToWorkArea(rect), wxSIZE_AUTO);
   if (applyState) {
     switch (state) {
-      case WINDOW_STATE_MINIMIZED:
-        window->Iconize(true);
-        break;
-      case WINDOW_STATE_MAXIMIZED:
-        window->Maximize(true);
-        break;
+      case WINDOW_STATE_MINIMIZED: window->Iconize(true); break;
+      case WINDOW_STATE_MAXIMIZED: window->Maximize(true); break;
       case WINDOW_STATE_FULLSCREEN:
         if (allowFullScreen) PostMenuCommand(window, XRCID("view_fullscreen"));
         break;
@@ -128,8 +119,8 @@ void PlaceWindowOnScreen(wxTopLevelWindow* window, const wxPoint& position, cons
 }
 
 void MatchParentFramePlacement(wxTopLevelWindow* frame, wxWindow* parent) {
-  wxWindow* reference = parent ? wxGetTopLevelParent(parent)
-                               : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  wxWindow* reference =
+      parent ? wxGetTopLevelParent(parent) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
   auto* top = dynamic_cast<wxTopLevelWindow*>(reference);
   if (!top || !frame) return;
   if (top->IsMaximized() || top->IsFullScreen())
@@ -146,9 +137,7 @@ void PostCommandEvent(wxWindow* window, wxEventType type, int id) {
   window->GetEventHandler()->AddPendingEvent(event);
 }
 
-void PostMenuCommand(wxWindow* window, int id) {
-  PostCommandEvent(window, wxEVT_MENU, id);
-}
+void PostMenuCommand(wxWindow* window, int id) { PostCommandEvent(window, wxEVT_MENU, id); }
 
 bool ContextMenuPosToClient(wxWindow* window, wxPoint& position) {
   if (IsDefaultPosition(position)) return true;

@@ -29,8 +29,7 @@ enum {
 int GetWindowShowState(const wxTopLevelWindow* window);
 // True only when the entry holds all five numbers.
 bool LoadWindowPlacement(wxConfigBase* config, const wxString& name, wxRect& rect, int& state);
-bool SaveWindowPlacement(wxConfigBase* config, const wxString& name, const wxRect& rect,
-                         int state);
+bool SaveWindowPlacement(wxConfigBase* config, const wxString& name, const wxRect& rect, int state);
 // Brings the window back to its normal geometry (it changes the window:
 // meant for the moment it closes) and saves that with its show state.
 bool SaveWindowPlacementOf(wxConfigBase* config, const wxString& name, wxTopLevelWindow* window);

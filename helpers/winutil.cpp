@@ -24,8 +24,8 @@
 namespace {
 
 wxFrame* StatusFrameOf(wxWindow* window) {
-  wxWindow* top = window ? wxGetTopLevelParent(window)
-                         : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  wxWindow* top =
+      window ? wxGetTopLevelParent(window) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
   auto* frame = dynamic_cast<wxFrame*>(top);
   return frame && frame->GetStatusBar() ? frame : nullptr;
 }
@@ -207,8 +207,7 @@ void ToggleSplitterWindow(wxSplitterWindow* splitter, wxWindow* first, wxWindow*
 
 wxAuiPerspective::wxAuiPerspective(wxAuiManager* manager, int commandId)
     : m_manager(manager), m_window(manager->GetManagedWindow()), m_commandId(commandId) {
-  if (m_window)
-    m_window->Bind(wxEVT_MENU, &wxAuiPerspective::OnCommand, this, m_commandId);
+  if (m_window) m_window->Bind(wxEVT_MENU, &wxAuiPerspective::OnCommand, this, m_commandId);
   Save();
 }
 
@@ -222,7 +221,9 @@ void wxAuiPerspective::Save() { m_saved = m_manager->SavePerspective(); }
 
 bool wxAuiPerspective::Restore(bool update) { return m_manager->LoadPerspective(m_saved, update); }
 
-void wxAuiPerspective::AddPanePart(const wxString& part) { m_saved = InsertAuiPanePart(m_saved, part); }
+void wxAuiPerspective::AddPanePart(const wxString& part) {
+  m_saved = InsertAuiPanePart(m_saved, part);
+}
 
 wxString InsertAuiPanePart(const wxString& perspective, const wxString& part) {
   wxString result = perspective;
@@ -244,7 +245,8 @@ wxString SaveAuiPerspectiveWithoutBarDocks(wxAuiManager& manager) {
   for (size_t i = 0; i < panes.GetCount(); ++i) {
     const wxAuiPaneInfo& pane = panes[i];
     if (!pane.IsDocked()) continue;
-    const wxString dock = wxString::Format("%d,%d,%d", pane.dock_direction, pane.dock_layer, pane.dock_row);
+    const wxString dock =
+        wxString::Format("%d,%d,%d", pane.dock_direction, pane.dock_layer, pane.dock_row);
     (pane.IsToolbar() ? bars : others).insert(dock);
   }
   wxString result;

@@ -117,8 +117,7 @@ namespace {
 // The folder and file name a resource "name.type" is written to.
 bool ResourceFilePath(const wxString& resourceFileName, wxString& path) {
   const wxString name = resourceFileName.BeforeLast('.');
-  if (name.empty() || name.Contains("/") || resourceFileName.Find('.') == wxNOT_FOUND)
-    return false;
+  if (name.empty() || name.Contains("/") || resourceFileName.Find('.') == wxNOT_FOUND) return false;
   wxFileName folder;
   if (!CreateTempSubfolder(folder, name, true)) return false;
   path = GetFolderPath(folder) + "/" + resourceFileName;
@@ -247,9 +246,8 @@ bool ScanTopLevelObjects(const std::string& text, std::vector<TopLevelObject>& o
     }
     if (depth == 0) {
       std::map<std::string, std::string> attributes;
-      if (element != "object" || !TagAttributes(tag, attributes) ||
-          attributes["name"].empty() || attributes["class"].empty() ||
-          attributes.count("platform"))
+      if (element != "object" || !TagAttributes(tag, attributes) || attributes["name"].empty() ||
+          attributes["class"].empty() || attributes.count("platform"))
         return false;
       objects.push_back({attributes["class"], attributes["name"]});
     }
@@ -403,8 +401,7 @@ bool ExtractResourceToFile(const wxString& resourceFileName, wxFFile* outFile) {
   wxString path;
   if (!ResourceFilePath(resourceFileName, path)) return false;
   std::vector<unsigned char> buffer;
-  if (!LoadWin32Resource(buffer, resourceFileName.BeforeLast('.'),
-                         resourceFileName.AfterLast('.')))
+  if (!LoadWin32Resource(buffer, resourceFileName.BeforeLast('.'), resourceFileName.AfterLast('.')))
     return false;
   return WriteFileIfChanged(buffer.data(), buffer.size(), path, outFile);
 }
@@ -466,8 +463,8 @@ void ReserveXrcRange(const wxString& pattern, int first, int last, bool /*verbos
 }
 
 const XrcRange kCommandRanges[5] = {
-    {"fav%d", 0, 25}, {"menu%d", 0, 19}, {"drive%d", 0, 31}, {"dlltool%d", 0, 10},
-    {"expctx%d", 0, 999},
+    {"fav%d", 0, 25},     {"menu%d", 0, 19},    {"drive%d", 0, 31},
+    {"dlltool%d", 0, 10}, {"expctx%d", 0, 999},
 };
 
 void ReserveCommandRanges() {
@@ -492,10 +489,11 @@ int GetGtkVersion() {
 bool RequireGtkVersion(int required, bool show, wxWindow* parent, const wxString& format) {
   const int installed = GetGtkVersion();
   if (show && installed < required) {
-    const wxString text = format.empty()
-        ? wxString(_("%s requires a more recent version of %s\n\nInstalled version %d.%02d, "
-                     "required version %d.%02d"))
-        : format;
+    const wxString text =
+        format.empty()
+            ? wxString(_("%s requires a more recent version of %s\n\nInstalled version %d.%02d, "
+                         "required version %d.%02d"))
+            : format;
     const wxString appName = wxTheApp ? wxTheApp->GetAppName() : wxString();
     wxMessageBox(wxString::Format(text, appName, "GTK", installed / 100, installed % 100,
                                   required / 100, required % 100),

@@ -27,8 +27,7 @@ bool LoadWin32Resource(std::vector<unsigned char>& buffer, const wxString& name,
 // Writes the bytes to the file unless it already holds exactly them. A
 // replaced file is written beside the old one and renamed over it. On success
 // the open file is handed to outFile (when given).
-bool WriteFileIfChanged(const void* bytes, size_t size, const wxString& fileName,
-                        wxFFile* outFile);
+bool WriteFileIfChanged(const void* bytes, size_t size, const wxString& fileName, wxFFile* outFile);
 // The resource "name.type" written as <temp>/<name>/<name>.<type>, <temp> being
 // the program's private temporary folder.
 bool ExtractResourceToFile(const wxString& resourceFileName, wxFFile* outFile);

@@ -72,8 +72,8 @@ class CDiffDialog : public CPanelDialog {
 
 }  // namespace
 
-bool ShowCompareDialog(wxWindow* window, wxString& first, wxString& second,
-                       COVFileSystem* folders, wxString* names) {
+bool ShowCompareDialog(wxWindow* window, wxString& first, wxString& second, COVFileSystem* folders,
+                       wxString* names) {
   CDiffDialog dialog;
   dialog.m_paths[0] = first;
   dialog.m_paths[1] = second;

@@ -32,7 +32,8 @@ class CDirListDialog : public CPanelDialog {
     m_command = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow("edit"));
     m_check = dynamic_cast<wxCheckListBox*>(m_panel->FindWindow("check"));
     for (int i = 0; i < 3; ++i) {
-      m_radio[i] = dynamic_cast<wxRadioButton*>(m_panel->FindWindow(wxString::Format("radio%d", i)));
+      m_radio[i] =
+          dynamic_cast<wxRadioButton*>(m_panel->FindWindow(wxString::Format("radio%d", i)));
       if (m_radio[i]) m_radio[i]->SetLabel(GetStringToken(GetMessageText(115, true), i));
     }
     if (!m_command || !m_check || !m_radio[0] || !m_radio[1] || !m_radio[2]) return false;
@@ -41,11 +42,14 @@ class CDirListDialog : public CPanelDialog {
       SyncSwitches();
       event.Skip();
     });
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-      const bool command = m_radio[0]->GetValue();
-      m_command->Enable(command);
-      event.Enable(!command || !m_command->GetValue().empty());
-    }, wxID_OK);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+          const bool command = m_radio[0]->GetValue();
+          m_command->Enable(command);
+          event.Enable(!command || !m_command->GetValue().empty());
+        },
+        wxID_OK);
     m_focusId = m_command->GetId();
     DoLayout();
     return true;
@@ -73,8 +77,8 @@ class CDirListDialog : public CPanelDialog {
   }
 
   void SyncSwitches() {
-    m_command->ChangeValue(SyncListingSwitches(m_command->GetValue(), m_check->IsChecked(0),
-                                               m_check->IsChecked(1)));
+    m_command->ChangeValue(
+        SyncListingSwitches(m_command->GetValue(), m_check->IsChecked(0), m_check->IsChecked(1)));
   }
 
   FolderListingOptions m_options;
@@ -113,7 +117,8 @@ std::vector<Word> SplitWords(const wxString& text) {
         if (i < n) ++i;
       } else if (c == '"') {
         for (++i; i < n && text[i] != '"'; ++i) {
-          if (text[i] == '\\' && i + 1 < n && wxString("\"\\$`").Find(text[i + 1]) != wxNOT_FOUND) ++i;
+          if (text[i] == '\\' && i + 1 < n && wxString("\"\\$`").Find(text[i + 1]) != wxNOT_FOUND)
+            ++i;
           word.value += text[i];
         }
         if (i < n) ++i;

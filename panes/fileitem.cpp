@@ -134,8 +134,7 @@ int64_t FileItem::GetLinkTime(PaneFileRecord* record, CFileSystemDir* folder) {
 }
 
 wxString FileItem::GetTypeText(PaneFileRecord* record, CFileSystemDir* folder) {
-  if (record->type_text[0] == 0 && !is_parent_entry(record->entry) && folder &&
-      folder->GetFs()) {
+  if (record->type_text[0] == 0 && !is_parent_entry(record->entry) && folder && folder->GetFs()) {
     bool is_dir = vfs_entry_is_dir(folder->UsesStatLayout(), &record->entry);
     wxString text = g_typeDescription(is_dir, GetFullPath(record, folder), !folder->IsOnDisk());
     size_t n = text.length() < 79 ? text.length() : 79;
@@ -162,8 +161,8 @@ bool QueryDiskIconNames(const wxString& path, std::vector<wxString>& names) {
   const std::string native = pvx_name_to_native(path.wc_str());
   if (native.empty()) return false;
   GFile* file = g_file_new_for_path(native.c_str());
-  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON,
-                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE,
+                                      nullptr, nullptr);
   bool found = false;
   if (info) {
     GIcon* icon = g_file_info_get_icon(info);

@@ -15,13 +15,13 @@ class CFileSystemDir;
 struct IconSource;
 
 struct PaneFileRecord {
-  vfs_entry entry;      // first: the ordering routines read records through it
-  int32_t icon_index;   // -1 = not assigned
-  int32_t file_kind;    // vfs_file_kind; -2 = not yet detected
-  vfs_file* local_file; // opened for kind detection, kept for reuse
-  void* owner;          // the file list holding the record
+  vfs_entry entry;       // first: the ordering routines read records through it
+  int32_t icon_index;    // -1 = not assigned
+  int32_t file_kind;     // vfs_file_kind; -2 = not yet detected
+  vfs_file* local_file;  // opened for kind detection, kept for reuse
+  void* owner;           // the file list holding the record
   wchar_t version[80];
-  int64_t link_time;    // -1 = none
+  int64_t link_time;  // -1 = none
   uint8_t exe_info_read;
   wchar_t type_text[80];
 };

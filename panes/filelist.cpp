@@ -101,8 +101,7 @@ void CxFileArray::Insert(size_t position, const vfs_entry& entry) {
   record->detail = nullptr;
   ++m_count;
   // Type texts are kept by record index; an insertion moves them.
-  if (!m_typeIds.empty())
-    m_typeIds.insert(m_typeIds.begin() + static_cast<long>(position), 0u);
+  if (!m_typeIds.empty()) m_typeIds.insert(m_typeIds.begin() + static_cast<long>(position), 0u);
 }
 
 void CxFileArray::AddParentEntry(uint32_t stat_layout, vfs_time time) {
@@ -143,8 +142,10 @@ uint64_t CxFileArray::GetSize(size_t index) const {
 void CxFileArray::SetSize(size_t index, uint64_t size) {
   if (index >= m_count) return;
   CxFileRecord& r = m_records[index];
-  if (m_layout == VFS_LAYOUT_STAT) r.info.st.size = size;
-  else r.info.dos.size = size;
+  if (m_layout == VFS_LAYOUT_STAT)
+    r.info.st.size = size;
+  else
+    r.info.dos.size = size;
   if (r.detail) GetShownEntry(index, &r.detail->entry);
 }
 
@@ -195,7 +196,8 @@ int CxFileArray::GetFileKind(size_t index, CFileSystemDir* folder) {
 
 wxString CxFileArray::GetTypeText(size_t index, CFileSystemDir* folder) {
   if (index >= m_count) return wxString();
-  if (index < m_typeIds.size() && m_typeIds[index] != 0) return wxString(m_typeTexts[m_typeIds[index]]);
+  if (index < m_typeIds.size() && m_typeIds[index] != 0)
+    return wxString(m_typeTexts[m_typeIds[index]]);
   if (IsParent(index)) return wxString();
   wxString text;
   if (m_records[index].detail) {

@@ -27,14 +27,14 @@ using CxEntryInfo = vfs_entry_fields;
 
 struct CxFileRecord {
   CxEntryInfo info;
-  uint32_t name_offset;     // first character in the name pool
-  uint32_t name_length;     // characters, without the terminator
-  int32_t icon_index;       // -1 while none has been assigned
+  uint32_t name_offset;  // first character in the name pool
+  uint32_t name_length;  // characters, without the terminator
+  int32_t icon_index;    // -1 while none has been assigned
   // A symbolic link whose target is a folder: the entry stays the link (the
   // file operations act on the link itself), the pane shows, sorts and
   // enters it as the folder.
   bool link_to_folder;
-  PaneFileRecord* detail;   // the record with its cache, null until asked for
+  PaneFileRecord* detail;  // the record with its cache, null until asked for
 };
 
 class CxFileArray {

@@ -42,10 +42,11 @@ std::vector<NetworkPlace> ListDesktopNetwork(const wxString& place) {
   std::vector<NetworkPlace> result;
   const wxString uri = place.empty() ? wxString("network:///") : place;
   GFile* file = g_file_new_for_uri(uri.utf8_str());
-  GFileEnumerator* children = g_file_enumerate_children(
-      file, G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME "," G_FILE_ATTRIBUTE_STANDARD_TARGET_URI ","
-            G_FILE_ATTRIBUTE_STANDARD_NAME,
-      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  GFileEnumerator* children = g_file_enumerate_children(file,
+                                                        G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME
+                                                        "," G_FILE_ATTRIBUTE_STANDARD_TARGET_URI
+                                                        "," G_FILE_ATTRIBUTE_STANDARD_NAME,
+                                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   if (children) {
     while (GFileInfo* info = g_file_enumerator_next_file(children, nullptr, nullptr)) {
       NetworkPlace entry;
@@ -108,10 +109,10 @@ wxTreeItemId wxWinDirCtrl::AppendFolderItem(const wxTreeItemId& parent, const wx
   return item;
 }
 
-wxTreeItemId wxWinDirCtrl::AddShellSection(const wxString& path, const wxString& text,
-                                           int image) {
+wxTreeItemId wxWinDirCtrl::AddShellSection(const wxString& path, const wxString& text, int image) {
   wxTreeItemId item = AddSection(path, text, image);
-  if (image == IMAGE_FOLDER) GetTreeCtrl()->SetItemImage(item, IMAGE_FOLDER_OPEN, wxTreeItemIcon_Expanded);
+  if (image == IMAGE_FOLDER)
+    GetTreeCtrl()->SetItemImage(item, IMAGE_FOLDER_OPEN, wxTreeItemIcon_Expanded);
   return item;
 }
 
@@ -676,8 +677,7 @@ void COrviskTreeCtrl::OnEndLabelEdit(wxTreeEvent& event) {
 
 // ---- the tree's icons --------------------------------------------------------
 
-TreeImageList::TreeImageList(COrviskTreeCtrl* tree)
-    : wxImageListThread(tree, 16), m_tree(tree) {}
+TreeImageList::TreeImageList(COrviskTreeCtrl* tree) : wxImageListThread(tree, 16), m_tree(tree) {}
 
 TreeImageList::~TreeImageList() { StopThread(); }
 

@@ -79,8 +79,8 @@ class wxWinDirCtrl : public wxGenericDirCtrl {
   // Set while the tree and the pane drive each other, so that neither
   // answers the other's change again.
   bool m_busy = false;
-  const int m_sections = TREE_SECTION_DESKTOP | TREE_SECTION_DOCUMENTS | TREE_SECTION_COMPUTER |
-                         TREE_SECTION_NETWORK;
+  const int m_sections =
+      TREE_SECTION_DESKTOP | TREE_SECTION_DOCUMENTS | TREE_SECTION_COMPUTER | TREE_SECTION_NETWORK;
 };
 
 // Network browsing and the look and option operations.

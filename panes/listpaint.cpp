@@ -23,8 +23,10 @@ int COrviskListView::MeasureRowHeight() {
   const LineMetrics line = MeasureLine(font);
   // The toolkit's text height already holds the descent.
   int rowHeight = line.height + line.leading;
-  if (font.IsOk() && font.GetPointSize() == 6 && font.GetFaceName() == "Terminal") --rowHeight;
-  else if (rowHeight >= m_iconSize - 3 && rowHeight <= m_iconSize - 1) rowHeight = m_iconSize;
+  if (font.IsOk() && font.GetPointSize() == 6 && font.GetFaceName() == "Terminal")
+    --rowHeight;
+  else if (rowHeight >= m_iconSize - 3 && rowHeight <= m_iconSize - 1)
+    rowHeight = m_iconSize;
   return std::max(1, rowHeight);
 }
 
@@ -174,7 +176,8 @@ void COrviskListView::PaintRows(wxDC& dc) {
       }
       dc.DrawLine(x, 0, x, client.y);
     } else if (m_briefDividers) {
-      for (int x = rowWidth; x <= client.x + rowWidth; x += rowWidth) dc.DrawLine(x, 0, x, client.y);
+      for (int x = rowWidth; x <= client.x + rowWidth; x += rowWidth)
+        dc.DrawLine(x, 0, x, client.y);
     }
   }
 

@@ -316,8 +316,7 @@ void COrviskListView::OnListKeyDown(wxKeyEvent& event) {
       ToggleMarkRange(cursor, count - 1);
     } else if (key == WXK_HOME || key == WXK_NUMPAD_HOME) {
       ToggleMarkRange(cursor, 0);
-    } else if (key == WXK_UP || key == WXK_DOWN || key == WXK_NUMPAD_UP ||
-               key == WXK_NUMPAD_DOWN) {
+    } else if (key == WXK_UP || key == WXK_DOWN || key == WXK_NUMPAD_UP || key == WXK_NUMPAD_DOWN) {
       ToggleMarkUnlessParent(cursor);
     }
   } else if (ctrl && !shift && (key == WXK_UP || key == WXK_NUMPAD_UP)) {
@@ -344,7 +343,7 @@ int COrviskListView::ColumnOfKind(int kind) const {
 int COrviskListView::KindOfColumn(int column) const {
   if (!InReportView()) return column == 0 ? COLUMN_NAME : COLUMN_NONE;
   return column >= 0 && column < static_cast<int>(m_columnKinds.size()) ? m_columnKinds[column]
-                                                                         : COLUMN_NONE;
+                                                                        : COLUMN_NONE;
 }
 
 wxString COrviskListView::GetKindTitle(int kind) const {
@@ -356,8 +355,10 @@ void COrviskListView::RebuildColumns() {
   const int wanted = static_cast<int>(m_columnKinds.size());
   for (int i = 0; i < wanted; ++i) {
     const int kind = m_columnKinds[i];
-    if (i < GetColumnCount()) SetColumnTitle(i, GetKindTitle(kind));
-    else AppendColumn(GetKindTitle(kind), wxLIST_FORMAT_LEFT, 80);
+    if (i < GetColumnCount())
+      SetColumnTitle(i, GetKindTitle(kind));
+    else
+      AppendColumn(GetKindTitle(kind), wxLIST_FORMAT_LEFT, 80);
     SetColumnAlign(i, IsRightAligned(kind) ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
   }
   while (GetColumnCount() > wanted) DeleteColumn(GetColumnCount() - 1);
@@ -520,11 +521,10 @@ wxString CListViewImpl::OnGetItemText(long row, long column) const {
     case COLUMN_CREATED:
     case COLUMN_MODIFIED:
     case COLUMN_ATTR:
-      sh_format_entry_column(layout, buffer, 255, kind, &entry, 0, 0, utc, relative,
-                             folderCreation, scaled, 0);
+      sh_format_entry_column(layout, buffer, 255, kind, &entry, 0, 0, utc, relative, folderCreation,
+                             scaled, 0);
       return wxString(buffer);
-    default:
-      return wxString();
+    default: return wxString();
   }
 }
 
@@ -542,12 +542,9 @@ wxString CListViewImpl::GetRecordText(PaneFileRecord* record, int kind) const {
                              options ? options->Word(OPT_TIME_TODAY_YESTERDAY) : 0, 0, 1, 0);
       return wxString(buffer);
     }
-    case COLUMN_VERSION:
-      return wxString(FileItem::GetVersionText(record, folder));
-    case COLUMN_TYPE:
-      return FileItem::GetTypeText(record, folder);
-    default:
-      return wxString();
+    case COLUMN_VERSION: return wxString(FileItem::GetVersionText(record, folder));
+    case COLUMN_TYPE: return FileItem::GetTypeText(record, folder);
+    default: return wxString();
   }
 }
 
@@ -660,8 +657,8 @@ bool CListViewImpl::OnRightUp(const wxPoint& screenPoint) {
 void CListViewImpl::OnChar(wxKeyEvent& event) {
   if (m_pane && m_pane->HandleViewChar(event)) return;
   const int key = event.GetKeyCode();
-  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ControlDown() &&
-      !event.AltDown() && m_pane) {
+  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ControlDown() && !event.AltDown() &&
+      m_pane) {
     // Delete, with or without Shift, asks the pane to delete its selection
     // (the frame's key table leaves every Delete key to the focused view).
     wxQueueEvent(m_pane->GetCommandWindow(), new wxCommandEvent(wxEVT_MENU, wxID_CLEAR));
@@ -674,8 +671,8 @@ void CListViewImpl::OnChar(wxKeyEvent& event) {
   const int mode = m_search ? m_search->GetMode() : 0;
   if (key >= 32 && key <= 300 && !event.ControlDown() && !event.AltDown() &&
       (mode == 2 || mode == 3) && m_pane) {
-    const wxChar c = event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey()
-                                                       : static_cast<wxChar>(key);
+    const wxChar c =
+        event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey() : static_cast<wxChar>(key);
     if (m_pane->InsertIntoCommandLine(c)) return;
   }
   event.Skip();
@@ -733,7 +730,8 @@ void CListViewImpl::OnLeftDClickPane(wxMouseEvent& event) {
 }
 
 void CListViewImpl::OnRightDown(wxMouseEvent& event) {
-  m_dragArmed = m_pane && m_pane->ViewIsOnHostDisk() && GetRightButtonMode(event.ControlDown()) != 2;
+  m_dragArmed =
+      m_pane && m_pane->ViewIsOnHostDisk() && GetRightButtonMode(event.ControlDown()) != 2;
   if (FindFocus() != this) SetFocus();
   event.Skip();
 }
@@ -908,8 +906,7 @@ void CListViewImpl::FitColumns() {
   for (long row = 0; row < rows; ++row)
     for (int column = 0; column < GetColumnCount(); ++column) {
       const wxString text = GetCellText(row, column);
-      if (!text.empty())
-        widths[column] = std::max(widths[column], MeasureCellText(dc, row, text));
+      if (!text.empty()) widths[column] = std::max(widths[column], MeasureCellText(dc, row, text));
     }
   for (int column = 0; column < GetColumnCount(); ++column)
     widths[column] += GetCellTextInset(column) + 2;

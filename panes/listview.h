@@ -81,16 +81,28 @@ class CListViewOwner {
   // The pane's context menu at a screen point; true when it was shown.
   virtual bool ShowViewContextMenu(wxWindow* view, const wxPoint& screenPoint, bool keyboard) = 0;
   // The pane's key handling sees characters first; true when it took one.
-  virtual bool HandleViewChar(wxKeyEvent& event) { (void)event; return false; }
+  virtual bool HandleViewChar(wxKeyEvent& event) {
+    (void)event;
+    return false;
+  }
   // Gives the main window's command line the focus and inserts the
   // character; false when no command line is shown.
-  virtual bool InsertIntoCommandLine(wxChar c) { (void)c; return false; }
+  virtual bool InsertIntoCommandLine(wxChar c) {
+    (void)c;
+    return false;
+  }
   // Mouse moves over a view (marking by right-drag, dragging files).
-  virtual void HandleViewMouseMove(wxWindow* view, wxMouseEvent& event) { (void)view; (void)event; }
+  virtual void HandleViewMouseMove(wxWindow* view, wxMouseEvent& event) {
+    (void)view;
+    (void)event;
+  }
   // Delay of the pane's tool tips in milliseconds (0: the toolkit's).
   virtual int GetViewToolTipDelay() { return 0; }
   // The tool tip text of a row (empty: none).
-  virtual wxString GetViewToolTipText(long row) { (void)row; return wxString(); }
+  virtual wxString GetViewToolTipText(long row) {
+    (void)row;
+    return wxString();
+  }
 };
 
 // The marked list. A row is marked when its byte is 1; the cursor is the
@@ -128,7 +140,10 @@ class COrviskListView : public CVirtualList, public wxCheckableControl {
   // when asked and there is one; false without a cursor row.
   bool MarkCurrentAndAdvance(bool advance);
   // The cursor row is drawn as current although the list has no focus.
-  void SetCursorWithoutFocus(bool on) { m_cursorWithoutFocus = on; RefreshRow(GetFocusedItem()); }
+  void SetCursorWithoutFocus(bool on) {
+    m_cursorWithoutFocus = on;
+    RefreshRow(GetFocusedItem());
+  }
   bool IsCursorWithoutFocus() const { return m_cursorWithoutFocus; }
   bool* CursorWithoutFocusFlag() { return &m_cursorWithoutFocus; }
 
@@ -137,7 +152,11 @@ class COrviskListView : public CVirtualList, public wxCheckableControl {
   virtual void OnActivateRow(long row) { (void)row; }
   virtual void OnSelectRow(long row) { (void)row; }
   virtual void OnColumnClick(int column) { (void)column; }
-  virtual bool GetRowIcon(long row, wxBitmap& icon) { (void)row; (void)icon; return false; }
+  virtual bool GetRowIcon(long row, wxBitmap& icon) {
+    (void)row;
+    (void)icon;
+    return false;
+  }
   // The text painted in a cell (decorated); the plain text is OnGetItemText.
   virtual wxString GetCellText(long row, long column);
   // Text colour, background and font of a row by the colour scheme.

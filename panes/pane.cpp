@@ -38,7 +38,8 @@ std::vector<int> split_numbers(const wxString& text) {
   wxStringTokenizer tokens(text, ",");
   while (tokens.HasMoreTokens()) {
     long value = 0;
-    if (tokens.GetNextToken().Trim().Trim(false).ToLong(&value)) values.push_back(static_cast<int>(value));
+    if (tokens.GetNextToken().Trim().Trim(false).ToLong(&value))
+      values.push_back(static_cast<int>(value));
   }
   return values;
 }
@@ -259,8 +260,8 @@ bool CPane::Init(CTwoPaneHost* twoPanes, const wxString& group, PaneView* view,
     list->EnableOwnerDraw();
   }
   // Files dropped on a view from any program go into the pane's folder.
-  for (wxWindow* view : {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList),
-                         m_thumbnails})
+  for (wxWindow* view :
+       {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList), m_thumbnails})
     if (view) view->SetDropTarget(CreateFileDropTarget(this, view));
   m_caption = FindWindow(XRCID("caption"));
   m_status = FindWindow(XRCID("status"));
@@ -337,7 +338,8 @@ bool CPane::LoadSettings(wxConfigBase* config, wxFileName& folder, wxString& ite
     wxWindow* views = FindWindow(XRCID("panel_split"));
     if (tree > 2 && views) {
       m_tree->Show();
-      if (!m_splitter->IsSplit()) m_splitter->SplitVertically(m_tree, views, static_cast<int>(tree));
+      if (!m_splitter->IsSplit())
+        m_splitter->SplitVertically(m_tree, views, static_cast<int>(tree));
       m_splitter->SetSashPosition(static_cast<int>(tree));
     } else if (m_splitter->IsSplit()) {
       m_splitter->Unsplit(m_tree);
@@ -418,7 +420,8 @@ void CPane::Activate(bool activate, bool refresh) {
   if (m_otherPane) m_otherPane->RecolourCaption(refresh);
   // The shared tree opens folders in the active pane.
   if (activate) {
-    if (CSharedTree* shared = FindSharedTree(this); shared && shared->GetPane()) shared->SetPane(this);
+    if (CSharedTree* shared = FindSharedTree(this); shared && shared->GetPane())
+      shared->SetPane(this);
     FollowFolderInTrees();
   }
 }
@@ -430,8 +433,8 @@ void CPane::RecolourCaption(bool refresh) {
     return;
   }
   bool active = IsActivePane();
-  m_caption->SetBackgroundColour(
-      wxSystemSettings::GetColour(active ? wxSYS_COLOUR_ACTIVECAPTION : wxSYS_COLOUR_INACTIVECAPTION));
+  m_caption->SetBackgroundColour(wxSystemSettings::GetColour(
+      active ? wxSYS_COLOUR_ACTIVECAPTION : wxSYS_COLOUR_INACTIVECAPTION));
   m_caption->SetForegroundColour(wxSystemSettings::GetColour(
       active ? wxSYS_COLOUR_CAPTIONTEXT : wxSYS_COLOUR_INACTIVECAPTIONTEXT));
   if (refresh) m_caption->Refresh();
@@ -473,10 +476,11 @@ wxString CPane::GetItemToolTipText(size_t index) {
   vfs_entry entry{};
   m_list.GetEntry(index, &entry);
   const bool disk = IsDisk();
-  const wxString path = disk ? GetFolder()->MakeItemPath(m_list.GetName(index), true, '/') : wxString();
-  wxString tip = FormatEntryLine(m_list.GetLayout(), entry, option_word(OPT_TIME_FOLDER_CREATE, 0) != 0,
-                                 option_word(OPT_TIME_UTC, 0) != 0,
-                                 option_word(OPT_TIME_TODAY_YESTERDAY, 0) != 0, path);
+  const wxString path =
+      disk ? GetFolder()->MakeItemPath(m_list.GetName(index), true, '/') : wxString();
+  wxString tip = FormatEntryLine(
+      m_list.GetLayout(), entry, option_word(OPT_TIME_FOLDER_CREATE, 0) != 0,
+      option_word(OPT_TIME_UTC, 0) != 0, option_word(OPT_TIME_TODAY_YESTERDAY, 0) != 0, path);
   // The fields of the first content plug-in that describes a disk item, and
   // the plug-in that gave them.
   wxOrviskModule* module = GetModule();
@@ -509,9 +513,10 @@ void CPane::Notify(int code, long a, long b) {
     case MODULE_NOTIFY_DRIVE_ARRIVED: {
       // Opened only for the kinds of volume the options ask for.
       COptions* options = GetOptions();
-      const bool wanted = options && (((b & DRIVE_FLAG_MEDIA) && options->Word(OPT_DEVCHG_CD)) ||
-                                      ((b & DRIVE_FLAG_USB) && options->Word(OPT_DEVCHG_USB)) ||
-                                      ((b & DRIVE_FLAG_NETWORK) && options->Word(OPT_DEVCHG_NETWORK)));
+      const bool wanted =
+          options && (((b & DRIVE_FLAG_MEDIA) && options->Word(OPT_DEVCHG_CD)) ||
+                      ((b & DRIVE_FLAG_USB) && options->Word(OPT_DEVCHG_USB)) ||
+                      ((b & DRIVE_FLAG_NETWORK) && options->Word(OPT_DEVCHG_NETWORK)));
       if (wanted) OnDeviceChange(DriveRootOfLetter(static_cast<int>(a)), true);
       break;
     }
@@ -521,17 +526,18 @@ void CPane::Notify(int code, long a, long b) {
     case MODULE_NOTIFY_MEDIUM_CHANGED: {
       COptions* options = GetOptions();
       if (b == 0 || (options && options->Word(OPT_DEVCHG_CD)))
-        OnDeviceChange(b != 0 ? DriveRootOfLetter(static_cast<int>(a)) : GoneDriveRootOfLetter(static_cast<int>(a)), b != 0);
+        OnDeviceChange(b != 0 ? DriveRootOfLetter(static_cast<int>(a))
+                              : GoneDriveRootOfLetter(static_cast<int>(a)),
+                       b != 0);
       break;
     }
     case 128:  // a key was pressed: tips vanish
-      for (wxWindow* view : {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList),
-                             m_thumbnails})
+      for (wxWindow* view :
+           {static_cast<wxWindow*>(m_fullList), static_cast<wxWindow*>(m_briefList), m_thumbnails})
         if (view && view->GetToolTip()) view->UnsetToolTip();
       m_lastMouse = wxDefaultPosition;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -428,7 +428,6 @@ class CPane : public wxPanel,
   // Empties the icon worker's queue and its icons.
   void ClearIcons();
 
-
   class CRefreshTimer : public wxTimer {
    public:
     CRefreshTimer() = default;

@@ -179,9 +179,7 @@ wxRect CPaneCaption::GetTextExtentRect() const {
   return rect;
 }
 
-bool CPaneCaption::TextFits() const {
-  return GetTextExtentRect().width < GetTextRect().width - 2;
-}
+bool CPaneCaption::TextFits() const { return GetTextExtentRect().width < GetTextRect().width - 2; }
 
 wxPoint CPaneCaption::GetMenuButtonPoint() const {
   const wxRect text = GetTextRect();

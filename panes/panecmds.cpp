@@ -36,9 +36,9 @@ bool folder_select_option() {
 }
 
 void copy_text(wxWindow* parent, const wxString& text) {
-  if (!SetClipboardText(text, 1)) MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
+  if (!SetClipboardText(text, 1))
+    MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
 }
-
 
 }  // namespace
 
@@ -143,7 +143,9 @@ PaneFileRecord* CPane::GetItemName(long row, wxString& text, bool withPath, bool
   return m_list.GetRecord(static_cast<size_t>(index));
 }
 
-void CPane::GetCurrentName(wxString& text, bool full) { GetItemName(GetCurrentRow(), text, full, full); }
+void CPane::GetCurrentName(wxString& text, bool full) {
+  GetItemName(GetCurrentRow(), text, full, full);
+}
 
 bool CPane::IsRowMarked(long row) const {
   if (m_viewMode == PANE_MODE_THUMBNAILS)
@@ -189,7 +191,8 @@ PaneFileRecord* CPane::GetRecordAtPoint(const wxPoint& screenPoint, COVFileSyste
 }
 
 bool CPane::GetVisibleRows(long* first, long* last) const {
-  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView();
+      thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
     long a = -1, b = -1;
     thumbs->GetPaintedRange(&a, &b);
     if (first) *first = a;
@@ -217,7 +220,8 @@ bool CPane::IsRowMarkable(long row) const {
 }
 
 void CPane::SetAllMarks(bool mark) {
-  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView();
+      thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
     for (long row = 0; row < GetRowCount(); ++row)
       if (IsRowMarkable(row)) thumbs->SetMark(row, mark);
     m_selectionChanged = true;
@@ -233,7 +237,8 @@ void CPane::SetAllMarks(bool mark) {
 }
 
 void CPane::InvertMarks() {
-  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView();
+      thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
     for (long row = 0; row < GetRowCount(); ++row)
       if (IsRowMarkable(row)) thumbs->ToggleMark(row);
     m_selectionChanged = true;
@@ -250,7 +255,8 @@ void CPane::InvertMarks() {
 
 void CPane::GetMarkedRows(std::vector<long>& rows) const {
   rows.clear();
-  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView();
+      thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
     for (long row = 0; row < static_cast<long>(thumbs->GetItemCount()); ++row)
       if (thumbs->IsTagged(row)) rows.push_back(row);
     return;
@@ -281,7 +287,8 @@ void CPane::OnSelectionToggle(wxCommandEvent& event) {
   // Space and Insert in the folder tree mark nothing in the list the user
   // does not look at.
   if (TreeHasFocus(nullptr)) return;
-  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView();
+      thumbs && m_viewMode == PANE_MODE_THUMBNAILS) {
     thumbs->MarkCurrentAndAdvance(event.GetId() == wxID_UNDERLINE);
     m_selectionChanged = true;
     return;
@@ -542,7 +549,8 @@ bool CPane::ViewOrEditCurrent(int mode, bool skipExternal) {
   const wxString name(m_list.GetName(static_cast<size_t>(index)));
   if (selection.empty()) selection.Add(name);
   const wxString path = folder->MakeItemPath(name.wc_str(), true, '/');
-  std::unique_ptr<wxInputStream> stream(folder->OpenInputStream(name, VFS_MODE_READ_EXISTING, false));
+  std::unique_ptr<wxInputStream> stream(
+      folder->OpenInputStream(name, VFS_MODE_READ_EXISTING, false));
   int result = 0;
   wxDocument* document = nullptr;
   if (stream)
@@ -574,7 +582,8 @@ void CPane::OnUpdateViewOrEdit(wxUpdateUIEvent& event) {
     CPaneSelection selection(this, 3, 4);
     on = selection.HasOnlyFiles();
     // The editor takes one file, which it can write back.
-    if (on && edit) on = selection.Count() == 1 && IsWritable() && !IsReadOnlyEntry(selection.Name(0));
+    if (on && edit)
+      on = selection.Count() == 1 && IsWritable() && !IsReadOnlyEntry(selection.Name(0));
   }
   event.Enable(on);
 }

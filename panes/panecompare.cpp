@@ -142,8 +142,9 @@ bool CompareToPage(CPane* pane, wxInputStream& a, wxInputStream& b, const wxStri
     return true;
   }
   const PageOpener& opener = ComparePageOpener();
-  const bool opened = opener ? opener(page)
-                             : OpenWebPage(wxFileName::FileNameToURL(wxFileName(page)), wxString(), 0);
+  const bool opened = opener
+                          ? opener(page)
+                          : OpenWebPage(wxFileName::FileNameToURL(wxFileName(page)), wxString(), 0);
   if (!opened) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(320), page);
   return true;
 }
@@ -230,8 +231,8 @@ void SaveClipboardAs(CPane* pane) {
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT))
     return;
   (image ? g_clipboardImageFile : g_clipboardTextFile) = file;
-  const bool saved = image ? WriteClipboardImage(bitmap.ConvertToImage(), file)
-                           : WriteClipboardText(text, file);
+  const bool saved =
+      image ? WriteClipboardImage(bitmap.ConvertToImage(), file) : WriteClipboardText(text, file);
   if (!saved) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, "%s", GetStockText(25, false));
 }
 
@@ -314,7 +315,8 @@ void ExportSettings(CPane* pane) {
   if (!ShowFileDialog(pane, kinds, 2, file, g_settingsKind, wxString(),
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT))
     return;
-  if (!WriteSettingsFile(file)) MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(321), file);
+  if (!WriteSettingsFile(file))
+    MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(321), file);
 }
 
 }  // namespace
@@ -400,10 +402,10 @@ bool RunForOutput(const wxString& commandLine, const wxString& folder, wxString&
   gchar* out = nullptr;
   gint status = 0;
   const wxScopedCharBuffer where = folder.utf8_str();
-  const gboolean ran = g_spawn_sync(folder.empty() ? nullptr : where.data(), argv, nullptr,
-                                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH |
-                                                             G_SPAWN_STDERR_TO_DEV_NULL),
-                                    nullptr, nullptr, &out, nullptr, &status, &error);
+  const gboolean ran =
+      g_spawn_sync(folder.empty() ? nullptr : where.data(), argv, nullptr,
+                   static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
+                   nullptr, nullptr, &out, nullptr, &status, &error);
   g_strfreev(argv);
   if (!ran) {
     problem = wxString::FromUTF8(error ? error->message : "");
@@ -453,25 +455,36 @@ wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxS
   selection.Add(title);
   int result = 0;
   return Service<CViewerServices>().OpenFileInViewer(pane->GetTwoPanes(), nullptr, title, stream,
-                                                      selection, true, VIEWER_MODE_VIEW, &result);
+                                                     selection, true, VIEWER_MODE_VIEW, &result);
 }
 
 void BindCompareCommands(CPane* pane) {
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { CompareFiles(pane); }, XRCID("cmp_file"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    wxString first, second;
-    event.Enable(pane->IsReadable() && ComparedPaths(pane, first, second));
-  }, XRCID("cmp_file"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { SaveClipboardAs(pane); }, wxID_SAVEAS);
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { OpenCurrentWith(pane); }, XRCID("file_associate"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    wxString path;
-    event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk() &&
-                 CurrentDiskFile(pane, path));
-  }, XRCID("file_associate"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { CompareFiles(pane); }, XRCID("cmp_file"));
+  pane->Bind(
+      wxEVT_UPDATE_UI,
+      [pane](wxUpdateUIEvent& event) {
+        wxString first, second;
+        event.Enable(pane->IsReadable() && ComparedPaths(pane, first, second));
+      },
+      XRCID("cmp_file"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { SaveClipboardAs(pane); }, wxID_SAVEAS);
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { OpenCurrentWith(pane); }, XRCID("file_associate"));
+  pane->Bind(
+      wxEVT_UPDATE_UI,
+      [pane](wxUpdateUIEvent& event) {
+        wxString path;
+        event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk() &&
+                     CurrentDiskFile(pane, path));
+      },
+      XRCID("file_associate"));
   // The panes' font; every pane and the frame follow it on OK.
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChoosePaneFont(pane); }, XRCID("font"));
-  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, XRCID("font"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChoosePaneFont(pane); }, XRCID("font"));
+  pane->Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, XRCID("font"));
   struct Row {
     const char* name;
     void (*run)(CPane*);
@@ -483,9 +496,13 @@ void BindCompareCommands(CPane* pane) {
                              {"save_config", ExportSettings}};
   for (const Row& row : rows) {
     auto* run = row.run;
-    pane->Bind(wxEVT_MENU, [pane, run](wxCommandEvent&) { run(pane); }, XRCID(row.name));
-    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-      event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk());
-    }, XRCID(row.name));
+    pane->Bind(
+        wxEVT_MENU, [pane, run](wxCommandEvent&) { run(pane); }, XRCID(row.name));
+    pane->Bind(
+        wxEVT_UPDATE_UI,
+        [pane](wxUpdateUIEvent& event) {
+          event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk());
+        },
+        XRCID(row.name));
   }
 }

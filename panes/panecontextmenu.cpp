@@ -30,7 +30,7 @@ bool COrviskContextMenuImpl::Popup(wxWindow* window, const wxPoint& screenPoint)
     // before the menu takes the mouse.
     m_pane->SetSelectionChanged();
     COptions* options = GetOptions();
-    const int setting = !options                   ? 0
+    const int setting = !options                     ? 0
                         : wxGetKeyState(WXK_CONTROL) ? options->mouseRightCtrl
                                                      : options->mouseRight;
     direct = setting == 1;

@@ -62,7 +62,8 @@ struct DerivedJob {
   std::unique_ptr<wxOutputStreamZ> stream;
 
   wxOutputStream* Output() {
-    if (!stream) stream.reset(folder->OpenOutputStream(output, VFS_MODE_WRITE | VFS_MODE_CREATE, false));
+    if (!stream)
+      stream.reset(folder->OpenOutputStream(output, VFS_MODE_WRITE | VFS_MODE_CREATE, false));
     return stream.get();
   }
 };
@@ -78,7 +79,8 @@ bool WriteDerived(DerivedJob& job, Maker make) {
   wxString reason;
   bool ok = false;
   {
-    std::unique_ptr<wxInputStreamZ> input(folder->OpenInputStream(job.input, VFS_MODE_READ_EXISTING, false));
+    std::unique_ptr<wxInputStreamZ> input(
+        folder->OpenInputStream(job.input, VFS_MODE_READ_EXISTING, false));
     if (input) {
       ok = make(*input, job, reason);
       // An empty result is still a file.
@@ -133,7 +135,9 @@ bool MakeFromBase64(wxInputStream& input, DerivedJob& job, wxString& reason) {
   unsigned char* bytes = nullptr;
   const long size = base64_decode(text.data() + start, &bytes);
   if (size < 0) {
-    reason = _("The text is not base64: it holds characters outside the alphabet or an incomplete last group.");
+    reason =
+        _("The text is not base64: it holds characters outside the alphabet or an incomplete last "
+          "group.");
     return false;
   }
   const bool ok = Put(job, bytes, static_cast<size_t>(size));
@@ -147,13 +151,13 @@ bool MakeCArray(wxInputStream& input, DerivedJob& job, wxString&) {
   vfs_io_callbacks source{}, reader{};
   MakeInputStreamCallbacks(&source);
   const std::string name = MakeCArrayName(job.input);
-  sh_c_array_state* state = sh_c_array_open(&input, &source,
-                                            length == wxInvalidOffset ? UINT64_MAX
-                                                                      : static_cast<uint64_t>(length),
-                                            &reader, 16, name.c_str(), "\n", 1);
+  sh_c_array_state* state = sh_c_array_open(
+      &input, &source, length == wxInvalidOffset ? UINT64_MAX : static_cast<uint64_t>(length),
+      &reader, 16, name.c_str(), "\n", 1);
   if (!state) return false;
   COptions* options = GetOptions();
-  const size_t size = static_cast<size_t>(options && options->copyBuffer > 0 ? options->copyBuffer : 512) * 1024;
+  const size_t size =
+      static_cast<size_t>(options && options->copyBuffer > 0 ? options->copyBuffer : 512) * 1024;
   std::vector<char> buffer(size);
   bool ok = true;
   for (;;) {
@@ -205,7 +209,8 @@ void RunDerived(CPane* pane, const DerivedCommand& command) {
     wxBusyCursor busy;
     for (size_t i = 0; i < selection.Count(); ++i) {
       if (selection.IsDir(i)) continue;
-      DerivedJob job{pane, pane->GetFolder(), selection.Name(i), wxString(), selection.MTime(i), nullptr};
+      DerivedJob job{pane,       pane->GetFolder(),  selection.Name(i),
+                     wxString(), selection.MTime(i), nullptr};
       job.output = job.input + "." + command.extension;
       WriteDerived(job, command.make);
     }
@@ -227,7 +232,8 @@ void RunChecksums(CPane* pane, int kind) {
     std::vector<char> buffer(kChecksumBuffer);
     for (size_t i = 0; i < selection.Count(); ++i) {
       const wxString name = selection.Name(i);
-      std::unique_ptr<wxInputStreamZ> input(folder->OpenInputStream(name, VFS_MODE_READ_EXISTING, false));
+      std::unique_ptr<wxInputStreamZ> input(
+          folder->OpenInputStream(name, VFS_MODE_READ_EXISTING, false));
       if (!input) {
         if (ShowFileFailure(pane, 320, name, folder, wxOK | wxCANCEL) == wxCANCEL) break;
         continue;
@@ -236,8 +242,9 @@ void RunChecksums(CPane* pane, int kind) {
       MakeInputStreamCallbacks(&table);
       wchar_t text[40] = {};
       const wxFileOffset length = input->GetLength();
-      if (!file_checksum(name.wc_str(), length == wxInvalidOffset ? 0 : static_cast<uint64_t>(length),
-                         input.get(), &table, buffer.data(), buffer.size(), kind, text, 40)) {
+      if (!file_checksum(name.wc_str(),
+                         length == wxInvalidOffset ? 0 : static_cast<uint64_t>(length), input.get(),
+                         &table, buffer.data(), buffer.size(), kind, text, 40)) {
         if (ShowFileFailure(pane, 323, name, folder, wxOK | wxCANCEL) == wxCANCEL) break;
         continue;
       }
@@ -264,24 +271,33 @@ std::string MakeCArrayName(const wxString& fileName) {
 void BindDerivedFileCommands(CPane* pane) {
   for (const DerivedCommand& command : kDerived) {
     const DerivedCommand* row = &command;
-    pane->Bind(wxEVT_MENU, [pane, row](wxCommandEvent&) { RunDerived(pane, *row); },
-               XRCID(command.command));
-    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-      bool enable = pane->IsReadable() && pane->IsShownOnScreen() && pane->IsWritable();
-      if (enable) {
-        CPaneSelection selection(pane, 3, 4);
-        enable = selection.HasOnlyFiles() && selection.Size(0) > 0;
-      }
-      event.Enable(enable);
-    }, XRCID(command.command));
+    pane->Bind(
+        wxEVT_MENU, [pane, row](wxCommandEvent&) { RunDerived(pane, *row); },
+        XRCID(command.command));
+    pane->Bind(
+        wxEVT_UPDATE_UI,
+        [pane](wxUpdateUIEvent& event) {
+          bool enable = pane->IsReadable() && pane->IsShownOnScreen() && pane->IsWritable();
+          if (enable) {
+            CPaneSelection selection(pane, 3, 4);
+            enable = selection.HasOnlyFiles() && selection.Size(0) > 0;
+          }
+          event.Enable(enable);
+        },
+        XRCID(command.command));
   }
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { RunChecksums(pane, SH_CHECKSUM_CRC32); },
-             XRCID("checksum_crc"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { RunChecksums(pane, SH_CHECKSUM_MD5); },
-             XRCID("checksum_md"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { RunChecksums(pane, SH_CHECKSUM_CRC32); },
+      XRCID("checksum_crc"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { RunChecksums(pane, SH_CHECKSUM_MD5); },
+      XRCID("checksum_md"));
   for (const char* name : {"checksum_crc", "checksum_md"}) {
-    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-      event.Enable(pane->IsReadable() && CPaneSelection(pane, 3, 4).HasOnlyFiles());
-    }, XRCID(name));
+    pane->Bind(
+        wxEVT_UPDATE_UI,
+        [pane](wxUpdateUIEvent& event) {
+          event.Enable(pane->IsReadable() && CPaneSelection(pane, 3, 4).HasOnlyFiles());
+        },
+        XRCID(name));
   }
 }

@@ -127,8 +127,8 @@ bool OpenStreamInViewer(CPane* pane, const wxString& title, std::unique_ptr<wxIn
   int result = 0;
   CFileSystemDir* folder = pane->HasFolder() ? pane->GetFolder() : nullptr;
   return Service<CViewerServices>().OpenFileInViewer(pane->GetTwoPanes(), folder, title, stream,
-                                                      selection, true, VIEWER_MODE_VIEW,
-                                                      &result) != nullptr;
+                                                     selection, true, VIEWER_MODE_VIEW,
+                                                     &result) != nullptr;
 }
 
 int PasteFileNames(CPane* pane) {
@@ -184,8 +184,7 @@ int PasteText(CPane* pane) {
       OpenStreamInViewer(pane, name + ".html", std::make_unique<wxStringInputStream>(text)))
     return 1;
   const wxString folder = pane->HasFolder() ? pane->GetFolder()->GetPath('/') : wxString();
-  return OpenTextStringInViewer(pane, name + (hasHtml && !asHtml ? ".html" : ".txt"), text,
-                                folder)
+  return OpenTextStringInViewer(pane, name + (hasHtml && !asHtml ? ".html" : ".txt"), text, folder)
              ? 1
              : 0;
 }

@@ -223,34 +223,51 @@ bool CreateZeroFilledFile(wxWindow* parent, const wxString& path, int64_t size) 
   } else {
     system = strerror(errno);
   }
-  if (!ok) MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", FormatFileFailure(319, path, system));
+  if (!ok)
+    MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s", FormatFileFailure(319, path, system));
   return ok;
 }
 
 void BindFileChangeCommands(CPane* pane) {
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { NewFolder(pane); }, XRCID("mkdir"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { NewZeroFilledFile(pane); }, XRCID("mkfile_zero"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { Touch(pane); }, XRCID("touch"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChangeCase(pane); }, XRCID("change_case"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChangeLength(pane); }, XRCID("change_len"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { NewFolder(pane); }, XRCID("mkdir"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { NewZeroFilledFile(pane); }, XRCID("mkfile_zero"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { Touch(pane); }, XRCID("touch"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChangeCase(pane); }, XRCID("change_case"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChangeLength(pane); }, XRCID("change_len"));
   for (const char* name : {"mkfile_text", "int_mkfile_text"}) {
     const int id = XRCID(name);
-    pane->Bind(wxEVT_MENU, [pane, id](wxCommandEvent&) { NewTextFile(pane, id); }, id);
+    pane->Bind(
+        wxEVT_MENU, [pane, id](wxCommandEvent&) { NewTextFile(pane, id); }, id);
     // Always on: without an editor to make the file the command says so.
-    pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    pane->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
   }
   for (const char* name : {"mkdir", "mkfile_zero"}) {
-    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-      event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsWritable());
-    }, XRCID(name));
+    pane->Bind(
+        wxEVT_UPDATE_UI,
+        [pane](wxUpdateUIEvent& event) {
+          event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsWritable());
+        },
+        XRCID(name));
   }
   for (const char* name : {"touch", "change_case"}) {
-    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-      event.Enable(pane->IsReadable() && pane->IsWritable() && pane->HasSelection());
-    }, XRCID(name));
+    pane->Bind(
+        wxEVT_UPDATE_UI,
+        [pane](wxUpdateUIEvent& event) {
+          event.Enable(pane->IsReadable() && pane->IsWritable() && pane->HasSelection());
+        },
+        XRCID(name));
   }
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    event.Enable(pane->IsReadable() && pane->IsWritable() &&
-                 CPaneSelection(pane, 3, 4).HasOnlyFiles());
-  }, XRCID("change_len"));
+  pane->Bind(
+      wxEVT_UPDATE_UI,
+      [pane](wxUpdateUIEvent& event) {
+        event.Enable(pane->IsReadable() && pane->IsWritable() &&
+                     CPaneSelection(pane, 3, 4).HasOnlyFiles());
+      },
+      XRCID("change_len"));
 }

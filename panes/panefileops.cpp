@@ -121,8 +121,8 @@ int CPane::DoFileOperation(vfs_tree* nodes, int kind, vfs_dir* source, vfs_dir* 
     if ((op.archiveType == ARCHIVE_GZ || op.archiveType == ARCHIVE_BZ2) && !single)
       op.archiveType = ARCHIVE_ZIP;
     if (op.archiveType == ARCHIVE_DSK && TreeHasFolder(nodes)) op.archiveType = ARCHIVE_ZIP;
-    op.targetText = count == 1 ? wxString(vfs_tree_name(nodes, 0))
-                               : wxDateTime::Now().Format("%Y-%m-%d");
+    op.targetText =
+        count == 1 ? wxString(vfs_tree_name(nodes, 0)) : wxDateTime::Now().Format("%Y-%m-%d");
     // No password is preset: each archive gets the one typed for it.
   }
   if (kind == FILEOP_COMPRESS || kind == FILEOP_COPY || kind == FILEOP_MOVE ||
@@ -145,8 +145,9 @@ int CPane::DoFileOperation(vfs_tree* nodes, int kind, vfs_dir* source, vfs_dir* 
       op.nodes = full;
     }
   }
-  wxWindow* parent = (kind == FILEOP_DELETE || kind >= FILEOP_PASTE_COPY) ? wxGetTopLevelParent(this)
-                                                                          : GetParent();
+  wxWindow* parent = (kind == FILEOP_DELETE || kind >= FILEOP_PASTE_COPY)
+                         ? wxGetTopLevelParent(this)
+                         : GetParent();
   auto started = std::chrono::steady_clock::now();
   int result = Service<CFileOpServices>().RunFileOperationDialog(parent, kind, op);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -187,8 +188,8 @@ int CPane::PerformFileOperation(FileOperation& op, void* context) {
   int result;
   if (op.kind == FILEOP_MOVE && sh_is_extension_pattern(op.targetText.wc_str())) {
     wchar_t out[260] = L"";
-    result = vfs_rename_by_pattern(op.source->fs, op.source->path, op.nodes,
-                                   op.targetText.wc_str(), out, 260)
+    result = vfs_rename_by_pattern(op.source->fs, op.source->path, op.nodes, op.targetText.wc_str(),
+                                   out, 260)
                  ? FILEOP_DONE
                  : FILEOP_REFUSED;
     if (result == FILEOP_DONE && out[0]) op.targetText = out;
@@ -197,8 +198,8 @@ int CPane::PerformFileOperation(FileOperation& op, void* context) {
   }
   if (result == FILEOP_DONE) {
     pane->SetAllMarks(false);
-    if (request->count == 1 && (op.kind == FILEOP_MOVE || op.kind == FILEOP_RENAME) &&
-        op.target && op.target->fs == op.source->fs && !op.targetText.empty())
+    if (request->count == 1 && (op.kind == FILEOP_MOVE || op.kind == FILEOP_RENAME) && op.target &&
+        op.target->fs == op.source->fs && !op.targetText.empty())
       pane->SetPendingName(op.targetText);
   }
   return result;
@@ -308,7 +309,8 @@ wxArrayString CPane::GetSelectedPaths() const {
   wxArrayString paths;
   if (!HasFolder()) return paths;
   vfs_tree* nodes = GetSelectedNodes(3, 4);
-  const wxChar separator = IsDisk() ? '/' : static_cast<wxChar>(vfs_fs_separator(GetFolder()->GetFs()));
+  const wxChar separator =
+      IsDisk() ? '/' : static_cast<wxChar>(vfs_fs_separator(GetFolder()->GetFs()));
   for (int32_t i = vfs_tree_first(nodes); i >= 0; i = nodes->nodes[i].next_sibling)
     paths.Add(GetFolder()->MakeItemPath(vfs_tree_name(nodes, i), true, separator));
   FreeTree(nodes);

@@ -146,16 +146,19 @@ bool CopyNames(CPane* pane) { return PutSelectionOnClipboard(pane, false); }
 // ---- binding ---------------------------------------------------------------------------
 
 void BindMarkingCommands(CPane* pane) {
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) {
-    SelectByPattern(pane, GetMessageText(188), true);
-  }, wxID_ADD);
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) {
-    SelectByPattern(pane, _("Deselect files"), false);
-  }, wxID_REMOVE);
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { SelectByPattern(pane, GetMessageText(188), true); },
+      wxID_ADD);
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { SelectByPattern(pane, _("Deselect files"), false); },
+      wxID_REMOVE);
   for (int id : {wxID_ADD, wxID_REMOVE}) {
-    pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-      event.Enable(pane->IsReadable() && !pane->IsQuickView());
-    }, id);
+    pane->Bind(
+        wxEVT_UPDATE_UI,
+        [pane](wxUpdateUIEvent& event) {
+          event.Enable(pane->IsReadable() && !pane->IsQuickView());
+        },
+        id);
   }
 }
 

@@ -38,21 +38,24 @@ void CPane::BindViewModeCommands() {
   }
   Bind(wxEVT_MENU, &CPane::OnQuickKey, this, XRCID("quick_key"));
   // Checked while the other pane shows this one's item.
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-    event.Check(m_otherPane && m_otherPane->IsQuickView());
-  }, XRCID("quick_key"));
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this](wxUpdateUIEvent& event) { event.Check(m_otherPane && m_otherPane->IsQuickView()); },
+      XRCID("quick_key"));
   // The caption's buttons and F9: the pane menu (modes and sort order)
   // below the caption's drop-down button, hiding this pane, and giving it
   // the whole window by hiding the other one.
   for (const char* name : {"caption_menu", "pulldown"})
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPaneMenu(); }, XRCID(name));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { RequestToggle(IsLeftPane()); },
-       XRCID("caption_close"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { RequestToggle(!IsLeftPane()); },
-       XRCID("caption_maximize"));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowPaneMenu(); }, XRCID(name));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { RequestToggle(IsLeftPane()); }, XRCID("caption_close"));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { RequestToggle(!IsLeftPane()); },
+      XRCID("caption_maximize"));
   for (const char* name : {"caption_menu", "pulldown", "caption_close", "caption_maximize"})
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsShown()); },
-         XRCID(name));
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsShown()); }, XRCID(name));
 }
 
 void CPane::ShowPaneMenu() {
@@ -154,8 +157,10 @@ bool CPane::SetViewMode(int mode) {
     }
   }
   if (hadFocus) {
-    if (wxWindow* now = GetViewWindow(); now && mode != PANE_MODE_QUICK) now->SetFocus();
-    else if (m_otherPane && m_otherPane->GetViewWindow()) m_otherPane->GetViewWindow()->SetFocus();
+    if (wxWindow* now = GetViewWindow(); now && mode != PANE_MODE_QUICK)
+      now->SetFocus();
+    else if (m_otherPane && m_otherPane->GetViewWindow())
+      m_otherPane->GetViewWindow()->SetFocus();
   }
   return true;
 }
@@ -239,7 +244,8 @@ bool CPane::UpdateQuickView(bool show) {
     stream.reset(itemFolder->OpenInputStream(item.name, VFS_MODE_READ_EXISTING, false));
   if (m_caption) m_caption->SetLabel(item.path);
   QuickViewTotals totals;
-  const bool shown = ShowQuickView(this, sizer, true, m_quickView, &item, stream, itemFolder, &totals);
+  const bool shown =
+      ShowQuickView(this, sizer, true, m_quickView, &item, stream, itemFolder, &totals);
   // The panel of the last item is gone now: so may its folder be.
   m_quickFolder = std::move(container);
   if (item.isFolder && totals.counted && !m_quickFolder) {
@@ -251,7 +257,8 @@ bool CPane::UpdateQuickView(bool show) {
     m_quickView->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
       // The panel's controls take no focus of their own: it stays with the
       // pane's view, and the pane becomes the active one.
-      if (wxWindow* target = m_otherPane ? m_otherPane->GetViewWindow() : nullptr) target->SetFocus();
+      if (wxWindow* target = m_otherPane ? m_otherPane->GetViewWindow() : nullptr)
+        target->SetFocus();
       event.Skip();
     });
   }

@@ -40,7 +40,9 @@
 
 namespace {
 
-wxPathFormat history_format() { return GetPathSeparatorOption() == '\\' ? wxPATH_DOS : wxPATH_UNIX; }
+wxPathFormat history_format() {
+  return GetPathSeparatorOption() == '\\' ? wxPATH_DOS : wxPATH_UNIX;
+}
 
 // "Failed to open folder <path>" with the system's reason beneath.
 void ReportFolderFailure(wxWindow* parent, const wxString& path, int error) {
@@ -218,9 +220,7 @@ void CPane::OnUpdateFtpConnect(wxUpdateUIEvent& event) { event.Enable(true); }
 
 void CPane::OnFtpDisconnect(wxCommandEvent&) { FtpConnect(false); }
 
-void CPane::OnUpdateFtpDisconnect(wxUpdateUIEvent& event) {
-  event.Enable(IsReadable() && IsFtp());
-}
+void CPane::OnUpdateFtpDisconnect(wxUpdateUIEvent& event) { event.Enable(IsReadable() && IsFtp()); }
 
 void NoticeNotAnArchive(wxWindow* parent) {
   ConfirmIfEnabled(parent, GetMessageText(240), GetStockText(2), wxOK | wxICON_EXCLAMATION,
@@ -383,7 +383,8 @@ void CPane::OnOpenWithDesktop(wxCommandEvent&) {
   }
   if (m_list.IsDir(index)) {
     const wxString path = GetFolder()->MakeItemPath(m_list.GetName(index), true, '/');
-    if (!OpenWithShell(path)) MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(318), path);
+    if (!OpenWithShell(path))
+      MessageBoxPrintf(this, wxOK | wxICON_ERROR, GetMessageText(318), path);
     return;
   }
   bool showErrors = true;
@@ -422,7 +423,8 @@ bool CPane::RunItem(size_t index, bool* showErrors) {
   if (GetProgramKind(path) == SH_EXE_OTHER) {
     // A document: its application, else the desktop's choice of one. It
     // never goes to a terminal as if it were a program.
-    ran = RunProgram(this, path, nullptr, &folder) || ShowOpenWithDialog(this, path, wxString(), false);
+    ran = RunProgram(this, path, nullptr, &folder) ||
+          ShowOpenWithDialog(this, path, wxString(), false);
   } else {
     wxString base;
     if (wxOrviskModule* module = GetModule()) base = module->GetTempDir().GetFullPath();
@@ -436,7 +438,8 @@ bool CPane::RunItem(size_t index, bool* showErrors) {
 }
 
 void CPane::OnUpdateOpenExplore(wxUpdateUIEvent& event) {
-  event.Enable(IsReadable() && IsShownOnScreen() && (GetCurrentRow() >= 0 || TreeHasFocus(nullptr)));
+  event.Enable(IsReadable() && IsShownOnScreen() &&
+               (GetCurrentRow() >= 0 || TreeHasFocus(nullptr)));
 }
 
 void CPane::OnHistoryStep(wxCommandEvent& event) {
@@ -521,7 +524,8 @@ enum { FAV_LAST = 25, DRIVE_LAST = 31, MENU_LAST = 19 };
 wxString CPane::GetDriveButtonRoot(int n) const {
   if (!m_twoPanes) return wxString();
   const wxArrayString& roots = m_twoPanes->GetDriveRoots();
-  return n >= 0 && static_cast<size_t>(n) < roots.size() ? roots[static_cast<size_t>(n)] : wxString();
+  return n >= 0 && static_cast<size_t>(n) < roots.size() ? roots[static_cast<size_t>(n)]
+                                                         : wxString();
 }
 
 void CPane::OnAnyCommand(wxCommandEvent& event) {
@@ -529,7 +533,8 @@ void CPane::OnAnyCommand(wxCommandEvent& event) {
   bool showErrors = true;
   if (IsInXrcRange(id, "expctx%d", 0, 999)) {
     // A desktop action of the context menu this pane showed last.
-    if (!m_contextMenu || !m_contextMenu->InvokeShellCommand(XrcRangeIndex(id, "expctx%d", 0), this))
+    if (!m_contextMenu ||
+        !m_contextMenu->InvokeShellCommand(XrcRangeIndex(id, "expctx%d", 0), this))
       event.Skip();
     return;
   }

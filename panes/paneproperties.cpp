@@ -94,7 +94,8 @@ bool ApplyItemChanges(CPane* pane, CFileSystemDir* folder, const vfs_entry& befo
       renamed = pane->RenameCurrent(newName);
     } else {
       // The pane's own folder (its ".." row): the pane follows it.
-      renamed = RenameEntry(pane, folder, FolderItemPath(folder, name), FolderItemPath(folder, newName));
+      renamed =
+          RenameEntry(pane, folder, FolderItemPath(folder, name), FolderItemPath(folder, newName));
       if (renamed) {
         bool showErrors = true;
         pane->GoToDirectory(folder->MakeItemPath(newName.wc_str(), true, '/'), &showErrors);
@@ -104,12 +105,14 @@ bool ApplyItemChanges(CPane* pane, CFileSystemDir* folder, const vfs_entry& befo
     name = newName;
   }
   const wxString path = FolderItemPath(folder, name);
-  if (stat ? after.st.mode != before.st.mode
-           : (after.dos.attrib & ~VFS_ATTR_DIRECTORY) != (before.dos.attrib & ~VFS_ATTR_DIRECTORY)) {
+  if (stat
+          ? after.st.mode != before.st.mode
+          : (after.dos.attrib & ~VFS_ATTR_DIRECTORY) != (before.dos.attrib & ~VFS_ATTR_DIRECTORY)) {
     errno = 0;
     const uint32_t value = stat ? after.st.mode : (after.dos.attrib & ~VFS_ATTR_DIRECTORY);
     if (!folder->SetAttributes(path, value)) {
-      ReportChangeFailure(pane, _("Failed to change the permissions of %s"), name, errno ? errno : EPERM);
+      ReportChangeFailure(pane, _("Failed to change the permissions of %s"), name,
+                          errno ? errno : EPERM);
       ok = false;
     }
   }
@@ -159,7 +162,7 @@ void ShowCurrentItemProperties(CPane* pane) {
   const wxIconBundle icons = ItemIcons(shownFolder, entry, shownLayout);
   vfs_entry edited{};
   if (!Service<CFileOpServices>().ShowItemProperties(pane, kind, entry, shownFolder, file, icons,
-                                                    &edited))
+                                                     &edited))
     return;
   // The file opened for the kind test would keep the old name busy.
   if (isCurrentRow) FileItem::Reset(record);
@@ -169,7 +172,8 @@ void ShowCurrentItemProperties(CPane* pane) {
 
 void ShowVolumeProperties(CPane* pane) {
   if (!pane->HasFolder()) return;
-  Service<CFileOpServices>().ShowVolumeProperties(pane, pane->GetFolder(), GetPathSeparatorOption());
+  Service<CFileOpServices>().ShowVolumeProperties(pane, pane->GetFolder(),
+                                                  GetPathSeparatorOption());
 }
 
 // A volume chosen from the list opens the folder this pane last showed on
@@ -369,37 +373,59 @@ void ChooseNetworkFolderForPane(CPane* pane) {
 }  // namespace
 
 void BindPropertiesCommands(CPane* pane) {
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseFolderForPane(pane); }, XRCID("cmd_tree"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk());
-  }, XRCID("cmd_tree"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseNetworkFolderForPane(pane); },
-             XRCID("network_nethood"));
-  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
-             XRCID("network_nethood"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowCurrentItemProperties(pane); },
-             wxID_PROPERTIES);
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    event.Enable(pane->IsReadable() && pane->GetCurrentRow() >= 0);
-  }, wxID_PROPERTIES);
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowVolumeProperties(pane); }, XRCID("pane_info"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) { event.Enable(pane->IsReadable()); },
-             XRCID("pane_info"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChooseDrive(pane); }, XRCID("pane_drive"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { MountImage(pane); }, XRCID("disk_mount"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { EjectPaneDrive(pane); }, XRCID("disk_eject"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChooseFolderForPane(pane); }, XRCID("cmd_tree"));
+  pane->Bind(
+      wxEVT_UPDATE_UI,
+      [pane](wxUpdateUIEvent& event) {
+        event.Enable(pane->IsReadable() && pane->IsShownOnScreen() && pane->IsDisk());
+      },
+      XRCID("cmd_tree"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChooseNetworkFolderForPane(pane); },
+      XRCID("network_nethood"));
+  pane->Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+      XRCID("network_nethood"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ShowCurrentItemProperties(pane); }, wxID_PROPERTIES);
+  pane->Bind(
+      wxEVT_UPDATE_UI,
+      [pane](wxUpdateUIEvent& event) {
+        event.Enable(pane->IsReadable() && pane->GetCurrentRow() >= 0);
+      },
+      wxID_PROPERTIES);
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ShowVolumeProperties(pane); }, XRCID("pane_info"));
+  pane->Bind(
+      wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) { event.Enable(pane->IsReadable()); },
+      XRCID("pane_info"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChooseDrive(pane); }, XRCID("pane_drive"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { MountImage(pane); }, XRCID("disk_mount"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { EjectPaneDrive(pane); }, XRCID("disk_eject"));
   // Ctrl+D: the folder the pane shows becomes a favourite, after the user
   // has named it in the favourite's dialog.
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) {
-    if (pane->HasFolder()) AddFavorite(pane, pane->GetDirectoryPath());
-  }, XRCID("fav_add"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowPaneUserMenu(pane); }, XRCID("usermenu"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ShowChosenUserMenu(pane); },
-             XRCID("usermenu_new"));
-  pane->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
-             XRCID("usermenu_new"));
-  pane->Bind(wxEVT_MENU, [pane](wxCommandEvent&) { ChangeDiskLabel(pane); }, XRCID("disk_label"));
-  pane->Bind(wxEVT_UPDATE_UI, [pane](wxUpdateUIEvent& event) {
-    event.Enable(pane->IsDisk() && pane->IsReadable() && pane->IsWritable());
-  }, XRCID("disk_label"));
+  pane->Bind(
+      wxEVT_MENU,
+      [pane](wxCommandEvent&) {
+        if (pane->HasFolder()) AddFavorite(pane, pane->GetDirectoryPath());
+      },
+      XRCID("fav_add"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ShowPaneUserMenu(pane); }, XRCID("usermenu"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ShowChosenUserMenu(pane); }, XRCID("usermenu_new"));
+  pane->Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, XRCID("usermenu_new"));
+  pane->Bind(
+      wxEVT_MENU, [pane](wxCommandEvent&) { ChangeDiskLabel(pane); }, XRCID("disk_label"));
+  pane->Bind(
+      wxEVT_UPDATE_UI,
+      [pane](wxUpdateUIEvent& event) {
+        event.Enable(pane->IsDisk() && pane->IsReadable() && pane->IsWritable());
+      },
+      XRCID("disk_label"));
 }

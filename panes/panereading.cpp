@@ -373,7 +373,8 @@ void CPane::OnSortChanged(bool reselect) {
     if (list->m_fitColumnsPending) list->FitColumns();
     list->Refresh();
   }
-  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView(); thumbs && m_viewMode == PANE_MODE_THUMBNAILS)
+  if (COrviskThumbnailCtrl* thumbs = GetThumbnailView();
+      thumbs && m_viewMode == PANE_MODE_THUMBNAILS)
     thumbs->FillItems(HasFolder() ? GetFolder() : nullptr, m_list, m_indexMap);
   if (reselect) {
     Refresh();
@@ -409,7 +410,8 @@ void CPane::OnUpdateSortCommand(wxUpdateUIEvent& event) {
 void CPane::OnSortColumn(wxCommandEvent& event) {
   int32_t key = SortKeyFromColumn(m_headerColumnKind);
   if (!key) return;
-  SetSortOrder(key | (event.GetId() == XRCID("sort_a") ? PANE_SORT_ASCENDING : PANE_SORT_DESCENDING));
+  SetSortOrder(key |
+               (event.GetId() == XRCID("sort_a") ? PANE_SORT_ASCENDING : PANE_SORT_DESCENDING));
 }
 
 void CPane::OnColumnSetup(wxCommandEvent&) {

@@ -14,10 +14,9 @@ wxEND_EVENT_TABLE()
 wxString MakePaneStatusText(bool statLayout, const vfs_entry* const* marked, size_t markedCount,
                             const vfs_entry* current, const COptions& options) {
   // Relative day names are never used here, unlike the lists.
-  wxString text = FormatSelectionSummary(statLayout ? 1 : 0, marked, markedCount, current, false,
-                                         options.Word(OPT_TIME_UTC) != 0,
-                                         options.Word(OPT_TIME_FOLDER_CREATE) != 0,
-                                         options.dateStyle);
+  wxString text = FormatSelectionSummary(
+      statLayout ? 1 : 0, marked, markedCount, current, false, options.Word(OPT_TIME_UTC) != 0,
+      options.Word(OPT_TIME_FOLDER_CREATE) != 0, options.dateStyle);
   text.Replace("&", "&&");
   return " " + text;
 }

@@ -74,7 +74,8 @@ void CPane::ShowFolderTree(bool show) {
     m_splitter->SplitVertically(m_tree, views, kTreeSash);
     FollowFolderInTrees();
   } else {
-    if (wxWindow* focus = wxWindow::FindFocus(); focus && (focus == m_tree || m_tree->IsDescendant(focus)))
+    if (wxWindow* focus = wxWindow::FindFocus();
+        focus && (focus == m_tree || m_tree->IsDescendant(focus)))
       if (wxWindow* view = GetViewWindow()) view->SetFocus();
     m_splitter->Unsplit(m_tree);
   }

@@ -110,7 +110,9 @@ namespace {
 PaneClipboardHandlers g_clipboardHandlers;
 }
 
-void SetPaneClipboardHandlers(const PaneClipboardHandlers& handlers) { g_clipboardHandlers = handlers; }
+void SetPaneClipboardHandlers(const PaneClipboardHandlers& handlers) {
+  g_clipboardHandlers = handlers;
+}
 
 wxBEGIN_EVENT_TABLE(PaneClipboard, wxEvtHandler)
   EVT_MENU(wxID_CUT, PaneClipboard::OnCut)

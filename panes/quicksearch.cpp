@@ -69,8 +69,7 @@ bool COrviskSearchEvtHandler::TryStart(wxKeyEvent& event) {
     case 3:
       if (!alt || !ctrl) return false;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (!IsSearchKeyCode(event.GetKeyCode())) return false;
   if (!MayStart(event)) return false;
@@ -191,8 +190,7 @@ void COrviskTextCtrl::OnKillFocus(wxFocusEvent& event) {
 
 // ---- the box ----
 
-COrviskDlg::COrviskDlg(CVirtualList* list, const QuickSearchParams& params,
-                       COrviskDlg** boxPointer)
+COrviskDlg::COrviskDlg(CVirtualList* list, const QuickSearchParams& params, COrviskDlg** boxPointer)
     : m_boxPointer(boxPointer), m_text(nullptr), m_list(list) {
   wxWindow* top = wxGetTopLevelParent(list);
   if (!top) top = list->GetParent();

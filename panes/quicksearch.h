@@ -32,7 +32,10 @@ class COrviskSearchEvtHandler : public wxEvtHandler {
   COrviskSearchEvtHandler(CVirtualList* list, int enterId, int shiftEnterId);
   ~COrviskSearchEvtHandler() override;
 
-  virtual bool MayStart(wxKeyEvent& event) { (void)event; return true; }
+  virtual bool MayStart(wxKeyEvent& event) {
+    (void)event;
+    return true;
+  }
   void SetMode(int mode) { m_params.mode = mode; }
   int GetMode() const { return m_params.mode; }
   // The open box, null when none.
@@ -58,9 +61,9 @@ class COrviskSearchEvtHandler : public wxEvtHandler {
 // the focus.
 class CSearchEvtHandlerImpl : public COrviskSearchEvtHandler {
  public:
-  CSearchEvtHandlerImpl(CVirtualList* list, int enterId, int shiftEnterId,
-                        bool* cursorWithoutFocus)
-      : COrviskSearchEvtHandler(list, enterId, shiftEnterId), m_cursorWithoutFocus(cursorWithoutFocus) {}
+  CSearchEvtHandlerImpl(CVirtualList* list, int enterId, int shiftEnterId, bool* cursorWithoutFocus)
+      : COrviskSearchEvtHandler(list, enterId, shiftEnterId),
+        m_cursorWithoutFocus(cursorWithoutFocus) {}
   bool MayStart(wxKeyEvent& event) override;
 
  private:

@@ -86,8 +86,8 @@ bool IsWideText(const std::string& bytes) {
 const PvxQuickWebTable* QuickWebModule() {
   static const PvxQuickWebTable* const table = []() -> const PvxQuickWebTable* {
     void* module = LoadProgramModule(PVX_QUICKWEB_FILE);
-    auto entry = module ? reinterpret_cast<PvxQuickWebEntry>(dlsym(module, PVX_QUICKWEB_ENTRY))
-                        : nullptr;
+    auto entry =
+        module ? reinterpret_cast<PvxQuickWebEntry>(dlsym(module, PVX_QUICKWEB_ENTRY)) : nullptr;
     const PvxQuickWebTable* found = entry ? entry() : nullptr;
     if (!found || found->version != PVX_QUICKWEB_VERSION || found->size != sizeof(PvxQuickWebTable))
       return nullptr;
@@ -224,7 +224,8 @@ void CQuickStaticText::RefreshPreview() {
   const int charWidth = std::max(1, dc.GetCharWidth());
   const size_t rows = static_cast<size_t>(std::max(1, client.y / charHeight));
   const size_t columns = static_cast<size_t>(std::max(1, client.x / charWidth));
-  const std::string bytes = ReadPrefix(*m_file, std::min(kPreviewBytes, rows * std::max<size_t>(columns, 16) * 4 + 4096));
+  const std::string bytes =
+      ReadPrefix(*m_file, std::min(kPreviewBytes, rows * std::max<size_t>(columns, 16) * 4 + 4096));
   wxString text;
   if (m_isText) {
     wxMemoryInputStream memory(bytes.data(), bytes.size());
@@ -234,8 +235,8 @@ void CQuickStaticText::RefreshPreview() {
     for (size_t line = 0; line < rows && line * 16 < bytes.size(); ++line) {
       wchar_t buffer[256];
       const size_t count = std::min<size_t>(16, bytes.size() - line * 16);
-      vfs_hex_dump_line(buffer, sizeof buffer / sizeof buffer[0], line * 16, data + line * 16, count, 16,
-                        1, nullptr, 0);
+      vfs_hex_dump_line(buffer, sizeof buffer / sizeof buffer[0], line * 16, data + line * 16,
+                        count, 16, 1, nullptr, 0);
       wxString out(buffer);
       for (wxString::iterator it = out.begin(); it != out.end(); ++it)
         if (*it > 126 || *it == '`') *it = '.';
@@ -314,7 +315,8 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
     // kept for the next.
     if (item->onDisk) {
       if (openFile->IsSeekable()) openFile->SeekI(0);
-      if (auto media = ProbeMediaFile(openFile.get(), item->path, options ? options->mediaTypes : wxString())) {
+      if (auto media = ProbeMediaFile(openFile.get(), item->path,
+                                      options ? options->mediaTypes : wxString())) {
         wxMediaWindow* player = FindMediaWindow(window);
         if (!player) {
           player = new wxMediaWindow();
@@ -418,7 +420,8 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
       wxString name = item->name;
       name.Replace("&", "&&");
       SetStaticText(content, "static0", FormatQuickViewText(QUICK_KIND_FOLDER, name));
-      SetStaticText(content, "static1", wxString::Format("%llu", static_cast<unsigned long long>(counted.files)));
+      SetStaticText(content, "static1",
+                    wxString::Format("%llu", static_cast<unsigned long long>(counted.files)));
       SetStaticText(content, "static2",
                     wxString::Format("%llu", static_cast<unsigned long long>(counted.directories)));
       SetStaticText(content, "static3", FormatSizeText(counted.bytes, true, true));

@@ -27,12 +27,10 @@ struct PvxQuickWebTable {
   // of it loads, under a policy that lets it load nothing from outside the
   // computer; it shows base as its address and never leaves it. Null when
   // WebKit cannot make one.
-  wxWindow* (*createWebPanel)(wxWindow* parent, int id, const wxString& text,
-                              const wxString& base);
+  wxWindow* (*createWebPanel)(wxWindow* parent, int id, const wxString& text, const wxString& base);
   // The first page of the PDF document in bytes, scaled to fit maxWidth
   // (and maxHeight when above 0); false when it is none.
-  bool (*renderPdfPage)(const char* bytes, size_t size, int maxWidth, int maxHeight,
-                        wxImage* out);
+  bool (*renderPdfPage)(const char* bytes, size_t size, int maxWidth, int maxHeight, wxImage* out);
 };
 
 typedef const PvxQuickWebTable* (*PvxQuickWebEntry)();

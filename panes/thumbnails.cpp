@@ -114,9 +114,7 @@ wxSize CThumbnailGrid::CellSize() const {
   return wxSize(m_thumbSize.x + 2 * kPadding, m_thumbSize.y + 2 * kPadding + label);
 }
 
-int CThumbnailGrid::GetColumnCount() const {
-  return std::max(1, GetClientSize().x / CellSize().x);
-}
+int CThumbnailGrid::GetColumnCount() const { return std::max(1, GetClientSize().x / CellSize().x); }
 
 void CThumbnailGrid::UpdateVirtualSize() {
   const wxSize cell = CellSize();
@@ -176,7 +174,8 @@ void CThumbnailGrid::SetFocusItem(long index) {
 }
 
 void CThumbnailGrid::Tag(long index, bool tag) {
-  if (index < 0 || static_cast<size_t>(index) >= m_items.size() || m_items[index].tag == tag) return;
+  if (index < 0 || static_cast<size_t>(index) >= m_items.size() || m_items[index].tag == tag)
+    return;
   m_items[index].tag = tag;
   RefreshItem(index);
   OnTagChanged();
@@ -219,7 +218,8 @@ void CThumbnailGrid::OnPaint(wxPaintEvent&) {
   const long firstRow = top / cell.y;
   const long lastRow = (top + GetClientSize().y) / cell.y;
   const long first = firstRow * columns;
-  const long last = std::min<long>(static_cast<long>(m_items.size()) - 1, (lastRow + 1) * columns - 1);
+  const long last =
+      std::min<long>(static_cast<long>(m_items.size()) - 1, (lastRow + 1) * columns - 1);
   m_paintedFirst = first;
   m_paintedLast = last;
   const bool focused = HasFocus();
@@ -338,8 +338,9 @@ void CThumbnailGrid::OnResult(ThumbnailResult result) {
   }
   if (!bitmap.IsOk()) {
     const int size = std::min(64, std::min(m_thumbSize.x, m_thumbSize.y));
-    bitmap = wxArtProvider::GetBitmap(wxFileName::DirExists(result.path) ? wxART_FOLDER : wxART_NORMAL_FILE,
-                                      wxART_OTHER, wxSize(size, size));
+    bitmap = wxArtProvider::GetBitmap(
+        wxFileName::DirExists(result.path) ? wxART_FOLDER : wxART_NORMAL_FILE, wxART_OTHER,
+        wxSize(size, size));
     if (!bitmap.IsOk()) bitmap = wxBitmap(size, size);
   }
   ++m_decoded;
@@ -457,8 +458,8 @@ wxTextCtrl* COrviskThumbnailCtrl::BeginEditLabel() {
   const int height = GetTextExtent("yY").y + 6;
   const wxString name = GetItem(static_cast<size_t>(index)).label;
   if (!edit->Create(this, wxID_ANY, name, wxPoint(rect.x, rect.GetBottom() + 1 - height),
-                    wxSize(rect.width, height), wxBORDER_SIMPLE | wxTE_PROCESS_ENTER, wxDefaultValidator,
-                    "text")) {
+                    wxSize(rect.width, height), wxBORDER_SIMPLE | wxTE_PROCESS_ENTER,
+                    wxDefaultValidator, "text")) {
     delete edit;
     return nullptr;
   }
@@ -674,7 +675,8 @@ void COrviskThumbnailCtrl::OnContextMenu(wxContextMenuEvent& event) {
   }
   if (keyboard) {
     const wxRect rect = GetItemRect(GetFocusItem());
-    point = ClientToScreen(rect.IsEmpty() ? wxPoint(0, 0) : rect.GetPosition() + rect.GetSize() / 2);
+    point =
+        ClientToScreen(rect.IsEmpty() ? wxPoint(0, 0) : rect.GetPosition() + rect.GetSize() / 2);
   } else {
     const long index = HitTest(ScreenToClient(point));
     if (index >= 0) SetFocusItem(index);
@@ -712,6 +714,6 @@ void COrviskThumbnailCtrl::OnChar(wxKeyEvent& event) {
 void COrviskThumbnailCtrl::OnAuxDown(wxMouseEvent& event) {
   if (!m_pane) return;
   wxQueueEvent(m_pane, new wxCommandEvent(wxEVT_MENU, event.GetEventType() == wxEVT_AUX1_DOWN
-                                                           ? wxID_BACKWARD
-                                                           : wxID_FORWARD));
+                                                          ? wxID_BACKWARD
+                                                          : wxID_FORWARD));
 }

@@ -15,9 +15,7 @@
 class CListHeader : public wxHeaderCtrl {
  public:
   CListHeader(CVirtualList* list)
-      : wxHeaderCtrl(list, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                     0),
-        m_list(list) {}
+      : wxHeaderCtrl(list, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0), m_list(list) {}
 
   const wxHeaderColumn& GetColumn(unsigned int idx) const override {
     const CVirtualList::Column& column = m_list->m_columns[idx];
@@ -26,8 +24,10 @@ class CListHeader : public wxHeaderCtrl {
                                     : column.align == wxLIST_FORMAT_CENTRE ? wxALIGN_CENTRE
                                                                            : wxALIGN_LEFT,
                                     wxCOL_RESIZABLE | wxCOL_SORTABLE);
-    if (static_cast<int>(idx) == m_list->m_sortColumn) m_column.SetSortOrder(m_list->m_sortAscending);
-    else m_column.UnsetAsSortKey();
+    if (static_cast<int>(idx) == m_list->m_sortColumn)
+      m_column.SetSortOrder(m_list->m_sortAscending);
+    else
+      m_column.UnsetAsSortKey();
     return m_column;
   }
 
@@ -81,8 +81,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CVirtualList, wxControl);
 
 CVirtualList::CVirtualList() { Init(); }
 
-CVirtualList::CVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                           const wxSize& size, long style, const wxString& name) {
+CVirtualList::CVirtualList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name) {
   Init();
   Create(parent, id, pos, size, style, name);
 }
@@ -94,8 +94,8 @@ CVirtualList::~CVirtualList() {
 
 void CVirtualList::Init() {}
 
-bool CVirtualList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                          const wxSize& size, long style, const wxString& name) {
+bool CVirtualList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                          long style, const wxString& name) {
   if (!(style & (wxLC_REPORT | wxLC_LIST))) style |= wxLC_REPORT;
   // The rows are painted whole in one buffered pass; the toolkit erases
   // nothing, so nothing flickers between the clear and the rows.
@@ -386,8 +386,10 @@ int CVirtualList::AppendColumn(const wxString& title, int align, int width) {
 bool CVirtualList::DeleteColumn(int column) {
   if (column < 0 || column >= GetColumnCount()) return false;
   m_columns.erase(m_columns.begin() + column);
-  if (m_sortColumn == column) m_sortColumn = -1;
-  else if (m_sortColumn > column) --m_sortColumn;
+  if (m_sortColumn == column)
+    m_sortColumn = -1;
+  else if (m_sortColumn > column)
+    --m_sortColumn;
   if (m_header) m_header->SetColumnCount(m_columns.size());
   UpdateScrollbars();
   Refresh();
@@ -589,37 +591,58 @@ void CVirtualList::OnScrollWin(wxScrollWinEvent& event) {
   if (InReportView() && vertical) {
     long top = m_top;
     const long page = GetCountPerPage();
-    if (type == wxEVT_SCROLLWIN_TOP) top = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM) top = m_count;
-    else if (type == wxEVT_SCROLLWIN_LINEUP) top -= 1;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) top += 1;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) top -= page;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) top += page;
-    else top = event.GetPosition();
+    if (type == wxEVT_SCROLLWIN_TOP)
+      top = 0;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+      top = m_count;
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+      top -= 1;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+      top += 1;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+      top -= page;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+      top += page;
+    else
+      top = event.GetPosition();
     ScrollToTop(top);
   } else if (InReportView()) {
     int x = m_scrollX;
     const int page = GetClientSize().x;
-    if (type == wxEVT_SCROLLWIN_TOP) x = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM) x = GetColumnsWidth();
-    else if (type == wxEVT_SCROLLWIN_LINEUP) x -= 16;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) x += 16;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) x -= page;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) x += page;
-    else x = event.GetPosition();
+    if (type == wxEVT_SCROLLWIN_TOP)
+      x = 0;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+      x = GetColumnsWidth();
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+      x -= 16;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+      x += 16;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+      x -= page;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+      x += page;
+    else
+      x = event.GetPosition();
     ScrollHorizontally(std::min(x, std::max(0, GetColumnsWidth() - page)));
     SetScrollPos(wxHORIZONTAL, m_scrollX);
   } else if (!vertical) {
     const long perColumn = GetCountPerPage();
     long column = m_top / perColumn;
     const long page = GetColumnsPerPage();
-    if (type == wxEVT_SCROLLWIN_TOP) column = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM) column = m_count;
-    else if (type == wxEVT_SCROLLWIN_LINEUP) column -= 1;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) column += 1;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) column -= page;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) column += page;
-    else column = event.GetPosition();
+    if (type == wxEVT_SCROLLWIN_TOP)
+      column = 0;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+      column = m_count;
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+      column -= 1;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+      column += 1;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+      column -= page;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+      column += page;
+    else
+      column = event.GetPosition();
     ScrollToTop(std::max(0L, column) * perColumn);
   }
 }
@@ -702,32 +725,32 @@ long CVirtualList::TargetOfKey(int key) const {
   const long perPage = GetCountPerPage();
   switch (key) {
     case WXK_HOME:
-    case WXK_NUMPAD_HOME:
-      return 0;
+    case WXK_NUMPAD_HOME: return 0;
     case WXK_END:
-    case WXK_NUMPAD_END:
-      return last;
-    default:
-      break;
+    case WXK_NUMPAD_END: return last;
+    default: break;
   }
   if (focus < 0) {
     switch (key) {
-      case WXK_UP: case WXK_DOWN: case WXK_PAGEUP: case WXK_PAGEDOWN: case WXK_LEFT: case WXK_RIGHT:
-      case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN: case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN:
-        return 0;
-      default:
-        return -1;
+      case WXK_UP:
+      case WXK_DOWN:
+      case WXK_PAGEUP:
+      case WXK_PAGEDOWN:
+      case WXK_LEFT:
+      case WXK_RIGHT:
+      case WXK_NUMPAD_UP:
+      case WXK_NUMPAD_DOWN:
+      case WXK_NUMPAD_PAGEUP:
+      case WXK_NUMPAD_PAGEDOWN: return 0;
+      default: return -1;
     }
   }
   switch (key) {
     case WXK_UP:
-    case WXK_NUMPAD_UP:
-      return std::max(0L, focus - 1);
+    case WXK_NUMPAD_UP: return std::max(0L, focus - 1);
     case WXK_DOWN:
-    case WXK_NUMPAD_DOWN:
-      return std::min(last, focus + 1);
-    default:
-      break;
+    case WXK_NUMPAD_DOWN: return std::min(last, focus + 1);
+    default: break;
   }
   if (InReportView()) {
     switch (key) {
@@ -740,26 +763,20 @@ long CVirtualList::TargetOfKey(int key) const {
         const long bottom = std::min(last, m_top + perPage - 1);
         return focus < bottom ? bottom : std::min(last, focus + perPage - 1);
       }
-      default:
-        return -1;
+      default: return -1;
     }
   }
   const long page = perPage * GetColumnsPerPage();
   switch (key) {
     case WXK_LEFT:
-    case WXK_NUMPAD_LEFT:
-      return focus >= perPage ? focus - perPage : 0;
+    case WXK_NUMPAD_LEFT: return focus >= perPage ? focus - perPage : 0;
     case WXK_RIGHT:
-    case WXK_NUMPAD_RIGHT:
-      return std::min(last, focus + perPage);
+    case WXK_NUMPAD_RIGHT: return std::min(last, focus + perPage);
     case WXK_PAGEUP:
-    case WXK_NUMPAD_PAGEUP:
-      return std::max(0L, focus - page + 1);
+    case WXK_NUMPAD_PAGEUP: return std::max(0L, focus - page + 1);
     case WXK_PAGEDOWN:
-    case WXK_NUMPAD_PAGEDOWN:
-      return std::min(last, focus + page - 1);
-    default:
-      return -1;
+    case WXK_NUMPAD_PAGEDOWN: return std::min(last, focus + page - 1);
+    default: return -1;
   }
 }
 
@@ -791,8 +808,7 @@ void CVirtualList::OnLeftDown(wxMouseEvent& event) {
   if (row < 0) return;
   // A click on the cursor row of a focused list starts renaming unless a
   // double click follows in time.
-  if (hadFocus && row == m_focus && !event.ShiftDown() && !event.ControlDown() &&
-      !event.AltDown())
+  if (hadFocus && row == m_focus && !event.ShiftDown() && !event.ControlDown() && !event.AltDown())
     ArmEditTimer(row);
   SelectRow(row);
   EnsureVisible(row);

@@ -138,7 +138,10 @@ class CVirtualList : public CCachedLook<wxControl> {
   // The row height for the current font.
   virtual int MeasureRowHeight();
   // The edit control of a label edit was just made (position, selection).
-  virtual void OnEditControlCreated(wxTextCtrl* edit, long row) { (void)edit; (void)row; }
+  virtual void OnEditControlCreated(wxTextCtrl* edit, long row) {
+    (void)edit;
+    (void)row;
+  }
   // The user dragged a column's edge in the header.
   virtual void OnColumnResizedByUser(int column) { (void)column; }
 
@@ -227,8 +230,8 @@ class CVirtualList : public CCachedLook<wxControl> {
 
   long m_count = 0;
   long m_focus = -1;
-  long m_top = 0;            // first visible row (list layout: first of a newspaper column)
-  int m_scrollX = 0;         // report layout: pixels scrolled to the right
+  long m_top = 0;     // first visible row (list layout: first of a newspaper column)
+  int m_scrollX = 0;  // report layout: pixels scrolled to the right
   // 0 until measured (again): measured when first needed.
   mutable int m_rowHeight = 0;
   static constexpr int kUnmeasuredRowHeight = 17;

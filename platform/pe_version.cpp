@@ -182,10 +182,10 @@ uint32_t hex_key(const std::u16string& key, bool* ok) {
   uint32_t v = 0;
   *ok = key.size() == 8;
   for (char16_t c : key) {
-    int digit = c >= u'0' && c <= u'9' ? c - u'0'
-              : c >= u'a' && c <= u'f' ? c - u'a' + 10
-              : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                       : -1;
+    int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                         : -1;
     if (digit < 0) *ok = false;
     v = v << 4 | uint32_t(digit < 0 ? 0 : digit);
   }
@@ -249,7 +249,8 @@ bool pe_read_version(pe_read_fn read, void* user, pe_version_info* out) {
         pe_string_table t;
         t.language_code_page = hex_key(table.key, &ok);
         if (!ok) return;
-        for_children(d, table, [&](const Node& s) { t.strings.emplace_back(s.key, text_value(d, s)); });
+        for_children(d, table,
+                     [&](const Node& s) { t.strings.emplace_back(s.key, text_value(d, s)); });
         out->tables.push_back(std::move(t));
       });
     } else if (info.key == u"VarFileInfo") {

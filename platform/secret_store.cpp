@@ -8,11 +8,18 @@
 namespace {
 
 const SecretSchema* schema() {
-  static const SecretSchema s = {"org.orvisk.Plenavox.Password",
-                                 SECRET_SCHEMA_NONE,
-                                 {{"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                  {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema s = {
+      "org.orvisk.Plenavox.Password",
+      SECRET_SCHEMA_NONE,
+      {{"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &s;
 }
 
@@ -30,9 +37,9 @@ int classify(GError* error) {
 int pvx_secret_store(const std::string& account, const std::string& label,
                      const std::string& secret) {
   GError* error = nullptr;
-  gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                           secret.c_str(), nullptr, &error, "account",
-                                           account.c_str(), nullptr);
+  gboolean ok =
+      secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                 nullptr, &error, "account", account.c_str(), nullptr);
   if (error) return classify(error);
   return ok ? PVX_SECRET_OK : PVX_SECRET_ERROR;
 }
@@ -40,8 +47,8 @@ int pvx_secret_store(const std::string& account, const std::string& label,
 int pvx_secret_lookup(const std::string& account, std::string* secret) {
   if (secret) secret->clear();
   GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "account",
-                                             account.c_str(), nullptr);
+  gchar* found =
+      secret_password_lookup_sync(schema(), nullptr, &error, "account", account.c_str(), nullptr);
   if (error) return classify(error);
   if (!found) return PVX_SECRET_NOT_FOUND;
   if (secret) *secret = found;

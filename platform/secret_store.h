@@ -8,8 +8,8 @@
 
 // Results of the store operations.
 enum {
-  PVX_SECRET_ERROR = -1,        // the service answered with an error
-  PVX_SECRET_UNAVAILABLE = 0,   // no secret service runs: nothing stored or found
+  PVX_SECRET_ERROR = -1,       // the service answered with an error
+  PVX_SECRET_UNAVAILABLE = 0,  // no secret service runs: nothing stored or found
   PVX_SECRET_OK = 1,
   PVX_SECRET_NOT_FOUND = 2,
 };

@@ -54,8 +54,7 @@ void InitFontPanel(CFontPanel* panel, int area) {
   };
   const Row& row = rows[area];
   panel->InitControls();
-  if (panel->m_combo)
-    AppendTokens(panel->m_combo, GetMessageText(row.items, true), row.choices);
+  if (panel->m_combo) AppendTokens(panel->m_combo, GetMessageText(row.items, true), row.choices);
   SetBoxLabel(panel, GetMessageText(row.label, true));
 }
 
@@ -249,8 +248,8 @@ void InitColorPanel(CColorPanelBase* panel, int area) {
 // The preview list
 
 CSchemePreview::CSchemePreview(CColorPanel_Panel* owner, wxWindowID id)
-    : wxWindow(owner, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE,
-               "listCtrl"),
+    : wxWindow(owner, id, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE, "listCtrl"),
       m_owner(owner) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CSchemePreview::OnPaint, this);

@@ -19,8 +19,15 @@ class CFontPanel : public CFontPanelBase {
 };
 
 // The six font panels, in the fonts page's order.
-enum { FONTPANEL_PANE = 0, FONTPANEL_QUICK, FONTPANEL_EDITOR, FONTPANEL_HEX, FONTPANEL_DATABASE,
-       FONTPANEL_KEYBAR, FONTPANEL_COUNT };
+enum {
+  FONTPANEL_PANE = 0,
+  FONTPANEL_QUICK,
+  FONTPANEL_EDITOR,
+  FONTPANEL_HEX,
+  FONTPANEL_DATABASE,
+  FONTPANEL_KEYBAR,
+  FONTPANEL_COUNT
+};
 // Fills the panel's choices and box label for its area.
 void InitFontPanel(CFontPanel* panel, int area);
 
@@ -90,8 +97,15 @@ class CColorPanel_Keybar : public CColorPanelBase, public CColorPanelImpl {
 };
 
 // The colour panels' areas, in the colours page's order.
-enum { COLOURPANEL_PANE = 0, COLOURPANEL_QUICK, COLOURPANEL_EDITOR, COLOURPANEL_HEX,
-       COLOURPANEL_DATABASE, COLOURPANEL_KEYBAR, COLOURPANEL_COUNT };
+enum {
+  COLOURPANEL_PANE = 0,
+  COLOURPANEL_QUICK,
+  COLOURPANEL_EDITOR,
+  COLOURPANEL_HEX,
+  COLOURPANEL_DATABASE,
+  COLOURPANEL_KEYBAR,
+  COLOURPANEL_COUNT
+};
 void InitColorPanel(CColorPanelBase* panel, int area);
 
 // Five rows drawn in a pane scheme's colours: "Normal 1", "Normal 2",

@@ -28,14 +28,14 @@
 #include "settings/tooledit.h"
 
 const int kDriverItemRows[CConfig4::DRIVER_ITEMS] = {
-    VFS_ROW_ZIP,  VFS_ROW_ISO, VFS_ROW_ARJ, VFS_ROW_TAR,   VFS_ROW_GZIP, VFS_ROW_BZIP,
-    VFS_ROW_CAB,  VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_DSK, VFS_ROW_RAR};
+    VFS_ROW_ZIP, VFS_ROW_ISO, VFS_ROW_ARJ,   VFS_ROW_TAR, VFS_ROW_GZIP, VFS_ROW_BZIP,
+    VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_DSK, VFS_ROW_RAR};
 
 namespace {
 
 // The order in which ticked drivers are enabled (and later offered a file).
 const int kEnableOrder[CConfig4::DRIVER_ITEMS] = {
-    VFS_ROW_ZIP, VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_ARJ,  VFS_ROW_GZIP,
+    VFS_ROW_ZIP,  VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK,   VFS_ROW_ARJ, VFS_ROW_GZIP,
     VFS_ROW_BZIP, VFS_ROW_CAB, VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_RAR};
 
 // The entries of the "Test" items; -1 for the two process-wide switches
@@ -129,8 +129,8 @@ bool CConfig4::Create(wxWindow* parent) {
     for (int code : {WXK_CONTROL, WXK_ALT, WXK_SHIFT}) list->Append(KeyNameString(code));
   }
   if (wxComboBox* combo = Combo("combo0"))
-    FillKeyChoices(combo, KEY_CHOICE_LETTERS | KEY_CHOICE_DIGITS | KEY_CHOICE_FUNCTION |
-                              KEY_CHOICE_NAMED);
+    FillKeyChoices(combo,
+                   KEY_CHOICE_LETTERS | KEY_CHOICE_DIGITS | KEY_CHOICE_FUNCTION | KEY_CHOICE_NAMED);
   if (wxCheckListBox* list = CheckList("check0"))
     for (int row : kDriverItemRows) list->Append(g_vfsDrivers[row].registry_name);
   using B = COptionBindings;
@@ -160,7 +160,8 @@ bool CConfig4::Create(wxWindow* parent) {
   }
   Bind(wxEVT_UPDATE_UI, &CConfig4::OnUpdateEditConfigFile, this, wxID_EDIT);
   Bind(wxEVT_BUTTON, &CConfig4::OnEditConfigFile, this, wxID_EDIT);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPage(m_toolsPage); }, XRCID("tools"));
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPage(m_toolsPage); }, XRCID("tools"));
   for (const char* name : {"check0", "check1", "check2", "check3"})
     FitListBoxToItems(CheckList(name));
   RouteChanges(true, false, true, true);
@@ -259,12 +260,13 @@ bool CConfig5::Create(wxWindow* parent) {
   } const labels[TOOL_COUNT] = {
       {201, "cmd_find"}, {198, "edit"}, {206, "view"}, {211, nullptr}, {197, "view"}};
   for (int i = 0; i < TOOL_COUNT; ++i) {
-    auto* panel = dynamic_cast<CToolEditPanel*>(
-        wxXmlResource::Get()->LoadPanel(this, "panel_tooledit"));
+    auto* panel =
+        dynamic_cast<CToolEditPanel*>(wxXmlResource::Get()->LoadPanel(this, "panel_tooledit"));
     if (!panel) continue;
     m_panels[i] = panel;
     wxString title = GetMessageText(labels[i].message, true);
-    const wxString key = book && labels[i].command ? book->GetKeyText(labels[i].command) : wxString();
+    const wxString key =
+        book && labels[i].command ? book->GetKeyText(labels[i].command) : wxString();
     if (!key.empty()) title += " (" + key + ")";
     panel->Init(title);
     GetSizer()->Add(panel, 1, wxEXPAND, 0);

@@ -104,8 +104,8 @@ bool CConfig_Color::Create(wxWindow* parent) {
   m_editor = dynamic_cast<CColorPanel*>(xrc->LoadPanel(this, "panel_color"));
   m_database = dynamic_cast<CColorPanel*>(xrc->LoadPanel(this, "panel_color"));
   if (!m_quick || !m_hex || !m_editor || !m_database) return false;
-  for (wxWindow* panel : std::initializer_list<wxWindow*>{m_pane, m_quick, m_editor, m_hex,
-                                                         m_database, m_keybar})
+  for (wxWindow* panel :
+       std::initializer_list<wxWindow*>{m_pane, m_quick, m_editor, m_hex, m_database, m_keybar})
     GetSizer()->Add(panel, 0, wxEXPAND | wxBOTTOM, 5);
   // Classic colours: white on blue for the editor and the database viewer,
   // cyan on navy for the hex viewer (its and the quick view's are then taken

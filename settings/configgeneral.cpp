@@ -79,9 +79,8 @@ int CConfigBase::ComboIndex(const char* name) {
 
 void CConfigBase::SetComboIndex(const char* name, int index) {
   if (wxComboBox* combo = Combo(name))
-    combo->SetSelection(index >= 0 && static_cast<unsigned>(index) < combo->GetCount()
-                            ? index
-                            : wxNOT_FOUND);
+    combo->SetSelection(
+        index >= 0 && static_cast<unsigned>(index) < combo->GetCount() ? index : wxNOT_FOUND);
 }
 
 void FormatCheckListItem(wxCheckListBox* list, int item, const wxString& argument) {
@@ -126,20 +125,17 @@ int StartupModeOfShortcut(bool exists, const wxString& arguments, int showComman
   switch (showCommand) {
     case 2:
     case 7:
-    case 11:
-      return 2;
-    case 3:
-      return 4;
-    default:
-      return 3;
+    case 11: return 2;
+    case 3: return 4;
+    default: return 3;
   }
 }
 
 int ReadStartupMode() {
   wxString arguments;
   int showCommand = -1;
-  const bool exists =
-      ReadShortcut(GetStartupShortcutPath().GetFullPath(), nullptr, &arguments, nullptr, &showCommand);
+  const bool exists = ReadShortcut(GetStartupShortcutPath().GetFullPath(), nullptr, &arguments,
+                                   nullptr, &showCommand);
   return StartupModeOfShortcut(exists, arguments, showCommand);
 }
 
@@ -244,11 +240,10 @@ bool CConfig1::Create(wxWindow* parent) {
                             CFG_KEY_ENABLEFOCUSLOSTMINIMIZE};
   for (int item = 0; item < 3; ++item)
     m_bindings.CheckItem("check5", item, B::Row(mainWindow[item]));
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPageOf(m_fontsPage); },
-       XRCID("font"));
-  Bind(wxEVT_BUTTON,
-       [this](wxCommandEvent&) { SelectPageOf(m_coloursPage); },
-       XRCID("color"));
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPageOf(m_fontsPage); }, XRCID("font"));
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { SelectPageOf(m_coloursPage); }, XRCID("color"));
   RouteChanges(false, false, true, true);
   return true;
 }

@@ -161,8 +161,7 @@ class CConfig4 : public CConfigBase {
   bool Create(wxWindow* parent);
   // Reads the enabled drivers, the test switches and the store kind of the
   // running program besides the record.
-  void Load(const COptions& options, const HotKeyRecord& hotKey, int storeKind,
-            int packer7zStream);
+  void Load(const COptions& options, const HotKeyRecord& hotKey, int storeKind, int packer7zStream);
   void Store(COptions& options, int& packer7zStream) const;
   bool TransferDataToWindow() override;
   bool TransferDataFromWindow() override;

@@ -115,15 +115,20 @@ bool CConfig2::Create(wxWindow* parent) {
   if (wxCheckBox* box = CheckBox(this, "check1")) box->SetLabel(GetMessageText(198));
   m_bindings.Number(this, "edit", B::Row(CFG_KEY_SLIDESHOWSPEED), 1, 3600);
   RouteChanges(true, true, true, true);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check0")); },
-       XRCID("panel_image_setup"));
+  Bind(
+      wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check0")); },
+      XRCID("panel_image_setup"));
   for (const char* name : {"edit1", "browse"})
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check4")); },
-         XRCID(name));
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check1")); },
-       XRCID("combo0"));
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CheckAll(true); }, wxID_SELECTALL);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CheckAll(false); }, wxID_CLEAR);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check4")); },
+        XRCID(name));
+  Bind(
+      wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsChecked(this, "check1")); },
+      XRCID("combo0"));
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { CheckAll(true); }, wxID_SELECTALL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { CheckAll(false); }, wxID_CLEAR);
   return true;
 }
 
@@ -208,12 +213,13 @@ bool CConfig3::Create(wxWindow* parent) {
     radio->SetValidator(wxGenericValidatorEx(&m_editorChoice, kEditorRadios, 2));
   RouteChanges(true, false, true, true);
   for (const char* name : {"edit", "browse"})
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) {
-           auto* radio = dynamic_cast<wxRadioButton*>(FindWindow("radio1"));
-           e.Enable(radio && radio->GetValue());
-         },
-         XRCID(name));
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+          auto* radio = dynamic_cast<wxRadioButton*>(FindWindow("radio1"));
+          e.Enable(radio && radio->GetValue());
+        },
+        XRCID(name));
   return true;
 }
 

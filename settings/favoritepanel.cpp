@@ -18,7 +18,8 @@ namespace {
 // favourite.
 class CMyAppMenu : public CBrowserMenu {
  public:
-  explicit CMyAppMenu(CFavoritePanel* owner) : CBrowserMenu(owner, nullptr, nullptr), m_page(owner) {}
+  explicit CMyAppMenu(CFavoritePanel* owner)
+      : CBrowserMenu(owner, nullptr, nullptr), m_page(owner) {}
   void OnFolderChosen(const wxFileName& fileName) override { m_page->AddFolder(fileName); }
 
  private:

@@ -221,8 +221,10 @@ void CFtpEditPanel::BindControls() {
                                                      {"edit3", &m_site.password},
                                                      {"edit4", &m_site.folder}};
   for (const auto& text : texts)
-    if (wxWindow* window = FindWindow(text.first)) window->SetValidator(wxGenericValidator(text.second));
-  if (wxWindow* check = FindWindow("check")) check->SetValidator(wxGenericValidator(&m_site.passive));
+    if (wxWindow* window = FindWindow(text.first))
+      window->SetValidator(wxGenericValidator(text.second));
+  if (wxWindow* check = FindWindow("check"))
+    check->SetValidator(wxGenericValidator(&m_site.passive));
   if (auto* port = dynamic_cast<wxTextCtrl*>(FindWindow("edit5")))
     AttachRangeValidator(m_site.port, 1, 65535, port, nullptr);
   if (auto* show = dynamic_cast<wxCheckBox*>(FindWindow("password_check")))
@@ -257,8 +259,7 @@ bool CFtpEditPanel::TransferDataFromWindow() {
 
 bool CFtpEditDialog::Create(wxWindow* parent) {
   if (!wxDialog::Create(parent, wxID_ANY, GetMessageText(191), wxDefaultPosition, wxDefaultSize,
-                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
-                            wxRESIZE_BORDER,
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
                         "dialog"))
     return false;
   m_panel = dynamic_cast<CFtpEditPanel*>(wxXmlResource::Get()->LoadPanel(this, "panel_ftpedit"));
@@ -299,9 +300,10 @@ bool CFtpPanel::SaveList(wxConfigBase* config) {
   if (!IsSecretStoreAvailable() && !m_items.empty()) {
     if (wxOrviskModule* module = GetModule()) master = module->GetFtpMasterPassword(this, true);
     if (master.empty()) {
-      wxMessageBox("No desktop password store runs and no FTP master password was given: the FTP "
-                   "sites were not saved.",
-                   GetAppName(), wxOK | wxICON_ERROR, this);
+      wxMessageBox(
+          "No desktop password store runs and no FTP master password was given: the FTP "
+          "sites were not saved.",
+          GetAppName(), wxOK | wxICON_ERROR, this);
       return false;
     }
   }

@@ -203,8 +203,7 @@ CListDialog::CListDialog(const wxString& actionLabel) {
 bool CListDialog::Create(wxWindow* parent, const wxString& title, const wxString& panelName) {
   m_buttonFlags = 0;
   if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
-                            wxRESIZE_BORDER,
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
                         "dialog"))
     return false;
   wxObject* object = wxXmlResource::Get()->LoadObject(this, panelName, "wxPanel");

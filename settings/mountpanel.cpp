@@ -23,8 +23,13 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMountPanel, wxPanel);
 
 namespace {
 
-enum { MSG_COLUMNS = 123, MSG_UNMOUNT = 232, MSG_MOUNT = 246, MSG_MOUNT_FAILED = 307,
-       MSG_UNMOUNT_FAILED = 308 };
+enum {
+  MSG_COLUMNS = 123,
+  MSG_UNMOUNT = 232,
+  MSG_MOUNT = 246,
+  MSG_MOUNT_FAILED = 307,
+  MSG_UNMOUNT_FAILED = 308
+};
 
 // The name the drive column shows: the image drive's volume name.
 wxString DriveName(wxChar letter) {

@@ -177,8 +177,7 @@ bool COrviskSetupDialog::Create(wxWindow* parent, COptions* options, wxFrame* fr
 
 bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title) {
   if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
-                            wxRESIZE_BORDER,
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
                         "dialog"))
     return false;
   SetIcon(wxArtProvider::GetIcon("wxART_PREFERENCES", wxART_OTHER));
@@ -209,7 +208,8 @@ bool COrviskSetupDialog::BuildSetupPages(wxWindow* parent, const wxString& title
   if (!CMountPanel::LoadPage(m_mount, m_treebook)) m_mount->wxPanel::Create(m_treebook);
 
   m_display->m_fontsPage = new CConfig_Font;
-  if (!m_display->m_fontsPage->Create(m_treebook)) m_display->m_fontsPage->wxPanel::Create(m_treebook);
+  if (!m_display->m_fontsPage->Create(m_treebook))
+    m_display->m_fontsPage->wxPanel::Create(m_treebook);
   m_display->m_coloursPage = new CConfig_Color;
   if (!m_display->m_coloursPage->Create(m_treebook))
     m_display->m_coloursPage->wxPanel::Create(m_treebook);
@@ -308,8 +308,8 @@ void COrviskSetupDialog::TransferFromPages() {
         current = chosen;
         // Wayland offers no global key grab: say so rather than fail quietly.
         if (main && !module->RegisterHotKey(main, true))
-          wxMessageBox("The tray hot key could not be registered on this display.",
-                       GetAppName(), wxOK | wxICON_WARNING, this);
+          wxMessageBox("The tray hot key could not be registered on this display.", GetAppName(),
+                       wxOK | wxICON_WARNING, this);
       }
     }
     newStoreKind = m_advanced->m_storeKind;

@@ -35,12 +35,14 @@ void CToolEditPanel::Init(const wxString& title) {
     return check && check->GetValue();
   };
   for (const char* name : {"edit0", "edit1", "browse0"})
-    Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, XRCID(name));
-  Bind(wxEVT_UPDATE_UI,
-       [this, enabled](wxUpdateUIEvent& e) {
-         e.Enable(enabled() && !FirstParameterLine(m_entry).empty());
-       },
-       wxID_DEFAULT);
+    Bind(
+        wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, XRCID(name));
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this, enabled](wxUpdateUIEvent& e) {
+        e.Enable(enabled() && !FirstParameterLine(m_entry).empty());
+      },
+      wxID_DEFAULT);
 }
 
 void CToolEditPanel::SetTool(int index, const ToolEntry& entry) {
@@ -73,7 +75,8 @@ bool CToolEditPanel::TransferDataFromWindow() {
   m_entry.path = m_path;
   if (m_parameters.empty()) {
     m_parameters = FirstParameterLine(m_entry);
-    if (auto* text = dynamic_cast<wxTextCtrl*>(FindWindow("edit1"))) text->ChangeValue(m_parameters);
+    if (auto* text = dynamic_cast<wxTextCtrl*>(FindWindow("edit1")))
+      text->ChangeValue(m_parameters);
   }
   m_entry.parameters = m_parameters;
   m_entry.enable = m_enabled ? 1 : 0;

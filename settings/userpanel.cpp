@@ -91,7 +91,8 @@ void CUserEditPanel::BindControls() {
     pick->m_fileStyle = wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL;
     pick->Bind(wxEVT_FILEPICKER_CHANGED, &CUserEditPanel::OnFilePicked, this);
   }
-  if (auto* pick = dynamic_cast<wxDirPickerButton*>(FindWindow("pick1"))) pick->InitBrowseButton(folder);
+  if (auto* pick = dynamic_cast<wxDirPickerButton*>(FindWindow("pick1")))
+    pick->InitBrowseButton(folder);
   // The known-folder buttons write into their fields.
   m_fileMenu.reset(new CBrowserMenu(this, file, FindWindow("browse0")));
   PushEventHandler(m_fileMenu.get());
@@ -105,9 +106,10 @@ void CUserEditPanel::BindControls() {
 }
 
 bool CUserEditPanel::TransferDataToWindow() {
-  const std::pair<const char*, const wxString*> fields[] = {
-      {"edit3", &m_item.name}, {"edit0", &m_item.file}, {"edit1", &m_item.folder},
-      {"edit2", &m_item.parm}};
+  const std::pair<const char*, const wxString*> fields[] = {{"edit3", &m_item.name},
+                                                            {"edit0", &m_item.file},
+                                                            {"edit1", &m_item.folder},
+                                                            {"edit2", &m_item.parm}};
   for (const auto& field : fields)
     if (wxTextCtrl* text = Text(field.first)) text->ChangeValue(*field.second);
   return true;

@@ -25,9 +25,9 @@ namespace {
 
 // The document classes File > Open lists, in order; a viewer that is not
 // built yet has no template and no entry.
-const char* const kOpenFilterClasses[] = {"SlideShowDoc", "TextDoc",     "DatabaseDocument",
-                                          "ArchiveDocument", "XrcDocument", "XmlDocument",
-                                          "HtmlDocument", "MediaDocument"};
+const char* const kOpenFilterClasses[] = {"SlideShowDoc",    "TextDoc",      "DatabaseDocument",
+                                          "ArchiveDocument", "XrcDocument",  "XmlDocument",
+                                          "HtmlDocument",    "MediaDocument"};
 
 // Each viewer template's recent files and the configuration group below
 // "Viewers" that keeps them. The HTML viewer's are never kept.
@@ -35,9 +35,9 @@ const struct {
   const char* docClass;
   const char* group;
 } kHistoryGroups[] = {
-    {"TextDoc", "Editor"},     {"SlideShowDoc", "Image"},      {"DatabaseDocument", "Database"},
-    {"XrcDocument", "XRC"},    {"XmlDocument", "XML"},         {"MediaDocument", "Media"},
-    {"VectorDocument", "Vector"}, {"KTLDocument", "WLX"},      {"HexDocument", "Hex"},
+    {"TextDoc", "Editor"},          {"SlideShowDoc", "Image"}, {"DatabaseDocument", "Database"},
+    {"XrcDocument", "XRC"},         {"XmlDocument", "XML"},    {"MediaDocument", "Media"},
+    {"VectorDocument", "Vector"},   {"KTLDocument", "WLX"},    {"HexDocument", "Hex"},
     {"ArchiveDocument", "Archive"},
 };
 

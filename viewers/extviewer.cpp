@@ -20,9 +20,8 @@ wxString GetLocalFilePath(wxInputStream& stream, CFileSystemDir* folder, const w
   if (!context || !context->temp_dir) return wxString();
   wxString base = path.AfterLast('/').AfterLast('\\');
   if (base.empty() || base == "." || base == "..") base = "file";
-  const wxString dir =
-      wxFileName(wxString(context->temp_dir), wxString()).GetPath() + "/" + prefix + "-" +
-      wxDateTime::UNow().Format("%Y%m%d%H%M%S%l");
+  const wxString dir = wxFileName(wxString(context->temp_dir), wxString()).GetPath() + "/" +
+                       prefix + "-" + wxDateTime::UNow().Format("%Y%m%d%H%M%S%l");
   wxString unique = dir;
   for (int n = 1; wxFileName::DirExists(unique); ++n) unique = wxString::Format("%s-%d", dir, n);
   if (!wxFileName::Mkdir(unique, 0700, wxPATH_MKDIR_FULL)) return wxString();

@@ -128,20 +128,27 @@ bool HexWindow::AttachHexStream(const wxString& path, std::unique_ptr<wxInputStr
 }
 
 bool HexWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(HexDocument),
-                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
-                                   const ViewerFileInfo* info) {
-                              return AttachHexStream(path, stream, info);
-                            });
+  return OpenViewerDiskFile(
+      this, parent ? parent : this, fileName, CLASSINFO(HexDocument),
+      [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+             const ViewerFileInfo* info) { return AttachHexStream(path, stream, info); });
 }
 
 int HexWindow::CreateKeyBar() {
   wxSizer* sizer = GetContainingSizer();
   if (!m_keyBar && sizer && GetParent()) {
-    const int ids[12] = {wxID_HELP,        XRCID("disable0"), XRCID("disable1"),
-                         wxID_REPLACE,     wxID_PRINT,        wxID_PREVIEW,
-                         wxID_FIND,        XRCID("goto"),     XRCID("disable4"),
-                         wxID_CLOSE,       XRCID("view_fullscreen"), XRCID("disable5")};
+    const int ids[12] = {wxID_HELP,
+                         XRCID("disable0"),
+                         XRCID("disable1"),
+                         wxID_REPLACE,
+                         wxID_PRINT,
+                         wxID_PREVIEW,
+                         wxID_FIND,
+                         XRCID("goto"),
+                         XRCID("disable4"),
+                         wxID_CLOSE,
+                         XRCID("view_fullscreen"),
+                         XRCID("disable5")};
     wxAcceleratorArray entries;
     AddAccelerators(entries);
     m_keyBar = CreateViewerKeyBar(GetParent(), this, GetMessageText(27), ids, entries);
@@ -251,7 +258,8 @@ void HexWindow::Draw(wxDC& dc) {
     if (line >= GetLineCount()) break;
     const wxString text = GetLine(line);
     const int y = i * m_cellHeight;
-    if (static_cast<int>(text.length()) > m_left) dc.DrawText(text.Mid(static_cast<size_t>(m_left)), 0, y);
+    if (static_cast<int>(text.length()) > m_left)
+      dc.DrawText(text.Mid(static_cast<size_t>(m_left)), 0, y);
     if (HasSelection() && line >= r0 && line <= r1) {
       const int from = std::max(c0, m_left);
       if (from > c1) continue;
@@ -268,8 +276,8 @@ void HexWindow::OnSize(wxSizeEvent& event) {
 
 void HexWindow::ScrollToThumb(int position) {
   const int64_t lines = GetLineCount();
-  m_topLine = lines <= kScrollRange ? position
-                                    : lines * std::min(position, kScrollRange) / kScrollRange;
+  m_topLine =
+      lines <= kScrollRange ? position : lines * std::min(position, kScrollRange) / kScrollRange;
   ScrollRows(0);
 }
 
@@ -280,14 +288,9 @@ void HexWindow::ColumnsScrolled() {
 
 void HexWindow::OnOtherKey(wxKeyEvent& event) {
   switch (event.GetKeyCode()) {
-    case WXK_HOME:
-      ScrollToTop();
-      return;
-    case WXK_END:
-      ScrollToEnd();
-      return;
-    default:
-      event.Skip();
+    case WXK_HOME: ScrollToTop(); return;
+    case WXK_END: ScrollToEnd(); return;
+    default: event.Skip();
   }
 }
 
@@ -310,8 +313,10 @@ void HexWindow::OnMouse(wxMouseEvent& event) {
     Refresh(false);
   } else if (event.Dragging() && m_dragging && GetLineCount() > 0) {
     const wxPoint point = event.GetPosition();
-    if (point.y < 0) ScrollRows(-1);
-    else if (point.y >= GetClientSize().y) ScrollRows(1);
+    if (point.y < 0)
+      ScrollRows(-1);
+    else if (point.y >= GetClientSize().y)
+      ScrollRows(1);
     CellAt(point, &column, &row);
     m_endColumn = column;
     m_endRow = row;
@@ -366,8 +371,9 @@ bool HexWindow::Find(const wxString& text, bool hexBytes, bool matchCase, bool d
   if (matchCase) flags |= TEXT_FIND_MATCH_CASE;
   std::unique_ptr<wxProgressDialog> progress;
   const int64_t size = m_source->GetSize();
-  const TextMatch match = FindInTextRange(*m_source, text, flags, std::min(from, size),
-                                          down ? size : 0, MakeSearchProgress(this, text, progress));
+  const TextMatch match =
+      FindInTextRange(*m_source, text, flags, std::min(from, size), down ? size : 0,
+                      MakeSearchProgress(this, text, progress));
   progress.reset();
   if (match.cancelled) return false;
   if (match.offset < 0) {
@@ -425,7 +431,8 @@ void HexWindow::AskFind() {
 }
 
 void HexWindow::AskGoto() {
-  wxString text = wxString::Format("%0*llX", m_digits, static_cast<unsigned long long>(GetTopOffset()));
+  wxString text =
+      wxString::Format("%0*llX", m_digits, static_cast<unsigned long long>(GetTopOffset()));
   while (true) {
     wxTextEntryDialog dialog(this, GetMessageText(215), GetMessageText(67), text);
     dialog.SetMaxLength(16);
@@ -506,10 +513,9 @@ void HexWindow::OnUpdate(wxUpdateUIEvent& event) {
   else if (id == wxXmlResource::GetXRCID("toolbar")) {
     event.Enable(m_keyBar != nullptr);
     event.Check(m_keyBar && m_keyBar->IsShown());
-  }
-  else if (id == wxID_FIND || id == wxXmlResource::GetXRCID("find_next") ||
-           id == wxXmlResource::GetXRCID("find_prev") || id == wxXmlResource::GetXRCID("goto") ||
-           id == wxID_SAVEAS)
+  } else if (id == wxID_FIND || id == wxXmlResource::GetXRCID("find_next") ||
+             id == wxXmlResource::GetXRCID("find_prev") || id == wxXmlResource::GetXRCID("goto") ||
+             id == wxID_SAVEAS)
     event.Enable(m_source != nullptr);
   else
     event.Skip();

@@ -29,7 +29,8 @@ bool ListerWindow::Create(wxWindow* parent, int id) {
   return true;
 }
 
-bool ListerWindow::AttachLister(wlx_window* lister, const wxString& path, const ViewerFileInfo* info) {
+bool ListerWindow::AttachLister(wlx_window* lister, const wxString& path,
+                                const ViewerFileInfo* info) {
   if (!lister || m_lister) return false;
   m_lister = lister;
   if (info) m_fileInfo = *info;

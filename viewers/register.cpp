@@ -33,8 +33,8 @@ class CViewers : public CViewerServices {
   }
 
   wxFileHistory* GetTemplateHistory(wxDocument* document) override {
-    auto* docTemplate = document ? dynamic_cast<ViewerDocTemplate*>(document->GetDocumentTemplate())
-                                 : nullptr;
+    auto* docTemplate =
+        document ? dynamic_cast<ViewerDocTemplate*>(document->GetDocumentTemplate()) : nullptr;
     return docTemplate ? &docTemplate->GetHistory() : nullptr;
   }
 };

@@ -211,8 +211,8 @@ void CTextCanvas::UpdateScrollBars() {
   if (all) {
     SetBar(wxVERTICAL, 0, 0, 0);
   } else {
-    const int thumb = static_cast<int>(
-        std::clamp<int64_t>(shownBytes * kScrollRange / total, 1, kScrollRange));
+    const int thumb =
+        static_cast<int>(std::clamp<int64_t>(shownBytes * kScrollRange / total, 1, kScrollRange));
     const int pos = static_cast<int>((m_top - start) * kScrollRange / total);
     SetBar(wxVERTICAL, pos, thumb, kScrollRange + thumb);
   }
@@ -307,8 +307,10 @@ void CTextCanvas::ScrollToEnd() {
   if (!m_source) return;
   m_top = m_source->LineStartOf(m_source->GetSize());
   m_topRow = RowCountOf(m_top, nullptr) - 1;
-  if (GetVisibleRowCount() > 1) ScrollRows(-(GetVisibleRowCount() - 1));
-  else Changed();
+  if (GetVisibleRowCount() > 1)
+    ScrollRows(-(GetVisibleRowCount() - 1));
+  else
+    Changed();
 }
 
 void CTextCanvas::ShowOffset(int64_t offset) {
@@ -336,8 +338,10 @@ void CTextCanvas::ShowOffset(int64_t offset) {
     while (lo < hi) {
       const int64_t mid = (lo + hi + 1) / 2;
       LayoutLine(line, layout, nullptr, mid, 1);
-      if (!layout.empty() && layout.front().start <= offset) lo = mid;
-      else hi = mid - 1;
+      if (!layout.empty() && layout.front().start <= offset)
+        lo = mid;
+      else
+        hi = mid - 1;
     }
     m_topRow = lo;
   }
@@ -372,4 +376,3 @@ void CTextCanvas::ScrollToThumb(int position) {
   m_topRow = 0;
   Changed();
 }
-

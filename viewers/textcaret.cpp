@@ -61,18 +61,10 @@ bool CTextCanvas::OnKeyFirst(wxKeyEvent& event) {
     case WXK_RIGHT:
       MoveCaret(!shift && HasSelection() ? GetSelectionEnd() : NextCharOffset(m_selB), shift);
       return true;
-    case WXK_UP:
-      vertical(-1);
-      return true;
-    case WXK_DOWN:
-      vertical(1);
-      return true;
-    case WXK_PAGEUP:
-      vertical(-page);
-      return true;
-    case WXK_PAGEDOWN:
-      vertical(page);
-      return true;
+    case WXK_UP: vertical(-1); return true;
+    case WXK_DOWN: vertical(1); return true;
+    case WXK_PAGEUP: vertical(-page); return true;
+    case WXK_PAGEDOWN: vertical(page); return true;
     case WXK_HOME:
     case WXK_END: {
       if (ctrl) {
@@ -105,11 +97,8 @@ bool CTextCanvas::OnKeyFirst(wxKeyEvent& event) {
       m_owner->ToggleOverwrite();
       return true;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-      m_owner->TypeText(m_owner->GetLineBreak());
-      return true;
-    default:
-      return false;
+    case WXK_NUMPAD_ENTER: m_owner->TypeText(m_owner->GetLineBreak()); return true;
+    default: return false;
   }
 }
 
@@ -151,21 +140,20 @@ void CTextCanvas::OnOtherKey(wxKeyEvent& event) {
   const bool ctrl = event.ControlDown();
   switch (event.GetKeyCode()) {
     case WXK_HOME:
-      if (ctrl || m_wrap) ScrollToTop();
-      else ScrollColumns(-m_left);
+      if (ctrl || m_wrap)
+        ScrollToTop();
+      else
+        ScrollColumns(-m_left);
       return;
     case WXK_END:
-      if (ctrl || m_wrap) ScrollToEnd();
-      else ScrollColumns(m_widest);
+      if (ctrl || m_wrap)
+        ScrollToEnd();
+      else
+        ScrollColumns(m_widest);
       return;
-    case WXK_LEFT:
-      ScrollColumns(-1);
-      return;
-    case WXK_RIGHT:
-      ScrollColumns(1);
-      return;
-    default:
-      event.Skip();
+    case WXK_LEFT: ScrollColumns(-1); return;
+    case WXK_RIGHT: ScrollColumns(1); return;
+    default: event.Skip();
   }
 }
 
@@ -190,8 +178,10 @@ void CTextCanvas::OnMouse(wxMouseEvent& event) {
     Refresh(false);
   } else if (event.Dragging() && m_dragging) {
     const wxPoint point = event.GetPosition();
-    if (point.y < 0) ScrollRows(-1);
-    else if (point.y >= GetClientSize().y) ScrollRows(1);
+    if (point.y < 0)
+      ScrollRows(-1);
+    else if (point.y >= GetClientSize().y)
+      ScrollRows(1);
     m_selB = OffsetAt(point);
     Refresh(false);
   } else if (event.LeftUp()) {
@@ -201,4 +191,3 @@ void CTextCanvas::OnMouse(wxMouseEvent& event) {
   if (m_owner) m_owner->UpdateStatus();
   event.Skip();
 }
-

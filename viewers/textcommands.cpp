@@ -18,8 +18,8 @@
 namespace {
 
 int EncodingOfCommand(int id) {
-  static const char* const names[TEXT_ENC_COUNT] = {"enc_utf8",  "enc_utf16le", "enc_latin1",
-                                                    "enc_oem",   "enc_ansi",    "enc_utf16be"};
+  static const char* const names[TEXT_ENC_COUNT] = {"enc_utf8", "enc_utf16le", "enc_latin1",
+                                                    "enc_oem",  "enc_ansi",    "enc_utf16be"};
   for (int e = 0; e < TEXT_ENC_COUNT; ++e)
     if (id == wxXmlResource::GetXRCID(names[e])) return e;
   return -1;
@@ -89,8 +89,7 @@ void TextWindow::OnCommand(wxCommandEvent& event) {
         text = data.GetText();
       wxTheClipboard->Close();
     }
-    if (!text.empty())
-      EditText(m_canvas->GetSelectionStart(), m_canvas->GetSelectionEnd(), text);
+    if (!text.empty()) EditText(m_canvas->GetSelectionStart(), m_canvas->GetSelectionEnd(), text);
   } else if (id == wxID_CLEAR) {
     if (CheckEditable() && m_canvas->HasSelection())
       EditText(m_canvas->GetSelectionStart(), m_canvas->GetSelectionEnd(), wxString());

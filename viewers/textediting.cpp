@@ -21,7 +21,8 @@ bool TextWindow::IsEditable() const {
 }
 
 void TextWindow::SetEditable(bool editable) {
-  if (auto* mode = dynamic_cast<wxReadonlyClass*>(GetDocument())) mode->SetReadonly(editable ? 0 : 1);
+  if (auto* mode = dynamic_cast<wxReadonlyClass*>(GetDocument()))
+    mode->SetReadonly(editable ? 0 : 1);
   UpdateTitle();
   UpdateStatus();
   m_canvas->Refresh(false);
@@ -107,7 +108,8 @@ int TextWindow::ReplaceAll(const wxString& find, const wxString& replacement, in
   // Only the selection when there is one: nothing outside it changes. Each
   // search goes on after the text just put in, so a replacement that holds
   // the searched text cannot make it run forever.
-  int64_t from = m_canvas->HasSelection() ? m_canvas->GetSelectionStart() : m_source->GetTextStart();
+  int64_t from =
+      m_canvas->HasSelection() ? m_canvas->GetSelectionStart() : m_source->GetTextStart();
   int64_t to = m_canvas->HasSelection() ? m_canvas->GetSelectionEnd() : m_source->GetSize();
   const int64_t first = from;
   std::unique_ptr<wxProgressDialog> progress;
@@ -115,7 +117,8 @@ int TextWindow::ReplaceAll(const wxString& find, const wxString& replacement, in
   int count = 0;
   m_source->BeginUndoGroup();
   while (from < to) {
-    const TextMatch match = FindInTextRange(*m_source, find, flags | TEXT_FIND_DOWN, from, to, report);
+    const TextMatch match =
+        FindInTextRange(*m_source, find, flags | TEXT_FIND_DOWN, from, to, report);
     if (match.cancelled || match.offset < 0) break;
     int64_t end = match.offset;
     if (!m_source->ReplaceText(match.offset, match.offset + match.length,
@@ -149,9 +152,9 @@ bool TextWindow::SaveDocumentTo(const wxString& path) {
   bool inPlace = false;
   if (!SaveTextSource(*m_source, path, &error, &inPlace)) {
     // The file stays as it was, and so do the edits: nothing is lost.
-    wxMessageBox(wxString::Format(_("Cannot save the file \"%s\":\n%s"), path,
-                                  wxString(strerror(error))),
-                 GetAppName(), wxOK | wxICON_ERROR, this);
+    wxMessageBox(
+        wxString::Format(_("Cannot save the file \"%s\":\n%s"), path, wxString(strerror(error))),
+        GetAppName(), wxOK | wxICON_ERROR, this);
     return false;
   }
   const wxString shown = GetDocument() ? GetDocument()->GetFilename() : wxString();
@@ -166,7 +169,8 @@ bool TextWindow::SaveDocumentTo(const wxString& path) {
       m_source.reset(new CTextSource(std::move(input), path));
       m_source->SetEncoding(encoding);
       m_canvas->SetSource(m_source.get());
-      m_canvas->SetSelection(std::min(caret, m_source->GetSize()), std::min(caret, m_source->GetSize()));
+      m_canvas->SetSelection(std::min(caret, m_source->GetSize()),
+                             std::min(caret, m_source->GetSize()));
     }
   } else if (path == shown || shown.empty()) {
     m_source->MarkSaved();
@@ -208,4 +212,3 @@ bool TextWindow::SaveDocumentAs() {
   if (!ShowFileNameDialog(this, file, request)) return false;
   return SaveAsPath(file.GetFullPath());
 }
-

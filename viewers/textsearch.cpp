@@ -31,8 +31,11 @@ wchar_t FoldCase(wchar_t c, bool upper) {
   struct Range {
     uint32_t upperFirst, upperLast, offset;
   };
-  static const Range ranges[] = {{0xC0, 0xDE, 0x20}, {0x391, 0x3A9, 0x20}, {0x410, 0x42F, 0x20},
-                                 {0x400, 0x40F, 0x50}, {'A', 'Z', 0x20}};
+  static const Range ranges[] = {{0xC0, 0xDE, 0x20},
+                                 {0x391, 0x3A9, 0x20},
+                                 {0x410, 0x42F, 0x20},
+                                 {0x400, 0x40F, 0x50},
+                                 {'A', 'Z', 0x20}};
   for (const Range& r : ranges) {
     if (u == 0xD7 || u == 0xF7 || u == 0x3A2 || u == 0x3C2) return c;
     if (!upper && u >= r.upperFirst && u <= r.upperLast) return static_cast<wchar_t>(u + r.offset);
@@ -297,8 +300,7 @@ namespace {
 // every feed and returns false to stop. -1 when cancelled, 1 when stopped,
 // 0 at the end.
 int WalkLineFeeds(CTextSource& source, int64_t start, int64_t end,
-                  const TextSearchProgress& progress,
-                  const std::function<bool(int64_t)>& each) {
+                  const TextSearchProgress& progress, const std::function<bool(int64_t)>& each) {
   const int unit = source.GetUnit();
   const int encoding = source.GetEncoding();
   std::vector<unsigned char> buffer(static_cast<size_t>(kPieceBytes));
@@ -350,11 +352,10 @@ int64_t FindLineStartByNumber(CTextSource& source, int64_t line,
 
 int64_t CountLinesBefore(CTextSource& source, int64_t offset, const TextSearchProgress& progress) {
   int64_t count = 0;
-  const int result =
-      WalkLineFeeds(source, source.GetTextStart(), std::min(offset, source.GetSize()), progress,
-                    [&](int64_t) {
-                      ++count;
-                      return true;
-                    });
+  const int result = WalkLineFeeds(source, source.GetTextStart(),
+                                   std::min(offset, source.GetSize()), progress, [&](int64_t) {
+                                     ++count;
+                                     return true;
+                                   });
   return result < 0 ? -1 : count;
 }

@@ -28,7 +28,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-
 const size_t kBlockSize = 64 * 1024;
 const size_t kBlockCount = 8;
 const size_t kSampleLimit = 64 * 1024;
@@ -150,20 +149,13 @@ int GuessUtf16(const unsigned char* p, size_t n) {
 
 wxString GetTextEncodingName(int encoding) {
   switch (encoding) {
-    case TEXT_ENC_UTF8:
-      return "UTF-8";
-    case TEXT_ENC_UTF16LE:
-      return "Unicode";
-    case TEXT_ENC_LATIN1:
-      return "ISO-8859-1";
-    case TEXT_ENC_OEM:
-      return "OEM";
-    case TEXT_ENC_ANSI:
-      return "ANSI";
-    case TEXT_ENC_UTF16BE:
-      return "UTF-16BE";
-    default:
-      return wxString();
+    case TEXT_ENC_UTF8: return "UTF-8";
+    case TEXT_ENC_UTF16LE: return "Unicode";
+    case TEXT_ENC_LATIN1: return "ISO-8859-1";
+    case TEXT_ENC_OEM: return "OEM";
+    case TEXT_ENC_ANSI: return "ANSI";
+    case TEXT_ENC_UTF16BE: return "UTF-16BE";
+    default: return wxString();
   }
 }
 
@@ -422,12 +414,9 @@ size_t CTextSource::ReadOriginalCached(int64_t offset, void* buffer, size_t n) {
 
 bool CTextSource::IsLineFeedAt(const unsigned char* p) const {
   switch (m_encoding) {
-    case TEXT_ENC_UTF16LE:
-      return p[0] == '\n' && p[1] == 0;
-    case TEXT_ENC_UTF16BE:
-      return p[0] == 0 && p[1] == '\n';
-    default:
-      return p[0] == '\n';
+    case TEXT_ENC_UTF16LE: return p[0] == '\n' && p[1] == 0;
+    case TEXT_ENC_UTF16BE: return p[0] == 0 && p[1] == '\n';
+    default: return p[0] == '\n';
   }
 }
 
@@ -475,10 +464,10 @@ int64_t CTextSource::NextLine(int64_t start, int64_t* contentEnd) {
         // A carriage return before the line feed is part of the line end.
         unsigned char before[2];
         if (feed - unit >= start && Read(feed - unit, before, unit) == size_t(unit)) {
-          const bool cr = unit == 1 ? before[0] == '\r'
-                                    : (m_encoding == TEXT_ENC_UTF16LE
-                                           ? (before[0] == '\r' && before[1] == 0)
-                                           : (before[0] == 0 && before[1] == '\r'));
+          const bool cr =
+              unit == 1 ? before[0] == '\r'
+                        : (m_encoding == TEXT_ENC_UTF16LE ? (before[0] == '\r' && before[1] == 0)
+                                                          : (before[0] == 0 && before[1] == '\r'));
           if (cr) *contentEnd = feed - unit;
         }
       }
@@ -631,7 +620,8 @@ std::vector<CTextSource::Piece> CTextSource::Splice(int64_t at, int64_t length,
       before.push_back(head);
     }
     const int64_t inFrom = std::max(start, at), inTo = std::min(pieceEnd, end);
-    if (inFrom < inTo) removed.push_back(Piece{piece.from + (inFrom - start), inTo - inFrom, piece.added});
+    if (inFrom < inTo)
+      removed.push_back(Piece{piece.from + (inFrom - start), inTo - inFrom, piece.added});
     if (pieceEnd > end) {
       const int64_t from = std::max(start, end);
       after.push_back(Piece{piece.from + (from - start), pieceEnd - from, piece.added});
@@ -691,8 +681,8 @@ bool CTextSource::ReplaceText(int64_t from, int64_t to, const std::wstring& text
   }
   std::vector<Piece> inserted;
   if (!bytes.empty()) {
-    inserted.push_back(Piece{static_cast<int64_t>(m_added.size()),
-                             static_cast<int64_t>(bytes.size()), true});
+    inserted.push_back(
+        Piece{static_cast<int64_t>(m_added.size()), static_cast<int64_t>(bytes.size()), true});
     m_added += bytes;
   }
   std::vector<Piece> removed = Splice(from, to - from, inserted);

@@ -155,7 +155,7 @@ class CTextSource {
 
  private:
   struct Piece {
-    int64_t from = 0;    // in the file, or in m_added
+    int64_t from = 0;  // in the file, or in m_added
     int64_t length = 0;
     bool added = false;
   };

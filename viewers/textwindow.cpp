@@ -94,19 +94,26 @@ bool TextWindow::LoadStream(std::unique_ptr<wxInputStream>& stream, const wxStri
 }
 
 bool TextWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(TextDoc),
-                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
-                                   const ViewerFileInfo* info) {
-                              return LoadStream(stream, path, info);
-                            });
+  return OpenViewerDiskFile(
+      this, parent ? parent : this, fileName, CLASSINFO(TextDoc),
+      [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+             const ViewerFileInfo* info) { return LoadStream(stream, path, info); });
 }
 
 int TextWindow::CreateKeyBar() {
   if (!m_keyBar) {
-    const int ids[12] = {wxID_HELP,        XRCID("disable0"), XRCID("disable1"),
-                         wxID_REPLACE,     wxID_PRINT,        wxID_PREVIEW,
-                         wxID_FIND,        XRCID("goto"),     XRCID("disable4"),
-                         wxID_CLOSE,       XRCID("view_fullscreen"), XRCID("disable5")};
+    const int ids[12] = {wxID_HELP,
+                         XRCID("disable0"),
+                         XRCID("disable1"),
+                         wxID_REPLACE,
+                         wxID_PRINT,
+                         wxID_PREVIEW,
+                         wxID_FIND,
+                         XRCID("goto"),
+                         XRCID("disable4"),
+                         wxID_CLOSE,
+                         XRCID("view_fullscreen"),
+                         XRCID("disable5")};
     wxAcceleratorArray entries;
     AddAccelerators(entries);
     m_keyBar = CreateViewerKeyBar(this, this, GetMessageText(26), ids, entries);
@@ -148,8 +155,10 @@ wxPrintout* TextWindow::CreateViewerPrintout() {
 wxArrayString TextWindow::GetPropertyLines() const {
   wxArrayString lines;
   if (!m_source) return lines;
-  lines.Add(wxString::Format("%s:\t%s", _("Encoding"), GetTextEncodingName(m_source->GetEncoding())));
-  lines.Add(wxString::Format("%s:\t%s", _("BOM"), m_source->GetMarkLength() > 0 ? _("Yes") : _("No")));
+  lines.Add(
+      wxString::Format("%s:\t%s", _("Encoding"), GetTextEncodingName(m_source->GetEncoding())));
+  lines.Add(
+      wxString::Format("%s:\t%s", _("BOM"), m_source->GetMarkLength() > 0 ? _("Yes") : _("No")));
   return lines;
 }
 
@@ -198,9 +207,9 @@ wxString TextWindow::GetStatusText() const {
   if (m_source->GetMarkLength() > 0) text += " BOM";
   if (m_canvas->GetWrap()) text += "   " + wxString(_("Wrap"));
   if (m_canvas->HasSelection())
-    text += wxString::Format("   %s: %lld", _("Selected"),
-                             static_cast<long long>(m_canvas->GetSelectionEnd() -
-                                                    m_canvas->GetSelectionStart()));
+    text += wxString::Format(
+        "   %s: %lld", _("Selected"),
+        static_cast<long long>(m_canvas->GetSelectionEnd() - m_canvas->GetSelectionStart()));
   // The caret's line and column, counted while that stays quick: a big
   // file shows its offset only.
   const int64_t caret = m_canvas->GetCaret();
@@ -252,4 +261,3 @@ bool TextWindow::Find(const wxString& text, int flags) {
   m_canvas->ShowOffset(match.offset);
   return true;
 }
-

@@ -81,8 +81,7 @@ class CWhichViewerDialog : public wxDialog {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "whichviewer")) return false;
     m_list = XRCCTRL(*this, "choices", wxListBox);
     m_question = XRCCTRL(*this, "question", wxStaticText);
-    if (m_list)
-      m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EndModal(wxID_OK); });
+    if (m_list) m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EndModal(wxID_OK); });
     return m_list && m_question;
   }
   wxListBox* m_list = nullptr;

@@ -41,12 +41,12 @@ typedef std::vector<ViewerChoice> ViewerChoiceList;
 
 // What the choice rules look at.
 struct ViewerChoiceFacts {
-  bool isText = false;        // the first 1024 bytes are text (an empty file is)
+  bool isText = false;  // the first 1024 bytes are text (an empty file is)
   bool isEmpty = false;
-  int mode = 1;               // VIEWER_MODE_*
-  bool skipExternal = false;  // "int_view", "int_edit", File > Open in the panes
+  int mode = 1;                  // VIEWER_MODE_*
+  bool skipExternal = false;     // "int_view", "int_edit", File > Open in the panes
   bool textEntryEnabled = true;  // the option Viewers/Editor/Enable
-  wxString textTool;          // the external text editor's program; empty: none
+  wxString textTool;             // the external text editor's program; empty: none
 };
 
 // The external candidates (the text editor for text) unless skipped; the
@@ -71,9 +71,8 @@ int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int p
 
 // The router (see CViewerServices::OpenFileInViewer).
 wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
-                             std::unique_ptr<wxInputStream>& stream,
-                             const wxArrayString& selection, bool skipExternal, int mode,
-                             int* result);
+                             std::unique_ptr<wxInputStream>& stream, const wxArrayString& selection,
+                             bool skipExternal, int mode, int* result);
 // The hex viewer for a stream, always read-only; true when placed (the
 // pointer is then empty).
 bool OpenHexViewer(CTwoPaneHost* panes, const wxString& path,

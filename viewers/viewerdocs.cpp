@@ -95,8 +95,8 @@ wxPrintout* ViewerView::OnCreatePrintout() {
 
 void RegisterViewerDocTemplates(wxDocManager* manager) {
   new ViewerDocTemplate(manager, GetMessageText(136), "*.txt", "txt",
-                        GetViewerKindLabel(VIEWER_KIND_TEXT, true), "text view",
-                        CLASSINFO(TextDoc), CLASSINFO(TextView));
+                        GetViewerKindLabel(VIEWER_KIND_TEXT, true), "text view", CLASSINFO(TextDoc),
+                        CLASSINFO(TextView));
   new ViewerDocTemplate(manager, wxString(), wxString(), wxString(),
                         GetViewerKindLabel(VIEWER_KIND_HEX, true), "hex view",
                         CLASSINFO(HexDocument), CLASSINFO(HexView));
@@ -162,9 +162,9 @@ bool OpenViewerDiskFile(wxViewerWindow* viewer, wxWindow* parent, const wxString
                         wxClassInfo* docClass, const ViewerStreamLoader& load) {
   wxString path = fileName;
   if (path.empty()) {
-    path = wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
-                          wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
-                          parent);
+    path =
+        wxFileSelector(wxFileSelectorPromptStr, wxString(), wxString(), wxString(),
+                       wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST, parent);
     if (path.empty()) return false;
   }
   auto* file = new wxFileInputStream(path);
@@ -184,8 +184,8 @@ void AddToViewerHistory(wxClassInfo* docClass, const wxString& path) {
     docTemplate->AddFileToHistory(path);
 }
 
-std::function<bool(int64_t, int64_t)> MakeSearchProgress(wxWindow* parent, const wxString& text,
-                                                         std::unique_ptr<wxProgressDialog>& dialog) {
+std::function<bool(int64_t, int64_t)> MakeSearchProgress(
+    wxWindow* parent, const wxString& text, std::unique_ptr<wxProgressDialog>& dialog) {
   auto clock = std::make_shared<wxStopWatch>();
   return [parent, text, clock, &dialog](int64_t done, int64_t total) {
     if (!dialog && clock->Time() >= 300)
@@ -194,7 +194,7 @@ std::function<bool(int64_t, int64_t)> MakeSearchProgress(wxWindow* parent, const
           wxString::Format(_("Searching for \"%s\""), text), 1000, parent,
           wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME));
     if (!dialog) return true;
-    return dialog->Update(
-        total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999)) : 0);
+    return dialog->Update(total > 0 ? static_cast<int>(std::min<int64_t>(done * 1000 / total, 999))
+                                    : 0);
   };
 }

@@ -41,9 +41,9 @@ wxString GetEditorKindLabel(int kind, bool capitalised);
 class ViewerDocTemplate : public wxDocTemplateEx {
  public:
   ViewerDocTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
-                    const wxString& ext, const wxString& docTypeName,
-                    const wxString& viewTypeName, wxClassInfo* docClassInfo,
-                    wxClassInfo* viewClassInfo, long flags = wxTEMPLATE_VISIBLE);
+                    const wxString& ext, const wxString& docTypeName, const wxString& viewTypeName,
+                    wxClassInfo* docClassInfo, wxClassInfo* viewClassInfo,
+                    long flags = wxTEMPLATE_VISIBLE);
 
   wxFileHistory& GetHistory() { return m_history; }
   // Adds the path to this template's list and to the document manager's.

@@ -41,15 +41,17 @@ wxAuiToolBar* CreateViewerKeyBar(wxWindow* parent, wxWindow* target, const wxStr
   wxString text = labels;
   if (text.StartsWith("{")) text = text.AfterFirst('}');
   const COptions* options = GetOptions();
-  const wxFont font = options && options->fonts[FONT_KEYBAR].IsOk() ? options->fonts[FONT_KEYBAR]
-                                                                     : *wxNORMAL_FONT;
+  const wxFont font =
+      options && options->fonts[FONT_KEYBAR].IsOk() ? options->fonts[FONT_KEYBAR] : *wxNORMAL_FONT;
   const ColorQuad colours = KeyBarColours();
   for (int i = 0; i < 12; ++i) {
     const wxString label = GetStringToken(text, i);
     bar->AddTool(ids[i], label, MakeKeyBarBitmap(i, text, font, colours));
     wxString tip = label;
-    if (wxIsStockID(static_cast<wxWindowID>(ids[i]))) tip = GetStockMenuLabel(ids[i], STOCK_LABEL_NO_ELLIPSIS);
-    if (!tip.empty()) bar->SetToolShortHelp(ids[i], MakeToolTipWithAccelerator(tip, accelerators, ids[i]));
+    if (wxIsStockID(static_cast<wxWindowID>(ids[i])))
+      tip = GetStockMenuLabel(ids[i], STOCK_LABEL_NO_ELLIPSIS);
+    if (!tip.empty())
+      bar->SetToolShortHelp(ids[i], MakeToolTipWithAccelerator(tip, accelerators, ids[i]));
   }
   bar->Realize();
   bar->Bind(wxEVT_UPDATE_UI, [target](wxUpdateUIEvent& event) {

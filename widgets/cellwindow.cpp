@@ -5,7 +5,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-
 CCellWindow::CCellWindow()
     : m_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL) {}
 
@@ -108,23 +107,37 @@ void CCellWindow::OnScroll(wxScrollWinEvent& event) {
   const wxEventType type = event.GetEventType();
   if (event.GetOrientation() == wxHORIZONTAL) {
     const int columns = GetColumnCount();
-    if (type == wxEVT_SCROLLWIN_LINEUP) SetLeft(m_left - 1);
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) SetLeft(m_left + 1);
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) SetLeft(m_left - columns);
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) SetLeft(m_left + columns);
-    else if (type == wxEVT_SCROLLWIN_TOP) SetLeft(0);
-    else if (type == wxEVT_SCROLLWIN_BOTTOM) SetLeft(GetWidestRow());
-    else SetLeft(event.GetPosition());
+    if (type == wxEVT_SCROLLWIN_LINEUP)
+      SetLeft(m_left - 1);
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+      SetLeft(m_left + 1);
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+      SetLeft(m_left - columns);
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+      SetLeft(m_left + columns);
+    else if (type == wxEVT_SCROLLWIN_TOP)
+      SetLeft(0);
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+      SetLeft(GetWidestRow());
+    else
+      SetLeft(event.GetPosition());
     return;
   }
   const int page = std::max(1, GetVisibleRowCount() - 1);
-  if (type == wxEVT_SCROLLWIN_LINEUP) ScrollRows(-1);
-  else if (type == wxEVT_SCROLLWIN_LINEDOWN) ScrollRows(1);
-  else if (type == wxEVT_SCROLLWIN_PAGEUP) ScrollRows(-page);
-  else if (type == wxEVT_SCROLLWIN_PAGEDOWN) ScrollRows(page);
-  else if (type == wxEVT_SCROLLWIN_TOP) ScrollToTop();
-  else if (type == wxEVT_SCROLLWIN_BOTTOM) ScrollToEnd();
-  else ScrollToThumb(event.GetPosition());
+  if (type == wxEVT_SCROLLWIN_LINEUP)
+    ScrollRows(-1);
+  else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+    ScrollRows(1);
+  else if (type == wxEVT_SCROLLWIN_PAGEUP)
+    ScrollRows(-page);
+  else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+    ScrollRows(page);
+  else if (type == wxEVT_SCROLLWIN_TOP)
+    ScrollToTop();
+  else if (type == wxEVT_SCROLLWIN_BOTTOM)
+    ScrollToEnd();
+  else
+    ScrollToThumb(event.GetPosition());
 }
 
 void CCellWindow::OnWheel(wxMouseEvent& event) {
@@ -139,20 +152,11 @@ void CCellWindow::OnKeyDown(wxKeyEvent& event) {
   if (OnKeyFirst(event)) return;
   const int page = std::max(1, GetVisibleRowCount() - 1);
   switch (event.GetKeyCode()) {
-    case WXK_UP:
-      ScrollRows(-1);
-      return;
-    case WXK_DOWN:
-      ScrollRows(1);
-      return;
-    case WXK_PAGEUP:
-      ScrollRows(-page);
-      return;
+    case WXK_UP: ScrollRows(-1); return;
+    case WXK_DOWN: ScrollRows(1); return;
+    case WXK_PAGEUP: ScrollRows(-page); return;
     case WXK_PAGEDOWN:
-    case WXK_SPACE:
-      ScrollRows(page);
-      return;
-    default:
-      OnOtherKey(event);
+    case WXK_SPACE: ScrollRows(page); return;
+    default: OnOtherKey(event);
   }
 }

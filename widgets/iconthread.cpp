@@ -73,11 +73,8 @@ wxBitmap StockBitmap(int stock, int size) {
       bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER, want);
       if (!bitmap.IsOk()) bitmap = DrawnBitmap(size, false);
       break;
-    case IconSource::STOCK_EMPTY:
-      bitmap = EmptyBitmap(size);
-      break;
-    default:
-      break;
+    case IconSource::STOCK_EMPTY: bitmap = EmptyBitmap(size); break;
+    default: break;
   }
   return ScaledBitmap(bitmap, size);
 }
@@ -121,7 +118,8 @@ wxBitmap MakeIconBitmap(const IconSource& source, int size) {
       continue;  // known to be missing from the theme
     }
     wxLogNull quiet;
-    wxBitmap made = ScaledBitmap(wxArtProvider::GetBitmap(name, wxART_OTHER, wxSize(size, size)), size);
+    wxBitmap made =
+        ScaledBitmap(wxArtProvider::GetBitmap(name, wxART_OTHER, wxSize(size, size)), size);
     if (made.IsOk() && source.faded) made = MakeFadedBitmap(made);
     cache[key] = made;
     if (made.IsOk()) return made;
@@ -173,10 +171,14 @@ bool LoadIconFileImage(const wxString& path, int size, wxImage& image) {
   const wxString ext = path.AfterLast('.').Lower();
   if (path.Find('.') == wxNOT_FOUND) return false;
   wxBitmapType type;
-  if (ext == "ico") type = wxBITMAP_TYPE_ICO;
-  else if (ext == "cur") type = wxBITMAP_TYPE_CUR;
-  else if (ext == "xpm") type = wxBITMAP_TYPE_XPM;
-  else return false;
+  if (ext == "ico")
+    type = wxBITMAP_TYPE_ICO;
+  else if (ext == "cur")
+    type = wxBITMAP_TYPE_CUR;
+  else if (ext == "xpm")
+    type = wxBITMAP_TYPE_XPM;
+  else
+    return false;
   // Opened by its bytes on disk, so names that are not UTF-8 work too.
   const std::string native = pvx_name_to_native(path.wc_str());
   if (native.empty()) return false;
@@ -279,7 +281,6 @@ void wxIconThreadImpl::QueueRequest(int index, const wxString& path, void* data)
   { std::lock_guard<std::mutex> lock(m_threadLock); }
   m_wake.notify_all();
 }
-
 
 bool wxIconThreadImpl::PopRequest(IconRequest* request) {
   std::lock_guard<std::recursive_mutex> lock(m_queueLock);
@@ -408,11 +409,13 @@ wxImageListThread::~wxImageListThread() { StopThread(); }
 int wxImageListThread::RequestIcon(const wxString& path, void* data, const wxBitmap* placeholder) {
   wxBitmap bitmap = placeholder && placeholder->IsOk()
                         ? ScaledBitmap(*placeholder, GetIconSize())
-                        : MakeIconBitmap([] {
-                            IconSource empty;
-                            empty.stock = IconSource::STOCK_EMPTY;
-                            return empty;
-                          }(), GetIconSize());
+                        : MakeIconBitmap(
+                              [] {
+                                IconSource empty;
+                                empty.stock = IconSource::STOCK_EMPTY;
+                                return empty;
+                              }(),
+                              GetIconSize());
   int index;
   {
     std::lock_guard<std::recursive_mutex> lock(m_queueLock);

@@ -37,10 +37,10 @@ struct IconSource {
     STOCK_MISSING,  // nothing could be loaded
     STOCK_EMPTY     // the placeholder
   };
-  wxImage image;             // decoded pixels of an icon file; tried first
+  wxImage image;                     // decoded pixels of an icon file; tried first
   std::vector<wxString> themeNames;  // icon names of the desktop's theme, in order
-  int stock = STOCK_NONE;    // last resort
-  bool faded = false;        // hidden entries are drawn half transparent
+  int stock = STOCK_NONE;            // last resort
+  bool faded = false;                // hidden entries are drawn half transparent
 
   bool IsEmpty() const { return !image.IsOk() && themeNames.empty() && stock == STOCK_NONE; }
   void Clear() { *this = IconSource(); }
@@ -54,17 +54,17 @@ wxBitmap MakeFadedBitmap(const wxBitmap& bitmap);
 // Worker-safe: the theme icon names of a file's content type, guessed from
 // its name and, when given, its first bytes (GIO's shared MIME database).
 // Folders get the folder icon names. Returns the content type.
-wxString GetContentTypeIconNames(const wxString& name, const void* data, size_t size,
-                                 bool folder, std::vector<wxString>& names);
+wxString GetContentTypeIconNames(const wxString& name, const void* data, size_t size, bool folder,
+                                 std::vector<wxString>& names);
 // Worker-safe: decodes an icon file (.ico, .cur, .xpm, .png, .bmp, .gif)
 // scaled to size x size; false for any other file or a failure.
 bool LoadIconFileImage(const wxString& path, int size, wxImage& image);
 
 // One request, copied by value into and out of the queue.
 struct IconRequest {
-  int32_t index = -1;   // the placeholder's index in the owner's store
-  std::wstring path;    // the file whose icon is wanted
-  void* data = nullptr; // the owner's pointer, passed through untouched
+  int32_t index = -1;    // the placeholder's index in the owner's store
+  std::wstring path;     // the file whose icon is wanted
+  void* data = nullptr;  // the owner's pointer, passed through untouched
 };
 
 class wxIconReadyEvent;
@@ -85,8 +85,8 @@ class wxIconReadyEvent : public wxEvent {
 
   int m_index;
   void* m_data;
-  wxBitmap m_icon;        // made on the main thread
-  IconSource m_source;    // made by the worker
+  wxBitmap m_icon;      // made on the main thread
+  IconSource m_source;  // made by the worker
   unsigned m_generation = 0;
 };
 
@@ -105,7 +105,8 @@ class wxIconThreadImpl {
 
   // Appends the placeholder (given, else the empty image) to the store,
   // queues a request for it and returns its index.
-  virtual int RequestIcon(const wxString& path, void* data, const wxBitmap* placeholder = nullptr) = 0;
+  virtual int RequestIcon(const wxString& path, void* data,
+                          const wxBitmap* placeholder = nullptr) = 0;
   virtual int GetCount() const = 0;
   // Main thread: the result for the event's index (its bitmap is made).
   virtual void OnIconReady(wxIconReadyEvent& event) = 0;

@@ -8,11 +8,13 @@
 
 const char* const kDefaultMediaTypes = "mp3,gif,mpeg,avi,wma,wmv,wav,mid,mp4";
 
-std::unique_ptr<wxMedia> ProbeMediaFile(wxInputStream* stream, const wxString& path, const wxString& types) {
+std::unique_ptr<wxMedia> ProbeMediaFile(wxInputStream* stream, const wxString& path,
+                                        const wxString& types) {
   wxLogNull quiet;
   if (path.empty() || !wxFileName::FileExists(path)) return nullptr;
   wxString matched;
-  if (!MatchExtensionList(path, types.empty() ? wxString(kDefaultMediaTypes) : types, &matched)) return nullptr;
+  if (!MatchExtensionList(path, types.empty() ? wxString(kDefaultMediaTypes) : types, &matched))
+    return nullptr;
   if (matched.IsSameAs("gif", false)) {
     // A still picture is the image view's; only one that moves is played.
     std::unique_ptr<wxFileInputStream> own;

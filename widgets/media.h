@@ -21,6 +21,7 @@ class wxMedia : public wxObject, public wxFileName {
 // The file is media when it exists on disk and its extension is in the list
 // (the default list when it is empty); a GIF only when it has more than one
 // frame. The stream is the open file (it is read from its start for a GIF).
-std::unique_ptr<wxMedia> ProbeMediaFile(wxInputStream* stream, const wxString& path, const wxString& types);
+std::unique_ptr<wxMedia> ProbeMediaFile(wxInputStream* stream, const wxString& path,
+                                        const wxString& types);
 // The same, opening the file itself when it has to be read.
 std::unique_ptr<wxMedia> CreateMediaForFile(const wxString& path, const wxString& types);

@@ -8,17 +8,19 @@ wxMediaWindow::wxMediaWindow() = default;
 
 wxMediaWindow::~wxMediaWindow() = default;
 
-bool wxMediaWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                           const wxString& name) {
+bool wxMediaWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name) {
   wxLogNull quiet;
-  if (!wxMediaCtrl::Create(parent, id, wxEmptyString, pos, size, style, wxEmptyString, wxDefaultValidator, name))
+  if (!wxMediaCtrl::Create(parent, id, wxEmptyString, pos, size, style, wxEmptyString,
+                           wxDefaultValidator, name))
     return false;
   SetBackgroundColour(*wxWHITE);
   Bind(wxEVT_IDLE, &wxMediaWindow::OnIdle, this);
   Bind(wxEVT_MEDIA_LOADED, &wxMediaWindow::OnLoaded, this);
   Bind(wxEVT_ERASE_BACKGROUND, &wxMediaWindow::OnEraseBackground, this);
   Hide();
-  ShowPlayerControls(wxMediaCtrlPlayerControls(wxMEDIACTRLPLAYERCONTROLS_STEP | wxMEDIACTRLPLAYERCONTROLS_VOLUME));
+  ShowPlayerControls(
+      wxMediaCtrlPlayerControls(wxMEDIACTRLPLAYERCONTROLS_STEP | wxMEDIACTRLPLAYERCONTROLS_VOLUME));
   return true;
 }
 

@@ -8,8 +8,8 @@ wxVectorWindow::wxVectorWindow() = default;
 
 wxVectorWindow::~wxVectorWindow() = default;
 
-bool wxVectorWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                            const wxString& name) {
+bool wxVectorWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                            long style, const wxString& name) {
   if (!wxScrolledWindowEx::Create(parent, id, pos, size, style, name)) return false;
   SetBackgroundColour(*wxWHITE);
   m_idleOnce = std::make_unique<wxIdleOnceEvtHandler>(this);

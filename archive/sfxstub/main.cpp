@@ -30,23 +30,65 @@
 
 namespace {
 
-#define PVX_SFX_TOOLKIT(X)                                                                   \
-  X(gtk_init_check) X(gtk_main) X(gtk_main_quit) X(gtk_events_pending) X(gtk_main_iteration) \
-  X(gtk_window_new) X(gtk_window_set_title) X(gtk_window_set_resizable)                      \
-  X(gtk_container_set_border_width) X(gtk_container_add) X(gtk_box_new) X(gtk_box_pack_start) \
-  X(gtk_box_set_spacing) X(gtk_label_new) X(gtk_label_new_with_mnemonic) X(gtk_label_set_text) \
-  X(gtk_label_set_line_wrap) X(gtk_label_set_max_width_chars) X(gtk_label_set_xalign)        \
-  X(gtk_label_set_ellipsize) X(gtk_label_set_mnemonic_widget) X(gtk_link_button_new)         \
-  X(gtk_entry_new) X(gtk_entry_get_text) X(gtk_entry_set_text) X(gtk_entry_set_width_chars)  \
-  X(gtk_entry_set_activates_default) X(gtk_button_new_with_mnemonic) X(gtk_button_set_label) \
-  X(gtk_button_box_new) X(gtk_button_box_set_layout) X(gtk_progress_bar_new)                 \
-  X(gtk_progress_bar_set_fraction) X(gtk_widget_set_halign) X(gtk_widget_set_sensitive)      \
-  X(gtk_widget_set_can_default) X(gtk_widget_grab_default) X(gtk_widget_grab_focus) X(gtk_widget_show_all)            \
-  X(gtk_widget_hide) X(gtk_widget_destroy) X(gtk_message_dialog_new) X(gtk_dialog_run)       \
-  X(gtk_dialog_set_default_response) X(gtk_file_chooser_dialog_new)                          \
-  X(gtk_file_chooser_get_filename) X(g_signal_connect_data) X(g_idle_add) X(g_free)          \
-  X(g_error_free) X(g_strfreev) X(g_shell_parse_argv) X(g_spawn_async) X(g_filename_to_uri)  \
+// The layout tool cannot settle on a layout of this list: one name a line.
+// clang-format off
+#define PVX_SFX_TOOLKIT(X) \
+  X(gtk_init_check) \
+  X(gtk_main) \
+  X(gtk_main_quit) \
+  X(gtk_events_pending) \
+  X(gtk_main_iteration) \
+  X(gtk_window_new) \
+  X(gtk_window_set_title) \
+  X(gtk_window_set_resizable) \
+  X(gtk_container_set_border_width) \
+  X(gtk_container_add) \
+  X(gtk_box_new) \
+  X(gtk_box_pack_start) \
+  X(gtk_box_set_spacing) \
+  X(gtk_label_new) \
+  X(gtk_label_new_with_mnemonic) \
+  X(gtk_label_set_text) \
+  X(gtk_label_set_line_wrap) \
+  X(gtk_label_set_max_width_chars) \
+  X(gtk_label_set_xalign) \
+  X(gtk_label_set_ellipsize) \
+  X(gtk_label_set_mnemonic_widget) \
+  X(gtk_link_button_new) \
+  X(gtk_entry_new) \
+  X(gtk_entry_get_text) \
+  X(gtk_entry_set_text) \
+  X(gtk_entry_set_width_chars) \
+  X(gtk_entry_set_activates_default) \
+  X(gtk_button_new_with_mnemonic) \
+  X(gtk_button_set_label) \
+  X(gtk_button_box_new) \
+  X(gtk_button_box_set_layout) \
+  X(gtk_progress_bar_new) \
+  X(gtk_progress_bar_set_fraction) \
+  X(gtk_widget_set_halign) \
+  X(gtk_widget_set_sensitive) \
+  X(gtk_widget_set_can_default) \
+  X(gtk_widget_grab_default) \
+  X(gtk_widget_grab_focus) \
+  X(gtk_widget_show_all) \
+  X(gtk_widget_hide) \
+  X(gtk_widget_destroy) \
+  X(gtk_message_dialog_new) \
+  X(gtk_dialog_run) \
+  X(gtk_dialog_set_default_response) \
+  X(gtk_file_chooser_dialog_new) \
+  X(gtk_file_chooser_get_filename) \
+  X(g_signal_connect_data) \
+  X(g_idle_add) \
+  X(g_free) \
+  X(g_error_free) \
+  X(g_strfreev) \
+  X(g_shell_parse_argv) \
+  X(g_spawn_async) \
+  X(g_filename_to_uri) \
   X(g_app_info_launch_default_for_uri)
+// clang-format on
 
 // The toolkit's functions, found in libgtk-3 and the libraries it brings.
 struct Toolkit {
@@ -64,11 +106,11 @@ bool load_toolkit(std::string* why) {
     *why = error ? error : "libgtk-3.so.0 cannot be loaded";
     return false;
   }
-#define PVX_SFX_LOAD(name)                                                     \
-  T.name = reinterpret_cast<decltype(T.name)>(dlsym(library, #name));          \
-  if (!T.name) {                                                               \
-    *why = std::string("the toolkit has no ") + #name;                         \
-    return false;                                                              \
+#define PVX_SFX_LOAD(name)                                            \
+  T.name = reinterpret_cast<decltype(T.name)>(dlsym(library, #name)); \
+  if (!T.name) {                                                      \
+    *why = std::string("the toolkit has no ") + #name;                \
+    return false;                                                     \
   }
   PVX_SFX_TOOLKIT(PVX_SFX_LOAD)
 #undef PVX_SFX_LOAD
@@ -107,7 +149,8 @@ int run_quiet(int fd, const sfx_layout& layout, std::string target) {
   std::printf("%d extracted to %s\n", r.extracted, target.c_str());
   print_problems(r);
   if (!layout.settings.exec.empty())
-    std::printf("The command \"%s\" was not run: no one was asked.\n", layout.settings.exec.c_str());
+    std::printf("The command \"%s\" was not run: no one was asked.\n",
+                layout.settings.exec.c_str());
   return r.ok() ? 0 : 1;
 }
 
@@ -131,16 +174,18 @@ struct Window {
 
 bool on_progress(void* user, const std::string& name, uint64_t done, uint64_t total) {
   auto* w = static_cast<Window*>(user);
-  T.gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(w->bar),
-                                total ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
+  T.gtk_progress_bar_set_fraction(
+      GTK_PROGRESS_BAR(w->bar),
+      total ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
   T.gtk_label_set_text(GTK_LABEL(w->status), name.c_str());
   while (T.gtk_events_pending()) T.gtk_main_iteration();
   return !w->cancelled;
 }
 
 bool ask(GtkWidget* parent, const std::string& question) {
-  GtkWidget* d = T.gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                        GTK_BUTTONS_YES_NO, "%s", question.c_str());
+  GtkWidget* d =
+      T.gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                               GTK_BUTTONS_YES_NO, "%s", question.c_str());
   // Enter alone never runs a command from the archive.
   T.gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_NO);
   T.gtk_window_set_title(GTK_WINDOW(d), "Run the command?");
@@ -150,8 +195,8 @@ bool ask(GtkWidget* parent, const std::string& question) {
 }
 
 void tell(GtkWidget* parent, GtkMessageType type, const std::string& text) {
-  GtkWidget* d = T.gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
-                                        text.c_str());
+  GtkWidget* d = T.gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, type,
+                                          GTK_BUTTONS_OK, "%s", text.c_str());
   T.gtk_dialog_run(GTK_DIALOG(d));
   T.gtk_widget_destroy(d);
 }
@@ -165,8 +210,10 @@ void run_command(Window* w, const std::string& target) {
   gchar** argv = nullptr;
   GError* err = nullptr;
   if (!T.g_shell_parse_argv(command.c_str(), nullptr, &argv, &err) ||
-      !T.g_spawn_async(target.c_str(), argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &err)) {
-    tell(w->window, GTK_MESSAGE_ERROR, std::string("The command could not be run: ") + (err ? err->message : ""));
+      !T.g_spawn_async(target.c_str(), argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                       nullptr, &err)) {
+    tell(w->window, GTK_MESSAGE_ERROR,
+         std::string("The command could not be run: ") + (err ? err->message : ""));
   }
   if (err) T.g_error_free(err);
   T.g_strfreev(argv);
@@ -196,7 +243,8 @@ void on_extract(GtkButton*, gpointer user) {
     return;
   }
   T.gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(w->bar), 1.0);
-  T.gtk_label_set_text(GTK_LABEL(w->status), (std::to_string(r.extracted) + " extracted to " + target).c_str());
+  T.gtk_label_set_text(GTK_LABEL(w->status),
+                       (std::to_string(r.extracted) + " extracted to " + target).c_str());
   if (!r.ok()) {
     std::string text = "Not everything could be extracted:\n";
     for (size_t i = 0; i < r.problems.size() && i < 10; ++i) text += "\n" + r.problems[i];
@@ -236,9 +284,9 @@ gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer user) {
 
 void on_browse(GtkButton*, gpointer user) {
   auto* w = static_cast<Window*>(user);
-  GtkWidget* d = T.gtk_file_chooser_dialog_new("Extract to", GTK_WINDOW(w->window),
-                                             GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                             GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* d = T.gtk_file_chooser_dialog_new(
+      "Extract to", GTK_WINDOW(w->window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+      GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
   if (T.gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
     gchar* folder = T.gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
     if (folder) T.gtk_entry_set_text(GTK_ENTRY(w->folder), folder);
@@ -256,7 +304,8 @@ int run_window(int fd, const sfx_layout& layout, const std::string& target) {
   Window w{fd, layout};
   const sfx_settings& s = layout.settings;
   w.window = T.gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  T.gtk_window_set_title(GTK_WINDOW(w.window), s.name.empty() ? "Self-extracting archive" : s.name.c_str());
+  T.gtk_window_set_title(GTK_WINDOW(w.window),
+                         s.name.empty() ? "Self-extracting archive" : s.name.c_str());
   T.gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
   T.gtk_container_set_border_width(GTK_CONTAINER(w.window), 10);
   GtkWidget* box = T.gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
@@ -299,11 +348,16 @@ int run_window(int fd, const sfx_layout& layout, const std::string& target) {
   T.gtk_container_add(GTK_CONTAINER(buttons), w.extract);
   T.gtk_container_add(GTK_CONTAINER(buttons), w.cancel);
   T.gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-  T.g_signal_connect_data(w.extract, "clicked", G_CALLBACK(on_extract), &w, nullptr, GConnectFlags(0));
-  T.g_signal_connect_data(w.cancel, "clicked", G_CALLBACK(on_cancel), &w, nullptr, GConnectFlags(0));
-  T.g_signal_connect_data(w.browse, "clicked", G_CALLBACK(on_browse), &w, nullptr, GConnectFlags(0));
-  T.g_signal_connect_data(w.window, "delete-event", G_CALLBACK(on_delete), &w, nullptr, GConnectFlags(0));
-  T.g_signal_connect_data(w.window, "key-press-event", G_CALLBACK(on_key), &w, nullptr, GConnectFlags(0));
+  T.g_signal_connect_data(w.extract, "clicked", G_CALLBACK(on_extract), &w, nullptr,
+                          GConnectFlags(0));
+  T.g_signal_connect_data(w.cancel, "clicked", G_CALLBACK(on_cancel), &w, nullptr,
+                          GConnectFlags(0));
+  T.g_signal_connect_data(w.browse, "clicked", G_CALLBACK(on_browse), &w, nullptr,
+                          GConnectFlags(0));
+  T.g_signal_connect_data(w.window, "delete-event", G_CALLBACK(on_delete), &w, nullptr,
+                          GConnectFlags(0));
+  T.g_signal_connect_data(w.window, "key-press-event", G_CALLBACK(on_key), &w, nullptr,
+                          GConnectFlags(0));
   T.gtk_widget_set_can_default(w.extract, TRUE);
   T.gtk_widget_grab_default(w.extract);
   T.gtk_entry_set_activates_default(GTK_ENTRY(w.folder), TRUE);
@@ -345,14 +399,18 @@ int main(int argc, char** argv) {
   }
   std::string why;
   if (!load_toolkit(&why)) {
-    std::fprintf(stderr, "%s: the window needs GTK 3 (%s); nothing extracted. "
-                 "--no-window --target FOLDER extracts without it.\n", argv[0], why.c_str());
+    std::fprintf(stderr,
+                 "%s: the window needs GTK 3 (%s); nothing extracted. "
+                 "--no-window --target FOLDER extracts without it.\n",
+                 argv[0], why.c_str());
     close(fd);
     return 1;
   }
   if (!T.gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "%s: no display; nothing extracted. "
-                 "--no-window --target FOLDER extracts without one.\n", argv[0]);
+    std::fprintf(stderr,
+                 "%s: no display; nothing extracted. "
+                 "--no-window --target FOLDER extracts without one.\n",
+                 argv[0]);
     close(fd);
     return 1;
   }

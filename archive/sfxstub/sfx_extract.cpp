@@ -47,13 +47,17 @@ uLong window_read(voidpf, voidpf stream, void* buf, uLong size) {
 }
 
 uLong window_write(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T window_tell(voidpf, voidpf stream) { return static_cast<ZPOS64_T>(static_cast<ZipWindow*>(stream)->pos); }
+ZPOS64_T window_tell(voidpf, voidpf stream) {
+  return static_cast<ZPOS64_T>(static_cast<ZipWindow*>(stream)->pos);
+}
 
 long window_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto* w = static_cast<ZipWindow*>(stream);
   int64_t from = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) from = w->pos;
-  else if (origin == ZLIB_FILEFUNC_SEEK_END) from = w->size;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+    from = w->pos;
+  else if (origin == ZLIB_FILEFUNC_SEEK_END)
+    from = w->size;
   if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
   const int64_t target = from + static_cast<int64_t>(offset);
   if (target < 0 || target > w->size) return -1;
@@ -89,9 +93,11 @@ int open_folders(int dirfd, const std::vector<std::string>& folders, std::string
       *why = std::strerror(errno);
       return -1;
     }
-    const int next = openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next =
+        openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
-      *why = errno == ELOOP || errno == ENOTDIR ? "a link or file stands in its way" : std::strerror(errno);
+      *why = errno == ELOOP || errno == ENOTDIR ? "a link or file stands in its way"
+                                                : std::strerror(errno);
       return -1;
     }
     current.reset(next);
@@ -140,7 +146,9 @@ struct Extractor {
   uint64_t done = 0;
   sfx_result result;
 
-  void problem(const std::string& name, const std::string& why) { result.problems.push_back(name + ": " + why); }
+  void problem(const std::string& name, const std::string& why) {
+    result.problems.push_back(name + ": " + why);
+  }
 
   bool tell(const std::string& name) {
     if (progress && !progress(user, name, done, total)) result.cancelled = true;
@@ -275,8 +283,8 @@ bool make_target(const std::string& target) {
 
 }  // namespace
 
-sfx_result sfx_extract(int fd, const sfx_layout& layout, const std::string& target, sfx_progress_fn progress,
-                       void* user) {
+sfx_result sfx_extract(int fd, const sfx_layout& layout, const std::string& target,
+                       sfx_progress_fn progress, void* user) {
   sfx_result result;
   if (target.empty() || !make_target(target)) {
     result.problems.push_back(target + ": the folder cannot be made: " + std::strerror(errno));

@@ -47,7 +47,8 @@ wxWindow* CreateWebPanel(wxWindow* parent, int id, const wxString& text, const w
   if (!web) return nullptr;
   // Hidden until it is locked down: nothing loads before that.
   web->Hide();
-  if (!web->Create(parent, id, wxWebViewDefaultURLStr, wxDefaultPosition, wxDefaultSize, 0, "panel")) {
+  if (!web->Create(parent, id, wxWebViewDefaultURLStr, wxDefaultPosition, wxDefaultSize, 0,
+                   "panel")) {
     delete web;
     return nullptr;
   }

@@ -84,7 +84,8 @@ inline void ChooseType(wxDialog* dialog, int type) {
 // Chooses the archive type on the pack page, types the password when one
 // is given and the target, then confirms; the target's extension has
 // followed the type.
-inline DialogDriver::Action Pack(int type, const wxString& target, const wxString& password = wxString()) {
+inline DialogDriver::Action Pack(int type, const wxString& target,
+                                 const wxString& password = wxString()) {
   return [=](wxDialog* dialog) {
     ChooseType(dialog, type);
     if (!password.empty()) {

@@ -61,7 +61,8 @@ using pvx_test::PumpUntil;
 struct TopWindowProbe {
   explicit TopWindowProbe(int id) {
     frame = new wxFrame(nullptr, wxID_ANY, "probe");
-    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++hits; }, id);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ++hits; }, id);
     previous = wxTheApp->GetTopWindow();
     wxTheApp->SetTopWindow(frame);
   }

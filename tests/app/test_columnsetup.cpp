@@ -88,7 +88,8 @@ TEST_F(ColumnSetupTest, TheHeaderMenuChoosesThePaneColumns) {
       available->SetSelection(size);
       pvx_test::PressButton(dialog, wxID_ADD);
       pvx_test::PressButton(dialog, wxID_APPLY);
-      EXPECT_EQ(pane->GetFullList()->GetColumnKinds(), (std::vector<int>{COLUMN_NAME, COLUMN_SIZE}));
+      EXPECT_EQ(pane->GetFullList()->GetColumnKinds(),
+                (std::vector<int>{COLUMN_NAME, COLUMN_SIZE}));
       EXPECT_EQ(Headers(pane).size(), 2u);
       pvx_test::PressButton(dialog, wxID_CANCEL);
     });

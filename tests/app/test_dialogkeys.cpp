@@ -24,7 +24,8 @@ using namespace panecmds_test;
 namespace {
 
 // Keeps the dialog's picture, walks it with Tab, then ends it with Escape.
-DialogDriver::Action WalkAndEscape(pvx_test::KeyboardWalk* walk, const std::string& picture, bool* missed) {
+DialogDriver::Action WalkAndEscape(pvx_test::KeyboardWalk* walk, const std::string& picture,
+                                   bool* missed) {
   return [walk, picture, missed](wxDialog* dialog) {
     *walk = pvx_test::WalkWithTab(dialog, picture);
     pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, missed);
@@ -46,11 +47,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
 
 struct Opening {
   const char* name;
-  const char* picture;   // empty: another test keeps this dialog's picture
-  int key;               // 0: the menu command below
+  const char* picture;  // empty: another test keeps this dialog's picture
+  int key;              // 0: the menu command below
   int modifiers;
   const char* command;
-  const char* title;     // the start of the dialog's title
+  const char* title;  // the start of the dialog's title
 };
 
 class DialogKeysTest : public PaneCmdsFixture, public ::testing::WithParamInterface<Opening> {
@@ -116,7 +117,9 @@ TEST_F(DialogKeysTest, CtrlDAddsThePanesFolderToTheFavourites) {
   Focus(pane_);
   DialogDriver driver;
   bool missed = false;
-  driver.Then([&missed](wxDialog* dialog) { pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed); });
+  driver.Then([&missed](wxDialog* dialog) {
+    pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
+  });
   pvx_test::PressKey('D', wxMOD_CONTROL);
   frames_test::Pump();
   ASSERT_EQ(driver.shown, 1);
@@ -144,9 +147,7 @@ const Opening kOpenings[] = {
     {"Menu_col_setup", "column-setup.png", 0, 0, "col_setup", ""},
 };
 
-std::string OpeningName(const ::testing::TestParamInfo<Opening>& info) {
-  return info.param.name;
-}
+std::string OpeningName(const ::testing::TestParamInfo<Opening>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DialogKeysTest, ::testing::ValuesIn(kOpenings), OpeningName);
 

@@ -113,15 +113,16 @@ TEST_F(DocManagerTest, SilentOpensShowTheFileOrSaySoOnce) {
   CMDIFrame* frame = OpenMain();
   CMDIChild* child = frame->GetActiveTwoPaneChild();
   ASSERT_NE(child, nullptr);
-  wxDocument* document = manager_->CreateDocument(wxString::FromUTF8(root_ + "/data.bin"),
-                                                  wxDOC_SILENT);
+  wxDocument* document =
+      manager_->CreateDocument(wxString::FromUTF8(root_ + "/data.bin"), wxDOC_SILENT);
   ASSERT_NE(document, nullptr);
   EXPECT_NE(Shown<HexWindow>(child), nullptr);
 
   const wxString missing = wxString::FromUTF8(root_ + "/gone.txt");
   {
     std::vector<wxString> texts;
-    pvx_test::DialogAnswer answer(wxID_OK, [&](wxDialog* dialog) { texts.push_back(pvx_test::LabelsOf(dialog)); });
+    pvx_test::DialogAnswer answer(
+        wxID_OK, [&](wxDialog* dialog) { texts.push_back(pvx_test::LabelsOf(dialog)); });
     EXPECT_EQ(manager_->CreateDocument(missing, wxDOC_SILENT), nullptr);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].Find("Failed to open file " + missing), wxNOT_FOUND) << texts[0];
@@ -161,10 +162,10 @@ TEST_F(DocManagerTest, RecentFilesAreKeptPerViewer) {
   fresh->LoadSaveFileHistory(config_, 1);
   EXPECT_EQ(fresh->GetHistoryFilesCount(), size_t(DocManager::kHistorySize));
   EXPECT_EQ(fresh->GetHistoryFile(0), "/files/all24");
-  auto* freshText = dynamic_cast<ViewerDocTemplate*>(
-      FindTemplateForDocClass(fresh, CLASSINFO(TextDoc)));
-  auto* freshHex = dynamic_cast<ViewerDocTemplate*>(
-      FindTemplateForDocClass(fresh, CLASSINFO(HexDocument)));
+  auto* freshText =
+      dynamic_cast<ViewerDocTemplate*>(FindTemplateForDocClass(fresh, CLASSINFO(TextDoc)));
+  auto* freshHex =
+      dynamic_cast<ViewerDocTemplate*>(FindTemplateForDocClass(fresh, CLASSINFO(HexDocument)));
   ASSERT_TRUE(freshText && freshHex);
   EXPECT_EQ(freshText->GetHistory().GetCount(), 10u);
   EXPECT_EQ(freshText->GetHistory().GetHistoryFile(0), "/t/11");

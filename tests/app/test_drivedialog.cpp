@@ -92,8 +92,8 @@ TEST_F(DriveDialogTest, AltF1GoesToATypedFolderAndKeepsIt) {
 }
 
 // Choosing a volume writes its mount point into the field; Cancel leaves
-// the pane where it was (Escape: the pick-drive test, same list); a path that is no folder is refused
-// with a message and the dialog stays open.
+// the pane where it was (Escape: the pick-drive test, same list); a path that is no folder is
+// refused with a message and the dialog stays open.
 TEST_F(DriveDialogTest, SelectionCancelAndRefusedPaths) {
   pvx_test::write_file(L("file.txt"), "f");
   Open();
@@ -176,8 +176,8 @@ TEST_F(DriveDialogTest, AVolumesTipNamesItsLastFolderAndTheReadingIsTimed) {
     ASSERT_GE(row, 0);
     wxRect rect;
     ASSERT_TRUE(list->GetItemRect(row, rect));
-    wxUIActionSimulator().MouseMove(list->ClientToScreen(rect.GetPosition() +
-                                                         wxPoint(rect.width / 4, rect.height / 2)));
+    wxUIActionSimulator().MouseMove(
+        list->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 4, rect.height / 2)));
     pvx_test::PumpUntil([&] { return !list->GetToolTipText().empty(); });
     tip = list->GetToolTipText();
     PressButton(dialog, wxID_CANCEL);

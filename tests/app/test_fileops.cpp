@@ -90,14 +90,22 @@ TEST_F(FileOpsTest, OverwriteAnswersDecideFileByFile) {
     Tree expected;
     bool failed;
   } cases[] = {
-      {"yes, no", {wxID_YES, wxID_NO},
-       {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}, false},
-      {"no, yes", {wxID_NO, wxID_YES},
-       {{"a.txt", "old a.txt"}, {"b.txt", "new b.txt"}, {"c.txt", "new c.txt"}}, false},
-      {"yes to all", {wxID_YESTOALL},
-       {{"a.txt", "new a.txt"}, {"b.txt", "new b.txt"}, {"c.txt", "new c.txt"}}, false},
-      {"no to all", {wxID_NOTOALL},
-       {{"a.txt", "old a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}, false},
+      {"yes, no",
+       {wxID_YES, wxID_NO},
+       {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}},
+       false},
+      {"no, yes",
+       {wxID_NO, wxID_YES},
+       {{"a.txt", "old a.txt"}, {"b.txt", "new b.txt"}, {"c.txt", "new c.txt"}},
+       false},
+      {"yes to all",
+       {wxID_YESTOALL},
+       {{"a.txt", "new a.txt"}, {"b.txt", "new b.txt"}, {"c.txt", "new c.txt"}},
+       false},
+      {"no to all",
+       {wxID_NOTOALL},
+       {{"a.txt", "old a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}},
+       false},
       // Cancel stops the run: what was copied before stays, nothing after.
       {"cancel", {wxID_CANCEL}, {{"a.txt", "old a.txt"}, {"b.txt", "old b.txt"}}, true},
   };
@@ -105,7 +113,8 @@ TEST_F(FileOpsTest, OverwriteAnswersDecideFileByFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* name : {"c.txt"}) unlink(R(name).c_str());
-    for (const char* name : {"a.txt", "b.txt"}) pvx_test::write_file(R(name), std::string("old ") + name);
+    for (const char* name : {"a.txt", "b.txt"})
+      pvx_test::write_file(R(name), std::string("old ") + name);
     Reread();
     Mark({"a.txt", "b.txt", "c.txt"});
     DialogDriver driver;
@@ -366,8 +375,10 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
     EXPECT_EQ(driver.shown, 1);
     Tree unpacked = ReadTree(out);
     // A tar.gz holds the tar: unpacking the outer file gives the tar.
-    if (c.type == ARCHIVE_ZIP) EXPECT_EQ(unpacked, source);
-    else EXPECT_EQ(unpacked.size(), 1u);
+    if (c.type == ARCHIVE_ZIP)
+      EXPECT_EQ(unpacked, source);
+    else
+      EXPECT_EQ(unpacked.size(), 1u);
   }
   // A file that is no archive: Decompress is off for it, and asked all the
   // same (as a key may) it says so rather than doing nothing.
@@ -392,10 +403,11 @@ TEST_F(FileOpsTest, PackIntoEachTypeAndUnpackGivesTheTreeBack) {
 
   // An empty zip (as Python writes one) is said to be empty, and no
   // operation starts.
-  ASSERT_EQ(RunTool("python3 -c 'import zipfile,sys; zipfile.ZipFile(sys.argv[1], \"w\").close()' " +
-                    pvx_test::shell_quote(R("empty.zip")))
-                .first,
-            0);
+  ASSERT_EQ(
+      RunTool("python3 -c 'import zipfile,sys; zipfile.ZipFile(sys.argv[1], \"w\").close()' " +
+              pvx_test::shell_quote(R("empty.zip")))
+          .first,
+      0);
   Reread();
   ASSERT_TRUE(pane_->SelectItemByName("empty.zip"));
   const Tree outBefore = ReadTree(pane_->GetOtherPane()->GetDirectoryPath().ToStdString());
@@ -589,7 +601,8 @@ TEST_F(FileOpsTest, TheImagePanelLoadsACommentAndMountsThroughTheMainWindow) {
                                 wxString::FromUTF8(dir_.file("comment.txt")));
     browse->GetEventHandler()->ProcessEvent(chosen);
     comment = dynamic_cast<wxTextCtrl*>(panel->FindWindow("edit2"))->GetValue();
-    downloadsShown = panel->FindWindow("download0")->IsShown() || panel->FindWindow("download1")->IsShown();
+    downloadsShown =
+        panel->FindWindow("download0")->IsShown() || panel->FindWindow("download1")->IsShown();
     PressButton(dialog, XRCID("mount"));
     EXPECT_TRUE(pvx_test::PumpUntil([&] { return counter.mounts > 0; }));
     PressButton(dialog, wxID_CANCEL);
@@ -624,7 +637,8 @@ TEST_F(FileOpsTest, TargetFieldSelectsTheNameWithCtrlF) {
       ASSERT_NE(combo, nullptr);
       combo->SetValue(target);
       combo->SetFocus();
-      pvx_test::PumpUntil([&] { return wxWindow::FindFocus() && combo->IsDescendant(wxWindow::FindFocus()); });
+      pvx_test::PumpUntil(
+          [&] { return wxWindow::FindFocus() && combo->IsDescendant(wxWindow::FindFocus()); });
       pvx_test::PressKey('F', wxMOD_CONTROL);
       pvx_test::PumpUntil([&] {
         combo->GetSelection(&nameFrom, &nameTo);

@@ -56,14 +56,16 @@ TEST_F(FileOpsArchivesTest, F5CopiesAMemberOutOfEachKindOfArchive) {
   const std::string make =
       "cd " + src + " && zip -q -r " + L("a.zip") + " docs && tar -czf " + L("c.tar.gz") +
       " docs && tar -cf " + L("b.tar") + " docs && tar -cjf " + L("g.tar.bz2") +
-      " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") + " . 2>/dev/null && cd " +
-      flat + " && gcab -c -z " + L("d.cab") + " data.bin readme.txt && arj a -y " + L("e.arj") +
+      " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") + " . 2>/dev/null && cd " + flat +
+      " && gcab -c -z " + L("d.cab") + " data.bin readme.txt && arj a -y " + L("e.arj") +
       " data.bin readme.txt >/dev/null && gzip -c data.bin >" + L("data.bin.gz") +
       " && bzip2 -c data.bin >" + L("data.bin.bz2") + " && cp " + rar + " " + L("h.rar");
   auto [made, output] = RunTool(make);
   ASSERT_EQ(made, 0) << output;
-  ASSERT_TRUE(pvx_test::write_ole_file(L("k.ole"), {{"Docs\\", "", 0}, {"Docs\\data.bin", kData, 0}}));
-  const pvx_test::RunResult hello = pvx_test::run_in("/", "unar -q -o - " + rar + " helloworld.txt");
+  ASSERT_TRUE(
+      pvx_test::write_ole_file(L("k.ole"), {{"Docs\\", "", 0}, {"Docs\\data.bin", kData, 0}}));
+  const pvx_test::RunResult hello =
+      pvx_test::run_in("/", "unar -q -o - " + rar + " helloworld.txt");
   ASSERT_EQ(hello.status, 0) << hello.err;
   ASSERT_FALSE(hello.out.empty());
   Open();
@@ -100,7 +102,8 @@ TEST_F(FileOpsArchivesTest, F5CopiesAMemberOutOfEachKindOfArchive) {
   ASSERT_TRUE(pane_->GoToDirectory(wxString::FromUTF8(left_), nullptr));
   Enter("a.zip");
   EXPECT_EQ(Run(WXK_F5, "docs"), 1);
-  EXPECT_EQ(ReadTree(right_), (Tree{{"docs/", ""}, {"docs/data.bin", kData}, {"docs/readme.txt", kText}}));
+  EXPECT_EQ(ReadTree(right_),
+            (Tree{{"docs/", ""}, {"docs/data.bin", kData}, {"docs/readme.txt", kText}}));
 }
 
 // F5 from a disk pane into a pane inside a zip and inside a tar: the new
@@ -149,8 +152,9 @@ TEST_F(FileOpsArchivesTest, F5CopiesIntoAZipAndATar) {
     std::vector<std::string> members = Members(c.list + archive);
     for (std::string& m : members)
       if (!m.empty() && m.back() == '/') m.pop_back();
-    EXPECT_EQ(members, (std::vector<std::string>{"docs", "docs/added.txt", "docs/data.bin", "docs/new",
-                                                 "docs/new/inner.txt", "docs/readme.txt"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"docs", "docs/added.txt", "docs/data.bin", "docs/new",
+                                        "docs/new/inner.txt", "docs/readme.txt"}));
     EXPECT_EQ(RunTool(c.print + archive + " docs/added.txt").second, added);
     EXPECT_EQ(RunTool(c.print + archive + " docs/new/inner.txt").second, "inner\n");
     EXPECT_EQ(RunTool(c.print + archive + " docs/data.bin").second, kData);
@@ -177,9 +181,9 @@ TEST_F(FileOpsArchivesTest, F5CopiesIntoAZipAndATar) {
 TEST_F(FileOpsArchivesTest, F6OutOfAnArchiveRemovesTheMemberOnlyAfterACompleteCopy) {
   const std::string src = dir_.file("src");
   MakeSource(src, false);
-  auto [made, output] = RunTool("cd " + src + " && zip -q -r " + L("a.zip") +
-                                " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") +
-                                " . 2>/dev/null");
+  auto [made, output] =
+      RunTool("cd " + src + " && zip -q -r " + L("a.zip") +
+              " docs && xorriso -as mkisofs -quiet -J -o " + L("cd.iso") + " . 2>/dev/null");
   ASSERT_EQ(made, 0) << output;
   const std::string zip = L("a.zip");
   Open();
@@ -275,7 +279,8 @@ TEST_F(FileOpsArchivesTest, F6IntoAZipRemovesTheSourcesOnlyOnceTheArchiveIsWritt
   EXPECT_FALSE(pvx_test::exists(L("one.txt")));
   EXPECT_FALSE(pvx_test::exists(L("two.txt")));
   EXPECT_EQ(Members("zipinfo -1 " + zip),
-            (std::vector<std::string>{"docs/", "docs/data.bin", "docs/readme.txt", "one.txt", "two.txt"}));
+            (std::vector<std::string>{"docs/", "docs/data.bin", "docs/readme.txt", "one.txt",
+                                      "two.txt"}));
   EXPECT_EQ(RunTool("unzip -t " + zip).first, 0);
   EXPECT_EQ(RunTool("unzip -p " + zip + " two.txt").second, "two\n");
 }
@@ -344,7 +349,8 @@ TEST_F(FileOpsArchivesTest, ThePasswordQuestionOpensOverTheOperationDialog) {
 // (and the save question is answered Yes) cpmtools list and read the new file
 // beside the one that was there.
 TEST_F(FileOpsArchivesTest, F5CopiesIntoAndOutOfUserAreaZeroOfACpcImage) {
-  for (const char* tool : {"dskform", "cpmcp", "cpmls"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
+  for (const char* tool : {"dskform", "cpmcp", "cpmls"})
+    ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
   const std::string disk = L("disk.dsk");
   const std::string cpm = "cpmcp -f cpcdata -T edsk " + disk + " ";
   pvx_test::write_file(dir_.file("top.txt"), kText);
@@ -378,7 +384,8 @@ TEST_F(FileOpsArchivesTest, F5CopiesIntoAndOutOfUserAreaZeroOfACpcImage) {
     pvx_test::ModalAnswer reply(wxID_YES);
     ASSERT_TRUE(pane_->SelectItemByName(".."));
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(left_); }, 20000);
+    pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(left_); },
+                        20000);
     EXPECT_EQ(reply.count, 1);
     EXPECT_EQ(reply.lastMessage, "disk.dsk is modified - save changes ?");
   }

@@ -24,8 +24,8 @@ TEST_F(FileOpsMsiTest, F5CopiesAStreamOutOfAnInstallerPackage) {
   pvx_test::write_file(src + "/data.bin", blob);
   pvx_test::write_file(src + "/hello.txt", "hello from msi\n");
   const std::string wxs = pvx_test::source_path("tests/archive/fixtures/msi/streams.wxs");
-  const pvx_test::RunResult made =
-      pvx_test::run_in(src, "wixl -o " + pvx_test::shell_quote(L("p.msi")) + " " + pvx_test::shell_quote(wxs));
+  const pvx_test::RunResult made = pvx_test::run_in(
+      src, "wixl -o " + pvx_test::shell_quote(L("p.msi")) + " " + pvx_test::shell_quote(wxs));
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   Open();
   Focus(pane_);

@@ -50,7 +50,8 @@ TEST_F(FileOpsPluginsTest, EnterAnArchiveOfAPackerPluginAndCopyAMemberOut) {
   Focus(pane_);
   ASSERT_TRUE(pane_->SelectItemByName("pack.tpk"));
   Key(WXK_RETURN);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains("pack.tpk"); }, 5000));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath().Contains("pack.tpk"); }, 5000));
   ASSERT_TRUE(pane_->SelectItemByName("docs"));
   const wxString before = pane_->GetDirectoryPath();
   Key(WXK_RETURN);
@@ -88,7 +89,10 @@ TEST_F(FileOpsPluginsTest, ContentFieldsShowInTheItemTip) {
 
   pvx_test::write_file(L("notes.txt"), "hello world\n");
   pvx_test::write_file(L("data.bin"), "hello world\n");
-  ASSERT_EQ(RunTool("cd '" + left_ + "' && cp notes.txt inner.txt && zip -q pack.zip inner.txt && rm inner.txt").first, 0);
+  ASSERT_EQ(RunTool("cd '" + left_ +
+                    "' && cp notes.txt inner.txt && zip -q pack.zip inner.txt && rm inner.txt")
+                .first,
+            0);
   wxWindow* frame = Open()->GetParent();
   frame->Raise();
   CListViewImpl* list = pane_->GetListView();
@@ -98,7 +102,8 @@ TEST_F(FileOpsPluginsTest, ContentFieldsShowInTheItemTip) {
     EXPECT_TRUE(pane_->SelectItemByName(name)) << name;
     wxRect rect;
     EXPECT_TRUE(list->GetItemRect(pane_->GetCurrentRow(), rect));
-    wxUIActionSimulator().MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(8, rect.height / 2)));
+    wxUIActionSimulator().MouseMove(
+        list->ClientToScreen(rect.GetPosition() + wxPoint(8, rect.height / 2)));
     wxString tip;
     pvx_test::PumpUntil([&] {
       tip = list->GetToolTipText();
@@ -108,7 +113,8 @@ TEST_F(FileOpsPluginsTest, ContentFieldsShowInTheItemTip) {
   };
   const wxString path = wxString::FromUTF8(installed);
   wxString tip = tipOver("notes.txt");
-  EXPECT_NE(tip.Find("\n\nSize: 12\nLetters: 0.833333\nWord: hello\n\n" + path), wxNOT_FOUND) << tip;
+  EXPECT_NE(tip.Find("\n\nSize: 12\nLetters: 0.833333\nWord: hello\n\n" + path), wxNOT_FOUND)
+      << tip;
   EXPECT_TRUE(tip.EndsWith(path)) << tip;
   tip = tipOver("data.bin");
   EXPECT_TRUE(tip.StartsWith("Name: data.bin")) << tip;

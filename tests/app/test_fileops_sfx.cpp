@@ -154,7 +154,8 @@ TEST_F(FileOpsSfxTest, TheSettingsStartWithoutIntroAndIcon) {
   driver.Then(Pack(ARCHIVE_ZIP_EXE, wxString::FromUTF8(R("second.zip.exe"))));
   bool empty = false;
   driver.Then([&](wxDialog* dialog) {
-    empty = Combo(dialog, "combo0")->GetValue().empty() && Combo(dialog, "combo1")->GetValue().empty() &&
+    empty = Combo(dialog, "combo0")->GetValue().empty() &&
+            Combo(dialog, "combo1")->GetValue().empty() &&
             Text(dialog, "edit0")->GetValue().empty();
     Text(dialog, "edit0")->SetValue("Second");
     PressButton(dialog, wxID_OK);
@@ -278,7 +279,7 @@ TEST_F(FileOpsSfxTest, TheFileFieldsOfferTheirOwnTypes) {
 TEST_F(FileOpsSfxTest, RunOrOpenAsksWhatToDoWithTheProgram) {
   wxWindow* frame = Open()->GetParent();
   struct Case {
-    int item;        // -1: Cancel
+    int item;  // -1: Cancel
     bool answered;
     bool run;
   } cases[] = {{0, true, true}, {1, true, false}, {-1, false, false}};
@@ -287,7 +288,8 @@ TEST_F(FileOpsSfxTest, RunOrOpenAsksWhatToDoWithTheProgram) {
     DialogDriver driver;
     wxString label;
     driver.Then([&](wxDialog* dialog) {
-      if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("static"))) label = text->GetLabel();
+      if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("static")))
+        label = text->GetLabel();
       auto* radio = dynamic_cast<wxRadioBox*>(dialog->FindWindow("radio"));
       ASSERT_NE(radio, nullptr);
       EXPECT_EQ(radio->GetSelection(), 0);
@@ -353,11 +355,14 @@ TEST_F(FileOpsSfxTest, EnterOnASelfExtractingFileAsksToRunOrOpen) {
 
   // Escape: nothing happens.
   wxString label;
-  EXPECT_EQ(enterOn("setup.run", [&](wxDialog* dialog) {
-    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("static"))) label = text->GetLabel();
-    pvx_test::SaveWindowPicture(dialog, "run-or-open.png");
-    typing(false, WXK_ESCAPE)(dialog);
-  }), 1);
+  EXPECT_EQ(enterOn("setup.run",
+                    [&](wxDialog* dialog) {
+                      if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("static")))
+                        label = text->GetLabel();
+                      pvx_test::SaveWindowPicture(dialog, "run-or-open.png");
+                      typing(false, WXK_ESCAPE)(dialog);
+                    }),
+            1);
   EXPECT_FALSE(missed);
   EXPECT_TRUE(label.StartsWith("setup.run")) << label;
   EXPECT_EQ(pane_->GetFolder()->GetPath('/'), top);
@@ -366,14 +371,16 @@ TEST_F(FileOpsSfxTest, EnterOnASelfExtractingFileAsksToRunOrOpen) {
   // Alt+E for "Explore", Enter: the pane is inside the archive.
   EXPECT_EQ(enterOn("setup.run", typing(true, WXK_RETURN)), 1);
   EXPECT_FALSE(missed);
-  EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("setup.run")) << pane_->GetFolder()->GetPath('/');
+  EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("setup.run"))
+      << pane_->GetFolder()->GetPath('/');
   EXPECT_TRUE(pane_->SelectItemByName("docs"));
   EXPECT_FALSE(pvx_test::exists(program + ".ran"));
   ASSERT_TRUE(pane_->ChangeDirectory(".."));
 
   // The self-extractor of the pack command is asked about, and entered.
   EXPECT_EQ(enterOn("docs.bin", typing(true, WXK_RETURN)), 1);
-  EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("docs.bin")) << pane_->GetFolder()->GetPath('/');
+  EXPECT_TRUE(pane_->GetFolder()->GetPath('/').Contains("docs.bin"))
+      << pane_->GetFolder()->GetPath('/');
   EXPECT_TRUE(pane_->SelectItemByName("docs"));
   ASSERT_TRUE(pane_->ChangeDirectory(".."));
 
@@ -403,8 +410,9 @@ TEST_F(FileOpsSfxTest, PackThroughAPackerPlugin) {
   const std::string plugins = dir_.file("plugins");
   mkdir(plugins.c_str(), 0755);
   const std::string built = pvx_test::built_file("PVX_TEST_PLUGIN_DIR") + "/tpk_wide.wcx";
-  ASSERT_TRUE(pvx_test::exists(built)) << "PVX_TEST_PLUGIN_DIR holds no tpk_wide.wcx; run this test "
-                                          "through ctest, or set it to the folder the build made it in";
+  ASSERT_TRUE(pvx_test::exists(built))
+      << "PVX_TEST_PLUGIN_DIR holds no tpk_wide.wcx; run this test "
+         "through ctest, or set it to the folder the build made it in";
   pvx_test::write_file(plugins + "/tpk_wide.wcx", pvx_test::read_file(built));
   chmod((plugins + "/tpk_wide.wcx").c_str(), 0755);
   module_->m_options->pluginFolder = wxString::FromUTF8(plugins);
@@ -449,7 +457,8 @@ TEST_F(FileOpsSfxTest, PackThroughAPackerPlugin) {
   EXPECT_EQ(wcx_get_default_ext(wcx_first_plugin(g_vfsPackerPlugins)), L"box");
   const std::string archive = pvx_test::read_file(R("packed.box"));
   EXPECT_EQ(archive.rfind("TPK\n", 0), 0u) << archive.substr(0, 40);
-  EXPECT_NE(archive.find("F 8 docs/readme.txt\nread me\n"), std::string::npos) << archive.substr(0, 200);
+  EXPECT_NE(archive.find("F 8 docs/readme.txt\nread me\n"), std::string::npos)
+      << archive.substr(0, 200);
   EXPECT_NE(archive.find("F 100000 notes.txt\n"), std::string::npos);
   module_->LoadPlugins(false);
 }

@@ -23,8 +23,8 @@ using fileops_test::Confirm;
 using fileops_test::Press;
 using fileops_test::ReadTree;
 using fileops_test::Tree;
-using pvx_test::DialogDriver;
 using frames_test::Pump;
+using pvx_test::DialogDriver;
 
 namespace {
 
@@ -115,13 +115,14 @@ class FolderTreeTest : public fileops_test::FileOpsTest {
       return "none";
     wxImage image = tree->GetImageList()->GetBitmap(index).ConvertToImage();
     const int alpha = image.HasAlpha() ? image.GetAlpha(8, 8) : 255;
-    const char* colour = image.GetRed(8, 8) > 200 && image.GetGreen(8, 8) < 50 ? "red"
+    const char* colour = image.GetRed(8, 8) > 200 && image.GetGreen(8, 8) < 50   ? "red"
                          : image.GetGreen(8, 8) > 100 && image.GetRed(8, 8) < 50 ? "green"
-                         : image.GetBlue(8, 8) > 200 && image.GetRed(8, 8) < 50 ? "blue"
-                                                                                  : nullptr;
+                         : image.GetBlue(8, 8) > 200 && image.GetRed(8, 8) < 50  ? "blue"
+                                                                                 : nullptr;
     if (!colour)
       return wxString::Format("other %d,%d,%d", image.GetRed(8, 8), image.GetGreen(8, 8),
-                              image.GetBlue(8, 8)) + (alpha < 200 ? " faded" : "");
+                              image.GetBlue(8, 8)) +
+             (alpha < 200 ? " faded" : "");
     return wxString(colour) + (alpha < 200 ? " faded" : "");
   }
 
@@ -164,8 +165,9 @@ TEST_F(FolderTreeTest, TreeFollowsThePaneAndOpensFoldersInIt) {
   ctrl->SetFocus();
   Pump();
   pvx_test::PressKey(WXK_DOWN);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("a")); }))
-      << pane_->GetDirectoryPath();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] {
+    return pane_->GetDirectoryPath() == wxString::FromUTF8(L("a"));
+  })) << pane_->GetDirectoryPath();
   EXPECT_EQ(pane_->GetReadCount(), reads + 1);
 
   // Choosing the folder the pane already shows does not read it again.
@@ -238,8 +240,9 @@ TEST_F(FolderTreeTest, RenamingInPlaceOnlyWhereItIsAFolder) {
   const wxTreeItemId volume = ctrl->GetFirstChild(tree->GetComputerItem(), cookie);
   const wxTreeItemId computer = ctrl->GetFirstChild(tree->GetNetworkItem(), cookie);
   ASSERT_TRUE(computer.IsOk());
-  for (const wxTreeItemId& item : {tree->GetDesktopItem(), tree->GetDocumentsItem(),
-                                   tree->GetComputerItem(), tree->GetNetworkItem(), volume, computer})
+  for (const wxTreeItemId& item :
+       {tree->GetDesktopItem(), tree->GetDocumentsItem(), tree->GetComputerItem(),
+        tree->GetNetworkItem(), volume, computer})
     EXPECT_FALSE(tree->IsItemRenameable(item)) << ctrl->GetItemText(item);
 
   bool showErrors = false;
@@ -310,7 +313,8 @@ TEST_F(FolderTreeTest, DeleteKeyDeletesTheTreesFolder) {
   // The pane and the tree learn of the folder's end through the change
   // monitor, on a loaded machine some time after it went.
   EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    return Selected(tree).utf8_string() == left_ && pane_->GetDirectoryPath().utf8_string() == left_ &&
+    return Selected(tree).utf8_string() == left_ &&
+           pane_->GetDirectoryPath().utf8_string() == left_ &&
            !Child(ctrl, ctrl->GetSelection(), "doomed").IsOk();
   }));
   EXPECT_EQ(ReadTree(left_), Tree{});
@@ -374,7 +378,8 @@ TEST_F(FolderTreeTest, NetworkIsListedWithoutFreezingTheWindow) {
     ++calls;
     std::unique_lock<std::mutex> hold(lock);
     released.wait(hold, [&] { return go; });
-    if (place.empty()) return std::vector<NetworkPlace>{{"zeta", "smb://zeta/"}, {"alpha", "smb://alpha/"}};
+    if (place.empty())
+      return std::vector<NetworkPlace>{{"zeta", "smb://zeta/"}, {"alpha", "smb://alpha/"}};
     return std::vector<NetworkPlace>{{"music", place + "music"}};
   });
   Open();
@@ -398,7 +403,8 @@ TEST_F(FolderTreeTest, NetworkIsListedWithoutFreezingTheWindow) {
 
   const wxTreeItemId alpha = Child(ctrl, tree->GetNetworkItem(), "alpha");
   ctrl->Expand(alpha);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetPendingNetworkListings() == 0 && calls == 2; }));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([&] { return tree->GetPendingNetworkListings() == 0 && calls == 2; }));
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return ctrl->GetChildrenCount(alpha, false) == 1; }));
   EXPECT_EQ(Texts(ctrl, alpha), (std::vector<wxString>{"music"}));
   EXPECT_EQ(tree->GetItemPath(Child(ctrl, alpha, "music")), "smb://alpha/music");
@@ -515,7 +521,8 @@ TEST_F(FolderTreeTest, FoldersShowTheirOwnIcons) {
   ASSERT_TRUE(pvx_test::PumpUntil([&] {
     return icons->GetPendingItems() == 0 && ItemIcon(ctrl, plain) == "blue" &&
            ItemIcon(ctrl, hidden) == "blue faded";
-  })) << ItemIcon(ctrl, plain) << " / " << ItemIcon(ctrl, hidden);
+  })) << ItemIcon(ctrl, plain)
+      << " / " << ItemIcon(ctrl, hidden);
   EXPECT_EQ(ItemIcon(ctrl, plain, wxTreeItemIcon_Expanded), "green");
   EXPECT_EQ(ItemIcon(ctrl, folder, wxTreeItemIcon_Expanded), "green");
   // The network section asks for nothing.

@@ -73,10 +73,9 @@ TEST_F(FrameCommandsTest, ExitToolBodyExitsAndItsArrowOnlyOpensTheStopMenu) {
   Pump();
   EXPECT_EQ(driver.opened, 1);
   EXPECT_EQ(exit.hits, 1);
-  const std::vector<int> expected = {wxID_EXIT,           XRCID("stop_lock"),
-                                     XRCID("stop_logoff"), XRCID("stop_power"),
-                                     XRCID("stop_boot"),  XRCID("stop_saver"),
-                                     XRCID("stop_standby")};
+  const std::vector<int> expected = {
+      wxID_EXIT,          XRCID("stop_lock"),  XRCID("stop_logoff"), XRCID("stop_power"),
+      XRCID("stop_boot"), XRCID("stop_saver"), XRCID("stop_standby")};
   EXPECT_EQ(items, expected);
 }
 
@@ -109,8 +108,8 @@ TEST_F(FrameCommandsTest, SystemActionsGoThroughTheRunner) {
     int kind;
     bool enabled;
   } rows[] = {
-      {"stop_lock", 0, false},  {"stop_standby", 1, false}, {"stop_saver", 2, true},
-      {"stop_boot", 3, true},   {"stop_power", 4, true},    {"stop_logoff", 5, true},
+      {"stop_lock", 0, false}, {"stop_standby", 1, false}, {"stop_saver", 2, true},
+      {"stop_boot", 3, true},  {"stop_power", 4, true},    {"stop_logoff", 5, true},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(FindStopCommand(XRCID(row.command)), row.kind);
@@ -169,13 +168,18 @@ TEST_F(FrameCommandsTest, AboutBoxShowsTheProgramsPicture) {
     List* next;
     List* prev;
   };
-  const auto toplevels = reinterpret_cast<List* (*)()>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+  const auto toplevels =
+      reinterpret_cast<List* (*)()>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
   const auto freeList = reinterpret_cast<void (*)(List*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
-  const auto aboutType = reinterpret_cast<size_t (*)()>(dlsym(RTLD_DEFAULT, "gtk_about_dialog_get_type"));
-  const auto isA = reinterpret_cast<int (*)(void*, size_t)>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  const auto logo = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_about_dialog_get_logo"));
+  const auto aboutType =
+      reinterpret_cast<size_t (*)()>(dlsym(RTLD_DEFAULT, "gtk_about_dialog_get_type"));
+  const auto isA =
+      reinterpret_cast<int (*)(void*, size_t)>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  const auto logo =
+      reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_about_dialog_get_logo"));
   const auto width = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
-  const auto respond = reinterpret_cast<void (*)(void*, int)>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  const auto respond =
+      reinterpret_cast<void (*)(void*, int)>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
   ASSERT_TRUE(toplevels && freeList && aboutType && isA && logo && width && respond);
   const auto findBox = [&]() -> void* {
     void* found = nullptr;

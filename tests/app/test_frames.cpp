@@ -33,10 +33,13 @@ struct RouteRecorder {
   std::string takes;
 
   void Watch(wxEvtHandler* handler, const std::string& name, int id = kProbe) {
-    handler->Bind(wxEVT_MENU, [this, name](wxCommandEvent& event) {
-      if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
-      if (name != takes) event.Skip();
-    }, id);
+    handler->Bind(
+        wxEVT_MENU,
+        [this, name](wxCommandEvent& event) {
+          if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
+          if (name != takes) event.Skip();
+        },
+        id);
   }
   bool Saw(const std::string& name) const {
     return std::find(seen.begin(), seen.end(), name) != seen.end();
@@ -161,7 +164,7 @@ TEST_F(FramesTestCase, CommandsReachThePartsInOrder) {
   route.Watch(manager_, "docmanager");
   route.Watch(frame, "frame");
   EXPECT_FALSE(SendCommand(frame, kProbe));
-  const std::vector<std::string> expected = {"handler", "prompt",  "pane",
+  const std::vector<std::string> expected = {"handler", "prompt",     "pane",
                                              "panel",   "docmanager", "frame"};
   EXPECT_EQ(route.seen, expected);
 
@@ -241,9 +244,10 @@ TEST_F(FramesTestCase, EscapeInAPaneExitsWithTheOptionElseFocusesThePrompt) {
 TEST_F(FramesTestCase, CtrlHotKeysFollowTheTypedCharacter) {
   CSDIFrame* frame = MakeSdi();
   int home = 0, clone = 0;
-  frame->GetMenuHandler().Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++home; }, wxID_HOME);
-  frame->GetMenuHandler().Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++clone; },
-                               XRCID("panel_clone"));
+  frame->GetMenuHandler().Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++home; }, wxID_HOME);
+  frame->GetMenuHandler().Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++clone; }, XRCID("panel_clone"));
   struct Case {
     int key;
     wxChar character;
@@ -417,9 +421,8 @@ TEST_F(FramesTestCase, ClipboardFieldFollowsTheClipboardAtIdleMoments) {
       wxTheClipboard->SetData(new wxTextDataObject(text));
     }
     const wxString shown = wxString("\"") + text + "\"";
-    EXPECT_TRUE(PumpUntil([&] {
-      return bar->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
-    })) << bar->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown; }))
+        << bar->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
   }
 }
 
@@ -511,8 +514,20 @@ TEST_F(FramesTestCase, ExitWithAViewerShownBypassesTheDocumentManager) {
   CMDIChild* child = frame->GetActiveTwoPaneChild();
   ASSERT_NE(child, nullptr);
   int managerSaw = 0, frameSaw = 0;
-  manager_->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& e) { ++managerSaw; e.Skip(); }, wxID_EXIT);
-  frame->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& e) { ++frameSaw; e.Skip(); }, wxID_EXIT);
+  manager_->Bind(
+      wxEVT_UPDATE_UI,
+      [&](wxUpdateUIEvent& e) {
+        ++managerSaw;
+        e.Skip();
+      },
+      wxID_EXIT);
+  frame->Bind(
+      wxEVT_UPDATE_UI,
+      [&](wxUpdateUIEvent& e) {
+        ++frameSaw;
+        e.Skip();
+      },
+      wxID_EXIT);
   auto update = [&] {
     wxUpdateUIEvent event(wxID_EXIT);
     frame->GetEventHandler()->ProcessEvent(event);

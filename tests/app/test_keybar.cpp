@@ -27,7 +27,8 @@ class KeyBar : public ::testing::Test {
  protected:
   void SetUp() override {
     wxXmlResource::Get()->InitAllHandlers();
-    static bool loaded = wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
+    static bool loaded =
+        wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
     ASSERT_TRUE(loaded);
     SetKeyStateSource([this](wxKeyCode key) { return held_.count(key) > 0; });
     SetToolbarsMenuHandler([this](wxWindow*) { ++toolbarMenus_; });
@@ -66,12 +67,9 @@ TEST_F(KeyBar, VariantFollowsCtrlAndAltButNeverShift) {
     std::set<int> keys;
     int index;
   } cases[] = {
-      {{}, KEYBAR_PLAIN},
-      {{WXK_CONTROL}, KEYBAR_CTRL},
-      {{WXK_ALT}, KEYBAR_ALT},
-      {{WXK_CONTROL, WXK_ALT}, KEYBAR_PLAIN},
-      {{WXK_SHIFT}, KEYBAR_PLAIN},
-      {{WXK_CONTROL, WXK_SHIFT}, KEYBAR_CTRL},
+      {{}, KEYBAR_PLAIN},          {{WXK_CONTROL}, KEYBAR_CTRL},
+      {{WXK_ALT}, KEYBAR_ALT},     {{WXK_CONTROL, WXK_ALT}, KEYBAR_PLAIN},
+      {{WXK_SHIFT}, KEYBAR_PLAIN}, {{WXK_CONTROL, WXK_SHIFT}, KEYBAR_CTRL},
   };
   for (const Case& c : cases) {
     held_ = c.keys;

@@ -79,7 +79,9 @@ class ListerTest : public ViewersFixture {
     EXPECT_TRUE(PumpUntil([&] { return pane_->IsFocusedView(); }));
   }
 
-  std::string Log() const { return pvx_test::exists(log_) ? pvx_test::read_file(log_) : std::string(); }
+  std::string Log() const {
+    return pvx_test::exists(log_) ? pvx_test::read_file(log_) : std::string();
+  }
 
   std::string log_;
   wxArrayString choices_;
@@ -114,7 +116,8 @@ TEST_F(ListerTest, F3OffersThePluginAndEscClosesItsWindow) {
     lister_widget_size(lister->window, &width, &height);
     return size.x > 50 && width == size.x && height == size.y;
   }));
-  EXPECT_NE(frame->GetTitle().Find("label_lister.wlx - Internal"), wxNOT_FOUND) << frame->GetTitle();
+  EXPECT_NE(frame->GetTitle().Find("label_lister.wlx - Internal"), wxNOT_FOUND)
+      << frame->GetTitle();
   pvx_test::SaveWindowPicture(frame, "lister-viewer.png");
   EXPECT_EQ(Log(), "");
   CloseWithEscape(frame);

@@ -35,9 +35,10 @@ class MountDialogTest : public PaneCmdsFixture {
   void SetUp() override {
     PaneCmdsFixture::SetUp();
     ASSERT_TRUE(pvx_test::have_tool("genisoimage"));
-    ASSERT_EQ(0, pvx_test::run_in(left_, "mkdir -p ../src/docs && "
-                                         "printf 'read me\\n' > ../src/docs/readme.txt && "
-                                         "genisoimage -quiet -V PVXDISC -o disc.iso ../src")
+    ASSERT_EQ(0, pvx_test::run_in(left_,
+                                  "mkdir -p ../src/docs && "
+                                  "printf 'read me\\n' > ../src/docs/readme.txt && "
+                                  "genisoimage -quiet -V PVXDISC -o disc.iso ../src")
                      .status);
   }
   void TearDown() override {
@@ -132,10 +133,11 @@ TEST_F(MountDialogTest, CtrlMMountsTheImageUnderTheCursorAndUnmountsIt) {
 TEST_F(MountDialogTest, ACpcDiskMountedFromThePaneIsBrowsedThere) {
   EnableDriver(g_vfsDrivers[VFS_ROW_DSK].type);
   for (const char* tool : {"dskform", "cpmcp"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
-  ASSERT_EQ(0, pvx_test::run_in(left_, "dskform -type edsk -format cpcdata disk.dsk >/dev/null && "
-                                       "printf 'on the disk\\n' > ../top.txt && "
-                                       "cpmcp -f cpcdata -T edsk disk.dsk ../top.txt 0:top.txt && "
-                                       "cpmcp -f cpcdata -T edsk disk.dsk ../top.txt 3:other.txt")
+  ASSERT_EQ(0, pvx_test::run_in(left_,
+                                "dskform -type edsk -format cpcdata disk.dsk >/dev/null && "
+                                "printf 'on the disk\\n' > ../top.txt && "
+                                "cpmcp -f cpcdata -T edsk disk.dsk ../top.txt 0:top.txt && "
+                                "cpmcp -f cpcdata -T edsk disk.dsk ../top.txt 3:other.txt")
                    .status);
   Open();
   ASSERT_TRUE(pane_->SelectItemByName("disk.dsk"));
@@ -175,8 +177,9 @@ TEST_F(MountDialogTest, ACpcDiskMountedFromThePaneIsBrowsedThere) {
     pvx_test::PressKey(WXK_RETURN);
     frames_test::Pump();
   }
-  EXPECT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(left_); }))
-      << pane_->GetDirectoryPath();
+  EXPECT_TRUE(pvx_test::PumpUntil([&] {
+    return pane_->GetDirectoryPath() == wxString::FromUTF8(left_);
+  })) << pane_->GetDirectoryPath();
 }
 
 // Ctrl+J lists the drives a user can eject with the pane's own preselected:
@@ -206,8 +209,7 @@ TEST_F(MountDialogTest, CtrlJEjectsAnImageDriveThePaneShows) {
   driver.Then([&](wxDialog* dialog) {
     title = dialog->GetTitle();
     auto* list = dynamic_cast<wxListCtrl*>(dialog->FindWindow("list"));
-    for (long row = 0; row < list->GetItemCount(); ++row)
-      rows.push_back(list->GetItemText(row, 0));
+    for (long row = 0; row < list->GetItemCount(); ++row) rows.push_back(list->GetItemText(row, 0));
     const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row >= 0) selected = list->GetItemText(row, 0);
     pvx_test::SaveWindowPicture(dialog, "eject.png");

@@ -107,7 +107,8 @@ TEST_F(PaneCommandTableTest, InsideAnArchiveTheDiskCommandsAreOff) {
 // the cursor; two marked, or a folder among them, unpack nothing.
 TEST_F(PaneCommandTableTest, UnpackWantsExactlyOneArchive) {
   pvx_test::write_file(L("inner.txt"), "inside");
-  const std::string zip = "cd '" + left_ + "' && zip -q one.zip inner.txt && zip -q two.zip inner.txt";
+  const std::string zip =
+      "cd '" + left_ + "' && zip -q one.zip inner.txt && zip -q two.zip inner.txt";
   ASSERT_EQ(pvx_test::system_bounded(zip.c_str()), 0);
   mkdir(L("sub").c_str(), 0755);
   Open();
@@ -163,7 +164,10 @@ TEST_F(PaneCommandTableTest, AVolumeThatArrivesOpensInTheActivePane) {
   mkdir(disc.c_str(), 0755);
   pvx_test::write_file(disc + "/track.txt", "music");
   const std::string iso = dir_.file("disc.iso");
-  ASSERT_EQ(pvx_test::system_bounded(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(
+      pvx_test::system_bounded(
+          ("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()),
+      0);
   pvx_test::write_file(L("here.txt"), "here");
   Open();
   Focus(pane_);
@@ -222,7 +226,8 @@ TEST_F(PaneCommandTableTest, CtrlPgDnIsOnWhereItLeads) {
     const char* name;
     bool on;
   };
-  for (const Case& c : {Case{"..", false}, Case{"sub", true}, Case{"pack.zip", true}, Case{"plain.txt", true}}) {
+  for (const Case& c :
+       {Case{"..", false}, Case{"sub", true}, Case{"pack.zip", true}, Case{"plain.txt", true}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(pane_->SelectItemByName(c.name));
     EXPECT_EQ(Enabled(wxID_DOWN), c.on);
@@ -251,7 +256,10 @@ TEST_F(PaneCommandTableTest, APaneOnAnImageDriveLeavesItWhenTheImageIsUnmounted)
   mkdir((disc + "/songs").c_str(), 0755);
   pvx_test::write_file(disc + "/songs/track.txt", "music");
   const std::string iso = dir_.file("disc.iso");
-  ASSERT_EQ(pvx_test::system_bounded(("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(
+      pvx_test::system_bounded(
+          ("xorriso -as mkisofs -quiet -J -o '" + iso + "' '" + disc + "' 2>/dev/null").c_str()),
+      0);
   Open();
   Focus(pane_);
   module_->m_options->words[OPT_DEVCHG_CD] = 0;

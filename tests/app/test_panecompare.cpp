@@ -27,7 +27,6 @@ using namespace panecmds_test;
 
 namespace {
 
-
 // The names a shell would act on.
 const char* const kHostileNames[] = {"$(touch made-by-dollar)", ";touch made-by-semicolon;",
                                      "`touch made-by-backquote`", "it's \"quoted\" -R",
@@ -63,24 +62,26 @@ class PaneCompareTest : public PaneCmdsFixture {
   // The records written so far, each ended by "end", once `count` are there.
   std::vector<std::string> Records(size_t count) {
     std::vector<std::string> records;
-    pvx_test::PumpUntil([&] {
-      records.clear();
-      const std::string text = pvx_test::exists(log_) ? pvx_test::read_file(log_) : "";
-      size_t start = 0, end;
-      while ((end = text.find("end\n", start)) != std::string::npos) {
-        records.push_back(text.substr(start, end - start));
-        start = end + 4;
-      }
-      return records.size() >= count;
-    }, 10000);
+    pvx_test::PumpUntil(
+        [&] {
+          records.clear();
+          const std::string text = pvx_test::exists(log_) ? pvx_test::read_file(log_) : "";
+          size_t start = 0, end;
+          while ((end = text.find("end\n", start)) != std::string::npos) {
+            records.push_back(text.substr(start, end - start));
+            start = end + 4;
+          }
+          return records.size() >= count;
+        },
+        10000);
     return records;
   }
 
   // No file made by a name anywhere below the test's folder or the home.
   void ExpectNothingRan() {
     for (const std::string& root : {dir_.path(), frames_test::Home().root.path()}) {
-      auto [status, out] = fileops_test::RunTool("find " + pvx_test::shell_quote(root) +
-                                                 " -name 'made-by-*'");
+      auto [status, out] =
+          fileops_test::RunTool("find " + pvx_test::shell_quote(root) + " -name 'made-by-*'");
       EXPECT_EQ(out, "") << root;
     }
   }
@@ -229,8 +230,8 @@ TEST_F(PaneCompareTest, CompareFilesChoosesItsSidesAndItsTool) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].EndsWith("/diff.html")) << pages[0];
     const std::string html = pvx_test::read_file(pages[0].utf8_string());
-    for (const std::string& text : {L("other.txt"), R("right.txt"), std::string("other text"),
-                                    std::string("right text")})
+    for (const std::string& text :
+         {L("other.txt"), R("right.txt"), std::string("other text"), std::string("right text")})
       EXPECT_NE(html.find(text), std::string::npos) << text;
   }
   // Without the built-in comparison and without a compare tool the options
@@ -318,8 +319,10 @@ TEST_F(PaneCompareTest, CompareDialogTakesAMemberOfAnArchiveAndRefusesNothing) {
   ASSERT_TRUE(pvx_test::have_tool("zip"));
   pvx_test::write_file(L("same1.txt"), "same text\n");
   pvx_test::write_file(L("same2.txt"), "same text\n");
-  ASSERT_EQ(0, pvx_test::run_in(left_, "mkdir -p pack && cp same2.txt pack/inner.txt && "
-                                       "zip -q -r pack.zip pack").status);
+  ASSERT_EQ(0, pvx_test::run_in(left_,
+                                "mkdir -p pack && cp same2.txt pack/inner.txt && "
+                                "zip -q -r pack.zip pack")
+                   .status);
   COptions* options = module_->m_options;
   options->words[OPT_INT_DIFF] = 1;
   options->tools[TOOL_FILE_COMPARE].enable = 0;
@@ -358,8 +361,8 @@ TEST_F(PaneCompareTest, CompareDialogTakesAMemberOfAnArchiveAndRefusesNothing) {
   // Any other dialog is a fault: it is named and closed.
   wxString unexpected;
   escape.Then([&](wxDialog* dialog) {
-    unexpected = wxString(dialog->GetClassInfo()->GetClassName()) + " " + dialog->GetTitle() +
-                 " " + BoxText(dialog);
+    unexpected = wxString(dialog->GetClassInfo()->GetClassName()) + " " + dialog->GetTitle() + " " +
+                 BoxText(dialog);
     dialog->EndModal(wxID_CANCEL);
   });
   Command("cmp_file");
@@ -464,7 +467,8 @@ TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
   run("radio2");
   ASSERT_EQ(viewers_.texts.size(), 1u);
   EXPECT_EQ(viewers_.titles[0], "dir.xml");
-  EXPECT_NE(viewers_.texts[0].find("<folder name=\"sub dir\""), std::string::npos) << viewers_.texts[0];
+  EXPECT_NE(viewers_.texts[0].find("<folder name=\"sub dir\""), std::string::npos)
+      << viewers_.texts[0];
   EXPECT_NE(viewers_.texts[0].find("path=\"" + folder + "\""), std::string::npos);
   run("radio0");
   ExpectNothingRan();

@@ -60,8 +60,8 @@ class DoubleClicksAlways {
                  nullptr);
   }
   ~DoubleClicksAlways() {
-    g_object_set(settings_, "gtk-double-click-time", time_, "gtk-double-click-distance",
-                 distance_, nullptr);
+    g_object_set(settings_, "gtk-double-click-time", time_, "gtk-double-click-distance", distance_,
+                 nullptr);
   }
 
  private:
@@ -75,7 +75,7 @@ struct Seen {
   std::vector<wxString> labels;  // top level, "-" for separators
   bool hasDesktop = false;
   bool desktopEnabled = false;
-  std::vector<wxString> desktop;  // the desktop submenu's labels
+  std::vector<wxString> desktop;    // the desktop submenu's labels
   wxString statusWhileHighlighted;  // the status bar's text with the last desktop item highlighted
 };
 
@@ -232,9 +232,9 @@ TEST_F(PaneContextMenuTest, SettingOneShowsTheDesktopActionsAlone) {
 // disabled, and the desktop is never asked.
 TEST_F(PaneContextMenuTest, InsideAnArchiveTheDesktopSubmenuIsDisabled) {
   pvx_test::write_file(dir_.file("member.txt"), "m");
-  auto [status, out] = fileops_test::RunTool("cd " + pvx_test::shell_quote(dir_.path()) +
-                                             " && zip -q " + pvx_test::shell_quote(L("a.zip")) +
-                                             " member.txt");
+  auto [status, out] =
+      fileops_test::RunTool("cd " + pvx_test::shell_quote(dir_.path()) + " && zip -q " +
+                            pvx_test::shell_quote(L("a.zip")) + " member.txt");
   ASSERT_EQ(status, 0) << out;
   OpenWithRightClick(1);
   ASSERT_TRUE(pane_->SelectItemByName("a.zip"));
@@ -275,14 +275,16 @@ TEST_F(PaneContextMenuTest, TreeMenuCarriesTheTreesFolder) {
     // so it goes to the label's middle or, when that lies further right, to
     // the middle of the tree.
     wxPoint point;
-    EXPECT_TRUE(pvx_test::PumpUntil([&] {
-      wxRect rect;
-      if (!ctrl->GetBoundingRect(item, rect, true)) return false;
-      point = wxPoint(std::min(rect.x + rect.width / 2, ctrl->GetClientSize().x / 2),
-                      rect.y + rect.height / 2);
-      int flags = 0;
-      return ctrl->HitTest(point, flags) == item;
-    }, 10000));
+    EXPECT_TRUE(pvx_test::PumpUntil(
+        [&] {
+          wxRect rect;
+          if (!ctrl->GetBoundingRect(item, rect, true)) return false;
+          point = wxPoint(std::min(rect.x + rect.width / 2, ctrl->GetClientSize().x / 2),
+                          rect.y + rect.height / 2);
+          int flags = 0;
+          return ctrl->HitTest(point, flags) == item;
+        },
+        10000));
     Pump();
     return point;
   };

@@ -14,7 +14,6 @@ using namespace panecmds_test;
 
 namespace {
 
-
 std::string RandomBytes(size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
@@ -48,7 +47,9 @@ class PaneDerivedTest : public PaneCmdsFixture {
   }
 
   static void SetTime(const std::string& path, time_t when) {
-    struct utimbuf times {when, when};
+    struct utimbuf times {
+      when, when
+    };
     utime(path.c_str(), &times);
   }
 
@@ -85,8 +86,8 @@ TEST_F(PaneDerivedTest, ChecksumReportsAgreeWithTheTools) {
     // In list order: the pane sorts by extension.
     for (const std::string& name : {std::string("empty"), std::string("big.bin"),
                                     std::string("two words.dat"), std::string("abc.txt")}) {
-      auto [status, out] = fileops_test::RunTool(std::string(kind.tool) + " " +
-                                                 pvx_test::shell_quote(L(name)));
+      auto [status, out] =
+          fileops_test::RunTool(std::string(kind.tool) + " " + pvx_test::shell_quote(L(name)));
       ASSERT_EQ(status, 0) << out;
       expected += name + ": " + out.substr(0, out.find_first_of(" \t\n")) + "\r\n";
     }
@@ -114,7 +115,8 @@ TEST_F(PaneDerivedTest, AnUnreadableFileIsSaidAndCancelShowsWhatWasSummed) {
     driver.Then([](wxDialog* dialog) { PressButton(dialog, wxID_OK); });
     driver.Then([&, answer](wxDialog* dialog) {
       box = BoxText(dialog);
-      buttons = (dialog->FindWindow(wxID_OK) ? wxOK : 0) | (dialog->FindWindow(wxID_CANCEL) ? wxCANCEL : 0);
+      buttons = (dialog->FindWindow(wxID_OK) ? wxOK : 0) |
+                (dialog->FindWindow(wxID_CANCEL) ? wxCANCEL : 0);
       PressButton(dialog, answer);
     });
     Command("checksum_crc");
@@ -157,7 +159,9 @@ TEST_F(PaneDerivedTest, Base64RoundTripsWithCoreutils) {
   const std::string original = RandomBytes(5000, 7);
   pvx_test::write_file(L("orig.bin"), original);
   ASSERT_EQ(fileops_test::RunTool("base64 " + pvx_test::shell_quote(L("orig.bin")) + " > " +
-                                  pvx_test::shell_quote(L("wrapped.txt"))).first, 0);
+                                  pvx_test::shell_quote(L("wrapped.txt")))
+                .first,
+            0);
   ASSERT_EQ(pvx_test::read_file(L("wrapped.txt")).find('\n'), 76u);
   pvx_test::write_file(L("bad.txt"), "QUJD*RUY=\n");
   pvx_test::write_file(L("old.txt"), "T0xE");  // "OLD"
@@ -176,7 +180,8 @@ TEST_F(PaneDerivedTest, Base64RoundTripsWithCoreutils) {
   // The failing file does not stop the pass.
   EXPECT_EQ(pvx_test::read_file(L("old.txt.bin")), "NEW");
   // And what base64 -d makes of our text is the original.
-  auto [status, out] = fileops_test::RunTool("base64 -d " + pvx_test::shell_quote(L("data1000.base64")));
+  auto [status, out] =
+      fileops_test::RunTool("base64 -d " + pvx_test::shell_quote(L("data1000.base64")));
   ASSERT_EQ(status, 0);
   EXPECT_EQ(out, pvx_test::read_file(L("data1000")));
 }
@@ -215,7 +220,8 @@ TEST_F(PaneDerivedTest, Base64DecodingTable) {
       EXPECT_EQ(pvx_test::read_file(L(name + ".bin")), c.bytes);
     } else {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_TRUE(messages[0].StartsWith("Failed to create file " + name + ".bin:\n")) << messages[0];
+      EXPECT_TRUE(messages[0].StartsWith("Failed to create file " + name + ".bin:\n"))
+          << messages[0];
       EXPECT_FALSE(pvx_test::exists(L(name + ".bin")));
     }
   }
@@ -240,7 +246,8 @@ TEST_F(PaneDerivedTest, CArraysAndBackups) {
   EXPECT_EQ(pvx_test::read_file(L("abc.txt.c")),
             "static const unsigned char abc_txt[] = {\n0x61, 0x62, 0x63\n};\n");
   const std::string line16 =
-      "0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff";
+      "0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, "
+      "0xff";
   EXPECT_EQ(pvx_test::read_file(L("16.c")),
             "static const unsigned char _16[] = {\n" + line16 + "\n};\n");
   EXPECT_EQ(pvx_test::read_file(L("a-b+c.d&e 2.c")),
@@ -250,9 +257,10 @@ TEST_F(PaneDerivedTest, CArraysAndBackups) {
   EXPECT_TRUE(Run("mkfile_bin2c", {"abc.txt", "empty.zzz"}).empty());
   EXPECT_EQ(pvx_test::read_file(L("empty.zzz.c")), "");
   if (pvx_test::have_tool("cc")) {
-    pvx_test::write_file(L("main.c"),
-                         "#include \"a-b+c.d&e 2.c\"\nint main(void){return a_b_c_d_e_2[16] == 0xff && "
-                         "sizeof a_b_c_d_e_2 == 17 ? 0 : 1;}\n");
+    pvx_test::write_file(
+        L("main.c"),
+        "#include \"a-b+c.d&e 2.c\"\nint main(void){return a_b_c_d_e_2[16] == 0xff && "
+        "sizeof a_b_c_d_e_2 == 17 ? 0 : 1;}\n");
     auto [status, out] = fileops_test::RunTool("cd " + pvx_test::shell_quote(left_) +
                                                " && cc -o prog main.c && ./prog");
     EXPECT_EQ(status, 0) << out;

@@ -350,8 +350,7 @@ class PaneDropTest : public PaneDragDropTest {
     driver.Then(fileops_test::Confirm());
     const wxDragResult result = target->TakeDrop(at.x, at.y, def);
     if (result != wxDragNone)
-      pvx_test::PumpUntil([&] { return driver.shown > 0 && !pane_->IsOperationRunning(); },
-                          10000);
+      pvx_test::PumpUntil([&] { return driver.shown > 0 && !pane_->IsOperationRunning(); }, 10000);
     Pump();
     return {result, driver.shown};
   }
@@ -383,8 +382,8 @@ TEST_F(PaneDropTest, DroppedFilesAreCopiedOrMoved) {
   pvx_test::write_file(R("folder/inner.txt"), "i");
   Open();
   wxWindow* view = pane_->GetListView();
-  DropResult drop = Drop(view, "text/uri-list",
-                         UriList({R("dropped.txt"), R("folder"), R("missing.txt")}));
+  DropResult drop =
+      Drop(view, "text/uri-list", UriList({R("dropped.txt"), R("folder"), R("missing.txt")}));
   EXPECT_EQ(drop.result, wxDragCopy);
   EXPECT_EQ(drop.dialogs, 1);
   EXPECT_EQ(pvx_test::read_file(L("dropped.txt")), "d");

@@ -20,7 +20,9 @@ namespace {
 class PaneFileChangeTest : public PaneCmdsFixture {
  protected:
   static void SetTime(const std::string& path, time_t when) {
-    struct utimbuf times {when, when};
+    struct utimbuf times {
+      when, when
+    };
     utime(path.c_str(), &times);
   }
   static off_t Size(const std::string& path) {
@@ -66,7 +68,8 @@ TEST_F(PaneFileChangeTest, TouchSetsTheChosenTimeAndRefusesTimesOutOfRange) {
   EXPECT_EQ(MTime(L("sub")), expected);
   EXPECT_EQ(MTime(L("other.txt")), 1500000000);
 
-  for (const wxDateTime& date : {wxDateTime(31, wxDateTime::Dec, 1960), wxDateTime(1, wxDateTime::Jan, 2040)}) {
+  for (const wxDateTime& date :
+       {wxDateTime(31, wxDateTime::Dec, 1960), wxDateTime(1, wxDateTime::Jan, 2040)}) {
     SCOPED_TRACE(date.FormatISODate().ToStdString());
     Reread();
     Mark({"other.txt"});
@@ -119,10 +122,10 @@ TEST_F(PaneFileChangeTest, ChangeCaseRenamesWithoutReplacingAnotherFile) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].StartsWith("Failed to change case of readme:\n")) << boxes[0];
   EXPECT_EQ(fileops_test::ReadTree(left_), (Tree{{"DIR/", ""},
-                                   {"DONE.TXT", "done"},
-                                   {"MIXED.TXT", "mixed"},
-                                   {"README", "upper"},
-                                   {"readme", "lower"}}));
+                                                 {"DONE.TXT", "done"},
+                                                 {"MIXED.TXT", "mixed"},
+                                                 {"README", "upper"},
+                                                 {"readme", "lower"}}));
   EXPECT_EQ(MTime(L("README")), 1400000000);
 
   // The in-place rename uses the same primitive: refused, with the reason,
@@ -339,9 +342,9 @@ TEST_F(PaneFileChangeTest, RenameRefusesPathsAndControlCharacters) {
   mkdir(L("sub").c_str(), 0755);
   Open();
   const Tree before = fileops_test::ReadTree(left_);
-  for (const wxString& bad : {wxString("sub/moved.txt"), wxString("../out.txt"),
-                              wxString("/tmp/abs.txt"), wxString("two\nlines"),
-                              wxString("tab\there"), wxString(".."), wxString(".")}) {
+  for (const wxString& bad :
+       {wxString("sub/moved.txt"), wxString("../out.txt"), wxString("/tmp/abs.txt"),
+        wxString("two\nlines"), wxString("tab\there"), wxString(".."), wxString(".")}) {
     Reread();
     ASSERT_TRUE(pane_->SelectItemByName("notes.txt"));
     DialogDriver driver;
@@ -370,7 +373,8 @@ TEST_F(PaneFileChangeTest, RenameRefusesPathsAndControlCharacters) {
 TEST_F(PaneFileChangeTest, NewTextFileStartsTheChosenEditor) {
   const std::string ran = dir_.file("ran.txt");
   const std::string editor = dir_.file("editor.sh");
-  pvx_test::write_file(editor, "#!/bin/sh\npwd > '" + ran + ".part'\nmv '" + ran + ".part' '" + ran + "'\n");
+  pvx_test::write_file(
+      editor, "#!/bin/sh\npwd > '" + ran + ".part'\nmv '" + ran + ".part' '" + ran + "'\n");
   chmod(editor.c_str(), 0755);
   ToolEntry& tool = module_->m_options->tools[TOOL_TEXT_EDITOR];
   tool.enable = 1;

@@ -53,12 +53,9 @@ TEST_F(PanelTest, FirstStartHasTheBuiltInArrangement) {
   CSDIFrame* frame = MakeSdi();
   wxAuiManager& manager = frame->GetPanel()->GetManager();
   const PaneFacts expected[] = {
-      {"tb0", wxAUI_DOCK_TOP, 10, 0, true},
-      {"tb1", wxAUI_DOCK_TOP, 10, 1, true},
-      {"keybar", wxAUI_DOCK_BOTTOM, 10, 0, true},
-      {"prompt", wxAUI_DOCK_BOTTOM, 10, 1, true},
-      {"pane0", wxAUI_DOCK_CENTER, 0, 0, true},
-      {"pane1", wxAUI_DOCK_CENTER, 1, 0, true},
+      {"tb0", wxAUI_DOCK_TOP, 10, 0, true},       {"tb1", wxAUI_DOCK_TOP, 10, 1, true},
+      {"keybar", wxAUI_DOCK_BOTTOM, 10, 0, true}, {"prompt", wxAUI_DOCK_BOTTOM, 10, 1, true},
+      {"pane0", wxAUI_DOCK_CENTER, 0, 0, true},   {"pane1", wxAUI_DOCK_CENTER, 1, 0, true},
   };
   for (const PaneFacts& facts : expected) {
     const wxAuiPaneInfo& pane = manager.GetPane(facts.name);
@@ -135,8 +132,8 @@ TEST_F(PanelTest, ASavedLayoutPlacesTheDriveBarWithoutDrawingItAgain) {
   wxString drivePart = perspective.Mid(at).BeforeFirst('|');
   wxString stale = drivePart;
   stale.Replace("caption=" + GetMessageText(12), "caption=Laufwerke");
-  const wxString bestSize = stale.AfterFirst(';').Mid(stale.AfterFirst(';').Find("bestw="))
-                                .BeforeFirst(';');
+  const wxString bestSize =
+      stale.AfterFirst(';').Mid(stale.AfterFirst(';').Find("bestw=")).BeforeFirst(';');
   ASSERT_FALSE(bestSize.empty());
   stale.Replace(bestSize, "bestw=777");
   perspective.Replace(drivePart, stale);
@@ -172,7 +169,9 @@ TEST_F(PanelTest, ToggleCommandsShowAndHideTheirPanes) {
   const struct {
     const char* command;
     const char* pane;
-  } toggles[] = {{"toolbar", "tb0"}, {"toolbar_drive", "tb1"}, {"toolbar_f", "keybar"},
+  } toggles[] = {{"toolbar", "tb0"},
+                 {"toolbar_drive", "tb1"},
+                 {"toolbar_f", "keybar"},
                  {"view_prompt", "prompt"}};
   for (const auto& toggle : toggles) {
     EXPECT_TRUE(Checked(frame, toggle.command)) << toggle.command;
@@ -209,7 +208,7 @@ TEST_F(PanelTest, KeyBarFollowsCtrlOrAltButNeverShift) {
     bool ctrl, alt, shift;
     int bar;
   } cases[] = {
-      {true, false, false, 1}, {false, true, false, 2}, {true, true, false, 0},
+      {true, false, false, 1}, {false, true, false, 2},  {true, true, false, 0},
       {false, false, true, 0}, {false, false, false, 0},
   };
   for (const auto& c : cases) {
@@ -256,11 +255,14 @@ TEST_F(PanelTest, SwitcherTargetOfAHiddenPaneShowsItFirst) {
   CPane* left = panel->GetPane(0);
   // The pane's own "toggle" shows and hides it; the panel sends it.
   int toggles = 0;
-  left->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
-    ++toggles;
-    left->Show(!left->IsShown());
-    event.Skip(false);
-  }, XRCID("toggle"));
+  left->Bind(
+      wxEVT_MENU,
+      [&](wxCommandEvent& event) {
+        ++toggles;
+        left->Show(!left->IsShown());
+        event.Skip(false);
+      },
+      XRCID("toggle"));
   left->Hide();
   panel->ActivateSwitchTarget(2);  // "Left panel"
   EXPECT_EQ(toggles, 1);

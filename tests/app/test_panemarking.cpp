@@ -19,7 +19,8 @@ class PaneMarkingTest : public PaneCmdsFixture {};
 // is offered again by keypad - and in the other pane; Cancel changes
 // nothing.
 TEST_F(PaneMarkingTest, KeypadPlusAndMinusMarkByPattern) {
-  for (const char* name : {"a.txt", "b.Txt", "c.doc", "README"}) pvx_test::write_file(L(name), name);
+  for (const char* name : {"a.txt", "b.Txt", "c.doc", "README"})
+    pvx_test::write_file(L(name), name);
   mkdir(L("x.txt").c_str(), 0755);
   for (const char* name : {"r.TXT", "s.bin"}) pvx_test::write_file(R(name), name);
   module_->m_options->words[OPT_FOLDER_SELECT] = 0;
@@ -119,7 +120,8 @@ TEST_F(PaneMarkingTest, KeypadPlusMarksByPatternInTheThumbnails) {
 // list; a cut remembers those paths, a copy forgets them. Both are off on
 // a pane without a selection.
 TEST_F(PaneMarkingTest, CutAndCopyPutFullPathsOnTheClipboard) {
-  for (const char* name : {"one.txt", "two words.txt", "three.txt"}) pvx_test::write_file(L(name), "x");
+  for (const char* name : {"one.txt", "two words.txt", "three.txt"})
+    pvx_test::write_file(L(name), "x");
   Open();
   Focus(pane_);
   Mark({"one.txt", "two words.txt"});
@@ -139,7 +141,8 @@ TEST_F(PaneMarkingTest, CutAndCopyPutFullPathsOnTheClipboard) {
         size_t end = text.find("\r\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (!line.empty()) paths.Add(wxFileName::URLToFileName(wxString::FromUTF8(line)).GetFullPath());
+        if (!line.empty())
+          paths.Add(wxFileName::URLToFileName(wxString::FromUTF8(line)).GetFullPath());
         start = end + 2;
       }
     }

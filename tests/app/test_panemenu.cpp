@@ -51,7 +51,8 @@ TEST_F(PaneMenuTest, CaptionMenuSwitchesModesAndCaptionButtonsHideAndMaximize) {
   EXPECT_EQ(pane_->GetViewMode(), PANE_MODE_THUMBNAILS);
   // F9 opens the same menu: back to the full list.
   {
-    pvx_test::PopupDriver driver(pane_, [](wxMenu*) { return static_cast<int>(wxID_VIEW_DETAILS); });
+    pvx_test::PopupDriver driver(pane_,
+                                 [](wxMenu*) { return static_cast<int>(wxID_VIEW_DETAILS); });
     ASSERT_TRUE(Enabled("pulldown"));
     Command("pulldown");
     EXPECT_EQ(driver.opened, 1);

@@ -307,10 +307,10 @@ TEST_F(PromptTest, CommandsFoldersAndAliases) {
   const std::vector<wxString>& goTo = services.goTo;
   const std::vector<wxString>& run = services.run;
 
-  EXPECT_TRUE(Run(folder));            // an existing folder is gone to
-  EXPECT_TRUE(Run("proj:sub"));        // an alias of a favourite
-  EXPECT_TRUE(Run("ls -l /tmp"));      // anything else runs
-  EXPECT_TRUE(Run("scp host:a ."));    // a colon that names no alias runs too
+  EXPECT_TRUE(Run(folder));          // an existing folder is gone to
+  EXPECT_TRUE(Run("proj:sub"));      // an alias of a favourite
+  EXPECT_TRUE(Run("ls -l /tmp"));    // anything else runs
+  EXPECT_TRUE(Run("scp host:a ."));  // a colon that names no alias runs too
   ASSERT_EQ(goTo.size(), 2u);
   EXPECT_EQ(goTo[0], folder);
   EXPECT_EQ(goTo[1], folder + "/sub");
@@ -432,12 +432,9 @@ TEST_F(PromptTest, DirLabelAndInsertText) {
     const char* result;
     int caretAfter;
   } cases[] = {
-      {"", 0, "a.txt", "a.txt", 5},
-      {"vi", 2, "a.txt", "vi a.txt", 8},
-      {"vi ", 3, "a.txt", "vi a.txt", 8},
-      {"vi b", 3, "a.txt", "vi a.txt b", 8},
-      {"vib", 2, "x", "vi x b", 4},
-      {"vi", 99, "y", "vi y", 4},
+      {"", 0, "a.txt", "a.txt", 5},       {"vi", 2, "a.txt", "vi a.txt", 8},
+      {"vi ", 3, "a.txt", "vi a.txt", 8}, {"vi b", 3, "a.txt", "vi a.txt b", 8},
+      {"vib", 2, "x", "vi x b", 4},       {"vi", 99, "y", "vi y", 4},
   };
   for (const Case& c : cases) {
     combo->ChangeValue(c.text);
@@ -528,8 +525,8 @@ TEST_F(PromptTest, TypedCommandRunsWithItsQuotedArguments) {
   const std::string fifo = dir.file("args.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string script = dir.file("record args.sh");
-  pvx_test::write_file(script, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" +
-                                   fifo + "'\n");
+  pvx_test::write_file(
+      script, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + fifo + "'\n");
   ASSERT_EQ(chmod(script.c_str(), 0700), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -581,13 +578,11 @@ TEST_F(PromptTest, TypingKeysStayInTheComboBox) {
   EXPECT_TRUE(RunUntil([this] { return combo->GetValue() == "w"; })) << combo->GetValue();
 
   sim.Char(WXK_F10);
-  EXPECT_TRUE(RunUntil([this] {
-    return std::find(posted.begin(), posted.end(), wxID_EXIT) != posted.end();
-  }));
+  EXPECT_TRUE(RunUntil(
+      [this] { return std::find(posted.begin(), posted.end(), wxID_EXIT) != posted.end(); }));
   sim.Char(WXK_F8);
-  EXPECT_TRUE(RunUntil([this] {
-    return std::find(posted.begin(), posted.end(), wxID_CLEAR) != posted.end();
-  }));
+  EXPECT_TRUE(RunUntil(
+      [this] { return std::find(posted.begin(), posted.end(), wxID_CLEAR) != posted.end(); }));
   EXPECT_EQ(std::count(posted.begin(), posted.end(), deleteId), 0);
   EXPECT_EQ(std::count(posted.begin(), posted.end(), letterId), 0);
 }

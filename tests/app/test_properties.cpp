@@ -69,7 +69,8 @@ TEST_F(PropertiesTest, AltEnterChangesNamePermissionsAndTime) {
   driver.Then([&](wxDialog* dialog) {
     caption = dialog->GetTitle();
     facts = ListText(dialog, "list0");
-    for (int i : {0, 2, 3}) shown[i] = Combo(dialog, wxString::Format("combo%d", i).c_str())->GetValue();
+    for (int i : {0, 2, 3})
+      shown[i] = Combo(dialog, wxString::Format("combo%d", i).c_str())->GetValue();
     auto* execute = dynamic_cast<wxCheckBox*>(dialog->FindWindow("check0"));
     executeShown = execute->GetValue();
     owner = dynamic_cast<wxStaticText*>(dialog->FindWindow("static1"))->GetLabel();
@@ -113,7 +114,9 @@ TEST_F(PropertiesTest, AltEnterChangesNamePermissionsAndTime) {
 TEST_F(PropertiesTest, CancelEscapeAndUnchangedOkChangeNothing) {
   pvx_test::write_file(L("keep.txt"), "k");
   ASSERT_EQ(chmod(L("keep.txt").c_str(), 0640), 0);
-  struct utimbuf times {1500000000, 1500000000};
+  struct utimbuf times {
+    1500000000, 1500000000
+  };
   utime(L("keep.txt").c_str(), &times);
   Open();
   const DialogDriver::Action ways[] = {
@@ -155,7 +158,9 @@ TEST_F(PropertiesTest, AFailedRenameChangesNoFile) {
   pvx_test::write_file(L("theirs.txt"), "theirs");
   for (const char* name : {"mine.txt", "theirs.txt"}) {
     ASSERT_EQ(chmod(L(name).c_str(), 0644), 0);
-    struct utimbuf times {1500000000, 1500000000};
+    struct utimbuf times {
+      1500000000, 1500000000
+    };
     utime(L(name).c_str(), &times);
   }
   Open();
@@ -187,10 +192,13 @@ TEST_F(PropertiesTest, AFailedRenameChangesNoFile) {
 // stays open; the file keeps its time (it never becomes -1, 1969 or "now").
 TEST_F(PropertiesTest, TouchWithADateOutOfRangeIsRefused) {
   pvx_test::write_file(L("old.txt"), "o");
-  struct utimbuf times {1500000000, 1500000000};
+  struct utimbuf times {
+    1500000000, 1500000000
+  };
   utime(L("old.txt").c_str(), &times);
   Open();
-  for (const wxDateTime& day : {wxDateTime(31, wxDateTime::Dec, 1960), wxDateTime(1, wxDateTime::Jan, 2040)}) {
+  for (const wxDateTime& day :
+       {wxDateTime(31, wxDateTime::Dec, 1960), wxDateTime(1, wxDateTime::Jan, 2040)}) {
     SCOPED_TRACE(day.FormatISODate().ToStdString());
     DialogDriver driver;
     std::vector<wxString> boxes;

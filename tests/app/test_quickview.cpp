@@ -94,11 +94,14 @@ wxImage DrawnPicture(wxWindow* window) {
   GtkWidget* widget = window->GetHandle();
   // GTK gives the window its place at its next layout pass.
   EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    return gtk_widget_get_mapped(widget) && gtk_widget_get_allocated_width(widget) == window->GetSize().x &&
+    return gtk_widget_get_mapped(widget) &&
+           gtk_widget_get_allocated_width(widget) == window->GetSize().x &&
            gtk_widget_get_allocated_height(widget) == window->GetSize().y;
   }));
-  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+  const int width = gtk_widget_get_allocated_width(widget),
+            height = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
   cairo_t* context = cairo_create(surface);
   gtk_widget_draw(widget, context);
   cairo_destroy(context);
@@ -121,7 +124,8 @@ std::string SilentWav() {
   std::string wav = "RIFF";
   pvx_test::PutLe(wav, 36 + 8000, 4);
   wav += "WAVEfmt ";
-  for (uint32_t v : {16u, 1u | (1u << 16), 8000u, 8000u, 1u | (8u << 16)}) pvx_test::PutLe(wav, v, 4);
+  for (uint32_t v : {16u, 1u | (1u << 16), 8000u, 8000u, 1u | (8u << 16)})
+    pvx_test::PutLe(wav, v, 4);
   wav += "data";
   pvx_test::PutLe(wav, 8000, 4);
   return wav + std::string(8000, char(0x80));
@@ -262,7 +266,8 @@ TEST_F(QuickViewTest, DotDotAtTheTopOfAnArchiveShowsTheArchiveFile) {
   mkdir(L("src").c_str(), 0755);
   mkdir(L("src/inner").c_str(), 0755);
   pvx_test::write_file(L("src/inner/note.txt"), "a note");
-  ASSERT_EQ(pvx_test::system_bounded(("cd '" + L("src") + "' && zip -qr ../pack.zip inner").c_str()), 0);
+  ASSERT_EQ(
+      pvx_test::system_bounded(("cd '" + L("src") + "' && zip -qr ../pack.zip inner").c_str()), 0);
   Open();
   Focus(pane_);
   bool showErrors = false;
@@ -272,13 +277,15 @@ TEST_F(QuickViewTest, DotDotAtTheTopOfAnArchiveShowsTheArchiveFile) {
   pvx_test::PressKey('Q', wxMOD_CONTROL);
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return Right()->IsQuickView(); }, kSlowStep));
   EXPECT_TRUE(QuickText().StartsWith("00000000")) << QuickText();
-  EXPECT_TRUE(QuickText().Contains("50 4B 03 04") || QuickText().Contains("50 4b 03 04")) << QuickText();
+  EXPECT_TRUE(QuickText().Contains("50 4B 03 04") || QuickText().Contains("50 4b 03 04"))
+      << QuickText();
   EXPECT_EQ(Right()->GetCaption()->GetLabel(), wxString::FromUTF8(L("pack.zip")));
 
   // Inside the archive's folder, ".." is that folder, as on the disk.
   ASSERT_TRUE(pane_->SelectItemByName("inner"));
   pvx_test::PressKey(WXK_RETURN);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetFileList().Find(L"note.txt") != -1; }, kSlowStep));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([&] { return pane_->GetFileList().Find(L"note.txt") != -1; }, kSlowStep));
   Cursor("..");
   wxWindow* content = Right()->GetQuickViewContent();
   ASSERT_NE(content, nullptr);
@@ -349,7 +356,8 @@ TEST_F(QuickViewTest, DrawsMetafilesAndPlaysMedia) {
   EXPECT_EQ(player->GetFile().GetFullName(), "c.wav");
   // It asks for the file at the next idle time (whether this display can
   // play it is GStreamer's affair).
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return player->GetLoadState() != wxMediaWindow::FILE_SET; }, kSlowStep));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return player->GetLoadState() != wxMediaWindow::FILE_SET; },
+                                  kSlowStep));
   EXPECT_EQ(wxWindow::FindFocus(), pane_->GetViewWindow());
 
   Cursor("d.wav");
@@ -415,15 +423,24 @@ TEST_F(QuickViewTest, WebPageRunsNothingAndFetchesNothing) {
   RecordingServer server(hits);
   ASSERT_GT(server.port(), 0);
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
-  pvx_test::write_file(
-      L("page.html"),
-      "<html><head><title>still</title>"
-      "<meta http-equiv=\"refresh\" content=\"0; url=" + url + "/refresh\">"
-      "<link rel=\"stylesheet\" href=\"" + url + "/style\"></head><body>"
-      "<p>hello</p><img src=\"" + url + "/picture\"><iframe src=\"" + url + "/frame\"></iframe>"
-      "<script>document.title = 'ran'; fetch('" + url + "/script');"
-      "var i = new Image(); i.src = '" + url + "/scriptpicture';</script>"
-      "</body></html>");
+  pvx_test::write_file(L("page.html"),
+                       "<html><head><title>still</title>"
+                       "<meta http-equiv=\"refresh\" content=\"0; url=" +
+                           url +
+                           "/refresh\">"
+                           "<link rel=\"stylesheet\" href=\"" +
+                           url +
+                           "/style\"></head><body>"
+                           "<p>hello</p><img src=\"" +
+                           url + "/picture\"><iframe src=\"" + url +
+                           "/frame\"></iframe>"
+                           "<script>document.title = 'ran'; fetch('" +
+                           url +
+                           "/script');"
+                           "var i = new Image(); i.src = '" +
+                           url +
+                           "/scriptpicture';</script>"
+                           "</body></html>");
   Open();
   Focus(pane_);
   Cursor("page.html");
@@ -432,7 +449,8 @@ TEST_F(QuickViewTest, WebPageRunsNothingAndFetchesNothing) {
       << "view mode " << Right()->GetViewMode();
   auto* web = dynamic_cast<wxWebView*>(Right()->GetQuickViewContent());
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !web->IsBusy() && web->GetCurrentTitle() == "still"; }, kWebKitStart))
+  ASSERT_TRUE(pvx_test::PumpUntil(
+      [&] { return !web->IsBusy() && web->GetCurrentTitle() == "still"; }, kWebKitStart))
       << web->GetCurrentTitle();
   Pump();
   EXPECT_EQ(web->GetCurrentTitle(), "still");

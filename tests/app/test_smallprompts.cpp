@@ -198,9 +198,10 @@ TEST_F(SmallPromptsTest, VolumeLabelAsksAndSaysARefusal) {
 TEST_F(SmallPromptsTest, VolumeLabelIsOffInsideAnArchive) {
   ASSERT_TRUE(pvx_test::have_tool("zip"));
   pvx_test::write_file(L("member.txt"), "in the archive\n");
-  ASSERT_EQ(fileops_test::RunTool("cd " + pvx_test::shell_quote(left_) +
-                                  " && zip -q box.zip member.txt").first,
-            0);
+  ASSERT_EQ(
+      fileops_test::RunTool("cd " + pvx_test::shell_quote(left_) + " && zip -q box.zip member.txt")
+          .first,
+      0);
   Open();
   EXPECT_TRUE(Enabled("disk_label"));
   ASSERT_TRUE(pane_->SelectItemByName("box.zip"));

@@ -61,7 +61,8 @@ TEST_F(StartupTest, EachMainSwitchShowsItsFrameAndExitsThroughTheExitSteps) {
     mkdir("artifacts", 0755);
     char cwd[4096];
     // (Named in full: the program's working folder follows its panes.)
-    const std::string shot = std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/startup" + (c.args.empty() ? "" : "-" + c.args[0].substr(2)) + ".png";
+    const std::string shot = std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/startup" +
+                             (c.args.empty() ? "" : "-" + c.args[0].substr(2)) + ".png";
     std::remove(shot.c_str());
     program.env()["PVX_TEST_SCREENSHOT"] = shot;
     Child child = program.Start(c.args);

@@ -30,7 +30,8 @@ class StatusBar : public ::testing::Test {
  protected:
   void SetUp() override {
     wxXmlResource::Get()->InitAllHandlers();
-    static bool loaded = wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
+    static bool loaded =
+        wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
     ASSERT_TRUE(loaded);
     g_now = 1700000000;  // 2023-11-14 22:13:20 UTC
     CStatusBar::SetClockSource(&FakeNow);
@@ -166,10 +167,13 @@ TEST_F(StatusBar, ClipboardFieldFollowsAnotherProgram) {
   pvx_test::write_file(t.file("text"), "peer's text");
   pvx_test::PeerOwner peer(t.file("text"), "UTF8_STRING");
   const wxString shown = "\"peer's text\"";
-  EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    bar_->Update();
-    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
-  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  EXPECT_TRUE(pvx_test::PumpUntil(
+      [&] {
+        bar_->Update();
+        return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+      },
+      10000))
+      << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
   // A field written over is put right from what was read.
   bar_->SetStatusText("", CStatusBar::FIELD_CLIPBOARD);
   bar_->Update();
@@ -177,10 +181,13 @@ TEST_F(StatusBar, ClipboardFieldFollowsAnotherProgram) {
 
   peer.Stop();
   const wxString empty = "<" + GetMessageText(37) + ">";
-  EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    bar_->Update();
-    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == empty;
-  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  EXPECT_TRUE(pvx_test::PumpUntil(
+      [&] {
+        bar_->Update();
+        return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == empty;
+      },
+      10000))
+      << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
 }
 
 // What the field says is decided from the one list of formats another
@@ -192,20 +199,21 @@ TEST_F(StatusBar, ClipboardFieldNamesWhatAnotherProgramOffers) {
     const char* target;
     const char* shown;
   } cases[] = {
-      {"UTF8_STRING", "\"peer's text\""},
-      {"STRING", "\"peer's text\""},
-      {"text/uri-list", "text/uri-list"},
-      {"image/png", "image/png"},
+      {"UTF8_STRING", "\"peer's text\""}, {"STRING", "\"peer's text\""},
+      {"text/uri-list", "text/uri-list"}, {"image/png", "image/png"},
       {"application/x-unknown", nullptr},  // nothing the field can name: empty
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     pvx_test::PeerOwner peer(t.file("payload"), c.target);
     const wxString shown = c.shown ? wxString(c.shown) : "<" + GetMessageText(37) + ">";
-    EXPECT_TRUE(pvx_test::PumpUntil([&] {
-      bar_->Update();
-      return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
-    }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+    EXPECT_TRUE(pvx_test::PumpUntil(
+        [&] {
+          bar_->Update();
+          return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
+        },
+        10000))
+        << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
     pvx_test::DialogDriver driver;
     ClickShow(frame_);
     EXPECT_TRUE(pvx_test::PumpUntil([&] { return !driver.messages.empty(); }, 10000));
@@ -230,9 +238,9 @@ TEST_F(StatusBar, ClipboardAnswerComesLaterAndOutlivesNoBar) {
     bar_->UpdateClipboardField();
     EXPECT_TRUE(IsClipboardOfferAsked());
     EXPECT_NE(shown, bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
-    EXPECT_TRUE(pvx_test::PumpUntil([&] {
-      return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown;
-    }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+    EXPECT_TRUE(pvx_test::PumpUntil(
+        [&] { return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == shown; }, 10000))
+        << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
     EXPECT_FALSE(IsClipboardOfferAsked());
     EXPECT_EQ(shown, otherBar->GetStatusText(CStatusBar::FIELD_CLIPBOARD));
   }
@@ -242,9 +250,9 @@ TEST_F(StatusBar, ClipboardAnswerComesLaterAndOutlivesNoBar) {
   otherBar->UpdateClipboardField();
   ASSERT_TRUE(IsClipboardOfferAsked());
   delete other;
-  EXPECT_TRUE(pvx_test::PumpUntil([&] {
-    return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == "\"next text\"";
-  }, 10000)) << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
+  EXPECT_TRUE(pvx_test::PumpUntil(
+      [&] { return bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD) == "\"next text\""; }, 10000))
+      << bar_->GetStatusText(CStatusBar::FIELD_CLIPBOARD);
   EXPECT_EQ(pvx_clipboard_reads_pending(), 0u);
 }
 

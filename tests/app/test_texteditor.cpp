@@ -182,7 +182,9 @@ TEST_F(TextEditorTest, KeysEditUndoRedoReplaceAndSave) {
 // the new name.
 TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
   const std::string path = root_ + "/wide.txt";
-  pvx_test::write_file(path, std::string("\xFF\xFE" "a\0\n\0", 6));
+  pvx_test::write_file(path, std::string("\xFF\xFE"
+                                         "a\0\n\0",
+                                         6));
   TextWindow* viewer = View("wide.txt");
   ASSERT_NE(viewer, nullptr);
   Menu(XRCID("readonly"));
@@ -197,9 +199,12 @@ TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
   pvx_test::PressKey('V', wxMOD_CONTROL);
   EXPECT_EQ(TextOf(viewer), "a\nbb");
   ASSERT_TRUE(viewer->SaveAsPath(wxString::FromUTF8(root_ + "/copy")));
-  EXPECT_EQ(pvx_test::read_file(root_ + "/copy.txt"),
-            std::string("\xFF\xFE" "a\0\n\0b\0b\0", 10));
-  EXPECT_EQ(pvx_test::read_file(path), std::string("\xFF\xFE" "a\0\n\0", 6));
+  EXPECT_EQ(pvx_test::read_file(root_ + "/copy.txt"), std::string("\xFF\xFE"
+                                                                  "a\0\n\0b\0b\0",
+                                                                  10));
+  EXPECT_EQ(pvx_test::read_file(path), std::string("\xFF\xFE"
+                                                   "a\0\n\0",
+                                                   6));
   EXPECT_EQ(viewer->GetDocument()->GetFilename(), wxString::FromUTF8(root_ + "/copy.txt"));
   EXPECT_FALSE(viewer->GetDocument()->IsModified());
   // Date And Time puts the current time in at the caret.

@@ -55,10 +55,8 @@ TEST(FitThumbnail, ScalesDownOnlyAndKeepsProportions) {
   struct Case {
     wxSize picture, box, shown;
   } cases[] = {
-      {{1000, 500}, {100, 100}, {100, 50}},
-      {{300, 900}, {100, 100}, {33, 100}},
-      {{50, 40}, {100, 100}, {50, 40}},
-      {{100, 100}, {100, 100}, {100, 100}},
+      {{1000, 500}, {100, 100}, {100, 50}}, {{300, 900}, {100, 100}, {33, 100}},
+      {{50, 40}, {100, 100}, {50, 40}},     {{100, 100}, {100, 100}, {100, 100}},
       {{0, 10}, {100, 100}, {0, 0}},
   };
   for (const Case& c : cases)
@@ -108,7 +106,8 @@ TEST_F(ThumbnailsTest, GridOfAGeneratedFolder) {
   for (size_t i = 0; i < thumbs->GetItemCount(); ++i)
     if (thumbs->GetItem(i).label == "wide.png") wide = static_cast<long>(i);
   ASSERT_GE(wide, 0);
-  EXPECT_EQ(thumbs->GetThumbnailBitmapSize(wide), FitThumbnail(wxSize(1000, 500), thumbs->GetThumbnailSize()));
+  EXPECT_EQ(thumbs->GetThumbnailBitmapSize(wide),
+            FitThumbnail(wxSize(1000, 500), thumbs->GetThumbnailSize()));
   for (size_t i = 0; i < thumbs->GetItemCount(); ++i) {
     if (thumbs->GetItem(i).label != "notes.txt") continue;
     const wxSize icon = thumbs->GetThumbnailBitmapSize(static_cast<long>(i));
@@ -120,7 +119,8 @@ TEST_F(ThumbnailsTest, GridOfAGeneratedFolder) {
   thumbs->SetFocus();
   Pump();
   pane_->SetCurrentRow(0);
-  ASSERT_EQ(wxWindow::FindFocus(), thumbs) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("none"));
+  ASSERT_EQ(wxWindow::FindFocus(), thumbs)
+      << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("none"));
   pvx_test::PressKey(WXK_RIGHT);
   EXPECT_EQ(pane_->GetCurrentRow(), 1);
   pvx_test::PressKey(WXK_DOWN);
@@ -136,7 +136,8 @@ TEST_F(ThumbnailsTest, GridOfAGeneratedFolder) {
   pvx_test::PressKey(WXK_HOME);
   EXPECT_EQ(pane_->GetCurrentRow(), 0);
   pvx_test::PressKey(WXK_RETURN);
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("album")); }));
+  ASSERT_TRUE(pvx_test::PumpUntil(
+      [&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("album")); }));
   EXPECT_EQ(thumbs->GetItemCount(), 0u);
 
   bool showErrors = false;

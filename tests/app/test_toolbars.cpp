@@ -40,7 +40,8 @@ class Bars : public ::testing::Test {
  protected:
   void SetUp() override {
     wxXmlResource::Get()->InitAllHandlers();
-    static bool loaded = wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
+    static bool loaded =
+        wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/menus.xrc"));
     ASSERT_TRUE(loaded);
     frame_ = new wxFrame(nullptr, wxID_ANY, "bars", wxPoint(0, 0), wxSize(900, 300));
     frame_->Show();
@@ -84,26 +85,60 @@ TEST_F(Bars, IconToolBarFollowsItsTable) {
   wxBitmapMap map;
   map.SetBitmap(wxID_OPEN, wxBitmap(16, 16));
   ASSERT_TRUE(FillIconToolbar(bar, &map, keys_));
-  std::vector<int> expected = {
-      Xrc("mkfile_text"), wxID_OPEN, -2, Xrc("left_drive"), Xrc("left_tree"), Xrc("right_tree"),
-      Xrc("right_drive"), -2, Xrc("selection_inv"), -2, wxID_UP, wxID_DOWN, -2, wxID_BACKWARD,
-      wxID_FORWARD, -2, wxID_HOME, Xrc("folder"), Xrc("mkdir"), -2, Xrc("file_compress"),
-      Xrc("cmd_find"), Xrc("ftp"), -2, Xrc("disk_mount"), Xrc("disk_eject"), -2, wxID_COPY,
-      wxID_PASTE, wxID_CLEAR, -2, Xrc("listview"), -2, Xrc("view_fullscreen"), -2, wxID_PRINT,
-      wxID_PREVIEW, -2, Xrc("explorer"), Xrc("dir_cmd"), -2, wxID_PREFERENCES, wxID_HELP};
+  std::vector<int> expected = {Xrc("mkfile_text"),
+                               wxID_OPEN,
+                               -2,
+                               Xrc("left_drive"),
+                               Xrc("left_tree"),
+                               Xrc("right_tree"),
+                               Xrc("right_drive"),
+                               -2,
+                               Xrc("selection_inv"),
+                               -2,
+                               wxID_UP,
+                               wxID_DOWN,
+                               -2,
+                               wxID_BACKWARD,
+                               wxID_FORWARD,
+                               -2,
+                               wxID_HOME,
+                               Xrc("folder"),
+                               Xrc("mkdir"),
+                               -2,
+                               Xrc("file_compress"),
+                               Xrc("cmd_find"),
+                               Xrc("ftp"),
+                               -2,
+                               Xrc("disk_mount"),
+                               Xrc("disk_eject"),
+                               -2,
+                               wxID_COPY,
+                               wxID_PASTE,
+                               wxID_CLEAR,
+                               -2,
+                               Xrc("listview"),
+                               -2,
+                               Xrc("view_fullscreen"),
+                               -2,
+                               wxID_PRINT,
+                               wxID_PREVIEW,
+                               -2,
+                               Xrc("explorer"),
+                               Xrc("dir_cmd"),
+                               -2,
+                               wxID_PREFERENCES,
+                               wxID_HELP};
   // An elevated process is not offered elevation: Help is followed by Exit.
   if (geteuid() != 0) expected.push_back(Xrc("runadmin"));
   expected.push_back(wxID_EXIT);
   EXPECT_EQ(expected, ToolIds(bar));
 
-  for (int id : {wxID_OPEN, wxID_BACKWARD, wxID_EXIT})
-    EXPECT_TRUE(bar->GetToolDropDown(id)) << id;
+  for (int id : {wxID_OPEN, wxID_BACKWARD, wxID_EXIT}) EXPECT_TRUE(bar->GetToolDropDown(id)) << id;
   EXPECT_FALSE(bar->GetToolDropDown(Xrc("folder")));
   EXPECT_EQ(wxITEM_CHECK, bar->FindTool(Xrc("left_tree"))->GetKind());
   EXPECT_EQ(wxITEM_CHECK, bar->FindTool(Xrc("ftp"))->GetKind());
   EXPECT_EQ(wxITEM_NORMAL, bar->FindTool(Xrc("listview"))->GetKind());
-  EXPECT_EQ(GetMessageText(56) + " (Shift+F4   Ctrl+N)",
-            bar->GetToolShortHelp(Xrc("mkfile_text")));
+  EXPECT_EQ(GetMessageText(56) + " (Shift+F4   Ctrl+N)", bar->GetToolShortHelp(Xrc("mkfile_text")));
   // The FTP button shows the keys of the connect command.
   EXPECT_EQ(GetMessageText(51) + " (Ctrl+F)", bar->GetToolShortHelp(Xrc("ftp")));
 }

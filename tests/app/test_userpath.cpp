@@ -40,9 +40,9 @@ TEST_F(UserPathTest, TabMovesBetweenThePanesLists) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(session.ready()) << session.report();
   ASSERT_TRUE(session.FocusMainWindow());
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].focused;
+  })) << session.report();
 
   session.Keys("Tab");
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
@@ -73,13 +73,14 @@ TEST_F(UserPathTest, TheQuickViewsWebLibrariesComeWhenAPageIsFirstShown) {
     return pvx_test::read_file(maps).find(library) != std::string::npos;
   };
   ASSERT_TRUE(loaded("libgtk-3")) << maps;
-  for (const char* library : {"pvx-quickweb.so", "libwebkit2gtk", "libjavascriptcoregtk", "libpoppler"})
+  for (const char* library :
+       {"pvx-quickweb.so", "libwebkit2gtk", "libjavascriptcoregtk", "libpoppler"})
     EXPECT_FALSE(loaded(library)) << library;
 
   ASSERT_TRUE(session.FocusMainWindow());
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].focused;
+  })) << session.report();
   // The right pane's cursor on the page; Ctrl+Q shows it in the left pane.
   session.Keys("Tab");
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[1].focused; }))

@@ -87,9 +87,9 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   EXPECT_TRUE(session.MenuItem("Right Panel").checked) << session.report();
   EXPECT_FALSE(session.MenuItem("Left Panel").checked) << session.report();
   session.Keys("ctrl+F1");
-  EXPECT_TRUE(session.WaitForPanes(
-      [&](const std::vector<PaneLine>& p) { return p[0].x >= 0 && p[1].x >= 0; }))
-      << session.report();
+  EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].x >= 0 && p[1].x >= 0;
+  })) << session.report();
 }
 
 // F9 opens the pane menu below the caption; its Thumbnails switches the
@@ -144,9 +144,9 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
       << session.report();
   EXPECT_NE(session.report().find(statusText), std::string::npos) << session.report();
   ASSERT_TRUE(session.FocusMainWindow());
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].focused;
+  })) << session.report();
 
   // Each row: the menu's keys, the left pane's mode after them, the marks.
   // The menu opens on its first row, Brief. "f" is Full's own letter; the
@@ -176,9 +176,9 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
   ASSERT_TRUE(session.Choose("alt+v", "Down Down Return"));
   ASSERT_TRUE(modes(3, 1)) << session.report();
   session.Keys("Tab");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[1].focused && p[1].active; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[1].focused && p[1].active;
+  })) << session.report();
   EXPECT_EQ(checked(), "Full") << session.report();
   EXPECT_TRUE(session.Choose("alt+v", "Return"));
   EXPECT_TRUE(modes(3, 0)) << session.report();
@@ -216,12 +216,10 @@ TEST_F(UserPathCommandsTest, HoldingCtrlShowsTheCtrlKeyBar) {
   pvx_test::system_bounded("xdotool keyup ctrl");
   ASSERT_TRUE(changed) << session.report();
   EXPECT_TRUE(session.BarShown("keybar")) << session.report();
-  EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == plain; }))
-      << session.report();
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == plain; })) << session.report();
   // Held again: the bar made the first time comes back.
   pvx_test::system_bounded("xdotool keydown ctrl");
-  EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == held; }))
-      << session.report();
+  EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == held; })) << session.report();
   pvx_test::system_bounded("xdotool keyup ctrl");
 }
 

@@ -70,13 +70,12 @@ TEST_F(UserPathDesktopTest, EnterOnAFileOpensItOrSaysWhyNot) {
   const std::string title = titleOf(shown[0]);
   ASSERT_NE(title.find("Plenavox"), std::string::npos) << title;
   session.Keys("F3");
-  EXPECT_TRUE(
-      WaitUntil([&] { return titleOf(shown[0]).find("notes.txt") != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil([&] { return titleOf(shown[0]).find("notes.txt") != std::string::npos; }));
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return titleOf(shown[0]) == title; })) << titleOf(shown[0]);
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p[0].focused && p[0].current == "notes.txt"; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "notes.txt";
+  })) << session.report();
   session.Keys("Return");
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
   EXPECT_EQ(pvx_test::read_file(opened), Path("/one/notes.txt"));
@@ -98,12 +97,14 @@ TEST_F(UserPathDesktopTest, TheFoldersUserMenuAsksBeforeAnEntryRuns) {
   const std::string refused = Install({"other", "Other", "", "", false, true});
   const std::string ran = Install({"record", "Record", "", "", false, true});
   const std::string menu = Path("/one/usermenu.xml");
-  pvx_test::write_file(
-      menu, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
-            "  <menu name=\"Harmless\" file=\"" + Path("/other.sh") + "\" folder=\"" + Path("/two") +
-                "\" parm=\"-x &lt;selection&gt;\"/>\n"
-            "  <menu name=\"Record\" file=\"" + Path("/record.sh") + "\" folder=\"" + Path("/two") +
-                "\" parm=\"-s &lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
+  pvx_test::write_file(menu,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
+                       "  <menu name=\"Harmless\" file=\"" +
+                           Path("/other.sh") + "\" folder=\"" + Path("/two") +
+                           "\" parm=\"-x &lt;selection&gt;\"/>\n"
+                           "  <menu name=\"Record\" file=\"" +
+                           Path("/record.sh") + "\" folder=\"" + Path("/two") +
+                           "\" parm=\"-s &lt;selection&gt; &lt;folder&gt;\"/>\n</usermenu>\n");
 
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();

@@ -24,9 +24,9 @@ TEST_F(UserPathEntriesTest, LinksToFoldersAndOddNamesShowWhatTheyAre) {
   Session session(program_, {Path("/one")});
   ASSERT_TRUE(session.ready()) << session.report();
   ASSERT_TRUE(session.FocusMainWindow());
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].focused; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].focused;
+  })) << session.report();
   // "..", "inner", "zlink", then the files: the link sorts with the folders.
   ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "zlink")) << session.report();
   session.Keys("Return");
@@ -35,9 +35,9 @@ TEST_F(UserPathEntriesTest, LinksToFoldersAndOddNamesShowWhatTheyAre) {
   })) << session.report();
   // Back up: the cursor returns to the link; the files follow.
   session.Keys("BackSpace");
-  ASSERT_TRUE(session.WaitForPanes(
-      [&](const std::vector<PaneLine>& p) { return p[0].folder == Path("/one"); }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/one");
+  })) << session.report();
   session.Keys("Home Down Down Down Down");
   EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p[0].current == "notes.txt" || p[0].current == "odd\\x0Aname.txt";
@@ -119,9 +119,8 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
   // before would take it), and the name typed once the new edit box has
   // them: typed sooner, its first letters would go elsewhere.
   const auto editing = [&](bool open) {
-    return WaitUntil([&] {
-      return session.Report() && (session.FocusClass() == "wxBlockingTextCtrl") == open;
-    });
+    return WaitUntil(
+        [&] { return session.Report() && (session.FocusClass() == "wxBlockingTextCtrl") == open; });
   };
   const auto rename = [&](const std::string& name) {
     if (!editing(false)) return false;
@@ -160,13 +159,12 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   session.Keys("Down Down");
-  ASSERT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[0].current == "notes.txt"; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].current == "notes.txt";
+  })) << session.report();
   const auto editing = [&](bool open) {
-    return WaitUntil([&] {
-      return session.Report() && (session.FocusClass() == "wxBlockingTextCtrl") == open;
-    });
+    return WaitUntil(
+        [&] { return session.Report() && (session.FocusClass() == "wxBlockingTextCtrl") == open; });
   };
   ASSERT_TRUE(editing(false)) << session.FocusClass();
   session.Keys("F2");
@@ -177,7 +175,8 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   // Into the right pane's list, half-way down the window.
   const std::vector<std::string> windows = session.Windows();
   ASSERT_FALSE(windows.empty());
-  const std::string geometry = userpath_test::Run("xdotool getwindowgeometry --shell " + windows.front());
+  const std::string geometry =
+      userpath_test::Run("xdotool getwindowgeometry --shell " + windows.front());
   auto field = [&](const char* name) {
     const size_t at = geometry.find(std::string(name) + "=");
     return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + strlen(name) + 1);
@@ -189,30 +188,37 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   ASSERT_EQ(panes.size(), 2u);
   ASSERT_GE(panes[1].x, 0) << session.report();
   pvx_test::system_bounded(("xdotool mousemove --sync " + std::to_string(panes[1].x + 40) + " " +
-               std::to_string(top + height / 2) + " click 1").c_str());
-  EXPECT_TRUE(session.WaitForPanes(
-      [](const std::vector<PaneLine>& p) { return p.size() == 2 && p[1].active && p[1].focused; }))
-      << session.report();
+                            std::to_string(top + height / 2) + " click 1")
+                               .c_str());
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[1].active && p[1].focused;
+  })) << session.report();
   EXPECT_TRUE(editing(false)) << session.FocusClass();
   EXPECT_TRUE(pvx_test::exists(Path("/one/notes.txt")));
   EXPECT_FALSE(pvx_test::exists(Path("/one/changed.txt")));
 
   // Left for a place in its own list, the edit gives the file its new name.
-  pvx_test::system_bounded(("xdotool mousemove --sync " + std::to_string((panes[0].x + panes[1].x) / 2) + " " +
-               std::to_string(top + height / 2) + " click 1").c_str());
-  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[0].active && p[0].focused; }))
-      << session.report();
+  pvx_test::system_bounded(("xdotool mousemove --sync " +
+                            std::to_string((panes[0].x + panes[1].x) / 2) + " " +
+                            std::to_string(top + height / 2) + " click 1")
+                               .c_str());
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].active && p[0].focused;
+  })) << session.report();
   session.Keys("Home Down Down");
-  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) { return p[0].current == "notes.txt"; }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].current == "notes.txt";
+  })) << session.report();
   session.Keys("F2");
   ASSERT_TRUE(editing(true)) << session.FocusClass() << "\n" << session.report();
   session.Keys("ctrl+a");
   pvx_test::system_bounded("xdotool type --delay 20 kept.txt");
   // Somewhere else in the list: a move to where the pointer is already
   // never ends.
-  pvx_test::system_bounded(("xdotool mousemove --sync " + std::to_string((panes[0].x + panes[1].x) / 2) + " " +
-               std::to_string(top + height / 2 + 20) + " click 1").c_str());
+  pvx_test::system_bounded(("xdotool mousemove --sync " +
+                            std::to_string((panes[0].x + panes[1].x) / 2) + " " +
+                            std::to_string(top + height / 2 + 20) + " click 1")
+                               .c_str());
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/one/kept.txt")); }));
   EXPECT_FALSE(pvx_test::exists(Path("/one/notes.txt")));
   EXPECT_TRUE(session.Running());

@@ -34,8 +34,8 @@ TEST_F(UserPathFileOpsTest, AMoveIntoACpcImageRemovesItsSourcesOnlyOnceTheImageI
   for (const char* tool : {"dskform", "cpmls"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
   const std::string disk = Path("/one/disk.dsk");
   ASSERT_EQ(pvx_test::system_bounded(("timeout 60 dskform -type edsk -format cpcdata " +
-                         pvx_test::shell_quote(disk) + " >/dev/null 2>&1")
-                            .c_str()),
+                                      pvx_test::shell_quote(disk) + " >/dev/null 2>&1")
+                                         .c_str()),
             0);
   for (const char* name : {"a.txt", "b.txt", "c.txt"})
     pvx_test::write_file(Path("/two/") + name, std::string(name) + "\n");

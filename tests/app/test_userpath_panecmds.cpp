@@ -111,7 +111,8 @@ class UserPathPaneCommandsTest : public UserPathTest {
   // The window with the title, given the keys.
   static bool FocusWindowTitled(Session& session, const std::string& title) {
     const std::string id = WindowTitled(session, title);
-    return !id.empty() && pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
+    return !id.empty() &&
+           pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
   }
   // The name typed into the file chooser's name field in place of the one
   // it proposes; a whole path takes the chooser to its folder.
@@ -296,7 +297,8 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
   ASSERT_TRUE(StartFocused(session)) << session.report();
   session.Keys("alt+F10");
   ASSERT_TRUE(FocusWindowTitled(session, "Select a directory")) << session.report();
-  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/two/deeper/"))).c_str());
+  pvx_test::system_bounded(
+      ("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/two/deeper/"))).c_str());
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/two/deeper") && p[0].focused;
@@ -304,7 +306,8 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
 
   session.Keys("shift+F10");
   ASSERT_TRUE(FocusWindowTitled(session, "Network Neighborhood")) << session.report();
-  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/one/inner/"))).c_str());
+  pvx_test::system_bounded(
+      ("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/one/inner/"))).c_str());
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/one/inner");
@@ -330,9 +333,9 @@ TEST_F(UserPathPaneCommandsTest, DownloadsAsksForTheFolderTheFirstTimeOnly) {
 
   ASSERT_TRUE(session.FocusMainWindow());
   session.Keys("BackSpace");
-  ASSERT_TRUE(session.WaitForPanes(
-      [&](const std::vector<PaneLine>& p) { return p[0].folder == Path("/two"); }))
-      << session.report();
+  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return p[0].folder == Path("/two");
+  })) << session.report();
   ASSERT_TRUE(session.Choose("alt+Home", "o")) << session.report();
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/two/deeper");
@@ -343,7 +346,8 @@ TEST_F(UserPathPaneCommandsTest, DownloadsAsksForTheFolderTheFirstTimeOnly) {
 // Ctrl+Z (Undo) in a pane opens the desktop's trash, where deleted files
 // are put back: the desktop's handler of the trash gets its address.
 TEST_F(UserPathPaneCommandsTest, UndoOpensTheDesktopsTrash) {
-  const std::string opened = Install({"trash", "Trash", " %u", "x-scheme-handler/trash;", true, false});
+  const std::string opened =
+      Install({"trash", "Trash", " %u", "x-scheme-handler/trash;", true, false});
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   session.Keys("ctrl+z");
@@ -364,9 +368,9 @@ TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTool
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 
-// Ctrl+F asks for the FTP master password, then shows the site list; Enter connects to its chosen site, the
-// connection's check closes by itself, and the pane lists the site with
-// FTP checked and Disconnect on in the menu.
+// Ctrl+F asks for the FTP master password, then shows the site list; Enter connects to its chosen
+// site, the connection's check closes by itself, and the pane lists the site with FTP checked and
+// Disconnect on in the menu.
 TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   const std::string master = "master pw";
   mkdir(Path("/served").c_str(), 0755);
@@ -414,7 +418,8 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
     return p[0].folder.rfind("ftp://127.0.0.1", 0) == 0 && !p[0].current.empty();
   });
   if (const char* shot = std::getenv("PVX_SHOT"))
-    pvx_test::system_bounded(("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > " + std::string(shot)).c_str());
+    pvx_test::system_bounded(
+        ("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > " + std::string(shot)).c_str());
   ASSERT_TRUE(listed) << session.report() << session.DescribeWindows();
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
       << session.DescribeWindows();

@@ -29,8 +29,8 @@ PVX_WX_TEST_APP();
 PVX_TEST_ENVIRONMENT(pvx_test::GioCachesEnvironment);
 
 using namespace viewers_test;
-using pvx_test::ListText;
 using pvx_test::DialogDriver;
+using pvx_test::ListText;
 using pvx_test::PressButton;
 
 namespace {
@@ -47,7 +47,8 @@ class ViewerBarsTest : public ViewersFixture {
     const wxRect rect = bar->GetToolRect(id);
     ASSERT_FALSE(rect.IsEmpty()) << id;
     wxUIActionSimulator sim;
-    sim.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    sim.MouseMove(
+        bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
     Pump();
     sim.MouseClick();
   }

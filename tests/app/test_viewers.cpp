@@ -91,7 +91,9 @@ class ViewersTest : public ViewersFixture {
 TEST_F(ViewersTest, F3OpensTheViewerThatFitsEachFile) {
   pvx_test::write_file(root_ + "/plain.txt", "Hello viewer\nsecond line\n");
   pvx_test::write_file(root_ + "/utf16.txt", "\xFF\xFE" + Utf16Le("wide text\nmore\n"));
-  pvx_test::write_file(root_ + "/latin.txt", "Gr\xFC\xDF" "e\n");
+  pvx_test::write_file(root_ + "/latin.txt",
+                       "Gr\xFC\xDF"
+                       "e\n");
   pvx_test::write_file(root_ + "/empty.txt", "");
   std::string binary;
   for (int i = 0; i < 600; ++i) binary += char(i * 7 % 256);
@@ -104,10 +106,8 @@ TEST_F(ViewersTest, F3OpensTheViewerThatFitsEachFile) {
     wxString firstRow;
     const char* encoding;
   } texts[] = {
-      {"plain.txt", "Hello viewer", "UTF-8"},
-      {"utf16.txt", "wide text", "Unicode"},
-      {"latin.txt", L"Gr\u00fc\u00dfe", "ANSI"},
-      {"empty.txt", "", "UTF-8"},
+      {"plain.txt", "Hello viewer", "UTF-8"},          {"utf16.txt", "wide text", "Unicode"},
+      {"latin.txt", L"Gr\u00fc\u00dfe", "ANSI"},       {"empty.txt", "", "UTF-8"},
       {"letter.doc", L"Dear reader\u00b7", "Unicode"},
   };
   for (const auto& c : texts) {
@@ -142,7 +142,8 @@ TEST_F(ViewersTest, TwoGigabyteFileOpensAtOnce) {
     ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
     const std::string tail = "\nlast line\n";
     const off_t size = off_t(2) * 1024 * 1024 * 1024;
-    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), size - off_t(tail.size())), ssize_t(tail.size()));
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), size - off_t(tail.size())),
+              ssize_t(tail.size()));
     close(fd);
   }
   CSDIFrame* frame = Open();
@@ -273,8 +274,8 @@ TEST_F(ViewersTest, KeysInsideTheTextViewer) {
   for (const auto& row : viewer->GetCanvas()->GetPaintedRows())
     if (!row.text.empty() && row.text[0] == 'x') ++xRows;
   EXPECT_GE(xRows, 2);
-  SavePicture(viewer->GetCanvas(), [&](wxDC& dc) { viewer->GetCanvas()->Draw(dc); },
-              "viewer-text.png");
+  SavePicture(
+      viewer->GetCanvas(), [&](wxDC& dc) { viewer->GetCanvas()->Draw(dc); }, "viewer-text.png");
 
   // Hex view of the same file, from the viewer's menu.
   wxCommandEvent toHex(wxEVT_MENU, XRCID("hexview"));
@@ -284,7 +285,8 @@ TEST_F(ViewersTest, KeysInsideTheTextViewer) {
   EXPECT_TRUE(hex->GetLine(0).EndsWith("line 0 o f the fi")) << hex->GetLine(0);
   hex->SetSelection(0, 0, 7, 2);
   EXPECT_EQ(hex->GetSelectedText(), "00000000\n00000010\n00000020");
-  SavePicture(hex, [&](wxDC& dc) { hex->Draw(dc); }, "viewer-hex.png");
+  SavePicture(
+      hex, [&](wxDC& dc) { hex->Draw(dc); }, "viewer-hex.png");
   CloseWithEscape(frame);
 }
 
@@ -352,7 +354,7 @@ TEST_F(ViewersTest, HexViewerFindsFromTheTopLine) {
   PressOn("find.bin", WXK_F3);
   auto* hex = Shown<HexWindow>(frame);
   ASSERT_NE(hex, nullptr);
-  pvx_test::ModalAnswer answer(wxID_OK);  // the "not found" box
+  pvx_test::ModalAnswer answer(wxID_OK);              // the "not found" box
   EXPECT_TRUE(hex->Find("abc", false, false, true));  // in the first 16 bytes
   EXPECT_EQ(hex->GetTopOffset(), 0);
   EXPECT_TRUE(hex->Find("abc", false, false, true));  // ABC at 60

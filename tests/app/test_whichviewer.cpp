@@ -55,10 +55,12 @@ TEST_F(WhichViewerTest, TheQuestionWorksWithTheKeyboardAlone) {
   wxArrayString offered;
   // Escape: nothing opens.
   EXPECT_EQ(AskWith([&](wxDialog* dialog) {
-    if (auto* list = dynamic_cast<wxListBox*>(dialog->FindWindow("choices"))) offered = list->GetStrings();
-    walk = pvx_test::WalkWithTab(dialog, "which-viewer.png");
-    pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
-  }), 1);
+              if (auto* list = dynamic_cast<wxListBox*>(dialog->FindWindow("choices")))
+                offered = list->GetStrings();
+              walk = pvx_test::WalkWithTab(dialog, "which-viewer.png");
+              pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+            }),
+            1);
   pvx_test::ExpectWalkedWhole(walk);
   EXPECT_FALSE(missed);
   ASSERT_EQ(offered.size(), 3u);
@@ -68,10 +70,11 @@ TEST_F(WhichViewerTest, TheQuestionWorksWithTheKeyboardAlone) {
 
   // Down, then Enter: the second choice, the internal text viewer.
   EXPECT_EQ(AskWith([&](wxDialog* dialog) {
-    dialog->FindWindow("choices")->SetFocus();
-    pvx_test::PressKey(WXK_DOWN);
-    pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
-  }), 1);
+              dialog->FindWindow("choices")->SetFocus();
+              pvx_test::PressKey(WXK_DOWN);
+              pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
+            }),
+            1);
   EXPECT_FALSE(missed);
   ASSERT_NE(Shown<TextWindow>(frame), nullptr);
   EXPECT_FALSE(pvx_test::exists(record_));
@@ -82,8 +85,9 @@ TEST_F(WhichViewerTest, TheQuestionWorksWithTheKeyboardAlone) {
 
   // Enter alone: the first choice, the external editor.
   EXPECT_EQ(AskWith([&](wxDialog* dialog) {
-    pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
-  }), 1);
+              pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
+            }),
+            1);
   EXPECT_FALSE(missed);
   EXPECT_TRUE(PumpUntil([&] { return pvx_test::exists(record_); }));
   EXPECT_EQ(pvx_test::read_file(record_), root_ + "/note.txt\n");

@@ -31,7 +31,9 @@ using namespace pvx_startup_test;
 // The output of a command, or "" when it fails.
 inline std::string Run(const std::string& command) { return pvx_test::command_output(command); }
 
-inline bool HaveXdotool() { return pvx_test::system_bounded("xdotool version >/dev/null 2>&1") == 0; }
+inline bool HaveXdotool() {
+  return pvx_test::system_bounded("xdotool version >/dev/null 2>&1") == 0;
+}
 
 template <class Condition>
 bool WaitUntil(Condition condition, int seconds = 60) {
@@ -53,7 +55,7 @@ struct MenuLine {
   std::string label;
   bool enabled = false;
   bool checked = false;
-  std::string key;  // the key the item shows; empty when none
+  std::string key;   // the key the item shows; empty when none
   std::string help;  // what the status bar says while it is highlighted
 };
 
@@ -93,7 +95,9 @@ class Session {
       main_ = windows.front();
       const int rc = pvx_test::system_bounded(("xdotool windowfocus --sync " + main_).c_str());
       if (rc != 0)
-        fprintf(stderr, "the main window %s did not take the focus (xdotool status %d, %zu windows, focus on %s)\n",
+        fprintf(stderr,
+                "the main window %s did not take the focus (xdotool status %d, %zu windows, focus "
+                "on %s)\n",
                 main_.c_str(), rc, windows.size(), Run("xdotool getwindowfocus 2>&1").c_str());
       return rc == 0;
     });
@@ -202,8 +206,8 @@ class Session {
     std::vector<PaneLine> panes;
     for (const std::vector<std::string>& fields : Lines("pane"))
       if (fields.size() >= 7)
-        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1", std::atoi(fields[5].c_str()),
-                         fields[6],
+        panes.push_back({fields[1], fields[3] == "1", fields[4] == "1",
+                         std::atoi(fields[5].c_str()), fields[6],
                          fields.size() >= 8 ? fields[7] : std::string(),
                          fields.size() >= 9 ? std::atoi(fields[8].c_str()) : -1});
     return panes;
@@ -346,7 +350,9 @@ class Session {
       const bool ok = XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual,
                                          &format, &count, &after, &data) == Success &&
                       data && actual == type;
-      if (ok) text->assign(reinterpret_cast<const char*>(data), format == 32 ? count * sizeof(long) : count);
+      if (ok)
+        text->assign(reinterpret_cast<const char*>(data),
+                     format == 32 ? count * sizeof(long) : count);
       if (data) XFree(data);
       return ok;
     };
@@ -446,14 +452,14 @@ class UserPathTest : public StartupTest {
     const std::string script = Path("/" + program.id + ".sh");
     const std::string what =
         program.folderAndArguments ? "{ pwd; printf '%s\\n' \"$@\"; }" : "printf '%s' \"$1\"";
-    pvx_test::write_file(script, "#!/bin/sh\n" + what + " > '" + written + ".part'\nmv '" + written +
-                                     ".part' '" + written + "'\n");
+    pvx_test::write_file(script, "#!/bin/sh\n" + what + " > '" + written + ".part'\nmv '" +
+                                     written + ".part' '" + written + "'\n");
     chmod(script.c_str(), 0755);
     const std::string entry = "pvx-test-" + program.id + ".desktop";
     mkdir(Path("/data/applications").c_str(), 0755);
     pvx_test::write_file(Path("/data/applications/" + entry),
-                         "[Desktop Entry]\nType=Application\nName=" + program.name + "\nExec=" + script +
-                             program.exec + "\n" +
+                         "[Desktop Entry]\nType=Application\nName=" + program.name +
+                             "\nExec=" + script + program.exec + "\n" +
                              (program.types.empty() ? "" : "MimeType=" + program.types + "\n") +
                              "Terminal=false\n");
     if (program.isDefault) {
@@ -472,8 +478,9 @@ class UserPathTest : public StartupTest {
   void WriteRecordUserMenu(const std::string& file, const std::string& parameters) {
     pvx_test::write_file(Path(file),
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usermenu selection=\"0\">\n"
-                         "  <menu name=\"Record\" file=\"" + Path("/record.sh") + "\" folder=\"" +
-                             Path("/two") + "\" parm=\"" + parameters + "\"/>\n</usermenu>\n");
+                         "  <menu name=\"Record\" file=\"" +
+                             Path("/record.sh") + "\" folder=\"" + Path("/two") + "\" parm=\"" +
+                             parameters + "\"/>\n</usermenu>\n");
   }
 
   pvx_test::TempDir root_;

@@ -50,8 +50,8 @@ std::string MemoryStream::bytes() const {
 }
 
 std::string text_bytes(size_t size, unsigned seed) {
-  static const char* const words[] = {"archive ", "member ", "folder ", "zip ", "tar ",
-                                      "stream ", "pane ", "copy\n", "data ", "name "};
+  static const char* const words[] = {"archive ", "member ", "folder ", "zip ",  "tar ",
+                                      "stream ",  "pane ",   "copy\n",  "data ", "name "};
   std::mt19937 random(seed);
   std::string out;
   out.reserve(size + 16);

@@ -32,10 +32,10 @@ inline std::string run(const std::string& command, int* status = nullptr) {
 // Runs a fixture script of tests/archive/fixtures/cpc into a folder.
 inline void make_fixtures(const std::string& script, const std::string& folder) {
   int status = 0;
-  std::string out = run("python3 " + quote(pvx_test::source_path("") +
-                                           "/tests/archive/fixtures/cpc/" + script) +
-                            " " + quote(folder),
-                        &status);
+  std::string out =
+      run("python3 " + quote(pvx_test::source_path("") + "/tests/archive/fixtures/cpc/" + script) +
+              " " + quote(folder),
+          &status);
   ASSERT_EQ(0, status) << out;
 }
 

@@ -16,8 +16,8 @@
 namespace pvx_test {
 
 struct OleElement {
-  std::string path;      // "Storage\\Sub\\Stream"; a storage ends with '\\'
-  std::string data;      // of a stream
+  std::string path;        // "Storage\\Sub\\Stream"; a storage ends with '\\'
+  std::string data;        // of a stream
   long long modified = 0;  // of a storage, seconds since 1970 (0 = none)
 };
 
@@ -49,8 +49,8 @@ inline bool write_ole_file(const std::string& path, const std::vector<OleElement
       storages[path] = GSF_OUTFILE(child);
       continue;
     }
-    ok = ok && gsf_output_write(child, e.data.size(),
-                                reinterpret_cast<const guint8*>(e.data.data()));
+    ok = ok &&
+         gsf_output_write(child, e.data.size(), reinterpret_cast<const guint8*>(e.data.data()));
     ok = gsf_output_close(child) && ok;
     g_object_unref(child);
   }

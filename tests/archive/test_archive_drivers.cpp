@@ -128,7 +128,8 @@ class ArchiveDrivers : public ::testing::Test {
     const std::wstring path = pvx_name_from_native(file.c_str());
     vfs_fs* disk = context->root;
     auto ends = [&](const char* tail) {
-      return file.size() > strlen(tail) && file.compare(file.size() - strlen(tail), strlen(tail), tail) == 0;
+      return file.size() > strlen(tail) &&
+             file.compare(file.size() - strlen(tail), strlen(tail), tail) == 0;
     };
     static vfs_pack_options options{};
     options.compression_level = 6;
@@ -172,7 +173,8 @@ TEST_F(ArchiveDrivers, EachKindIsEnteredAndCopiedOutByteForByte) {
   ASSERT_EQ(0, run_in(dir.path(), "tar -cf - -C src . | gzip -n > plain.tgz").status);
   struct Case {
     const char* path;
-  } cases[] = {{"t.zip"}, {"t.tar"}, {"t.tar.gz/t.tar"}, {"plain.tgz/plain.tar"}, {"t.tar.bz2/t.tar"}};
+  } cases[] = {
+      {"t.zip"}, {"t.tar"}, {"t.tar.gz/t.tar"}, {"plain.tgz/plain.tar"}, {"t.tar.bz2/t.tar"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string out = dir.file(std::string("out-") + std::to_string(&c - cases));
@@ -186,9 +188,11 @@ TEST_F(ArchiveDrivers, EachKindIsEnteredAndCopiedOutByteForByte) {
 
   // A gzip file names its member from its header, with the header's time.
   write_file(dir.file("report.txt"), "report\n");
-  ASSERT_EQ(0, run_in(dir.path(), "touch -d @1500000000 report.txt && gzip -k report.txt && "
-                                  "mv report.txt.gz renamed.gz && bzip2 -k report.txt && "
-                                  "mv report.txt.bz2 data.csv.bz2").status);
+  ASSERT_EQ(0, run_in(dir.path(),
+                      "touch -d @1500000000 report.txt && gzip -k report.txt && "
+                      "mv report.txt.gz renamed.gz && bzip2 -k report.txt && "
+                      "mv report.txt.bz2 data.csv.bz2")
+                   .status);
   vfs_dir* gz = open(dir.file("renamed.gz"));
   ASSERT_NE(nullptr, gz);
   vfs_entry e;
@@ -284,14 +288,17 @@ TEST_F(ArchiveDrivers, UnpackingAZipWalksEveryMember) {
 // drivers and a zip being written offer no rows.
 TEST_F(ArchiveDrivers, ZipListingRowsAreTheCentralDirectory) {
   make_source(dir.file("src"));
-  ASSERT_EQ(0, run_in(dir.file("src"), "zip -q -9 -r ../t.zip sub a.txt && zip -q -0 ../t.zip empty .hidden")
+  ASSERT_EQ(0, run_in(dir.file("src"),
+                      "zip -q -9 -r ../t.zip sub a.txt && zip -q -0 ../t.zip empty .hidden")
                    .status);
-  RunResult peer = run_in(dir.path(),
-                          "python3 -c 'import zipfile\n"
-                          "for i in zipfile.ZipFile(\"t.zip\").infolist():\n"
-                          "  m = {0: \"Stored\", 8: [\"Defl:N\", \"Defl:X\", \"Defl:F\", \"Defl:F\"][(i.flag_bits >> 1) & 3]}"
-                          ".get(i.compress_type, \"\")\n"
-                          "  print(i.filename, i.file_size, i.compress_size, \"%08X\" % i.CRC, m)'");
+  RunResult peer =
+      run_in(dir.path(),
+             "python3 -c 'import zipfile\n"
+             "for i in zipfile.ZipFile(\"t.zip\").infolist():\n"
+             "  m = {0: \"Stored\", 8: [\"Defl:N\", \"Defl:X\", \"Defl:F\", "
+             "\"Defl:F\"][(i.flag_bits >> 1) & 3]}"
+             ".get(i.compress_type, \"\")\n"
+             "  print(i.filename, i.file_size, i.compress_size, \"%08X\" % i.CRC, m)'");
   ASSERT_EQ(0, peer.status) << peer.err;
 
   vfs_dir* zip = open(dir.file("t.zip"));
@@ -305,8 +312,10 @@ TEST_F(ArchiveDrivers, ZipListingRowsAreTheCentralDirectory) {
   std::string ours;
   for (size_t i = 0; i < count; ++i) {
     char line[600];
-    snprintf(line, sizeof line, "%s %llu %llu %08llX %ls\n", pvx_name_to_native(rows[i].name).c_str(),
-             static_cast<unsigned long long>(rows[i].size), static_cast<unsigned long long>(rows[i].packed),
+    snprintf(line, sizeof line, "%s %llu %llu %08llX %ls\n",
+             pvx_name_to_native(rows[i].name).c_str(),
+             static_cast<unsigned long long>(rows[i].size),
+             static_cast<unsigned long long>(rows[i].packed),
              static_cast<unsigned long long>(rows[i].crc), rows[i].method);
     ours += line;
   }
@@ -330,14 +339,17 @@ TEST_F(ArchiveDrivers, ZipListingRowsAreTheCentralDirectory) {
 }
 
 TEST_F(ArchiveDrivers, HostileArchivesNeverWriteOutsideTheirTarget) {
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
-  const char* archives[] = {"zip_dotdot.zip",   "zip_absolute.zip", "zip_inner_dotdot.zip",
-                            "zip_drive.zip",    "zip_backslash.zip", "zip_nul.zip",
-                            "zip_newline.zip",  "zip_symlink.zip",   "tar_dotdot.tar",
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
+  const char* archives[] = {"zip_dotdot.zip",   "zip_absolute.zip",     "zip_inner_dotdot.zip",
+                            "zip_drive.zip",    "zip_backslash.zip",    "zip_nul.zip",
+                            "zip_newline.zip",  "zip_symlink.zip",      "tar_dotdot.tar",
                             "tar_absolute.tar", "tar_inner_dotdot.tar", "tar_newline.tar",
-                            "tar_nul.tar",      "tar_symlink.tar",   "tar_hardlink.tar"};
+                            "tar_nul.tar",      "tar_symlink.tar",      "tar_hardlink.tar"};
   for (const char* name : archives) {
     SCOPED_TRACE(name);
     // target sits two levels down, so that "../x" and "../../x" both stay
@@ -348,7 +360,8 @@ TEST_F(ArchiveDrivers, HostileArchivesNeverWriteOutsideTheirTarget) {
     const std::string target = base + "/level/target";
     copy_out(dir.file(std::string("hostile/") + name), target);
     for (auto& [path, bytes] : read_tree(base)) {
-      EXPECT_TRUE(path == "level/" || path.rfind("level/target/", 0) == 0) << "written outside: " << path;
+      EXPECT_TRUE(path == "level/" || path.rfind("level/target/", 0) == 0)
+          << "written outside: " << path;
       struct stat st;
       ASSERT_EQ(0, lstat((base + "/" + path).c_str(), &st));
       EXPECT_FALSE(S_ISLNK(st.st_mode)) << "link made: " << path;
@@ -360,9 +373,12 @@ TEST_F(ArchiveDrivers, HostileArchivesNeverWriteOutsideTheirTarget) {
 }
 
 TEST_F(ArchiveDrivers, DamageFailsTheCopyAndLeavesNoShortFile) {
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
   struct Case {
     const char* archive;
     const char* member;  // must not be left behind
@@ -477,16 +493,19 @@ TEST_F(ArchiveDrivers, PackedArchivesAreWhatThePeersExpect) {
 // stays as it was.
 TEST_F(ArchiveDrivers, AFailedOrCancelledPackLeavesNothingBehind) {
   make_source(dir.file("src"));
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
   struct Case {
     const char* file;
     bool existing;  // an older archive of that name is there
     bool damaged;   // the source has a member that fails its CRC; else the pack is cancelled
   } cases[] = {
-      {"a.zip", false, true},  {"a.zip", true, false}, {"a.tar", false, true},
-      {"a.tar", true, false},  {"a.tar.gz", true, true}, {"a.tar.gz", false, false},
+      {"a.zip", false, true},     {"a.zip", true, false},   {"a.tar", false, true},
+      {"a.tar", true, false},     {"a.tar.gz", true, true}, {"a.tar.gz", false, false},
       {"a.tar.bz2", false, true},
   };
   for (const Case& c : cases) {

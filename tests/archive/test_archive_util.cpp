@@ -163,10 +163,9 @@ TEST(Memory, ReadIntoBuffer) {
     size_t available, count;
     bool keep, result;
   } cases[] = {
-      {100, 0, true, false},   // nothing asked: false at once
-      {100, 64, true, true},
-      {100, 64, false, true},  // no kept buffer: freed (ASan checks)
-      {10, 64, true, false},   // short read
+      {100, 0, true, false},                           // nothing asked: false at once
+      {100, 64, true, true},  {100, 64, false, true},  // no kept buffer: freed (ASan checks)
+      {10, 64, true, false},                           // short read
       {10, 64, false, false},
   };
   for (const Case& c : cases) {

@@ -67,7 +67,7 @@ bool read_member(arj_reader* reader, const char* name, std::string* out, size_t 
 // Text with repeats near and far, so that matches reach across the window.
 std::string text_bytes(size_t n, unsigned seed) {
   static const char* words[] = {"alpha ", "beta ", "gamma\n", "delta ", "epsilon ",
-                                "zeta\n", "eta ", "theta ", "iota\n", "kappa "};
+                                "zeta\n", "eta ",  "theta ",  "iota\n", "kappa "};
   std::mt19937 rng(seed);
   std::string s;
   while (s.size() < n) {
@@ -154,10 +154,13 @@ TEST(ArjRead, EveryMethodDeliversTheOriginalBytes) {
 TEST(ArjRead, FoldersCommentsAndEntries) {
   TempDir dir;
   write_file(dir.file("cmt.txt"), "archive comment\n");
-  ASSERT_EQ(run_in(dir.path(), "mkdir -p d/sub && printf one > d/a.txt && printf two > d/sub/b.txt "
-                               "&& chmod 444 d/a.txt").status,
+  ASSERT_EQ(run_in(dir.path(),
+                   "mkdir -p d/sub && printf one > d/a.txt && printf two > d/sub/b.txt "
+                   "&& chmod 444 d/a.txt")
+                .status,
             0);
-  const pvx_test::RunResult made = run_in(dir.path() + "/d", "arj a -r -y -m1 -z../cmt.txt ../t.arj '*'");
+  const pvx_test::RunResult made =
+      run_in(dir.path() + "/d", "arj a -r -y -m1 -z../cmt.txt ../t.arj '*'");
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   Archive a(dir.file("t.arj"));
   ASSERT_TRUE(a.reader);
@@ -337,8 +340,10 @@ TEST(ArjRead, DamageIsAnErrorNeverWrongData) {
     std::string bad = compressed;
     size_t h1 = header_at(bad, 1);
     size_t h2 = header_at(bad, 2);
-    size_t data = h1 + 4 + (static_cast<unsigned char>(bad[h1 + 2]) |
-                            static_cast<unsigned char>(bad[h1 + 3]) << 8) + 4 + 2;
+    size_t data =
+        h1 + 4 +
+        (static_cast<unsigned char>(bad[h1 + 2]) | static_cast<unsigned char>(bad[h1 + 3]) << 8) +
+        4 + 2;
     std::string noise = pvx_test::noise_bytes(h2 - data, 100 + seed);
     bad.replace(data, noise.size(), noise);
     write_file(dir.file("noise.arj"), bad);
@@ -356,9 +361,12 @@ TEST(ArjRead, ExtendedHeadersAreSkipped) {
   std::string archive = read_file(dir.file("e.arj"));
   // Give the first file header an extended header of 5 bytes and its CRC.
   size_t h = header_at(archive, 1);
-  size_t size = static_cast<unsigned char>(archive[h + 2]) |
-                static_cast<unsigned char>(archive[h + 3]) << 8;
-  archive.insert(h + 4 + size + 4, std::string("\x05\x00" "extra" "\x01\x02\x03\x04", 11));
+  size_t size =
+      static_cast<unsigned char>(archive[h + 2]) | static_cast<unsigned char>(archive[h + 3]) << 8;
+  archive.insert(h + 4 + size + 4, std::string("\x05\x00"
+                                               "extra"
+                                               "\x01\x02\x03\x04",
+                                               11));
   write_file(dir.file("e.arj"), archive);
   Archive a(dir.file("e.arj"));
   ASSERT_TRUE(a.reader);

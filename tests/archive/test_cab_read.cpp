@@ -91,8 +91,9 @@ TEST(CabRead, CabinetsOfGcabMatchCabextract) {
   write_file(dir.file("empty"), "");
   for (const char* flags : {"-c", "-cz"}) {
     SCOPED_TRACE(flags);
-    const pvx_test::RunResult made = run_in(
-        dir.path(), std::string("gcab ") + flags + " t.cab sub/file.txt sub/deeper/big.bin zeros empty");
+    const pvx_test::RunResult made =
+        run_in(dir.path(),
+               std::string("gcab ") + flags + " t.cab sub/file.txt sub/deeper/big.bin zeros empty");
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     Cabinet c(dir.file("t.cab"));
     ASSERT_TRUE(c.cab);

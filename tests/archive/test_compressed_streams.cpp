@@ -25,7 +25,7 @@ namespace {
 struct Codec {
   const char* name;
   archive_filter* (*open)(void*, const vfs_io_callbacks*, uint32_t);
-  const char* tool;     // the peer
+  const char* tool;  // the peer
   const char* suffix;
 };
 
@@ -94,7 +94,8 @@ TEST_F(CompressedStreams, PeersReadWhatWeWriteAndWeReadWhatTheyWrite) {
       write_file(dir.file("text"), text);
       ASSERT_EQ(0, run_in(dir.path(), std::string(c.tool) + " -kf text").status);
       bool failed;
-      EXPECT_TRUE(text == decompress(c, read_file(dir.file(std::string("text") + c.suffix)), &failed));
+      EXPECT_TRUE(text ==
+                  decompress(c, read_file(dir.file(std::string("text") + c.suffix)), &failed));
       EXPECT_FALSE(failed);
     }
   }
@@ -107,8 +108,9 @@ TEST_F(CompressedStreams, JoinedMembersReadAsOneText) {
     write_file(dir.file("a"), a);
     write_file(dir.file("b"), b);
     const std::string s = c.suffix;
-    ASSERT_EQ(0, run_in(dir.path(), std::string(c.tool) + " -kf a b && cat a" + s + " b" + s +
-                                        " > joined" + s).status);
+    ASSERT_EQ(0, run_in(dir.path(),
+                        std::string(c.tool) + " -kf a b && cat a" + s + " b" + s + " > joined" + s)
+                     .status);
     bool failed;
     std::string joined = read_file(dir.file("joined" + s));
     EXPECT_TRUE(a + b == decompress(c, joined, &failed));
@@ -120,9 +122,12 @@ TEST_F(CompressedStreams, JoinedMembersReadAsOneText) {
 }
 
 TEST_F(CompressedStreams, DamageIsAnErrorNeverAShortText) {
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
   struct Case {
     const Codec& codec;
     const char* file;
@@ -155,8 +160,8 @@ TEST_F(CompressedStreams, DamageIsAnErrorNeverAShortText) {
 
   // Not compressed at all: no stream.
   for (const Codec& c : kCodecs) {
-    for (const std::string& bytes : {std::string(), std::string("BZ"), std::string("\x1F\x8B\x09\x00", 4),
-                                     text_bytes(100, 6)}) {
+    for (const std::string& bytes : {std::string(), std::string("BZ"),
+                                     std::string("\x1F\x8B\x09\x00", 4), text_bytes(100, 6)}) {
       MemoryStream in(bytes);
       archive_filter* f = c.open(in.stream(), in.table(), VFS_MODE_READ_EXISTING);
       EXPECT_EQ(nullptr, f) << c.name;
@@ -185,7 +190,8 @@ TEST_F(CompressedStreams, ReadAheadGivesEveryByteInOrderAndDamageAsDamage) {
         archive_readahead::fill_io_callbacks(&table);
         std::string buffer(piece, '\0');
         size_t got;
-        while ((got = table.read(table.opaque, &ahead, &buffer[0], piece)) != 0) out.append(buffer.data(), got);
+        while ((got = table.read(table.opaque, &ahead, &buffer[0], piece)) != 0)
+          out.append(buffer.data(), got);
         EXPECT_EQ(0, table.error(table.opaque, &ahead));
       }
       EXPECT_TRUE(out == text) << piece << ": " << out.size();
@@ -275,7 +281,10 @@ TEST_F(CompressedStreams, GzipHeadersNameTheMember) {
     for (int i = 0; i < 4; ++i) body += static_cast<char>(text.size() >> (8 * i));
   }
   std::string header("\x1F\x8B\x08\x1E\x10\x32\x54\x76\x00\x03", 10);  // extra, name, comment, hcrc
-  header += std::string("\x04\x00" "abcd", 6);
+  header += std::string(
+      "\x04\x00"
+      "abcd",
+      6);
   header += std::string("dir\\file.txt\0", 13);
   header += std::string("a comment\0", 10);
   header += std::string("\x12\x34", 2);
@@ -317,7 +326,8 @@ TEST_F(CompressedStreams, GzipHeadersNameTheMember) {
   write_file(dir.file("named.gz"), out.bytes());
   RunResult listed = run_in(dir.path(), "gzip -lNv named.gz");
   EXPECT_NE(std::string::npos, listed.out.find("report.txt")) << listed.out;
-  ASSERT_EQ(0, run_in(dir.path(), "mkdir n && cd n && cp ../named.gz . && gzip -dN named.gz").status);
+  ASSERT_EQ(0,
+            run_in(dir.path(), "mkdir n && cd n && cp ../named.gz . && gzip -dN named.gz").status);
   struct stat st;
   ASSERT_EQ(0, stat(dir.file("n/report.txt").c_str(), &st));
   EXPECT_EQ(1600000000, st.st_mtime);

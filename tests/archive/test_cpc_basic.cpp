@@ -60,7 +60,8 @@ struct Listing {
     std::string out;
     std::vector<char> part(chunk);
     size_t n;
-    while ((n = table.read(table.opaque, listing, part.data(), chunk)) > 0) out.append(part.data(), n);
+    while ((n = table.read(table.opaque, listing, part.data(), chunk)) > 0)
+      out.append(part.data(), n);
     return out;
   }
 };
@@ -88,8 +89,14 @@ TEST(CpcBasic, TokensListAsTheCpcShowsThem) {
       {std::string("\x1F\x00\x00\x00\x00\x80", 6), "10 0.5\n"},
       {std::string("\x1F\x12\x34\x56\x78\x00", 6), "10 0\n"},
       {std::string("\x03\x00\x00\xE1", 4), "10 a$\n"},
-      {std::string("\x02\x00\x00" "cn\xF4", 6), "10 cnt%\n"},
-      {std::string("\x7C\x00" "DI\xD2", 5), "10 |DIR\n"},
+      {std::string("\x02\x00\x00"
+                   "cn\xF4",
+                   6),
+       "10 cnt%\n"},
+      {std::string("\x7C\x00"
+                   "DI\xD2",
+                   5),
+       "10 |DIR\n"},
       {"\xFF\x03(\x19\x41)", "10 CHR$(65)\n"},
       {"\xFF\x7F\xFF\x60", "10 VPOS\n"},
       {"\"a\x01\"\x01\"unclosed", "10 \"a\x01\":\"unclosed\n"},
@@ -165,7 +172,11 @@ TEST(CpcBasic, DamagedProgramsStopWhereTheDamageIs) {
       // A line length too small to hold its own header.
       {std::string("\x02\x00\x01\x00", 4), ""},
       // A variable name without a byte that ends it.
-      {line(1, std::string("\xBF\x03\x00\x00" "abc", 7)) + line(2, "\xBF"), "1 PRINT\n"},
+      {line(1, std::string("\xBF\x03\x00\x00"
+                           "abc",
+                           7)) +
+           line(2, "\xBF"),
+       "1 PRINT\n"},
       // A number cut by the end of its line.
       {line(1, "\xBF\x1A") + line(2, "\xBF"), "1 PRINT\n"},
       // A name of more than 127 characters.

@@ -20,8 +20,10 @@ std::string make_image(const std::vector<int>& ids, int tracks, int sides, bool 
   const size_t sector = 128u << code;
   const size_t block = 256 + ids.size() * sector;
   std::string image(256, '\0');
-  memcpy(&image[0], extended ? "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
-                             : "MV - CPCEMU Disk-File\r\nDisk-Info\r\n", 34);
+  memcpy(&image[0],
+         extended ? "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
+                  : "MV - CPCEMU Disk-File\r\nDisk-Info\r\n",
+         34);
   image[0x30] = static_cast<char>(tracks);
   image[0x31] = static_cast<char>(sides);
   if (extended)
@@ -174,8 +176,9 @@ TEST(CpcDisk, BlocksRunOnToTheOtherSideAndPartSectorsAreFilled) {
   // Block 5 begins 1,024 bytes into track 1 side 0: its third sector.
   const unsigned char* sector = disk->track_table[2].slots[2];
   EXPECT_EQ(0, memcmp(sector, data.data(), 100));
-  EXPECT_EQ(std::string(412, '\x1A') == std::string(reinterpret_cast<const char*>(sector) + 100, 412),
-            true);
+  EXPECT_EQ(
+      std::string(412, '\x1A') == std::string(reinterpret_cast<const char*>(sector) + 100, 412),
+      true);
   EXPECT_EQ(0xE5, sector[512]) << "the block's next sector keeps its bytes";
   // Past the surface nothing moves.
   EXPECT_EQ(0u, cpc_block_read(disk, cpc_whole_disk_blocks(disk), &back[0], 2048));
@@ -257,8 +260,7 @@ TEST(CpcDisk, CraftedImagesAreRefusedOrReadWithinTheirBounds) {
       {"sectors_1024.dsk", true, "", false},
       {"data_length_65535.dsk", true, "", true},
       {"track_size_16.dsk", true, "", false},
-      {"bad_entries.dsk", true,
-       "HELLO.TXT FARAWAY.BIN SPLIT.BIN ______ET.CPW ________.__", false},
+      {"bad_entries.dsk", true, "HELLO.TXT FARAWAY.BIN SPLIT.BIN ______ET.CPW ________.__", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

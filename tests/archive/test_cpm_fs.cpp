@@ -247,8 +247,8 @@ TEST(CpmFs, IntegrityNamesOddNamesAndLargeFiles) {
     size_t size;
     uint32_t bits;
   } cases[] = {
-      {"PLAIN.TXT", 10, 0},      {"COM1.TXT", 10, 2},    {"LPT9", 10, 2},
-      {"COM12.TXT", 10, 0},      {"BIG.BIN", 76800, 4},  {"EDGE.BIN", 76799, 0},
+      {"PLAIN.TXT", 10, 0}, {"COM1.TXT", 10, 2},   {"LPT9", 10, 2},
+      {"COM12.TXT", 10, 0}, {"BIG.BIN", 76800, 4}, {"EDGE.BIN", 76799, 0},
   };
   for (const Case& c : cases) {
     Fs fs(new_disk(CPC_KIND_DATA));
@@ -371,8 +371,11 @@ TEST_F(Peers, CpmtoolsReadsWhatWeWrite) {
     const struct {
       const char* name;
       size_t size;
-    } files[] = {{"EMPTY.BIN", 0}, {"REC.BIN", 1280}, {"ODD.TXT", 3000},
-                 {"LARGE.BIN", 40960}, {"3/USER.DAT", 20000}};
+    } files[] = {{"EMPTY.BIN", 0},
+                 {"REC.BIN", 1280},
+                 {"ODD.TXT", 3000},
+                 {"LARGE.BIN", 40960},
+                 {"3/USER.DAT", 20000}};
     for (const auto& f : files) ASSERT_TRUE(fs.write(f.name, pattern(f.size, f.size & 0xFF)));
     ASSERT_EQ(0, cpm_delete(fs.fs, "REC.BIN"));
     ASSERT_TRUE(fs.write("REC.BIN", pattern(1280, 9)));
@@ -390,8 +393,8 @@ TEST_F(Peers, CpmtoolsReadsWhatWeWrite) {
         name = name.substr(2);
       }
       std::string target = path("out.bin");
-      out = cpm("cpmcp", c.format, image, user + ":" + cpc_test::quote(name) + " " +
-                                                 cpc_test::quote(target), &status);
+      out = cpm("cpmcp", c.format, image,
+                user + ":" + cpc_test::quote(name) + " " + cpc_test::quote(target), &status);
       ASSERT_EQ(0, status) << name << out;
       std::string got = pvx_test::read_file(target);
       std::string expected = pattern(f.size, f.size & 0xFF);
@@ -417,23 +420,27 @@ TEST_F(Peers, WeReadWhatCpmtoolsWrites) {
     remove(image.c_str());
     int status;
     std::string out = cpc_test::run(std::string("dskform -type ") + c.type + " -format " +
-                                        c.format + " " + cpc_test::quote(image), &status);
+                                        c.format + " " + cpc_test::quote(image),
+                                    &status);
     ASSERT_EQ(0, status) << out;
     const struct {
       const char* target;
       const char* listed;
       size_t size;
-    } files[] = {{"0:one.bin", "ONE.BIN", 1280}, {"0:odd.txt", "ODD.TXT", 3000},
+    } files[] = {{"0:one.bin", "ONE.BIN", 1280},
+                 {"0:odd.txt", "ODD.TXT", 3000},
                  {"7:seven.dat", "7/SEVEN.DAT", 40000}};
     for (const auto& f : files) {
       pvx_test::write_file(path("in.bin"), pattern(f.size, 3));
       out = cpc_test::run(std::string("cpmcp -f ") + c.format + " -T " + c.type + " " +
-                              cpc_test::quote(image) + " " + cpc_test::quote(path("in.bin")) +
-                              " " + f.target, &status);
+                              cpc_test::quote(image) + " " + cpc_test::quote(path("in.bin")) + " " +
+                              f.target,
+                          &status);
       ASSERT_EQ(0, status) << out;
     }
     out = cpc_test::run(std::string("cpmrm -f ") + c.format + " -T " + c.type + " " +
-                            cpc_test::quote(image) + " 0:one.bin", &status);
+                            cpc_test::quote(image) + " 0:one.bin",
+                        &status);
     ASSERT_EQ(0, status) << out;
     Fs fs(pvx_test::read_file(image));
     ASSERT_NE(nullptr, fs.fs);
@@ -467,8 +474,9 @@ TEST_F(Peers, DsktransCopiesReadTheSame) {
   std::string ours = path("ours.dsk"), standard = path("std.dsk");
   pvx_test::write_file(ours, fs.save());
   int status;
-  std::string out = cpc_test::run("dsktrans -itype edsk -otype dsk " + cpc_test::quote(ours) +
-                                      " " + cpc_test::quote(standard), &status);
+  std::string out = cpc_test::run(
+      "dsktrans -itype edsk -otype dsk " + cpc_test::quote(ours) + " " + cpc_test::quote(standard),
+      &status);
   ASSERT_EQ(0, status) << out;
   Fs copy(pvx_test::read_file(standard));
   ASSERT_NE(nullptr, copy.fs);

@@ -33,8 +33,8 @@ std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 // An image entered the way a pane enters it: the file opened, then the
 // driver on it.
 vfs_fs* enter(Context& c, const std::string& image) {
-  vfs_file* file = c.root()->type->open_file(c.root(), wide(image).c_str(),
-                                             VFS_MODE_READ_EXISTING, nullptr);
+  vfs_file* file =
+      c.root()->type->open_file(c.root(), wide(image).c_str(), VFS_MODE_READ_EXISTING, nullptr);
   if (!file) return nullptr;
   vfs_fs* fs = dsk_fs_open_on_file(file);
   if (!fs) file->ops->close(&file);
@@ -52,8 +52,7 @@ struct Disk {
   std::string image = dir.file("disk.dsk");
   Disk() {
     int status = 0;
-    std::string out =
-        cpc_test::run("dskform -type edsk -format cpcdata " + quote(image), &status);
+    std::string out = cpc_test::run("dskform -type edsk -format cpcdata " + quote(image), &status);
     EXPECT_EQ(0, status) << out;
     const struct {
       const char* target;
@@ -183,7 +182,8 @@ TEST(DskFs, AFailedWriteBackKeepsTheImageAndTellsTheUser) {
   vfs_set_write_back_failed(nullptr);
   EXPECT_EQ(told, 1);
   EXPECT_EQ(name, L"disk.dsk");
-  EXPECT_NE(reason.find(L"too large"), std::wstring::npos) << std::string(reason.begin(), reason.end());
+  EXPECT_NE(reason.find(L"too large"), std::wstring::npos)
+      << std::string(reason.begin(), reason.end());
   EXPECT_TRUE(pvx_test::read_file(d.image) == before);
   EXPECT_EQ(entries(), files);
 }
@@ -194,8 +194,8 @@ TEST(DskFs, TheSavePromptDecidesAndAnUnchangedOpenForWritingCounts) {
   // A standard-format copy of the same disk.
   int status = 0;
   const std::string standard = d.dir.file("std.dsk");
-  std::string out = cpc_test::run("dsktrans -itype edsk -otype dsk " + quote(d.image) + " " +
-                                      quote(standard), &status);
+  std::string out = cpc_test::run(
+      "dsktrans -itype edsk -otype dsk " + quote(d.image) + " " + quote(standard), &status);
   ASSERT_EQ(0, status) << out;
   const std::string before = pvx_test::read_file(standard);
   ASSERT_EQ(before.substr(0, 8), "MV - CPC");
@@ -235,8 +235,8 @@ TEST(DskFs, ImagesOpenedByPathOrLockedStayReadOnly) {
   Disk d;
   Context c;
   const std::string before = pvx_test::read_file(d.image);
-  vfs_fs* fs = dsk_fs_open(c.context, nullptr, wide(d.image + "/").c_str(),
-                           VFS_MODE_READ_EXISTING, nullptr);
+  vfs_fs* fs =
+      dsk_fs_open(c.context, nullptr, wide(d.image + "/").c_str(), VFS_MODE_READ_EXISTING, nullptr);
   ASSERT_NE(fs, nullptr);
   EXPECT_EQ(fs->type->is_read_only(fs), 1);
   EXPECT_EQ(fs->type->rename(fs, L"TOP.TXT", L"X.TXT"), -1);
@@ -292,8 +292,8 @@ TEST(DskFs, NewImagesOfEachKindAreWrittenAtRelease) {
     fs->type->release(&fs);
     if (k.format) {
       int status = 0;
-      std::string out = cpc_test::run(std::string("cpmls -f ") + k.format + " -T edsk " +
-                                          quote(image), &status);
+      std::string out =
+          cpc_test::run(std::string("cpmls -f ") + k.format + " -T edsk " + quote(image), &status);
       ASSERT_EQ(0, status) << out;
       EXPECT_NE(out.find("2:\npacked.bin"), std::string::npos) << out;
     }

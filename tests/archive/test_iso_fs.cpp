@@ -143,8 +143,8 @@ TEST(IsoFs, BootImagesAreAFolderOfFiles) {
   Context c;
   pvx_test::write_file(src.dir + "/boot.img", pattern(2048));
   const std::string image = src.tmp.file("boot.iso");
-  ISO_RUN("genisoimage -quiet -J -b boot.img -no-emul-boot -boot-load-size 4 -o '" + image +
-          "' '" + src.dir + "'");
+  ISO_RUN("genisoimage -quiet -J -b boot.img -no-emul-boot -boot-load-size 4 -o '" + image + "' '" +
+          src.dir + "'");
   vfs_fs* fs = open_image(c, image);
   ASSERT_NE(fs, nullptr);
   EXPECT_EQ(names_in(fs, L"").count(L"boot.images"), 1u);
@@ -173,11 +173,12 @@ TEST(IsoFs, PackedImagesReadBackInPeersAndInTheDriver) {
   } cases[] = {
       // No label: the file's name up to its first dot.
       {"setup.cd.iso", {}, "setup", true},
-      {"labelled.iso", {0, L"Me", L"DISC_1", nullptr, L"a comment", 0, nullptr, nullptr},
-       "DISC_1", true},
+      {"labelled.iso",
+       {0, L"Me", L"DISC_1", nullptr, L"a comment", 0, nullptr, nullptr},
+       "DISC_1",
+       true},
       // Short names only: no Joliet descriptor.
-      {"short.iso", {0, nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr}, "short",
-       false},
+      {"short.iso", {0, nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr}, "short", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.file);
@@ -224,8 +225,8 @@ TEST(IsoFs, AFailedPackTellsWhichSourceAndLeavesNoImage) {
   options.user = &told;
   // The tree is read, then a file disappears before it is copied.
   const std::string image = src.tmp.file("broken.iso");
-  vfs_fs* fs = iso_fs_open(c.context, nullptr, iso_test::wide(image).c_str(), VFS_MODE_NEW,
-                           &options);
+  vfs_fs* fs =
+      iso_fs_open(c.context, nullptr, iso_test::wide(image).c_str(), VFS_MODE_NEW, &options);
   ASSERT_NE(fs, nullptr);
   std::wstring root = iso_test::wide(src.dir);
   vfs_tree* tree = vfs_fs_read_tree(c.context->root, root.c_str(), nullptr);

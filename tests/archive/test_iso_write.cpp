@@ -25,7 +25,6 @@ uint32_t le32(const unsigned char* p) {
   return v;
 }
 
-
 const unsigned char* at(const std::string& image, uint64_t sector, size_t offset = 0) {
   return reinterpret_cast<const unsigned char*>(image.data()) + sector * 2048 + offset;
 }

@@ -29,7 +29,8 @@ const std::string kFixtures = pvx_test::source_path("tests/archive/fixtures/msi/
 std::string build_package(const TempDir& dir) {
   write_file(dir.file("hello.txt"), "hello from msi\n");
   write_file(dir.file("data.bin"), pvx_test::noise_bytes(20000, 1));
-  const pvx_test::RunResult made = run_in(dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "streams.wxs"));
+  const pvx_test::RunResult made =
+      run_in(dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "streams.wxs"));
   EXPECT_EQ(made.status, 0) << made.out << made.err;
   return dir.file("t.msi");
 }
@@ -107,7 +108,8 @@ TEST(MsiRead, StreamsMatchMsiinfo) {
     ++peer_count;
     SCOPED_TRACE(name);
     ASSERT_TRUE(streams.count(name));
-    const pvx_test::RunResult extracted = run_in(dir.path(), "msiinfo extract t.msi " + shell_quote(name));
+    const pvx_test::RunResult extracted =
+        run_in(dir.path(), "msiinfo extract t.msi " + shell_quote(name));
     ASSERT_EQ(extracted.status, 0);
     const std::string& peer = extracted.out;
     EXPECT_EQ(streams[name], peer.size());

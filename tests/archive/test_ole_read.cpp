@@ -53,7 +53,7 @@ std::string read_all(ole_stream* s, size_t chunk) {
 const std::vector<OleElement>& document() {
   static const std::vector<OleElement> elements = {
       {"WordDocument", pvx_test::noise_bytes(9000, 1)},  // big blocks
-      {"\001CompObj", "small stream"},          // the short-block stream
+      {"\001CompObj", "small stream"},                   // the short-block stream
       {"ObjectPool\\", "", 1500000000},
       {"ObjectPool\\_1234\\", "", 1600000000},
       {"ObjectPool\\_1234\\Contents", pvx_test::noise_bytes(5000, 2)},
@@ -90,7 +90,8 @@ TEST(OleRead, NestedStoragesStreamsAndTimes) {
     std::string slash_path = path;
     for (char& c : slash_path)
       if (c == '\\') c = '/';
-    const pvx_test::RunResult cat = run_in(dir.path(), "gsf cat doc.ole " + shell_quote(slash_path));
+    const pvx_test::RunResult cat =
+        run_in(dir.path(), "gsf cat doc.ole " + shell_quote(slash_path));
     ASSERT_EQ(cat.status, 0);
     peer = cat.out;
     EXPECT_TRUE(peer == e.data);
@@ -173,7 +174,8 @@ TEST(OleRead, InstallerPackagesAreCompoundFilesAndOthersAreRefused) {
   write_file(dir.file("hello.txt"), "hello from msi\n");
   write_file(dir.file("data.bin"), pvx_test::noise_bytes(20000, 3));
   const pvx_test::RunResult made = run_in(
-      dir.path(), "wixl -o t.msi " + shell_quote(pvx_test::source_path("tests/archive/fixtures/msi/streams.wxs")));
+      dir.path(), "wixl -o t.msi " +
+                      shell_quote(pvx_test::source_path("tests/archive/fixtures/msi/streams.wxs")));
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   ole_file* f = ole_open_path(dir.file("t.msi").c_str());
   ASSERT_TRUE(f);

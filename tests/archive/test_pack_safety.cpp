@@ -32,8 +32,8 @@
 
 using pvx_test::exists;
 using pvx_test::names_in;
-using pvx_test::readable_within;
 using pvx_test::read_file;
+using pvx_test::readable_within;
 using pvx_test::run_in;
 using pvx_test::shell_quote;
 using pvx_test::TempDir;

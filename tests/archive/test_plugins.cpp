@@ -137,7 +137,9 @@ TEST(ContentPlugins, FormatsIntegerFloatAndTextFields) {
   pvx_test::write_file(other, "hello");
   EXPECT_EQ(wdx_content_text(list, wide(other).c_str(), false), L"");
   // A path longer than the interface carries is not cut to another file's.
-  EXPECT_EQ(wdx_content_text(list, (wide(dir.path()) + L"/" + std::wstring(300, L'x') + L".txt").c_str(), false), L"");
+  EXPECT_EQ(wdx_content_text(
+                list, (wide(dir.path()) + L"/" + std::wstring(300, L'x') + L".txt").c_str(), false),
+            L"");
   // A plug-in whose field list never ends (in kinds not shown) does not hold
   // the window for good: the fields are read up to a sane count.
   setenv("PVX_TEST_ENDLESS_FIELDS", "1", 1);

@@ -40,8 +40,8 @@ std::map<std::string, Member> list(rar_archive* r, int* result = nullptr) {
       [](void* user, size_t ordinal, const rar_member_info* i) {
         std::string name = i->name;
         (*static_cast<std::map<std::string, Member>*>(user))[name] =
-            Member{ordinal, i->size, i->mode, i->mtime, i->encrypted,
-                   i->link_target ? i->link_target : ""};
+            Member{ordinal,  i->size,      i->mode,
+                   i->mtime, i->encrypted, i->link_target ? i->link_target : ""};
       },
       &out);
   if (result) *result = status;
@@ -78,9 +78,9 @@ TEST(RarRead, NamesAndContentsMatchLsarAndUnar) {
   // into the 20 MB member, where unar reads it whole: the member fails with
   // that error, never as a short copy.
   const std::string we_fail = "rar_multi_lzss_blocks.rar";
-  for (const char* name : {"rar.rar", "rar_unicode.rar", "rar5_unicode.rar", "rar5_solid.rar",
-                           "rar5_stored.rar", "rar_subblock.rar", "rar_multi_lzss_blocks.rar",
-                           "rar_multivolume_single_file.part1.rar"}) {
+  for (const char* name :
+       {"rar.rar", "rar_unicode.rar", "rar5_unicode.rar", "rar5_solid.rar", "rar5_stored.rar",
+        "rar_subblock.rar", "rar_multi_lzss_blocks.rar", "rar_multivolume_single_file.part1.rar"}) {
     SCOPED_TRACE(name);
     const std::string path = kFixtures + name;
     rar_archive* r = rar_open_path(path.c_str());
@@ -100,7 +100,8 @@ TEST(RarRead, NamesAndContentsMatchLsarAndUnar) {
       continue;
     }
     // Every file's bytes as unar extracts them.
-    ASSERT_EQ(run_in(dir.path(), "rm -rf out && unar -q -D -o out -f " + shell_quote(path)).status, 0);
+    ASSERT_EQ(run_in(dir.path(), "rm -rf out && unar -q -D -o out -f " + shell_quote(path)).status,
+              0);
     for (const auto& m : members) {
       struct stat st;
       const std::string peer = dir.path() + "/out/" + m.first;
@@ -137,27 +138,27 @@ TEST(RarRead, EntriesCarryTypesTimesAndLinks) {
 
 TEST(RarRead, EncipheredMembersAreListedAndRefused) {
   for (const char* archive : {"rar4_encrypted.rar", "rar5_encrypted.rar"}) {
-  SCOPED_TRACE(archive);
-  rar_archive* r = rar_open_path((kFixtures + archive).c_str());
-  ASSERT_TRUE(r);
-  auto m = list(r);
-  ASSERT_EQ(m.size(), 4u);
-  EXPECT_FALSE(m["a.txt"].encrypted);
-  EXPECT_TRUE(m["b.txt"].encrypted);
-  EXPECT_TRUE(m["d.txt"].encrypted);
-  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
-    std::string bytes;
-    const int result = rar_extract(r, m[name].ordinal, append, &bytes);
-    if (m[name].encrypted) {
-      EXPECT_EQ(result, -1) << name;
-      EXPECT_TRUE(bytes.empty());
-      EXPECT_NE(std::string(rar_last_error(r)).find("enciphered"), std::string::npos);
-    } else {
-      EXPECT_EQ(result, 0) << name << rar_last_error(r);
-      EXPECT_EQ(bytes, std::string("This is from ") + name);
+    SCOPED_TRACE(archive);
+    rar_archive* r = rar_open_path((kFixtures + archive).c_str());
+    ASSERT_TRUE(r);
+    auto m = list(r);
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_FALSE(m["a.txt"].encrypted);
+    EXPECT_TRUE(m["b.txt"].encrypted);
+    EXPECT_TRUE(m["d.txt"].encrypted);
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+      std::string bytes;
+      const int result = rar_extract(r, m[name].ordinal, append, &bytes);
+      if (m[name].encrypted) {
+        EXPECT_EQ(result, -1) << name;
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_NE(std::string(rar_last_error(r)).find("enciphered"), std::string::npos);
+      } else {
+        EXPECT_EQ(result, 0) << name << rar_last_error(r);
+        EXPECT_EQ(bytes, std::string("This is from ") + name);
+      }
     }
-  }
-  rar_close(&r);
+    rar_close(&r);
   }
 
   // Headers enciphered too: nothing can be listed, and the reason is given.
@@ -177,14 +178,17 @@ TEST(RarRead, ExtractionInAnyOrderAndFailingSinks) {
   ASSERT_TRUE(r);
   auto m = list(r);
   std::map<size_t, std::string> first;
-  for (const auto& e : m) ASSERT_EQ(rar_extract(r, e.second.ordinal, append, &first[e.second.ordinal]), 0);
+  for (const auto& e : m)
+    ASSERT_EQ(rar_extract(r, e.second.ordinal, append, &first[e.second.ordinal]), 0);
   // Backwards: each member again, the same bytes.
   for (size_t i = m.size(); i-- > 0;) {
     std::string bytes;
     ASSERT_EQ(rar_extract(r, i, append, &bytes), 0);
     EXPECT_TRUE(bytes == first[i]) << i;
   }
-  EXPECT_EQ(rar_extract(r, 2, [](void*, const void*, size_t) { return 0; }, nullptr), -1);
+  EXPECT_EQ(rar_extract(
+                r, 2, [](void*, const void*, size_t) { return 0; }, nullptr),
+            -1);
   EXPECT_EQ(rar_extract(r, m.size(), append, nullptr), -1);
   std::string bytes;
   EXPECT_EQ(rar_extract(r, 2, append, &bytes), 0);

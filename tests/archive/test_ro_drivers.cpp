@@ -145,7 +145,9 @@ std::vector<Kind> make_kinds(const TempDir& dir) {
                                                            {"ObjectPool\\", "", 0},
                                                            {"ObjectPool\\Inner\\", "", 0},
                                                            {"ObjectPool\\Inner\\Data", two}}));
-  kinds.push_back({"ole", &g_oleFsType, dir.file("t.ole"),
+  kinds.push_back({"ole",
+                   &g_oleFsType,
+                   dir.file("t.ole"),
                    {{"WordDocument", one}, {"ObjectPool/Inner/Data", two}},
                    {"ObjectPool", "ObjectPool/Inner"}});
 
@@ -160,8 +162,8 @@ TEST(ReadOnlyDrivers, EveryKindListsStatsAndReadsItsMembersAndRefusesChanges) {
   const std::vector<Kind> kinds = make_kinds(c.dir);
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.label);
-    vfs_fs* fs = k.type->open(c.context, nullptr, wide(k.container).c_str(),
-                              VFS_MODE_READ_EXISTING, nullptr);
+    vfs_fs* fs = k.type->open(c.context, nullptr, wide(k.container).c_str(), VFS_MODE_READ_EXISTING,
+                              nullptr);
     ASSERT_NE(fs, nullptr);
     const std::map<std::string, Listed> listed = listing(fs);
     uint64_t sum = 0;
@@ -196,8 +198,7 @@ TEST(ReadOnlyDrivers, EveryKindListsStatsAndReadsItsMembersAndRefusesChanges) {
     ASSERT_EQ(fs->type->stat(fs, L"", &e), 0);
     EXPECT_TRUE(vfs_entry_is_dir(fs->stat_layout, &e));
     EXPECT_EQ(fs->type->stat(fs, L"no such member", &e), -1);
-    EXPECT_EQ(fs->type->open_file(fs, L"no such member", VFS_MODE_READ_EXISTING, nullptr),
-              nullptr);
+    EXPECT_EQ(fs->type->open_file(fs, L"no such member", VFS_MODE_READ_EXISTING, nullptr), nullptr);
 
     // Disk space: the sum of the member sizes; every out argument may be null.
     uint64_t total = 1, free_bytes = 1, dirs = 0, files = 0;
@@ -207,8 +208,8 @@ TEST(ReadOnlyDrivers, EveryKindListsStatsAndReadsItsMembersAndRefusesChanges) {
     EXPECT_EQ(fs->type->get_disk_space(fs, nullptr, nullptr, nullptr, nullptr), 0);
 
     // Nothing changes.
-    const std::wstring some = in_fs(fs, k.members.empty() ? listed.begin()->first
-                                                          : k.members.begin()->first);
+    const std::wstring some =
+        in_fs(fs, k.members.empty() ? listed.begin()->first : k.members.begin()->first);
     EXPECT_EQ(fs->type->is_read_only(fs), 1);
     EXPECT_EQ(fs->type->open_file(fs, some.c_str(), VFS_MODE_UPDATE, nullptr), nullptr);
     EXPECT_EQ(fs->type->open_file(fs, L"new.txt", VFS_MODE_NEW, nullptr), nullptr);
@@ -235,8 +236,8 @@ TEST(ReadOnlyDrivers, ContainersInsideAnotherFileSystemOpenOnTheFile) {
     if (k.members.empty()) continue;
     SCOPED_TRACE(k.label);
     const std::string bytes = read_file(k.container);
-    vfs_file* inner = vfs_memory_add_buffer(memory, wide(k.label).c_str(), bytes.data(),
-                                            bytes.size());
+    vfs_file* inner =
+        vfs_memory_add_buffer(memory, wide(k.label).c_str(), bytes.data(), bytes.size());
     ASSERT_NE(inner, nullptr);
     vfs_fs* fs = k.type->open_on_file(inner);
     ASSERT_NE(fs, nullptr);
@@ -263,9 +264,10 @@ vfs_fs* open_path(const Context& c, const vfs_fs_type* type, const std::string& 
 TEST(ReadOnlyDrivers, CabinetMembersOpenedTwiceGetCopiesOfTheirOwn) {
   Context c;
   write_file(c.dir.file("a.txt"), pvx_test::text_bytes(50000, 9));
-  ASSERT_EQ(run_in(c.dir.path(), "mkdir Sub && cp a.txt Sub/B.txt && gcab -cz t.cab a.txt Sub/B.txt")
-                .status,
-            0);
+  ASSERT_EQ(
+      run_in(c.dir.path(), "mkdir Sub && cp a.txt Sub/B.txt && gcab -cz t.cab a.txt Sub/B.txt")
+          .status,
+      0);
   vfs_fs* fs = open_path(c, &g_cabFsType, c.dir.file("t.cab"));
   ASSERT_NE(fs, nullptr);
   const std::string want = read_file(c.dir.file("a.txt"));
@@ -380,7 +382,7 @@ TEST(ReadOnlyDrivers, GarbledArjMembersAskThePasswordPromptOfTheProgram) {
   struct Case {
     const wchar_t* preset;
     std::vector<const wchar_t*> answers;
-    bool reads;                // the first member
+    bool reads;                       // the first member
     std::vector<std::wstring> asked;  // prompts while reading both members
   } cases[] = {
       // Asked once for the archive.
@@ -395,8 +397,8 @@ TEST(ReadOnlyDrivers, GarbledArjMembersAskThePasswordPromptOfTheProgram) {
       {nullptr, {nullptr, nullptr}, false, {L"g.txt", L"h.txt"}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << (k.preset ? "preset" : "no preset") << " "
-                                    << k.answers.size() << " answers");
+    SCOPED_TRACE(testing::Message()
+                 << (k.preset ? "preset" : "no preset") << " " << k.answers.size() << " answers");
     PromptScript script{k.answers, {}};
     PromptScript::current = &script;
     vfs_set_password_prompt(PromptScript::prompt);
@@ -427,11 +429,15 @@ TEST(ReadOnlyDrivers, HostileContainersFailCleanly) {
     const vfs_fs_type* type;
     std::string file;
   } cases[] = {
-      {&g_rarFsType, "rar/rar_invalid1.rar"},   {&g_rarFsType, "rar/rar_noeof.rar"},
-      {&g_rarFsType, "rar/rar_overflow.rar"},   {&g_rarFsType, "rar/rar_symlink_huge.rar"},
+      {&g_rarFsType, "rar/rar_invalid1.rar"},
+      {&g_rarFsType, "rar/rar_noeof.rar"},
+      {&g_rarFsType, "rar/rar_overflow.rar"},
+      {&g_rarFsType, "rar/rar_symlink_huge.rar"},
       {&g_rarFsType, "rar/rar5_truncated_huff.rar"},
-      {&g_rarFsType, "rar/rar5_encrypted.rar"}, {&g_cabFsType, "cab/cab_lzx_oob.cab"},
-      {&g_cabFsType, "cab/cab_skip_malformed.cab"}, {&g_cabFsType, "cab/fuzz.cab"},
+      {&g_rarFsType, "rar/rar5_encrypted.rar"},
+      {&g_cabFsType, "cab/cab_lzx_oob.cab"},
+      {&g_cabFsType, "cab/cab_skip_malformed.cab"},
+      {&g_cabFsType, "cab/fuzz.cab"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.file);
@@ -487,8 +493,8 @@ TEST(ReadOnlyDrivers, MemberNamesThatCouldLeaveTheFolderAreLeftOut) {
       {L"dir\\C:drive.txt", nullptr},
   };
   static const ro_driver driver = {
-      [](ro_fs*) { return 0; }, [](ro_fs*, const wchar_t*, int32_t) -> vfs_file* { return nullptr; },
-      nullptr, nullptr};
+      [](ro_fs*) { return 0; },
+      [](ro_fs*, const wchar_t*, int32_t) -> vfs_file* { return nullptr; }, nullptr, nullptr};
   vfs_fs* memory = vfs_memory_open(c.context, nullptr, L"ROOT", 0, nullptr);
   vfs_file* container = vfs_memory_add_buffer(memory, L"c", "x", 1);
   ASSERT_NE(container, nullptr);
@@ -529,8 +535,9 @@ TEST(ReadOnlyDrivers, StreamsOfOnePackageReadInTurnAndSeekBack) {
   write_file(c.dir.file("hello.txt"), "hello from msi\n");
   const std::string blob = pvx_test::noise_bytes(20000, 5);
   write_file(c.dir.file("data.bin"), blob);
-  ASSERT_EQ(run_in(c.dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "msi/streams.wxs")).status,
-            0);
+  ASSERT_EQ(
+      run_in(c.dir.path(), "wixl -o t.msi " + shell_quote(kFixtures + "msi/streams.wxs")).status,
+      0);
   for (const vfs_fs_type* type : {&g_msiFsType, &g_oleFsType}) {
     // A package is a compound file too: both drivers read its streams.
     vfs_fs* fs = open_path(c, type, c.dir.file("t.msi"));

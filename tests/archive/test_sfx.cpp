@@ -66,20 +66,26 @@ TEST_F(Sfx, SwitchesBecomeTheSettingsBlock) {
   } cases[] = {
       {"quotes kept in values, taken off the output path",
        {"/title=\"Backup\"", "/defaultpath=\"/opt/b\"", "/website=w", "/exec=run.sh"},
-       "[FE]\nName=\"Backup\"\nZipSize=22\nExec=run.sh\nDefaultPath=\"/opt/b\"\nIntro=\nURL=w\nAuthor=\n"},
+       "[FE]\nName=\"Backup\"\nZipSize=22\nExec=run.sh\nDefaultPath=\"/opt/"
+       "b\"\nIntro=\nURL=w\nAuthor=\n"},
       {"no window: title, address and intro emptied",
        {"/nogui", "/defaultpath=/tmp/x", "/title=T", "/website=w", "/intro=i"},
-       "[FE]\nName=\nZipSize=22\nExec=\nDefaultPath=/tmp/x\nIntro=\nURL=\nAuthor=\nAutoExtract=1\nNoGUI=1\n"},
+       "[FE]\nName=\nZipSize=22\nExec=\nDefaultPath=/tmp/"
+       "x\nIntro=\nURL=\nAuthor=\nAutoExtract=1\nNoGUI=1\n"},
       {"flags in their order, shortcuts numbered from the last argument",
-       {"/shortcut=\"first\"", "/shortcut=second", "/shortcut=\"third\"", "/delete", "/openexplorerwindow",
-        "/autoextract", "/TITLE=t"},
-       "[FE]\nName=t\nZipSize=22\nExec=\nDefaultPath=\nIntro=\nURL=\nAuthor=\nAutoExtract=1\nOpenFolder=1\n"
+       {"/shortcut=\"first\"", "/shortcut=second", "/shortcut=\"third\"", "/delete",
+        "/openexplorerwindow", "/autoextract", "/TITLE=t"},
+       "[FE]\nName=t\nZipSize=22\nExec=\nDefaultPath=\nIntro=\nURL=\nAuthor=\nAutoExtract="
+       "1\nOpenFolder=1\n"
        "Delete=1\nShortcut0=third|\nShortcut1=second|\nShortcut2=first|\n"},
       {"Windows line ends of the intro travel as \\n",
        {"/intro=\"one\r\ntwo\r\n\"", "/title=t"},
        "[FE]\nName=t\nZipSize=22\nExec=\nDefaultPath=\nIntro=\"one\\ntwo\\n\"\nURL=\nAuthor=\n"},
-      {"no title", {}, "[FE]\nName=Unnamed Archive\nZipSize=22\nExec=\nDefaultPath=\nIntro=\nURL=\nAuthor=\n"},
-      {"debug marks the title", {"/debug", "/title=t"},
+      {"no title",
+       {},
+       "[FE]\nName=Unnamed Archive\nZipSize=22\nExec=\nDefaultPath=\nIntro=\nURL=\nAuthor=\n"},
+      {"debug marks the title",
+       {"/debug", "/title=t"},
        "[FE]\nName=t (DEBUG)\nZipSize=22\nExec=\nDefaultPath=\nIntro=\nURL=\nAuthor=\n"},
   };
   int n = 0;
@@ -221,7 +227,8 @@ TEST_F(Sfx, TheExtractorFindsItsBlock) {
 class SfxRun : public Sfx {
  protected:
   // Builds a program without a window from the zip, extracting to target.
-  std::string make(const std::string& zip, const std::string& target, const std::string& extra = "") {
+  std::string make(const std::string& zip, const std::string& target,
+                   const std::string& extra = "") {
     const std::string out = zip + ".run";
     std::vector<std::string> args{"/zip=\"" + zip + "\"", "/sfx=\"" + out + "\"", "/nogui",
                                   "/defaultpath=\"" + target + "\"", "/overwrite"};
@@ -267,7 +274,8 @@ TEST_F(SfxRun, ExtractsWhatZipPackedByteForByte) {
 }
 
 TEST_F(SfxRun, ACommandIsNeverRunWithoutAsking) {
-  ASSERT_EQ(0, run_in(dir.path(), "mkdir src && printf a > src/a && cd src && zip -q ../p.zip a").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(), "mkdir src && printf a > src/a && cd src && zip -q ../p.zip a").status);
   const std::string program = make(dir.file("p.zip"), dir.file("out"), "/exec=\"touch ran\"");
   const pvx_test::RunResult run = run_in(dir.path(), shell_quote(program));
   EXPECT_EQ(0, run.status) << run.err;
@@ -278,21 +286,27 @@ TEST_F(SfxRun, ACommandIsNeverRunWithoutAsking) {
 }
 
 TEST_F(SfxRun, HostileZipsWriteNothingOutsideTheTarget) {
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
-  const char* zips[] = {"zip_dotdot.zip", "zip_absolute.zip", "zip_inner_dotdot.zip", "zip_drive.zip",
-                        "zip_backslash.zip", "zip_nul.zip", "zip_newline.zip", "zip_symlink.zip"};
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
+  const char* zips[] = {"zip_dotdot.zip",  "zip_absolute.zip",  "zip_inner_dotdot.zip",
+                        "zip_drive.zip",   "zip_backslash.zip", "zip_nul.zip",
+                        "zip_newline.zip", "zip_symlink.zip"};
   for (const char* name : zips) {
     SCOPED_TRACE(name);
     // The target sits two levels down, so that "../x" and "../../x" stay
     // inside the test's folder, where they can be looked for.
     const std::string base = dir.file(std::string("run-") + name);
     ASSERT_EQ(0, run_in(dir.path(), "mkdir -p " + shell_quote(base + "/level")).status);
-    const std::string program = make(dir.file(std::string("hostile/") + name), base + "/level/target");
+    const std::string program =
+        make(dir.file(std::string("hostile/") + name), base + "/level/target");
     run_in(dir.path(), shell_quote(program));
     for (auto& [path, bytes] : pvx_test::read_tree(base)) {
-      EXPECT_TRUE(path == "level/" || path.rfind("level/target/", 0) == 0) << "written outside: " << path;
+      EXPECT_TRUE(path == "level/" || path.rfind("level/target/", 0) == 0)
+          << "written outside: " << path;
       struct stat st;
       ASSERT_EQ(0, lstat((base + "/" + path).c_str(), &st));
       EXPECT_FALSE(S_ISLNK(st.st_mode)) << "link made: " << path;
@@ -303,8 +317,9 @@ TEST_F(SfxRun, HostileZipsWriteNothingOutsideTheTarget) {
   EXPECT_NE(0, lstat("/etc/x", &st));
 
   // A member name that is refused fails the run; the others still come out.
-  ASSERT_EQ(0, run_in(dir.path(), "python3 -c \"import zipfile; z=zipfile.ZipFile('mixed.zip','w'); "
-                                  "z.writestr('good.txt','g'); z.writestr('../bad.txt','b'); z.close()\"")
+  ASSERT_EQ(0, run_in(dir.path(),
+                      "python3 -c \"import zipfile; z=zipfile.ZipFile('mixed.zip','w'); "
+                      "z.writestr('good.txt','g'); z.writestr('../bad.txt','b'); z.close()\"")
                    .status);
   const std::string program = make(dir.file("mixed.zip"), dir.file("mixed/level/target"));
   const pvx_test::RunResult run = run_in(dir.path(), shell_quote(program));
@@ -322,14 +337,17 @@ TEST_F(SfxRun, TheExtractorNeedsNoToolkitNorTheProgramsLibraries) {
   ASSERT_TRUE(pvx_test::have_tool("readelf"));
   const pvx_test::RunResult needed = run_in(dir.path(), "readelf -d " + shell_quote(g_sfxStubPath));
   ASSERT_EQ(0, needed.status) << needed.err;
-  for (const char* library : {"gtk", "gdk", "glib", "gobject", "gio", "wx_", "minizip", "libz.", "secret"})
+  for (const char* library :
+       {"gtk", "gdk", "glib", "gobject", "gio", "wx_", "minizip", "libz.", "secret"})
     EXPECT_EQ(needed.out.find(library), std::string::npos) << library << " in\n" << needed.out;
 
-  ASSERT_EQ(0, run_in(dir.path(), "mkdir src && printf a > src/a && cd src && zip -q ../p.zip a").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(), "mkdir src && printf a > src/a && cd src && zip -q ../p.zip a").status);
   const std::string program = dir.file("window.run");
   ASSERT_EQ(0, build({"/zip=" + dir.file("p.zip"), "/sfx=" + program, "/title=With a window",
                       "/defaultpath=" + dir.file("out")}));
-  pvx_test::RunResult run = run_in(dir.path(), "env -u DISPLAY -u WAYLAND_DISPLAY " + shell_quote(program));
+  pvx_test::RunResult run =
+      run_in(dir.path(), "env -u DISPLAY -u WAYLAND_DISPLAY " + shell_quote(program));
   EXPECT_EQ(1, run.status);
   EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
   EXPECT_FALSE(pvx_test::exists(dir.file("out")));
@@ -341,10 +359,12 @@ TEST_F(SfxRun, TheExtractorNeedsNoToolkitNorTheProgramsLibraries) {
 
 // A link planted in the target before the run is never followed out of it.
 TEST_F(SfxRun, LinksInTheTargetAreNotFollowed) {
-  ASSERT_EQ(0, run_in(dir.path(), "mkdir -p src/sub outside target && printf a > src/sub/f && printf b > src/g && "
-                                  "cd src && zip -q -r ../p.zip . && cd .. && ln -s ../outside target/sub && "
-                                  "ln -s ../outside/g2 target/g")
-                   .status);
+  ASSERT_EQ(0,
+            run_in(dir.path(),
+                   "mkdir -p src/sub outside target && printf a > src/sub/f && printf b > src/g && "
+                   "cd src && zip -q -r ../p.zip . && cd .. && ln -s ../outside target/sub && "
+                   "ln -s ../outside/g2 target/g")
+                .status);
   const std::string program = make(dir.file("p.zip"), dir.file("target"));
   EXPECT_EQ(1, run_in(dir.path(), shell_quote(program)).status);
   EXPECT_TRUE(pvx_test::read_tree(dir.file("outside")).empty());

@@ -33,8 +33,9 @@ class SfxWindow : public ::testing::Test {
     // No accessibility bridge: it holds its bus connection to the end, which
     // the leak checker of a sanitized extractor would report.
     setenv("NO_AT_BRIDGE", "1", 1);
-    ASSERT_EQ(0, run_in(dir_.path(), "mkdir -p src/docs && printf 'hello\\n' > src/a.txt && "
-                                     "seq 1 20000 > src/docs/numbers.txt && cd src && zip -q -r ../p.zip .")
+    ASSERT_EQ(0, run_in(dir_.path(),
+                        "mkdir -p src/docs && printf 'hello\\n' > src/a.txt && "
+                        "seq 1 20000 > src/docs/numbers.txt && cd src && zip -q -r ../p.zip .")
                      .status);
   }
   void TearDown() override {
@@ -62,8 +63,10 @@ class SfxWindow : public ::testing::Test {
   void Start(const std::string& program, const std::string& title) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, dir_.file("out.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, dir_.file("err.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, dir_.file("out.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, dir_.file("err.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     ASSERT_EQ(0, posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ));
@@ -76,8 +79,7 @@ class SfxWindow : public ::testing::Test {
   // The names of the windows shown on the display, for a failure's message:
   // a window that never came may have been another one (a message).
   std::string ShownWindows() {
-    return run_in(dir_.path(),
-                  "timeout 10 xdotool search --onlyvisible --name '' getwindowname %@")
+    return run_in(dir_.path(), "timeout 10 xdotool search --onlyvisible --name '' getwindowname %@")
         .out;
   }
 
@@ -89,25 +91,29 @@ class SfxWindow : public ::testing::Test {
       if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
       pattern += c;
     }
-    const pvx_test::RunResult found = run_in(
-        dir_.path(), "timeout 60 xdotool search --sync --onlyvisible --name " + shell_quote(pattern + "$"));
+    const pvx_test::RunResult found =
+        run_in(dir_.path(), "timeout 60 xdotool search --sync --onlyvisible --name " +
+                                shell_quote(pattern + "$"));
     return found.status == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
   }
 
   // Keys to the window, as typed at the keyboard.
   void Keys(const std::string& window, const std::string& keys) {
-    ASSERT_EQ(0, run_in(dir_.path(), "timeout 60 xdotool windowfocus --sync " + window + " key " + keys).status);
+    ASSERT_EQ(
+        0, run_in(dir_.path(), "timeout 60 xdotool windowfocus --sync " + window + " key " + keys)
+               .status);
   }
   void Type(const std::string& window, const std::string& text) {
-    ASSERT_EQ(0, run_in(dir_.path(), "timeout 60 xdotool windowfocus --sync " + window + " type --delay 20 " +
-                                         shell_quote(text))
+    ASSERT_EQ(0, run_in(dir_.path(), "timeout 60 xdotool windowfocus --sync " + window +
+                                         " type --delay 20 " + shell_quote(text))
                      .status);
   }
 
   // The program's exit status once it ended; -1 when it did not in time.
   int Ended() {
     int status = 0;
-    const bool ended = pvx_test::wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+    const bool ended =
+        pvx_test::wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
     if (!ended) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -141,13 +147,15 @@ TEST_F(SfxWindow, TheTypedFolderReceivesTheFilesAndTheCommandWaitsForYes) {
     // Extracted before the question is asked.
     EXPECT_EQ(read_file(target + "/a.txt"), "hello\n");
     Keys(question, c.answer);
-    if (c.runs) EXPECT_TRUE(pvx_test::wait_until([&] { return pvx_test::exists(target + "/agreed"); }));
+    if (c.runs)
+      EXPECT_TRUE(pvx_test::wait_until([&] { return pvx_test::exists(target + "/agreed"); }));
     // The window stays with its Close button; Enter closes it.
     Keys(window_, "Return");
     EXPECT_EQ(Ended(), 0) << read_file(dir_.file("err.log"));
     EXPECT_EQ(pvx_test::read_tree(dir_.file("src")).size() + (c.runs ? 1 : 0),
               pvx_test::read_tree(target).size());
-    EXPECT_EQ(read_file(target + "/docs/numbers.txt"), read_file(dir_.file("src/docs/numbers.txt")));
+    EXPECT_EQ(read_file(target + "/docs/numbers.txt"),
+              read_file(dir_.file("src/docs/numbers.txt")));
     EXPECT_EQ(pvx_test::exists(target + "/agreed"), c.runs);
     EXPECT_FALSE(pvx_test::exists(dir_.file("proposed")));
   }

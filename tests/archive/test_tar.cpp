@@ -70,9 +70,14 @@ struct Source {
 };
 
 std::vector<Source> short_sources() {
-  return {{"a.txt", text_bytes(1000, 1)},      {"exact.bin", noise_bytes(1024, 2)},
-          {"empty", ""},                        {".profile", "hidden\n"},
-          {"sub/b.txt", text_bytes(70001, 3)}, {"gr\xC3\xBC\xC3\x9F" "e.txt", "umlaut\n"}};
+  return {{"a.txt", text_bytes(1000, 1)},
+          {"exact.bin", noise_bytes(1024, 2)},
+          {"empty", ""},
+          {".profile", "hidden\n"},
+          {"sub/b.txt", text_bytes(70001, 3)},
+          {"gr\xC3\xBC\xC3\x9F"
+           "e.txt",
+           "umlaut\n"}};
 }
 
 void make_tree(const std::string& root, const std::vector<Source>& files) {
@@ -163,7 +168,8 @@ TEST_F(Tar, PeersListAndExtractWhatWeWriteWithoutAWord) {
     ASSERT_EQ(0, tar_writer_begin(w, {"sub", TAR_DIRECTORY, 0, 1600000000, 0, nullptr}));
     ASSERT_EQ(0, tar_writer_end(w));
     for (const Source& f : files) {
-      ASSERT_EQ(0, tar_writer_begin(w, {f.name.c_str(), TAR_FILE, 0640, 1600000000, f.bytes.size(), nullptr}));
+      ASSERT_EQ(0, tar_writer_begin(
+                       w, {f.name.c_str(), TAR_FILE, 0640, 1600000000, f.bytes.size(), nullptr}));
       // In two pieces, as a copy in chunks gives them.
       size_t half = f.bytes.size() / 2;
       ASSERT_EQ(0, tar_writer_write(w, f.bytes.data(), half));
@@ -191,7 +197,8 @@ TEST_F(Tar, PeersListAndExtractWhatWeWriteWithoutAWord) {
     RunResult extracted = run_in(dir.file("x"), std::string(extractor) + " -xf ../out.tar");
     EXPECT_EQ(0, extracted.status) << extracted.err;
     EXPECT_EQ("", extracted.err);
-    for (const Source& f : files) EXPECT_TRUE(f.bytes == read_file(dir.file("x/" + f.name))) << f.name;
+    for (const Source& f : files)
+      EXPECT_TRUE(f.bytes == read_file(dir.file("x/" + f.name))) << f.name;
     ASSERT_EQ(0, lstat(dir.file("x/link").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(0, stat(dir.file("x/a.txt").c_str(), &st));
@@ -249,7 +256,8 @@ TEST_F(Tar, NumbersChecksumsAndBlockLayout) {
   auto* header = reinterpret_cast<unsigned char*>(bytes.data());
   EXPECT_TRUE(tar_checksum_ok(header));
   int signed_sum = 0;
-  for (int i = 0; i < 512; ++i) signed_sum += (i >= 148 && i < 156) ? ' ' : static_cast<signed char>(header[i]);
+  for (int i = 0; i < 512; ++i)
+    signed_sum += (i >= 148 && i < 156) ? ' ' : static_cast<signed char>(header[i]);
   char stored[8];
   std::snprintf(stored, sizeof stored, "%06o", signed_sum);
   std::memcpy(header + 148, stored, 7);
@@ -311,9 +319,12 @@ TEST_F(Tar, WriterRefusesMembersThatDisagreeWithTheirHeader) {
 }
 
 TEST_F(Tar, DamageEndsTheListingWithWords) {
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " +
-                                      shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
   const std::string h = dir.file("hostile/");
   int result;
   std::vector<Read> bad = read_file_archive(h + "tar_bad_checksum.tar", &result);
@@ -344,7 +355,8 @@ TEST_F(Tar, DamageEndsTheListingWithWords) {
 
   // Not tar: nothing, noise, half a header.
   std::string header = read_file(h + "tar_dotdot.tar").substr(0, 300);
-  for (const std::string& bytes : {std::string(), noise_bytes(4096, 5), std::string(1024, '\0'), header}) {
+  for (const std::string& bytes :
+       {std::string(), noise_bytes(4096, 5), std::string(1024, '\0'), header}) {
     MemoryStream memory(bytes);
     tar_reader* none = tar_reader_open(memory.table(), memory.stream());
     EXPECT_EQ(nullptr, none);

@@ -85,8 +85,8 @@ struct WcxFs : ::testing::Test {
 };
 
 const std::vector<std::pair<std::string, std::string>> kMembers = {
-    {"docs/", ""}, {"docs/a.txt", "first a"}, {"b.txt", "bee"},
-    {"other/a.txt", "second a"}, {"c.txt", ""}, {"d.txt", "dee"}};
+    {"docs/", ""}, {"docs/a.txt", "first a"}, {"b.txt", "bee"}, {"other/a.txt", "second a"},
+    {"c.txt", ""}, {"d.txt", "dee"}};
 
 TEST_F(WcxFs, ListsAndExtractsThroughWideOrNarrowEntryPoints) {
   for (const char* plugin : {"tpk_wide.wcx", "tpk_ansi.wcx"}) {
@@ -103,15 +103,17 @@ TEST_F(WcxFs, ListsAndExtractsThroughWideOrNarrowEntryPoints) {
     wchar_t typeName[260] = L"";
     ASSERT_GE(fs->type->get_type_name(fs, typeName, 260), 0);
     EXPECT_EQ(std::wstring(typeName), wide(plugin));
-    EXPECT_EQ(names_in(fs, L""), (std::set<std::wstring>{L"docs", L"b.txt", L"other", L"c.txt", L"d.txt"}));
+    EXPECT_EQ(names_in(fs, L""),
+              (std::set<std::wstring>{L"docs", L"b.txt", L"other", L"c.txt", L"d.txt"}));
     EXPECT_EQ(names_in(fs, L"docs"), std::set<std::wstring>{L"a.txt"});
     vfs_entry entry;
     ASSERT_EQ(fs->type->stat(fs, L"other\\a.txt", &entry), 0);
     EXPECT_EQ(entry.dos.size, 8u);
     EXPECT_EQ(entry.dos.attrib, 0x20u);
-    EXPECT_EQ(entry.dos.time_write, std::string(plugin) == "tpk_wide.wcx"
-                                        ? 1700000000
-                                        : vfs_dos_date_time_to_time((45 << 9) | (6 << 5) | 15, (12 << 11) | (30 << 5)));
+    EXPECT_EQ(entry.dos.time_write,
+              std::string(plugin) == "tpk_wide.wcx"
+                  ? 1700000000
+                  : vfs_dos_date_time_to_time((45 << 9) | (6 << 5) | 15, (12 << 11) | (30 << 5)));
     EXPECT_EQ(read_all(fs, L"other\\a.txt"), "second a");
     EXPECT_EQ(read_all(fs, L"c.txt"), "");
     EXPECT_EQ(read_all(fs, L"missing.txt"), "<missing>");
@@ -182,8 +184,10 @@ TEST_F(WcxFs, MembersOfOneNameNeverShareACopy) {
 // What the plug-in lists is checked like any archive's names.
 TEST_F(WcxFs, NamesLeadingOutOfTheArchiveAreLeftOut) {
   load("tpk_ansi.wcx");
-  write_file(dir.file("evil.tpk"),
-             tpk({{"../x.txt", "out"}, {"ok/../../y.txt", "out"}, {"/abs.txt", "in"}, {"fine.txt", "ok"}}));
+  write_file(dir.file("evil.tpk"), tpk({{"../x.txt", "out"},
+                                        {"ok/../../y.txt", "out"},
+                                        {"/abs.txt", "in"},
+                                        {"fine.txt", "ok"}}));
   vfs_fs* fs = open(dir.file("evil.tpk"));
   ASSERT_NE(fs, nullptr);
   EXPECT_EQ(names_in(fs, L""), (std::set<std::wstring>{L"abs.txt", L"fine.txt"}));
@@ -240,8 +244,8 @@ TEST_F(WcxFs, ArchiveInsideAZipIsCopiedForThePlugin) {
   mkdir(dir.file("in").c_str(), 0755);
   write_file(dir.file("in/a.tpk"), tpk(kMembers));
   ASSERT_EQ(pvx_test::run_in(dir.file("in"), "zip -q ../outer.zip a.tpk").status, 0);
-  vfs_fs* zip = g_vfsDrivers[VFS_ROW_ZIP].type->open(context, nullptr, dir.wfile("outer.zip").c_str(),
-                                                     VFS_MODE_READ_EXISTING, nullptr);
+  vfs_fs* zip = g_vfsDrivers[VFS_ROW_ZIP].type->open(
+      context, nullptr, dir.wfile("outer.zip").c_str(), VFS_MODE_READ_EXISTING, nullptr);
   ASSERT_NE(zip, nullptr);
   vfs_file* member = zip->type->open_file(zip, L"a.tpk", VFS_MODE_READ_EXISTING, nullptr);
   ASSERT_NE(member, nullptr);
@@ -270,7 +274,8 @@ struct PackJob {
     job.options.progress = [](uint64_t chunk, uint64_t, uint64_t, void* user) {
       auto* self = static_cast<PackJob*>(user);
       self->bytes += chunk;
-      return self->stop_after < 0 || static_cast<int>(self->before.size()) < self->stop_after ? 1 : 0;
+      return self->stop_after < 0 || static_cast<int>(self->before.size()) < self->stop_after ? 1
+                                                                                              : 0;
     };
   }
 };
@@ -301,7 +306,8 @@ TEST_F(WcxFs, PacksTheSelectionParentsFirst) {
   write_file(dir.file("src/top"), "t");
   vfs_pack_options options{};
   options.option = reinterpret_cast<intptr_t>(wcx_first_plugin(g_vfsPackerPlugins));
-  vfs_fs* fs = g_wcxFsType.open(context, nullptr, dir.wfile("new.tpk").c_str(), VFS_MODE_NEW, &options);
+  vfs_fs* fs =
+      g_wcxFsType.open(context, nullptr, dir.wfile("new.tpk").c_str(), VFS_MODE_NEW, &options);
   ASSERT_NE(fs, nullptr);
   EXPECT_EQ(fs->type->stat(fs, L"x", nullptr), -1);
   vfs_tree* tree = selection({L"folder", L"top"}, L"folder", {L"a", L"b"});
@@ -310,7 +316,8 @@ TEST_F(WcxFs, PacksTheSelectionParentsFirst) {
   EXPECT_EQ(calls(), std::vector<std::string>{"pack folder,folder/a,folder/b,top"});
   EXPECT_EQ(job.before, (std::vector<std::wstring>{L"folder/a", L"folder/b", L"top"}));
   EXPECT_EQ(job.bytes, 6u);
-  EXPECT_EQ(read_file(dir.file("new.tpk")), tpk({{"folder/", ""}, {"folder/a", "aaa"}, {"folder/b", "bb"}, {"top", "t"}}));
+  EXPECT_EQ(read_file(dir.file("new.tpk")),
+            tpk({{"folder/", ""}, {"folder/a", "aaa"}, {"folder/b", "bb"}, {"top", "t"}}));
   fs->type->release(&fs);
 
   // Stopped by the user: the pack fails, and the half archive the plug-in
@@ -346,7 +353,8 @@ TEST_F(WcxFs, PathsLongerThanTheInterfaceAreRefused) {
   load("tpk_ansi.wcx");
   vfs_pack_options options{};
   options.option = reinterpret_cast<intptr_t>(wcx_first_plugin(g_vfsPackerPlugins));
-  vfs_fs* fs = g_wcxFsType.open(context, nullptr, dir.wfile("new.tpk").c_str(), VFS_MODE_NEW, &options);
+  vfs_fs* fs =
+      g_wcxFsType.open(context, nullptr, dir.wfile("new.tpk").c_str(), VFS_MODE_NEW, &options);
   ASSERT_NE(fs, nullptr);
   vfs_tree* tree = selection({L"folder"}, L"folder", {std::wstring(250, L'n')});
   PackJob job;

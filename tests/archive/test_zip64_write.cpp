@@ -47,7 +47,8 @@ struct SparseMemory {
       while (first < at + piece && bytes[first] == 0) ++first;
       size_t last = at + piece;
       while (last > first && bytes[last - 1] == 0) --last;
-      m->put(m->position + first, std::string(reinterpret_cast<const char*>(bytes + first), last - first));
+      m->put(m->position + first,
+             std::string(reinterpret_cast<const char*>(bytes + first), last - first));
       at += piece;
     }
     m->position += count;
@@ -58,7 +59,8 @@ struct SparseMemory {
   void put(uint64_t at, const std::string& bytes) {
     std::string old(bytes.size(), '\0');
     overlay(at, &old);
-    for (auto it = runs.lower_bound(at > 8192 ? at - 8192 : 0); it != runs.end() && it->first < at + bytes.size();) {
+    for (auto it = runs.lower_bound(at > 8192 ? at - 8192 : 0);
+         it != runs.end() && it->first < at + bytes.size();) {
       if (it->first + it->second.size() <= at) {
         ++it;
         continue;
@@ -132,7 +134,8 @@ TEST_F(Zip64Write, MemberOverFourGibibytesIsZip64ForPeers) {
     StdioStream out(zip, "wb");
     zip_writer* w = zip_writer_open(out.table(), out.stream());
     ASSERT_NE(nullptr, w);
-    zip_new_member huge{L"zeros.bin", kTime, 0, 1, nullptr, zeros_crc(kBig), static_cast<int64_t>(kBig)};
+    zip_new_member huge{
+        L"zeros.bin", kTime, 0, 1, nullptr, zeros_crc(kBig), static_cast<int64_t>(kBig)};
     ASSERT_EQ(0, zip_writer_begin(w, huge));
     ASSERT_EQ(0, write_zeros(w, kBig));
     const std::string tail = "after\n";
@@ -164,7 +167,8 @@ TEST_F(Zip64Write, MembersPastFourGibibytesAreFoundAgain) {
   zip_writer* w = zip_writer_open(&table, &sink);
   ASSERT_NE(nullptr, w);
   // Deflate's stored blocks keep the member as large as its data.
-  zip_new_member huge{L"zeros.bin", kTime, 0, 0, nullptr, zeros_crc(kBig), static_cast<int64_t>(kBig)};
+  zip_new_member huge{
+      L"zeros.bin", kTime, 0, 0, nullptr, zeros_crc(kBig), static_cast<int64_t>(kBig)};
   ASSERT_EQ(0, zip_writer_begin(w, huge));
   ASSERT_EQ(0, write_zeros(w, kBig));
   const std::string tail = "the member after the big one\n";

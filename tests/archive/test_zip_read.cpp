@@ -26,7 +26,9 @@ const std::map<std::string, std::string>& source_files() {
       {"empty", ""},
       {"sub/b.bin", noise_bytes(70001, 2)},
       {"sub/deeper/c.txt", text_bytes(300000, 3)},
-      {"gr\xC3\xBC\xC3\x9F" "e.txt", text_bytes(50, 4)},
+      {"gr\xC3\xBC\xC3\x9F"
+       "e.txt",
+       text_bytes(50, 4)},
   };
   return files;
 }
@@ -219,12 +221,32 @@ TEST_F(ZipRead, NamesFollowFlagThenHostThenCodePage) {
     const wchar_t* name;
   } cases[] = {
       {"plain/a.txt", 0, ZIP_HOST_DOS, L"plain/a.txt"},
-      {"\x81" "ber.txt", 0, ZIP_HOST_DOS, L"\u00FC" L"ber.txt"},            // OEM 437
-      {"\xFC" "ber.txt", 0, ZIP_HOST_ANSI, L"\u00FC" L"ber.txt"},           // ANSI 1252
-      {"\xC3\xBC" "ber.txt", 0, ZIP_HOST_UNIX, L"\u00FC" L"ber.txt"},       // Unix: UTF-8
-      {"\xC3\xBC" "ber.txt", ZIP_FLAG_UTF8, ZIP_HOST_DOS, L"\u00FC" L"ber.txt"},
+      {"\x81"
+       "ber.txt",
+       0, ZIP_HOST_DOS,
+       L"\u00FC"
+       L"ber.txt"},  // OEM 437
+      {"\xFC"
+       "ber.txt",
+       0, ZIP_HOST_ANSI,
+       L"\u00FC"
+       L"ber.txt"},  // ANSI 1252
+      {"\xC3\xBC"
+       "ber.txt",
+       0, ZIP_HOST_UNIX,
+       L"\u00FC"
+       L"ber.txt"},  // Unix: UTF-8
+      {"\xC3\xBC"
+       "ber.txt",
+       ZIP_FLAG_UTF8, ZIP_HOST_DOS,
+       L"\u00FC"
+       L"ber.txt"},
       {"\xE6\x97\xA5.txt", ZIP_FLAG_UTF8, ZIP_HOST_ANSI, L"\u65E5.txt"},
-      {"\xFF" "x", 0, ZIP_HOST_UNIX, L"\xDCFF" L"x"},  // not UTF-8: kept losslessly
+      {"\xFF"
+       "x",
+       0, ZIP_HOST_UNIX,
+       L"\xDCFF"
+       L"x"},  // not UTF-8: kept losslessly
   };
   for (const Case& c : cases) {
     std::wstring out;
@@ -256,8 +278,12 @@ TEST_F(ZipRead, MethodTexts) {
 // Damage is an error with words, at open or on the read that meets it.
 TEST_F(ZipRead, DamageIsReportedNeverDelivered) {
   const std::string fixtures = dir.file("hostile");
-  ASSERT_EQ(0, run_in(dir.path(), "python3 " + shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
-                                      " hostile").status);
+  ASSERT_EQ(
+      0, run_in(dir.path(),
+                "python3 " +
+                    shell_quote(pvx_test::source_path("tests/archive/fixtures/make_hostile.py")) +
+                    " hostile")
+             .status);
 
   // A flipped CRC: the data comes, the last read says it is wrong.
   std::vector<Member> flipped = read_archive(fixtures + "/zip_flipped_crc.zip", nullptr);
@@ -299,8 +325,8 @@ TEST_F(ZipRead, DamageIsReportedNeverDelivered) {
   EXPECT_EQ(L"../x", dotdot[0].info.name);
 
   // Not a zip at all, or nothing: no reader.
-  for (const std::string& bytes : {std::string(), std::string("PK\x03\x04 nothing else"),
-                                   noise_bytes(70000, 9)}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("PK\x03\x04 nothing else"), noise_bytes(70000, 9)}) {
     MemoryStream memory(bytes);
     zip_reader* none = zip_reader_open(memory.table(), memory.stream());
     EXPECT_EQ(nullptr, none);

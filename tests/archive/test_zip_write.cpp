@@ -36,7 +36,9 @@ std::vector<Source> sources() {
       {"sub/b.bin", noise_bytes(70001, 2)},
       {"sub/deeper/", ""},
       {"sub/deeper/c.txt", text_bytes(3 << 20, 3)},
-      {"\xE6\x97\xA5\xE6\x9C\xAC/gr\xC3\xBC\xC3\x9F" "e.txt", text_bytes(50, 4)},
+      {"\xE6\x97\xA5\xE6\x9C\xAC/gr\xC3\xBC\xC3\x9F"
+       "e.txt",
+       text_bytes(50, 4)},
   };
 }
 
@@ -50,9 +52,8 @@ int write_archive(const vfs_io_callbacks* table, void* stream, const std::vector
     std::wstring name = pvx_name_from_native(f.name);
     uint32_t crc = static_cast<uint32_t>(
         crc32_z(0, reinterpret_cast<const Bytef*>(f.bytes.data()), f.bytes.size()));
-    zip_new_member m{name.c_str(), kTime,    name.back() == L'/' ? VFS_ATTR_DIRECTORY : 0u,
-                     level,        password, crc,
-                     static_cast<int64_t>(f.bytes.size())};
+    zip_new_member m{name.c_str(), kTime, name.back() == L'/' ? VFS_ATTR_DIRECTORY : 0u, level,
+                     password,     crc,   static_cast<int64_t>(f.bytes.size())};
     if (zip_writer_begin(w, m) != 0 ||
         (!f.bytes.empty() && zip_writer_write(w, f.bytes.data(), f.bytes.size()) != 0) ||
         zip_writer_end(w) != 0) {
@@ -91,13 +92,17 @@ class ZipWrite : public ::testing::Test {
 };
 
 TEST_F(ZipWrite, PeersTestListAndExtractWhatWeWrite) {
-  for (const char* tool : {"unzip", "zipinfo", "7z", "bsdtar"}) ASSERT_TRUE(have_tool(tool)) << tool;
+  for (const char* tool : {"unzip", "zipinfo", "7z", "bsdtar"})
+    ASSERT_TRUE(have_tool(tool)) << tool;
   struct Case {
     int level;
     const char* password;
     const char* method;  // zipinfo's short method of the large text member
-  } cases[] = {{6, nullptr, "defN"}, {9, nullptr, "defX"}, {1, nullptr, "defS"},
-               {0, nullptr, "defN"}, {6, "s3cret", "defN"}};
+  } cases[] = {{6, nullptr, "defN"},
+               {9, nullptr, "defX"},
+               {1, nullptr, "defS"},
+               {0, nullptr, "defN"},
+               {6, "s3cret", "defN"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     SCOPED_TRACE(c.password ? c.password : "no password");
@@ -112,11 +117,12 @@ TEST_F(ZipWrite, PeersTestListAndExtractWhatWeWrite) {
     EXPECT_EQ(0, tested.status) << tested.out << tested.err;
     RunResult listed = run_in(dir.path(), "zipinfo t.zip");
     EXPECT_EQ(0, listed.status) << listed.err;
-    EXPECT_NE(std::string::npos, listed.out.find(std::string("10000 ") + (c.password ? "B" : "b") + "- " + c.method + " 20-Sep-13"))
+    EXPECT_NE(std::string::npos, listed.out.find(std::string("10000 ") + (c.password ? "B" : "b") +
+                                                 "- " + c.method + " 20-Sep-13"))
         << listed.out;
-    RunResult seven = run_in(dir.path(), std::string("7z t -bd") +
-                                             (c.password ? std::string(" -p") + c.password : "") +
-                                             " t.zip");
+    RunResult seven =
+        run_in(dir.path(), std::string("7z t -bd") +
+                               (c.password ? std::string(" -p") + c.password : "") + " t.zip");
     EXPECT_EQ(0, seven.status) << seven.out << seven.err;
     if (!c.password) {
       RunResult bsd = run_in(dir.path(), "bsdtar -tf t.zip");

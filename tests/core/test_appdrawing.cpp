@@ -46,8 +46,11 @@ TEST(AppDrawing, FontKindsAndFaces) {
     bool wide;
     int points;
     const char* face;
-  } cases[] = {{1, false, 10, "Monospace"}, {2, true, 8, "Monospace"}, {2, false, 6, "Monospace"},
-               {3, true, 10, "Monospace"},  {4, true, 12, "Monospace"}};
+  } cases[] = {{1, false, 10, "Monospace"},
+               {2, true, 8, "Monospace"},
+               {2, false, 6, "Monospace"},
+               {3, true, 10, "Monospace"},
+               {4, true, 12, "Monospace"}};
   for (const auto& c : cases) {
     FixedFontSpec spec;
     ASSERT_TRUE(GetFixedFontSpec(c.kind, c.wide, spec));

@@ -24,9 +24,15 @@ namespace {
 
 // The three fixture libraries the build made: complete, one entry point
 // missing, and one that refuses to open.
-wxString CompleteLibrary() { return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_FULL")); }
-wxString LibraryMissingAnEntry() { return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_MISSING")); }
-wxString LibraryThatRefuses() { return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_REFUSES")); }
+wxString CompleteLibrary() {
+  return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_FULL"));
+}
+wxString LibraryMissingAnEntry() {
+  return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_MISSING"));
+}
+wxString LibraryThatRefuses() {
+  return wxString::FromUTF8(pvx_test::built_file("PVX_COMPANION_REFUSES"));
+}
 
 class CompanionTest : public ::testing::Test {
  protected:

@@ -83,8 +83,8 @@ class Frame : public ::testing::Test {
 };
 
 TEST_F(Frame, ListSelectionFollowsTheListStyle) {
-  wxListCtrl* report = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxLC_REPORT);
+  wxListCtrl* report =
+      new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
   report->InsertColumn(0, "Name");
   for (const char* name : {"one", "two", "three"}) report->InsertItem(report->GetItemCount(), name);
   wxString text = "untouched";
@@ -95,8 +95,7 @@ TEST_F(Frame, ListSelectionFollowsTheListStyle) {
   EXPECT_EQ(GetListSelection(report, &text), 1);
   EXPECT_EQ(text, "two");
 
-  wxListCtrl* icons = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                     wxLC_LIST);
+  wxListCtrl* icons = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_LIST);
   for (const char* name : {"one", "two", "three"}) icons->InsertItem(icons->GetItemCount(), name);
   icons->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   icons->SetItemState(2, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);

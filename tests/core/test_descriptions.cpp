@@ -31,9 +31,12 @@ TEST(Descriptions, OperationTimes) {
     long ms;
     const char* text;
   } cases[] = {
-      {0, "Copy operation took 0 ms"},         {1000, "Copy operation took 1000 ms"},
-      {1001, "Copy operation took 1 sec."},    {60000, "Copy operation took 60 sec."},
-      {60001, "Copy operation took 1 min. 0 sec."}, {125999, "Copy operation took 2 min. 5 sec."},
+      {0, "Copy operation took 0 ms"},
+      {1000, "Copy operation took 1000 ms"},
+      {1001, "Copy operation took 1 sec."},
+      {60000, "Copy operation took 60 sec."},
+      {60001, "Copy operation took 1 min. 0 sec."},
+      {125999, "Copy operation took 2 min. 5 sec."},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatOperationTime("Copy", c.ms), c.text) << c.ms;
 }
@@ -71,7 +74,10 @@ TEST(Descriptions, SizesAndToday) {
   gmtime_r(&now, &broken);
   strftime(expected, sizeof expected, "%Y-%m-%d", &broken);
   EXPECT_EQ(FormatToday(), expected);
-  if (tz) setenv("TZ", savedTz.c_str(), 1); else unsetenv("TZ");
+  if (tz)
+    setenv("TZ", savedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -106,7 +112,10 @@ class DescriptionsInUtc : public ::testing::Test {
     tzset();
   }
   void TearDown() override {
-    if (hadTz_) setenv("TZ", savedTz_.c_str(), 1); else unsetenv("TZ");
+    if (hadTz_)
+      setenv("TZ", savedTz_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
     setlocale(LC_ALL, savedLocale_.c_str());
   }
@@ -255,8 +264,8 @@ TEST_F(DescriptionsInUtc, EntryLineAndSelectionSummary) {
   const wxString bare = FormatEntryLine(VFS_LAYOUT_STAT, file, false, true, false);
   ASSERT_EQ(chdir(saved), 0);
   EXPECT_NE(bare.Find("Type: QQZX file"), wxNOT_FOUND) << bare;
-  const wxString full = FormatEntryLine(VFS_LAYOUT_STAT, file, false, true, false,
-                                        wxString(work.file("notes.qqzx")));
+  const wxString full =
+      FormatEntryLine(VFS_LAYOUT_STAT, file, false, true, false, wxString(work.file("notes.qqzx")));
   EXPECT_EQ(full.Find("QQZX file"), wxNOT_FOUND) << full;  // the desktop's folder type
   // A long name is cut to 260 characters.
   const vfs_entry longName =
@@ -280,9 +289,9 @@ TEST_F(DescriptionsInUtc, EntryLineAndSelectionSummary) {
   // The status line holds at most 80 characters.
   const vfs_entry wide =
       StatEntry(std::wstring(200, L'w').c_str(), VFS_MODE_REG | 0644, 1, 0, kDay, 0);
-  EXPECT_EQ(FormatSelectionSummary(VFS_LAYOUT_STAT, nullptr, 0, &wide, false, true, false, 3)
-                .length(),
-            80u);
+  EXPECT_EQ(
+      FormatSelectionSummary(VFS_LAYOUT_STAT, nullptr, 0, &wide, false, true, false, 3).length(),
+      80u);
 }
 
 TEST(Descriptions, OverwriteQuestionInBothLayouts) {
@@ -361,11 +370,11 @@ TEST(Descriptions, PreviewText) {
     size_t lines, columns;
     const char* text;
   } cases[] = {
-      {"a\r\nb`c\n\n\n", false, 5, 10, "a\r\nb.c"},     // grave accent, trailing ends
-      {"1\n2\n3\n", false, 2, 10, "1\r\n2"},            // line count
-      {"abcdef\nxyz", false, 5, 3, "abc\r\nxyz"},       // columns
+      {"a\r\nb`c\n\n\n", false, 5, 10, "a\r\nb.c"},                // grave accent, trailing ends
+      {"1\n2\n3\n", false, 2, 10, "1\r\n2"},                       // line count
+      {"abcdef\nxyz", false, 5, 3, "abc\r\nxyz"},                  // columns
       {"caf\xC3\xA9 \xF0\x9F\x98\x80!", false, 1, 80, "caf. .!"},  // one "." per character
-      {"\xFF\xFEz", false, 1, 80, "..z"},               // stray bytes each a "."
+      {"\xFF\xFEz", false, 1, 80, "..z"},                          // stray bytes each a "."
       {std::string("h\0i\0\n\0=\xD8\0\xDE~\0", 12), true, 5, 80, "hi\r\n.~"},
   };
   for (const auto& c : cases) {

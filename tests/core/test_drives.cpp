@@ -80,7 +80,7 @@ TEST(Drives, FlagWordsFromTheMountTable) {
     unsigned flags;
     const char* label;
   } expected[] = {
-      {"/", 0x029, nullptr},                     // present, ready, local
+      {"/", 0x029, nullptr},                         // present, ready, local
       {"/mnt/pvx-test-usb", 0x2B1, "pvx-test-usb"},  // + removable, floppy kind, USB
       {"/mnt/pvx-test-dvd", 0x037, "pvx-test-dvd"},  // optical, removable medium, local
       {"/mnt/pvx-test-image", 0x137, "pvx-test-image"},
@@ -157,9 +157,12 @@ TEST_F(KnownFolders, PathAliases) {
     bool ok;
     const char* out;
   } cases[] = {
-      {"TEMPDRIVE:sub", true, "/tmp/t/sub"}, {"TEMPDRIVE:", true, "/tmp/t"},
-      {"TEMPDRIVE://sub", true, "/tmp/t/sub"}, {"data:x/y", true, "/srv/data/x/y"},
-      {"nosuch:x", false, "nosuch:x"},        {"/plain/path", true, "/plain/path"},
+      {"TEMPDRIVE:sub", true, "/tmp/t/sub"},
+      {"TEMPDRIVE:", true, "/tmp/t"},
+      {"TEMPDRIVE://sub", true, "/tmp/t/sub"},
+      {"data:x/y", true, "/srv/data/x/y"},
+      {"nosuch:x", false, "nosuch:x"},
+      {"/plain/path", true, "/plain/path"},
       {"C:", false, "C:"},
   };
   for (const auto& c : cases) {

@@ -18,8 +18,8 @@ struct FakeNode {
   std::vector<FakeNode> children;
 };
 
-FakeNode Node(const char* id, const char* name, bool removable,
-              std::vector<FakeNode> children = {}, int problem = 0) {
+FakeNode Node(const char* id, const char* name, bool removable, std::vector<FakeNode> children = {},
+              int problem = 0) {
   FakeNode n;
   n.node.id = id;
   n.node.friendlyName = name;
@@ -95,7 +95,8 @@ TEST(EjectMatchingDevice, ChoosesTheNearestRemovableDevice) {
   } cases[] = {
       // The partition is not removable: its stick is ejected.
       {"/dev/sdb2", false, EJECT_DONE, "/dev/sdb", 0, "Ejecting 'USB Stick' [/dev/sdb]...ok.\n"},
-      {"/dev/loop0", false, EJECT_DONE, "/dev/loop0", 0, "Ejecting 'image.iso' [/dev/loop0]...ok.\n"},
+      {"/dev/loop0", false, EJECT_DONE, "/dev/loop0", 0,
+       "Ejecting 'image.iso' [/dev/loop0]...ok.\n"},
       {"stick", true, EJECT_DONE, "/dev/sdb", 0, "Ejecting 'USB Stick' [/dev/sdb]...ok.\n"},
       {"/dev/sda1", false, EJECT_NOT_REMOVABLE, nullptr, 0,
        "Device 'System' [/dev/sda1] not removable!\n"},
@@ -183,8 +184,8 @@ wxString g_deviceOfRoot;
 TEST(EjectDrive, LooksUpTheDeviceThenEjectsThroughTheTree) {
   SetDeviceTreeFactory([]() -> std::unique_ptr<CDeviceTree> {
     ++g_treesMade;
-    return std::unique_ptr<CDeviceTree>(new FakeTree({Node("/dev/stick", "Stick", true,
-                                                          {Node(g_deviceOfRoot.utf8_str(), "", false)})}));
+    return std::unique_ptr<CDeviceTree>(new FakeTree(
+        {Node("/dev/stick", "Stick", true, {Node(g_deviceOfRoot.utf8_str(), "", false)})}));
   });
   // A folder that is no mount fails before any tree is made.
   EXPECT_FALSE(EjectDrive("/no/such/mount"));

@@ -59,7 +59,9 @@ TEST(FillToolParameters, EachFileBecomesExactlyOneWord) {
       // A placeholder inside a longer quoted word, or in single quotes: a
       // name that closes the template's quote adds no word.
       {"\"--in=%1\" -v", &crafted, nullptr, {L"--in=" + crafted.ToStdWstring(), L"-v"}},
-      {"'%1' '--out=%2'", &crafted, &hostile,
+      {"'%1' '--out=%2'",
+       &crafted,
+       &hostile,
        {crafted.ToStdWstring(), L"--out=" + hostile.ToStdWstring()}},
       {"--pair=%1,%2", &plain, &crafted, {L"--pair=a.txt," + crafted.ToStdWstring()}},
   };
@@ -115,11 +117,11 @@ TEST(ShowOpenWithDialog, OpensWithTheChosenApplication) {
   // No application for the type: nothing to choose, and no box unless asked.
   write_file(dir.file("x.unknownbin"), std::string("\x01\x02\x03\x00\xff", 5));
   cancel.count = 0;
-  EXPECT_FALSE(ShowOpenWithDialog(nullptr, wxString::FromUTF8(dir.file("x.unknownbin")),
-                                  wxString(), false));
+  EXPECT_FALSE(
+      ShowOpenWithDialog(nullptr, wxString::FromUTF8(dir.file("x.unknownbin")), wxString(), false));
   EXPECT_EQ(cancel.count, 0);
-  EXPECT_FALSE(ShowOpenWithDialog(nullptr, wxString::FromUTF8(dir.file("x.unknownbin")),
-                                  wxString(), true));
+  EXPECT_FALSE(
+      ShowOpenWithDialog(nullptr, wxString::FromUTF8(dir.file("x.unknownbin")), wxString(), true));
   EXPECT_EQ(cancel.count, 1);
 }
 
@@ -148,18 +150,18 @@ TEST(ShellFileOperation, CopyMoveRenameAndTrash) {
   write_file(dir.file("two"), "2");
   wxArrayString one;
   one.Add(wxString::FromUTF8(dir.file("one")));
-  EXPECT_FALSE(ShellFileOperation(nullptr, SHELL_OP_RENAME, one,
-                                  wxString::FromUTF8(dir.file("two"))));
+  EXPECT_FALSE(
+      ShellFileOperation(nullptr, SHELL_OP_RENAME, one, wxString::FromUTF8(dir.file("two"))));
   EXPECT_EQ(read_file(dir.file("two")), "2");
-  ASSERT_TRUE(ShellFileOperation(nullptr, SHELL_OP_RENAME, one,
-                                 wxString::FromUTF8(dir.file("three"))));
+  ASSERT_TRUE(
+      ShellFileOperation(nullptr, SHELL_OP_RENAME, one, wxString::FromUTF8(dir.file("three"))));
   EXPECT_EQ(read_file(dir.file("three")), "1");
 
   wxArrayString three;
   three.Add(wxString::FromUTF8(dir.file("three")));
   mkdir(dir.file("moved").c_str(), 0700);
-  ASSERT_TRUE(ShellFileOperation(nullptr, SHELL_OP_MOVE, three,
-                                 wxString::FromUTF8(dir.file("moved"))));
+  ASSERT_TRUE(
+      ShellFileOperation(nullptr, SHELL_OP_MOVE, three, wxString::FromUTF8(dir.file("moved"))));
   EXPECT_FALSE(exists(dir.file("three")));
   EXPECT_EQ(read_file(dir.file("moved/three")), "1");
 
@@ -215,10 +217,8 @@ TEST(StopActions, RequestsGoToTheLoginManager) {
     const char* method;
     bool interactive;
   } cases[] = {
-      {STOP_LOCK, "Lock", false},
-      {STOP_STANDBY, "Hibernate", true},
-      {STOP_BOOT, "Reboot", true},
-      {STOP_POWER, "PowerOff", true},
+      {STOP_LOCK, "Lock", false},        {STOP_STANDBY, "Hibernate", true},
+      {STOP_BOOT, "Reboot", true},       {STOP_POWER, "PowerOff", true},
       {STOP_LOGOFF, "Terminate", false},
   };
   for (const Case& c : cases) {

@@ -109,11 +109,9 @@ TEST_F(Favorites, FillMenuLabels) {
     int n;
     const char* label;
   } cases[] = {
-      {0, "&0 /home/ann"},
-      {1, "&1 /srv/www (web:)"},
-      {2, "&2 /data/R&&D"},  // the folder's own "&" is shown, not a mnemonic
-      {9, "&9 /f9"},
-      {10, "/f10"},  // from the eleventh on, no mnemonic
+      {0, "&0 /home/ann"},  {1, "&1 /srv/www (web:)"},
+      {2, "&2 /data/R&&D"},                // the folder's own "&" is shown, not a mnemonic
+      {9, "&9 /f9"},        {10, "/f10"},  // from the eleventh on, no mnemonic
       {11, "/f11"},
   };
   for (const Expect& e : cases) {

@@ -11,8 +11,8 @@ TEST(Filters, IndexByExtension) {
   const struct {
     const char* extension;
     int index;
-  } cases[] = {{".XML", 5}, {"mdb", 13}, {"png", -1}, {"*", 0},   {"txt", 3},
-               {"TXT", 3},  {".emf", 19}, {"", -1},   {"..xml", -1}};
+  } cases[] = {{".XML", 5}, {"mdb", 13},  {"png", -1}, {"*", 0},     {"txt", 3},
+               {"TXT", 3},  {".emf", 19}, {"", -1},    {"..xml", -1}};
   for (const auto& c : cases) EXPECT_EQ(GetFileFilterIndex(c.extension), c.index) << c.extension;
 }
 

@@ -20,8 +20,8 @@ namespace {
 using pvx_test::TempDir;
 using pvx_test::write_file;
 
-int g_live = 0;     // file systems of the test driver alive
-int g_offers = 0;   // offers to the counting driver
+int g_live = 0;    // file systems of the test driver alive
+int g_offers = 0;  // offers to the counting driver
 int g_ftp_offers = 0;
 
 int64_t counted_release(vfs_fs** fs) {

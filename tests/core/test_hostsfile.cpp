@@ -72,7 +72,8 @@ TEST(HostsFile, NothingOpensWhenTheFileCannotBeRead) {
   EXPECT_FALSE(OpenSystemFileInEditor(wxString::FromUTF8(dir.file("missing")), Recorder(opened)));
   EXPECT_EQ(opened.calls, 0);
   write_file(dir.file("hosts"), "x");
-  EXPECT_FALSE(OpenSystemFileInEditor(wxString::FromUTF8(dir.file("hosts")), Recorder(opened, false)));
+  EXPECT_FALSE(
+      OpenSystemFileInEditor(wxString::FromUTF8(dir.file("hosts")), Recorder(opened, false)));
   EXPECT_EQ(opened.calls, 1);
   EXPECT_FALSE(OpenSystemFileInEditor(wxString::FromUTF8(dir.file("hosts")), EditorOpener()));
 }
@@ -81,7 +82,8 @@ TEST(PostExitNow, ArrivesAfterTheCurrentEvent) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
   wxTheApp->SetTopWindow(frame);
   int exits = 0;
-  frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, XRCID("exitnow"));
+  frame->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, XRCID("exitnow"));
   PostExitNow();
   EXPECT_EQ(exits, 0);
   wxTheApp->ProcessPendingEvents();

@@ -94,7 +94,8 @@ Bytes MakeProgram(bool gui, const Bytes* ico) {
     Put32(rsrc, 0x9C, 20);
     rsrc.insert(rsrc.end(), image.begin(), image.end());
     Bytes group = {0, 0, 1, 0, 1, 0};
-    group.insert(group.end(), ico->begin() + 6, ico->begin() + 18);  // w h colours 0 planes bits size
+    group.insert(group.end(), ico->begin() + 6,
+                 ico->begin() + 18);  // w h colours 0 planes bits size
     group.push_back(1);
     group.push_back(0);
     rsrc.insert(rsrc.end(), group.begin(), group.end());
@@ -206,7 +207,7 @@ TEST(ImageFrames, DamagedProgramGivesNoIcon) {
   pvx_test::TempDir dir;
   const Bytes ico = IcoOf(Solid(32, 90));
   Bytes pe = MakeProgram(true, &ico);
-  Put32(pe, 0x200 + 0x8C, 0x7fffffff);  // the icon's size runs past the file
+  Put32(pe, 0x200 + 0x8C, 0x7fffffff);              // the icon's size runs past the file
   Put32(pe, 0x200 + 20, 0x80000000u | 0x7ffffff0);  // a directory far outside
   const std::string path = Write(dir, "bad.exe", pe);
   wxIcon icon;

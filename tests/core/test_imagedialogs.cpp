@@ -32,7 +32,8 @@ class ImageDialogs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/imagedialogs.xrc")));
+    ASSERT_TRUE(
+        wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/imagedialogs.xrc")));
   }
   void SetUp() override { frame = new wxFrame(nullptr, wxID_ANY, "images"); }
   void TearDown() override { frame->Destroy(); }
@@ -197,13 +198,13 @@ TEST_F(ImageDialogs, EachQuestionWorksWithTheKeyboardAlone) {
   const struct {
     const char* name;
     std::function<bool()> ask;
-    std::function<bool()> unchanged;   // after Escape
-    std::function<bool()> asShown;     // after Enter
+    std::function<bool()> unchanged;  // after Escape
+    std::function<bool()> asShown;    // after Enter
   } cases[] = {
       {"size", [&] { return ShowSizeDialog(frame, "Resize", size, false); },
        [&] { return size == wxSize(801, 600); }, [&] { return size == wxSize(801, 600); }},
-      {"slide show", [&] { return ShowImageSetupDialog(frame, seconds); }, [&] { return seconds == 7; },
-       [&] { return seconds == 7; }},
+      {"slide show", [&] { return ShowImageSetupDialog(frame, seconds); },
+       [&] { return seconds == 7; }, [&] { return seconds == 7; }},
       {"add image", [&] { return ShowAddImageDialog(frame, choice); },
        [&] { return choice.mode == 1 && choice.placement == 2; },
        [&] { return choice.mode == 1 && choice.placement == 2; }},
@@ -227,7 +228,9 @@ TEST_F(ImageDialogs, EachQuestionWorksWithTheKeyboardAlone) {
     EXPECT_FALSE(missed) << "Escape did not end it";
     EXPECT_TRUE(c.unchanged());
     DialogDriver driver;
-    driver.Then([&](wxDialog* dialog) { pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed); });
+    driver.Then([&](wxDialog* dialog) {
+      pvx_test::TypeClosingKey(dialog, WXK_RETURN, wxMOD_NONE, &missed);
+    });
     EXPECT_TRUE(c.ask());
     EXPECT_EQ(driver.shown, 1);
     EXPECT_FALSE(missed) << "Enter did not end it";

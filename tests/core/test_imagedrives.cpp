@@ -34,10 +34,11 @@ class ImageDrives : public ::testing::Test {
     archive_register_drivers();
     for (int row : {VFS_ROW_ISO, VFS_ROW_DSK, VFS_ROW_ZIP}) EnableDriver(g_vfsDrivers[row].type);
     ASSERT_TRUE(pvx_test::have_tool("genisoimage"));
-    ASSERT_EQ(0, run_in(dir_.path(), "mkdir -p src/docs && printf 'read me\\n' > src/docs/readme.txt && "
-                                     "genisoimage -quiet -V PVXDISC -o disc.iso src && "
-                                     "cp disc.iso second.iso && printf text > plain.txt && "
-                                     "cd src && zip -q -r ../a.zip .")
+    ASSERT_EQ(0, run_in(dir_.path(),
+                        "mkdir -p src/docs && printf 'read me\\n' > src/docs/readme.txt && "
+                        "genisoimage -quiet -V PVXDISC -o disc.iso src && "
+                        "cp disc.iso second.iso && printf text > plain.txt && "
+                        "cd src && zip -q -r ../a.zip .")
                      .status);
   }
   void TearDown() override {
@@ -49,7 +50,8 @@ class ImageDrives : public ::testing::Test {
   wxString path(const std::string& name) { return wxString::FromUTF8(dir_.file(name)); }
 
   static const DriveInfo* Find(const std::vector<DriveInfo>& drives, const wxString& root) {
-    const auto it = std::find_if(drives.begin(), drives.end(), [&](const DriveInfo& d) { return d.root == root; });
+    const auto it = std::find_if(drives.begin(), drives.end(),
+                                 [&](const DriveInfo& d) { return d.root == root; });
     return it == drives.end() ? nullptr : &*it;
   }
 
@@ -73,7 +75,9 @@ TEST_F(ImageDrives, AnIsoImageIsADriveUntilUnmounted) {
   EXPECT_EQ(listed->label, "PVXDISC");
   EXPECT_EQ(listed->flags & (DRIVE_IMAGE | DRIVE_OPTICAL | DRIVE_READY | DRIVE_PRESENT),
             unsigned(DRIVE_IMAGE | DRIVE_OPTICAL | DRIVE_READY | DRIVE_PRESENT));
-  EXPECT_EQ(std::count_if(drives.begin(), drives.end(), [&](const DriveInfo& d) { return d.slot == drive.slot; }), 1);
+  EXPECT_EQ(std::count_if(drives.begin(), drives.end(),
+                          [&](const DriveInfo& d) { return d.slot == drive.slot; }),
+            1);
   EXPECT_TRUE(IsImageMountedOnDrive(letter));
   wxString image;
   ASSERT_TRUE(GetMountedImagePath(letter, &image));
@@ -128,7 +132,8 @@ TEST_F(ImageDrives, AnImageDriveIsNamedByItsVolumeIdentifier) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
     const std::string name = "named" + std::to_string(n++) + ".iso";
-    ASSERT_EQ(0, run_in(dir_.path(), std::string("genisoimage -quiet ") + c.options + " -o " + name + " src")
+    ASSERT_EQ(0, run_in(dir_.path(),
+                        std::string("genisoimage -quiet ") + c.options + " -o " + name + " src")
                      .status);
     DriveInfo drive;
     ASSERT_TRUE(MountImageDrive(path(name), &drive));
@@ -145,10 +150,11 @@ TEST_F(ImageDrives, AnImageDriveIsNamedByItsVolumeIdentifier) {
 // that of the disk holding the image file. An ISO has none free.
 TEST_F(ImageDrives, ACpcDiskIsADriveWithItsOwnSpace) {
   for (const char* tool : {"dskform", "cpmcp"}) ASSERT_TRUE(pvx_test::have_tool(tool)) << tool;
-  ASSERT_EQ(0, run_in(dir_.path(), "dskform -type edsk -format cpcdata disk.dsk >/dev/null && "
-                                   "head -c 3000 /dev/zero > note.txt && "
-                                   "cpmcp -f cpcdata -T edsk disk.dsk note.txt 0:note.txt && "
-                                   "cpmcp -f cpcdata -T edsk disk.dsk note.txt 3:other.txt")
+  ASSERT_EQ(0, run_in(dir_.path(),
+                      "dskform -type edsk -format cpcdata disk.dsk >/dev/null && "
+                      "head -c 3000 /dev/zero > note.txt && "
+                      "cpmcp -f cpcdata -T edsk disk.dsk note.txt 0:note.txt && "
+                      "cpmcp -f cpcdata -T edsk disk.dsk note.txt 3:other.txt")
                    .status);
   DriveInfo drive;
   wxString error;
@@ -171,7 +177,7 @@ TEST_F(ImageDrives, ACpcDiskIsADriveWithItsOwnSpace) {
   unsigned long long freeBytes = 0, total = 0, hostFree = 0, hostTotal = 0;
   ASSERT_TRUE(GetDriveSpace(listed->root, &freeBytes, &total));
   ASSERT_TRUE(GetDriveSpace(wxString::FromUTF8(dir_.path()), &hostFree, &hostTotal));
-  EXPECT_EQ(total, 178u * 1024);  // 180 KiB less the two directory blocks
+  EXPECT_EQ(total, 178u * 1024);            // 180 KiB less the two directory blocks
   EXPECT_EQ(freeBytes, total - 2 * 3072u);  // two files of three 1 KiB blocks
   EXPECT_NE(total, hostTotal);
   ASSERT_EQ(0, run_in(dir_.path(), "cpmcp -f cpcdata -T edsk disk.dsk note.txt 0:more.txt").status);
@@ -183,7 +189,8 @@ TEST_F(ImageDrives, ACpcDiskIsADriveWithItsOwnSpace) {
   ASSERT_TRUE(GetDriveSpace(disc.root, &freeBytes, &total));
   EXPECT_EQ(freeBytes, 0u);
   EXPECT_GT(total, 0u);
-  EXPECT_LE(total, static_cast<unsigned long long>(wxFileName::GetSize(path("disc.iso")).GetValue()));
+  EXPECT_LE(total,
+            static_cast<unsigned long long>(wxFileName::GetSize(path("disc.iso")).GetValue()));
 
   // An image gone from under its drive has no space to tell.
   ASSERT_EQ(0, rename(dir_.file("disk.dsk").c_str(), dir_.file("moved.dsk").c_str()));
@@ -243,7 +250,7 @@ TEST_F(ImageDrives, SlotsAreGivenBackAndAFullListLosesNoVolume) {
   // back to a free slot list gets its own again.
   std::string fewer;
   for (int n = 2; n < DRIVE_SLOT_COUNT - 2; ++n) fewer += volume(n);
-  GetDrivesFrom(fewer + volume(40), dir_.file("no-sysfs"));               // 0 and 1 go
+  GetDrivesFrom(fewer + volume(40), dir_.file("no-sysfs"));                           // 0 and 1 go
   GetDrivesFrom(fewer.substr(volume(2).size()) + volume(40), dir_.file("no-sysfs"));  // then 2
   ASSERT_TRUE(MountImageDrive(path("third.iso"), &a, &error)) << error;
   EXPECT_EQ(a.slot, 0);
@@ -260,7 +267,8 @@ TEST_F(ImageDrives, SlotsAreGivenBackAndAFullListLosesNoVolume) {
 }
 
 TEST_F(ImageDrives, TheMountListRemembersImagesAndTheirDrives) {
-  wxFileConfig config(wxString(), wxString(), path("settings.ini"), wxString(), wxCONFIG_USE_LOCAL_FILE);
+  wxFileConfig config(wxString(), wxString(), path("settings.ini"), wxString(),
+                      wxCONFIG_USE_LOCAL_FILE);
   const std::vector<MountItem> items = {
       {path("disc.iso"), 'X'},     // mounted at the last run
       {path("missing.iso"), 'Y'},  // gone since

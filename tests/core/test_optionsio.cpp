@@ -73,7 +73,9 @@ class OptionsIoTest : public ::testing::Test {
     state.passwords = state_.passwords;
     return state;
   }
-  std::string IniText() { return pvx_test::read_file(BuildConfigFileName(0, true).GetFullPath().ToStdString()); }
+  std::string IniText() {
+    return pvx_test::read_file(BuildConfigFileName(0, true).GetFullPath().ToStdString());
+  }
 
   TempDir& dir_ = *HomeEnvironment::dir;
   std::map<wxString, wxString> secrets_;
@@ -135,7 +137,7 @@ void FillNonDefault(COptions& o, OptionsModuleState& s) {
   s.packer7zStream = 1;
   // '|' is an ordinary name character: it separates the two fields of a
   // stored item, and every name must still come back whole.
-  s.favorites = {{"/home/u/a|b", ""},   {"/srv", "srv"},        {"/home/u/x", "x $y"},
+  s.favorites = {{"/home/u/a|b", ""},   {"/srv", "srv"},      {"/home/u/x", "x $y"},
                  {"/srv/p", "alias|c"}, {"/a\\b|c", "|d\\|"}, {"/tmp/e\\", ""}};
   s.workDirs["/"] = "/home/u";
   s.workDirs["/media/usb"] = L"/media/usb/photos \u00e9";

@@ -96,8 +96,8 @@ TEST(Shortcuts, NamesFoldersDocumentsAndLinks) {
   EXPECT_FALSE(LoadShortcut(W(dir.file("missing.desktop")), link));
   EXPECT_FALSE(LoadShortcut(W(dir.file("plain.txt")), link));
   const wxString open = "'a";
-  EXPECT_FALSE(CreateShortcut(W(g_desktop->recorder()), W(dir.file("bad")), nullptr, &open,
-                              nullptr, -1));
+  EXPECT_FALSE(
+      CreateShortcut(W(g_desktop->recorder()), W(dir.file("bad")), nullptr, &open, nullptr, -1));
   EXPECT_FALSE(exists(dir.file("bad.desktop")));
 
   EXPECT_EQ(GetPathFromItemIdList("file:///tmp/a%20b"), "/tmp/a b");

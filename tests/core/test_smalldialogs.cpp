@@ -46,7 +46,8 @@ TEST_F(SmallDialogs, AskLineNumber) {
   DialogDriver driver;
   driver.Then([](wxDialog* dialog) {
     EXPECT_EQ(dialog->GetTitle(), "Goto");
-    auto* text = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(3000)  /* the text entry dialog's field */);
+    auto* text =
+        dynamic_cast<wxTextCtrl*>(dialog->FindWindow(3000) /* the text entry dialog's field */);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetValue(), "1");
     text->SetValue("10");
@@ -189,8 +190,7 @@ TEST_F(SmallDialogs, ClearFolderAsksAndKeepsLinkedFolders) {
   driver.messageAnswer = wxID_CANCEL;
   EXPECT_FALSE(ClearFolder(frame, name, true, wxPATH_NATIVE));
   ASSERT_EQ(driver.messages.size(), 1u);
-  EXPECT_EQ(driver.messages[0],
-            "Delete contents of this folder?\n\n" + wxString::FromUTF8(folder));
+  EXPECT_EQ(driver.messages[0], "Delete contents of this folder?\n\n" + wxString::FromUTF8(folder));
   EXPECT_TRUE(pvx_test::exists(folder + "/a.txt"));
 
   driver.messageAnswer = wxID_OK;

@@ -25,7 +25,8 @@ TEST(CanCompareFiles, SelectionCounts) {
     bool can;
   } cases[] = {{1, 0, false}, {2, 0, true}, {3, 1, false}, {1, 1, true},
                {1, 2, false}, {2, 5, true}, {0, 1, false}, {0, 0, false}};
-  for (const Case& c : cases) EXPECT_EQ(CanCompareFiles(c.here, c.there), c.can) << c.here << "," << c.there;
+  for (const Case& c : cases)
+    EXPECT_EQ(CanCompareFiles(c.here, c.there), c.can) << c.here << "," << c.there;
 }
 
 TEST(ChoosePaneFont, OkChangesTheFontAndNotifiesCancelDoesNot) {

@@ -59,8 +59,9 @@ class ConsoleProgram {
     folder_ = tmp_.file("bin dir 'q\" $HOME;x");
     mkdir(folder_.c_str(), 0700);
     program_ = folder_ + "/rec.sh";
-    write_file(program_, "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
-                             tmp_.file("out") + "'\n");
+    write_file(program_,
+               "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                   tmp_.file("out") + "'\n");
     chmod(program_.c_str(), 0700);
   }
   wxString program() const { return wxString::FromUTF8(program_); }
@@ -173,9 +174,8 @@ TEST(SpawnScript, HostileNamesReachTheProgramAsTheyAre) {
   folders.Add(wxString::FromUTF8(console.tmp().file("missing")));
   folders.Add(wxString::FromUTF8(second));
   wxString script;
-  ASSERT_TRUE(WriteSpawnScript(console.program(),
-                               "'a b' \"c'd\" '$HOME;rm -f x' `id` \\$y", base.path(),
-                               folders, &script));
+  ASSERT_TRUE(WriteSpawnScript(console.program(), "'a b' \"c'd\" '$HOME;rm -f x' `id` \\$y",
+                               base.path(), folders, &script));
   const wchar_t* argv[] = {L"/bin/sh", L"-c", L"exec /bin/sh \"$0\" </dev/null", script.wc_str(),
                            nullptr};
   int pid = 0;
@@ -204,8 +204,8 @@ TEST(RunFile, ConsoleProgramRunsThroughAScriptInTheWorkingFolder) {
   const wxString parameters = "-l 'x y' ;z";
   wxArrayString folders;
   folders.Add(wxString::FromUTF8(console.folder()));
-  ASSERT_TRUE(RunFile(console.program(), &work, &parameters, wxString::FromUTF8(base.path()),
-                      folders));
+  ASSERT_TRUE(
+      RunFile(console.program(), &work, &parameters, wxString::FromUTF8(base.path()), folders));
   EXPECT_EQ(runner.runs, 1);
   EXPECT_EQ(runner.lastFolder, work);
   EXPECT_TRUE(runner.lastScript.StartsWith(wxString::FromUTF8(base.file("spawn/"))));
@@ -313,8 +313,8 @@ TEST(RunCommandLine, TheShellReadsTheLineInThePanesFolder) {
 TEST(RunCommandLine, WebAddressesOpenInTheBrowser) {
   SyncRunner runner;
   TempDir base;
-  ASSERT_TRUE(RunCommandLine("www.example.org/a", wxString::FromUTF8(base.path()),
-                             wxArrayString()));
+  ASSERT_TRUE(
+      RunCommandLine("www.example.org/a", wxString::FromUTF8(base.path()), wxArrayString()));
   EXPECT_EQ(g_desktop->take_record(), "http://www.example.org/a\n");
   EXPECT_EQ(runner.runs, 0);
 }

@@ -112,7 +112,8 @@ TEST_F(UserMenu, FileKeepsEveryTextAndWritesNoEmptyAttribute) {
 TEST_F(UserMenu, MissingBrokenAndForeignFilesReadNothing) {
   UserMenuArray read;
   EXPECT_FALSE(LoadUserMenuFile(dir_.file("none.xml"), read, nullptr));
-  pvx_test::write_file(dir_.file("other.xml"), "<?xml version=\"1.0\"?><menus><menu file=\"x\"/></menus>");
+  pvx_test::write_file(dir_.file("other.xml"),
+                       "<?xml version=\"1.0\"?><menus><menu file=\"x\"/></menus>");
   EXPECT_FALSE(LoadUserMenuFile(dir_.file("other.xml"), read, nullptr));
   pvx_test::write_file(dir_.file("broken.xml"), "<usermenu><menu");
   EXPECT_FALSE(LoadUserMenuFile(dir_.file("broken.xml"), read, nullptr));

@@ -37,8 +37,8 @@ PVX_TEST_FIXTURE(pvx_test::DesktopEnv, g_desktop);
 // and then each argument, one a line, into the desktop's record.
 struct WhereRecorder {
   WhereRecorder() {
-    write_file(program(), "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + g_desktop->fifo() +
-                              "'\n");
+    write_file(program(),
+               "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + g_desktop->fifo() + "'\n");
     chmod(program().c_str(), 0700);
     write_file(g_desktop->dir().file("data/applications/pvx-where.desktop"),
                "[Desktop Entry]\nType=Application\nName=Where\nExec=" + program() + " %F\n");
@@ -57,8 +57,8 @@ std::vector<std::string> SplitWords(const wxString& line) {
 
 // Names a folder or file may have that mean something to a shell.
 const char* const kHostileNames[] = {
-    "plain",          "two words",      "$(touch pwned)", ";rm -rf ~",     "`touch pwned`",
-    "it's \"quoted\"", "a|b&c>d<e",      "back\\slash",    "-dash",          "*?[x]",
+    "plain",           "two words", "$(touch pwned)", ";rm -rf ~", "`touch pwned`",
+    "it's \"quoted\"", "a|b&c>d<e", "back\\slash",    "-dash",     "*?[x]",
 };
 
 TEST(UserMenuParameters, PlaceholdersBecomeWholeWords) {
@@ -68,7 +68,8 @@ TEST(UserMenuParameters, PlaceholdersBecomeWholeWords) {
     std::vector<std::string> words;
   } cases[] = {
       {"<selection>", {"/srv/my files/report final.txt"}},
-      {"-d <folder> -f <selection>", {"-d", "/srv/my files", "-f", "/srv/my files/report final.txt"}},
+      {"-d <folder> -f <selection>",
+       {"-d", "/srv/my files", "-f", "/srv/my files/report final.txt"}},
       {"--in=<folder>/x", {"--in=/srv/my files/x"}},
       {"\"<selection>\"", {"/srv/my files/report final.txt"}},
       {"'a b' c", {"a b", "c"}},
@@ -100,7 +101,8 @@ TEST(UserMenuParameters, PlaceholdersBecomeWholeWords) {
 
 TEST(UserMenuFile, OnlyAUserMenuNamedSoOpensAsAMenu) {
   TempDir dir;
-  const std::string menu = "<?xml version=\"1.0\"?>\n<usermenu selection=\"0\"><menu name=\"a\"/></usermenu>\n";
+  const std::string menu =
+      "<?xml version=\"1.0\"?>\n<usermenu selection=\"0\"><menu name=\"a\"/></usermenu>\n";
   write_file(dir.file("usermenu.xml"), menu);
   write_file(dir.file("USERMENU.XML"), menu);
   write_file(dir.file("other.xml"), menu);
@@ -111,10 +113,11 @@ TEST(UserMenuFile, OnlyAUserMenuNamedSoOpensAsAMenu) {
   struct Case {
     std::string path;
     bool menu;
-  } cases[] = {{dir.file("usermenu.xml"), true},        {dir.file("USERMENU.XML"), true},
-               {dir.file("other.xml"), false},          {dir.file("broken/usermenu.xml"), false},
-               {dir.file("nota/usermenu.xml"), false},  {dir.file("missing/usermenu.xml"), false}};
-  for (const Case& c : cases) EXPECT_EQ(IsUserMenuFile(wxString::FromUTF8(c.path)), c.menu) << c.path;
+  } cases[] = {{dir.file("usermenu.xml"), true},       {dir.file("USERMENU.XML"), true},
+               {dir.file("other.xml"), false},         {dir.file("broken/usermenu.xml"), false},
+               {dir.file("nota/usermenu.xml"), false}, {dir.file("missing/usermenu.xml"), false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsUserMenuFile(wxString::FromUTF8(c.path)), c.menu) << c.path;
 }
 
 TEST(RunUserMenuItem, HostileNamesReachTheProgramAsArgumentsInItsFolder) {
@@ -132,8 +135,8 @@ TEST(RunUserMenuItem, HostileNamesReachTheProgramAsArgumentsInItsFolder) {
     item.file = wxString::FromUTF8(g_where->program());
     item.folder = wxString::FromUTF8(work);
     item.parm = "-x <selection> <folder>/sub";
-    ASSERT_TRUE(RunUserMenuItem(nullptr, item,
-                                UserMenuContext{wxString::FromUTF8(folder), wxString::FromUTF8(name)}))
+    ASSERT_TRUE(RunUserMenuItem(
+        nullptr, item, UserMenuContext{wxString::FromUTF8(folder), wxString::FromUTF8(name)}))
         << name;
     EXPECT_EQ(g_desktop->take_record(),
               work + "\n-x\n" + folder + "/" + name + "\n" + folder + "/sub\n")
@@ -151,8 +154,8 @@ TEST(RunUserMenuItem, EmptyFolderRunsWhereTheProgramRuns) {
   item.file = "<folder>/where.sh";
   item.parm = "<selection>";
   // The program itself may come from the placeholders.
-  ASSERT_TRUE(RunUserMenuItem(
-      nullptr, item, UserMenuContext{wxString::FromUTF8(g_desktop->dir().path()), "a b"}));
+  ASSERT_TRUE(RunUserMenuItem(nullptr, item,
+                              UserMenuContext{wxString::FromUTF8(g_desktop->dir().path()), "a b"}));
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   EXPECT_EQ(g_desktop->take_record(), std::string(cwd) + "\n" + g_desktop->dir().path() + "/a b\n");

@@ -172,7 +172,9 @@ TEST_F(ExtractProgressTest, TheLibrarysReportReachesTheDialogFromTheMainThreadOn
       << "a cancel on the main thread stops the extraction";
   EXPECT_EQ(recorder.calls, 1);
   int fromWorker = -1;
-  std::thread([&] { fromWorker = context->extract_progress(1, 1, 10, L"a.gz", L"a", nullptr); }).join();
+  std::thread([&] {
+    fromWorker = context->extract_progress(1, 1, 10, L"a.gz", L"a", nullptr);
+  }).join();
   EXPECT_EQ(fromWorker, 1);
   EXPECT_EQ(recorder.calls, 1);
   SetFileSystemContext(nullptr);

@@ -135,7 +135,8 @@ TEST_F(InfoListTest, RunningSystemIsNamedFromOsReleaseAndTheKernel) {
   } cases[] = {
       {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n",
        "Linux 6.1.0-13-amd64 (Debian GNU/Linux 12 (bookworm))"},
-      {"NAME=Fedora\nVERSION='39 (Workstation)'\n", "Linux 6.1.0-13-amd64 (Fedora 39 (Workstation))"},
+      {"NAME=Fedora\nVERSION='39 (Workstation)'\n",
+       "Linux 6.1.0-13-amd64 (Fedora 39 (Workstation))"},
       {"ID=unknown\n", "Linux 6.1.0-13-amd64"},
   };
   for (const auto& c : cases)

@@ -56,8 +56,8 @@ TEST(PropertiesBoxes, DosChoicesKeepUnknownAttributeBits) {
     bool readOnly, system, hidden, archive;
     uint32_t expected;
   } cases[] = {
-      {0x03, true, false, true, false, 0x03},       // read-only and hidden, no change
-      {0x03, false, false, true, false, 0x02},      // "Read & Write" clears 0x1 alone
+      {0x03, true, false, true, false, 0x03},   // read-only and hidden, no change
+      {0x03, false, false, true, false, 0x02},  // "Read & Write" clears 0x1 alone
       {0x2000 | 0x100 | 0x20, false, true, false, true, 0x2000 | 0x100 | 0x24},
       {0x10 | 0x1000, true, false, false, false, 0x10 | 0x1000 | 0x1},
   };

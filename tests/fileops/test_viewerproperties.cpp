@@ -58,7 +58,9 @@ class ImagePropertiesTest : public ::testing::Test {
   ImagePropertiesPanelBase* panel_ = nullptr;
 };
 
-wxTextCtrl* Delay(wxDialog* dialog) { return dynamic_cast<wxTextCtrl*>(dialog->FindWindow("delay")); }
+wxTextCtrl* Delay(wxDialog* dialog) {
+  return dynamic_cast<wxTextCtrl*>(dialog->FindWindow("delay"));
+}
 wxCheckListBox* Checks(wxDialog* dialog) {
   return dynamic_cast<wxCheckListBox*>(dialog->FindWindow("check"));
 }

@@ -21,9 +21,9 @@ namespace pvx_test {
 namespace {
 
 struct entry_data {
-  uint32_t mode;                       // type and permission bits
-  std::shared_ptr<std::string> data;   // files
-  std::wstring link;                   // links
+  uint32_t mode;                      // type and permission bits
+  std::shared_ptr<std::string> data;  // files
+  std::wstring link;                  // links
   vfs_time mtime = 1000000000;
 };
 
@@ -57,7 +57,8 @@ void fill(vfs_entry* out, const std::wstring& path, const entry_data& e) {
   out->st.mode = e.mode;
   out->st.size = e.data ? e.data->size() : 0;
   out->st.mtime = out->st.atime = out->st.ctime = e.mtime;
-  std::wstring name = path.substr(path.rfind(L'/') == std::wstring::npos ? 0 : path.rfind(L'/') + 1);
+  std::wstring name =
+      path.substr(path.rfind(L'/') == std::wstring::npos ? 0 : path.rfind(L'/') + 1);
   std::wcsncpy(out->name, name.c_str(), VFS_MAX_NAME - 1);
   out->name[VFS_MAX_NAME - 1] = 0;
 }
@@ -98,8 +99,9 @@ size_t f_write(vfs_file* file, const void* buffer, size_t count) {
 }
 int f_seek(vfs_file* file, int64_t offset, int origin) {
   open_file* f = static_cast<open_file*>(file);
-  int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(f->position)
-                                               : static_cast<int64_t>(f->data->size());
+  int64_t base = origin == 0   ? 0
+                 : origin == 1 ? static_cast<int64_t>(f->position)
+                               : static_cast<int64_t>(f->data->size());
   if (base + offset < 0) return -1;
   f->position = static_cast<size_t>(base + offset);
   return 0;
@@ -260,7 +262,8 @@ vfs_file* p_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_
   } else {
     // A link is read as the file it points to.
     auto it = entries.find(p);
-    for (int hops = 0; it != entries.end() && (it->second.mode & S_IFMT) == S_IFLNK && hops < 8; ++hops)
+    for (int hops = 0; it != entries.end() && (it->second.mode & S_IFMT) == S_IFLNK && hops < 8;
+         ++hops)
       it = entries.find(norm(it->second.link.c_str()));
     if (it == entries.end() || (it->second.mode & S_IFMT) != S_IFREG) return nullptr;
     data = it->second.data;

@@ -78,9 +78,12 @@ TEST(AmsdosInfo, SizesInBlocksAndDisplayNames) {
     const char* raw;
     const char* shown;
   } names[] = {
-      {"HELLO   TXT", "HELLO.TXT"},   {"README     ", "README"},
-      {"A\x01/?*\"  B\xC1\xD3", "A_____.BAS"}, {"..      ...", "__.___"},
-      {"           ", "_"},            {"AB\0\0\0\0\0\0C\0\0", "AB.C"},
+      {"HELLO   TXT", "HELLO.TXT"},
+      {"README     ", "README"},
+      {"A\x01/?*\"  B\xC1\xD3", "A_____.BAS"},
+      {"..      ...", "__.___"},
+      {"           ", "_"},
+      {"AB\0\0\0\0\0\0C\0\0", "AB.C"},
   };
   for (const Case& c : names) {
     char shown[16];

@@ -95,11 +95,11 @@ TEST(Bytes, CursorMovesOnAndAFailureSticks) {
 
 TEST(Bytes, SignedAndFloatFieldsKeepTheirBits) {
   const unsigned char data[] = {
-      0xFE, 0xFF, 0x00, 0x80, 0xFF, 0x7F,  // 16 bits: -2, the smallest, the largest
+      0xFE, 0xFF, 0x00, 0x80, 0xFF, 0x7F,              // 16 bits: -2, the smallest, the largest
       0x00, 0x00, 0x00, 0x80, 0xFE, 0xFF, 0xFF, 0xFF,  // 32 bits: the smallest, -2
       0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x80, 0xFF,  // floats: 1.5, minus infinity
-      0x01, 0x00, 0xC0, 0x7F,  // a NaN with a payload
-      0x01, 0x02, 0x03,  // three bytes: no field of four
+      0x01, 0x00, 0xC0, 0x7F,                          // a NaN with a payload
+      0x01, 0x02, 0x03,                                // three bytes: no field of four
   };
   vfs_bytes c = vfs_bytes_over(data, sizeof data);
   int16_t s16[3] = {};

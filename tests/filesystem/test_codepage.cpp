@@ -22,11 +22,21 @@ TEST(CodePages, OemToAnsiConvertsAndCutsAtTheBufferSize) {
     const char* ansi;
     size_t result;
   } cases[] = {
-      {"abc", 4, "abc", 3},                  // exactly n - 1 characters: whole
-      {"abcd", 4, "abc", 3},                 // one more: cut and terminated
-      {"\x81" "ber", 16, "\xFC" "ber", 4},   // CP437 u-umlaut -> CP1252
-      {"Stra\xE1" "e", 16, "Stra\xDF" "e", 6},  // CP437 sharp s
-      {"\xC4\xC4", 16, "--", 2},             // box drawing: the closest character
+      {"abc", 4, "abc", 3},   // exactly n - 1 characters: whole
+      {"abcd", 4, "abc", 3},  // one more: cut and terminated
+      {"\x81"
+       "ber",
+       16,
+       "\xFC"
+       "ber",
+       4},  // CP437 u-umlaut -> CP1252
+      {"Stra\xE1"
+       "e",
+       16,
+       "Stra\xDF"
+       "e",
+       6},                        // CP437 sharp s
+      {"\xC4\xC4", 16, "--", 2},  // box drawing: the closest character
       {"", 1, "", 0},
   };
   for (const Case& c : cases) {
@@ -42,14 +52,24 @@ TEST(CodePages, OemToAnsiConvertsAndCutsAtTheBufferSize) {
 
 TEST(CodePages, OemAndWideBothWays) {
   wchar_t wide[8];
-  EXPECT_EQ(oem_to_wide(wide, "Gr\x81\xE1" "e", 8), 5u);
+  EXPECT_EQ(oem_to_wide(wide,
+                        "Gr\x81\xE1"
+                        "e",
+                        8),
+            5u);
   EXPECT_STREQ(wide, L"Gr\u00FC\u00DFe");
-  EXPECT_EQ(oem_to_wide(wide, "Gr\x81\xE1" "e", 3), 2u);
+  EXPECT_EQ(oem_to_wide(wide,
+                        "Gr\x81\xE1"
+                        "e",
+                        3),
+            2u);
   EXPECT_STREQ(wide, L"Gr");
 
   char oem[16];
   EXPECT_EQ(wide_to_oem(oem, L"Gr\u00FC\u00DFe", sizeof oem), 5u);
-  EXPECT_STREQ(oem, "Gr\x81\xE1" "e");
+  EXPECT_STREQ(oem,
+               "Gr\x81\xE1"
+               "e");
   // Not in CP437: the closest text, as Windows' best fit does.
   EXPECT_EQ(wide_to_oem(oem, L"\u20AC1", sizeof oem), 4u);
   EXPECT_STREQ(oem, "EUR1");

@@ -13,9 +13,9 @@
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 
-using pvx_test::TempDir;
 using pvx_test::exists;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -196,9 +196,12 @@ TEST(FileSystem, PathThroughTheParents) {
   EXPECT_STREQ(small, L"");
 
   wchar_t full[VFS_MAX_PATH];
-  EXPECT_STREQ(vfs_fs_full_path(inner, full, VFS_MAX_PATH, L'/', L""), L"/data/odd\\name/a.zip/dir/b.tar");
-  EXPECT_STREQ(vfs_fs_full_path(inner, full, VFS_MAX_PATH, L'/', nullptr), L"/data/odd\\name/a.zip/dir/b.tar");
-  EXPECT_STREQ(vfs_fs_full_path(outer, full, VFS_MAX_PATH, L'/', L"x/y.txt"), L"/data/odd\\name/a.zip/x/y.txt");
+  EXPECT_STREQ(vfs_fs_full_path(inner, full, VFS_MAX_PATH, L'/', L""),
+               L"/data/odd\\name/a.zip/dir/b.tar");
+  EXPECT_STREQ(vfs_fs_full_path(inner, full, VFS_MAX_PATH, L'/', nullptr),
+               L"/data/odd\\name/a.zip/dir/b.tar");
+  EXPECT_STREQ(vfs_fs_full_path(outer, full, VFS_MAX_PATH, L'/', L"x/y.txt"),
+               L"/data/odd\\name/a.zip/x/y.txt");
   wchar_t tight[21];  // holds the path but not the name
   EXPECT_EQ(vfs_fs_full_path(outer, tight, 21, L'/', L"x/y.txt"), nullptr);
   EXPECT_STREQ(tight, L"");
@@ -298,8 +301,10 @@ TEST(TimeServices, UtcOffsetFollowsTheZone) {
     EXPECT_EQ(vfs_init_utc_offset(), c.offset) << c.zone;
     EXPECT_EQ(g_vfsUtcOffset, c.offset);
   }
-  if (old) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   vfs_init_utc_offset();
 }
 

@@ -24,9 +24,9 @@
 #include "filesystem/vfs_delete.h"
 #include "platform/fsname.h"
 
-using pvx_test::TempDir;
 using pvx_test::exists;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -39,7 +39,8 @@ std::string pattern_bytes(size_t n, unsigned seed) {
 
 // Everything below a folder, without following links: relative path ->
 // "d", "l:<link text>" or "f:<bytes>".
-void snapshot(const std::string& root, const std::string& rel, std::map<std::string, std::string>* out) {
+void snapshot(const std::string& root, const std::string& rel,
+              std::map<std::string, std::string>* out) {
   DIR* d = opendir((root + rel).c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
@@ -80,7 +81,7 @@ struct Recorder {
   std::vector<std::wstring> errors;
   std::vector<std::wstring> removed;
   int progress_calls = 0;
-  int cancel_at = -1;  // progress call (from 1) that answers 0
+  int cancel_at = -1;        // progress call (from 1) that answers 0
   std::vector<int> answers;  // overwrite answers in turn (last one repeats)
   size_t asked = 0;
   bool remove_sources = false;
@@ -127,8 +128,12 @@ class CopyTest : public ::testing::Test {
     vfs_context_destroy(&context_);
   }
 
-  std::string src(const std::string& rel = "") { return dir_.file("src") + (rel.empty() ? "" : "/" + rel); }
-  std::string dst(const std::string& rel = "") { return dir_.file("dst") + (rel.empty() ? "" : "/" + rel); }
+  std::string src(const std::string& rel = "") {
+    return dir_.file("src") + (rel.empty() ? "" : "/" + rel);
+  }
+  std::string dst(const std::string& rel = "") {
+    return dir_.file("dst") + (rel.empty() ? "" : "/" + rel);
+  }
 
   vfs_copy_job job() {
     vfs_copy_job j{};
@@ -364,7 +369,8 @@ TEST_F(CopyTest, StopBeforeTheFirstEntryIsNotASuccess) {
 TEST_F(CopyTest, CopiesBetweenDiskAndMemory) {
   vfs_fs* mem = vfs_memory_open(context_, nullptr, L"MEM", 0, nullptr);
   const std::string one = pattern_bytes(30000, 5), two = "second";
-  for (auto& [name, bytes] : {std::pair<const wchar_t*, std::string>{L"one.bin", one}, {L"two.txt", two}}) {
+  for (auto& [name, bytes] :
+       {std::pair<const wchar_t*, std::string>{L"one.bin", one}, {L"two.txt", two}}) {
     char* data = static_cast<char*>(malloc(bytes.size()));
     memcpy(data, bytes.data(), bytes.size());
     vfs_file* f = vfs_memory_file_open(mem, name, data, bytes.size());
@@ -486,9 +492,9 @@ TEST_F(CopyTest, AFileIsNeverCopiedOrMovedOntoItself) {
   symlink(src().c_str(), dir_.file("view").c_str());
   struct Case {
     const char* what;
-    std::string root;   // the target file system's folder
-    bool hard_link;     // the target name is another link of the file
-    bool file_link;     // the target name is a symbolic link to the file
+    std::string root;  // the target file system's folder
+    bool hard_link;    // the target name is another link of the file
+    bool file_link;    // the target name is a symbolic link to the file
   } cases[] = {
       {"the same folder twice", src(), false, false},
       {"through a link to the folder", dir_.file("view"), false, false},
@@ -507,7 +513,8 @@ TEST_F(CopyTest, AFileIsNeverCopiedOrMovedOntoItself) {
     if (c.file_link) {
       ASSERT_EQ(symlink(src("f").c_str(), dst("f").c_str()), 0);
     }
-    vfs_fs* target = g_hostFsType.open(context_, nullptr, pvx_name_from_native(c.root.c_str()).c_str(), 0, nullptr);
+    vfs_fs* target = g_hostFsType.open(context_, nullptr,
+                                       pvx_name_from_native(c.root.c_str()).c_str(), 0, nullptr);
     ASSERT_NE(target, nullptr);
     vfs_copy_job j = job();
     j.overwrite_all = 1;
@@ -731,7 +738,8 @@ TEST_F(CopyTest, OtherFileSystemsWithPathsAndLinks) {
     }
     vfs_dir into{to, root};
     vfs_copy_job j = job();
-    EXPECT_EQ(vfs_copy_selection(to == other ? &target : &into, nullptr, &source, listed, &j, 0), 0);
+    EXPECT_EQ(vfs_copy_selection(to == other ? &target : &into, nullptr, &source, listed, &j, 0),
+              0);
     EXPECT_EQ(rec_.asked, 2u);
     EXPECT_EQ(j.failures, 1u);  // the link to a folder
     ASSERT_EQ(rec_.errors.size(), 1u);

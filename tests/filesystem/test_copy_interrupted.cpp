@@ -27,8 +27,8 @@
 
 using pvx_test::exists;
 using pvx_test::names_in;
-using pvx_test::readable_within;
 using pvx_test::read_file;
+using pvx_test::readable_within;
 using pvx_test::TempDir;
 using pvx_test::write_file;
 
@@ -110,12 +110,13 @@ class InterruptedCopy : public ::testing::Test {
 
 TEST_F(InterruptedCopy, AKilledCopyLeavesNoHalfFileAndTheNextWriterSweepsItsRest) {
   write_file(src("big.bin"), std::string(8 << 20, 'x'));
-  const pvx_test::MidwayKill killed = pvx_test::KillHalfWay(1, [&](const vfs_copy_options& options) {
-    vfs_copy_job job{};
-    job.recurse = 1;
-    job.options = options;
-    copy(&job);
-  });
+  const pvx_test::MidwayKill killed =
+      pvx_test::KillHalfWay(1, [&](const vfs_copy_options& options) {
+        vfs_copy_job job{};
+        job.recurse = 1;
+        job.options = options;
+        copy(&job);
+      });
   const pid_t child = killed.child;
   ASSERT_TRUE(killed.reached) << "the child never got half way";
   ASSERT_TRUE(WIFSIGNALED(killed.status));

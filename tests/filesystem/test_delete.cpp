@@ -20,9 +20,9 @@
 #include "platform/fsname.h"
 #include "support/file_environment.h"
 
-using pvx_test::TempDir;
 using pvx_test::exists;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -168,7 +168,8 @@ TEST_F(DeleteTest, WipeOverwritesTheDataInPlace) {
     EXPECT_EQ(vfs_delete_one(fs_, L"secret", c.mode), 0);
     EXPECT_FALSE(exists(t("secret")));
     std::string left(size + 1, '\0');
-    left.resize(static_cast<size_t>(std::max<ssize_t>(0, pread(witness, &left[0], left.size(), 0))));
+    left.resize(
+        static_cast<size_t>(std::max<ssize_t>(0, pread(witness, &left[0], left.size(), 0))));
     close(witness);
     ASSERT_EQ(left.size(), size);
     size_t zeros = 0, ones = 0, old = 0;
@@ -475,8 +476,8 @@ TEST_F(DeleteTest, FailuresChangeNothingAndAreReported) {
   chmod(t("locked").c_str(), 0555);  // its entries cannot be removed
   chmod(t("sealed").c_str(), 0);     // cannot be listed
   chmod(dir_.path().c_str(), 0755);
-  const std::vector<std::string> give = {t(""), t("locked"), t("locked/ro"), t("sealed"),
-                                         t("sealed/inner"), t("free")};
+  const std::vector<std::string> give = {t(""),       t("locked"),       t("locked/ro"),
+                                         t("sealed"), t("sealed/inner"), t("free")};
   vfs_fs* fs = fs_;
   ASSERT_TRUE(pvx_test::run_unprivileged(
       [fs] {

@@ -197,8 +197,7 @@ int box_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
 vfs_file* box_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
   auto* box = static_cast<BoxFs*>(fs);
   auto it = box->members->find(normalize(path));
-  if (mode != VFS_MODE_READ_EXISTING || it == box->members->end() || it->second.dir)
-    return nullptr;
+  if (mode != VFS_MODE_READ_EXISTING || it == box->members->end() || it->second.dir) return nullptr;
   auto* f = static_cast<BoxFile*>(vfs_file_alloc(sizeof(BoxFile), fs, &kBoxFileOps, path));
   f->size = it->second.content.size();
   f->data = static_cast<char*>(malloc(f->size + 1));
@@ -253,8 +252,7 @@ class DirTest : public ::testing::Test {
 
   vfs_dir* open(const std::string& relative, std::wstring* name = nullptr) {
     wchar_t buffer[VFS_MAX_NAME];
-    vfs_dir* dir = vfs_dir_open_path(context, at(relative).c_str(), kDrivers, buffer,
-                                     VFS_MAX_NAME);
+    vfs_dir* dir = vfs_dir_open_path(context, at(relative).c_str(), kDrivers, buffer, VFS_MAX_NAME);
     if (dir && name) *name = buffer;
     return dir;
   }
@@ -418,14 +416,13 @@ TEST_F(DirTest, OpenRelativeReusesTheFileSystemsOfTheChain) {
   ASSERT_NE(dir, nullptr);
   vfs_fs* outer = dir->fs->parent;
   wchar_t name[VFS_MAX_NAME];
-  vfs_dir* other = vfs_dir_open_relative(dir, at("data/a.box/dir").c_str(), name,
-                                         VFS_MAX_NAME, kDrivers);
+  vfs_dir* other =
+      vfs_dir_open_relative(dir, at("data/a.box/dir").c_str(), name, VFS_MAX_NAME, kDrivers);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->fs, outer);
   EXPECT_STREQ(other->path, L"dir");
   EXPECT_EQ(outer->ref_count, 2);
-  EXPECT_EQ(vfs_dir_open_relative(dir, at("data/a.box/none").c_str(), name, VFS_MAX_NAME,
-                                  kDrivers),
+  EXPECT_EQ(vfs_dir_open_relative(dir, at("data/a.box/none").c_str(), name, VFS_MAX_NAME, kDrivers),
             nullptr);
   EXPECT_EQ(outer->ref_count, 2);
   vfs_dir_close(&other);
@@ -439,14 +436,14 @@ TEST_F(DirTest, ResolvesTheTypedTargetOfAFileOperation) {
     int ok;
     std::wstring target;  // full path of the target handle on success
     std::wstring name;
-    int error;            // on failure
+    int error;  // on failure
   };
   std::wstring data = at("data");
   const Case cases[] = {
       {L"newname", 0, 1, data, L"newname", -1},
       {L"sub", 0, 1, at("data/sub"), L"", -1},
       {L"a.box", 0, 1, data, L"a.box", -1},  // a plain name never enters an archive
-      {L"..", 0, 1, tmp.wpath(), L"", -1},  // the folder left is no target name
+      {L"..", 0, 1, tmp.wpath(), L"", -1},   // the folder left is no target name
       {L"sub/new.txt", 0, 1, at("data/sub"), L"new.txt", -1},
       {L"../other", 0, 1, at("other"), L"", -1},
       {at("data/sub/new.txt"), 0, 1, at("data/sub"), L"new.txt", -1},
@@ -456,14 +453,13 @@ TEST_F(DirTest, ResolvesTheTypedTargetOfAFileOperation) {
       {at("data/ro.box/in"), 0, 0, L"", L"", VFS_TARGET_READ_ONLY},
       {at("missing/x"), 0, 0, L"", L"", VFS_TARGET_BAD_PATH},
       {at("data/plain.txt/x"), 0, 0, L"", L"", VFS_TARGET_BAD_PATH},
-      {tmp.wpath() + L"/" + std::wstring(VFS_MAX_PATH, L'n'), 0, 0, L"", L"",
-       VFS_TARGET_BAD_PATH},
+      {tmp.wpath() + L"/" + std::wstring(VFS_MAX_PATH, L'n'), 0, 0, L"", L"", VFS_TARGET_BAD_PATH},
   };
   vfs_dir* source = vfs_dir_dup(context->root, data.c_str());
   ASSERT_NE(source, nullptr);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.typed.begin(),
-                             c.typed.begin() + std::min<size_t>(c.typed.size(), 80)));
+    SCOPED_TRACE(
+        std::string(c.typed.begin(), c.typed.begin() + std::min<size_t>(c.typed.size(), 80)));
     vfs_dir* target = vfs_dir_dup(context->root, at("other").c_str());
     wchar_t name[VFS_MAX_NAME] = L"stale";
     int error = -1;

@@ -48,8 +48,10 @@ class FixedZone {
     tzset();
   }
   ~FixedZone() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -84,7 +86,7 @@ uint32_t dos_value(int year, int month, int day, int hour, int minute, int secon
 TEST(EntryConvert, DosToStatAndBack) {
   struct Case {
     uint32_t attrib;
-    uint32_t mode;       // after DOS -> stat
+    uint32_t mode;         // after DOS -> stat
     uint32_t attrib_back;  // after stat -> DOS
   } cases[] = {
       {0x11, 0x4000, 0x10},  // a read-only folder loses the read-only bit
@@ -151,7 +153,9 @@ TEST(EntryNames, NarrowTwinsAndHeadersKeepNonAsciiNames) {
   std::memset(&narrow, 0, sizeof narrow);
   narrow.st.mode = 0x8000;
   narrow.st.size = 12;
-  std::strcpy(narrow.name, "Gr\xC3\xBC\xC3\x9F" "e.txt");
+  std::strcpy(narrow.name,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e.txt");
   vfs_entry e;
   vfs_entry_stat_from_ansi(&e, &narrow);
   EXPECT_STREQ(e.name, L"Gr\u00FC\u00DFe.txt");
@@ -232,11 +236,10 @@ TEST(DosTime, LocalCalendarRoundTrips) {
   struct Case {
     int y, mo, d, h, mi, s;
   } cases[] = {
-      {1980, 1, 1, 0, 0, 0},     // the format's first second
-      {2001, 7, 15, 13, 45, 58},  // summer time
-      {2024, 12, 31, 23, 59, 58},
-      {2040, 2, 29, 6, 30, 10},   // beyond 2038: time is 64-bit
-      {2107, 12, 31, 23, 59, 58},  // the format's last year
+      {1980, 1, 1, 0, 0, 0},                                 // the format's first second
+      {2001, 7, 15, 13, 45, 58},                             // summer time
+      {2024, 12, 31, 23, 59, 58}, {2040, 2, 29, 6, 30, 10},  // beyond 2038: time is 64-bit
+      {2107, 12, 31, 23, 59, 58},                            // the format's last year
   };
   for (const Case& c : cases) {
     vfs_time t = local_time(c.y, c.mo, c.d, c.h, c.mi, c.s);

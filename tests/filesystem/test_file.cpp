@@ -66,7 +66,12 @@ TEST(Gets, LineEnds) {
       {"LF", "one\ntwo", 64, {L"one\n", L"two"}},
       {"lone CR", "a\rb\r", 64, {L"a\r", L"b\r"}},
       {"CR at the end", "a\r", 64, {L"a\r"}},
-      {"0x1A ends the text", std::string("ab\x1a" "cd\nef", 8), 64, {L"ab"}},
+      {"0x1A ends the text",
+       std::string("ab\x1a"
+                   "cd\nef",
+                   8),
+       64,
+       {L"ab"}},
       {"zero byte ends the line", std::string("a\0b\n", 4), 64, {L"a", L"b\n"}},
       {"capacity", "abcde\n", 3, {L"ab", L"cd", L"e\n"}},
       {"empty lines", "\n\n", 64, {L"\n", L"\n"}},
@@ -85,7 +90,10 @@ TEST(Gets, Utf16AfterAByteOrderMark) {
   EXPECT_EQ(0u, wide);
 
   // 0xFF without 0xFE is text, not dropped.
-  Lines lines = read_lines("\xff" "A\n", 64, &wide);
+  Lines lines = read_lines(
+      "\xff"
+      "A\n",
+      64, &wide);
   ASSERT_EQ(1u, lines.size());
   EXPECT_EQ(3u, lines[0].size());
   EXPECT_EQ(L"A\n", lines[0].substr(1));
@@ -212,8 +220,7 @@ TEST(CopyData, ProgressPerChunk) {
   CopyLog log;
   vfs_copy_options o = options_for(&log, nullptr, 4);
   EXPECT_EQ(1, vfs_file_copy_data(target, source, &o, nullptr));
-  EXPECT_EQ((std::vector<std::vector<uint64_t>>{{4, 4, 10}, {4, 8, 10}, {2, 10, 10}}),
-            log.calls);
+  EXPECT_EQ((std::vector<std::vector<uint64_t>>{{4, 4, 10}, {4, 8, 10}, {2, 10, 10}}), log.calls);
   target->ops->close(&target);
   EXPECT_EQ("0123456789", m.read_all(L"t"));
 
@@ -420,8 +427,7 @@ TEST(CopyData, ReopenAndCopyToDir) {
 
     wchar_t path[VFS_MAX_PATH];
     EXPECT_EQ(0, vfs_file_copy_to_dir(f, context->root, dir.wpath().c_str(), path, 100));
-    ASSERT_EQ(1, vfs_file_copy_to_dir(f, context->root, dir.wpath().c_str(), path,
-                                      VFS_MAX_PATH));
+    ASSERT_EQ(1, vfs_file_copy_to_dir(f, context->root, dir.wpath().c_str(), path, VFS_MAX_PATH));
     EXPECT_EQ(dir.wfile("r.txt"), path);
     EXPECT_EQ("data", pvx_test::read_file(dir.file("r.txt")));
     f->ops->close(&f);
@@ -609,8 +615,8 @@ TEST(TempCopy, OpenLocalCopy) {
   // A disk file is its own local copy.
   pvx_test::write_file(s.dir.file("disk.txt"), "disk");
   vfs_fs* root = s.context->root;
-  vfs_file* disk = vfs_open_local_copy(root, s.dir.wfile("disk.txt").c_str(),
-                                       VFS_MODE_READ_EXISTING);
+  vfs_file* disk =
+      vfs_open_local_copy(root, s.dir.wfile("disk.txt").c_str(), VFS_MODE_READ_EXISTING);
   ASSERT_NE(nullptr, disk);
   EXPECT_EQ(root, disk->fs);
   EXPECT_EQ(nullptr, disk->linked);

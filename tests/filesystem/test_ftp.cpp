@@ -31,8 +31,8 @@
 #include "support/source_tree.h"
 
 using pvx_test::FtpServer;
-using pvx_test::TempDir;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -40,7 +40,10 @@ namespace {
 // The toolkit's sockets need an initialised library; no display is needed.
 class WxBase : public ::testing::Environment {
  public:
-  void SetUp() override { init_ = new wxInitializer; ASSERT_TRUE(init_->IsOk()); }
+  void SetUp() override {
+    init_ = new wxInitializer;
+    ASSERT_TRUE(init_->IsOk());
+  }
   void TearDown() override { delete init_; }
 
  private:
@@ -83,10 +86,9 @@ class Ftp : public ::testing::Test {
   }
 
   void start_server(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {root_,       "--user",      "alice",   kPassword,
-                                     "--anonymous", anon_,       "--read-only", "ro",
-                                     "--quota",   "full",        "1000",    "--hostile",
-                                     "hostile"};
+    std::vector<std::string> args = {root_,  "--user",      "alice",  kPassword, "--anonymous",
+                                     anon_,  "--read-only", "ro",     "--quota", "full",
+                                     "1000", "--hostile",   "hostile"};
     args.insert(args.end(), extra.begin(), extra.end());
     ASSERT_GT(server_.start(args), 0) << "the FTP server did not start (python3-pyftpdlib)";
   }
@@ -245,9 +247,9 @@ TEST_F(Ftp, ListsAndStatsExactNamesFirst) {
   ASSERT_TRUE(l.ok);
   std::set<std::wstring> names;
   for (const auto& kv : l.entries) names.insert(kv.first);
-  EXPECT_EQ(names, (std::set<std::wstring>{L"Case.txt", L"Only.TXT", L"a.txt", L"case.txt",
-                                           L"dir", L"full", L"hostile", L"ro",
-                                           L"with blank \u00fc\u20ac.txt"}));
+  EXPECT_EQ(names,
+            (std::set<std::wstring>{L"Case.txt", L"Only.TXT", L"a.txt", L"case.txt", L"dir",
+                                    L"full", L"hostile", L"ro", L"with blank \u00fc\u20ac.txt"}));
   EXPECT_EQ(l.entries[L"a.txt"].st.size, 3u);
   EXPECT_EQ(l.entries[L"a.txt"].st.mode, 0u);
   EXPECT_EQ(l.entries[L"dir"].st.mode, 0x4000u);
@@ -264,14 +266,10 @@ TEST_F(Ftp, ListsAndStatsExactNamesFirst) {
     int result;
     uint64_t size;
   } cases[] = {
-      {L"Case.txt", 0, 5},          // exact, though a case-twin exists
-      {L"case.txt", 0, 1},
-      {L"ONLY.txt", 0, 6},          // no exact name: the case-insensitive one
-      {L"dir/inner.bin", 0, 2},
-      {L"/dir/inner.bin", 0, 2},
-      {L"with blank \u00fc\u20ac.txt", 0, 4},
-      {L"nothing.txt", -1, 0},
-      {L"dir/nothing", -1, 0},
+      {L"Case.txt", 0, 5},                            // exact, though a case-twin exists
+      {L"case.txt", 0, 1},      {L"ONLY.txt", 0, 6},  // no exact name: the case-insensitive one
+      {L"dir/inner.bin", 0, 2}, {L"/dir/inner.bin", 0, 2}, {L"with blank \u00fc\u20ac.txt", 0, 4},
+      {L"nothing.txt", -1, 0},  {L"dir/nothing", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(&c - cases));
@@ -388,9 +386,9 @@ TEST_F(Ftp, MakesRenamesAndRemoves) {
   EXPECT_NE(fs_->type->remove(fs_, L"x\r\nDELE keep.txt"), 0);
   EXPECT_EQ(read_file(root_ + "/keep.txt"), "keep");
 
-  EXPECT_EQ(changes, (std::vector<std::wstring>{L"new \u00e9 dir", L"a.txt",
-                                                L"new \u00e9 dir/b.txt", L"new \u00e9 dir/b.txt",
-                                                L"new \u00e9 dir"}));
+  EXPECT_EQ(changes,
+            (std::vector<std::wstring>{L"new \u00e9 dir", L"a.txt", L"new \u00e9 dir/b.txt",
+                                       L"new \u00e9 dir/b.txt", L"new \u00e9 dir"}));
   EXPECT_EQ(fs_->type->set_mtime(fs_, L"keep.txt", 0), -1);
 }
 
@@ -418,9 +416,9 @@ TEST_F(Ftp, RefusedAndCutUploadsAreErrors) {
   // The copy engine reports the cut upload and leaves no partial file.
   write_file(tmp_.file("out/big.bin"), data);
   std::wstring src = tmp_.wfile("out/big.bin");
-  EXPECT_EQ(vfs_copy_file_by_path(fs_, context_->root, L"full/copy.bin", src.c_str(), nullptr,
-                                  nullptr),
-            0);
+  EXPECT_EQ(
+      vfs_copy_file_by_path(fs_, context_->root, L"full/copy.bin", src.c_str(), nullptr, nullptr),
+      0);
   EXPECT_FALSE(pvx_test::exists(root_ + "/full/copy.bin"));
   EXPECT_EQ(vfs_ftp_connection_lost(fs_), 0);
   EXPECT_TRUE(list(fs_, L"full").ok);

@@ -20,9 +20,9 @@
 #include "filesystem/vfs.h"
 #include "platform/fsname.h"
 
-using pvx_test::TempDir;
 using pvx_test::exists;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -74,7 +74,8 @@ class HostTest : public ::testing::Test {
     return out;
   }
   // Names in the folder that the test did not make itself.
-  std::vector<std::string> leftovers(const std::string& folder, const std::vector<std::string>& known) {
+  std::vector<std::string> leftovers(const std::string& folder,
+                                     const std::vector<std::string>& known) {
     std::vector<std::string> extra;
     for (auto& [name, e] : list(pvx_name_from_native(folder.c_str()).c_str())) {
       (void)e;
@@ -566,8 +567,8 @@ TEST(HostMounts, TheMountOfAPathAndItsKind) {
   };
   for (const Case& c : cases) {
     char mount[256], type[32], source[256];
-    ASSERT_EQ(vfs_host_find_mount(mountinfo, c.path, mount, sizeof mount, type, sizeof type,
-                                  source, sizeof source),
+    ASSERT_EQ(vfs_host_find_mount(mountinfo, c.path, mount, sizeof mount, type, sizeof type, source,
+                                  sizeof source),
               1)
         << c.path;
     EXPECT_STREQ(mount, c.mount);

@@ -28,16 +28,10 @@ TEST(SeekCompute, Table) {
     int result;
     uint64_t position_out;
   } cases[] = {
-      {5, 0, 9, 100, 0, 5},
-      {-1, 0, 9, 100, -1, 9},
-      {-3, 1, 9, 100, 0, 6},
-      {-10, 1, 9, 100, -1, 9},
-      {-100, 2, 9, 100, 0, 0},
-      {-101, 2, 9, 100, -1, 9},
+      {5, 0, 9, 100, 0, 5},    {-1, 0, 9, 100, -1, 9},  {-3, 1, 9, 100, 0, 6},
+      {-10, 1, 9, 100, -1, 9}, {-100, 2, 9, 100, 0, 0}, {-101, 2, 9, 100, -1, 9},
       {10, 2, 0, 100, 0, 110},  // beyond the end is a valid place to write
-      {0, 3, 9, 100, -1, 9},
-      {0, -1, 9, 100, -1, 9},
-      {INT64_MAX, 1, 10, 0, -1, 10},
+      {0, 3, 9, 100, -1, 9},   {0, -1, 9, 100, -1, 9},  {INT64_MAX, 1, 10, 0, -1, 10},
   };
   for (const Case& c : cases) {
     uint64_t position = c.position_in;
@@ -196,8 +190,7 @@ TEST(CopyStream, ProgressComesBeforeEachChunkAndAtTheEnd) {
   EXPECT_EQ(10u, vfs_copy_stream(target.stream, &target.table, source.stream, &source.table,
                                  nullptr, 4, L"src", L"dst", 10, ProgressLog::record, &log));
   EXPECT_EQ("0123456789", target.bytes());
-  EXPECT_EQ((Numbers{{0, 0, 10}, {4, 4, 10}, {4, 8, 10}, {2, 10, 10}, {0, 10, 10}}),
-            log.numbers());
+  EXPECT_EQ((Numbers{{0, 0, 10}, {4, 4, 10}, {4, 8, 10}, {2, 10, 10}, {0, 10, 10}}), log.numbers());
   EXPECT_EQ(L"src", log.calls[2].source);
   EXPECT_EQ(L"dst", log.calls[2].target);
 }
@@ -205,8 +198,8 @@ TEST(CopyStream, ProgressComesBeforeEachChunkAndAtTheEnd) {
 TEST(CopyStream, EmptyTotalWithoutChunkCopiesNothingAndReportsOnce) {
   MemStream source("abc"), target;
   ProgressLog log;
-  EXPECT_EQ(0u, vfs_copy_stream(target.stream, &target.table, source.stream, &source.table,
-                                nullptr, 0, L"s", L"t", 0, ProgressLog::record, &log));
+  EXPECT_EQ(0u, vfs_copy_stream(target.stream, &target.table, source.stream, &source.table, nullptr,
+                                0, L"s", L"t", 0, ProgressLog::record, &log));
   EXPECT_EQ((Numbers{{0, 0, 0}}), log.numbers());
   EXPECT_EQ("", target.bytes());
 }
@@ -219,9 +212,9 @@ TEST(CopyStream, StoppedByProgress) {
     ProgressLog log;
     log.stop_at = stop_at;
     char buffer[4];
-    EXPECT_EQ(0u, vfs_copy_stream(target.stream, &target.table, source.stream, &source.table,
-                                  buffer, sizeof buffer, L"s", L"t", 10, ProgressLog::record,
-                                  &log));
+    EXPECT_EQ(0u,
+              vfs_copy_stream(target.stream, &target.table, source.stream, &source.table, buffer,
+                              sizeof buffer, L"s", L"t", 10, ProgressLog::record, &log));
     EXPECT_EQ(stop_at == 0 ? "" : "0123", target.bytes());
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ((std::vector<uint64_t>{0, 10, 10}), log.numbers().back());
@@ -327,8 +320,8 @@ TEST(Crc32, ReadErrorIsAFailureAndProgressSeesTheName) {
   source.fail_after = 5;
   char buffer[4];
   uint32_t crc;
-  EXPECT_EQ(0, vfs_stream_crc32(&source, &t, buffer, sizeof buffer, nullptr, 9, nullptr, nullptr,
-                                &crc));
+  EXPECT_EQ(
+      0, vfs_stream_crc32(&source, &t, buffer, sizeof buffer, nullptr, 9, nullptr, nullptr, &crc));
 
   MemStream m("123456789");
   ProgressLog log;

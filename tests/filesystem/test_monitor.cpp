@@ -91,7 +91,8 @@ TEST_F(MonitorTest, DiskWatchSeesCreateRenameWriteAndDelete) {
   const Step steps[] = {
       {"create", [&] { write_file(a, "1"); }},
       {"rename", [&] { rename(a.c_str(), b.c_str()); }},
-      {"write", [&] {
+      {"write",
+       [&] {
          FILE* f = fopen(b.c_str(), "ab");
          fputs("more", f);
          fclose(f);

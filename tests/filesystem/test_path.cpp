@@ -571,13 +571,12 @@ TEST(PathRoots, Tests) {
 
   for (const wchar_t* p : {L"/home", L"/", L"\\\\srv", L"//srv", L"C:\\x", L"C:"})
     EXPECT_EQ(1, vfs_path_is_absolute(p)) << p;
-  for (const wchar_t* p : {L"rel", L"\\x", L"", L"a/b"})
-    EXPECT_EQ(0, vfs_path_is_absolute(p)) << p;
+  for (const wchar_t* p : {L"rel", L"\\x", L"", L"a/b"}) EXPECT_EQ(0, vfs_path_is_absolute(p)) << p;
 
   for (const wchar_t* p : {L"\\\\srv\\share", L"\\\\srv\\share\\", L"//a/b"})
     EXPECT_EQ(1, vfs_path_is_share_root(p)) << p;
-  for (const wchar_t* p : {L"\\\\srv\\share\\x", L"\\\\srv\\share\\\\", L"\\\\srv", L"\\\\srv\\",
-                           L"\\\\\\share"})
+  for (const wchar_t* p :
+       {L"\\\\srv\\share\\x", L"\\\\srv\\share\\\\", L"\\\\srv", L"\\\\srv\\", L"\\\\\\share"})
     EXPECT_EQ(0, vfs_path_is_share_root(p)) << p;
 }
 
@@ -673,9 +672,8 @@ TEST(NameIsSafe, OneComponentRefusesWhatCouldLeaveAFolder) {
     const wchar_t* name;
     int safe;
   } cases[] = {
-      {L"readme.txt", 1}, {L"...", 1},   {L"..x", 1},    {L"a b", 1},
-      {L"", 0},           {L".", 0},     {L"..", 0},     {L"a/b", 0},
-      {L"a\\b", 0},        {L"/", 0},     {L"x\n", 0},     {L"tab\there", 0},
+      {L"readme.txt", 1}, {L"...", 1}, {L"..x", 1},  {L"a b", 1}, {L"", 0},    {L".", 0},
+      {L"..", 0},         {L"a/b", 0}, {L"a\\b", 0}, {L"/", 0},   {L"x\n", 0}, {L"tab\there", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.safe, vfs_component_is_safe(c.name, wcslen(c.name))) << c.name;

@@ -33,10 +33,10 @@ TEST_F(Registry, RowsAsTheProgramKnowsThem) {
     const wchar_t* extension;
     uint32_t on;
   } rows[VFS_DRIVER_COUNT] = {
-      {L"iso", L"iso", 1},   {L"tar", L"tar", 1}, {L"dsk", L"dsk", 1},   {L"host", nullptr, 1},
-      {L"zip", L"zip", 1},   {L"ftp", nullptr, 1}, {L"arj", L"arj", 1},  {L"gz", L"gz", 1},
-      {L"bz2", L"bz2", 1},  {L"cab", L"cab", 1}, {L"msi", L"msi", 1},   {L"winss", nullptr, 0},
-      {L"wcx", nullptr, 1},  {L"rar", L"rar", 1},
+      {L"iso", L"iso", 1},  {L"tar", L"tar", 1},  {L"dsk", L"dsk", 1}, {L"host", nullptr, 1},
+      {L"zip", L"zip", 1},  {L"ftp", nullptr, 1}, {L"arj", L"arj", 1}, {L"gz", L"gz", 1},
+      {L"bz2", L"bz2", 1},  {L"cab", L"cab", 1},  {L"msi", L"msi", 1}, {L"winss", nullptr, 0},
+      {L"wcx", nullptr, 1}, {L"rar", L"rar", 1},
   };
   for (int row = 0; row < VFS_DRIVER_COUNT; ++row) {
     SCOPED_TRACE(row);
@@ -75,7 +75,9 @@ TEST_F(Registry, TheDiskDescriptor) {
   EXPECT_NE(t.set_attributes, nullptr);
   EXPECT_EQ(t.get_type_name, vfs_fs_get_type_name);
   // A slot holding the failing stub fails without touching anything.
-  EXPECT_EQ((stub_return_minus_one<int, vfs_fs*, const wchar_t*, const wchar_t*>(nullptr, L"a", L"b")), -1);
+  EXPECT_EQ(
+      (stub_return_minus_one<int, vfs_fs*, const wchar_t*, const wchar_t*>(nullptr, L"a", L"b")),
+      -1);
 }
 
 // A driver that sets only what it does gets every other slot in its safe
@@ -131,11 +133,11 @@ TEST_F(Registry, Signatures) {
     uint64_t offset;
     const char* magic;
   } rows[10] = {
-      {VFS_ROW_DSK, 8, 0, "MV - CPC"}, {VFS_ROW_DSK, 8, 0, "EXTENDED"},
-      {VFS_ROW_ZIP, 0, 0, "PK"},       {VFS_ROW_ARJ, 2, 0, "\x60\xEA"},
+      {VFS_ROW_DSK, 8, 0, "MV - CPC"},  {VFS_ROW_DSK, 8, 0, "EXTENDED"},
+      {VFS_ROW_ZIP, 0, 0, "PK"},        {VFS_ROW_ARJ, 2, 0, "\x60\xEA"},
       {VFS_ROW_GZIP, 4, 0, "\x1F\x8B"}, {VFS_ROW_BZIP, 5, 0, "BZh"},
       {VFS_ROW_ISO, 6, 32769, "CD001"}, {VFS_ROW_CAB, 9, 0, "MSCF"},
-      {VFS_ROW_RAR, 14, 0, "Rar!"},    {VFS_ROW_WINSS, 11, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"},
+      {VFS_ROW_RAR, 14, 0, "Rar!"},     {VFS_ROW_WINSS, 11, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"},
   };
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(i);
@@ -187,10 +189,10 @@ TEST_F(Registry, ArchiveKinds) {
     types[row] = fake(g_vfsDrivers[row].registry_name);
     vfs_register_driver(row, &types[row]);
   }
-  const int rows[16] = {VFS_ROW_ZIP, VFS_ROW_ZIP, VFS_ROW_ARJ, VFS_ROW_ARJ, VFS_ROW_GZIP,
-                        VFS_ROW_BZIP, VFS_ROW_ISO, VFS_ROW_TAR, VFS_ROW_DSK, VFS_ROW_CAB,
-                        VFS_ROW_MSI, VFS_ROW_WINSS, VFS_ROW_WCX, VFS_ROW_WCX, VFS_ROW_RAR,
-                        VFS_ROW_RAR};
+  const int rows[16] = {VFS_ROW_ZIP,  VFS_ROW_ZIP,  VFS_ROW_ARJ, VFS_ROW_ARJ,
+                        VFS_ROW_GZIP, VFS_ROW_BZIP, VFS_ROW_ISO, VFS_ROW_TAR,
+                        VFS_ROW_DSK,  VFS_ROW_CAB,  VFS_ROW_MSI, VFS_ROW_WINSS,
+                        VFS_ROW_WCX,  VFS_ROW_WCX,  VFS_ROW_RAR, VFS_ROW_RAR};
   for (int code = 0; code < 16; ++code)
     EXPECT_EQ(GetDriverForArchiveType(code), &types[rows[code]]) << code;
   EXPECT_EQ(GetDriverForArchiveType(16), nullptr);

@@ -266,7 +266,8 @@ TEST(Replace, WritersKeepFifosLinksAndOwners) {
     Fifo fifo(t.file("pipe2"));
     ASSERT_GE(fifo.reader, 0);
     const std::wstring target = t.wfile("pipe2");
-    EXPECT_NE(vfs_copy_file(disk, mem, nullptr, nullptr, target.c_str(), L"m", nullptr, nullptr), 0);
+    EXPECT_NE(vfs_copy_file(disk, mem, nullptr, nullptr, target.c_str(), L"m", nullptr, nullptr),
+              0);
     EXPECT_TRUE(S_ISFIFO(stat_of(t.file("pipe2")).st_mode));
     EXPECT_EQ(fifo.drain(), "from memory");
   }
@@ -280,9 +281,9 @@ TEST(Replace, WritersKeepFifosLinksAndOwners) {
     EXPECT_EQ(stat_of(t.file("theirs")).st_uid, 65534u);
     EXPECT_EQ(read_file(t.file("theirs")), "copied data");
   }
-  EXPECT_EQ(
-      leftovers(t.path(), {"source", "pipe", "pipe2", "a", "b", "to_source", "same", "c", "d", "theirs"}),
-      std::vector<std::string>());
+  EXPECT_EQ(leftovers(t.path(), {"source", "pipe", "pipe2", "a", "b", "to_source", "same", "c", "d",
+                                 "theirs"}),
+            std::vector<std::string>());
   vfs_context_destroy(&context);
 }
 

@@ -20,7 +20,9 @@ namespace {
 
 std::string run(const std::string& command) { return pvx_test::command_output(command); }
 
-std::string first_word(const std::string& text) { return text.substr(0, text.find_first_of(" \t\n")); }
+std::string first_word(const std::string& text) {
+  return text.substr(0, text.find_first_of(" \t\n"));
+}
 
 std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
@@ -45,8 +47,8 @@ std::wstring checksum(const std::string& path, int kind, size_t buffer_size = 0)
   Stdio s(path);
   std::vector<unsigned char> buffer(buffer_size);
   wchar_t text[40];
-  int ok = file_checksum(L"x", 0, s.f, &s.table, buffer_size ? buffer.data() : nullptr,
-                         buffer_size, kind, text, 40);
+  int ok = file_checksum(L"x", 0, s.f, &s.table, buffer_size ? buffer.data() : nullptr, buffer_size,
+                         kind, text, 40);
   return ok ? std::wstring(text) : L"<failed>";
 }
 
@@ -112,9 +114,18 @@ TEST(ShBase64, PaddingAndBadInput) {
     long result;
     const char* bytes;
   } cases[] = {
-      {"", 0, ""},      {"QQ==", 1, "A"},   {"QUI=", 2, "AB"},  {"QUJD", 3, "ABC"},
-      {"QQ", -1, ""},   {"QUJ", -1, ""},    {"Q===", -1, ""},   {"QU=I", -1, ""},
-      {"QU I=", -1, ""}, {"QUJ*", -1, ""},  {"QUJD=", -1, ""},  {"=", -1, ""},
+      {"", 0, ""},
+      {"QQ==", 1, "A"},
+      {"QUI=", 2, "AB"},
+      {"QUJD", 3, "ABC"},
+      {"QQ", -1, ""},
+      {"QUJ", -1, ""},
+      {"Q===", -1, ""},
+      {"QU=I", -1, ""},
+      {"QU I=", -1, ""},
+      {"QUJ*", -1, ""},
+      {"QUJD=", -1, ""},
+      {"=", -1, ""},
       {"QUJD\r\nQQ==\n", 4, "ABCA"},
   };
   for (const Case& c : cases) {
@@ -223,7 +234,8 @@ TEST(ShCArray, SeventeenBytesEndWithTheLastAloneOnItsLine) {
   EXPECT_EQ(0u, text.find("static const unsigned char untitled[] = {\n"));
   std::string tail = text.substr(text.rfind('\n', text.size() - 5));
   char last[16];
-  std::snprintf(last, sizeof last, "\n0x%02x\n};\n", static_cast<unsigned char>(bytes_of(17, 1)[16]));
+  std::snprintf(last, sizeof last, "\n0x%02x\n};\n",
+                static_cast<unsigned char>(bytes_of(17, 1)[16]));
   EXPECT_EQ(last, tail);
 }
 
@@ -236,11 +248,11 @@ TEST(ShCArray, CompiledExportHoldsTheSourceBytes) {
   pvx_test::write_file(dir.file("in"), data);
   std::string name(600, 'n');
   std::string text = export_c_array(dir.file("in"), data.size(), 300, name.c_str(), 4096);
-  std::string program = text +
-                        "#include <stdio.h>\nint main(void){fwrite(" + name + ",1,sizeof " + name +
-                        ",stdout);return 0;}\n";
+  std::string program = text + "#include <stdio.h>\nint main(void){fwrite(" + name + ",1,sizeof " +
+                        name + ",stdout);return 0;}\n";
   pvx_test::write_file(dir.file("a.c"), program);
-  ASSERT_EQ(0, pvx_test::system_bounded(("cc -o " + dir.file("a") + " " + dir.file("a.c")).c_str()));
+  ASSERT_EQ(0,
+            pvx_test::system_bounded(("cc -o " + dir.file("a") + " " + dir.file("a.c")).c_str()));
   EXPECT_EQ(data, run(dir.file("a")));
 }
 
@@ -278,7 +290,7 @@ TEST(ShTextSniff, BytesAndStreams) {
       {"plain text\n", true},
       {std::string("bin\0ary", 7), false},
       {std::string("\xFF\xFEh\0i\0", 6), true},
-      {std::string(2000, 'a') + std::string(1, '\0'), true},  // zero after the probe
+      {std::string(2000, 'a') + std::string(1, '\0'), true},   // zero after the probe
       {std::string(1023, 'a') + std::string(1, '\0'), false},  // final zero of a full probe
       {std::string("ab\0", 3), true},                          // final zero of a short file
   };

@@ -196,8 +196,7 @@ TEST_F(FormatTest, DatesAndTimesWithTheUtcSwitch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.relative << c.utc << c.with_seconds << c.long_form);
-    EXPECT_GT(sh_format_date_time(out, 128, kFixed, c.relative, c.utc, c.with_seconds,
-                                  c.long_form),
+    EXPECT_GT(sh_format_date_time(out, 128, kFixed, c.relative, c.utc, c.with_seconds, c.long_form),
               0u);
     EXPECT_STREQ(out, c.text);
   }
@@ -276,8 +275,8 @@ TEST_F(FormatTest, EntryColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << " of " << c.entry->name);
-    size_t n = sh_format_entry_column(VFS_LAYOUT_STAT, out, 128, c.column, c.entry, c.time, 1,
-                                      0, 0, c.folder_creation, c.scaled, 0);
+    size_t n = sh_format_entry_column(VFS_LAYOUT_STAT, out, 128, c.column, c.entry, c.time, 1, 0, 0,
+                                      c.folder_creation, c.scaled, 0);
     EXPECT_STREQ(out, c.text);
     EXPECT_EQ(n, wcslen(c.text));
   }
@@ -304,7 +303,8 @@ TEST_F(FormatTest, SelectionSummary) {
                                   L"directories"};
   vfs_entry f1 = dos_entry(L"a", 0, 512), f2 = dos_entry(L"b", 0, 512),
             f3 = dos_entry(L"c", 0, 512);
-  vfs_entry d1 = dos_entry(L"x", VFS_ATTR_DIRECTORY, 0), d2 = dos_entry(L"y", VFS_ATTR_DIRECTORY, 0);
+  vfs_entry d1 = dos_entry(L"x", VFS_ATTR_DIRECTORY, 0),
+            d2 = dos_entry(L"y", VFS_ATTR_DIRECTORY, 0);
   const vfs_entry* all[] = {&f1, &d1, &f2, &d2, &f3};
   const vfs_entry* one[] = {&f1};
   wchar_t out[128];
@@ -324,9 +324,9 @@ TEST_F(FormatTest, SelectionSummary) {
   sh_format_selection_summary(VFS_LAYOUT_DOS, out, 128, all, 0, &current, 0, 0, 0, 0, &texts, 3);
   EXPECT_STREQ(out, L"c\t1.50 KB\tSat Feb  3 13:05 2001");
   vfs_entry up = dos_entry(L"..", VFS_ATTR_DIRECTORY, 0);
-  EXPECT_EQ(sh_format_selection_summary(VFS_LAYOUT_DOS, out, 128, all, 0, &up, 0, 0, 0, 0,
-                                        &texts, 3),
-            0u);
+  EXPECT_EQ(
+      sh_format_selection_summary(VFS_LAYOUT_DOS, out, 128, all, 0, &up, 0, 0, 0, 0, &texts, 3),
+      0u);
   EXPECT_STREQ(out, L"");
 
   EXPECT_STREQ(sh_plural_suffix(1, nullptr, nullptr), L"");

@@ -95,9 +95,8 @@ TEST_F(InfoTest, DriveLinesKeepTheirOrderAndSkipMissingValues) {
   EXPECT_EQ((Texts{L"Drive type:\tFixed", L"Capacity:\t4.00 KB", L"Free capacity:\t1.00 KB [25 %]",
                    L"Volume label:\tDATA", L"File system:\text4", L"Current dir:\t/home"}),
             local);
-  Texts remote = take(sh_make_drive_info_lines(nullptr, L"//srv/share", nullptr, nullptr,
-                                               L"srv", L"cifs", L"1234", 0, 1, 0, 0,
-                                               kDriveLabels));
+  Texts remote = take(sh_make_drive_info_lines(nullptr, L"//srv/share", nullptr, nullptr, L"srv",
+                                               L"cifs", L"1234", 0, 1, 0, 0, kDriveLabels));
   EXPECT_EQ((Texts{L"Network path:\t//srv/share", L"Location:\tsrv", L"Serial number:\t1234"}),
             remote);
   // Labels that are missing from a short translation drop their lines.
@@ -116,12 +115,21 @@ TEST_F(InfoTest, TimeLines) {
     Texts expected;
   } cases[] = {
       {t1, t1, t1, 0, 0, {L"Time:\tFri Jan  1 00:00 1971"}},
-      {t1, t2, t3, 0, SH_INFO_SIZE_EXACT | SH_INFO_SECONDS,
-       {L"Size:\t5,000 bytes", L"Created:\tFri Jan  1 00:00:00 1971", L"Modified:\tFri Jan  1 01:00:00 1971",
-        L"Accessed:\tFri Jan  1 02:00:00 1971"}},
-      {t1, t1, t1, 0, SH_INFO_SIZE_SCALED | SH_INFO_SIZE_EXACT,
+      {t1,
+       t2,
+       t3,
+       0,
+       SH_INFO_SIZE_EXACT | SH_INFO_SECONDS,
+       {L"Size:\t5,000 bytes", L"Created:\tFri Jan  1 00:00:00 1971",
+        L"Modified:\tFri Jan  1 01:00:00 1971", L"Accessed:\tFri Jan  1 02:00:00 1971"}},
+      {t1,
+       t1,
+       t1,
+       0,
+       SH_INFO_SIZE_SCALED | SH_INFO_SIZE_EXACT,
        {L"Size:\t4.88 KB (5,000 bytes)", L"Time:\tFri Jan  1 00:00 1971"}},
-      {t1, t1, t1, 1, SH_INFO_SIZE_EXACT, {L"Time:\tFri Jan  1 00:00 1971"}},  // folders have no size
+      {t1, t1, t1, 1, SH_INFO_SIZE_EXACT, {L"Time:\tFri Jan  1 00:00 1971"}},  // folders have no
+                                                                               // size
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected,
@@ -163,9 +171,14 @@ TEST_F(InfoTest, AmsdosHelpers) {
   struct Blocks {
     uint64_t size, unit;
     const char* expected;
-  } blocks[] = {{0, 1, "0K"},         {1, 1, "1K"},        {1, 2048, "2K"},
-                {2049, 2048, "4K"},   {1500, 0, "2K"},     {999 * 1024, 1, "999K"},
-                {999 * 1024 + 1, 1, ""}, {10, uint64_t(1) << 40, ""}};
+  } blocks[] = {{0, 1, "0K"},
+                {1, 1, "1K"},
+                {1, 2048, "2K"},
+                {2049, 2048, "4K"},
+                {1500, 0, "2K"},
+                {999 * 1024, 1, "999K"},
+                {999 * 1024 + 1, 1, ""},
+                {10, uint64_t(1) << 40, ""}};
   for (const Blocks& b : blocks) {
     FormatBlocksK(b.size, b.unit, text, sizeof text);
     EXPECT_STREQ(b.expected, text) << b.size << "/" << b.unit;
@@ -183,9 +196,9 @@ TEST_F(InfoTest, AmsdosHelpers) {
 TEST_F(InfoTest, AmsdosLines) {
   const wchar_t* labels = L"Executable|Original name|Logical size|Size on disk";
   auto binary = amsdos_header("GAME    BIN", 0, 2, 70000);
-  EXPECT_EQ((Texts{L"Executable:\tAmsdos", L"Logical size:\t70,000",
-                   L"Size on disk:\t70,128 (70K)"}),
-            take(sh_make_amsdos_info_lines(L"game.bin", 70128, binary.data(), 2048, labels)));
+  EXPECT_EQ(
+      (Texts{L"Executable:\tAmsdos", L"Logical size:\t70,000", L"Size on disk:\t70,128 (70K)"}),
+      take(sh_make_amsdos_info_lines(L"game.bin", 70128, binary.data(), 2048, labels)));
   auto basic = amsdos_header("LOADER  BAS", 3, 1, 500);
   EXPECT_EQ((Texts{L"Executable:\tAmsdos/Basic (protected)", L"Original name:\t3:LOADER.BAS",
                    L"Logical size:\t500", L"Size on disk:\t628 (2K)"}),
@@ -201,7 +214,8 @@ TEST_F(InfoTest, RomLines) {
   rom[4] = 0x10, rom[5] = 0xC0;  // name table at 0x0010
   std::memcpy(&rom[0x10], "MAXA", 4);
   rom[0x14] = 'M' | 0x80;
-  EXPECT_EQ((Texts{L"ROM Name:\tMAXAM", L"Version:\t1.4"}), take(sh_make_rom_info_lines(rom.data())));
+  EXPECT_EQ((Texts{L"ROM Name:\tMAXAM", L"Version:\t1.4"}),
+            take(sh_make_rom_info_lines(rom.data())));
   // A name running to the end of the image stops there, at 79 characters in any case.
   rom[4] = 0xF0, rom[5] = 0xFF;
   std::memset(&rom[0x3FF0], 'A', 16);
@@ -223,7 +237,10 @@ TEST_F(InfoTest, TooltipAndNameLocation) {
   e.st.ctime = 86400 * 366;
   wchar_t out[512];
   sh_format_entry_tooltip(VFS_LAYOUT_STAT, L"Text", &e, out, 512, 1, 1, 0, labels);
-  EXPECT_STREQ(L"Name: a.txt\nType: Text\nModified: " L"Fri Jan  1 00:00:00 1971\nSize: 2.00 KB", out)
+  EXPECT_STREQ(
+      L"Name: a.txt\nType: Text\nModified: "
+      L"Fri Jan  1 00:00:00 1971\nSize: 2.00 KB",
+      out)
       << "files are dated by modification";
   e.st.mode = VFS_MODE_DIR;
   sh_format_entry_tooltip(VFS_LAYOUT_STAT, L"Folder", &e, out, 512, 1, 1, 0, labels);
@@ -307,8 +324,8 @@ TEST_F(InfoTest, ArchiveSummaryShowsRatioOnlyForANonEmptyContainer) {
     vfs_entry e = entry_of("a.zip");
     wxArrayString lines, detail;
     int n = BuildFileInfoText(&lines, &detail, VFS_KIND_ZIP, &e, folder, file);
-    std::wstring compressed = bytes.empty() ? L"Compressed:\t0 bytes"
-                                            : L"Compressed:\t3.90 KB (2.5:1)";
+    std::wstring compressed =
+        bytes.empty() ? L"Compressed:\t0 bytes" : L"Compressed:\t3.90 KB (2.5:1)";
     EXPECT_EQ((Texts{L"Type:\tZIP", L"Capacity:\t9.76 KB", compressed, L"System:\tDOS",
                      L"File count:\t3", L"Folder count:\t2"}),
               of(lines));

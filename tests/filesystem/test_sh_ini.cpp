@@ -57,7 +57,7 @@ TEST(ShIni, ReadsCrlfLfAndCrFilesAlike) {
     EXPECT_EQ(L"a.ico", read_key(path, L"AUTORUN", L"icon"));
     EXPECT_EQ(L"<none>", read_key(path, L"autorun", L"later"));  // another section
     EXPECT_EQ(L"<none>", read_key(path, L"autorun", L"empty"));  // empty counts as none
-    EXPECT_EQ(L"<none>", read_key(path, L"autorun", L"ope"));   // key must meet '='
+    EXPECT_EQ(L"<none>", read_key(path, L"autorun", L"ope"));    // key must meet '='
     EXPECT_EQ(L"<none>", read_key(path, L"missing", L"open"));
   }
   // A byte 0xFF ends the file.
@@ -184,7 +184,8 @@ TEST(ShAutorun, WhatItWouldRun) {
     const wchar_t* program;
     const wchar_t* arguments;
   } cases[] = {
-      {"autorun.inf", "[autorun]\r\nshellexecute=setup.exe /auto\r\n", true, L"setup.exe", L"/auto"},
+      {"autorun.inf", "[autorun]\r\nshellexecute=setup.exe /auto\r\n", true, L"setup.exe",
+       L"/auto"},
       {"AUTORUN.INF", "[AutoRun]\r\nshellexecute=x\r\nopen=run.exe\r\n", true, L"run.exe", L""},
       {"autorun.inf", "[other]\r\nopen=x\r\n", false, L"", L""},
       {"autorun.txt", "[autorun]\r\nopen=x\r\n", false, L"", L""},

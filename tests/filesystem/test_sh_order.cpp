@@ -34,8 +34,8 @@ Record make(uint32_t layout, const Spec& s) {
   std::memset(&r, 0, sizeof r);
   std::wcscpy(r.entry.name, s.name);
   if (layout == VFS_LAYOUT_STAT) {
-    r.entry.st.mode = (s.dir ? uint32_t(VFS_MODE_DIR) : uint32_t(VFS_MODE_REG)) |
-                      (s.read_only ? 0444u : 0644u);
+    r.entry.st.mode =
+        (s.dir ? uint32_t(VFS_MODE_DIR) : uint32_t(VFS_MODE_REG)) | (s.read_only ? 0444u : 0644u);
     r.entry.st.size = s.size;
     r.entry.st.mtime = s.mtime;
     r.entry.st.ctime = s.ctime;
@@ -117,11 +117,11 @@ TEST(ShOrder, FoldersDatedByCreationWhenAsked) {
 
 TEST(ShOrder, SpecCasesFromTheTable) {
   // a.txt and b by extension ascending: b first.
-  std::vector<Record> r = make_all(VFS_LAYOUT_STAT, {{L"a.txt", false, 1, 1, 0, false},
-                                                      {L"b", false, 1, 1, 0, false}});
+  std::vector<Record> r =
+      make_all(VFS_LAYOUT_STAT, {{L"a.txt", false, 1, 1, 0, false}, {L"b", false, 1, 1, 0, false}});
   EXPECT_EQ(sorted(r, SH_SORT_EXTENSION | SH_SORT_ASCENDING, sh_compare_names_plain), L"b a.txt");
   // Key none keeps folders on top and leaves the rest to the sort.
-  sh_sort_context c{SH_SORT_NONE, sh_compare_names_plain, 0, r.data(), sizeof(Record), 0,
+  sh_sort_context c{SH_SORT_NONE,   sh_compare_names_plain, 0, r.data(), sizeof(Record), 0,
                     VFS_LAYOUT_STAT};
   uint32_t i0 = 0, i1 = 1;
   EXPECT_EQ(sh_compare_entries(&i0, &i1, &c), 0);
@@ -180,8 +180,10 @@ TEST(ShOrder, CompareListingsReportsNewerAndUnique) {
   std::vector<Spec> a = {{L"..", true, 0, 0, 0, false},       {L"same", false, 1, 100, 0, false},
                          {L"newer", false, 1, 200, 0, false}, {L"older", false, 1, 100, 0, false},
                          {L"only", false, 1, 50, 0, false},   {L"Case", false, 1, 100, 0, false}};
-  std::vector<Spec> b = {{L"..", true, 0, 0, 0, false},       {L"older", false, 9, 300, 0, false},
-                         {L"same", false, 9, 100, 0, false},  {L"newer", false, 1, 100, 0, false},
+  std::vector<Spec> b = {{L"..", true, 0, 0, 0, false},
+                         {L"older", false, 9, 300, 0, false},
+                         {L"same", false, 9, 100, 0, false},
+                         {L"newer", false, 1, 100, 0, false},
                          {L"case", false, 1, 100, 0, false}};
   // Disk listings: names are exact, so "Case" has no partner.
   EXPECT_EQ(compare_lists(VFS_LAYOUT_STAT, a, VFS_LAYOUT_STAT, b),
@@ -198,16 +200,11 @@ TEST(ShOrder, AttributeFilter) {
     uint32_t include, exclude;
     bool expected;
   } cases[] = {
-      {{L"dir", true, 0, 0, 0, false}, 2, 4, true},
-      {{L"..", true, 0, 0, 0, false}, 2, 4, false},
-      {{L"..", true, 0, 0, 0, false}, 2, 0, true},
-      {{L"dir", true, 0, 0, 0, false}, 3, 2, false},
-      {{L"dir", true, 0, 0, 0, false}, 1, 0, false},
-      {{L"f", false, 0, 0, 0, false}, 1, 0, true},
-      {{L"f", false, 0, 0, 0, false}, 2, 0, false},
-      {{L"f", false, 0, 0, 0, false}, 3, 1, false},
-      {{L"ro", false, 0, 0, 0, true}, 1, 8, false},
-      {{L"ro", false, 0, 0, 0, true}, 1, 0, true},
+      {{L"dir", true, 0, 0, 0, false}, 2, 4, true},  {{L"..", true, 0, 0, 0, false}, 2, 4, false},
+      {{L"..", true, 0, 0, 0, false}, 2, 0, true},   {{L"dir", true, 0, 0, 0, false}, 3, 2, false},
+      {{L"dir", true, 0, 0, 0, false}, 1, 0, false}, {{L"f", false, 0, 0, 0, false}, 1, 0, true},
+      {{L"f", false, 0, 0, 0, false}, 2, 0, false},  {{L"f", false, 0, 0, 0, false}, 3, 1, false},
+      {{L"ro", false, 0, 0, 0, true}, 1, 8, false},  {{L"ro", false, 0, 0, 0, true}, 1, 0, true},
       {{L"rw", false, 0, 0, 0, false}, 1, 8, true},
   };
   for (uint32_t layout : {VFS_LAYOUT_STAT, VFS_LAYOUT_DOS})
@@ -222,9 +219,9 @@ TEST(ShOrder, ExtensionPattern) {
   struct Case {
     const wchar_t* text;
     bool expected;
-  } cases[] = {{L"*.txt", true},  {L"a*.b", true},    {L"*.tar.gz", false}, {L"name.txt", false},
-               {L"*", false},     {L"**.x", false},   {L"d/*.x", false},    {L"d\\*.x", false},
-               {L"", false}};
+  } cases[] = {{L"*.txt", true},     {L"a*.b", true},    {L"*.tar.gz", false},
+               {L"name.txt", false}, {L"*", false},      {L"**.x", false},
+               {L"d/*.x", false},    {L"d\\*.x", false}, {L"", false}};
   for (const Case& c : cases) EXPECT_EQ(sh_is_extension_pattern(c.text), c.expected) << c.text;
 }
 

@@ -80,7 +80,9 @@ TEST(ShPassword, ScrambledFormsRoundTrip) {
     unsigned char* raw = nullptr;
     std::string narrow(stored, stored + wcslen(stored));
     long n = base64_decode(narrow.c_str(), &raw);
-    EXPECT_EQ(static_cast<long>(c.back.size() * 2 + (c.back.find(L'\U0001F511') != std::wstring::npos ? 2 : 0)), n);
+    EXPECT_EQ(static_cast<long>(c.back.size() * 2 +
+                                (c.back.find(L'\U0001F511') != std::wstring::npos ? 2 : 0)),
+              n);
     ASSERT_TRUE(sh_unscramble_password(stored, "master", plain, 512, true));
     EXPECT_EQ(c.back, plain);
     // The old hexadecimal form of the same bytes reads alike, in either case.

@@ -114,8 +114,8 @@ TEST(ShRun, PromptScriptQuotesEveryName) {
   std::wstring folder = w(odd);
   const wchar_t* folders[] = {L"", folder.c_str()};
   const wchar_t* args[] = {L"a b", L"$HOME", L"it's"};
-  ASSERT_TRUE(sh_write_batch_file(w(script).c_str(), w(g_env->recorder()).c_str(), args, 3,
-                                  folders, 2));
+  ASSERT_TRUE(
+      sh_write_batch_file(w(script).c_str(), w(g_env->recorder()).c_str(), args, 3, folders, 2));
   struct stat st;
   ASSERT_EQ(0, stat(script.c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777);
@@ -137,7 +137,8 @@ TEST(ShRun, PromptScriptQuotesEveryName) {
   const wchar_t* pwd_args[] = {L"-c", L"pwd"};
   const wchar_t* first_gone[] = {L"/nonexistent/folder", folder.c_str()};
   ASSERT_TRUE(sh_write_batch_file(w(script).c_str(), L"/bin/sh", pwd_args, 2, first_gone, 2));
-  EXPECT_EQ(odd + "\n", run("sh '" + script + "' < /dev/null 2>/dev/null").substr(0, odd.size() + 1));
+  EXPECT_EQ(odd + "\n",
+            run("sh '" + script + "' < /dev/null 2>/dev/null").substr(0, odd.size() + 1));
 
   char quoted[64];
   sh_shell_quote(L"it's", quoted, sizeof quoted);

@@ -124,9 +124,9 @@ TEST(ShSysFolders, VersionStringsAndExeInfo) {
   } cases[] = {
       {u"5, 1, 2600, 0", 0x04B0, true, L"5.1.2600.0"},
       {u"1.2.3 (build 7)", 0x04B0, true, L"1.2.3"},
-      {u"  2.0", 0x04E4, false, L"2.0"},   // no translation table: 0409/04E4
-      {u"3.1", 0x04B0, false, L"3.1"},     // then 0409/04B0
-      {u"4.0", 0x0000, false, nullptr},    // a table no rule reaches
+      {u"  2.0", 0x04E4, false, L"2.0"},  // no translation table: 0409/04E4
+      {u"3.1", 0x04B0, false, L"3.1"},    // then 0409/04B0
+      {u"4.0", 0x0000, false, nullptr},   // a table no rule reaches
   };
   for (const Case& c : cases) {
     PeFixture f;

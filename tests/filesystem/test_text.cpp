@@ -20,9 +20,16 @@ TEST(TextDigits, HexPairValue) {
     const wchar_t* text;
     unsigned value;
   } cases[] = {
-      {L"4a", 0x4A}, {L"FF", 0xFF}, {L"0fz", 0x0F}, {L"G1", 0x01}, {L"7", 0x70}, {L"", 0},
+      {L"4a", 0x4A},
+      {L"FF", 0xFF},
+      {L"0fz", 0x0F},
+      {L"G1", 0x01},
+      {L"7", 0x70},
+      {L"", 0},
       // A wide digit is read as the character it is, not as its bytes.
-      {L"\u0131" L"1", 0x01},
+      {L"\u0131"
+       L"1",
+       0x01},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, vfs_hex_pair_value(c.text)) << c.text;
 }
@@ -41,9 +48,15 @@ TEST(TextDigits, AlphabetAndValue) {
     int is_digit;
     unsigned value;
   } cases[] = {
-      {L'f', 16, nullptr, 1, 15}, {L'F', 16, nullptr, 1, 15}, {L'7', 8, nullptr, 1, 7},
-      {L'8', 8, nullptr, 0, 0},   {L'1', 2, nullptr, 1, 1},   {L'2', 2, nullptr, 0, 0},
-      {L'g', 16, nullptr, 0, 0},  {L'1', 3, nullptr, 0, 0},   {L'Y', 3, "XYZ", 1, 1},
+      {L'f', 16, nullptr, 1, 15},
+      {L'F', 16, nullptr, 1, 15},
+      {L'7', 8, nullptr, 1, 7},
+      {L'8', 8, nullptr, 0, 0},
+      {L'1', 2, nullptr, 1, 1},
+      {L'2', 2, nullptr, 0, 0},
+      {L'g', 16, nullptr, 0, 0},
+      {L'1', 3, nullptr, 0, 0},
+      {L'Y', 3, "XYZ", 1, 1},
       {L'\0', 16, nullptr, 0, 0},
       // Above 255 nothing is a digit, whatever its low byte.
       {static_cast<wchar_t>(0x141), 16, nullptr, 0, 0},
@@ -56,8 +69,7 @@ TEST(TextDigits, AlphabetAndValue) {
     }
     if (c.c < 128) {
       unsigned narrow = 99;
-      EXPECT_EQ(c.is_digit,
-                vfs_digit_value(static_cast<char>(c.c), c.base, c.alphabet, &narrow));
+      EXPECT_EQ(c.is_digit, vfs_digit_value(static_cast<char>(c.c), c.base, c.alphabet, &narrow));
       if (c.is_digit) {
         EXPECT_EQ(c.value, narrow);
       }
@@ -110,7 +122,7 @@ TEST(TextEdit, ReplaceUnquoteTrim) {
     int changed;
     const wchar_t* out;
   } cases[] = {
-      {L"\"a b\"", 1, L"a b"}, {L"\"\"", 1, L""}, {L"\"", 0, L"\""},
+      {L"\"a b\"", 1, L"a b"}, {L"\"\"", 1, L""},   {L"\"", 0, L"\""},
       {L"a\"", 0, L"a\""},     {L"\"a", 0, L"\"a"}, {L"", 0, L""},
   };
   for (const auto& c : cases) {
@@ -219,8 +231,7 @@ TEST(TextHex, DumpLine) {
   const unsigned char data[] = {'A', 'B', '%', 0x01, 0x80, 'x', 'y', 'z'};
   // Half a line: the rest of the positions are blanks, the text part stops
   // with the data, '%' is doubled.
-  std::string expected = std::string("00000010  41 42 25 01  ") + std::string(12, ' ') +
-                         " AB%%.";
+  std::string expected = std::string("00000010  41 42 25 01  ") + std::string(12, ' ') + " AB%%.";
   char out[128];
   size_t n = vfs_hex_dump_line(out, sizeof out, 0x10, data, 4, 8, 1, "%", 1);
   EXPECT_EQ(expected, out);
@@ -231,7 +242,10 @@ TEST(TextHex, DumpLine) {
   EXPECT_STREQ(L"123456789  41 42 25 01  80 78 79 7A  AB%. .xyz", wout);
 
   vfs_hex_dump_line(out, sizeof out, 0, data, 2, 4, 0, nullptr, 0);
-  EXPECT_STREQ("00000000  41 42  " "      ", out);
+  EXPECT_STREQ(
+      "00000000  41 42  "
+      "      ",
+      out);
 
   // A line that does not fit is refused.
   char small[20] = "junk";

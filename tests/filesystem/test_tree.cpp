@@ -52,7 +52,8 @@ struct Tree {
 // Names of a sibling chain, in order.
 std::vector<std::wstring> chain(const vfs_tree* t, int32_t first) {
   std::vector<std::wstring> names;
-  for (int32_t i = first; i >= 0; i = t->nodes[i].next_sibling) names.push_back(vfs_tree_name(t, i));
+  for (int32_t i = first; i >= 0; i = t->nodes[i].next_sibling)
+    names.push_back(vfs_tree_name(t, i));
   return names;
 }
 
@@ -190,7 +191,8 @@ TEST(TreeNodes, ALargeReservedTreeGrowsPastItsReservationAndIsFreed) {
     ASSERT_EQ(vfs_tree_add_entry(t, &e, -1), i);
   }
   EXPECT_EQ(vfs_tree_find(t, L"F1000000.X"), 0);
-  EXPECT_EQ(vfs_tree_find(t, (L"f" + std::to_wstring(1000000 + total - 1) + L".x").c_str()), total - 1);
+  EXPECT_EQ(vfs_tree_find(t, (L"f" + std::to_wstring(1000000 + total - 1) + L".x").c_str()),
+            total - 1);
   vfs_tree_free(&t);
   EXPECT_EQ(t, nullptr);
 }
@@ -227,24 +229,24 @@ TEST(TreeAddPath, FoldersNamedBeforeTheirOwnEntriesAreFilledInLater) {
 // Member names of archives made on Linux are names as they are; only the
 // DOS layout keeps the Windows rules.
 TEST(TreeAddPath, NameRulesFollowTheLayout) {
-  const wchar_t* members[] = {L"Dir/a", L"dir/b", L"notes", L"notes.", L"...", L"sp /x",
-                              L"back\\slash"};
+  const wchar_t* members[] = {L"Dir/a", L"dir/b", L"notes",      L"notes.",
+                              L"...",   L"sp /x", L"back\\slash"};
   struct Case {
     const wchar_t* path;
     int32_t stat_found;  // node index in the stat tree, -1 absent
     int32_t dos_found;   // in the DOS tree
   } cases[] = {
-      {L"Dir/a", 1, 1},  {L"dir/b", 3, 2},  {L"dir/a", -1, 1},          {L"DIR/B", -1, 2},
-      {L"notes", 4, 3},  {L"notes.", 5, 3}, {L"...", 6, -1},            {L"sp /x", 8, 6},
-      {L"sp/x", -1, 6},  {L"back\\slash", 9, 8}, {L"back/slash", -1, 8},
+      {L"Dir/a", 1, 1}, {L"dir/b", 3, 2},       {L"dir/a", -1, 1},      {L"DIR/B", -1, 2},
+      {L"notes", 4, 3}, {L"notes.", 5, 3},      {L"...", 6, -1},        {L"sp /x", 8, 6},
+      {L"sp/x", -1, 6}, {L"back\\slash", 9, 8}, {L"back/slash", -1, 8},
   };
   Tree st(VFS_LAYOUT_STAT), dos(VFS_LAYOUT_DOS);
   for (const wchar_t* m : members) {
     add_path(st, VFS_LAYOUT_STAT, m, false, 1);
     add_path(dos, VFS_LAYOUT_DOS, m, false, 1);
   }
-  EXPECT_EQ(chain(st, 0), (Names{L"Dir", L"dir", L"notes", L"notes.", L"...", L"sp ",
-                                 L"back\\slash"}));
+  EXPECT_EQ(chain(st, 0),
+            (Names{L"Dir", L"dir", L"notes", L"notes.", L"...", L"sp ", L"back\\slash"}));
   // Windows merges Dir and dir, reads "notes." as "notes" and "sp " as
   // "sp", splits at '\\' too, and a component of dots alone could mean
   // "..": refused.
@@ -320,17 +322,11 @@ TEST(TreeFind, PathsComponentByComponent) {
     const wchar_t* path;
     const wchar_t* name;  // null: not found
   } cases[] = {
-      {L"readme.txt", L"readme.txt"},
-      {L"src", L"src"},
-      {L"src/lib/util.c", L"util.c"},
+      {L"readme.txt", L"readme.txt"}, {L"src", L"src"},          {L"src/lib/util.c", L"util.c"},
       {L"src\\lib\\util.c", nullptr},  // '\\' is a name character here
-      {L"/src/lib/", L"lib"},
-      {L"src/nothing", nullptr},
-      {L"SRC/main.c", nullptr},
+      {L"/src/lib/", L"lib"},         {L"src/nothing", nullptr}, {L"SRC/main.c", nullptr},
       {L"readme.txt/more", nullptr},  // a file holds nothing below it
-      {L"empty", L"empty"},
-      {L"empty/x", nullptr},
-      {L"", nullptr},
+      {L"empty", L"empty"},           {L"empty/x", nullptr},     {L"", nullptr},
   };
   for (const Case& c : cases) {
     int32_t i = vfs_tree_find(t, c.path);
@@ -388,11 +384,11 @@ TEST(TreeLoad, SkipsRefusedMembersAndReportsEveryEntryByItsNumber) {
   Listing listing;
   listing.entries = {
       make_entry(VFS_LAYOUT_DOS, L"folder/", true),
-      make_entry(VFS_LAYOUT_DOS, L"/", true),             // no name: skipped
+      make_entry(VFS_LAYOUT_DOS, L"/", true),  // no name: skipped
       make_entry(VFS_LAYOUT_DOS, L"folder\\a.txt ", false, 100),
       make_entry(VFS_LAYOUT_DOS, L"../evil", false, 1000),  // refused
       make_entry(VFS_LAYOUT_DOS, L"x/y/z.bin", false, 20),
-      make_entry(VFS_LAYOUT_DOS, L"x/", true, 999),       // folders add no bytes
+      make_entry(VFS_LAYOUT_DOS, L"x/", true, 999),  // folders add no bytes
   };
   vfs_find_callbacks cb = listing_callbacks(&listing);
   Tree t(VFS_LAYOUT_DOS);
@@ -402,13 +398,14 @@ TEST(TreeLoad, SkipsRefusedMembersAndReportsEveryEntryByItsNumber) {
     vfs_tree* tree;
   } progress{{}, {}, t};
   uint64_t total = 1;  // added to, not reset
-  ASSERT_EQ(vfs_tree_load(t, &cb,
-                          [](void* user, size_t number) {
-                            auto* p = static_cast<Progress*>(user);
-                            p->numbers.push_back(number);
-                            p->counts.push_back(p->tree->count);
-                          },
-                          &progress, &total),
+  ASSERT_EQ(vfs_tree_load(
+                t, &cb,
+                [](void* user, size_t number) {
+                  auto* p = static_cast<Progress*>(user);
+                  p->numbers.push_back(number);
+                  p->counts.push_back(p->tree->count);
+                },
+                &progress, &total),
             0);
   EXPECT_EQ(progress.numbers, (std::vector<size_t>{0, 2, 4, 5}));
   EXPECT_EQ(progress.counts, (std::vector<size_t>{1, 2, 5, 5}));
@@ -714,7 +711,7 @@ TEST(SizeWalks, CountSizesWithAndWithoutRecursion) {
     int result;
     uint64_t bytes, dirs, files;
   } cases[] = {
-      {L"", 1, 1, 35, 4, 3},  {L"", 0, 1, 10, 3, 1},     {L"sub", 1, 1, 25, 1, 2},
+      {L"", 1, 1, 35, 4, 3},     {L"", 0, 1, 10, 3, 1},       {L"sub", 1, 1, 25, 1, 2},
       {L"empty", 1, 1, 0, 0, 0}, {L"missing", 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -777,16 +774,15 @@ TEST(HostWalks, ReadTreeAndCountSizesAgreeWithFind) {
   for (const char* d : {"a", "a/b", "a/b/c", "empty", "sp ace", "back\\slash", "raw\xff"})
     ASSERT_EQ(mkdir((root + "/" + d).c_str(), 0700), 0) << d;
   const std::pair<const char*, size_t> files[] = {
-      {"top.txt", 11},        {"a/one", 1000},         {"a/b/two", 0},
-      {"a/b/c/three", 4097},  {"sp ace/x y", 3},       {"back\\slash/f", 7},
-      {"raw\xff/\xfe", 12},   {".hidden", 5},
+      {"top.txt", 11},   {"a/one", 1000},      {"a/b/two", 0},       {"a/b/c/three", 4097},
+      {"sp ace/x y", 3}, {"back\\slash/f", 7}, {"raw\xff/\xfe", 12}, {".hidden", 5},
   };
   for (auto& f : files) pvx_test::write_file(root + "/" + f.first, std::string(f.second, 'x'));
   // A link into a folder is listed as the link and never followed.
   ASSERT_EQ(symlink("a", (root + "/link").c_str()), 0);
 
-  vfs_fs* fs = g_hostFsType.open(nullptr, nullptr, pvx_name_from_native(root.c_str()).c_str(),
-                                 0, nullptr);
+  vfs_fs* fs =
+      g_hostFsType.open(nullptr, nullptr, pvx_name_from_native(root.c_str()).c_str(), 0, nullptr);
   ASSERT_NE(fs, nullptr);
 
   vfs_tree* t = vfs_fs_read_tree(fs, L"", nullptr);
@@ -805,8 +801,7 @@ TEST(HostWalks, ReadTreeAndCountSizesAgreeWithFind) {
   for (const std::string& s : sizes) bytes += std::stoull(s);
   EXPECT_EQ(totals.files, sizes.size());
   EXPECT_EQ(totals.bytes, bytes);
-  EXPECT_EQ(totals.directories,
-            lines(run("find '" + root + "' -mindepth 1 -type d")).size());
+  EXPECT_EQ(totals.directories, lines(run("find '" + root + "' -mindepth 1 -type d")).size());
 
   ASSERT_EQ(vfs_fs_count_sizes(fs, L"empty", 1, &totals), 1);
   EXPECT_EQ(totals.bytes + totals.files + totals.directories, 0u);

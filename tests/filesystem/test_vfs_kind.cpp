@@ -64,8 +64,8 @@ extern const vfs_fs_type g_zipType, g_wcxType, g_tarType, g_msiType;
 // anywhere (as in self-extracting archives).
 vfs_fs* zip_open(vfs_file* f) {
   std::string d = content_of(f);
-  return open_if<&g_zipType>(f, d.compare(0, 4, "PK\3\4") == 0 ||
-                                    d.find("PK\5\6") != std::string::npos);
+  return open_if<&g_zipType>(
+      f, d.compare(0, 4, "PK\3\4") == 0 || d.find("PK\5\6") != std::string::npos);
 }
 vfs_fs* wcx_open(vfs_file* f) {
   return open_if<&g_wcxType>(f, content_of(f).find("PACKED") != std::string::npos);
@@ -126,7 +126,8 @@ class KindTest : public ::testing::Test {
     ASSERT_TRUE(context_);
   }
   void TearDown() override {
-    for (int row : {VFS_ROW_ZIP, VFS_ROW_WCX, VFS_ROW_TAR, VFS_ROW_MSI}) vfs_register_driver(row, nullptr);
+    for (int row : {VFS_ROW_ZIP, VFS_ROW_WCX, VFS_ROW_TAR, VFS_ROW_MSI})
+      vfs_register_driver(row, nullptr);
     ResetEnabledDrivers();
     vfs_context_destroy(&context_);
   }
@@ -155,8 +156,8 @@ class KindTest : public ::testing::Test {
                "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                "msgid \"Open\"\nmsgstr \"Offnen\"\n");
     std::string out = dir_.file("m-" + endianness + ".mo");
-    std::string command = "msgfmt --endianness=" + endianness + " -o '" + out + "' '" +
-                          dir_.file("m.po") + "'";
+    std::string command =
+        "msgfmt --endianness=" + endianness + " -o '" + out + "' '" + dir_.file("m.po") + "'";
     EXPECT_EQ(0, pvx_test::system_bounded(command.c_str()));
     return pvx_test::read_file(out);
   }
@@ -333,7 +334,10 @@ std::string catalogue(uint32_t count, uint32_t sources, uint32_t translations,
   pvx_test::Bytes b;
   auto word = [&](uint32_t v) {
     if (big) {
-      b.u8(v >> 24); b.u8(v >> 16); b.u8(v >> 8); b.u8(v);
+      b.u8(v >> 24);
+      b.u8(v >> 16);
+      b.u8(v >> 8);
+      b.u8(v);
     } else {
       b.u32(v);
     }
@@ -434,7 +438,8 @@ TEST(CpcHeaders, AmsdosAndRomTests) {
   std::string zero(128, '\0');
   EXPECT_EQ(vfs_amsdos_header_type(reinterpret_cast<const unsigned char*>(zero.data())), -1);
   for (unsigned char type : {0x00, 0x01, 0x02, 0x80, 0x81, 0x82})
-    EXPECT_EQ(vfs_cpc_rom_check(reinterpret_cast<const unsigned char*>(rom(type, 0xC006).data())), 1)
+    EXPECT_EQ(vfs_cpc_rom_check(reinterpret_cast<const unsigned char*>(rom(type, 0xC006).data())),
+              1)
         << int(type);
   EXPECT_EQ(vfs_cpc_rom_check(reinterpret_cast<const unsigned char*>(rom(0x83, 0xC006).data())), 0);
 }

@@ -65,7 +65,7 @@ size_t script_write(vfs_file* f, const void* buffer, size_t count) {
 int script_seek(vfs_file* f, int64_t offset, int origin) {
   Script* s = script_of(f);
   ++s->seeks;
-  const int64_t base = origin == 0 ? 0
+  const int64_t base = origin == 0   ? 0
                        : origin == 1 ? static_cast<int64_t>(s->position)
                                      : static_cast<int64_t>(s->data.size());
   if (base + offset < 0) return -1;
@@ -282,7 +282,8 @@ TEST(OutputStreamZ, ADiskFileOverTheSizeLimitIsNotSaved) {
   const std::wstring wtarget = s.dir.wfile("out/target.bin");
   const std::string big(64 * 1024, 'b');
 
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   rlimit saved{};

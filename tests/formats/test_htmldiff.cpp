@@ -71,9 +71,9 @@ TEST(HtmlDiff, StepsRebuildBothTextsAsShortAsGnuDiff) {
     for (const DiffStep& step : steps) edits += step.kind != DiffStep::SAME;
     pvx_test::write_file(dir.file("a"), first);
     pvx_test::write_file(dir.file("b"), second);
-    const std::string out = pvx_test::command_output(
-        "diff --minimal " + pvx_test::shell_quote(dir.file("a")) + " " +
-        pvx_test::shell_quote(dir.file("b")) + " | grep -c '^[<>]'; true");
+    const std::string out =
+        pvx_test::command_output("diff --minimal " + pvx_test::shell_quote(dir.file("a")) + " " +
+                                 pvx_test::shell_quote(dir.file("b")) + " | grep -c '^[<>]'; true");
     EXPECT_EQ(std::to_string(edits) + "\n", out) << label;
   }
 }

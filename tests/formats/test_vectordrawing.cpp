@@ -20,7 +20,7 @@ namespace {
 using pvx_test::EmfWriter;
 using pvx_test::WmfWriter;
 
-constexpr uint32_t kRed = 0x0000FF;   // 0x00BBGGRR
+constexpr uint32_t kRed = 0x0000FF;  // 0x00BBGGRR
 constexpr uint32_t kBlue = 0xFF0000;
 
 // Red box from (10, 10) to (60, 40), a blue line three wide along y = 90.
@@ -124,7 +124,8 @@ TEST(VectorDrawing, OldMetafilesAreDrawnThroughLibwmf) {
   };
   for (const Case c : {Case{200, 100, 200}, Case{1440, 720, 1440}, Case{100, 50, 100}}) {
     SCOPED_TRACE(c.right);
-    const wxVectorDrawing drawing = Loaded(WmfBox().Placeable(0, 0, c.right, c.bottom, c.unitsPerInch));
+    const wxVectorDrawing drawing =
+        Loaded(WmfBox().Placeable(0, 0, c.right, c.bottom, c.unitsPerInch));
     ASSERT_TRUE(drawing.IsOk());
     const wxImage image = Render(drawing, wxSize(200, 100));
     EXPECT_TRUE(IsRed(At(image, 35, 25))) << At(image, 35, 25).GetAsString();
@@ -210,7 +211,8 @@ TEST(VectorDrawing, AnOldMetafileLibwmfCannotDrawInTimeIsGivenUp) {
     drawing.Play(*gc, &whole);
     drawing.Play(*gc, &whole);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 7.5);
   EXPECT_TRUE(IsWhite(At(picture, 30, 20)));
   // The same program draws an honest metafile right after.

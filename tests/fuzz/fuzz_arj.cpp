@@ -45,8 +45,8 @@ void header(std::string& out, uint8_t method, uint32_t packed, uint32_t original
   out += "\x60\xEA";
   put16(out, static_cast<unsigned>(b.size()));
   out += b;
-  put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(b.data()),
-                                         static_cast<uInt>(b.size()))));
+  put32(out, static_cast<uint32_t>(
+                 crc32(0, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size()))));
   put16(out, 0);
 }
 

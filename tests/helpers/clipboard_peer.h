@@ -25,12 +25,13 @@ class PeerOwner {
     Display* display = wxGetX11Display();
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     const Window before = XGetSelectionOwner(display, clipboard);
-    const char* argv[] = {"xclip", "-verbose", "-selection", "clipboard", "-t", target,
-                          "-i",    file.c_str(), nullptr};
+    const char* argv[] = {"xclip", "-verbose", "-selection", "clipboard", "-t",
+                          target,  "-i",       file.c_str(), nullptr};
     int out = -1;
-    EXPECT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
-                                         GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                         nullptr, nullptr, &pid_, nullptr, nullptr, &out, nullptr));
+    EXPECT_TRUE(
+        g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
+                                 GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                                 nullptr, nullptr, &pid_, nullptr, nullptr, &out, nullptr));
     // xclip says so (on its error output) once it owns the selection.
     FILE* in = fdopen(out, "r");
     char line[256];

@@ -23,7 +23,7 @@ class DialogDriver : public wxModalDialogHook {
   // Actions run in order, one per own dialog shown.
   void Then(Action action) { actions_.push_back(std::move(action)); }
 
-  std::vector<wxString> messages;   // texts of the toolkit's message dialogs
+  std::vector<wxString> messages;  // texts of the toolkit's message dialogs
   std::vector<wxString> captions;
   std::vector<long> messageStyles;
   int messageAnswer = wxID_OK;

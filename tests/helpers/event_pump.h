@@ -22,8 +22,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000
   constexpr int kLeast = 30000;
   wxEventLoop loop;
   wxEventLoopActivator active(&loop);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds < kLeast ? kLeast : milliseconds);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(milliseconds < kLeast ? kLeast : milliseconds);
   while (!done() && std::chrono::steady_clock::now() < deadline) {
     loop.DispatchTimeout(10);
     wxTheApp->ProcessPendingEvents();

@@ -32,7 +32,8 @@ class PopupDriver {
     ++opened;
     const int id = inspect_ ? inspect_(menu) : wxID_NONE;
     if (id != wxID_NONE) menu->SendEvent(id);
-    static auto popdown = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+    static auto popdown =
+        reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
     if (popdown) popdown(menu->m_menu);
   }
 

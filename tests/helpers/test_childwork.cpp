@@ -25,11 +25,27 @@ TEST(ChildWork, AnswersComeBackWholeAndFailuresGiveNone) {
   const Case cases[] = {
       {"short answer", [](int fd) { WriteWhole(fd, "drawn", 5); }, 100, true, "drawn"},
       {"no answer", [](int) {}, 100, true, ""},
-      {"larger than a pipe", [&](int fd) { WriteWhole(fd, big.data(), big.size()); }, big.size(), true, big},
+      {"larger than a pipe", [&](int fd) { WriteWhole(fd, big.data(), big.size()); }, big.size(),
+       true, big},
       {"more than asked", [&](int fd) { WriteWhole(fd, big.data(), big.size()); }, 1000, false, ""},
-      {"runs past its time", [](int fd) { WriteWhole(fd, "half", 4); for (;;) pause(); }, 100, false, ""},
-      {"dies", [](int fd) { WriteWhole(fd, "half", 4); raise(SIGSEGV); }, 100, false, ""},
-      {"fails", [](int fd) { WriteWhole(fd, "half", 4); _exit(3); }, 100, false, ""},
+      {"runs past its time",
+       [](int fd) {
+         WriteWhole(fd, "half", 4);
+         for (;;) pause();
+       },
+       100, false, ""},
+      {"dies",
+       [](int fd) {
+         WriteWhole(fd, "half", 4);
+         raise(SIGSEGV);
+       },
+       100, false, ""},
+      {"fails",
+       [](int fd) {
+         WriteWhole(fd, "half", 4);
+         _exit(3);
+       },
+       100, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,10 +45,13 @@ std::string RunPeer(const std::vector<std::string>& args) {
     return std::string();
   }
   bool done = false;
-  g_child_watch_add(pid, [](GPid p, gint, gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    g_spawn_close_pid(p);
-  }, &done);
+  g_child_watch_add(
+      pid,
+      [](GPid p, gint, gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        g_spawn_close_pid(p);
+      },
+      &done);
   std::string text;
   GIOChannel* channel = g_io_channel_unix_new(out);
   g_io_channel_set_encoding(channel, nullptr, nullptr);
@@ -58,8 +61,9 @@ std::string RunPeer(const std::vector<std::string>& args) {
     g_main_context_iteration(nullptr, !eof ? FALSE : TRUE);
     char buffer[4096];
     gsize n = 0;
-    const GIOStatus status = eof ? G_IO_STATUS_EOF
-                                 : g_io_channel_read_chars(channel, buffer, sizeof buffer, &n, nullptr);
+    const GIOStatus status =
+        eof ? G_IO_STATUS_EOF
+            : g_io_channel_read_chars(channel, buffer, sizeof buffer, &n, nullptr);
     if (n) text.append(buffer, n);
     if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) eof = true;
     if (status == G_IO_STATUS_AGAIN) g_main_context_iteration(nullptr, TRUE);
@@ -177,10 +181,14 @@ TEST(Clipboard, FormatsOfferedByAnotherProgram) {
     int format;
     bool found;
   } cases[] = {
-      {"UTF8_STRING", wxDF_UNICODETEXT, true}, {"STRING", wxDF_UNICODETEXT, true},
-      {"STRING", wxDF_TEXT, true},             {"UTF8_STRING", wxDF_TEXT, false},
-      {"image/png", wxDF_BITMAP, true},        {"image/png", wxDF_UNICODETEXT, false},
-      {"text/uri-list", wxDF_FILENAME, true},  {"text/html", wxDF_FILENAME, false},
+      {"UTF8_STRING", wxDF_UNICODETEXT, true},
+      {"STRING", wxDF_UNICODETEXT, true},
+      {"STRING", wxDF_TEXT, true},
+      {"UTF8_STRING", wxDF_TEXT, false},
+      {"image/png", wxDF_BITMAP, true},
+      {"image/png", wxDF_UNICODETEXT, false},
+      {"text/uri-list", wxDF_FILENAME, true},
+      {"text/html", wxDF_FILENAME, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.format));

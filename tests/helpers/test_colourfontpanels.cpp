@@ -88,9 +88,7 @@ class PanelTest : public ::testing::Test {
   }
 
   void Pick(CColorPanelBase* panel, const wxColour& colour) {
-    DialogAnswer ok(wxID_OK, [&](wxDialog* dialog) {
-      ColourDialogAccess::Choose(dialog, colour);
-    });
+    DialogAnswer ok(wxID_OK, [&](wxDialog* dialog) { ColourDialogAccess::Choose(dialog, colour); });
     wxCommandEvent click(wxEVT_BUTTON, panel->m_browse->GetId());
     Post(panel->m_browse, click);
   }
@@ -201,8 +199,8 @@ TEST_F(PanelTest, FontTransferFindsThePreset) {
               static_cast<unsigned>(c.number));
     EXPECT_EQ(panel->m_descriptions[3], c.font.GetNativeFontInfoDesc());
     auto* label = dynamic_cast<wxStaticText*>(panel->FindWindow("font"));
-    EXPECT_EQ(label->GetLabel(), wxString::Format("%s %dpt", c.font.GetFaceName(),
-                                                  c.font.GetPointSize()));
+    EXPECT_EQ(label->GetLabel(),
+              wxString::Format("%s %dpt", c.font.GetFaceName(), c.font.GetPointSize()));
     EXPECT_EQ(panel->m_browse->GetFontData().GetInitialFont(), c.font);
     panel->Destroy();
   }

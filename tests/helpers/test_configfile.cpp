@@ -34,8 +34,10 @@ void MakeCatalog(const TempDir& t, const std::string& lang, const std::string& d
                  const std::string& header) {
   mkdir(t.file(lang).c_str(), 0700);
   const std::string po = t.file(domain + ".po");
-  write_file(po, "msgid \"\"\nmsgstr \"\"\n" + header +
-                     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n");
+  write_file(
+      po,
+      "msgid \"\"\nmsgstr \"\"\n" + header +
+          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n");
   const std::string cmd = "msgfmt -o '" + t.file(lang + "/" + domain + ".mo") + "' '" + po + "'";
   ASSERT_EQ(pvx_test::system_bounded(cmd.c_str()), 0);
 }
@@ -44,7 +46,8 @@ void MakeCatalog(const TempDir& t, const std::string& lang, const std::string& d
 
 TEST(ConfigFile, FileNamesAndFileConfig) {
   const wxFileName user = GetConfigFileName(0);
-  EXPECT_EQ(user.GetFullPath(), wxString::FromUTF8(g_home->root.path()) + "/config/plenavox/plenavox.ini");
+  EXPECT_EQ(user.GetFullPath(),
+            wxString::FromUTF8(g_home->root.path()) + "/config/plenavox/plenavox.ini");
   const wxFileName beside = GetConfigFileName(1);
   EXPECT_EQ(beside.GetFullName(), "plenavox.ini");
   EXPECT_EQ(beside.GetPath(), GetFolderPath(GetStandardFolder(STD_FOLDER_PROGRAM, false)));
@@ -148,8 +151,7 @@ TEST(ConfigFile, LanguagesFromCatalogueFolders) {
   for (int n : numbers) german += wxLocale::GetLanguageCanonicalName(n).StartsWith("de");
   EXPECT_LE(german, 2);
   for (size_t i = 0; i < numbers.size(); ++i) {
-    EXPECT_TRUE(numbers[i] == wxLANGUAGE_DEFAULT || wxLocale::IsAvailable(numbers[i]))
-        << texts[i];
+    EXPECT_TRUE(numbers[i] == wxLANGUAGE_DEFAULT || wxLocale::IsAvailable(numbers[i])) << texts[i];
     for (size_t j = i + 1; j < numbers.size(); ++j) EXPECT_NE(numbers[i], numbers[j]);
   }
   EXPECT_EQ(numbers.Index(wxLANGUAGE_FRENCH) != wxNOT_FOUND,

@@ -84,8 +84,8 @@ TEST(ConfigList, JoinedListsKeepEveryItem) {
     wxChar separator;
     const char* stored;  // null: not checked
   } cases[] = {
-      {Strings({"a", "b"}), ';', "a;b"},                // plain lists keep their form
-      {Strings({"C:\\x", "y\\"}), ';', "C:\\x;y\\"},    // backslashes too
+      {Strings({"a", "b"}), ';', "a;b"},              // plain lists keep their form
+      {Strings({"C:\\x", "y\\"}), ';', "C:\\x;y\\"},  // backslashes too
       {Strings({}), ';', ""},
       {Strings({"x", "", "y"}), ';', ";x;;y"},
       {Strings({""}), ';', ";"},
@@ -120,8 +120,8 @@ TEST(ConfigList, JoinedListsKeepEveryItem) {
 
 TEST(ConfigList, ColourSchemes) {
   ConfigFile file;
-  ASSERT_TRUE(WriteColourScheme(file.get(), wxColour(1, 2, 3), wxColour(), wxColour(0, 0, 255),
-                                "Left"));
+  ASSERT_TRUE(
+      WriteColourScheme(file.get(), wxColour(1, 2, 3), wxColour(), wxColour(0, 0, 255), "Left"));
   EXPECT_EQ(file.text(), "Left_Text=197121\nLeft_Back1=16711680\n");
   ASSERT_TRUE(WriteColourScheme(file.get(), *wxRED, *wxGREEN, *wxBLUE, ""));
   EXPECT_TRUE(file.get()->Exists("Text"));

@@ -16,8 +16,8 @@ PVX_WX_TEST_APP();
 
 using pvx_test::LinesProvider;
 using pvx_test::ModalAnswer;
-using pvx_test::TempDir;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -27,8 +27,8 @@ class PrintableView : public wxTextView {
   bool OnCreate(wxDocument*, long) override {
     frame = new wxFrame(nullptr, wxID_ANY, "text");
     SetFrame(frame);
-    wxTextCtrl* text = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition,
-                                      wxDefaultSize, wxTE_MULTILINE);
+    wxTextCtrl* text = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxTE_MULTILINE);
     m_window = text;
     if (printable) SetTextProvider(new LinesProvider(text));
     return true;

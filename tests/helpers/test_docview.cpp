@@ -14,8 +14,8 @@
 PVX_WX_TEST_APP();
 
 using pvx_test::ModalAnswer;
-using pvx_test::TempDir;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -57,7 +57,8 @@ class CountingView : public wxViewEx {
     SetFrame(frame);
     if (withWindow) {
       m_window = new wxPanel(frame);
-      m_window->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++windowCopies; }, wxID_COPY);
+      m_window->Bind(
+          wxEVT_MENU, [this](wxCommandEvent&) { ++windowCopies; }, wxID_COPY);
     }
     return true;
   }
@@ -86,9 +87,9 @@ class DocView : public ::testing::Test {
   void SetUp() override {
     CountingView::withWindow = true;
     manager = new wxDocManager;
-    docTemplate = new wxDocTemplateEx(manager, "Strings", "*.str", "", "str", "StringDoc",
-                                      "StringView", CLASSINFO(StringDocument),
-                                      CLASSINFO(CountingView));
+    docTemplate =
+        new wxDocTemplateEx(manager, "Strings", "*.str", "", "str", "StringDoc", "StringView",
+                            CLASSINFO(StringDocument), CLASSINFO(CountingView));
   }
   void TearDown() override {
     delete manager;  // closes what is left; the hook answers No
@@ -268,7 +269,8 @@ TEST_F(DocView, MenuCommandsReachTheWorkingWindowFirst) {
   StringDocument* document = New();
   CountingView* view = ViewOf(document);
   int documentCopies = 0;
-  document->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++documentCopies; }, wxID_COPY);
+  document->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++documentCopies; }, wxID_COPY);
   EXPECT_TRUE(view->Route(wxID_COPY));
   EXPECT_EQ(view->windowCopies, 1);
   EXPECT_EQ(documentCopies, 0);
@@ -280,7 +282,8 @@ TEST_F(DocView, MenuCommandsReachTheWorkingWindowFirst) {
   CountingView::withWindow = false;
   StringDocument* bare = New();
   int bareCopies = 0;
-  bare->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++bareCopies; }, wxID_COPY);
+  bare->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++bareCopies; }, wxID_COPY);
   EXPECT_TRUE(ViewOf(bare)->Route(wxID_COPY));
   EXPECT_EQ(bareCopies, 1);
 }

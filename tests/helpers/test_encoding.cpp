@@ -139,9 +139,8 @@ TEST(Encoding, EveryEncodingRoundTripsWithAndWithoutMark) {
     int index;
     wxString text;
   } cases[] = {
-      {0, "plain"},    {0, wide},     {0, withZero}, {1, "ab"},      {1, wide},
-      {1, withZero},   {2, latin},    {2, withZero}, {3, oem},       {3, withZero},
-      {-1, wide},      {0, ""},       {1, ""},
+      {0, "plain"},  {0, wide}, {0, withZero}, {1, "ab"},  {1, wide}, {1, withZero}, {2, latin},
+      {2, withZero}, {3, oem},  {3, withZero}, {-1, wide}, {0, ""},   {1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << " text " << c.text.utf8_str());
@@ -156,7 +155,8 @@ TEST(Encoding, EveryEncodingRoundTripsWithAndWithoutMark) {
     std::string file = Written(c.text, c.index, true);
     size_t markLength = 0;
     const unsigned char* mark = GetEncodingBOMBytes(c.index, &markLength);
-    EXPECT_EQ(file, (mark ? std::string(reinterpret_cast<const char*>(mark), markLength) : "") + bytes);
+    EXPECT_EQ(file,
+              (mark ? std::string(reinterpret_cast<const char*>(mark), markLength) : "") + bytes);
     if (mark && !c.text.empty()) {
       auto f = Exact(file);
       int kind = -7;
@@ -230,7 +230,8 @@ TEST(Encoding, OemMatchesIconvCodePage) {
 
     wxMBConvOEM conv;
     std::unique_ptr<wxMBConv> clone(conv.Clone());
-    EXPECT_EQ(wxString(clone->cMB2WC("\x9b", 1, nullptr)), wxString(conv.cMB2WC("\x9b", 1, nullptr)));
+    EXPECT_EQ(wxString(clone->cMB2WC("\x9b", 1, nullptr)),
+              wxString(conv.cMB2WC("\x9b", 1, nullptr)));
   }
   ASSERT_TRUE(SetOemCodePage("CP437"));
   EXPECT_FALSE(SetOemCodePage("NO-SUCH-CODE-PAGE"));
@@ -288,7 +289,8 @@ TEST(Encoding, DecodeTextSkipsTheGivenMarkAndStaysInsideItsInput) {
   wxString text;
   const std::string marked = Bytes({0xEF, 0xBB, 0xBF, 0xE9, 0x41});
   ASSERT_TRUE(DecodeText(&text, marked.data(), marked.size(), 2, 5));
-  EXPECT_EQ(text, wxString::FromUTF8("\xC3\xA9" "A"));
+  EXPECT_EQ(text, wxString::FromUTF8("\xC3\xA9"
+                                     "A"));
 
   // Every index, with a length shorter than the buffer and no zero byte.
   const std::string bytes = "abcdef";
@@ -335,10 +337,13 @@ TEST(Encoding, EncodeAndWriteOutsideTheTableOrOnShortWrites) {
   EXPECT_EQ(markFails.data, "\xEF");
   ShortOutputStream textFails(4);
   EXPECT_FALSE(WriteEncodedText("abc", textFails, 0, true));
-  EXPECT_EQ(textFails.data, "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(textFails.data,
+            "\xEF\xBB\xBF"
+            "a");
 
-  EXPECT_EQ(std::string(ConvertToEncodingByName(wxString::FromUTF8("\xC3\xA9"), "ISO-8859-1").data()),
-            "\xE9");
+  EXPECT_EQ(
+      std::string(ConvertToEncodingByName(wxString::FromUTF8("\xC3\xA9"), "ISO-8859-1").data()),
+      "\xE9");
   EXPECT_EQ(std::string(EncodeWithConverter(wxString::FromUTF8("\xC3\xA9"), wxConvUTF8).data()),
             "\xC3\xA9");
 }

@@ -21,8 +21,9 @@ struct PrivateDesktop {
   TempDir dir;
   PrivateDesktop() {
     const std::string data = dir.file("data"), config = dir.file("config");
-    pvx_test::system_bounded(("mkdir -p '" + data + "/mime/application' '" + data + "/applications' '" +
-                 config + "'").c_str());
+    pvx_test::system_bounded(
+        ("mkdir -p '" + data + "/mime/application' '" + data + "/applications' '" + config + "'")
+            .c_str());
     // GIO reads compiled MIME databases only: build one for the private type.
     pvx_test::system_bounded(("mkdir -p '" + data + "/mime/packages'").c_str());
     pvx_test::write_file(
@@ -76,8 +77,8 @@ TEST(FileChooser, CreateFileDialogPreselectsTheEntryOfTheExtension) {
   request.extension = ".TXT";
   std::unique_ptr<wxFileDialog> dialog(CreateFileDialog(nullptr, request, entries));
   EXPECT_EQ(dialog->GetFilterIndex(), 1);
-  EXPECT_EQ(dialog->GetWildcard(), "Images (png)|*.png|Text (txt)|*.txt;*.log|" +
-                                       entries[2].description + "|*");
+  EXPECT_EQ(dialog->GetWildcard(),
+            "Images (png)|*.png|Text (txt)|*.txt;*.log|" + entries[2].description + "|*");
   EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN | wxFD_FILE_MUST_EXIST));
   EXPECT_FALSE(dialog->GetTitle().Contains("..."));
 }

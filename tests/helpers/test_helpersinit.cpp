@@ -22,8 +22,7 @@ TEST(HelpersInit, RegisteredClassRecordsMatchTheTable) {
   }
   for (const char* present : {"wxTransferPanel", "wxUpdateHtmlWindow", "wxHtmlWindowLink",
                               "wxDocumentEx", "wxViewEx", "wxDocTemplateEx", "wxImageDocument",
-                              "wxTextDocument", "wxTextView", "wxDocManagerEx",
-                              "wxListCtrlView"}) {
+                              "wxTextDocument", "wxTextView", "wxDocManagerEx", "wxListCtrlView"}) {
     bool found = false;
     for (const HelperClassRecord& record : kHelperClassRecords)
       if (wxString(record.name) == present) {

@@ -79,12 +79,12 @@ TEST(HotKey, AHeldKeyIsOneHotKey) {
 TEST(HotKey, KeysThatCannotBeGrabbedAreRefusedWithAReason) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "t");
   wxString error;
-  EXPECT_FALSE(RegisterHotKeyEntry(frame, wxAcceleratorEntry(wxACCEL_CTRL, WXK_NONE, 1), false,
-                                   &error));
+  EXPECT_FALSE(
+      RegisterHotKeyEntry(frame, wxAcceleratorEntry(wxACCEL_CTRL, WXK_NONE, 1), false, &error));
   EXPECT_FALSE(error.empty());
   error.clear();
-  EXPECT_FALSE(RegisterHotKeyEntry(nullptr, wxAcceleratorEntry(wxACCEL_CTRL, 'A', 2), false,
-                                   &error));
+  EXPECT_FALSE(
+      RegisterHotKeyEntry(nullptr, wxAcceleratorEntry(wxACCEL_CTRL, 'A', 2), false, &error));
   EXPECT_FALSE(error.empty());
   frame->Destroy();
 }

@@ -10,8 +10,8 @@
 PVX_WX_TEST_APP();
 
 using pvx_test::ModalAnswer;
-using pvx_test::TempDir;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {

@@ -151,9 +151,18 @@ TEST(ImageUtil, BitmapMap) {
 
   // A key with a maker is made when first asked for, once, valid or not.
   int made = 0;
-  map.SetBitmapMaker(1, [&made] { ++made; return wxBitmap(4, 4); });
-  map.SetBitmapMaker(2, [&made] { ++made; return wxBitmap(); });
-  map.SetBitmapMaker(3, [&made] { ++made; return wxBitmap(9, 9); });
+  map.SetBitmapMaker(1, [&made] {
+    ++made;
+    return wxBitmap(4, 4);
+  });
+  map.SetBitmapMaker(2, [&made] {
+    ++made;
+    return wxBitmap();
+  });
+  map.SetBitmapMaker(3, [&made] {
+    ++made;
+    return wxBitmap(9, 9);
+  });
   EXPECT_EQ(map.size(), 3u);
   EXPECT_EQ(made, 0);
   ASSERT_TRUE(map.GetBitmap(1, &out));
@@ -171,7 +180,10 @@ TEST(ImageUtil, BitmapMap) {
   ASSERT_TRUE(map.GetBitmap(1, &out));
   EXPECT_EQ(out.GetWidth(), 8);
   EXPECT_EQ(made, 2);
-  map.SetBitmapMaker(5, [&made] { ++made; return wxBitmap(4, 4); });
+  map.SetBitmapMaker(5, [&made] {
+    ++made;
+    return wxBitmap(4, 4);
+  });
   map.DeleteAll();
   EXPECT_FALSE(map.GetBitmap(5, nullptr));
   EXPECT_EQ(made, 2);

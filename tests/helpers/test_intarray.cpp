@@ -20,13 +20,14 @@ struct SortCall {
 void QsortWithContext(void* data, size_t count, size_t size, IntArrayCompare compare, int order,
                       void* context) {
   SortCall call{compare, order, context};
-  qsort_r(data, count, size,
-          [](const void* a, const void* b, void* c) {
-            SortCall* s = static_cast<SortCall*>(c);
-            int r = s->compare(a, b, s->context);
-            return s->order ? -r : r;
-          },
-          &call);
+  qsort_r(
+      data, count, size,
+      [](const void* a, const void* b, void* c) {
+        SortCall* s = static_cast<SortCall*>(c);
+        int r = s->compare(a, b, s->context);
+        return s->order ? -r : r;
+      },
+      &call);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST(PaintedGauge, PaintsTheDonePartAndThePercentage) {
   int changed = 0;
   for (int x = 0; x < 200; ++x)
     for (int y = 0; y < 20; ++y)
-      if (!IsColour(withText, x, y, wxColour(plain.GetRed(x, y), plain.GetGreen(x, y),
-                                             plain.GetBlue(x, y))))
+      if (!IsColour(withText, x, y,
+                    wxColour(plain.GetRed(x, y), plain.GetGreen(x, y), plain.GetBlue(x, y))))
         ++changed;
   EXPECT_GT(changed, 0);
   frame->Destroy();

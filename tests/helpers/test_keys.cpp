@@ -77,7 +77,8 @@ TEST(Keys, FormatKeyText) {
       {0, 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatKeyText(c.flags, c.key), c.text) << c.text;
-  EXPECT_EQ(GetAcceleratorText(wxAcceleratorEntry(wxACCEL_CTRL, WXK_F9, wxID_PREFERENCES)), "Ctrl+F9");
+  EXPECT_EQ(GetAcceleratorText(wxAcceleratorEntry(wxACCEL_CTRL, WXK_F9, wxID_PREFERENCES)),
+            "Ctrl+F9");
 }
 
 TEST(Keys, StandardShortcuts) {
@@ -85,12 +86,15 @@ TEST(Keys, StandardShortcuts) {
     int id;
     const char* text;
   } cases[] = {
-      {wxID_CLOSE, "Ctrl+W"},      {wxID_SAVEAS, "Ctrl+Shift+S"}, {wxID_EXIT, "Ctrl+Q"},
-      {wxID_UNDO, "Ctrl+Z"},       {wxID_REDO, "Ctrl+Y"},         {wxID_HELP, "F1"},
-      {wxID_PRINT, "Ctrl+P"},      {wxID_PREVIEW, "Ctrl+Shift+P"}, {wxID_ABOUT, "Shift+F1"},
-      {wxID_PREFERENCES, "Ctrl+F9"}, {wxID_CLEAR, "Del"},         {wxID_SELECTALL, "Ctrl+A"},
-      {wxID_REPLACE, "Ctrl+H"},    {wxID_PROPERTIES, "Alt+Enter"}, {wxID_FORWARD, "Alt+Right"},
-      {wxID_BACKWARD, "Alt+Left"}, {wxID_REFRESH, "F5"},          {wxID_ICONIZE_FRAME, "Alt+F11"},
+      {wxID_CLOSE, "Ctrl+W"},      {wxID_SAVEAS, "Ctrl+Shift+S"},
+      {wxID_EXIT, "Ctrl+Q"},       {wxID_UNDO, "Ctrl+Z"},
+      {wxID_REDO, "Ctrl+Y"},       {wxID_HELP, "F1"},
+      {wxID_PRINT, "Ctrl+P"},      {wxID_PREVIEW, "Ctrl+Shift+P"},
+      {wxID_ABOUT, "Shift+F1"},    {wxID_PREFERENCES, "Ctrl+F9"},
+      {wxID_CLEAR, "Del"},         {wxID_SELECTALL, "Ctrl+A"},
+      {wxID_REPLACE, "Ctrl+H"},    {wxID_PROPERTIES, "Alt+Enter"},
+      {wxID_FORWARD, "Alt+Right"}, {wxID_BACKWARD, "Alt+Left"},
+      {wxID_REFRESH, "F5"},        {wxID_ICONIZE_FRAME, "Alt+F11"},
   };
   for (const Case& c : cases) {
     wxAcceleratorEntry e = StandardAcceleratorFor(c.id);

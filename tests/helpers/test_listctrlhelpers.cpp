@@ -42,8 +42,8 @@ class VirtualList : public wxListCtrl {
 
 struct ListCtrlFixture : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxDefaultPosition, wxSize(400, 300));
-  wxListCtrl* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
-                                    wxLC_REPORT);
+  wxListCtrl* list =
+      new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxLC_REPORT);
   ~ListCtrlFixture() override { frame->Destroy(); }
 
   // Two rows: a | b and c | (empty).
@@ -90,8 +90,8 @@ TEST_F(ListCtrlFixture, CopyCellTakesTheCellUnderThePoint) {
   // Below the rows: nothing is hit and the clipboard keeps its text.
   EXPECT_FALSE(CopyListCtrlToClipboard(list, LIST_COPY_CELL, wxPoint(10, 280), ';'));
   EXPECT_EQ(Clipboard(), "before");
-  EXPECT_TRUE(CopyListCtrlToClipboard(list, LIST_COPY_CELL,
-                                      wxPoint(90, row.y + row.height / 2), ';'));
+  EXPECT_TRUE(
+      CopyListCtrlToClipboard(list, LIST_COPY_CELL, wxPoint(90, row.y + row.height / 2), ';'));
   EXPECT_EQ(Clipboard(), "b");
 }
 
@@ -152,26 +152,24 @@ TEST_F(ListCtrlFixture, ColumnImageKeepsTheAlignment) {
 
 TEST(FindListItem, VirtualListSearches) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "t");
-  auto* list = new VirtualList(frame, {{"alpha", "file"},
-                                       {"Beta", "folder"},
-                                       {"beta", "link"},
-                                       {"gamma", "file"}});
+  auto* list = new VirtualList(
+      frame, {{"alpha", "file"}, {"Beta", "folder"}, {"beta", "link"}, {"gamma", "file"}});
   struct Case {
     long start;
     const char* text;
     int flags;
     long expected;
   } cases[] = {
-      {0, "BETA", LIST_FIND_FORWARD, 1},                       // equal, any case
+      {0, "BETA", LIST_FIND_FORWARD, 1},  // equal, any case
       {2, "BETA", LIST_FIND_FORWARD, 2},
       {0, "beta", LIST_FIND_FORWARD | LIST_FIND_MATCH_CASE, 2},  // not "Beta"
       {0, "Be", LIST_FIND_FORWARD | LIST_FIND_PARTIAL | LIST_FIND_MATCH_CASE, 1},
       {0, "fold", LIST_FIND_FORWARD | LIST_FIND_PARTIAL, -1},  // first column only
       {0, "FOLD", LIST_FIND_FORWARD | LIST_FIND_PARTIAL | LIST_FIND_ALL_COLUMNS, 1},
       {0, "alpha\nfile", LIST_FIND_FORWARD | LIST_FIND_ALL_COLUMNS, 0},
-      {9, "alpha", LIST_FIND_FORWARD, 0},                 // beyond the end: wraps to row 0
-      {3, "alpha", LIST_FIND_FORWARD, 0},                 // wraps to the top
-      {1, "gamma", 0, 3},                                 // backward wraps to the bottom
+      {9, "alpha", LIST_FIND_FORWARD, 0},  // beyond the end: wraps to row 0
+      {3, "alpha", LIST_FIND_FORWARD, 0},  // wraps to the top
+      {1, "gamma", 0, 3},                  // backward wraps to the bottom
       {3, "delta", 0, -1},
       {0, "delta", LIST_FIND_FORWARD, -1},
   };

@@ -11,8 +11,8 @@ namespace {
 
 struct ListFixture : ::testing::Test {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxDefaultPosition, wxSize(400, 300));
-  wxListCtrl* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
-                                    wxLC_REPORT);
+  wxListCtrl* list =
+      new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxLC_REPORT);
   ~ListFixture() override { frame->Destroy(); }
 };
 

@@ -50,8 +50,8 @@ TEST_F(FrameFixture, ControlTextsByKind) {
 }
 
 TEST_F(FrameFixture, PasswordMaskingOffAndOnAgain) {
-  auto* password = new wxTextCtrl(frame, wxID_ANY, "secret", wxDefaultPosition, wxDefaultSize,
-                                  wxTE_PASSWORD);
+  auto* password =
+      new wxTextCtrl(frame, wxID_ANY, "secret", wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
   EXPECT_FALSE(IsTextVisible(password));
   SetPasswordMode(password, false);
   EXPECT_TRUE(IsTextVisible(password));

@@ -70,7 +70,8 @@ TEST(DialogBase, ButtonsFromFlags) {
     SmallDialog dialog(c.flags);
     dialog.InitDialog();
     int buttons = 0;
-    for (wxWindow* child : dialog.GetChildren()) buttons += dynamic_cast<wxButton*>(child) != nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+      buttons += dynamic_cast<wxButton*>(child) != nullptr;
     EXPECT_EQ(buttons, static_cast<int>(c.ids.size())) << c.flags;
     for (int id : c.ids) EXPECT_NE(Button(&dialog, id), nullptr) << c.flags << " id " << id;
     auto* def = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
@@ -192,7 +193,8 @@ TEST(DialogBase, SizerHelpers) {
   auto* boxed = new wxPanel(&frame);
   boxed->SetSizer(new wxStaticBoxSizer(wxVERTICAL, boxed, "old"));
   SetSizerBoxLabel(boxed, "Colours");
-  EXPECT_EQ(static_cast<wxStaticBoxSizer*>(boxed->GetSizer())->GetStaticBox()->GetLabel(), "Colours");
+  EXPECT_EQ(static_cast<wxStaticBoxSizer*>(boxed->GetSizer())->GetStaticBox()->GetLabel(),
+            "Colours");
 }
 
 // --- message boxes
@@ -224,7 +226,7 @@ TEST(MessageBox, AnswersForEachButtonAndFlagCombination) {
   struct Case {
     int flags;
     std::vector<int> buttons;
-    int press;   // button id, or 0 for Escape
+    int press;  // button id, or 0 for Escape
     int answer;
   };
   const Case cases[] = {

@@ -50,7 +50,8 @@ TEST(OwnModule, OnlyAFileNobodyElseMayChangeLoads) {
   for (const auto& c : cases) {
     if (c.foreignOwner && geteuid() != 0) continue;  // only root can give a file away
     chmod(c.path.c_str(), c.mode);
-    if (c.path == module) ASSERT_EQ(chown(module.c_str(), c.foreignOwner ? 65534 : geteuid(), -1), 0);
+    if (c.path == module)
+      ASSERT_EQ(chown(module.c_str(), c.foreignOwner ? 65534 : geteuid(), -1), 0);
     void* handle = LoadOwnModuleFile(wxString::FromUTF8(c.path));
     EXPECT_EQ(handle != nullptr, c.loads) << c.name;
   }

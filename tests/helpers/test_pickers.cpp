@@ -97,7 +97,8 @@ TEST_F(PickerTest, ColourButtonShowsTheColourOnlyWhereAsked) {
   const wxColour background = button->GetBackgroundColour();
   button->SetColour(wxColour(0, 128, 0), false, true);
   EXPECT_EQ(button->GetBackgroundColour(), background);
-  EXPECT_EQ(button->GetToolTipText(), wxColour(0, 128, 0).GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX));
+  EXPECT_EQ(button->GetToolTipText(),
+            wxColour(0, 128, 0).GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX));
   button->SetColour(*wxRED, true, false);
   EXPECT_EQ(button->GetBackgroundColour(), *wxRED);
   EXPECT_EQ(button->GetColour(), *wxRED);
@@ -154,8 +155,7 @@ TEST_F(PickerTest, FileButtonTitleFollowsTheSaveStyle) {
       });
       Click(button);
     }
-    const wxString expected =
-        c.id ? GetStockMenuLabel(c.id, STOCK_LABEL_NO_ELLIPSIS) : c.title;
+    const wxString expected = c.id ? GetStockMenuLabel(c.id, STOCK_LABEL_NO_ELLIPSIS) : c.title;
     EXPECT_EQ(seen, expected) << c.style;
     EXPECT_FALSE(expected.EndsWith("..."));
     EXPECT_EQ(wildcard, "*");
@@ -296,8 +296,8 @@ bool HasColour(const wxImage& image, const wxColour& colour) {
 
 TEST(OwnerDrawnStaticText, ParentPaintsOrTheTextIsDrawn) {
   auto* parent = new PaintingParent;
-  auto* label = new wxOwnerDrawnStaticText(parent, wxID_ANY, "Preview", wxPoint(0, 0),
-                                           wxSize(100, 30));
+  auto* label =
+      new wxOwnerDrawnStaticText(parent, wxID_ANY, "Preview", wxPoint(0, 0), wxSize(100, 30));
   label->SetBackgroundColour(*wxWHITE);
   label->SetForegroundColour(*wxBLACK);
   wxImage painted = Render(label);

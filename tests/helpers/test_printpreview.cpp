@@ -115,8 +115,8 @@ TEST(TextPrintout, GivesAFontAndDrawsLinesUpToTheirLineEnd) {
 
 TEST(ListPrintout, SplitsThePageByColumnWidthsAndCountsPages) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "list");
-  wxListCtrl* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
-                                    wxLC_REPORT);
+  wxListCtrl* list =
+      new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxLC_REPORT);
   list->AppendColumn("a", wxLIST_FORMAT_LEFT, 100);
   list->AppendColumn("b", wxLIST_FORMAT_LEFT, 50);
   list->AppendColumn("c", wxLIST_FORMAT_LEFT, 50);
@@ -176,9 +176,9 @@ TEST(PreviewZoom, StepsAndLimits) {
     int zoom;
     bool in;
     int next;
-  } cases[] = {{95, true, 100},  {100, true, 110}, {120, true, 130}, {150, true, 200},
-               {200, true, 200}, {10, false, 10},  {100, false, 90}, {130, false, 80},
-               {12, false, 10}};
+  } cases[] = {{95, true, 100},  {100, true, 110}, {120, true, 130},
+               {150, true, 200}, {200, true, 200}, {10, false, 10},
+               {100, false, 90}, {130, false, 80}, {12, false, 10}};
   for (const Case& c : cases) EXPECT_EQ(NextPreviewZoom(c.zoom, c.in), c.next) << c.zoom;
 }
 

@@ -43,15 +43,14 @@ TEST(ProgressEstimate, ShowsANewEstimateOnlyWhenItHolds) {
     unsigned long value, elapsed, displayed;
     int counter;
   } steps[] = {
-      {10, 1, 10, 0},    // the first seconds show every estimate
-      {20, 2, 10, 0},
-      {30, 5, 10, 1},    // 16 > 10: once
-      {35, 6, 10, 2},    // 17: twice
-      {40, 7, 17, 0},    // three times in a row: shown
-      {41, 7, 17, 0},    // no time has passed: nothing computed
-      {50, 18, 36, 0},   // the elapsed time passed the estimate
-      {60, 19, 36, -1},  // 31 < 36: once
-      {100, 20, 20, 0},  // the end shows the truth
+      {10, 1, 10, 0},                    // the first seconds show every estimate
+      {20, 2, 10, 0},   {30, 5, 10, 1},  // 16 > 10: once
+      {35, 6, 10, 2},                    // 17: twice
+      {40, 7, 17, 0},                    // three times in a row: shown
+      {41, 7, 17, 0},                    // no time has passed: nothing computed
+      {50, 18, 36, 0},                   // the elapsed time passed the estimate
+      {60, 19, 36, -1},                  // 31 < 36: once
+      {100, 20, 20, 0},                  // the end shows the truth
   };
   for (const Step& step : steps) {
     UpdateProgressEstimate(s, step.value, 100, step.elapsed);

@@ -37,14 +37,14 @@ class AddRemoveTest : public ::testing::Test {
     panel = new CAddRemovePanel;
     panel->Create(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(panel, wxID_ANY, "Tools", wxDefaultPosition, wxDefaultSize, 0,
-                                "title"));
+    sizer->Add(
+        new wxStaticText(panel, wxID_ANY, "Tools", wxDefaultPosition, wxDefaultSize, 0, "title"));
     available = new wxListBox(panel, XRCID("list0"));
     chosen = new wxListBox(panel, XRCID("list1"));
     sizer->Add(available);
     sizer->Add(chosen);
-    for (int id : {wxID_ADD, wxID_REMOVE, wxID_YESTOALL, wxID_NOTOALL, wxID_DEFAULT, wxID_UP,
-                   wxID_DOWN})
+    for (int id :
+         {wxID_ADD, wxID_REMOVE, wxID_YESTOALL, wxID_NOTOALL, wxID_DEFAULT, wxID_UP, wxID_DOWN})
       sizer->Add(new wxButton(panel, id));
     panel->SetSizer(sizer);
     panel->InitControls();
@@ -155,8 +155,8 @@ TEST(ConfigPanel, AlonePageMarksTheDialogTitle) {
   auto* page = new CConfigPanel;
   page->Create(dialog);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  auto* title = new wxStaticText(page, wxID_ANY, "Tools", wxDefaultPosition, wxDefaultSize, 0,
-                                 "title");
+  auto* title =
+      new wxStaticText(page, wxID_ANY, "Tools", wxDefaultPosition, wxDefaultSize, 0, "title");
   sizer->Add(title);
   page->SetSizer(sizer);
   page->InitTitle();

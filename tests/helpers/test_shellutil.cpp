@@ -12,8 +12,8 @@
 #include "helpers/shellutil.h"
 #include "support/file_environment.h"
 
-using pvx_test::TempDir;
 using pvx_test::exists;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {

@@ -34,9 +34,9 @@ std::string Describe(wxMenu* menu) {
     text += wxString::Format("%s|%s|%d|%d|%d|%s\n", item->GetItemLabel(), item->GetHelp(),
                              static_cast<int>(item->GetKind()),
                              item->IsCheckable() && item->IsChecked(), item->IsEnabled(),
-                             bitmap.IsOk() ? wxString::Format("%dx%d", bitmap.GetWidth(),
-                                                              bitmap.GetHeight())
-                                           : wxString("-"))
+                             bitmap.IsOk()
+                                 ? wxString::Format("%dx%d", bitmap.GetWidth(), bitmap.GetHeight())
+                                 : wxString("-"))
                 .utf8_str();
     if (wxMenu* sub = item->GetSubMenu()) text += "[\n" + Describe(sub) + "]\n";
   }
@@ -114,9 +114,9 @@ TEST(ShortcutMenu, ABarMadeWithItsPicturesIsTheCopiedOne) {
   EXPECT_EQ(description, Describe(copied.get()));
   // What that is: the first unshadowed key, the picture of the map.
   std::unique_ptr<wxMenuBar> plain(wxXmlResource::Get()->LoadMenuBar("bar_pictures"));
-  EXPECT_EQ(made->FindItem(XRCID("t_mapped"))->GetItemLabel(),
-            plain->FindItem(XRCID("t_mapped"))->GetItemLabel() + "\t" +
-                GetMenuAcceleratorText(keys[0]));
+  EXPECT_EQ(
+      made->FindItem(XRCID("t_mapped"))->GetItemLabel(),
+      plain->FindItem(XRCID("t_mapped"))->GetItemLabel() + "\t" + GetMenuAcceleratorText(keys[0]));
   EXPECT_EQ(made->FindItem(XRCID("t_mapped"))->GetBitmap().GetSize(), wxSize(16, 16));
   EXPECT_EQ(made->FindItem(XRCID("t_shadowed"))->GetItemLabel(), "Shadowed");
   EXPECT_TRUE(made->FindItem(XRCID("t_check"))->IsChecked());
@@ -161,7 +161,8 @@ TEST(ShortcutMenu, AKeyShowsOnlyOnTheCommandItRuns) {
   list.Add(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Q', 301));
   list.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'U', 302));
   SetMenuAcceleratorTexts(&menu, list);
-  EXPECT_EQ(GetMenuItemText(first), "Quick View in the Other Panel\t" + GetMenuAcceleratorText(list[0]));
+  EXPECT_EQ(GetMenuItemText(first),
+            "Quick View in the Other Panel\t" + GetMenuAcceleratorText(list[0]));
   // Its own key, which nothing before it takes, still shows.
   EXPECT_EQ(GetMenuItemText(second), "Quick View\t" + GetMenuAcceleratorText(list[2]));
   EXPECT_EQ(GetMenuItemText(other), "Swap\t" + GetMenuAcceleratorText(list[3]));
@@ -264,7 +265,8 @@ TEST(ShortcutMenu, ClonedMenuBarAcceleratorsFireInItsFrame) {
   auto* panel = new wxWindow(frame, wxID_ANY);
   frame->SetMenuBar(copy);
   int fired = 0;
-  frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++fired; }, 300);
+  frame->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++fired; }, 300);
   frame->Show();
   frame->Raise();
   panel->SetFocus();
@@ -284,11 +286,13 @@ TEST(ShortcutMenu, ADeferredBarGetsItsItemsWhenFirstNeeded) {
       "<?xml version=\"1.0\"?><resource>"
       "<object class=\"wxMenuBar\" name=\"bar_deferred\">"
       " <object class=\"wxMenu\" name=\"d_file\"><label>_File</label>"
-      "  <object class=\"wxMenuItem\" name=\"d_open\"><label>_Open</label><help>opens</help></object>"
+      "  <object class=\"wxMenuItem\" "
+      "name=\"d_open\"><label>_Open</label><help>opens</help></object>"
       "  <object class=\"separator\"/>"
       "  <object class=\"wxMenuItem\" name=\"d_check\"><label>Check</label>"
       "<checkable>1</checkable><checked>1</checked></object>"
-      "  <object class=\"wxMenuItem\" name=\"d_off\"><label>Off</label><enabled>0</enabled></object>"
+      "  <object class=\"wxMenuItem\" "
+      "name=\"d_off\"><label>Off</label><enabled>0</enabled></object>"
       "  <object class=\"wxMenu\" name=\"d_sub\"><label>Sub</label>"
       "   <object class=\"wxMenuItem\" name=\"d_deep\"><label>Deep</label></object>"
       "  </object>"
@@ -315,7 +319,8 @@ TEST(ShortcutMenu, ADeferredBarGetsItsItemsWhenFirstNeeded) {
   ASSERT_EQ(bar->GetMenuCount(), 3u);
   for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     EXPECT_EQ(bar->GetMenuLabel(i), whole->GetMenuLabel(i));
-  for (size_t i = 0; i < bar->GetMenuCount(); ++i) EXPECT_EQ(bar->GetMenu(i)->GetMenuItemCount(), 0u);
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    EXPECT_EQ(bar->GetMenu(i)->GetMenuItemCount(), 0u);
   EXPECT_TRUE(bar->HasMenusToFill());
 
   EXPECT_TRUE(bar->RemoveWaitingMenu("d_gone"));
@@ -359,12 +364,18 @@ TEST(ShortcutMenu, AWaitingMenuOpensWithAllItsRows) {
       "<?xml version=\"1.0\"?><resource>"
       "<object class=\"wxMenuBar\" name=\"bar_clicked\">"
       " <object class=\"wxMenu\" name=\"c_file\"><label>File</label>"
-      "  <object class=\"wxMenuItem\" name=\"c_1\"><label>One, a row with a label long enough to measure</label></object>"
-      "  <object class=\"wxMenuItem\" name=\"c_2\"><label>Two, a row with a label long enough to measure</label></object>"
-      "  <object class=\"wxMenuItem\" name=\"c_3\"><label>Three, a row with a label long enough to measure</label></object>"
-      "  <object class=\"wxMenuItem\" name=\"c_4\"><label>Four, a row with a label long enough to measure</label></object>"
-      "  <object class=\"wxMenuItem\" name=\"c_5\"><label>Five, a row with a label long enough to measure</label></object>"
-      "  <object class=\"wxMenuItem\" name=\"c_6\"><label>Six, a row with a label long enough to measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_1\"><label>One, a row with a label long enough to "
+      "measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_2\"><label>Two, a row with a label long enough to "
+      "measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_3\"><label>Three, a row with a label long enough to "
+      "measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_4\"><label>Four, a row with a label long enough to "
+      "measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_5\"><label>Five, a row with a label long enough to "
+      "measure</label></object>"
+      "  <object class=\"wxMenuItem\" name=\"c_6\"><label>Six, a row with a label long enough to "
+      "measure</label></object>"
       " </object>"
       "</object></resource>";
   ASSERT_TRUE(LoadXrcDocument(xrc, "bar_clicked.xrc"));

@@ -95,7 +95,8 @@ TEST_F(SmallControlsTest, RenameFieldLosingFocusGoesWithoutEndingTheEdit) {
 TEST_F(SmallControlsTest, RenameFieldStartSelection) {
   for (bool ctrlAFirst : {false, true})
     for (bool baseName : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "base name " << baseName << ", Ctrl+A first " << ctrlAFirst);
+      SCOPED_TRACE(testing::Message()
+                   << "base name " << baseName << ", Ctrl+A first " << ctrlAFirst);
       auto* field = new RenameField;
       field->m_selectBaseName = baseName;
       field->Create(frame, wxID_ANY, "report.txt");

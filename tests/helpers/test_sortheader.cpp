@@ -85,9 +85,8 @@ TEST_F(SortHeaderFixture, SelectRelativeRowWrapsOrClamps) {
     bool wrap;
     long expected;  // -1: nothing selected
   } cases[] = {
-      {3, 2, 1, true, 0},   {3, 2, 1, false, 2},  {3, 0, -1, true, 2},
-      {3, 0, -1, false, 0}, {3, -1, 1, false, 0}, {3, 1, 5, false, 2},
-      {0, -1, 1, false, -1},
+      {3, 2, 1, true, 0},   {3, 2, 1, false, 2}, {3, 0, -1, true, 2},   {3, 0, -1, false, 0},
+      {3, -1, 1, false, 0}, {3, 1, 5, false, 2}, {0, -1, 1, false, -1},
   };
   for (const Case& c : cases) {
     list->DeleteAllItems();

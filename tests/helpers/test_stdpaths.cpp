@@ -12,8 +12,8 @@
 #include "platform/fsname.h"
 #include "support/file_environment.h"
 
-using pvx_test::TempDir;
 using pvx_test::exists;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -90,8 +90,8 @@ TEST(StdPaths, TemporaryFolderIsPrivateAndUnique) {
   const std::string native = pvx_name_to_native(temp.wc_str());
   // Below $TMPDIR, never the small $XDG_RUNTIME_DIR; named by the process.
   const char* tmpdir = getenv("TMPDIR");
-  const std::string prefix = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/pvx-" +
-                             std::to_string(getpid()) + "-";
+  const std::string prefix =
+      std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/pvx-" + std::to_string(getpid()) + "-";
   ASSERT_EQ(native.rfind(prefix, 0), 0u) << native;
   EXPECT_EQ(native.size(), prefix.size() + 6);
   EXPECT_EQ(GetProgramTempFolder(), temp);  // one per process

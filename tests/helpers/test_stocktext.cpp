@@ -36,7 +36,8 @@ TEST(StockText, StringTokens) {
       {titles, 6, ""},         {"a|b|", 1, "b"},    {"a|b|", 2, ""}, {"", 0, ""},
       {"a", -1, ""},           {"|x", 0, ""},       {"|x", 1, "x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetStringToken(c.text, c.n), c.token) << c.text << " " << c.n;
+  for (const Case& c : cases)
+    EXPECT_EQ(GetStringToken(c.text, c.n), c.token) << c.text << " " << c.n;
   EXPECT_EQ(GetStringToken("a;b", 1, ';'), "b");
 }
 
@@ -47,7 +48,7 @@ TEST(StockText, StripTranslationContext) {
   } cases[] = {
       {"{filter}All Files", "All Files"},
       {"{a}one {b}two", "one two"},
-      {"a}b{c", "a}b"},          // a "}" before the only "{": all from the "{" on
+      {"a}b{c", "a}b"},  // a "}" before the only "{": all from the "{" on
       {"x}{y}z", "x}"},
       {"no context", "no context"},
       {"open { only", "open { only"},

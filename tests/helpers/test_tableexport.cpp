@@ -87,9 +87,20 @@ TEST(TableExport, MakeHtmlTableKeepsTheCallersMarkup) {
 TEST(TableExport, HostileTextsGiveWellFormedDocuments) {
   TempDir dir;
   const wxString hostile[] = {
-      "<script>alert(1)</script>", "a & b", "\"quoted\" 'single'", "x</td></tr>",
-      wxString("bell\x07" "nul-less\x01\x1f"), wxString(wxUniChar(0xDC80)) + "lone",
-      "]]>", "", "2nd column", "xml:ns", "Order Date", "-", wxString::FromUTF8("Größe ✓"),
+      "<script>alert(1)</script>",
+      "a & b",
+      "\"quoted\" 'single'",
+      "x</td></tr>",
+      wxString("bell\x07"
+               "nul-less\x01\x1f"),
+      wxString(wxUniChar(0xDC80)) + "lone",
+      "]]>",
+      "",
+      "2nd column",
+      "xml:ns",
+      "Order Date",
+      "-",
+      wxString::FromUTF8("Größe ✓"),
   };
   wxArrayString titles, rows;
   wxString line;
@@ -137,8 +148,9 @@ TEST(TableExport, XmlNamesAndEscaping) {
   struct Case {
     const char* in;
     const char* name;
-  } cases[] = {{"a", "a"}, {"Order Date", "Order_Date"}, {"2nd", "_2nd"}, {"", "_"},
-               {"a-b.c", "a-b.c"}, {"<x>", "_x_"}, {"-", "_-"}};
+  } cases[] = {{"a", "a"}, {"Order Date", "Order_Date"}, {"2nd", "_2nd"},
+               {"", "_"},  {"a-b.c", "a-b.c"},           {"<x>", "_x_"},
+               {"-", "_-"}};
   for (const Case& c : cases) EXPECT_EQ(MakeXmlName(c.in), c.name) << c.in;
 
   wxString text = "a<b>&\"c\"";

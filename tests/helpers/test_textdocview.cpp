@@ -17,8 +17,8 @@ PVX_WX_TEST_APP();
 
 using pvx_test::LinesProvider;
 using pvx_test::ModalAnswer;
-using pvx_test::TempDir;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -85,8 +85,9 @@ TEST(LineEnds, DetectsTheFirstLineEnd) {
     const char* bytes;
     wxEOL mode;
   } cases[] = {{"a\r\nb\nc", wxEOL_DOS}, {"a\nb\r\n", wxEOL_UNIX}, {"a\rb", wxEOL_MAC},
-               {"a\r", wxEOL_MAC},       {"abc", wxEOL_NATIVE},   {"", wxEOL_NATIVE}};
-  for (const Case& c : cases) EXPECT_EQ(DetectLineEnds(c.bytes, strlen(c.bytes)), c.mode) << c.bytes;
+               {"a\r", wxEOL_MAC},       {"abc", wxEOL_NATIVE},    {"", wxEOL_NATIVE}};
+  for (const Case& c : cases)
+    EXPECT_EQ(DetectLineEnds(c.bytes, strlen(c.bytes)), c.mode) << c.bytes;
 }
 
 TEST_F(TextDocView, RoundTripsKeepTheTextAndItsLineEnds) {
@@ -94,9 +95,9 @@ TEST_F(TextDocView, RoundTripsKeepTheTextAndItsLineEnds) {
     const char* file;
     const char* shown;
   } cases[] = {
-      {"one\ntwo\nlast", "one\ntwo\nlast"},        // no final line end: none is added
-      {"one\ntwo\n", "one\ntwo\n"},                // a final line end stays
-      {"dos\r\nlines\r\n", "dos\nlines\n"},        // CRLF is shown as single breaks
+      {"one\ntwo\nlast", "one\ntwo\nlast"},  // no final line end: none is added
+      {"one\ntwo\n", "one\ntwo\n"},          // a final line end stays
+      {"dos\r\nlines\r\n", "dos\nlines\n"},  // CRLF is shown as single breaks
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -68,22 +68,23 @@ TEST(TextUtil, EllipsizeLineModes) {
     int margin;
     const char* expected;
   } cases[] = {
-      {"abcdef", ELLIPSIZE_END, 100, 30, 0, "abcdef"},     // fits
-      {"abcdef", ELLIPSIZE_END, 0, 30, 0, ""},             // no room at all
-      {"abcdefghij", ELLIPSIZE_END, 60, 30, 0, "ab..."},   // keeps what fits
-      {"abcdefghij", ELLIPSIZE_END, 25, 30, 0, "ab"},      // dots wider than max: none
-      {"abcdefghij", ELLIPSIZE_END, 35, 30, 5, ""},        // first character already reaches
+      {"abcdef", ELLIPSIZE_END, 100, 30, 0, "abcdef"},    // fits
+      {"abcdef", ELLIPSIZE_END, 0, 30, 0, ""},            // no room at all
+      {"abcdefghij", ELLIPSIZE_END, 60, 30, 0, "ab..."},  // keeps what fits
+      {"abcdefghij", ELLIPSIZE_END, 25, 30, 0, "ab"},     // dots wider than max: none
+      {"abcdefghij", ELLIPSIZE_END, 35, 30, 5, ""},       // first character already reaches
       {"abcdefghij", ELLIPSIZE_START, 60, 30, 0, "...hij"},
-      {"abcdefghij", ELLIPSIZE_START, 60, 30, 100, ""},    // everything would go
+      {"abcdefghij", ELLIPSIZE_START, 60, 30, 100, ""},  // everything would go
       {"abcdefghij", ELLIPSIZE_MIDDLE, 60, 30, 0, "ab...j"},
       {"ab", ELLIPSIZE_MIDDLE, 15, 5, 0, "a..."},
       {"a", ELLIPSIZE_MIDDLE, 5, 2, 0, "a..."},
-      {"abcdefghij", 7, 20, 5, 0, "abcdefghij"},         // unknown mode
+      {"abcdefghij", 7, 20, 5, 0, "abcdefghij"},  // unknown mode
   };
   for (const Case& c : cases) {
     const wxString line(c.line);
-    EXPECT_EQ(EllipsizeLineByWidths(line, Widths(line), c.mode, c.max, c.dots, c.margin).ToStdString(),
-              c.expected)
+    EXPECT_EQ(
+        EllipsizeLineByWidths(line, Widths(line), c.mode, c.max, c.dots, c.margin).ToStdString(),
+        c.expected)
         << c.line << " mode " << c.mode << " max " << c.max;
   }
   // Widths that do not match the line leave it as it is.
@@ -106,12 +107,10 @@ TEST(TextUtil, MatchExtensionList) {
     bool match;
     const char* matched;
   } cases[] = {
-      {"/data/a.HTM", "htm,html", true, "htm"},
-      {"a.html", "htm,html", true, "html"},
-      {"a.log", "txt, log", false, ""},   // items are not trimmed
-      {"README", "htm,html,", false, ""}, // no extension matches nothing
-      {"dir.d/file", "d", false, ""},
-      {"a.tar.gz", "tar,gz", true, "gz"},
+      {"/data/a.HTM", "htm,html", true, "htm"}, {"a.html", "htm,html", true, "html"},
+      {"a.log", "txt, log", false, ""},    // items are not trimmed
+      {"README", "htm,html,", false, ""},  // no extension matches nothing
+      {"dir.d/file", "d", false, ""},           {"a.tar.gz", "tar,gz", true, "gz"},
   };
   for (const Case& c : cases) {
     wxString matched;

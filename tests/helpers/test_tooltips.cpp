@@ -91,7 +91,8 @@ TEST_F(TooltipFrame, EscapePostsExitAndStillReachesTheControl) {
   text->SetFocus();
   wxYield();
   int exits = 0, keys = 0;
-  frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, wxID_EXIT);
+  frame->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, wxID_EXIT);
   text->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_ESCAPE) ++keys;
     e.Skip();

@@ -161,7 +161,8 @@ TEST(UpdateInfo, RowsVersionsStatusAndEscaping) {
     EXPECT_TRUE(cells[0].EndsWith("/GTK")) << cells[0];
     EXPECT_EQ(cells[5], "<a href=\"http://example.invalid/get?a=1&amp;b=2\">Download</a>");
   }
-  EXPECT_EQ(page.panel->GetRows()[0], "<b>Platform</b>\t<b>Version</b>\t<b>Release</b>\t<b>Date</b>\t<b></b>\t<b></b>");
+  EXPECT_EQ(page.panel->GetRows()[0],
+            "<b>Platform</b>\t<b>Version</b>\t<b>Release</b>\t<b>Date</b>\t<b></b>\t<b></b>");
 
   // What the document says is shown as text: markup in a label is escaped
   // and an address that is no web address gives no link. Without an
@@ -328,7 +329,8 @@ TEST(UpdateInfo, ChecksInARowWhileTheWindowRuns) {
   panel->Create(frame);
   DialogDriver driver;
   for (int round = 0; round < 25; ++round) {
-    ASSERT_TRUE(panel->CheckForUpdatesAt(address, "Plenavox", wxDateTime(1, wxDateTime::Jan, 2012)));
+    ASSERT_TRUE(
+        panel->CheckForUpdatesAt(address, "Plenavox", wxDateTime(1, wxDateTime::Jan, 2012)));
     ASSERT_TRUE(pvx_test::PumpUntil([&] { return !panel->IsChecking(); }, 20000)) << round;
   }
   // A failed fetch or an unreadable answer would have said so in a message.

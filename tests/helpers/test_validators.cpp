@@ -57,7 +57,8 @@ TEST(GenericValidator, ListControlsAndComboBoxes) {
   const wxString items[] = {"one", "two"};
   auto* readOnly = new wxComboBox(&f.frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2,
                                   items, wxCB_READONLY);
-  auto* editable = new wxComboBox(&f.frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, items);
+  auto* editable =
+      new wxComboBox(&f.frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, items);
   readOnly->SetSelection(1);
   editable->SetSelection(1);
   editable->SetValue("typed");
@@ -133,8 +134,8 @@ TEST(GenericValidatorEx, DecimalTextTable) {
     double value;
   };
   const Case cases[] = {
-      {"1.5", false, true, 1.5}, {"1,5", false, true, 1.5}, {"1,5.5", false, false, 0},
-      {"2e3", false, true, 2000}, {"", false, false, 0},    {"", true, true, 0},
+      {"1.5", false, true, 1.5},  {"1,5", false, true, 1.5},     {"1,5.5", false, false, 0},
+      {"2e3", false, true, 2000}, {"", false, false, 0},         {"", true, true, 0},
       {"1.5x", false, false, 0},  {"-0.25", false, true, -0.25}, {"abc", false, false, 0},
   };
   for (const Case& c : cases) {
@@ -203,11 +204,11 @@ TEST(NumberValidator, TypingRules) {
     const char* out;
   };
   const Case cases[] = {
-      {"", 0, '-', true, true, true, "-"},   {"", 0, '-', false, true, false, "-"},
-      {"12", 2, '-', true, true, false, "-"}, {"1E", 2, '-', true, true, true, "-"},
+      {"", 0, '-', true, true, true, "-"},     {"", 0, '-', false, true, false, "-"},
+      {"12", 2, '-', true, true, false, "-"},  {"1E", 2, '-', true, true, true, "-"},
       {"1.5", 3, '.', true, true, false, "."}, {"1E5", 3, 'e', true, true, false, "E"},
-      {"", 0, 'e', true, true, true, "1E"},   {"12", 2, '7', true, true, true, "7"},
-      {"12", 2, 'x', true, true, false, "X"}, {"", 0, 'e', true, false, false, "E"},
+      {"", 0, 'e', true, true, true, "1E"},    {"12", 2, '7', true, true, true, "7"},
+      {"12", 2, 'x', true, true, false, "X"},  {"", 0, 'e', true, false, false, "E"},
   };
   for (const Case& c : cases) {
     field->ChangeValue(c.text);
@@ -332,7 +333,7 @@ TEST(EntryDialogs, Numbers) {
     int value;
   };
   const Case cases[] = {
-      {0, 0, "123456", true, 123456}, {1, 5, "7", false, 3},  {1, 5, "4", true, 4},
+      {0, 0, "123456", true, 123456}, {1, 5, "7", false, 3},    {1, 5, "4", true, 4},
       {0, 0, "2.5", true, 3},         {0, 0, "-2.5", true, -3},
   };
   for (const Case& c : cases) {

@@ -77,7 +77,8 @@ TEST(SmallControls, BytesUnits) {
     double shown;
   };
   const double K = 1024;
-  const Case cases[] = {{1536, 1, 1.5}, {1023, 0, 1023}, {3 * K * K * K, 3, 3}, {2048 * K * K * K * K, 4, 2048}};
+  const Case cases[] = {
+      {1536, 1, 1.5}, {1023, 0, 1023}, {3 * K * K * K, 3, 3}, {2048 * K * K * K * K, 4, 2048}};
   for (const Case& c : cases) {
     double value = c.value;
     EXPECT_TRUE(combo->SelectUnit(false, value));

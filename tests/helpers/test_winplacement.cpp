@@ -64,7 +64,8 @@ TEST(WindowPlacement, StoredRectanglesAreFittedIntoTheWorkArea) {
 TEST(WindowPlacement, RestoreMovesTheWindowAndMalformedEntriesLeaveItAlone) {
   Config c;
   const wxRect area = WorkArea();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(area.x + 5, area.y + 5), wxSize(150, 120));
+  auto* frame =
+      new wxFrame(nullptr, wxID_ANY, "t", wxPoint(area.x + 5, area.y + 5), wxSize(150, 120));
   c.config.Write("WndPos/f", wxString::Format("0,%d,7,%d,90", area.width * 2, area.width + 100));
   ASSERT_TRUE(RestoreWindowPlacement(&c.config, "f", frame, true, false));
   EXPECT_EQ(frame->GetPosition().x, area.x);
@@ -86,7 +87,8 @@ TEST(WindowPlacement, FullScreenStatePostsTheFullScreenCommand) {
   Config c;
   auto* frame = new wxFrame(nullptr, wxID_ANY, "t");
   int received = 0;
-  frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++received; }, XRCID("view_fullscreen"));
+  frame->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { ++received; }, XRCID("view_fullscreen"));
   c.config.Write("WndPos/f", "3,10,10,200,100");
   ASSERT_TRUE(RestoreWindowPlacement(&c.config, "f", frame, true, false));
   wxTheApp->ProcessPendingEvents();

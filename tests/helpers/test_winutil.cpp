@@ -118,7 +118,8 @@ TEST_F(WinUtilFrame, StoredLayoutLeavesOutTheDocksOfToolBars) {
   EXPECT_NE(stored.Find("dock_size(4,0,0)="), wxNOT_FOUND) << stored;  // the side pane's
   EXPECT_TRUE(stored.EndsWith("|")) << stored;
   // Everything else is as the manager gave it, and it loads back.
-  EXPECT_EQ(stored.Length(), full.Length() - (full.Mid(full.Find(barDock)).BeforeFirst('|').Length() + 1));
+  EXPECT_EQ(stored.Length(),
+            full.Length() - (full.Mid(full.Find(barDock)).BeforeFirst('|').Length() + 1));
   EXPECT_TRUE(manager.LoadPerspective(stored, true));
   EXPECT_TRUE(manager.GetPane("bar").IsShown());
   EXPECT_EQ(manager.GetPane("side").dock_direction, wxAUI_DOCK_LEFT);

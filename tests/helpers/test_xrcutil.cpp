@@ -25,8 +25,8 @@
 
 PVX_WX_TEST_APP();
 
-using pvx_test::TempDir;
 using pvx_test::read_file;
+using pvx_test::TempDir;
 using pvx_test::write_file;
 
 namespace {
@@ -86,8 +86,9 @@ bool IsStillUnread(const char* name) {
 TEST(XrcUtil, RangesAreConsecutiveAndIndexed) {
   ReserveCommandRanges();
   for (const XrcRange& range : kCommandRanges) {
-    EXPECT_EQ(XrcRangeIndex(XrcIdFromPattern(range.pattern, range.last), range.pattern, range.first),
-              range.last - range.first)
+    EXPECT_EQ(
+        XrcRangeIndex(XrcIdFromPattern(range.pattern, range.last), range.pattern, range.first),
+        range.last - range.first)
         << range.pattern;
   }
   const int fav3 = XRCID("fav3");
@@ -138,11 +139,11 @@ TEST(XrcUtil, WriteFileIfChanged) {
 }
 
 TEST(XrcUtil, BundleIsExtractedIntoThePrivateFolderAndLoaded) {
-  static const std::string bundle = ZipOf(
-      "menus.xrc",
-      "<?xml version=\"1.0\"?><resource><object class=\"wxMenu\" name=\"popup_test\">"
-      "<object class=\"wxMenuItem\" name=\"file_copy\"><label>Copy</label></object>"
-      "</object></resource>");
+  static const std::string bundle =
+      ZipOf("menus.xrc",
+            "<?xml version=\"1.0\"?><resource><object class=\"wxMenu\" name=\"popup_test\">"
+            "<object class=\"wxMenuItem\" name=\"file_copy\"><label>Copy</label></object>"
+            "</object></resource>");
   RegisterEmbeddedResource("pvxt", "xrs", bundle.data(), bundle.size());
   RegisterFileSystemHandlers(true, true);
   InitXrcHandlers();
@@ -186,10 +187,9 @@ TEST(XrcUtil, BundleFilesAreReadWhenFirstUsed) {
                     " <object class=\"separator\"/>\n"
                     "</object>\n</resource>\n"},
       {"b.xrc", head + "<object class=\"wxPanel\" name=\"shared\"/>\n</resource>\n"},
-      {"c.xrc", head +
-                    "<object class=\"wxMenu\" name=\"shared\">"
-                    "<object class=\"wxMenuItem\" name=\"item_c\"><label>C</label></object>"
-                    "</object>\n</resource>\n"},
+      {"c.xrc", head + "<object class=\"wxMenu\" name=\"shared\">"
+                       "<object class=\"wxMenuItem\" name=\"item_c\"><label>C</label></object>"
+                       "</object>\n</resource>\n"},
       {"d.xrc", head + "<object class=\"wxPanel\" name=\"broken\"><size>1,1</sz></object>\n"
                        "</resource>\n"},
       {"pic.png", PngOf(7, 5)},

@@ -28,9 +28,7 @@
 namespace pvx_test {
 
 // Lets everything already queued run (posted events, idle handlers).
-inline void pump_a_while(int milliseconds = 60) {
-  PumpFor(milliseconds);
-}
+inline void pump_a_while(int milliseconds = 60) { PumpFor(milliseconds); }
 
 struct RowSpec {
   std::wstring name;

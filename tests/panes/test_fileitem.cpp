@@ -41,7 +41,8 @@ class FileItemTest : public ::testing::Test {
     PaneFileRecord r;
     FileItem::Init(&r);
     EXPECT_EQ(folder_.GetFs()->type->stat(folder_.GetFs(), (dir_.wpath() + L"/" + name).c_str(),
-                                          &r.entry), 0);
+                                          &r.entry),
+              0);
     wcscpy(r.entry.name, name);
     return r;
   }

@@ -53,8 +53,9 @@ TEST_F(FileItemIconsTest, IconsOfAFolderOfSeveralTypes) {
   write_file(dir.file(".hidden.txt"), "secret\n");
   mkdir(dir.file("folder").c_str(), 0755);
   // An icon file shows its own picture.
-  write_file(dir.file("own.xpm"),
-             "/* XPM */\nstatic const char* x[] = {\"2 2 1 1\", \"a c #00FF00\", \"aa\", \"aa\"};\n");
+  write_file(
+      dir.file("own.xpm"),
+      "/* XPM */\nstatic const char* x[] = {\"2 2 1 1\", \"a c #00FF00\", \"aa\", \"aa\"};\n");
 
   std::vector<wxString> names;
   EXPECT_EQ(GetContentTypeIconNames("notes.txt", nullptr, 0, false, names), "text/plain");

@@ -48,14 +48,15 @@ std::vector<std::wstring> sorted_names(CxFileArray& list, int32_t word, bool nat
   IntArray* map = NewIntArray();
   list.Sort(nullptr, VFS_LAYOUT_STAT, word, map, folders_by_creation, natural);
   std::vector<std::wstring> names;
-  for (size_t i = 0; i < map->count; ++i) names.push_back(list.GetName(static_cast<size_t>(map->data[i])));
+  for (size_t i = 0; i < map->count; ++i)
+    names.push_back(list.GetName(static_cast<size_t>(map->data[i])));
   FreeIntArray(&map);
   return names;
 }
 
 const std::vector<Item> kFolder = {
-    {L"x.txt", false, 30, 300, 0},  {L"B", true, 0, 500, 0},     {L"b", false, 10, 100, 0},
-    {L"x.c", false, 30, 200, 0},    {L"a.txt", false, 20, 400, 0}, {L"adir", true, 0, 600, 0},
+    {L"x.txt", false, 30, 300, 0}, {L"B", true, 0, 500, 0},       {L"b", false, 10, 100, 0},
+    {L"x.c", false, 30, 200, 0},   {L"a.txt", false, 20, 400, 0}, {L"adir", true, 0, 600, 0},
     {L"z.txt", false, 20, 300, 0},
 };
 
@@ -83,15 +84,18 @@ TEST(FileList, SortTable) {
       // None: read order, with the pane's own ".." first.
       {0x101, {L"..", L"x.txt", L"B", L"b", L"x.c", L"a.txt", L"adir", L"z.txt"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(sorted_names(list, c.word), c.expected) << std::hex << c.word;
+  for (const Case& c : cases)
+    EXPECT_EQ(sorted_names(list, c.word), c.expected) << std::hex << c.word;
 }
 
 TEST(FileList, NaturalAndPlainNames) {
   CxFileArray list;
   fill(list, {{L"file10", false, 1, 1, 0}, {L"file9", false, 1, 1, 0}, {L"File1", false, 1, 1, 0}},
        false);
-  EXPECT_EQ(sorted_names(list, 0x102, true), (std::vector<std::wstring>{L"File1", L"file9", L"file10"}));
-  EXPECT_EQ(sorted_names(list, 0x102, false), (std::vector<std::wstring>{L"File1", L"file10", L"file9"}));
+  EXPECT_EQ(sorted_names(list, 0x102, true),
+            (std::vector<std::wstring>{L"File1", L"file9", L"file10"}));
+  EXPECT_EQ(sorted_names(list, 0x102, false),
+            (std::vector<std::wstring>{L"File1", L"file10", L"file9"}));
 }
 
 TEST(FileList, FoldersByCreationTime) {
@@ -213,14 +217,14 @@ TEST(SortWord, TogglingRule) {
     bool ascending;
     int sorts;
   } steps[] = {
-      {PANE_SORT_SIZE, 0x110, true, 1},      // another key starts ascending
-      {PANE_SORT_SIZE, 0x210, false, 2},     // the same key again flips
-      {PANE_SORT_SIZE, 0x110, true, 3},      // and back
+      {PANE_SORT_SIZE, 0x110, true, 1},   // another key starts ascending
+      {PANE_SORT_SIZE, 0x210, false, 2},  // the same key again flips
+      {PANE_SORT_SIZE, 0x110, true, 3},   // and back
       {PANE_SORT_SIZE, 0x210, false, 4},
-      {PANE_SORT_NAME, 0x102, true, 5},      // name after size descending
-      {0x102, 0x102, true, 5},               // the same full word: no re-sort
-      {0x210, 0x210, false, 6},              // a full word replaces
-      {0x310, 0x110, true, 7},               // both direction bits read as ascending
+      {PANE_SORT_NAME, 0x102, true, 5},  // name after size descending
+      {0x102, 0x102, true, 5},           // the same full word: no re-sort
+      {0x210, 0x210, false, 6},          // a full word replaces
+      {0x310, 0x110, true, 7},           // both direction bits read as ascending
   };
   for (const Step& s : steps) {
     EXPECT_EQ(doc.SetSortOrder(s.value), s.ascending) << std::hex << s.value;
@@ -237,8 +241,8 @@ TEST(SortWord, ColumnsAndCommands) {
     int kind;
     bool ascending;
   } cases[] = {
-      {0x104, PANE_COLUMN_NAME, true},     {0x202, PANE_COLUMN_NAME, false},
-      {0x110, PANE_COLUMN_SIZE, true},     {0x120, PANE_COLUMN_CREATED, true},
+      {0x104, PANE_COLUMN_NAME, true},      {0x202, PANE_COLUMN_NAME, false},
+      {0x110, PANE_COLUMN_SIZE, true},      {0x120, PANE_COLUMN_CREATED, true},
       {0x240, PANE_COLUMN_MODIFIED, false}, {0x180, PANE_COLUMN_TYPE, true},
       {0x101, PANE_COLUMN_NONE, true},
   };
@@ -260,7 +264,8 @@ TEST(SortWord, ColumnsAndCommands) {
   EXPECT_EQ(SortKeyFromCommand(wxID_VIEW_SORTDATE), PANE_SORT_MODIFIED);
   // The header menu: Name sorts by extension; Attr, Link time, Version and
   // Type do nothing.
-  int expected[] = {PANE_SORT_EXTENSION, PANE_SORT_SIZE, PANE_SORT_CREATED, PANE_SORT_MODIFIED, 0, 0, 0, 0};
+  int expected[] = {
+      PANE_SORT_EXTENSION, PANE_SORT_SIZE, PANE_SORT_CREATED, PANE_SORT_MODIFIED, 0, 0, 0, 0};
   for (int kind = 0; kind < 8; ++kind) EXPECT_EQ(SortKeyFromColumn(kind), expected[kind]) << kind;
 }
 

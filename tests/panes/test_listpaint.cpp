@@ -66,7 +66,7 @@ TEST_F(PaintFixture, RowColoursFollowTheScheme) {
   EXPECT_EQ(RowBackground(image, 1), kNormal1);  // odd rows
   EXPECT_EQ(RowBackground(image, 2), kSel0);
   EXPECT_EQ(RowBackground(image, 3), kSel1);
-  EXPECT_EQ(RowBackground(image, 4), kFocus0);   // the cursor row
+  EXPECT_EQ(RowBackground(image, 4), kFocus0);  // the cursor row
   // Dividers at the right edge of each column, in the text colour.
   wxRect rect;
   ASSERT_TRUE(list->GetItemRect(1, rect));

@@ -21,8 +21,12 @@ namespace {
 
 std::vector<RowSpec> SampleRows() {
   return {
-      {L"..", true, 0},          {L"src", true, 0},         {L"a.b", true, 0},
-      {L"readme.txt", false, 10}, {L"big.bin", false, 1500000}, {L"small", false, 999},
+      {L"..", true, 0},
+      {L"src", true, 0},
+      {L"a.b", true, 0},
+      {L"readme.txt", false, 10},
+      {L"big.bin", false, 1500000},
+      {L"small", false, 999},
       {L"zeta.qqqzz", false, 5},
   };
 }
@@ -32,8 +36,8 @@ struct KeyCase {
   long start;
   int key;
   int modifiers;
-  long cursor;                 // expected cursor row
-  std::vector<long> marked;    // expected marked rows
+  long cursor;               // expected cursor row
+  std::vector<long> marked;  // expected marked rows
 };
 
 }  // namespace
@@ -93,7 +97,8 @@ TEST_F(ListFixture, NamesThatAreNotUtf8StayReadable) {
       {L"bell\a\x7f", "bell\\x07\\x7F"},
       {L"back\\slash \u00e9", "back\\slash \u00e9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MakeDisplayName(c.name), wxString::FromUTF8(c.shown)) << c.shown;
+  for (const auto& c : cases)
+    EXPECT_EQ(MakeDisplayName(c.name), wxString::FromUTF8(c.shown)) << c.shown;
 }
 
 TEST_F(ListFixture, KeysMoveTheCursorAndMark) {
@@ -233,8 +238,8 @@ TEST_F(ListFixture, ShiftAndCtrlClicksMark) {
 
 TEST_F(ListFixture, ColumnClicksPostTheSortCommands) {
   MakeList(wxLC_REPORT, SampleRows());
-  list->SetColumns({COLUMN_NAME, COLUMN_SIZE, COLUMN_CREATED, COLUMN_MODIFIED, COLUMN_ATTR,
-                    COLUMN_TYPE});
+  list->SetColumns(
+      {COLUMN_NAME, COLUMN_SIZE, COLUMN_CREATED, COLUMN_MODIFIED, COLUMN_ATTR, COLUMN_TYPE});
   for (int column = 0; column < list->GetColumnCount(); ++column) list->OnColumnClick(column);
   pump_a_while(30);
   const std::vector<int> expected = {wxID_VIEW_SORTTYPE, wxID_VIEW_SORTSIZE, XRCID("sort_create"),
@@ -380,9 +385,8 @@ TEST_F(ListFixture, BriefViewFlowsInColumns) {
   // The rows a column holds follow the list's height, which GTK gives the
   // shown frame when it comes to it (later on a loaded machine): measure
   // once the list fills the frame as laid out.
-  ASSERT_TRUE(PumpUntil([&] {
-    return frame->IsShownOnScreen() && list->GetSize() == frame->GetClientSize();
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return frame->IsShownOnScreen() && list->GetSize() == frame->GetClientSize(); }));
   EXPECT_EQ(list->GetListColumnWidth(), 200);
   const long perColumn = list->GetCountPerPage();
   wxRect first, second;

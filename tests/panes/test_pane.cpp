@@ -133,10 +133,8 @@ class PaneTest : public ::testing::Test {
     // Keys of the main window's accelerator table that these tests use; the
     // frame hands their commands to the pane as the two-pane panel does.
     wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_INSERT, wxID_UNDERLINE},
-        {wxACCEL_NORMAL, WXK_BACK, wxID_UP},
-        {wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD},
-        {wxACCEL_ALT, WXK_RIGHT, wxID_FORWARD},
+        {wxACCEL_NORMAL, WXK_INSERT, wxID_UNDERLINE}, {wxACCEL_NORMAL, WXK_BACK, wxID_UP},
+        {wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD},       {wxACCEL_ALT, WXK_RIGHT, wxID_FORWARD},
         {wxACCEL_CTRL, WXK_F6, wxID_VIEW_SORTSIZE},
     };
     frame_->SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
@@ -168,7 +166,8 @@ class PaneTest : public ::testing::Test {
   std::vector<std::wstring> Rows() const {
     std::vector<std::wstring> names;
     for (long row = 0; row < pane_->GetRowCount(); ++row)
-      names.push_back(pane_->GetFileList().GetName(static_cast<size_t>(pane_->GetRecordIndexAtRow(row))));
+      names.push_back(
+          pane_->GetFileList().GetName(static_cast<size_t>(pane_->GetRecordIndexAtRow(row))));
     return names;
   }
 
@@ -218,7 +217,8 @@ TEST_F(PaneTest, ListsTheFolderSortedWithTheSavedItemCurrent) {
   Touch("..data");
   ASSERT_TRUE(Open(root_, "b.txt"));
   // "..data" has the extension "data".
-  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"sub", L"noext", L"a.c", L"..data", L"b.txt"}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::wstring>{L"..", L"sub", L"noext", L"a.c", L"..data", L"b.txt"}));
   EXPECT_EQ(Current(), L"b.txt");
   EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
   // With hidden files shown the dot-file is listed too.
@@ -254,7 +254,8 @@ TEST_F(PaneTest, SortCommandsFollowTheTables) {
   // Plain name order puts file10 before file9.
   module_->m_options->words[OPT_BETTER_SORT] = 0;
   pane_->OnSortChanged(false);
-  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"file10", L"file9", L"small.c", L"mid.h", L"big.txt"}));
+  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"..", L"file10", L"file9", L"small.c", L"mid.h",
+                                               L"big.txt"}));
   // The cursor stays on its file through a re-sort; the sort commands are
   // checked by the word.
   pane_->SelectItemByName("mid.h");
@@ -381,7 +382,8 @@ TEST_F(PaneTest, HistoryKeepsFortyAndDropsForwardEntries) {
   ASSERT_TRUE(Open(root_));
   CDirHistory* history = pane_->GetHistory();
   for (int i = 0; i < 45; ++i)
-    ASSERT_TRUE(pane_->SetDirectoryPath(wxString::FromUTF8(root_ + "/" + std::to_string(i)), nullptr));
+    ASSERT_TRUE(
+        pane_->SetDirectoryPath(wxString::FromUTF8(root_ + "/" + std::to_string(i)), nullptr));
   EXPECT_EQ(history->entries.size(), 40u);
   EXPECT_EQ(history->position, 39);
   // The folder already newest replaces its entry.
@@ -409,18 +411,21 @@ TEST_F(PaneTest, AFileMadeOutsideAppearsAfterTheTimerWithTheCursorKept) {
   pane_->SelectItemByName("m.txt");
   unsigned reads = pane_->GetReadCount();
   for (int i = 0; i < 10; ++i) Touch("new" + std::to_string(i) + ".txt");
-  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"new9.txt") >= 0; }, 5000));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"new9.txt") >= 0; }, 5000));
   EXPECT_EQ(Current(), L"m.txt");
   // Ten changes cost one read (two when the burst straddled a tick).
   EXPECT_LE(pane_->GetReadCount() - reads, 2u);
   // Deleting the current file keeps the row index, clamped to the list.
   long row = pane_->GetCurrentRow();
   unlink((root_ + "/m.txt").c_str());
-  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"m.txt") < 0; }, 5000));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"m.txt") < 0; }, 5000));
   EXPECT_EQ(pane_->GetCurrentRow(), row);
   pane_->SetCurrentRow(pane_->GetRowCount() - 1);
   unlink((root_ + "/z.txt").c_str());
-  ASSERT_TRUE(pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"z.txt") < 0; }, 5000));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([this] { return pane_->GetFileList().Find(L"z.txt") < 0; }, 5000));
   EXPECT_EQ(pane_->GetCurrentRow(), pane_->GetRowCount() - 1);
 }
 
@@ -551,7 +556,8 @@ TEST_F(PaneTest, EnteringFilesDetectsTheirKind) {
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_)) << c.name;
     long index = pane_->GetFileList().Find(wxString(c.name));
     ASSERT_GE(index, 0);
-    EXPECT_EQ(pane_->GetFileList().GetRecord(static_cast<size_t>(index))->file_kind, c.kind) << c.name;
+    EXPECT_EQ(pane_->GetFileList().GetRecord(static_cast<size_t>(index))->file_kind, c.kind)
+        << c.name;
   }
 }
 
@@ -566,27 +572,26 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
   pvx_test::write_file(dir_.file("src/docs/readme.txt"), "read me\n");
   pvx_test::write_file(dir_.file("src/top.txt"), "top\n");
   pvx_test::write_file(root_ + "/notes.txt", "notes\n");
-  const std::string make =
-      "cd " + dir_.file("src") + " && zip -q -r " + root_ + "/a.zip . && tar -cf " + root_ +
-      "/b.tar . && tar -czf " + root_ + "/c.tar.gz . && cd " + root_ +
-      " && gzip -k notes.txt && bzip2 -k notes.txt";
+  const std::string make = "cd " + dir_.file("src") + " && zip -q -r " + root_ +
+                           "/a.zip . && tar -cf " + root_ + "/b.tar . && tar -czf " + root_ +
+                           "/c.tar.gz . && cd " + root_ +
+                           " && gzip -k notes.txt && bzip2 -k notes.txt";
   ASSERT_EQ(0, pvx_test::system_bounded(make.c_str()));
   ASSERT_TRUE(Open(root_));
   struct Case {
     const char* archive;
     std::vector<std::wstring> rows;  // inside, in the pane's order
   } cases[] = {
-      {"a.zip", {L"..", L"docs", L"top.txt"}},
-      {"b.tar", {L"..", L"docs", L"top.txt"}},
-      {"c.tar.gz", {L"..", L"c.tar"}},
-      {"notes.txt.gz", {L"..", L"notes.txt"}},
+      {"a.zip", {L"..", L"docs", L"top.txt"}},  {"b.tar", {L"..", L"docs", L"top.txt"}},
+      {"c.tar.gz", {L"..", L"c.tar"}},          {"notes.txt.gz", {L"..", L"notes.txt"}},
       {"notes.txt.bz2", {L"..", L"notes.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
     ASSERT_TRUE(pane_->SelectItemByName(c.archive));
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 20000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); },
+                        20000);
     EXPECT_TRUE(pane_->GetDirectoryPath().Contains(c.archive)) << pane_->GetDirectoryPath();
     EXPECT_EQ(Rows(), c.rows);
     // Into a folder of the archive and out again.
@@ -599,7 +604,8 @@ TEST_F(PaneTest, EnterGoesIntoEachKindOfArchiveAndDotDotLeavesIt) {
     // ".." at the archive's top leaves it, the cursor on the archive.
     pane_->SetCurrentRow(0);
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 20000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); },
+                        20000);
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(c.archive));
   }
@@ -629,11 +635,11 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
   pvx_test::write_file(dir_.file("top.txt"), "top of the disk\n");
   const std::string disk = root_ + "/disk.dsk";
   const std::string cpm = "cpmcp -f cpcdata -T edsk " + disk + " ";
-  const std::string make =
-      "xorriso -as mkisofs -quiet -J -b boot.img -no-emul-boot -o " + root_ + "/cd.iso " +
-      dir_.file("cd") + " 2>/dev/null && dskform -type edsk -format cpcdata " + disk +
-      " >/dev/null && " + cpm + dir_.file("top.txt") + " 0:top.txt && " + cpm +
-      dir_.file("top.txt") + " 3:a.txt";
+  const std::string make = "xorriso -as mkisofs -quiet -J -b boot.img -no-emul-boot -o " + root_ +
+                           "/cd.iso " + dir_.file("cd") +
+                           " 2>/dev/null && dskform -type edsk -format cpcdata " + disk +
+                           " >/dev/null && " + cpm + dir_.file("top.txt") + " 0:top.txt && " + cpm +
+                           dir_.file("top.txt") + " 3:a.txt";
   ASSERT_EQ(0, pvx_test::system_bounded(make.c_str()));
   ASSERT_TRUE(Open(root_));
   auto enter = [this](const char* name) {
@@ -703,10 +709,12 @@ TEST_F(PaneTest, EnterGoesIntoIsoAndCpcImagesAndDotDotLeavesThem) {
     setrlimit(RLIMIT_FSIZE, &normal);
     signal(SIGXFSZ, old);
     EXPECT_EQ(reply.count, 2);
-    EXPECT_TRUE(reply.lastMessage.StartsWith("Failed to save file disk.dsk\n")) << reply.lastMessage;
+    EXPECT_TRUE(reply.lastMessage.StartsWith("Failed to save file disk.dsk\n"))
+        << reply.lastMessage;
   }
   EXPECT_TRUE(pvx_test::read_file(disk) == saved);
-  const pvx_test::RunResult ls = pvx_test::run_in("/", "cpmls -f cpcdata -T edsk " + disk + " 2>&1");
+  const pvx_test::RunResult ls =
+      pvx_test::run_in("/", "cpmls -f cpcdata -T edsk " + disk + " 2>&1");
   const std::string& listed = ls.out;
   EXPECT_EQ(ls.status, 0) << listed;
   EXPECT_NE(listed.find("new.txt"), std::string::npos) << listed;
@@ -725,19 +733,21 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
   make_dir(dir_.file("src/docs"));
   pvx_test::write_file(dir_.file("src/docs/readme.txt"), "read me\n");
   pvx_test::write_file(dir_.file("src/top.txt"), "top\n");
-  const std::string make =
-      "cp " + pvx_test::source_path("tests/archive/fixtures/rar/rar.rar") + " " + root_ +
-      "/a.rar && cd " + dir_.file("src") + " && gcab -cz " + root_ +
-      "/b.cab top.txt docs/readme.txt && arj a -r -y " + root_ + "/c.arj top.txt docs >/dev/null";
+  const std::string make = "cp " + pvx_test::source_path("tests/archive/fixtures/rar/rar.rar") +
+                           " " + root_ + "/a.rar && cd " + dir_.file("src") + " && gcab -cz " +
+                           root_ + "/b.cab top.txt docs/readme.txt && arj a -r -y " + root_ +
+                           "/c.arj top.txt docs >/dev/null";
   ASSERT_EQ(0, pvx_test::system_bounded(make.c_str()));
   ASSERT_TRUE(Open(root_));
   struct Case {
     const char* archive;
-    std::vector<std::wstring> rows;     // inside, in the pane's order (names without a type first)
-    const char* folder;                 // entered and left inside
-    std::vector<std::wstring> inside;   // that folder's rows
+    std::vector<std::wstring> rows;    // inside, in the pane's order (names without a type first)
+    const char* folder;                // entered and left inside
+    std::vector<std::wstring> inside;  // that folder's rows
   } cases[] = {
-      {"a.rar", {L"..", L"testdir", L"testemptydir", L"testlink", L"test.txt"}, "testdir",
+      {"a.rar",
+       {L"..", L"testdir", L"testemptydir", L"testlink", L"test.txt"},
+       "testdir",
        {L"..", L"test.txt"}},
       {"b.cab", {L"..", L"docs", L"top.txt"}, "docs", {L"..", L"readme.txt"}},
       {"c.arj", {L"..", L"docs", L"top.txt"}, "docs", {L"..", L"readme.txt"}},
@@ -746,7 +756,8 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
     SCOPED_TRACE(c.archive);
     ASSERT_TRUE(pane_->SelectItemByName(c.archive));
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); }, 20000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() != wxString::FromUTF8(root_); },
+                        20000);
     EXPECT_TRUE(pane_->GetDirectoryPath().Contains(c.archive)) << pane_->GetDirectoryPath();
     EXPECT_EQ(Rows(), c.rows);
     ASSERT_TRUE(pane_->SelectItemByName(c.folder));
@@ -757,7 +768,8 @@ TEST_F(PaneTest, EnterGoesIntoRarCabAndArjArchivesAndDotDotLeavesThem) {
     EXPECT_EQ(Current(), pvx_name_from_native(c.folder));
     pane_->SetCurrentRow(0);
     Key(WXK_RETURN);
-    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); }, 20000);
+    pvx_test::PumpUntil([this] { return pane_->GetDirectoryPath() == wxString::FromUTF8(root_); },
+                        20000);
     EXPECT_EQ(pane_->GetDirectoryPath(), wxString::FromUTF8(root_));
     EXPECT_EQ(Current(), pvx_name_from_native(c.archive));
   }
@@ -811,7 +823,8 @@ TEST_F(PaneTest, FolderComparisonMarksWhatIsMissingOrNewer) {
     pane->GetMarkedRows(rows);
     std::vector<std::wstring> names;
     for (long row : rows)
-      names.push_back(pane->GetFileList().GetName(static_cast<size_t>(pane->GetRecordIndexAtRow(row))));
+      names.push_back(
+          pane->GetFileList().GetName(static_cast<size_t>(pane->GetRecordIndexAtRow(row))));
     return names;
   };
   Command(XRCID("cmp_dir"));

@@ -267,7 +267,8 @@ TEST_F(CaptionFixture, TheHotPartIsUnderlinedWhereItIsDrawn) {
   caption->HitTest(wxPoint(PointOverPart(2).x + shift, 5));
   ASSERT_EQ(caption->GetHotPart(), 2);
   image = DrawCaption(caption);
-  const int centred = FirstInRow(image, line, *wxBLACK, text.x + shift + partStart - 1, text.GetRight());
+  const int centred =
+      FirstInRow(image, line, *wxBLACK, text.x + shift + partStart - 1, text.GetRight());
   EXPECT_LE(std::abs(centred - (text.x + shift + partStart)), 1);
 }
 
@@ -276,17 +277,22 @@ TEST(PaneResources, ControlsAreMadeByClassName) {
   RegisterPaneXmlHandlers();
   const char* xrc =
       "<?xml version=\"1.0\"?><resource xmlns=\"http://www.wxwidgets.org/wxxrc\">"
-      "<object class=\"wxPanel\" name=\"p\"><object class=\"wxBoxSizer\"><orient>wxVERTICAL</orient>"
+      "<object class=\"wxPanel\" name=\"p\"><object "
+      "class=\"wxBoxSizer\"><orient>wxVERTICAL</orient>"
       "<object class=\"sizeritem\"><object class=\"CPaneCaption\" name=\"caption\">"
-      "<style>wxALIGN_CENTRE_HORIZONTAL|wxST_NO_AUTORESIZE|wxBORDER_STATIC</style></object></object>"
+      "<style>wxALIGN_CENTRE_HORIZONTAL|wxST_NO_AUTORESIZE|wxBORDER_STATIC</style></object></"
+      "object>"
       "<object class=\"sizeritem\"><object class=\"CListViewImpl\" name=\"list_full\">"
-      "<size>200,300</size><style>wxLC_REPORT|wxLC_VIRTUAL|wxLC_EDIT_LABELS|wxLC_SINGLE_SEL|wxNO_BORDER</style>"
+      "<size>200,300</"
+      "size><style>wxLC_REPORT|wxLC_VIRTUAL|wxLC_EDIT_LABELS|wxLC_SINGLE_SEL|wxNO_BORDER</style>"
       "</object></object>"
       "<object class=\"sizeritem\"><object class=\"CListViewImpl\" name=\"list_brief\">"
       "<style>wxLC_LIST|wxLC_VIRTUAL</style></object></object>"
-      "<object class=\"sizeritem\"><object class=\"wxStaticText\" name=\"status\" subclass=\"CPaneStatus\">"
+      "<object class=\"sizeritem\"><object class=\"wxStaticText\" name=\"status\" "
+      "subclass=\"CPaneStatus\">"
       "<label></label></object></object>"
-      "<object class=\"sizeritem\"><object class=\"wxSplitterWindow\" name=\"split\" subclass=\"COrviskSplitterWindow\">"
+      "<object class=\"sizeritem\"><object class=\"wxSplitterWindow\" name=\"split\" "
+      "subclass=\"COrviskSplitterWindow\">"
       "</object></object>"
       "</object></object></resource>";
   pvx_test::TempDir dir;

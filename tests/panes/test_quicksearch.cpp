@@ -14,8 +14,8 @@ using namespace pvx_test;
 namespace {
 
 std::vector<RowSpec> Rows() {
-  return {{L"..", true}, {L"Readme", false}, {L"readme", false}, {L"report", false},
-          {L"src", true}, {L"zeta", false}};
+  return {{L"..", true},      {L"Readme", false}, {L"readme", false},
+          {L"report", false}, {L"src", true},     {L"zeta", false}};
 }
 
 struct SearchFixture : ListFixture {

@@ -127,10 +127,13 @@ TEST_F(VirtualListFixture, AScrollPaintsOnceMoreInFull) {
   }
   pump_a_while(30);
   int repaints = 0;
-  list->Bind(wxEVT_MENU, [&](wxCommandEvent& e) {
-    ++repaints;
-    e.Skip();
-  }, XRCID("repaint"));
+  list->Bind(
+      wxEVT_MENU,
+      [&](wxCommandEvent& e) {
+        ++repaints;
+        e.Skip();
+      },
+      XRCID("repaint"));
   {
     wxMemoryDC dc(bitmap);
     list->PaintRows(dc);
@@ -179,8 +182,8 @@ namespace {
 // bars showed when it painted.
 class CCountingList : public CVirtualList {
  public:
-  CCountingList(wxWindow* parent, long style) : CVirtualList(parent, wxID_ANY, wxPoint(0, 0),
-                                                             wxSize(300, 200), style) {}
+  CCountingList(wxWindow* parent, long style)
+      : CVirtualList(parent, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), style) {}
   void SetScrollbar(int orient, int pos, int thumb, int range, bool refresh = true) override {
     ++set;
     CVirtualList::SetScrollbar(orient, pos, thumb, range, refresh);
@@ -327,7 +330,11 @@ TEST_F(PlainListTest, BarsWaitForTheWindowToShowThenFollowEveryChange) {
       {"fewer rows than the top", [&] { list->SetItemCount(100); }},
       {"taller than its rows", [&] { list->SetSize(0, 0, 250, 3000); }},
       {"back to its size", [&] { list->SetSize(0, 0, 320, 220); }},
-      {"narrower columns", [&] { list->SetColumnWidth(0, 100); list->SetColumnWidth(1, 100); }},
+      {"narrower columns",
+       [&] {
+         list->SetColumnWidth(0, 100);
+         list->SetColumnWidth(1, 100);
+       }},
       {"wider column", [&] { list->SetColumnWidth(0, 900); }},
       {"no rows", [&] { list->SetItemCount(0); }},
       {"a row", [&] { list->SetItemCount(1); }},

@@ -26,13 +26,32 @@ class Bytes {
  public:
   std::string data;
   void u8(unsigned v) { data.push_back(static_cast<char>(v & 0xFF)); }
-  void u16(unsigned v) { u8(v); u8(v >> 8); }
-  void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
-  void text(const std::u16string& s) { for (char16_t c : s) u16(c); u16(0); }
-  void align4() { while (data.size() % 4) u8(0); }
-  void pad_to(size_t n) { while (data.size() < n) u8(0); }
-  void set_u16(size_t at, unsigned v) { data[at] = char(v & 0xFF); data[at + 1] = char((v >> 8) & 0xFF); }
-  void set_u32(size_t at, uint32_t v) { set_u16(at, v & 0xFFFF); set_u16(at + 2, v >> 16); }
+  void u16(unsigned v) {
+    u8(v);
+    u8(v >> 8);
+  }
+  void u32(uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  }
+  void text(const std::u16string& s) {
+    for (char16_t c : s) u16(c);
+    u16(0);
+  }
+  void align4() {
+    while (data.size() % 4) u8(0);
+  }
+  void pad_to(size_t n) {
+    while (data.size() < n) u8(0);
+  }
+  void set_u16(size_t at, unsigned v) {
+    data[at] = char(v & 0xFF);
+    data[at + 1] = char((v >> 8) & 0xFF);
+  }
+  void set_u32(size_t at, uint32_t v) {
+    set_u16(at, v & 0xFFFF);
+    set_u16(at + 2, v >> 16);
+  }
 };
 
 // One version-tree node: header, key, value, children; the length is filled

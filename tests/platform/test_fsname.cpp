@@ -5,13 +5,13 @@
 TEST(FsName, RoundTripsEveryByteString) {
   const std::string cases[] = {
       "plain.txt",
-      "\xE9.txt",                 // Latin-1 byte, not UTF-8
-      "caf\xC3\xA9",              // valid UTF-8
-      "\xC0\xAF",                 // overlong '/'
-      "\xED\xA0\x80",             // encoded surrogate
-      "a\\b|c:d*e?f",             // ordinary characters on this host
-      "\xF0\x9F\x98\x80 smile",   // four-byte sequence
-      "\xE2\x82",                 // truncated sequence
+      "\xE9.txt",                // Latin-1 byte, not UTF-8
+      "caf\xC3\xA9",             // valid UTF-8
+      "\xC0\xAF",                // overlong '/'
+      "\xED\xA0\x80",            // encoded surrogate
+      "a\\b|c:d*e?f",            // ordinary characters on this host
+      "\xF0\x9F\x98\x80 smile",  // four-byte sequence
+      "\xE2\x82",                // truncated sequence
   };
   for (const std::string& bytes : cases) {
     std::wstring wide = pvx_name_from_native(bytes.c_str());

@@ -23,8 +23,8 @@ void SettingsTest::SetUp() {
   g_lastSetupPage = 0;
   module_ = new wxOrviskModule;
   module_->m_options = new COptions;
-  config_ = new wxFileConfig(wxString(), wxString(), SettingsPath(), wxString(),
-                             wxCONFIG_USE_LOCAL_FILE);
+  config_ =
+      new wxFileConfig(wxString(), wxString(), SettingsPath(), wxString(), wxCONFIG_USE_LOCAL_FILE);
   module_->SetConfig(CONFIG_STORE_INI, config_);
 }
 
@@ -53,8 +53,8 @@ void SettingsTest::RunOptions(const std::function<void(COrviskSetupDialog*)>& ac
 
 wxFileConfig* SettingsTest::Reload() {
   delete reloaded_;
-  reloaded_ = new wxFileConfig(wxString(), wxString(), SettingsPath(), wxString(),
-                               wxCONFIG_USE_LOCAL_FILE);
+  reloaded_ =
+      new wxFileConfig(wxString(), wxString(), SettingsPath(), wxString(), wxCONFIG_USE_LOCAL_FILE);
   return reloaded_;
 }
 

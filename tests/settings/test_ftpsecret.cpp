@@ -36,14 +36,16 @@ using pvx_test::command_output;
 class PrivateSecretService {
  public:
   bool Start(const std::string& folder) {
-    if (pvx_test::system_bounded("command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
+    if (pvx_test::system_bounded(
+            "command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
       return false;
     const std::string run = folder + "/run", data = folder + "/data";
     mkdir(run.c_str(), 0700);
     mkdir(data.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    const std::string bus = command_output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+    const std::string bus =
+        command_output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
     const size_t line = bus.find('\n');
     if (line == std::string::npos) return false;
     busPid_ = std::atoi(bus.c_str() + line + 1);
@@ -71,8 +73,9 @@ class PrivateSecretService {
     // Ready when the service's name is taken on the bus (bounded).
     return pvx_test::wait_until(
         [] {
-          return command_output("dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
-                                "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null")
+          return command_output(
+                     "dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                     "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null")
                      .find("true") != std::string::npos;
         },
         30, 20);
@@ -100,7 +103,8 @@ class FtpSecret : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
-    if (!service_.Start(dir_.path())) GTEST_SKIP() << "no D-Bus or keyring daemon (scripts/install-deps.sh)";
+    if (!service_.Start(dir_.path()))
+      GTEST_SKIP() << "no D-Bus or keyring daemon (scripts/install-deps.sh)";
   }
   PrivateSecretService service_;
 };

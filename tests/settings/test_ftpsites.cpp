@@ -226,8 +226,11 @@ TEST_F(FtpSites, EditDialogChecksAndFolderForm) {
     const char* field;
     wxString value;
     bool ok;
-  } cases[] = {{"edit1", "", false},      {"edit5", "0", false},       {"edit5", "65536", false},
-               {"edit3", wxString('x', 256), false}, {"edit5", "2121", true}};
+  } cases[] = {{"edit1", "", false},
+               {"edit5", "0", false},
+               {"edit5", "65536", false},
+               {"edit3", wxString('x', 256), false},
+               {"edit5", "2121", true}};
   for (const Case& c : cases) {
     pvx_test::DialogDriver messages;
     text("edit1")->SetValue("ftp.example.org");

@@ -81,7 +81,9 @@ TEST_F(ListPanel, ButtonStatesFollowTheListAndTheLimit) {
   const int edit = XRCID("edit");
   Fill(0);
   EXPECT_TRUE(Enabled(wxID_ADD));
-  for (int id : {edit, static_cast<int>(wxID_REMOVE), static_cast<int>(wxID_CLEAR), static_cast<int>(wxID_UP), static_cast<int>(wxID_DOWN)}) EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {edit, static_cast<int>(wxID_REMOVE), static_cast<int>(wxID_CLEAR),
+                 static_cast<int>(wxID_UP), static_cast<int>(wxID_DOWN)})
+    EXPECT_FALSE(Enabled(id)) << id;
 
   Fill(3);
   page_->SelectRow(0);
@@ -105,7 +107,9 @@ TEST_F(ListPanel, ButtonStatesFollowTheListAndTheLimit) {
   // Read-only: the list stays, changes are refused, moving stays possible.
   page_->SetReadonly(1);
   page_->SelectRow(1);
-  for (int id : {static_cast<int>(wxID_ADD), edit, static_cast<int>(wxID_REMOVE), static_cast<int>(wxID_CLEAR)}) EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {static_cast<int>(wxID_ADD), edit, static_cast<int>(wxID_REMOVE),
+                 static_cast<int>(wxID_CLEAR)})
+    EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_TRUE(Enabled(wxID_UP));
 }
 

@@ -61,10 +61,8 @@ TEST_F(MountPanel, OptionsPageShowsWhatIsMountedAndStoresTheList) {
   const wxChar letter = DriveLetterOf(drive.slot);
   // A stored letter that is mounted no more, a path with "|", and a name
   // that differs from the mounted image in case only.
-  ASSERT_TRUE(SaveMountList(config_,
-                            {{path("plain.txt"), 'Q'}, {path("pipe|name.iso"), 0},
-                             {path("DISC.ISO"), 0}},
-                            2));
+  ASSERT_TRUE(SaveMountList(
+      config_, {{path("plain.txt"), 'Q'}, {path("pipe|name.iso"), 0}, {path("DISC.ISO"), 0}}, 2));
   module_->m_options->autoMount = 1;
   std::vector<wxString> rows, drives;
   bool checkLabelled = false;
@@ -182,7 +180,8 @@ TEST_F(MountPanel, AFileThatIsNoImageIsNotMounted) {
   });
   // The program's own message box, shown while the click runs.
   driver.Then([&](wxDialog* dialog) {
-    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("text"))) box = text->GetLabel();
+    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("text")))
+      box = text->GetLabel();
     dialog->EndModal(wxID_OK);
   });
   EXPECT_FALSE(ShowMountDialog(nullptr, path("plain.txt"), drive, wxString()));

@@ -100,8 +100,8 @@ TEST_F(SetupDialog, EscapeKeyAndCloseBoxDiscard) {
 TEST_F(SetupDialog, GeneralPageValuesSurviveARestart) {
   RunOptions([&](COrviskSetupDialog* dialog) {
     wxWindow* general = ShowPage(dialog, SETUP_PAGE_GENERAL);
-    SelectCombo(general, "combo2", 3);        // search: Ctrl+Alt
-    SelectCombo(general, "combo_select", 0);  // files only
+    SelectCombo(general, "combo2", 3);             // search: Ctrl+Alt
+    SelectCombo(general, "combo_select", 0);       // files only
     ToggleCheckList(general, "check0", 1, true);   // USB inserted
     ToggleCheckList(general, "check1", 4, false);  // confirm delete
     SelectCombo(general, "combo_utc", 1);
@@ -142,12 +142,12 @@ TEST_F(SetupDialog, StartupModeOfTheAutostartEntry) {
     int show;
     int mode;
   } cases[] = {
-      {false, "", 5, 0},       {true, "--TRAY", 7, 1},  {true, "", 3, 4},
-      {true, "", 7, 2},        {true, "", 2, 2},        {true, "", 11, 2},
-      {true, "x", 5, 3},       {true, "", -1, 3},
+      {false, "", 5, 0}, {true, "--TRAY", 7, 1}, {true, "", 3, 4},  {true, "", 7, 2},
+      {true, "", 2, 2},  {true, "", 11, 2},      {true, "x", 5, 3}, {true, "", -1, 3},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(StartupModeOfShortcut(c.exists, c.arguments, c.show), c.mode) << c.arguments << c.show;
+    EXPECT_EQ(StartupModeOfShortcut(c.exists, c.arguments, c.show), c.mode)
+        << c.arguments << c.show;
 
   // Choosing "Run maximized" and applying writes the autostart entry.
   RunOptions([&](COrviskSetupDialog* dialog) {

@@ -148,7 +148,7 @@ TEST_F(UserPanel, DialogOverAMissingFileCreatesItAndRunClosesIt) {
       ClickId(dialog, wxID_OK);
     });
     EXPECT_TRUE(Service<CSettingsServices>().ShowUserMenu(nullptr, wxString::FromUTF8(file),
-                                                            UserMenuContext{"/srv", "x.txt"}));
+                                                          UserMenuContext{"/srv", "x.txt"}));
   }
   const std::string text = pvx_test::read_file(file);
   EXPECT_NE(text.find("<usermenu version=\"1.0\" selection=\"1\">"), std::string::npos) << text;
@@ -172,7 +172,7 @@ TEST_F(UserPanel, DialogOverAMissingFileCreatesItAndRunClosesIt) {
       list->GetEventHandler()->ProcessEvent(activated);
     });
     EXPECT_TRUE(Service<CSettingsServices>().ShowUserMenu(nullptr, wxString::FromUTF8(file),
-                                                            UserMenuContext{"/srv", "x.txt"}));
+                                                          UserMenuContext{"/srv", "x.txt"}));
   }
   ASSERT_EQ(tools.ran.size(), 4u);
   EXPECT_EQ(tools.ran[1], wxString::FromUTF8(program_));

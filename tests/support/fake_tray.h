@@ -37,9 +37,7 @@ class FakeTrayHost {
   FakeTrayHost& operator=(const FakeTrayHost&) = delete;
 
   // Whether the selection is held (false without a display).
-  bool ok() const {
-    return display_ && XGetSelectionOwner(display_, selection_) == window_;
-  }
+  bool ok() const { return display_ && XGetSelectionOwner(display_, selection_) == window_; }
   // Why ok() is false, for a failure's message.
   std::string why() const {
     if (!display_) return std::string("no connection to the display ") + XDisplayName(nullptr);

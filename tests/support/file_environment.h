@@ -52,16 +52,16 @@ class FileFixture {
 
 #define PVX_TEST_ENV_CAT2(a, b) a##b
 #define PVX_TEST_ENV_CAT(a, b) PVX_TEST_ENV_CAT2(a, b)
-#define PVX_TEST_ENVIRONMENT(Type)                                                      \
-  static const bool PVX_TEST_ENV_CAT(pvx_test_environment_, __LINE__) =                 \
-      ::pvx_test::AddFileEnvironment(__FILE__,                                          \
+#define PVX_TEST_ENVIRONMENT(Type)                                      \
+  static const bool PVX_TEST_ENV_CAT(pvx_test_environment_, __LINE__) = \
+      ::pvx_test::AddFileEnvironment(__FILE__,                          \
                                      []() -> ::testing::Environment* { return new Type; })
-#define PVX_TEST_FIXTURE(Type, name)                                                    \
-  ::pvx_test::FileFixture<Type> name;                                                   \
-  static const bool PVX_TEST_ENV_CAT(pvx_test_fixture_, __LINE__) =                     \
-      ::pvx_test::AddFileEnvironment(                                                   \
-          __FILE__,                                                                     \
-          []() -> ::testing::Environment* {                                             \
-            return new ::pvx_test::FileFixture<Type>::Environment(&name);               \
-          },                                                                            \
+#define PVX_TEST_FIXTURE(Type, name)                                      \
+  ::pvx_test::FileFixture<Type> name;                                     \
+  static const bool PVX_TEST_ENV_CAT(pvx_test_fixture_, __LINE__) =       \
+      ::pvx_test::AddFileEnvironment(                                     \
+          __FILE__,                                                       \
+          []() -> ::testing::Environment* {                               \
+            return new ::pvx_test::FileFixture<Type>::Environment(&name); \
+          },                                                              \
           true)

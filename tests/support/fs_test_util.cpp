@@ -27,14 +27,20 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   // Make everything writable first so that read-only test files go too.
-  nftw(path_.c_str(), [](const char* p, const struct stat* st, int type, struct FTW*) {
-        if (type == FTW_D || type == FTW_DP || type == FTW_DNR) chmod(p, 0700);
-        else if (type == FTW_F) chmod(p, st->st_mode | 0600);
+  nftw(
+      path_.c_str(),
+      [](const char* p, const struct stat* st, int type, struct FTW*) {
+        if (type == FTW_D || type == FTW_DP || type == FTW_DNR)
+          chmod(p, 0700);
+        else if (type == FTW_F)
+          chmod(p, st->st_mode | 0600);
         return 0;
-      }, 16, FTW_PHYS);
-  nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) {
-        return ::remove(p);
-      }, 16, FTW_DEPTH | FTW_PHYS);
+      },
+      16, FTW_PHYS);
+  nftw(
+      path_.c_str(),
+      [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
 }
 
 std::wstring TempDir::wpath() const { return pvx_name_from_native(path_.c_str()); }
@@ -45,7 +51,8 @@ std::wstring TempDir::wfile(const std::string& name) const {
 
 PrivateHome::PrivateHome(bool system_data) {
   const std::string r = root.path();
-  for (const char* dir : {"/home", "/config", "/data", "/cache", "/runtime", "/sysdata", "/sysconfig"})
+  for (const char* dir :
+       {"/home", "/config", "/data", "/cache", "/runtime", "/sysdata", "/sysconfig"})
     mkdir((r + dir).c_str(), 0700);
   setenv("HOME", (r + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
@@ -77,8 +84,10 @@ bool exists(const std::string& path) {
 std::string shell_quote(const std::string& word) {
   std::string out = "'";
   for (char c : word) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -107,8 +116,8 @@ RunResult run_in(const std::string& dir, const std::string& command) {
   close(out_fd);
   close(err_fd);
   // Peers name files by the locale: the program and its tests run in UTF-8.
-  std::string line = "export LC_ALL=C.UTF-8; cd " + shell_quote(dir) + " && { " + command + " ; } </dev/null >" +
-                     out_name + " 2>" + err_name;
+  std::string line = "export LC_ALL=C.UTF-8; cd " + shell_quote(dir) + " && { " + command +
+                     " ; } </dev/null >" + out_name + " 2>" + err_name;
   int status = system_bounded(line);
   if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   result.out = read_file(out_name);

@@ -42,16 +42,18 @@ wxString Describe(wxWindow* window) {
 // Labels and buttons given less room than they ask for, or reaching out of
 // the dialog's client area.
 void CollectCut(wxDialog* dialog, wxWindow* window, std::vector<wxString>& cut) {
-  const wxRect client(dialog->GetClientAreaOrigin() + dialog->GetScreenPosition(), dialog->GetClientSize());
+  const wxRect client(dialog->GetClientAreaOrigin() + dialog->GetScreenPosition(),
+                      dialog->GetClientSize());
   for (wxWindow* child : window->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
-    const bool labelled = child->IsKindOf(wxCLASSINFO(wxStaticText)) || child->IsKindOf(wxCLASSINFO(wxButton)) ||
-                          child->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
-                          child->IsKindOf(wxCLASSINFO(wxRadioButton)) ||
-                          child->IsKindOf(wxCLASSINFO(wxRadioBox));
+    const bool labelled =
+        child->IsKindOf(wxCLASSINFO(wxStaticText)) || child->IsKindOf(wxCLASSINFO(wxButton)) ||
+        child->IsKindOf(wxCLASSINFO(wxCheckBox)) || child->IsKindOf(wxCLASSINFO(wxRadioButton)) ||
+        child->IsKindOf(wxCLASSINFO(wxRadioBox));
     const wxSize size = child->GetSize(), best = child->GetBestSize();
     if (labelled && !child->GetLabel().empty() && (size.x < best.x || size.y < best.y))
-      cut.push_back(Describe(child) + wxString::Format(" %dx%d < %dx%d", size.x, size.y, best.x, best.y));
+      cut.push_back(Describe(child) +
+                    wxString::Format(" %dx%d < %dx%d", size.x, size.y, best.x, best.y));
     const wxRect rect = child->GetScreenRect();
     if (rect.width > 0 && rect.height > 0 && !client.Contains(rect))
       cut.push_back(Describe(child) + " outside the dialog");
@@ -92,7 +94,8 @@ KeyboardWalk WalkWithTab(wxDialog* dialog, const std::string& picture) {
 
 void ExpectWalkedWhole(const KeyboardWalk& walk) {
   EXPECT_GT(walk.stops, 1u) << walk.title;
-  for (const wxString& control : walk.unreached) ADD_FAILURE() << walk.title << ": Tab never reaches " << control;
+  for (const wxString& control : walk.unreached)
+    ADD_FAILURE() << walk.title << ": Tab never reaches " << control;
   for (const wxString& control : walk.cut) ADD_FAILURE() << walk.title << ": " << control;
 }
 

@@ -30,9 +30,13 @@ class EmfWriter {
   }
   // A solid brush or pen of the colour (0x00BBGGRR) as object `index`.
   void Brush(uint32_t index, uint32_t colour) { Record(39, {index, 0, colour, 0}); }
-  void Pen(uint32_t index, uint32_t colour, int width) { Record(38, {index, 0, uint32_t(width), 0, colour}); }
+  void Pen(uint32_t index, uint32_t colour, int width) {
+    Record(38, {index, 0, uint32_t(width), 0, colour});
+  }
   void Select(uint32_t index) { Record(37, {index}); }
-  void Rectangle(int l, int t, int r, int b) { Record(43, {uint32_t(l), uint32_t(t), uint32_t(r), uint32_t(b)}); }
+  void Rectangle(int l, int t, int r, int b) {
+    Record(43, {uint32_t(l), uint32_t(t), uint32_t(r), uint32_t(b)});
+  }
   void MoveTo(int x, int y) { Record(27, {uint32_t(x), uint32_t(y)}); }
   void LineTo(int x, int y) { Record(54, {uint32_t(x), uint32_t(y)}); }
   void MapMode(int mode) { Record(17, {uint32_t(mode)}); }
@@ -55,10 +59,10 @@ class EmfWriter {
     std::string h;
     PutLe(h, 1, 4);
     PutLe(h, headerSize, 4);
-    for (int v : {0, 0, width_ - 1, height_ - 1}) PutLe(h, uint32_t(v), 4);            // bounds
-    for (int v : {0, 0, width_ * 100, height_ * 100}) PutLe(h, uint32_t(v), 4);        // frame
-    PutLe(h, 0x464D4520, 4);                                                           // " EMF"
-    PutLe(h, 0x10000, 4);                                                              // version
+    for (int v : {0, 0, width_ - 1, height_ - 1}) PutLe(h, uint32_t(v), 4);      // bounds
+    for (int v : {0, 0, width_ * 100, height_ * 100}) PutLe(h, uint32_t(v), 4);  // frame
+    PutLe(h, 0x464D4520, 4);                                                     // " EMF"
+    PutLe(h, 0x10000, 4);                                                        // version
     PutLe(h, uint32_t(headerSize + records_.size() + end.size()), 4);
     PutLe(h, uint32_t(count_ + 2), 4);
     PutLe(h, 8, 2);  // handles
@@ -85,7 +89,9 @@ class WmfWriter {
   void WindowOrg(int x, int y) { Record(0x020B, {y, x}); }
   void WindowExt(int x, int y) { Record(0x020C, {y, x}); }
   void Brush(uint32_t colour) { Record(0x02FC, {0, int(colour & 0xFFFF), int(colour >> 16), 0}); }
-  void Pen(uint32_t colour, int width) { Record(0x02FA, {0, width, 0, int(colour & 0xFFFF), int(colour >> 16)}); }
+  void Pen(uint32_t colour, int width) {
+    Record(0x02FA, {0, width, 0, int(colour & 0xFFFF), int(colour >> 16)});
+  }
   void Select(int index) { Record(0x012D, {index}); }
   void Rectangle(int l, int t, int r, int b) { Record(0x041B, {b, r, t, l}); }
 
@@ -98,8 +104,8 @@ class WmfWriter {
     PutLe(h, 9, 2);       // header words
     PutLe(h, 0x0300, 2);  // version 3.0
     PutLe(h, uint32_t((18 + body.size()) / 2), 4);
-    PutLe(h, 4, 2);       // objects
-    PutLe(h, 16, 4);      // largest record
+    PutLe(h, 4, 2);   // objects
+    PutLe(h, 16, 4);  // largest record
     PutLe(h, 0, 2);
     return h + body;
   }

@@ -113,7 +113,8 @@ bool startup_untouched() {
   }
   const char* locale = std::setlocale(LC_ALL, nullptr);
   if (locale && std::strcmp(locale, "C") != 0) {
-    std::fprintf(stderr, "a static initialiser set the locale %s: do it in a PVX_TEST_ENVIRONMENT\n",
+    std::fprintf(stderr,
+                 "a static initialiser set the locale %s: do it in a PVX_TEST_ENVIRONMENT\n",
                  locale);
     ok = false;
   }
@@ -225,7 +226,8 @@ int main(int argc, char** argv) {
   if (selected.empty()) {
     names = "-*";
   } else {
-    for (const std::string& name : selected.begin()->second) names += (names.empty() ? "" : ":") + name;
+    for (const std::string& name : selected.begin()->second)
+      names += (names.empty() ? "" : ":") + name;
   }
   GTEST_FLAG_SET(filter, names);
   ::testing::AddGlobalTestEnvironment(new PrivateFolders);

@@ -73,7 +73,8 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
                        static_cast<size_t>(cairo_image_surface_get_height(surface));
-  const bool drawn = data && std::any_of(data, data + bytes, [](unsigned char b) { return b != 0; });
+  const bool drawn =
+      data && std::any_of(data, data + bytes, [](unsigned char b) { return b != 0; });
   if (drawn) {
     cairo_surface_write_to_png(surface, path.c_str());
   } else {

@@ -38,8 +38,8 @@ void WxTestApp::SetUp() {
   delete wxLog::SetActiveTarget(new wxLogStderr);
   // A failed toolkit check fails the test instead of opening a modal
   // dialog that nobody closes.
-  wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                        const wxString& cond, const wxString& msg) {
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
     // The toolkit's GTK clipboard asserts when a late answer for the other
     // selection (primary vs clipboard) arrives while it waits for one; the
     // answer is dropped and nothing is lost. It is the toolkit's race, not

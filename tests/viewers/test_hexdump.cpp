@@ -4,8 +4,8 @@
 #include "viewers/hexwindow.h"
 
 TEST(HexDump, LinesHaveTheirColumns) {
-  const unsigned char bytes[17] = {0x09, 0x41, 0x7F, 0x80, 0xFF, 'a', 'b', 'c',
-                                   'd',  'e',  'f',  'g',  'h',  'i', 'j', 'k', 'l'};
+  const unsigned char bytes[17] = {0x09, 0x41, 0x7F, 0x80, 0xFF, 'a', 'b', 'c', 'd',
+                                   'e',  'f',  'g',  'h',  'i',  'j', 'k', 'l'};
   const wxString full = FormatHexDumpLine(0x10, bytes, 16, 8);
   EXPECT_EQ(full.length(), 77u);
   EXPECT_EQ(full,

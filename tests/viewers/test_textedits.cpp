@@ -51,9 +51,15 @@ TEST(TextEditsTest, PiecesAgreeWithAPlainStringUnderRandomEdits) {
     int encoding;
     std::wstring text;
   } files[] = {
-      {"utf8", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\nzweite Zeile\r\nend", TEXT_ENC_UTF8,
-       L"Gr\u00FC\u00DFe\nzweite Zeile\r\nend"},
-      {"utf16", std::string("\xFF\xFE" "a\0b\0\n\0c\0", 10), TEXT_ENC_UTF16LE, L"ab\nc"},
+      {"utf8",
+       "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+       "e\nzweite Zeile\r\nend",
+       TEXT_ENC_UTF8, L"Gr\u00FC\u00DFe\nzweite Zeile\r\nend"},
+      {"utf16",
+       std::string("\xFF\xFE"
+                   "a\0b\0\n\0c\0",
+                   10),
+       TEXT_ENC_UTF16LE, L"ab\nc"},
       {"ansi", "caf\xE9 au lait\n", TEXT_ENC_ANSI, L"caf\u00E9 au lait\n"},
   };
   const wchar_t alphabet[] = L"ab\n \u00E9x";
@@ -83,8 +89,8 @@ TEST(TextEditsTest, PiecesAgreeWithAPlainStringUnderRandomEdits) {
         std::wstring insert;
         for (size_t n = random() % 4; n > 0; --n) insert += alphabet[random() % 6];
         if (length == 0 && insert.empty()) continue;
-        ASSERT_TRUE(source->ReplaceText(OffsetOf(*source, from), OffsetOf(*source, from + length),
-                                        insert));
+        ASSERT_TRUE(
+            source->ReplaceText(OffsetOf(*source, from), OffsetOf(*source, from + length), insert));
         std::wstring next = model;
         next.replace(from, length, insert);
         states.resize(current + 1);
@@ -95,7 +101,8 @@ TEST(TextEditsTest, PiecesAgreeWithAPlainStringUnderRandomEdits) {
       EXPECT_EQ(source->IsModified(), states[current] != file.text || current != 0);
     }
     // Undo all the way gives the file back, byte for byte.
-    while (source->Undo(nullptr, nullptr)) {}
+    while (source->Undo(nullptr, nullptr)) {
+    }
     EXPECT_FALSE(source->IsModified());
     EXPECT_FALSE(source->IsEdited());
   }
@@ -105,7 +112,8 @@ TEST(TextEditsTest, PiecesAgreeWithAPlainStringUnderRandomEdits) {
   pvx_test::write_file(path, "hello\n");
   auto source = OpenSource(path);
   int64_t end = 5;
-  for (const wchar_t* c : {L"a", L"b", L"c"}) ASSERT_TRUE(source->ReplaceText(end, end, c, true, &end));
+  for (const wchar_t* c : {L"a", L"b", L"c"})
+    ASSERT_TRUE(source->ReplaceText(end, end, c, true, &end));
   EXPECT_EQ(Text(*source), L"helloabc\n");
   ASSERT_TRUE(source->ReplaceText(0, 1, L"J"));
   ASSERT_TRUE(source->Undo(nullptr, nullptr));
@@ -136,7 +144,9 @@ TEST(TextEditsTest, SavesInTheDocumentsEncodingWithItsMark) {
       {"utf8 with mark", "\xEF\xBB\xBFx\xFFy\n", L"\u00E9", "\xEF\xBB\xBF\xC3\xA9x\xFFy\n"},
       {"utf16le with mark", std::string("\xFF\xFEx\0\n\0", 6), L"\u00E9",
        std::string("\xFF\xFE\xE9\0x\0\n\0", 8)},
-      {"ansi", "caf\xE9\n", L"\u00E9", "\xE9" "caf\xE9\n"},
+      {"ansi", "caf\xE9\n", L"\u00E9",
+       "\xE9"
+       "caf\xE9\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +248,8 @@ TEST(TextEditsTest, ATwoGigabyteFileIsEditedWithoutReadingItWhole) {
   EXPECT_EQ(source->LineStartOf(middle - 2 + 5), middle - 2 + 4);
   EXPECT_LE(source->GetCacheBytes(), 1u << 20);
   EXPECT_LT(source->GetAddedBytes(), 64u);
-  while (source->Undo(nullptr, nullptr)) {}
+  while (source->Undo(nullptr, nullptr)) {
+  }
   EXPECT_EQ(source->GetSize(), size);
   EXPECT_FALSE(source->IsModified());
 }

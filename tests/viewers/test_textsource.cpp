@@ -65,12 +65,17 @@ TEST(TextSource, EncodingsAreRecognisedAndDecoded) {
       {"UTF-16BE with mark", "\xFE\xFF" + Utf16(kText, true), "a.txt", TEXT_ENC_UTF16BE, 2, kText},
       {"UTF-16BE without mark", Utf16(kText, true), "a.txt", TEXT_ENC_UTF16BE, 0, kText},
       // Not UTF-8: the ANSI code page (CP1252 agrees with Latin-1 here).
-      {"ANSI", "Gr\xFC\xDF" "e\nzweite Zeile\n", "a.txt", TEXT_ENC_ANSI, 0, latin},
-      {"html charset", "<meta content=\"text/html; charset=ISO-8859-1\">Gr\xFC\xDF" "e\n", "a.html",
-       TEXT_ENC_LATIN1, 0, L"<meta content=\"text/html; charset=ISO-8859-1\">Gr\u00fc\u00dfe\n"},
-      {"xml declaration in a txt file",
-       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\xFC\n", "a.txt", TEXT_ENC_LATIN1, 0,
-       L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\u00fc\n"},
+      {"ANSI",
+       "Gr\xFC\xDF"
+       "e\nzweite Zeile\n",
+       "a.txt", TEXT_ENC_ANSI, 0, latin},
+      {"html charset",
+       "<meta content=\"text/html; charset=ISO-8859-1\">Gr\xFC\xDF"
+       "e\n",
+       "a.html", TEXT_ENC_LATIN1, 0,
+       L"<meta content=\"text/html; charset=ISO-8859-1\">Gr\u00fc\u00dfe\n"},
+      {"xml declaration in a txt file", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\xFC\n",
+       "a.txt", TEXT_ENC_LATIN1, 0, L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\u00fc\n"},
       // A name outside the table is no declaration; the bytes decide.
       {"unknown declaration", "<meta charset=windows-1252;>\n", "a.html", TEXT_ENC_UTF8, 0,
        L"<meta charset=windows-1252;>\n"},
@@ -92,7 +97,9 @@ TEST(TextSource, EncodingsAreRecognisedAndDecoded) {
 // belong to the chosen encoding is shown as text, never skipped.
 TEST(TextSource, ChosenEncodingsDecodeEveryByte) {
   vfs_set_code_pages("CP437", "CP1252");
-  auto source = Source("Gr\x81\xE1" "e\n");
+  auto source = Source(
+      "Gr\x81\xE1"
+      "e\n");
   source->SetEncoding(TEXT_ENC_OEM);
   EXPECT_EQ(All(*source), L"Gr\u00fc\u00dfe\n");
   source->SetEncoding(TEXT_ENC_LATIN1);
@@ -115,11 +122,11 @@ TEST(TextSource, InvalidBytesAreShownOneByOne) {
     std::wstring text;
   } cases[] = {
       {TEXT_ENC_UTF8, "a\xC3(b", L"a\uFFFD(b"},
-      {TEXT_ENC_UTF8, "\xE0\x80\x80z", L"\uFFFD\uFFFD\uFFFDz"},  // overlong
-      {TEXT_ENC_UTF8, "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},     // a surrogate
-      {TEXT_ENC_UTF8, "ok\xF0\x9F\x98", L"ok\uFFFD\uFFFD\uFFFD"},  // cut at the end
+      {TEXT_ENC_UTF8, "\xE0\x80\x80z", L"\uFFFD\uFFFD\uFFFDz"},     // overlong
+      {TEXT_ENC_UTF8, "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},       // a surrogate
+      {TEXT_ENC_UTF8, "ok\xF0\x9F\x98", L"ok\uFFFD\uFFFD\uFFFD"},   // cut at the end
       {TEXT_ENC_UTF16LE, std::string("a\0\0\xD8", 4), L"a\uFFFD"},  // lone high surrogate
-      {TEXT_ENC_UTF16LE, std::string("a\0b", 3), L"a\uFFFD"},        // odd last byte
+      {TEXT_ENC_UTF16LE, std::string("a\0b", 3), L"a\uFFFD"},       // odd last byte
   };
   for (const auto& c : cases) {
     std::wstring text;
@@ -206,7 +213,9 @@ TEST(TextSource, StrayContinuationBytesStartTheirOwnLine) {
     }
   }
   // Inside a valid three-byte character: back to its lead byte.
-  auto source = Source("a\xE4\xB8\x96" "b");
+  auto source = Source(
+      "a\xE4\xB8\x96"
+      "b");
   EXPECT_EQ(source->AlignToChar(2), 1);
   EXPECT_EQ(source->AlignToChar(3), 1);
   EXPECT_EQ(source->AlignToChar(4), 4);
@@ -251,10 +260,11 @@ TEST(TextSource, TwoGigabyteFileIsNeverReadWhole) {
   EXPECT_EQ(cancelled.offset, -1);
   // Run to the end: found, with progress reported on the way.
   int64_t lastDone = 0, lastTotal = 0;
-  TextMatch found = FindInText(source, "NEEDLE", TEXT_FIND_DOWN, 0, [&](int64_t done, int64_t total) {
-    lastDone = done, lastTotal = total;
-    return true;
-  });
+  TextMatch found =
+      FindInText(source, "NEEDLE", TEXT_FIND_DOWN, 0, [&](int64_t done, int64_t total) {
+        lastDone = done, lastTotal = total;
+        return true;
+      });
   EXPECT_EQ(found.offset, size - 25);
   EXPECT_GT(lastDone, size / 2);
   EXPECT_EQ(lastTotal, size);

@@ -9,9 +9,7 @@
 
 namespace {
 
-wxString Names(const ViewerChoiceList& list) {
-  return wxJoin(GetViewerChoiceNames(list), '|');
-}
+wxString Names(const ViewerChoiceList& list) { return wxJoin(GetViewerChoiceNames(list), '|'); }
 
 }  // namespace
 
@@ -26,8 +24,8 @@ TEST(ViewerChoice, TheRulesOfTheTextAndHexEntries) {
     const char* expected;
   } cases[] = {
       {"empty file", true, true, VIEWER_MODE_VIEW, false, true, "", false, "Text"},
-      {"text alone: no hex beside one entry", true, false, VIEWER_MODE_VIEW, false, true, "",
-       false, "Text"},
+      {"text alone: no hex beside one entry", true, false, VIEWER_MODE_VIEW, false, true, "", false,
+       "Text"},
       {"binary: hex", false, false, VIEWER_MODE_VIEW, false, true, "", false, "Hex"},
       {"binary in Edit: nothing", false, false, VIEWER_MODE_EDIT, false, true, "", false, ""},
       {"external editor first, then Text and Hex", true, false, VIEWER_MODE_VIEW, false, true,

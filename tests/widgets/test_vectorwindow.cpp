@@ -74,7 +74,8 @@ TEST(VectorWindow, OldMetafilesFitTheWindowEnhancedOnesKeepTheirSize) {
   // Scaled to the window, an enhanced one fills it too, keeping its aspect.
   enhanced->SetSize(400, 300);
   enhanced->SetFitToWindow(true);
-  EXPECT_EQ(enhanced->GetDrawnSize(), wxSize(enhanced->GetClientSize().x, enhanced->GetClientSize().x / 2));
+  EXPECT_EQ(enhanced->GetDrawnSize(),
+            wxSize(enhanced->GetClientSize().x, enhanced->GetClientSize().x / 2));
   wxWeakRef<wxFrame> gone(frame);
   frame->Destroy();
   EXPECT_TRUE(pvx_test::PumpUntil([&] { return !gone; }));
@@ -82,22 +83,22 @@ TEST(VectorWindow, OldMetafilesFitTheWindowEnhancedOnesKeepTheirSize) {
 
 TEST(MediaProbe, ListedExtensionsOfFilesOnDiskAreMedia) {
   pvx_test::TempDir dir;
-  for (const char* name : {"a.wav", "b.MP3", "c.txt", "d.ogg"}) pvx_test::write_file(dir.file(name), "x");
+  for (const char* name : {"a.wav", "b.MP3", "c.txt", "d.ogg"})
+    pvx_test::write_file(dir.file(name), "x");
   const struct {
     const char* name;
     const char* types;
     bool media;
   } cases[] = {
-      {"a.wav", "", true},           // the default list
-      {"b.MP3", "", true},           // any letter case
-      {"c.txt", "", false},
-      {"d.ogg", "", false},
-      {"d.ogg", "ogg,flac", true},   // the option's own list
-      {"a.wav", "ogg,flac", false},
-      {"missing.wav", "", false},    // only files that exist
+      {"a.wav", "", true},  // the default list
+      {"b.MP3", "", true},  // any letter case
+      {"c.txt", "", false},         {"d.ogg", "", false},
+      {"d.ogg", "ogg,flac", true},                               // the option's own list
+      {"a.wav", "ogg,flac", false}, {"missing.wav", "", false},  // only files that exist
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CreateMediaForFile(dir.file(c.name), c.types) != nullptr, c.media) << c.name << " " << c.types;
+    EXPECT_EQ(CreateMediaForFile(dir.file(c.name), c.types) != nullptr, c.media)
+        << c.name << " " << c.types;
   auto media = CreateMediaForFile(dir.file("a.wav"), "");
   ASSERT_NE(media, nullptr);
   EXPECT_EQ(media->GetFullPath(), wxString(dir.file("a.wav")));

@@ -185,7 +185,8 @@ int pack(const std::string& packed, const std::string& src, const char* list, bo
     std::vector<char> data;
     char buffer[4096];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) data.insert(data.end(), buffer, buffer + got);
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0)
+      data.insert(data.end(), buffer, buffer + got);
     fclose(in);
     fprintf(out, "F %zu %s\n", data.size(), item.c_str());
     if (!data.empty()) fwrite(data.data(), 1, data.size(), out);
@@ -224,7 +225,8 @@ EXPORT int ReadHeader(void* h, wcx_header* header) {
   header->unp_size = static_cast<int32_t>(m.size);
   header->pack_size = static_cast<int32_t>(m.size);
   header->file_attr = m.folder ? 0x10 : 0x20;
-  header->file_time = (45 << 25) | (6 << 21) | (15 << 16) | (12 << 11) | (30 << 5);  // 2025-06-15 12:30
+  header->file_time =
+      (45 << 25) | (6 << 21) | (15 << 16) | (12 << 11) | (30 << 5);  // 2025-06-15 12:30
   return 0;
 }
 #ifndef TEST_NO_PROCESS
@@ -280,7 +282,9 @@ EXPORT int ProcessFileW(void* h, int operation, char16_t* path, char16_t* name) 
 EXPORT int GetPackerCapsW() { return WCX_CAPS_NEW | WCX_CAPS_OPTIONS; }
 EXPORT void GetPackerFileExtW(char16_t* buffer, int size) { widen("tpkw", buffer, size); }
 EXPORT void SetProcessDataProcW(void*, wcx_process_data_w_fn proc) { g_wideProc = proc; }
-EXPORT int CanYouHandleThisFileW(const char16_t* name) { return CanYouHandleThisFile(narrow(name).c_str()); }
+EXPORT int CanYouHandleThisFileW(const char16_t* name) {
+  return CanYouHandleThisFile(narrow(name).c_str());
+}
 EXPORT int PackFilesW(const char16_t* packed, const char16_t*, const char16_t* src,
                       const char16_t* list, int) {
   return pack(narrow(packed), narrow(src), nullptr, true, list);
@@ -311,7 +315,8 @@ EXPORT void* UnpackOpenW(void* h, int index, wcx_header_w* header, void*) {
 EXPORT int64_t UnpackReadW(void* s, void* buffer, int64_t size) {
   auto* st = static_cast<stream*>(s);
   log_line("unpack-read " + std::to_string(size));
-  const uint64_t want = static_cast<uint64_t>(size) < st->left ? static_cast<uint64_t>(size) : st->left;
+  const uint64_t want =
+      static_cast<uint64_t>(size) < st->left ? static_cast<uint64_t>(size) : st->left;
   const size_t got = fread(buffer, 1, want, st->f);
   st->left -= got;
   return static_cast<int64_t>(got);
