@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   # the test build and the fuzz targets compile with clang (and its checkers' runtimes)
   clang libclang-rt-14-dev
+  # the layout of the sources is checked before the build (scripts/check-format.sh)
+  clang-format
   # libraries
   libwxgtk3.2-dev libwxgtk-media3.2-dev libwxgtk-webview3.2-dev
   # the quick view locks its web pages down through WebKitGTK and draws PDF pages with poppler

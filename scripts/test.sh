@@ -7,6 +7,8 @@ cd "$top"
 bash scripts/install-deps.sh
 
 jobs=$(bash scripts/test-jobs.sh)
+# A source not laid out as .clang-format says fails at once, before the build.
+bash scripts/check-format.sh
 start=$(date +%s)
 bash scripts/build-tests.sh
 built=$(date +%s)
