@@ -28,8 +28,14 @@ namespace userpath_test {
 
 using namespace pvx_startup_test;
 
-// The output of a command, or "" when it fails.
-inline std::string Run(const std::string& command) { return pvx_test::command_output(command); }
+// The output of a command, or "" when it fails. The commands asked here are
+// questions to the display (xdotool, xclip), which answer at once: one that
+// waits on a program that went is ended after 30 seconds, with what it
+// started, and its caller sees "".
+constexpr int kQuestionSeconds = 30;
+inline std::string Run(const std::string& command) {
+  return pvx_test::command_output(command, kQuestionSeconds);
+}
 
 inline bool HaveXdotool() {
   return pvx_test::system_bounded("xdotool version >/dev/null 2>&1") == 0;
