@@ -1,15 +1,47 @@
 // Shared helpers of the archive-driver tests: a context with the disk as its
-// root, and a driver's folders and members as a pane sees them.
+// root, a fixture of a private folder with the drivers registered, and a
+// driver's folders and members as a pane sees them.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <clocale>
 #include <set>
 #include <string>
 
+#include "archive/archive_drivers.h"
+#include "filesystem/fs_test_util.h"
+#include "filesystem/vfs.h"
 #include "filesystem/vfs_fs.h"
+#include "platform/fsname.h"
 
 namespace driver_test {
+
+// A private folder, a file-system context whose scratch folder lies in it,
+// and the archive drivers registered.
+class ArchiveContext : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    mkdir(dir.file("scratch").c_str(), 0700);
+    context = vfs_context_create(dir.wfile("scratch").c_str());
+    ASSERT_NE(nullptr, context);
+    archive_register_drivers();
+  }
+  void TearDown() override { vfs_context_destroy(&context); }
+
+  // The folder at a path through archives, entered with the drivers given
+  // (a null-ended list); null when it does not open.
+  vfs_dir* open_with(const vfs_fs_type* const* drivers, const std::string& path) {
+    wchar_t name[VFS_MAX_NAME];
+    return vfs_dir_open_path(context, pvx_name_from_native(path.c_str()).c_str(), drivers, name,
+                             VFS_MAX_NAME);
+  }
+
+  pvx_test::TempDir dir;
+  vfs_context* context = nullptr;
+};
 
 struct Context {
   vfs_context* context = vfs_context_create(nullptr);

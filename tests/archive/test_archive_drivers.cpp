@@ -20,6 +20,7 @@
 #include "archive/tar_fs.h"
 #include "archive/zip_fs.h"
 #include "archive_test_util.h"
+#include "driver_test_util.h"
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_archive.h"
@@ -76,26 +77,15 @@ struct Failures {
   }
 };
 
-class ArchiveDrivers : public ::testing::Test {
+class ArchiveDrivers : public driver_test::ArchiveContext {
  protected:
-  void SetUp() override {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    mkdir(dir.file("scratch").c_str(), 0700);
-    context = vfs_context_create(dir.wfile("scratch").c_str());
-    ASSERT_NE(nullptr, context);
-    archive_register_drivers();
-  }
   void TearDown() override {
     vfs_set_password_prompt(nullptr);
     g_vfsPackPassword = nullptr;
-    vfs_context_destroy(&context);
+    ArchiveContext::TearDown();
   }
 
-  vfs_dir* open(const std::string& path) {
-    wchar_t name[VFS_MAX_NAME];
-    return vfs_dir_open_path(context, pvx_name_from_native(path.c_str()).c_str(), kDrivers, name,
-                             VFS_MAX_NAME);
-  }
+  vfs_dir* open(const std::string& path) { return open_with(kDrivers, path); }
 
   // Copies everything in the folder of `from` (a path through archives)
   // into the disk folder `to` with the copy engine.
@@ -158,9 +148,6 @@ class ArchiveDrivers : public ::testing::Test {
     vfs_dir_close(&source);
     return result;
   }
-
-  TempDir dir;
-  vfs_context* context = nullptr;
 };
 
 TEST_F(ArchiveDrivers, EachKindIsEnteredAndCopiedOutByteForByte) {

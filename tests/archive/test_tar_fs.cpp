@@ -97,22 +97,9 @@ struct CopyResult {
   std::wstring error;  // the archive's words for each failure, joined
 };
 
-class TarFs : public ::testing::Test {
+class TarFs : public driver_test::ArchiveContext {
  protected:
-  void SetUp() override {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    mkdir(dir.file("scratch").c_str(), 0700);
-    context = vfs_context_create(dir.wfile("scratch").c_str());
-    ASSERT_NE(nullptr, context);
-    archive_register_drivers();
-  }
-  void TearDown() override { vfs_context_destroy(&context); }
-
-  vfs_dir* open(const std::string& path) {
-    wchar_t name[VFS_MAX_NAME];
-    return vfs_dir_open_path(context, pvx_name_from_native(path.c_str()).c_str(), kDrivers, name,
-                             VFS_MAX_NAME);
-  }
+  vfs_dir* open(const std::string& path) { return open_with(kDrivers, path); }
 
   // Copies everything in the folder of `from` (a path through archives)
   // into the disk folder `to` with the copy engine, as a pane's copy of all
@@ -146,9 +133,6 @@ class TarFs : public ::testing::Test {
     vfs_dir_close(&source);
     return r;
   }
-
-  TempDir dir;
-  vfs_context* context = nullptr;
 };
 
 TEST_F(TarFs, SparseFilesOfEveryFormAreReadWholeWithTheirHoles) {

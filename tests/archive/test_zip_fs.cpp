@@ -38,17 +38,8 @@ std::map<std::string, std::string> files_below(const std::string& dir) {
   return out;
 }
 
-class ZipFs : public ::testing::Test {
+class ZipFs : public driver_test::ArchiveContext {
  protected:
-  void SetUp() override {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    mkdir(dir.file("scratch").c_str(), 0700);
-    context = vfs_context_create(dir.wfile("scratch").c_str());
-    ASSERT_NE(nullptr, context);
-    archive_register_drivers();
-  }
-  void TearDown() override { vfs_context_destroy(&context); }
-
   vfs_fs* open_zip(const std::string& path) {
     return g_zipFsType.open(context, context->root, pvx_name_from_native(path.c_str()).c_str(),
                             VFS_MODE_READ_EXISTING, nullptr);
@@ -64,9 +55,6 @@ class ZipFs : public ::testing::Test {
     return zip->type->extract_all(zip, context->root, pvx_name_from_native(to.c_str()).c_str(),
                                   &job);
   }
-
-  TempDir dir;
-  vfs_context* context = nullptr;
 };
 
 // A member over 4 GiB in an archive of a few MiB, laid out as Info-ZIP lays
