@@ -224,7 +224,8 @@ vfs_file* dsk_fs_detach(vfs_fs** fs) {
   *fs = nullptr;
   const bool modified = f->modified || f->cpm->modified;
   vfs_membuf saved{};
-  const bool save = modified && ask_to_save(f);
+  // A given-up pack builds nothing: its image is thrown away.
+  const bool save = modified && !f->abandoned && ask_to_save(f);
   const bool made = save && save_to_memory(f->cpm, &saved);
   cpm_fs_close(&f->cpm);
   vfs_file* container = f->container;

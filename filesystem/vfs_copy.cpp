@@ -58,7 +58,6 @@ struct failure {
   bool target = false;            // the target failed (else the source)
   int error = 0;                  // errno, when no text says it
   const wchar_t* text = nullptr;  // the engine's own words
-  bool cancelled = false;         // the user stopped it: nothing to say
 };
 
 // Notes the first failure of a file (the later ones follow from it).
@@ -112,16 +111,12 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
       break;
     }
     if (n == 0) {
-      if (done == 0 && progress && !progress(0, 0, 0, user)) {
-        if (why) why->cancelled = true;
-        ok = false;
-      }
+      if (done == 0 && progress && !progress(0, 0, 0, user)) ok = false;  // stopped: nothing to say
       break;
     }
     done += static_cast<uint64_t>(n);
     if (progress && !progress(static_cast<uint64_t>(n), done, total, user)) {
-      if (why) why->cancelled = true;
-      ok = false;
+      ok = false;  // the user stopped it: nothing to say
       break;
     }
   }
@@ -323,7 +318,7 @@ bool write_data(vfs_file* out, vfs_file* src, const vfs_entry* size_entry,
   if (!ok) {
     const int error = errno;
     if (w.stopped) {
-      if (why) why->cancelled = true;
+      // The user stopped it: nothing to say.
     } else if (src->ops->error && src->ops->error(src)) {
       note(why, false, error ? error : EIO);
     } else if (error || (out->fs && vfs_fs_error(out->fs)[0])) {

@@ -132,12 +132,17 @@ bool identify_folder(int fd, folder_id* id) {
 }
 
 // Sweeps the folder holding `target` (relative to dirfd) once per process.
+// Every new file of a copy comes here: a name right in the folder the caller
+// holds (the copy engine's case) is answered by one statx of that folder.
 void sweep_once(int dirfd, const char* target) {
   const char* slash = strrchr(target, '/');
-  const std::string folder =
-      slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string(".");
-  int fd = openat(dirfd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  int fd = dirfd;
+  if (slash || dirfd == AT_FDCWD) {
+    const std::string folder =
+        slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string(".");
+    fd = openat(dirfd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+  }
   folder_id id{};
   bool first = false;
   if (identify_folder(fd, &id)) {
@@ -145,7 +150,7 @@ void sweep_once(int dirfd, const char* target) {
     first = g_swept.insert(id).second;
   }
   if (first) vfs_sweep_dead_temps(fd);
-  close(fd);
+  if (fd != dirfd) close(fd);
 }
 
 }  // namespace
