@@ -159,6 +159,9 @@ namespace {
 // disk) and a CPC BASIC program's listing. Null for any other file; the file
 // is left at its start.
 std::unique_ptr<wxInputStream> ReadableTextOf(const QuickViewItem& item, wxInputStream& file) {
+  // Looking costs the stream its first bytes: a stream that cannot go back
+  // (a member read out of an archive) is shown as its bytes.
+  if (!file.IsSeekable()) return nullptr;
   static const char kCompound[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
   std::unique_ptr<wxInputStream> text;
   if (item.onDisk && ReadPrefix(file, 8) == std::string(kCompound, 8)) {
@@ -175,7 +178,7 @@ std::unique_ptr<wxInputStream> ReadableTextOf(const QuickViewItem& item, wxInput
     }
   }
   if (!text && item.size > 0 && item.size <= CPCBAS_MAX_FILE) {
-    if (file.IsSeekable()) file.SeekI(0);
+    file.SeekI(0);
     vfs_io_callbacks io{}, table{};
     FillInputStreamIoCallbacks(&io);
     if (cpcbas_stream* listing = cpcbas_open(&file, &io, &table)) {
@@ -190,7 +193,7 @@ std::unique_ptr<wxInputStream> ReadableTextOf(const QuickViewItem& item, wxInput
           wxString(bytes.data(), wxConvISO8859_1, bytes.size()));
     }
   }
-  if (file.IsSeekable()) file.SeekI(0);
+  file.SeekI(0);
   return text;
 }
 
