@@ -61,9 +61,9 @@ bool ReadFtpSealKey(wxConfigBase* config, const wxString& master, CFtpSealKey* k
   return true;
 }
 
-bool WriteFtpSealKey(wxConfigBase* config, const wxString& master, CFtpSealKey* key) {
+bool NewFtpSealKey(const wxString& master, CFtpSealKey* key) {
   key->valid = false;
-  if (!config || master.empty()) return false;
+  if (master.empty()) return false;
   unsigned char salt[SH_SEAL_SALT_BYTES];
   sh_seal_new_salt(salt);
   const sh_seal_cost cost = sh_seal_default_cost();
@@ -71,12 +71,18 @@ bool WriteFtpSealKey(wxConfigBase* config, const wxString& master, CFtpSealKey* 
   if (sh_seal_derive_key(Utf8Bytes(master), salt, cost, key->key) != 0 ||
       sh_seal_text(key->key, kCheckText, &check) != 0)
     return false;
-  config->Write("/FTP/KeySalt", wxString::FromUTF8(sh_seal_base64(salt, sizeof salt).c_str()));
-  config->Write("/FTP/KeyCost", CostText(cost));
-  config->Write("/FTP/Check", wxString::FromUTF8(check.c_str()));
-  config->DeleteEntry("/FTP/Password", false);
+  key->saltText = wxString::FromUTF8(sh_seal_base64(salt, sizeof salt).c_str());
+  key->costText = CostText(cost);
+  key->checkText = wxString::FromUTF8(check.c_str());
   key->valid = true;
   return true;
+}
+
+void StoreFtpSealKey(wxConfigBase* config, const CFtpSealKey& key) {
+  config->Write("/FTP/KeySalt", key.saltText);
+  config->Write("/FTP/KeyCost", key.costText);
+  config->Write("/FTP/Check", key.checkText);
+  config->DeleteEntry("/FTP/Password", false);
 }
 
 bool FtpMasterPasswordFits(wxConfigBase* config, const wxString& typed) {

@@ -19,6 +19,8 @@ struct CFtpSealKey {
   ~CFtpSealKey();
   unsigned char key[SH_SEAL_KEY_BYTES] = {0};
   bool valid = false;
+  // A new key's texts for the group "FTP", until StoreFtpSealKey writes them.
+  wxString saltText, costText, checkText;
 };
 
 // Whether the group holds a sealed list (a salt and a check text).
@@ -26,10 +28,13 @@ bool HasFtpSealedForm(wxConfigBase* config);
 // The key of the stored salt and cost, when the master password opens the
 // check text; false otherwise.
 bool ReadFtpSealKey(wxConfigBase* config, const wxString& master, CFtpSealKey* key);
-// Writes a new salt, the cost and a new check text for the master password
-// into the group "FTP" and gives their key; removes the earlier form's
-// check value. False when no key could be derived (nothing written).
-bool WriteFtpSealKey(wxConfigBase* config, const wxString& master, CFtpSealKey* key);
+// A new key of the master password under a new salt, with the texts that
+// store it (salt, cost, check text). False when none could be derived.
+bool NewFtpSealKey(const wxString& master, CFtpSealKey* key);
+// Writes a new key's texts into the group "FTP" and removes the earlier
+// form's check value: done once everything sealed with the key is ready, so
+// that a failure leaves the stored list as it was.
+void StoreFtpSealKey(wxConfigBase* config, const CFtpSealKey& key);
 // Whether a typed master password is the one the stored list was written
 // with (either form); true when nothing tells.
 bool FtpMasterPasswordFits(wxConfigBase* config, const wxString& typed);

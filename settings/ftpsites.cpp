@@ -8,6 +8,8 @@
 #include <wx/valgen.h>
 #include <wx/xrc/xmlres.h>
 
+#include <vector>
+
 #include "core/coreutils.h"
 #include "core/ftpseal.h"
 #include "core/icons.h"
@@ -62,7 +64,15 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
   // A new salt and check text at each save: a list read in the earlier form
   // is written sealed.
   CFtpSealKey key;
-  if (!secret && count > 0 && !WriteFtpSealKey(config, masterPassword, &key)) return false;
+  std::vector<std::string> sealed(count);
+  if (!secret && count > 0) {
+    // Everything is sealed before anything is written: a failure leaves the
+    // stored list whole, under its old key.
+    if (!NewFtpSealKey(masterPassword, &key)) return false;
+    for (size_t i = 0; i < count; ++i)
+      if (sh_seal_text(key.key, PasswordBytes(sites[i].password), &sealed[i]) != 0) return false;
+    StoreFtpSealKey(config, key);
+  }
   if (store) *store = secret ? FTP_PASSWORDS_SECRET : FTP_PASSWORDS_SCRAMBLED;
 
   // What the letters held before: passwords of sites that are gone, or that
@@ -97,13 +107,8 @@ bool WriteFtpSites(wxConfigBase* config, const FtpSiteArray& sites, int selectio
       config->Write("PasswordStore", kStoreSecret);
     } else {
       if (hadSecret[i]) pvx_secret_clear(SecretAccount(i));
-      std::string sealed;
-      if (sh_seal_text(key.key, PasswordBytes(site.password), &sealed) != 0) {
-        config->SetPath("/");
-        return false;
-      }
       config->Write("PasswordStore", kStoreSealed);
-      config->Write("Password", wxString::FromUTF8(sealed.c_str()));
+      config->Write("Password", wxString::FromUTF8(sealed[i].c_str()));
     }
   }
   for (size_t i = count; i < CListPanel::MAX_STORED_ROWS; ++i) {
