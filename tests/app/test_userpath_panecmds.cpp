@@ -297,8 +297,9 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
   ASSERT_TRUE(StartFocused(session)) << session.report();
   session.Keys("alt+F10");
   ASSERT_TRUE(FocusWindowTitled(session, "Select a directory")) << session.report();
-  pvx_test::system_bounded(
-      ("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/two/deeper/"))).c_str());
+  // Checked as typed: on a busy machine the chooser's completion lands
+  // between typed keys, and Enter then takes another folder or none.
+  ASSERT_TRUE(TypeNameChecked(session, Path("/two/deeper/"))) << session.report();
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/two/deeper") && p[0].focused;
@@ -306,8 +307,7 @@ TEST_F(UserPathPaneCommandsTest, TheFolderChoosersOpenTheChosenFolderInThePane) 
 
   session.Keys("shift+F10");
   ASSERT_TRUE(FocusWindowTitled(session, "Network Neighborhood")) << session.report();
-  pvx_test::system_bounded(
-      ("xdotool type --delay 20 " + pvx_test::shell_quote(Path("/one/inner/"))).c_str());
+  ASSERT_TRUE(TypeNameChecked(session, Path("/one/inner/"))) << session.report();
   session.Keys("Return");
   EXPECT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
     return p[0].folder == Path("/one/inner");
