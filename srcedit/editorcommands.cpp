@@ -12,6 +12,7 @@
 
 #include "helpers/clipboard.h"
 #include "srcedit/commandids.h"
+#include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
 #include "srcedit/sourceeditor.h"
 
@@ -41,12 +42,24 @@ void MessageWithBox(wxWindow* parent, const wxString& message, const wxString& c
   wxMessageBox(message, caption, style, parent);
 }
 
+// What the options save of the settings the editor uses: until styles and languages keep
+// theirs, the preferences (all of them, so that the file holds what the user sees).
+void SaveEditorSettings(wxSourceEditor& editor) {
+  wxConfigBase* config = wxConfigBase::Get(false);
+  const wxSourceEditorOptions& options = editor.GetOptions();
+  if (!config || !options.IsOk()) return;
+  if (options.HasConfigOption(STE_CONFIG_PREFS) && editor.GetEditorPrefs().IsOk())
+    editor.GetEditorPrefs().SaveConfig(*config, options.GetConfigPath(STE_OPTION_CFG_PREFS), false);
+  config->Flush();
+}
+
 wxSourceEditorCommandHooks MakeDefaultHooks() {
   wxSourceEditorCommandHooks hooks;
   hooks.askNumber = AskNumberWithDialog;
   hooks.askChoice = AskChoiceWithDialog;
   hooks.message = MessageWithBox;
   hooks.selectionHtml = BuildSelectionHtml;
+  hooks.savePreferences = SaveEditorSettings;
   return hooks;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
+#include <wx/fileconf.h>
 #include <wx/numdlg.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "filesystem/fs_test_util.h"
 #include "helpers/clipboard.h"
 #include "helpers/modal_answer.h"
 #include "helpers/wx_test_app.h"
@@ -484,6 +486,27 @@ TEST_F(CommandsTest, DialogsOfLaterWindowsAreReachedThroughTheirHooks) {
   EXPECT_EQ(called,
             (std::vector<std::string>{"export", "print", "preview", "print setup", "page setup",
                                       "print options", "properties", "preferences"}));
+}
+
+TEST_F(CommandsTest, SavePreferencesWritesThemWhenThereIsAConfiguration) {
+  wxSourceEditor* editor = EditorWithText("x", true);
+  editor->GetEditorPrefs().SetIntValue(STE_PREF_TAB_WIDTH, 3);
+  // Without a configuration object there is nowhere to save to.
+  wxConfigBase* previous = wxConfigBase::Set(nullptr);
+  EXPECT_TRUE(Command(editor, ID_SREDIT_SAVE_PREFERENCES));
+  pvx_test::TempDir dir;
+  const wxString file = wxString::FromUTF8(dir.file("editor.ini"));
+  auto* config =
+      new wxFileConfig(wxEmptyString, wxEmptyString, file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  wxConfigBase::Set(config);
+  EXPECT_TRUE(Command(editor, ID_SREDIT_SAVE_PREFERENCES));
+  long width = 0;
+  EXPECT_TRUE(config->Read("/wxSourceEditor/Preferences/Tab_Width", &width));
+  EXPECT_EQ(width, 3);
+  // Every value, not only the changed ones, and on disk at once.
+  EXPECT_TRUE(config->Exists("/wxSourceEditor/Preferences/Use_Tabs"));
+  EXPECT_TRUE(wxFileExists(file));
+  delete wxConfigBase::Set(previous);
 }
 
 TEST_F(CommandsTest, TheToolkitsNumberEntryIsTheDefault) {
