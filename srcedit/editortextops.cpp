@@ -496,9 +496,9 @@ int CountWords(wxStyledTextCtrl& ctrl, int start, int end, bool selectionMode) {
 
 void CountLineEnds(wxStyledTextCtrl& ctrl, int* crlf, int* cr, int* lf, int* tabs) {
   int nCrlf = 0, nCr = 0, nLf = 0, nTabs = 0;
-  const wxCharBuffer raw = ctrl.GetTextRaw();
-  const char* text = raw.data();
-  const size_t length = raw.length();
+  // The control's own bytes, without a copy of a document that may be tens of megabytes.
+  const char* text = ctrl.GetCharacterPointer();
+  const size_t length = text ? static_cast<size_t>(ctrl.GetLength()) : 0;
   for (size_t i = 0; i < length; ++i) {
     if (text[i] == '\r') {
       if (i + 1 < length && text[i + 1] == '\n') {
