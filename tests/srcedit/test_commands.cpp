@@ -509,7 +509,7 @@ TEST_F(CommandsTest, SavePreferencesWritesThemWhenThereIsAConfiguration) {
   delete wxConfigBase::Set(previous);
 }
 
-TEST_F(CommandsTest, TheToolkitsNumberEntryIsTheDefault) {
+TEST_F(CommandsTest, TheToolkitsDialogsAreTheDefaults) {
   ResetSourceEditorCommandHooks();
   wxSourceEditor* editor = EditorWithText("a\nb\nc\nd", false);
   editor->GotoLine(2);
@@ -527,6 +527,17 @@ TEST_F(CommandsTest, TheToolkitsNumberEntryIsTheDefault) {
     EXPECT_EQ(cancel.count, 1);
     EXPECT_EQ(cancel.lastCaption, "Change text font size");
   }
+  // The toolkit's single choice: OK takes the entry it proposes, the first bookmark.
+  editor->MarkerAdd(1, 0);
+  editor->MarkerAdd(3, 0);
+  editor->GotoLine(0);
+  {
+    pvx_test::ModalAnswer ok(wxID_OK);
+    EXPECT_TRUE(Command(editor, ID_SREDIT_BOOKMARKS));
+    EXPECT_EQ(ok.count, 1);
+    EXPECT_EQ(ok.lastCaption, "Bookmarks");
+  }
+  EXPECT_EQ(CaretLine(editor), 1);
 }
 
 // Runs a clipboard peer to its end while this process serves its own selections; what it
