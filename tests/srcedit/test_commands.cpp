@@ -509,6 +509,51 @@ TEST_F(CommandsTest, SavePreferencesWritesThemWhenThereIsAConfiguration) {
   delete wxConfigBase::Set(previous);
 }
 
+TEST_F(CommandsTest, OpenSaveNewAndRevertGoThroughTheFileDialogs) {
+  pvx_test::TempDir dir;
+  const wxString path = wxString::FromUTF8(dir.file("notes.txt"));
+  pvx_test::write_file(dir.file("notes.txt"), "saved text\n");
+  wxSourceEditorHooks& fileHooks = GetSourceEditorHooks();
+  const wxSourceEditorHooks kept = fileHooks;
+  int opened = 0;
+  fileHooks.chooseOpenFile = [&](wxWindow*, const wxString&, const wxString&, const wxString&,
+                                 const wxString&) {
+    ++opened;
+    return path;
+  };
+  wxSourceEditor* editor = EditorWithText("", false);
+  EXPECT_TRUE(Command(editor, wxID_OPEN));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Text(editor), "saved text\n");
+  EXPECT_EQ(editor->GetFileName().GetFullPath(), path);
+
+  editor->AppendText("more\n");
+  EXPECT_TRUE(Command(editor, wxID_SAVE));
+  EXPECT_EQ(pvx_test::read_file(dir.file("notes.txt")), "saved text\nmore\n");
+
+  // Revert asks first; no keeps the edit, yes loads the saved text again.
+  editor->AppendText("unsaved");
+  {
+    pvx_test::ModalAnswer no(wxID_NO);
+    EXPECT_TRUE(Command(editor, wxID_REVERT));
+    EXPECT_EQ(no.count, 1);
+  }
+  EXPECT_EQ(Text(editor), "saved text\nmore\nunsaved");
+  {
+    pvx_test::ModalAnswer yes(wxID_YES);
+    EXPECT_TRUE(Command(editor, wxID_REVERT));
+  }
+  EXPECT_EQ(Text(editor), "saved text\nmore\n");
+
+  // Save as, cancelled in its dialog, writes nothing.
+  fileHooks.chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&, const wxString&,
+                                 const wxString&, wxString*, wxString*, bool*) { return false; };
+  editor->AppendText("x");
+  EXPECT_TRUE(Command(editor, wxID_SAVEAS));
+  EXPECT_EQ(pvx_test::read_file(dir.file("notes.txt")), "saved text\nmore\n");
+  fileHooks = kept;
+}
+
 TEST_F(CommandsTest, TheToolkitsDialogsAreTheDefaults) {
   ResetSourceEditorCommandHooks();
   wxSourceEditor* editor = EditorWithText("a\nb\nc\nd", false);
