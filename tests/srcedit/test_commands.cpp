@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <poll.h>
 #include <unistd.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -602,15 +603,17 @@ std::string ReadWithPeer(const char* selection, const char* target) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool eof = false;
   while (!eof && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
+    // This process answers the peer's requests for the selection while it waits for output.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    pollfd ready = {out, POLLIN, 0};
+    if (poll(&ready, 1, 10) <= 0) continue;
     char buffer[4096];
     const ssize_t n = read(out, buffer, sizeof buffer);
     if (n > 0)
       text.append(buffer, size_t(n));
     else if (n == 0)
       eof = true;
-    else
-      g_usleep(1000);  // nothing yet: let the display's requests in
   }
   if (!eof) {
     kill(pid, SIGKILL);
