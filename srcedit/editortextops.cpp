@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "helpers/clipboard.h"
+#include "srcedit/editorcommands.h"
+#include "srcedit/sourceeditor.h"
 
 namespace textops {
 
@@ -494,9 +496,9 @@ int CountWords(wxStyledTextCtrl& ctrl, int start, int end, bool selectionMode) {
 
 void CountLineEnds(wxStyledTextCtrl& ctrl, int* crlf, int* cr, int* lf, int* tabs) {
   int nCrlf = 0, nCr = 0, nLf = 0, nTabs = 0;
-  const wxCharBuffer raw = ctrl.GetTextRaw();
-  const char* text = raw.data();
-  const size_t length = raw.length();
+  // The control's own bytes, without a copy of a document that may be tens of megabytes.
+  const char* text = ctrl.GetCharacterPointer();
+  const size_t length = text ? static_cast<size_t>(ctrl.GetLength()) : 0;
   for (size_t i = 0; i < length; ++i) {
     if (text[i] == '\r') {
       if (i + 1 < length && text[i + 1] == '\n') {
@@ -743,3 +745,178 @@ wxString ConvertLineEnds(const wxString& text, int mode) {
 }
 
 }  // namespace textops
+
+// ---------------------------------------------------------------------------------------------
+// The editor's own operations.
+
+namespace {
+
+// The control's getters are not const; the editor's measuring operations are.
+wxStyledTextCtrl& Ctrl(const wxSourceEditor* editor) {
+  return const_cast<wxSourceEditor&>(*editor);
+}
+
+}  // namespace
+
+bool wxSourceEditor::GetSelectionPositions(int start, int end, int* outStart, int* outEnd,
+                                           bool selectionMode) const {
+  return textops::GetSelectionPositions(Ctrl(this), start, end, outStart, outEnd, selectionMode);
+}
+
+bool wxSourceEditor::GetSelectionLines(int startLine, int endLine, int* outFirst, int* outLast,
+                                       bool selectionMode) const {
+  return textops::GetSelectionLines(Ctrl(this), startLine, endLine, outFirst, outLast,
+                                    selectionMode);
+}
+
+void wxSourceEditor::IndentLines(int delta, int startLine, int endLine, bool selectionMode) {
+  textops::IndentLines(*this, delta, startLine, endLine, selectionMode);
+}
+
+bool wxSourceEditor::RemoveTrailingWhitespace(int startLine, int endLine) {
+  return textops::RemoveTrailingWhitespace(*this, startLine, endLine);
+}
+
+bool wxSourceEditor::RemoveWhitespaceAround(int position, const wxString& characters) {
+  return textops::RemoveWhitespaceAround(*this, position, characters);
+}
+
+int wxSourceEditor::ConvertTabsSpaces(bool toBlanks, int start, int end, bool selectionMode) {
+  return textops::ConvertTabsSpaces(*this, toBlanks, start, end, selectionMode);
+}
+
+void wxSourceEditor::InsertTextAtColumn(int column, const wxString& text, int startLine,
+                                        int endLine) {
+  textops::InsertTextAtColumn(*this, column, text, startLine, endLine);
+}
+
+void wxSourceEditor::InsertColumnBlock(const wxString& text, int position) {
+  textops::InsertColumnBlock(*this, text, position);
+}
+
+bool wxSourceEditor::PasteColumnBlock() { return textops::PasteColumnBlock(*this); }
+
+wxString wxSourceEditor::GetLineTextNoEOL(int line) const {
+  return textops::GetLineTextNoEOL(Ctrl(this), line);
+}
+
+int wxSourceEditor::GetLineLengthNoEOL(int line) const {
+  return textops::GetLineLengthNoEOL(Ctrl(this), line);
+}
+
+void wxSourceEditor::SetLineText(int line, const wxString& text, bool withLineEnd) {
+  textops::SetLineText(*this, line, text, withLineEnd);
+}
+
+wxString wxSourceEditor::GetTextRangeText(int start, int end) const {
+  return textops::GetTextRangeText(Ctrl(this), start, end);
+}
+
+int wxSourceEditor::GetCaretLineOffset() const { return textops::GetCaretLineOffset(Ctrl(this)); }
+
+bool wxSourceEditor::ColumnizeLines(int firstLine, int lastLine, const wxString& splitBefore,
+                                    const wxString& splitAfter, const wxString& preservePairs,
+                                    const wxString& ignoreAfter) {
+  return textops::ColumnizeLines(*this, firstLine, lastLine, splitBefore, splitAfter, preservePairs,
+                                 ignoreAfter);
+}
+
+int wxSourceEditor::CountWords(int start, int end, bool selectionMode) const {
+  return textops::CountWords(Ctrl(this), start, end, selectionMode);
+}
+
+int wxSourceEditor::CountWordsInText(const wxString& text) {
+  return textops::CountWordsInText(text);
+}
+
+void wxSourceEditor::CountLineEnds(int* crlf, int* cr, int* lf, int* tabs) const {
+  textops::CountLineEnds(Ctrl(this), crlf, cr, lf, tabs);
+}
+
+namespace {
+
+// The keyword lists of the editor's language, when it has languages.
+wxArrayString KeywordListsOf(const wxSourceEditor& editor) {
+  wxArrayString lists;
+  const wxSourceEditorLangs& langs = editor.GetEditorLangs();
+  if (!langs.IsOk() || !langs.GetLanguage(editor.GetLanguageIndex())) return lists;
+  // The built-in languages carry no keyword lists yet.
+  return lists;
+}
+
+}  // namespace
+
+int wxSourceEditor::CollectKeywords(const wxString& prefix, wxArrayString& list) const {
+  return textops::CollectKeywords(KeywordListsOf(*this), prefix, list);
+}
+
+wxString wxSourceEditor::GetKeywordCompletions(const wxString& prefix) const {
+  return textops::GetKeywordCompletions(KeywordListsOf(*this), prefix);
+}
+
+bool wxSourceEditor::ShowWordCompletion(bool stopAtSecond, bool withKeywords) {
+  return textops::ShowWordCompletion(*this, stopAtSecond,
+                                     withKeywords ? KeywordListsOf(*this) : wxArrayString());
+}
+
+void wxSourceEditor::SetIndicator(int position, int length, int bits) {
+  textops::SetIndicator(*this, position, length, bits);
+}
+
+bool wxSourceEditor::ClearIndicator(int position, int bits) {
+  return textops::ClearIndicator(*this, position, bits);
+}
+
+void wxSourceEditor::ClearIndicatorAll(int bits) { textops::ClearIndicatorAll(*this, bits); }
+
+void wxSourceEditor::ToggleLineFold(int line) { textops::ToggleLineFold(*this, line); }
+
+void wxSourceEditor::SetFoldsToLevel(int level, bool expand) {
+  textops::SetFoldsToLevel(*this, level, expand);
+}
+
+int wxSourceEditor::GetLongestLineWidth(int firstLine, int lastLine) {
+  return textops::GetLongestLineWidth(*this, firstLine, lastLine);
+}
+
+bool wxSourceEditor::AskColumnize() {
+  if (GetSelectionStart() == GetSelectionEnd()) return false;
+  const auto& dialog = GetSourceEditorCommandHooks().columnize;
+  wxString formatted;
+  if (!dialog || !dialog(*this, GetSelectedText(), &formatted)) return false;
+  ReplaceSelection(formatted);
+  return true;
+}
+
+bool wxSourceEditor::AskInsertText() {
+  int first = 0, last = 0;
+  GetSelectionLines(-1, -1, &first, &last, true);
+  if (first != last) SetSelection(PositionFromLine(first), GetLineEndPosition(last));
+  const auto& dialog = GetSourceEditorCommandHooks().insertText;
+  wxSourceEditorInsertTextChoice choice;
+  if (!dialog || !dialog(*this, GetSelectedText(), &choice)) return false;
+  switch (choice.mode) {
+    case wxSourceEditorInsertTextChoice::PREPEND:
+      InsertTextAtColumn(0, choice.prepend);
+      return !choice.prepend.empty();
+    case wxSourceEditorInsertTextChoice::APPEND:
+      InsertTextAtColumn(-1, choice.append);
+      return !choice.append.empty();
+    case wxSourceEditorInsertTextChoice::AT_COLUMN:
+      InsertTextAtColumn(std::max(choice.column - 1, 0), choice.prepend);
+      return !choice.prepend.empty();
+    case wxSourceEditorInsertTextChoice::SURROUND: {
+      const int start = GetSelectionStart();
+      const int end = GetSelectionEnd();
+      BeginUndoAction();
+      if (!choice.append.empty()) InsertText(end, choice.append);
+      if (!choice.prepend.empty()) InsertText(start, choice.prepend);
+      EndUndoAction();
+      // The surrounded text with what now surrounds it.
+      SetSelection(start, end + static_cast<int>(choice.prepend.utf8_str().length()) +
+                              static_cast<int>(choice.append.utf8_str().length()));
+      return true;
+    }
+    default: return false;
+  }
+}

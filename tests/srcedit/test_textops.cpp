@@ -377,6 +377,13 @@ TEST_F(TextOps, LongestLineWidthCountsTabStops) {
   // A tab at offset 0 reaches the next stop: 4 on top of the 1 it counts.
   EXPECT_EQ(textops::GetLongestLineWidth(*ctrl_, 1, 1), d * (2 + 4 + 3));
   EXPECT_EQ(textops::GetLongestLineWidth(*ctrl_, 0, 2), d * (8 + 3));
+  // Control characters shown as mnemonics ("SOH", "BS") take their width; shown as one symbol
+  // they take one character.
+  Set("\x01\n\x08");
+  EXPECT_EQ(textops::GetLongestLineWidth(*ctrl_, 0, 0), d * (3 + 3));
+  EXPECT_EQ(textops::GetLongestLineWidth(*ctrl_, 1, 1), d * (2 + 3));
+  ctrl_->SetControlCharSymbol('.');
+  EXPECT_EQ(textops::GetLongestLineWidth(*ctrl_, 0, 1), d * (1 + 3));
 }
 
 TEST(TextOpsPlain, LineEndsAndBraces) {
