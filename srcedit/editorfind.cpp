@@ -129,8 +129,15 @@ int wxSourceEditor::ReplaceAllOccurrences(const wxString& find, const wxString& 
                                           int flags) {
   if (find.empty() || replace == find) return 0;
   if (flags == -1) flags = GetFindFlags();
-  const int count =
-      ReplaceAllInControl(*this, find, replace, (flags | SREDIT_FIND_DOWN) & ~SREDIT_FIND_WRAP);
+  // A line keeps its bookmark and fold only while no view has it folded away.
+  const std::vector<wxSourceEditor*> views = GetDocumentEditors();
+  const int count = ReplaceAllInControl(
+      *this, find, replace, (flags | SREDIT_FIND_DOWN) & ~SREDIT_FIND_WRAP, [&views](int line) {
+        for (wxSourceEditor* view : views) {
+          if (!IsPlainLine(*view, line)) return false;
+        }
+        return true;
+      });
   SetFindTextState(false);
   if (count > 0) RecomputeStateBits(true);
   return count;

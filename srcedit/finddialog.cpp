@@ -496,27 +496,28 @@ void wxSourceEditorFindReplacePanel::ShowSnippetMenu(wxButton* button, wxComboBo
 }
 
 void wxSourceEditorFindReplacePanel::OnSnippet(wxCommandEvent& event) {
+  if (!m_snippetCombo || !InsertSnippet(m_snippetCombo, event.GetId())) event.Skip();
+}
+
+bool wxSourceEditorFindReplacePanel::InsertSnippet(wxComboBox* combo, int id) {
   const Snippet* snippet = nullptr;
   for (const Snippet& entry : kSnippets) {
-    if (entry.id == event.GetId()) snippet = &entry;
+    if (entry.id == id) snippet = &entry;
   }
-  wxComboBox* combo = m_snippetCombo;
-  if (!snippet || !combo) {
-    event.Skip();
-    return;
-  }
+  if (!snippet || !combo) return false;
   wxString text = snippet->text;
   int offset = snippet->offset;
   if (snippet->id == ID_SREDIT_REGEXP_TAGGED && (m_flags & SREDIT_FIND_POSIX)) {
     text = "()";
     offset = -1;
   }
+  // Where the caret was while the text had the focus: the menu took the focus since.
   wxString value = combo->GetValue();
   long at = combo == m_findCombo ? m_findInsertion : m_replaceInsertion;
   if (at < 0 || at > static_cast<long>(value.length())) at = static_cast<long>(value.length());
   value.insert(at, text);
   combo->SetFocus();
-  combo->SetValue(value);
+  combo->ChangeValue(value);
   const long caret = at + static_cast<long>(text.length()) + offset;
   combo->SetInsertionPoint(caret);
   if (combo == m_findCombo)
@@ -524,6 +525,8 @@ void wxSourceEditorFindReplacePanel::OnSnippet(wxCommandEvent& event) {
   else
     m_replaceInsertion = caret;
   m_snippetInserted = true;
+  UpdateButtons();
+  return true;
 }
 
 bool wxSourceEditorFindReplacePanel::TakeSnippetInserted() {

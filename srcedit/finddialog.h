@@ -115,6 +115,10 @@ class wxSourceEditorFindReplacePanel : public wxPanel {
   wxSourceEditor* GetResultList() const { return m_resultList; }
   bool IsResultListShown() const;
 
+  // Inserts the snippet of a snippet-menu entry into the text field where its caret was while
+  // it had the focus (else at its end); false for an id of no snippet.
+  bool InsertSnippet(wxComboBox* combo, int id);
+
   // Whether a snippet was inserted since the dialog was last activated (the dialog then
   // keeps the caret where the snippet left it).
   bool TakeSnippetInserted();

@@ -55,6 +55,14 @@ int StepOn(wxStyledTextCtrl& control, int pos) {
 
 }  // namespace
 
+// Whether a stretch of text over the line may be deleted and written again: a line that
+// carries a marker (a bookmark), is hidden in a fold or heads a folded block keeps that only
+// while it is not deleted.
+bool IsPlainLine(wxStyledTextCtrl& control, int line) {
+  if (control.MarkerGet(line) != 0 || !control.GetLineVisible(line)) return false;
+  return !(control.GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG) || control.GetFoldExpanded(line);
+}
+
 int SearchControlRange(wxStyledTextCtrl& control, const wxString& text, int start, int end,
                        int findFlags, int* matchEnd) {
   if (text.empty()) return -1;
@@ -123,37 +131,48 @@ int FindAllInControl(wxStyledTextCtrl& control, const wxString& text, int findFl
 
 namespace {
 
-// Replace-all of a plain text without line ends: the matches of one line become one
-// replacement of the line's stretch from its first match to its last, built in memory. A
-// replacement costs the control about as much whatever its size, and a stretch inside one
-// line keeps the line's markers, fold state and the like, which a stretch over several lines
-// would merge away.
-int ReplacePlainByLine(wxStyledTextCtrl& control, const wxScopedCharBuffer& find,
-                       const wxScopedCharBuffer& replace) {
-  int count = 0;
-  int pos = 0;
-  std::string built;
-  for (;;) {
-    int end = -1;
-    const int found = SearchTarget(control, find, pos, control.GetLength(), &end);
-    if (found < 0) break;
-    const int lineEnd = control.GetLineEndPosition(control.LineFromPosition(found));
-    built.assign(replace.data(), replace.length());
-    ++count;
-    int next = end;
-    for (;;) {
-      int nextEnd = -1;
-      const int again = next < lineEnd ? SearchTarget(control, find, next, lineEnd, &nextEnd) : -1;
-      if (again < 0) break;
-      built.append(control.GetRangePointer(next, again - next), again - next);
-      built.append(replace.data(), replace.length());
-      ++count;
-      end = nextEnd;
-      next = nextEnd;
+// Replace-all of a plain text without line ends. The matches are found in the text as it is;
+// runs of them become one replacement each, built in memory, applied from the last run back
+// so that the earlier positions hold. A replacement costs the control about as much whatever
+// its size, so a run is as long as it can be: matches of one line always share one, and a
+// run goes on over further lines while every line it covers is plain (a stretch over several
+// lines would merge a bookmark or a fold away).
+int ReplacePlainInRuns(wxStyledTextCtrl& control, const wxString& findText,
+                       const wxScopedCharBuffer& replace, int findFlags,
+                       const std::function<bool(int)>& isPlainLine) {
+  std::vector<int> starts, ends;
+  FindAllInControl(control, findText, findFlags, &starts, &ends);
+  const int count = static_cast<int>(starts.size());
+  // Runs as [first, last] match indexes.
+  std::vector<std::pair<int, int>> runs;
+  int lastLine = -1;
+  bool plain = false;
+  for (int i = 0; i < count; ++i) {
+    const int line = control.LineFromPosition(starts[i]);
+    bool joins = !runs.empty() && line == lastLine;
+    if (!runs.empty() && !joins && plain) {
+      joins = true;
+      for (int l = lastLine + 1; l <= line && joins; ++l) joins = isPlainLine(l);
     }
-    control.SetTargetRange(found, end);
+    if (joins) {
+      runs.back().second = i;
+    } else {
+      runs.emplace_back(i, i);
+      plain = isPlainLine(line);
+    }
+    lastLine = line;
+  }
+  std::string built;
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    built.clear();
+    for (int i = run->first; i <= run->second; ++i) {
+      if (i > run->first)
+        built.append(control.GetRangePointer(ends[i - 1], starts[i] - ends[i - 1]),
+                     starts[i] - ends[i - 1]);
+      built.append(replace.data(), replace.length());
+    }
+    control.SetTargetRange(starts[run->first], ends[run->second]);
     control.SendMsg(kReplaceTarget, built.size(), reinterpret_cast<wxIntPtr>(built.data()));
-    pos = found + static_cast<int>(built.size());
   }
   return count;
 }
@@ -189,7 +208,7 @@ int ReplaceEachMatch(wxStyledTextCtrl& control, const wxScopedCharBuffer& find,
 }  // namespace
 
 int ReplaceAllInControl(wxStyledTextCtrl& control, const wxString& find, const wxString& replace,
-                        int findFlags) {
+                        int findFlags, const std::function<bool(int)>& isPlainLine) {
   if (find.empty()) return 0;
   CTargetKeeper keep(control);
   control.SetSearchFlags(ToScintillaSearchFlags(findFlags));
@@ -204,7 +223,9 @@ int ReplaceAllInControl(wxStyledTextCtrl& control, const wxString& find, const w
   control.BeginUndoAction();
   int count = 0;
   if (!regex && find.find_first_of("\r\n") == wxString::npos)
-    count = ReplacePlainByLine(control, findBytes, replaceBytes);
+    count = ReplacePlainInRuns(
+        control, find, replaceBytes, findFlags,
+        isPlainLine ? isPlainLine : [&control](int line) { return IsPlainLine(control, line); });
   else
     count = ReplaceEachMatch(control, findBytes, replaceBytes,
                              regex ? kReplaceTargetRE : kReplaceTarget);

@@ -5,6 +5,7 @@
 // "^") so that a walk over every match ends.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/string.h>
@@ -29,9 +30,16 @@ int FindInControl(wxStyledTextCtrl& control, const wxString& text, int start, in
 int FindAllInControl(wxStyledTextCtrl& control, const wxString& text, int findFlags,
                      std::vector<int>* starts, std::vector<int>* ends);
 
+// Whether replace-all may delete and write again a stretch of text over the line in this
+// view: not when the line carries a marker, is hidden in a fold or heads a folded block.
+bool IsPlainLine(wxStyledTextCtrl& control, int line);
+
 // Replaces every match by the replacement (with the tagged parts of a regular expression when
 // the flags hold SREDIT_FIND_REGEX), as one undo step. Matches are searched from the text
 // start, each after the previous replacement; an empty match right after a match is not one
-// (as sed and Perl count them). The number of replacements.
+// (as sed and Perl count them). A plain text is searched in the text as it was before the
+// first replacement. Stretches over several lines are rewritten at once only where every line
+// is plain (isPlainLine; by default: no marker, shown, not a folded block's head) so that
+// bookmarks and folds stay. The number of replacements.
 int ReplaceAllInControl(wxStyledTextCtrl& control, const wxString& find, const wxString& replace,
-                        int findFlags);
+                        int findFlags, const std::function<bool(int)>& isPlainLine = nullptr);

@@ -151,16 +151,22 @@ TEST_F(FindEngineTest, ReplaceAllAndFindAllAgreeAndEnd) {
   }
 }
 
-// Replacing inside lines keeps the lines' markers (a bookmark stays on its line).
+// Replace-all keeps each line's marker (a bookmark stays on its line) and hidden lines hidden;
+// lines between them are rewritten in one go.
 TEST_F(FindEngineTest, ReplaceAllKeepsMarkersOnTheirLines) {
-  SetText("a x a\nb\na a a\nc a\n");
-  control_->MarkerAdd(2, 0);
-  control_->MarkerAdd(3, 0);
-  EXPECT_EQ(ReplaceAllInControl(*control_, "a", "long", kDown), 6);
-  EXPECT_EQ(Text(), "long x long\nb\nlong long long\nc long\n");
-  EXPECT_EQ(control_->MarkerNext(0, 1), 2);
-  EXPECT_EQ(control_->MarkerNext(3, 1), 3);
-  EXPECT_EQ(control_->MarkerNext(4, 1), -1);
+  SetText("a x a\nb\na a a\nc a\nd\na\n");
+  for (int line : {1, 2}) control_->MarkerAdd(line, 0);
+  control_->HideLines(4, 4);
+  EXPECT_EQ(ReplaceAllInControl(*control_, "a", "long", kDown), 7);
+  EXPECT_EQ(Text(), "long x long\nb\nlong long long\nc long\nd\nlong\n");
+  std::vector<int> marked;
+  for (int line = control_->MarkerNext(0, 1); line >= 0; line = control_->MarkerNext(line + 1, 1))
+    marked.push_back(line);
+  EXPECT_EQ(marked, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(control_->GetLineVisible(4));
+  EXPECT_TRUE(control_->GetLineVisible(5));
+  control_->Undo();
+  EXPECT_EQ(Text(), "a x a\nb\na a a\nc a\nd\na\n");
 }
 
 }  // namespace
