@@ -7,12 +7,14 @@
 
 #include <memory>
 
+#include "srcedit/findreplacedata.h"
 #include "srcedit/menumanager.h"
 
 namespace {
 
+// Until the host names another, options records start with the application's one find data.
 wxFindReplaceData*& DefaultFindData() {
-  static wxFindReplaceData* data = nullptr;
+  static wxFindReplaceData* data = &GetAppFindReplaceData();
   return data;
 }
 

@@ -356,6 +356,16 @@ class wxSourceEditor : public wxStyledTextCtrl {
                          std::vector<int>* ends);
   bool MarkAllOccurrences(const wxString& text, int flags, int indicatorBits);
   void OpenFindReplaceDialog(bool forReplace);
+  // The find commands: find next and previous, the search direction, the find and replace
+  // dialogs. False for any other id.
+  bool HandleFindCommand(wxCommandEvent& event);
+  // A find-all result line for the match (the editor's serial, the match, the file name, the
+  // line number and the line's text); GoToFindResult selects the match of such a line when it
+  // names this editor and still lies in the text.
+  wxString FormatFindResult(int start, int end) const;
+  bool GoToFindResult(const wxString& result);
+  // The number that names this editor in find-all results; never reused in the process.
+  long GetFindSerial() const { return m_findSerial; }
 
  protected:
   // The event table's handlers (editorinput.cpp).
@@ -395,9 +405,14 @@ class wxSourceEditor : public wxStyledTextCtrl {
   // with another view; released when it leaves that document.
   bool m_holdsDocRef = false;
   bool m_destroying = false;
+  long m_findSerial = NewFindSerial();
 
  private:
   void InitMembers();
+  static long NewFindSerial();
+  // Selects the next match from start in the flags' direction, past an empty match at start.
+  int FindNextFrom(const wxString& text, int start, int flags);
+  void SetFindTextState(bool present);
   wxDECLARE_DYNAMIC_CLASS(wxSourceEditor);
   wxDECLARE_EVENT_TABLE();
 };
