@@ -21,6 +21,7 @@ pvx_wx_target(xml xml base)
 pvx_wx_target(gui core base adv html xrc xml aui)
 pvx_wx_target(webview webview core base)
 pvx_wx_target(media media core base)
+pvx_wx_target(stc stc core base)
 pvx_wx_target(all webview stc media aui xrc html adv xml net core base)
 
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)

@@ -1,0 +1,37 @@
+// The editor's load-time decoding on hostile bytes: the encoding declared on
+// an HTML or XML first line, byte-order marks, UTF-8 and the single-byte
+// page. A file read without a forced encoding is written back byte for byte
+// in the encoding the document took (UTF-16 aside, whose lone surrogates
+// have no form to be written in).
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz_check.h"
+#include "srcedit/editordecode.h"
+#include "srcedit/langs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static const char* const names[] = {"a.txt", "page.html", "doc.xml", "noext"};
+  const wxFileName name(names[data[0] & 3]);
+  const int forced = int((data[0] >> 2) % 5) - 1;  // -1: none, else the table's 0 to 3
+  ++data, --size;
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const wxSourceEditorLangs noLangs;
+
+  SteDecodeResult chosen;
+  if (SteDecodeBytes(bytes, size, name, forced, noLangs, true, &chosen)) {
+    FUZZ_CHECK(size == 0 || !chosen.text.empty());
+  }
+
+  SteDecodeResult plain;
+  if (!SteDecodeBytes(bytes, size, name, -1, noLangs, false, &plain)) return 0;
+  FUZZ_CHECK(size == 0 || !plain.text.empty());
+  if (plain.encoding == "Unicode") return 0;
+  int line = 0, column = 0;
+  const wxCharBuffer back =
+      SteEncodeText(plain.text, plain.encoding, plain.withMark, &line, &column);
+  FUZZ_CHECK(back.data() != nullptr);
+  FUZZ_CHECK(back.length() == size && memcmp(back.data(), bytes, size) == 0);
+  return 0;
+}
