@@ -41,6 +41,7 @@
 #include "app/trayicon.h"
 #include "app/panel.h"
 #include "app/twopanes.h"
+#include "panes/foldertree.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
 #include "helpers/shortcutmenu.h"
@@ -136,6 +137,36 @@ void ReportWindowsForTest() {
       if (CListViewImpl* list = pane->GetListView())
         for (const wxString& cell : list->FindCutCells())
           std::fputs(wxString("cut\t" + cell + "\n").utf8_str(), stdout);
+    }
+    // The folder totals a quick view shows: its text, files and folders.
+    for (CFilePane* listed : module->GetPanes()) {
+      CPane* pane = static_cast<CPane*>(listed);
+      wxWindow* content = pane->IsQuickView() ? pane->GetQuickViewContent() : nullptr;
+      if (!content || !content->FindWindow("static1")) continue;
+      wxString line = "quick";
+      for (const char* name : {"static0", "static1", "static2"})
+        if (auto* text = dynamic_cast<wxStaticText*>(content->FindWindow(name)))
+          line += "\t" + text->GetLabel();
+      std::fputs((line + "\n").utf8_str(), stdout);
+    }
+    // Each shown folder tree of a pane: the folder it selects and the
+    // folders it lists below it, as the user reads them.
+    for (CFilePane* listed : module->GetPanes()) {
+      CPane* pane = static_cast<CPane*>(listed);
+      COrviskTree* tree = pane->GetFolderTree();
+      if (!tree || !pane->IsFolderTreeShown()) continue;
+      wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+      const wxTreeItemId selected = ctrl->GetSelection();
+      wxString children;
+      wxTreeItemIdValue cookie;
+      if (selected.IsOk())
+        for (wxTreeItemId child = ctrl->GetFirstChild(selected, cookie); child.IsOk();
+             child = ctrl->GetNextChild(selected, cookie))
+          children += (children.empty() ? "" : "/") + ctrl->GetItemText(child);
+      std::fputs(wxString::Format("tree\t%s\t%s\t%s\n", pane->GetDirectoryPath(),
+                                  tree->GetItemPath(selected), children)
+                     .utf8_str(),
+                 stdout);
     }
   }
   // The title each two-pane window shows (a tab's label in the tabbed window).

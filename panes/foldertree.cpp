@@ -6,16 +6,20 @@
 #include <thread>
 
 #include <gio/gio.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "core/appdrawing.h"
 #include "core/contextmenus.h"
+#include "core/coreutils.h"
 #include "core/fileoperation.h"
 #include "core/fsclasses.h"
 #include "core/module.h"
 #include "core/options.h"
 #include "core/services.h"
+#include "helpers/drawtext.h"
 #include "helpers/sortheader.h"
 #include "helpers/volumes.h"
 #include "helpers/winplacement.h"
@@ -502,6 +506,25 @@ void COrviskTree::ForgetFolder(const wxString& path) {
   m_busy = false;
 }
 
+void COrviskTree::ReloadSelected() {
+  wxTreeCtrl* tree = GetTreeCtrl();
+  const wxTreeItemId item = tree ? tree->GetSelection() : wxTreeItemId();
+  wxDirItemData* data = ItemData(tree, item);
+  // Only a folder of the disk: the sections and the network's places are
+  // not read from a folder.
+  if (!data || !data->m_path.StartsWith("/") || !data->m_isExpanded) return;
+  const bool busy = m_busy;
+  m_busy = true;
+  if (tree->IsExpanded(item)) {
+    ReloadDirCtrlItem(this, item);
+  } else {
+    data->m_isExpanded = false;
+    tree->DeleteChildren(item);
+    tree->SetItemHasChildren(item);
+  }
+  m_busy = busy;
+}
+
 void COrviskTree::OnSelChanged(wxTreeEvent& event) {
   OnItemChosen(event.GetItem());
   if (m_pane) m_pane->SetSelectionChanged();
@@ -539,6 +562,9 @@ COrviskTreeCtrl::COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &COrviskTreeCtrl::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &COrviskTreeCtrl::OnEndLabelEdit, this);
   Bind(wxEVT_TREE_DELETE_ITEM, &COrviskTreeCtrl::OnDeleteItem, this);
+  // The control paints everything itself, its background included.
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &COrviskTreeCtrl::OnPaint, this);
   RequestContextMenuOnRightDoubleClick(this);
   m_icons = std::make_unique<TreeImageList>(this);
 }
@@ -574,6 +600,72 @@ void COrviskTreeCtrl::SetItemImage(const wxTreeItemId& item, int image, wxTreeIt
   }
   const int index = m_icons->RequestItemIcon(item, data->m_path, image, which);
   if (index >= 0) wxTreeCtrl::SetItemImage(item, index, which);
+}
+
+void COrviskTreeCtrl::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  DrawRows(dc);
+}
+
+void COrviskTreeCtrl::DrawRows(wxDC& dc) {
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  if (!m_anchor) return;
+  // The toolkit's own drawing, as its paint handler does it.
+  PrepareDC(dc);
+  dc.SetFont(m_normalFont);
+  dc.SetPen(m_dottedPen);
+  int y = 2;
+  PaintLevel(m_anchor, dc, 0, y);
+  // The labels' places are in window coordinates.
+  dc.SetDeviceOrigin(0, 0);
+  DrawLabels(dc);
+}
+
+wxTreeItemId COrviskTreeCtrl::NextShownItem(const wxTreeItemId& item) const {
+  wxTreeItemIdValue cookie;
+  if (IsExpanded(item) || item == GetRootItem())
+    if (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk()) return child;
+  for (wxTreeItemId at = item; at.IsOk(); at = GetItemParent(at))
+    if (wxTreeItemId next = GetNextSibling(at); next.IsOk()) return next;
+  return wxTreeItemId();
+}
+
+void COrviskTreeCtrl::DrawLabels(wxDC& dc) {
+  COptions* options = GetOptions();
+  if (!options) return;
+  const ColorScheme& scheme = options->CurrentScheme();
+  const wxColour window = scheme.normal.back0.IsOk() ? scheme.normal.back0 : GetBackgroundColour();
+  const bool focused = WindowHasFocus(this);
+  const bool frame = focused && options->Word(OPT_SHOW_FOCUS) != 0;
+  const wxSize client = GetClientSize();
+  dc.SetFont(m_normalFont);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  // Every shown row in order (the toolkit's "visible" items leave out a
+  // deep folder whose label starts right of the window's edge); those
+  // above the window are passed, the first below it ends the walk.
+  for (wxTreeItemId item = GetRootItem(); item.IsOk(); item = NextShownItem(item)) {
+    wxRect label;
+    if (!GetBoundingRect(item, label, true) || label.GetBottom() < 0) continue;
+    if (label.y >= client.y) break;
+    // The toolkit's label and its selection reach a few pixels either side
+    // of the text: all of it goes under the scheme's background.
+    dc.SetBrush(wxBrush(window));
+    dc.DrawRectangle(label.x - 3, label.y, label.width + 6, label.height);
+    const bool selected = IsSelected(item);
+    SetRowColoursOnDC(dc, selected && focused, selected, false, *options);
+    const wxString text = GetItemText(item);
+    const wxRect highlight(label.x - 1, label.y + 1, dc.GetTextExtent(text).x + 3,
+                           label.height - 2);
+    dc.SetBrush(wxBrush(dc.GetTextBackground()));
+    dc.DrawRectangle(highlight);
+    DrawTextInRect(dc, text, label, 0);
+    if (selected && frame) {
+      DrawDottedFrame(dc, highlight);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+    }
+  }
+  dc.SetBrush(wxNullBrush);
 }
 
 void COrviskTreeCtrl::OnDeleteItem(wxTreeEvent& event) {

@@ -128,6 +128,9 @@ class COrviskTree : public wxDirCtrlImpl {
   // The folder is gone (deleted or moved away): its parent is read again
   // and selected.
   void ForgetFolder(const wxString& path);
+  // The selected folder's branch is read again (its folders changed); a
+  // branch the user closed stays closed and is read when next opened.
+  void ReloadSelected();
 
   void SetupSections() override;
   void ReCreateTree() override;
@@ -217,6 +220,11 @@ class COrviskTreeCtrl : public wxTreeCtrl {
   // (the open form for the expanded state). Nothing for the network section.
   void SetItemImage(const wxTreeItemId& item, int image,
                     wxTreeItemIcon which = wxTreeItemIcon_Normal) override;
+  // Draws the control: the toolkit's drawing (lines, expanders, icons),
+  // then each shown label over it in the panes' colour scheme, the
+  // selected one framed while the tree has the keys and the options show
+  // the focus.
+  void DrawRows(wxDC& dc);
 
  private:
   void OnChar(wxKeyEvent& event);
@@ -226,6 +234,10 @@ class COrviskTreeCtrl : public wxTreeCtrl {
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
   void OnDeleteItem(wxTreeEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  void DrawLabels(wxDC& dc);
+  // The row after the item, in the order the tree shows its open branches.
+  wxTreeItemId NextShownItem(const wxTreeItemId& item) const;
 
   COrviskTree* m_owner = nullptr;
   std::unique_ptr<TreeImageList> m_icons;

@@ -279,6 +279,9 @@ class CPane : public wxPanel,
   // The pane's tree, when shown, and the window's shared tree, when the
   // pane is active and the tree follows, select the pane's folder.
   void FollowFolderInTrees();
+  // After the folder was read again: the branch each tree has selected is
+  // read again too, so that folders made, removed or renamed show there.
+  void ReloadFolderTrees();
   // The pane's own tree, and the window's shared tree when no pane has it
   // yet (one made after the panes), work for this pane.
   void AttachFolderTrees();

@@ -294,6 +294,7 @@ void CPane::OnRefresh(wxCommandEvent&) {
     long row = GetCurrentRow();
     wxString name = GetCurrentRecordName();
     ReadDirectory(false);
+    ReloadFolderTrees();
     wxString wanted = m_pendingName.empty() ? name : m_pendingName;
     bool selected = !wanted.empty() && SelectItemByName(wanted);
     if (!selected && row != -1) {

@@ -101,6 +101,16 @@ void CPane::FollowFolderInTrees() {
   }
 }
 
+void CPane::ReloadFolderTrees() {
+  if (!HasFolder() || !GetFolder()->IsOnDisk()) return;
+  // A hidden tree is read again too: shown later, it selects the folder
+  // without reading a branch it read before.
+  if (COrviskTree* tree = GetFolderTree()) tree->ReloadSelected();
+  if (!IsActivePane()) return;
+  if (CSharedTree* shared = FindSharedTree(this); shared && shared->IsShown())
+    shared->ReloadSelected();
+}
+
 void CPane::OnModeTree(wxCommandEvent&) { ShowFolderTree(!IsFolderTreeShown()); }
 
 void CPane::OnUpdateModeTree(wxUpdateUIEvent& event) {

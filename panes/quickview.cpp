@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
 #include <dlfcn.h>
+#include <gdk/gdk.h>
 #include <wx/busyinfo.h>
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
@@ -27,6 +29,8 @@
 #include "core/options.h"
 #include "core/smallops.h"
 #include "filesystem/sh_checksum.h"
+#include "filesystem/vfs_entry.h"
+#include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_tree.h"
 #include "helpers/imageutil.h"
@@ -295,7 +299,88 @@ void SetStaticText(wxWindow* panel, const char* name, const wxString& text) {
   if (auto* label = dynamic_cast<wxStaticText*>(panel->FindWindow(name))) label->SetLabel(text);
 }
 
+// Counting a folder blocks the window, as it always has: no event is
+// handled until it ends. Now and then the display's queue is read without
+// handling anything: a press of Escape is taken out of it and ends the
+// count; every other event goes back in its order and is handled after the
+// count, as before.
+class CEscapeWatch {
+ public:
+  CEscapeWatch() : m_last(std::chrono::steady_clock::now()) {}
+
+  // Whether Escape was pressed; the queue is read at most every 20 ms.
+  bool Pressed() {
+    if (m_escape) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_last < std::chrono::milliseconds(20)) return false;
+    m_last = now;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return false;
+    std::vector<GdkEvent*> kept;
+    while (GdkEvent* event = gdk_display_get_event(display)) {
+      const bool escape = (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) &&
+                          event->key.keyval == GDK_KEY_Escape;
+      if (escape && event->type == GDK_KEY_PRESS) m_escape = true;
+      // The release of the Escape that ends the count goes with it.
+      if (escape && m_escape) {
+        gdk_event_free(event);
+        continue;
+      }
+      kept.push_back(event);
+    }
+    for (GdkEvent* event : kept) {
+      gdk_display_put_event(display, event);
+      gdk_event_free(event);
+    }
+    return m_escape;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_last;
+  bool m_escape = false;
+};
+
+// The walk of vfs_fs_count_sizes, which the user can end with Escape.
+struct FolderCount {
+  vfs_size_totals* totals;
+  const wchar_t* dir;
+  CEscapeWatch* watch;
+  bool* cancelled;
+};
+
+int CountFolderEntry(vfs_finder* finder, vfs_entry* entry, void* user) {
+  auto* count = static_cast<FolderCount*>(user);
+  if (*count->cancelled || count->watch->Pressed()) {
+    *count->cancelled = true;
+    return 0;
+  }
+  vfs_fs* fs = finder->fs;
+  entry->name[VFS_MAX_NAME - 1] = L'\0';
+  if (std::wcscmp(entry->name, L".") == 0 || std::wcscmp(entry->name, L"..") == 0) return 1;
+  if (!vfs_entry_is_dir(fs->stat_layout, entry)) {
+    ++count->totals->files;
+    count->totals->bytes += vfs_entry_counted_size(fs->stat_layout, entry);
+    return 1;
+  }
+  ++count->totals->directories;
+  std::wstring sub;
+  if (vfs_path_join(&sub, count->dir, entry->name, vfs_fs_separator(fs))) {
+    FolderCount below{count->totals, sub.c_str(), count->watch, count->cancelled};
+    vfs_fs_walk(fs, sub.c_str(), nullptr, CountFolderEntry, &below);
+  }
+  return *count->cancelled ? 0 : 1;
+}
+
 }  // namespace
+
+bool CountFolderSizes(vfs_fs* fs, const wchar_t* path, vfs_size_totals* totals, bool* cancelled) {
+  *totals = vfs_size_totals{};
+  *cancelled = false;
+  CEscapeWatch watch;
+  FolderCount count{totals, path ? path : L"", &watch, cancelled};
+  const bool listed = vfs_fs_walk(fs, count.dir, nullptr, CountFolderEntry, &count) != 0;
+  return listed && !*cancelled;
+}
 
 bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& current,
                    const QuickViewItem* item, std::unique_ptr<wxInputStream>& openFile,
@@ -413,8 +498,11 @@ bool ShowQuickView(wxWindow* window, wxSizer* sizer, bool show, wxWindow*& curre
     const auto started = std::chrono::steady_clock::now();
     vfs_size_totals counted{};
     bool ok = false;
+    bool cancelled = false;
+    // Given up with Escape, the count is as one that failed: the list keeps
+    // the old size, the panel shows what was counted.
     if (folder && folder->GetFs())
-      ok = vfs_fs_count_sizes(folder->GetFs(), item->relativePath.wc_str(), 1, &counted) != 0;
+      ok = CountFolderSizes(folder->GetFs(), item->relativePath.wc_str(), &counted, &cancelled);
     if (totals) {
       totals->counted = ok;
       totals->totals = counted;

@@ -44,6 +44,12 @@ struct QuickViewTotals {
   vfs_size_totals totals{};
 };
 
+// Counts the files, folders and bytes below the folder as
+// vfs_fs_count_sizes does, blocking the window; Escape gives up, and then
+// *cancelled is set and the totals are those counted so far. True when the
+// whole folder was counted.
+bool CountFolderSizes(vfs_fs* fs, const wchar_t* path, vfs_size_totals* totals, bool* cancelled);
+
 // Builds (show) or removes (not show, or no item) the content window in
 // the sizer of the window. The text panel takes the open file over (the
 // pointer is then cleared). False when nothing new was shown.

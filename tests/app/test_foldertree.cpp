@@ -8,10 +8,13 @@
 #include <mutex>
 
 #include <wx/artprov.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "core/coreutils.h"
+#include "core/options.h"
 #include "fileops_fixture.h"
 #include "panes/foldertree.h"
 #include "panes/panecaption.h"
@@ -586,6 +589,99 @@ TEST_F(FolderTreeTest, DeletedBranchDropsItsIconRequests) {
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return icons->GetPendingItems() == 0; }));
   EXPECT_EQ(ItemIcon(ctrl, other, wxTreeItemIcon_Expanded), "green");
   EXPECT_FALSE(Child(ctrl, folder, "many").IsOk());
+}
+
+// The rows are drawn in the panes' colour scheme: a folder's label on the
+// scheme's background in its text colour, the selected one in the selected
+// colours, and while the tree has the keys in the focus colours framed by
+// the dotted focus frame, which the "show focus" option can leave out.
+TEST_F(FolderTreeTest, RowsAreDrawnInTheColourSchemeWithTheFocusFrame) {
+  for (const char* name : {"a", "b"}) mkdir(L(name).c_str(), 0755);
+  COptions& options = *module_->m_options;
+  ColorScheme& scheme = options.CurrentScheme();
+  scheme.normal.text = wxColour(10, 10, 10);
+  scheme.normal.back0 = wxColour(200, 230, 255);
+  scheme.selected.text = wxColour(255, 255, 0);
+  scheme.selected.back0 = wxColour(0, 128, 0);
+  scheme.focus.text = wxColour(250, 250, 250);
+  scheme.focus.back0 = wxColour(128, 0, 128);
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  tree->ApplyLook();
+  auto* ctrl = dynamic_cast<COrviskTreeCtrl*>(tree->GetTreeCtrl());
+  ASSERT_NE(ctrl, nullptr);
+  const wxTreeItemId selected = ctrl->GetSelection();
+  const wxTreeItemId other = Child(ctrl, selected, "b");
+  ASSERT_TRUE(other.IsOk());
+  ctrl->EnsureVisible(other);
+  Pump();
+
+  // The labels of a deep folder reach past the narrow tree's edge: the
+  // picture holds them whole.
+  wxRect reach;
+  for (const wxTreeItemId& item : {selected, other}) {
+    wxRect rect;
+    ASSERT_TRUE(ctrl->GetBoundingRect(item, rect, true));
+    reach.Union(rect);
+  }
+  const wxSize size(std::max(ctrl->GetClientSize().x, reach.GetRight() + 20),
+                    std::max(ctrl->GetClientSize().y, reach.GetBottom() + 20));
+  // The control drawn as its paint handler draws it.
+  const auto draw = [&] {
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC dc(bitmap);
+      ctrl->DrawRows(dc);
+    }
+    return bitmap.ConvertToImage();
+  };
+  const auto colour = [](const wxImage& image, const wxPoint& at) {
+    return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y))
+        .GetAsString(wxC2S_HTML_SYNTAX);
+  };
+  const auto html = [](const wxColour& c) { return c.GetAsString(wxC2S_HTML_SYNTAX); };
+  // The colours at the middle of the highlight's left edge (past the frame)
+  // and where its frame is drawn, the top left corner.
+  const auto label = [&](const wxTreeItemId& item) {
+    wxRect rect;
+    EXPECT_TRUE(ctrl->GetBoundingRect(item, rect, true));
+    return rect;
+  };
+  const wxRect selectedLabel = label(selected), otherLabel = label(other);
+  // Past the end of the text, inside the frame.
+  const int textWidth = ctrl->GetTextExtent(ctrl->GetItemText(selected)).x;
+  const wxPoint inside(selectedLabel.x + textWidth, selectedLabel.y + selectedLabel.height / 2);
+  const wxPoint corner(selectedLabel.x - 1, selectedLabel.y + 1);
+  const wxColour frame(245, 219, 149);
+
+  // Without the keys: the selected colours, no frame.
+  options.words[OPT_SHOW_FOCUS] = 1;
+  if (wxWindow* view = pane_->GetViewWindow()) view->SetFocus();
+  Pump();
+  ASSERT_FALSE(WindowHasFocus(ctrl));
+  wxImage image = draw();
+  EXPECT_EQ(colour(image, inside), html(scheme.selected.back0));
+  EXPECT_EQ(colour(image, corner), html(scheme.selected.back0));
+  EXPECT_EQ(colour(image, wxPoint(otherLabel.GetRight() + 1, otherLabel.y + otherLabel.height / 2)),
+            html(scheme.normal.back0));
+  // The other label's text is in the scheme's (near black) text colour.
+  bool text = false;
+  for (int x = otherLabel.x; x < otherLabel.GetRight() && !text; ++x)
+    for (int y = otherLabel.y; y < otherLabel.GetBottom() && !text; ++y)
+      text = image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+  EXPECT_TRUE(text);
+
+  // With the keys: the focus background and the frame around it.
+  ctrl->SetFocus();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return WindowHasFocus(ctrl); }));
+  image = draw();
+  EXPECT_EQ(colour(image, inside), html(scheme.focus.back0));
+  EXPECT_EQ(colour(image, corner), html(frame));
+  // The option off: no frame.
+  options.words[OPT_SHOW_FOCUS] = 0;
+  image = draw();
+  EXPECT_EQ(colour(image, corner), html(scheme.focus.back0));
 }
 
 }  // namespace

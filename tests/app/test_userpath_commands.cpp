@@ -1,6 +1,11 @@
 // The program as a user meets it: the commands of the main menu and the
 // keys that run them, which show, hide, swap and switch the panels and the
 // bars, driven by real key presses (userpath_session.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
 
 #include "userpath_session.h"
@@ -260,6 +265,53 @@ TEST_F(UserPathCommandsTest, ResetLayoutBringsBackTheBarsAndPanels) {
   })) << session.report();
   SCOPED_TRACE("after Reset Layout");
   ExpectPromptAndDriveBarWhole(session);
+}
+
+// Ctrl+Q on a folder of many files counts it in the quick view of the other
+// pane, the window blocked while it counts; Escape gives the count up: the
+// window answers again long before the whole tree could have been counted,
+// and the quick view shows what was counted so far.
+TEST_F(UserPathCommandsTest, EscapeGivesUpTheQuickViewsFolderCount) {
+  // 60 folders of 2,000 empty files: seconds to count under the sanitizers.
+  constexpr int kFolders = 60, kFiles = 2000;
+  const std::string big = Path("/one/big");
+  ASSERT_EQ(mkdir(big.c_str(), 0755), 0);
+  for (int folder = 0; folder < kFolders; ++folder) {
+    const std::string sub = big + "/d" + std::to_string(folder);
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    const int dir = open(sub.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    for (int file = 0; file < kFiles; ++file) {
+      const int fd = openat(dir, std::to_string(file).c_str(), O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(fd, 0);
+      close(fd);
+    }
+    close(dir);
+  }
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  // "..", "big", "inner", "notes.txt".
+  ASSERT_TRUE(session.KeysUntilCurrent("Down", "big")) << session.report();
+  // Escape follows at once: it waits in the queue while the count runs.
+  const auto started = std::chrono::steady_clock::now();
+  session.Keys("ctrl+q Escape");
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[1].mode == 2;
+  })) << session.report();
+  const auto answered = std::chrono::steady_clock::now() - started;
+  const std::vector<std::vector<std::string>> quick = session.Lines("quick");
+  ASSERT_EQ(quick.size(), 1u) << session.report();
+  ASSERT_EQ(quick[0].size(), 4u) << session.report();
+  EXPECT_NE(quick[0][1].find("big"), std::string::npos)
+      << quick[0][1] << " | " << quick[0][2] << " | " << quick[0][3];
+  EXPECT_LT(std::stoll(quick[0][2]), static_cast<long long>(kFolders) * kFiles)
+      << "files counted; answered after "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+  // The keys work again: Ctrl+Q takes the quick view back.
+  session.Keys("ctrl+q");
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[1].mode != 2;
+  })) << session.report();
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The program as a user meets the pane's folder tree: it lists the folders
+// the user makes, moves away and deletes in the pane as soon as the pane
+// shows the change, and Ctrl+R reads its branch again (userpath_session.h).
+#include <sys/stat.h>
+
+#include "userpath_session.h"
+
+namespace {
+
+using namespace userpath_test;
+
+class UserPathTreeTest : public UserPathTest {
+ protected:
+  // Waits until the left pane's tree selects the folder and lists exactly
+  // these folders below it ("/" between names).
+  static bool TreeLists(Session& session, const std::string& folder, const std::string& children) {
+    return WaitUntil([&] {
+      if (!session.Report()) return false;
+      for (const std::vector<std::string>& line : session.Lines("tree"))
+        if (line.size() >= 4 && line[2] == folder && line[3] == children) return true;
+      return false;
+    });
+  }
+  static bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  static std::string Trees(Session& session) {
+    std::string text;
+    for (const std::vector<std::string>& line : session.Lines("tree")) {
+      for (const std::string& field : line) text += field + " | ";
+      text += "\n";
+    }
+    return text.empty() ? "no tree shown\n" + session.report() : text;
+  }
+};
+
+// The View menu shows the tree beside the list, on the pane's folder. F7
+// makes a folder: the tree lists it. One made by another program shows
+// after Ctrl+R. F6 moves a folder to the other pane and F8 deletes one: the
+// tree drops each.
+TEST_F(UserPathTreeTest, TheTreeListsFoldersMadeMovedAndDeletedInThePane) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Choose("alt+v", "p")) << session.report();
+  ASSERT_TRUE(TreeLists(session, Path("/one"), "inner")) << Trees(session);
+
+  ASSERT_TRUE(session.KeysToNewWindow("F7", "m a d e Return")) << session.report();
+  EXPECT_TRUE(TreeLists(session, Path("/one"), "inner/made")) << Trees(session);
+  EXPECT_TRUE(IsFolder(Path("/one/made")));
+
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_EQ(mkdir(Path("/one/outside").c_str(), 0755), 0);
+  session.Keys("ctrl+r");
+  EXPECT_TRUE(TreeLists(session, Path("/one"), "inner/made/outside")) << Trees(session);
+
+  // The cursor stands on the folder F7 made.
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return !p.empty() && p[0].current == "made";
+  })) << session.report();
+  ASSERT_TRUE(session.KeysToNewWindow("F6", "Return")) << session.report();
+  EXPECT_TRUE(TreeLists(session, Path("/one"), "inner/outside")) << Trees(session);
+  EXPECT_TRUE(IsFolder(Path("/two/made")));
+
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.KeysUntilCurrent("End", "notes.txt")) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Up", "outside")) << session.report();
+  ASSERT_TRUE(session.KeysToNewWindow("F8", "Return")) << session.report();
+  // Over the delete dialog come its questions (delete the folder, and, as
+  // the test's folder has no trash, delete it for good): each answered with
+  // Enter, its first button.
+  EXPECT_TRUE(WaitUntil([&] {
+    const size_t shown = session.Windows().size();
+    if (shown >= 3) {
+      session.FocusNewestWindow();
+      session.Keys("Return");
+    }
+    return shown == 1;
+  })) << session.DescribeWindows();
+  EXPECT_TRUE(TreeLists(session, Path("/one"), "inner")) << Trees(session);
+  EXPECT_FALSE(pvx_test::exists(Path("/one/outside")));
+}
+
+}  // namespace
