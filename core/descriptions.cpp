@@ -18,6 +18,7 @@
 #include "filesystem/sh_format.h"
 #include "filesystem/sh_info.h"
 #include "filesystem/sh_run.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_path.h"
 #include "helpers/filechooser.h"
@@ -306,7 +307,8 @@ bool ReadPreviewText(wxString& text, wxInputStream& stream, bool wide, size_t li
   PreviewLines preview(lineCount, columns);
   unsigned char buffer[4096];
   bool any = false;
-  int pendingByte = -1;     // the first byte of a UTF-16 unit split between reads
+  unsigned char pair[2];    // a UTF-16 unit, whose bytes may come in two reads
+  bool pending = false;     // the first byte of the pair is in
   bool inSequence = false;  // inside a UTF-8 sequence or after a high surrogate
   while (!preview.Full()) {
     stream.Read(buffer, sizeof buffer);
@@ -321,12 +323,11 @@ bool ReadPreviewText(wxString& text, wxInputStream& stream, bool wide, size_t li
         preview.Put(b < 0x80 ? wxUniChar(b) : wxUniChar('.'));
         continue;
       }
-      if (pendingByte < 0) {
-        pendingByte = buffer[i];
-        continue;
-      }
-      const unsigned unit = static_cast<unsigned>(pendingByte) | (buffer[i] << 8);
-      pendingByte = -1;
+      pair[pending] = buffer[i];
+      pending = !pending;
+      if (pending) continue;
+      uint16_t unit = 0;
+      vfs_get_u16le(pair, sizeof pair, 0, &unit);
       if (unit >= 0xDC00 && unit < 0xE000 && inSequence) {
         inSequence = false;
         continue;

@@ -18,6 +18,7 @@
 #include "core/artprovider.h"
 #include "core/drives.h"
 #include "filesystem/sh_run.h"
+#include "filesystem/vfs_bytes.h"
 #include "helpers/drawutil.h"
 #include "helpers/iconutil.h"
 #include "helpers/imageutil.h"
@@ -82,15 +83,14 @@ class PeFile {
   }
   bool U16(uint64_t offset, uint32_t& value) {
     unsigned char b[2];
-    if (!Read(offset, b, 2)) return false;
-    value = b[0] | (b[1] << 8);
+    uint16_t v = 0;
+    if (!Read(offset, b, sizeof b) || vfs_get_u16le(b, sizeof b, 0, &v) != 0) return false;
+    value = v;
     return true;
   }
   bool U32(uint64_t offset, uint32_t& value) {
     unsigned char b[4];
-    if (!Read(offset, b, 4)) return false;
-    value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    return true;
+    return Read(offset, b, sizeof b) && vfs_get_u32le(b, sizeof b, 0, &value) == 0;
   }
 
   // Locates the resource directory; false for anything but a PE file with
@@ -191,40 +191,41 @@ bool LoadPeIcon(const wxString& fileName, int wantedWidth, wxImage& image) {
   std::vector<unsigned char> group;
   if (!pe.Open() || !pe.LoadResource(RT_GROUP_ICON_TYPE, -1, group) || group.size() < 6)
     return false;
-  const size_t count = group[4] | (group[5] << 8);
-  int best = -1, bestDistance = 0, bestBits = 0;
-  for (size_t i = 0; i < count && 6 + (i + 1) * 14 <= group.size(); ++i) {
-    const unsigned char* entry = &group[6 + i * 14];
-    const int width = entry[0] ? entry[0] : 256;
-    const int bits = entry[6] | (entry[7] << 8);
-    const int distance = std::abs(width - wantedWidth);
-    if (best < 0 || distance < bestDistance || (distance == bestDistance && bits > bestBits)) {
-      best = static_cast<int>(i);
+  // The group: a count after two words, then an entry of 14 bytes for each
+  // picture (width, height, colours, reserved, planes, bits, size, id).
+  enum { kGroupHead = 6, kGroupEntry = 14, kIconEntry = 16, kIconHead = kGroupHead + kIconEntry };
+  vfs_bytes c = vfs_bytes_over(group.data(), group.size());
+  uint16_t count = 0;
+  vfs_bytes_skip(&c, 4);
+  vfs_bytes_u16le(&c, &count);
+  const unsigned char* best = nullptr;
+  int bestDistance = 0, bestBits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* entry = nullptr;
+    uint16_t bits = 0;
+    if (vfs_bytes_view(&c, kGroupEntry, &entry) != 0) break;
+    vfs_get_u16le(entry, kGroupEntry, 6, &bits);
+    const int distance = std::abs((entry[0] ? entry[0] : 256) - wantedWidth);
+    if (!best || distance < bestDistance || (distance == bestDistance && bits > bestBits)) {
+      best = entry;
       bestDistance = distance;
       bestBits = bits;
     }
   }
-  if (best < 0) return false;
-  const unsigned char* entry = &group[6 + best * 14];
-  const int iconId = entry[12] | (entry[13] << 8);
+  if (!best) return false;
+  uint16_t iconId = 0;
+  vfs_get_u16le(best, kGroupEntry, 12, &iconId);
   std::vector<unsigned char> data;
   if (!pe.LoadResource(RT_ICON_TYPE, iconId, data)) return false;
-  // An icon file of that one image.
-  std::vector<unsigned char> ico(22 + data.size());
-  const unsigned char head[6] = {0, 0, 1, 0, 1, 0};
-  memcpy(&ico[0], head, 6);
-  memcpy(&ico[6], entry, 8);
-  const uint32_t size = static_cast<uint32_t>(data.size());
-  const unsigned char tail[8] = {static_cast<unsigned char>(size),
-                                 static_cast<unsigned char>(size >> 8),
-                                 static_cast<unsigned char>(size >> 16),
-                                 static_cast<unsigned char>(size >> 24),
-                                 22,
-                                 0,
-                                 0,
-                                 0};
-  memcpy(&ico[14], tail, 8);
-  memcpy(&ico[22], data.data(), data.size());
+  // An icon file of that one image: the group's entry with the image's size
+  // and offset in place of its id.
+  std::vector<unsigned char> ico(kIconHead + data.size());
+  const unsigned char head[kGroupHead] = {0, 0, 1, 0, 1, 0};
+  memcpy(&ico[0], head, kGroupHead);
+  memcpy(&ico[kGroupHead], best, 8);
+  vfs_put_u32le(&ico[kGroupHead + 8], static_cast<uint32_t>(data.size()));
+  vfs_put_u32le(&ico[kGroupHead + 12], kIconHead);
+  memcpy(&ico[kIconHead], data.data(), data.size());
   wxMemoryInputStream stream(ico.data(), ico.size());
   wxLogNull noLog;
   return image.LoadFile(stream, wxBITMAP_TYPE_ICO) && image.IsOk();

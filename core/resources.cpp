@@ -6,16 +6,19 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
-#include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "archive/zip_archive.h"
 #include "core/artprovider.h"
 #include "core/module.h"
-#include "filesystem/sh_password.h"
+#include "filesystem/vfs_io.h"
 #include "helpers/configfile.h"
 #include "helpers/encoding.h"
 #include "helpers/xrcutil.h"
@@ -25,49 +28,6 @@
 #endif
 
 namespace {
-
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-const uint32_t kEndSignature = 0x06054b50;
-const uint32_t kCentralSignature = 0x02014b50;
-const uint32_t kLocalSignature = 0x04034b50;
-const size_t kEndSize = 22;
-const size_t kCentralSize = 46;
-const size_t kLocalSize = 30;
-const size_t kCryptHeaderSize = 12;
-
-// The declared size comes from the archive: the output grows with what the
-// data really unpack to and stops before it would pass that size, so a damaged
-// entry never makes us allocate what it claims.
-bool Inflate(const unsigned char* in, size_t inSize, std::vector<unsigned char>& out,
-             size_t expected) {
-  out.clear();
-  z_stream z;
-  std::memset(&z, 0, sizeof z);
-  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-  z.next_in = const_cast<unsigned char*>(in);
-  z.avail_in = static_cast<uInt>(inSize);
-  unsigned char chunk[16384];
-  int rc;
-  do {
-    z.next_out = chunk;
-    z.avail_out = sizeof chunk;
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const size_t produced = sizeof chunk - z.avail_out;
-    if (produced > expected - out.size()) {
-      rc = Z_DATA_ERROR;
-      break;
-    }
-    out.insert(out.end(), chunk, chunk + produced);
-  } while (rc != Z_STREAM_END);
-  inflateEnd(&z);
-  return rc == Z_STREAM_END && out.size() == expected;
-}
 
 // A memory stream that owns the bytes it reads: the toolkit's own copies
 // through a memory output stream, which asserts on an empty member (a write
@@ -105,51 +65,54 @@ bool LoadXrcBundle(Resource& resource) {
   return true;
 }
 
-ResourceArchive::ResourceArchive(const void* data, size_t size) {
-  if (!data || size < kEndSize) return;
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  m_data.assign(bytes, bytes + size);
-  const unsigned char* base = m_data.data();
-  // The end record lies within the last 64 KiB + its own size (comment).
-  size_t end = size - kEndSize + 1;
-  const size_t lowest = size > 0xFFFF + kEndSize ? size - 0xFFFF - kEndSize : 0;
-  bool found = false;
-  while (end-- > lowest) {
-    if (Get32(base + end) == kEndSignature) {
-      found = true;
-      break;
-    }
+// The archive's bytes and the zip reader over them. The reader has one
+// current member, so the archive's readers take turns.
+struct ResourceArchive::Source {
+  std::vector<unsigned char> bytes;
+  vfs_membuf buffer{};
+  vfs_membuf_stream stream{};
+  vfs_io_callbacks table{};
+  zip_reader* reader = nullptr;
+  std::mutex turn;
+
+  Source(const void* data, size_t size)
+      : bytes(static_cast<const unsigned char*>(data),
+              static_cast<const unsigned char*>(data) + size) {
+    buffer.size = bytes.size();
+    buffer.data = bytes.data();
+    stream.buffer = &buffer;
+    vfs_membuf_fill_callbacks(&table);
+    reader = zip_reader_open(&table, &stream);
   }
-  if (!found) return;
-  const size_t count = Get16(base + end + 10);
-  const size_t dirSize = Get32(base + end + 12);
-  size_t pos = Get32(base + end + 16);
-  if (pos > end || dirSize > end - pos) return;
-  for (size_t i = 0; i < count; ++i) {
-    if (pos + kCentralSize > end || Get32(base + pos) != kCentralSignature) return;
-    const unsigned char* h = base + pos;
-    Entry e;
-    e.flags = Get16(h + 8);
-    e.method = Get16(h + 10);
-    e.dosTime = Get16(h + 12);
-    e.crc = Get32(h + 16);
-    e.compressedSize = Get32(h + 20);
-    e.size = Get32(h + 24);
-    const size_t nameLen = Get16(h + 28);
-    const size_t extraLen = Get16(h + 30);
-    const size_t commentLen = Get16(h + 32);
-    e.headerOffset = Get32(h + 42);
-    if (pos + kCentralSize + nameLen > end) return;
-    const char* name = reinterpret_cast<const char*>(h + kCentralSize);
-    e.name = wxString::FromUTF8(name, nameLen);
-    if (e.name.empty() && nameLen) e.name = wxString::From8BitData(name, nameLen);
-    m_entries.push_back(e);
-    pos += kCentralSize + nameLen + extraLen + commentLen;
+  ~Source() { zip_reader_close(&reader); }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+};
+
+ResourceArchive::ResourceArchive(const void* data, size_t size) {
+  if (!data || size == 0) return;
+  m_source = std::make_unique<Source>(data, size);
+  zip_reader* reader = m_source->reader;
+  if (!reader) return;
+  zip_member_info info;
+  int more = zip_reader_first(reader, &info);
+  for (; more == 0; more = zip_reader_next(reader, &info)) {
+    // A name the reader cannot use (empty, or holding a NUL byte) can be
+    // asked for by no one.
+    if (info.name_ok) m_entries.push_back(Entry{wxString(info.name), info.locator});
+  }
+  // A damaged directory makes the whole archive unreadable, not a part of it.
+  if (more < 0) {
+    m_entries.clear();
+    return;
   }
   m_valid = true;
 }
 
+ResourceArchive::~ResourceArchive() = default;
+
 const ResourceArchive::Entry* ResourceArchive::Find(const wxString& name) const {
+  if (!m_valid) return nullptr;
   for (const Entry& e : m_entries)
     if (e.name == name) return &e;
   return nullptr;
@@ -164,40 +127,39 @@ wxArrayString ResourceArchive::ListEntries() const {
 }
 
 bool ResourceArchive::ReadEntry(const Entry& entry, std::vector<unsigned char>& out) const {
-  const size_t size = m_data.size();
-  const unsigned char* base = m_data.data();
-  if (entry.headerOffset > size || size - entry.headerOffset < kLocalSize) return false;
-  const unsigned char* h = base + entry.headerOffset;
-  if (Get32(h) != kLocalSignature) return false;
-  const size_t dataStart = entry.headerOffset + kLocalSize + Get16(h + 26) + Get16(h + 28);
-  if (dataStart > size || size - dataStart < entry.compressedSize) return false;
-  std::vector<unsigned char> raw(base + dataStart, base + dataStart + entry.compressedSize);
-  if (entry.flags & 1) {
-    if (raw.size() < kCryptHeaderSize) return false;
-    sh_zip_keys keys;
-    const wxScopedCharBuffer password = m_password.utf8_str();
-    sh_zip_keys_init(&keys, password.data());
-    sh_zip_decrypt(&keys, raw.data(), raw.size());
-    // The last header byte repeats the high byte of the CRC (or of the time
-    // when the sizes follow the data): a wrong password shows here.
-    const unsigned check = (entry.flags & 8) ? ((entry.dosTime >> 8) & 0xFF) : (entry.crc >> 24);
-    if (raw[kCryptHeaderSize - 1] != check) return false;
-    raw.erase(raw.begin(), raw.begin() + kCryptHeaderSize);
-  }
-  if (entry.method == 0) {
-    if (raw.size() != entry.size) return false;
-    out.swap(raw);
-  } else if (entry.method == 8) {
-    if (!Inflate(raw.data(), raw.size(), out, entry.size)) return false;
-  } else {
-    return false;
-  }
-  const uLong crc = crc32(0L, out.data(), static_cast<uInt>(out.size()));
-  return crc == entry.crc;
+  std::lock_guard<std::mutex> hold(m_source->turn);
+  zip_reader* reader = m_source->reader;
+  zip_member_info info;
+  if (zip_reader_goto(reader, entry.locator, &info) != 0) return false;
+  if (zip_member_open(reader, m_password.utf8_str()) != ZIP_OPEN_OK) return false;
+  // The reader never delivers more than the member's announced size, but a
+  // damaged archive may announce any size: the first block is bounded, and
+  // the rest grows with what the data really unpack to.
+  constexpr uint64_t kFirstBlock = 1 << 20;
+  out.assign(static_cast<size_t>(std::min<uint64_t>(info.size, kFirstBlock)), 0);
+  size_t have = 0;
+  int64_t got = 0;
+  do {
+    if (have == out.size()) {
+      // Full: one byte more tells the end (where the CRC is checked) from more data.
+      unsigned char next = 0;
+      got = zip_member_read(reader, &next, 1);
+      if (got > 0) {
+        out.resize(have * 2 + 1);
+        out[have++] = next;
+      }
+    } else {
+      got = zip_member_read(reader, out.data() + have, out.size() - have);
+      if (got > 0) have += static_cast<size_t>(got);
+    }
+  } while (got > 0);
+  zip_member_close(reader);
+  out.resize(got == 0 ? have : 0);
+  return got == 0;
 }
 
 wxInputStream* ResourceArchive::OpenFile(const wxString& name) const {
-  const Entry* entry = m_valid ? Find(name) : nullptr;
+  const Entry* entry = Find(name);
   if (!entry) return nullptr;
   std::vector<unsigned char> bytes;
   if (!ReadEntry(*entry, bytes)) return nullptr;
@@ -205,7 +167,7 @@ wxInputStream* ResourceArchive::OpenFile(const wxString& name) const {
 }
 
 bool ResourceArchive::LoadText(const wxString& name, wxString& text) const {
-  const Entry* entry = m_valid ? Find(name) : nullptr;
+  const Entry* entry = Find(name);
   std::vector<unsigned char> bytes;
   if (!entry || !ReadEntry(*entry, bytes)) return false;
   wxCSConv oem(GetOemCodePage());
@@ -264,7 +226,7 @@ bool ParseXbm(const char* text, size_t length, wxBitmap& bitmap) {
 }
 
 bool ResourceArchive::LoadBitmapFont(wxBitmap& bitmap, const wxString& name) const {
-  const Entry* entry = m_valid ? Find(name.empty() ? wxString("cpcfont.xbm") : name) : nullptr;
+  const Entry* entry = Find(name.empty() ? wxString("cpcfont.xbm") : name);
   std::vector<unsigned char> bytes;
   if (!entry || !ReadEntry(*entry, bytes)) return false;
   return ParseXbm(reinterpret_cast<const char*>(bytes.data()), bytes.size(), bitmap);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <wx/cmdline.h>
@@ -44,14 +45,18 @@ class Resource {
 // it does not load.
 bool LoadXrcBundle(Resource& resource);
 
-// The embedded resource archive, read from memory. Entries are looked up by
-// name (case-sensitive, as stored); encrypted entries are deciphered with the
-// archive password. Stored and deflated entries are read.
+// The embedded resource archive, read from memory through the program's zip
+// reader. Entries are looked up by name (case-sensitive, as stored);
+// encrypted entries are deciphered with the archive password. Stored and
+// deflated entries are read, and each is checked against its CRC.
 class ResourceArchive {
  public:
   // Takes a copy of the archive's bytes; IsValid() tells whether they hold a
   // readable zip directory.
   ResourceArchive(const void* data, size_t size);
+  ~ResourceArchive();
+  ResourceArchive(const ResourceArchive&) = delete;
+  ResourceArchive& operator=(const ResourceArchive&) = delete;
   bool IsValid() const { return m_valid; }
 
   // The password applies to this archive only; no other archive the program
@@ -73,18 +78,13 @@ class ResourceArchive {
  private:
   struct Entry {
     wxString name;
-    unsigned method = 0;
-    unsigned flags = 0;
-    uint32_t crc = 0;
-    uint32_t dosTime = 0;
-    size_t compressedSize = 0;
-    size_t size = 0;
-    size_t headerOffset = 0;
+    uint64_t locator = 0;  // where the zip reader finds the member again
   };
+  struct Source;  // the bytes and the zip reader over them
   const Entry* Find(const wxString& name) const;
   bool ReadEntry(const Entry& entry, std::vector<unsigned char>& out) const;
 
-  std::vector<unsigned char> m_data;
+  std::unique_ptr<Source> m_source;
   std::vector<Entry> m_entries;
   wxString m_password;
   bool m_valid = false;

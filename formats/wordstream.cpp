@@ -6,6 +6,7 @@
 #include <wx/stream.h>
 
 #include "archive/ole_read.h"
+#include "filesystem/vfs_bytes.h"
 
 struct word_text_stream {
   void* file;
@@ -19,12 +20,6 @@ struct word_text_stream {
 namespace {
 
 const unsigned char kMark[2] = {0xFF, 0xFE};
-
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-int32_t Le32(const unsigned char* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-}
 
 int64_t Presented(const word_text_stream* s) { return s->prefix + s->length; }
 
@@ -132,15 +127,22 @@ word_text_stream* OpenWordTextStream(void* file, const vfs_io_callbacks* io,
     have += got;
   }
   if (have < sizeof header) return nullptr;
-  const uint16_t ident = Le16(header);
-  const int64_t textStart = Le32(header + 24);
-  const int64_t textEnd = Le32(header + 28);
+  // The header's fields: its kind, its version and the text's range, whose
+  // offsets are signed.
+  uint16_t ident = 0, version = 0;
+  uint32_t first = 0, limit = 0;
+  vfs_get_u16le(header, sizeof header, 0, &ident);
+  vfs_get_u16le(header, sizeof header, 2, &version);
+  vfs_get_u32le(header, sizeof header, 24, &first);
+  vfs_get_u32le(header, sizeof header, 28, &limit);
+  const int64_t textStart = static_cast<int32_t>(first);
+  const int64_t textEnd = static_cast<int32_t>(limit);
   int64_t start;
   int prefix = 0;
   if (ident == 0xA5DB || ident == 0xA5DC) {
     start = textStart;
   } else if (ident == 0xA5EC) {
-    if (Le16(header + 2) == 193) {
+    if (version == 193) {
       start = textStart + 512;
     } else {
       start = textStart;

@@ -5,6 +5,8 @@
 
 #include <wx/stream.h>
 
+#include "filesystem/vfs_bytes.h"
+
 namespace {
 
 const char* const kEncodingNames[] = {"UTF-8", "Unicode", "ISO-8859-1", "OEM"};
@@ -235,8 +237,12 @@ wxString DecodeUtf16Bytes(const void* bytes, size_t length, bool bigEndian) {
   const unsigned char* b = static_cast<const unsigned char*>(bytes);
   size_t units = length / 2;
   auto unit = [&](size_t i) -> char16_t {
-    return bigEndian ? char16_t(b[2 * i] << 8 | b[2 * i + 1])
-                     : char16_t(b[2 * i] | b[2 * i + 1] << 8);
+    uint16_t u = 0;
+    if (bigEndian)
+      vfs_get_u16be(b, length, 2 * i, &u);
+    else
+      vfs_get_u16le(b, length, 2 * i, &u);
+    return u;
   };
   text.reserve(units);
   for (size_t i = 0; i < units; ++i) {

@@ -12,6 +12,7 @@
 
 #include <wx/stream.h>
 
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_codepage.h"
 #include "filesystem/vfs_replace.h"
 
@@ -216,7 +217,12 @@ void DecodeTextBytes(int encoding, const unsigned char* p, size_t n, std::wstrin
     case TEXT_ENC_UTF16BE: {
       const bool big = encoding == TEXT_ENC_UTF16BE;
       auto unit = [&](size_t i) -> uint32_t {
-        return big ? (uint32_t(p[i]) << 8 | p[i + 1]) : (uint32_t(p[i + 1]) << 8 | p[i]);
+        uint16_t u = 0;
+        if (big)
+          vfs_get_u16be(p, n, i, &u);
+        else
+          vfs_get_u16le(p, n, i, &u);
+        return u;
       };
       size_t i = 0;
       while (i + 1 < n) {

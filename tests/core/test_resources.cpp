@@ -125,6 +125,66 @@ TEST(ResourceArchiveTest, ReadsStoredAndDeflatedEntriesAndKeepsPasswordsApart) {
   }
 }
 
+// Written by Info-ZIP to a pipe: every member's sizes follow its data, so
+// the password is checked against the time instead of the CRC.
+TEST(ResourceArchiveTest, StreamedArchiveKeepsNamesAsStoredAndReadsEveryMemberWhole) {
+  pvx_test::TempDir dir;
+  pvx_test::write_file(dir.file("empty.txt"), "");
+  pvx_test::write_file(dir.file("Mixed.TXT"), "upper and lower\n");
+  mkdir(dir.file("sub").c_str(), 0700);
+  pvx_test::write_file(dir.file("sub/in.txt"), "inside\n");
+  // Over a megabyte unpacked, in lines that do not repeat.
+  std::string large;
+  for (int i = 0; large.size() < 3u << 20; ++i) large += "line " + std::to_string(i * 7919) + "\n";
+  pvx_test::write_file(dir.file("large.txt"), large);
+  const std::string command = "cd '" + dir.path() +
+                              "' && zip -q -X -r -P pw - empty.txt Mixed.TXT sub large.txt"
+                              " > test.zip";
+  ASSERT_EQ(pvx_test::system_bounded(command.c_str()), 0);
+  const std::string bytes = pvx_test::read_file(dir.file("test.zip"));
+
+  ResourceArchive archive(bytes.data(), bytes.size());
+  ASSERT_TRUE(archive.IsValid());
+  archive.SetPassword("pw");
+  const wxArrayString names = archive.ListEntries();
+  for (const char* name : {"empty.txt", "Mixed.TXT", "sub/", "sub/in.txt", "large.txt"})
+    EXPECT_NE(names.Index(name), wxNOT_FOUND) << name;
+  EXPECT_FALSE(archive.HasEntry("mixed.txt"));
+  EXPECT_FALSE(std::unique_ptr<wxInputStream>(archive.OpenFile("MIXED.TXT")));
+
+  std::unique_ptr<wxInputStream> empty(archive.OpenFile("empty.txt"));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(ReadAll(empty.get()), "");
+  wxString text = "not yet read";
+  ASSERT_TRUE(archive.LoadText("empty.txt", text));
+  EXPECT_TRUE(text.empty());
+  ASSERT_TRUE(archive.LoadText("Mixed.TXT", text));
+  EXPECT_EQ(text, "upper and lower\n");
+  std::unique_ptr<wxInputStream> inside(archive.OpenFile("sub/in.txt"));
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(ReadAll(inside.get()), "inside\n");
+  // Two streams of one archive stay apart.
+  std::unique_ptr<wxInputStream> first(archive.OpenFile("large.txt"));
+  std::unique_ptr<wxInputStream> second(archive.OpenFile("large.txt"));
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(ReadAll(first.get()) == large);
+  EXPECT_TRUE(ReadAll(second.get()) == large);
+
+  // A byte changed inside the large member's data: it is refused whole,
+  // while the others still read.
+  std::string damaged = bytes;
+  const size_t at = damaged.find("large.txt");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 4000] ^= 0x55;
+  ResourceArchive broken(damaged.data(), damaged.size());
+  ASSERT_TRUE(broken.IsValid());
+  broken.SetPassword("pw");
+  EXPECT_FALSE(std::unique_ptr<wxInputStream>(broken.OpenFile("large.txt")));
+  EXPECT_FALSE(broken.LoadText("large.txt", text));
+  ASSERT_TRUE(broken.LoadText("Mixed.TXT", text));
+  EXPECT_EQ(text, "upper and lower\n");
+}
+
 TEST(ResourceArchiveTest, DamagedArchivesGiveNothing) {
   pvx_test::TempDir dir;
   const std::string bytes = MakeZip(dir, "-0", "pw");

@@ -1,6 +1,7 @@
-// The resource archive is a zip read from memory with our own reader: the
-// input is opened as that archive and every entry is listed, deciphered with
-// the build's password, unpacked and read as text.
+// The resource archive as the program reads it: the input is opened from
+// memory through the zip reader, and every entry is listed, deciphered with
+// the build's password, unpacked, opened as a stream and read as text. An
+// empty entry opens as an empty stream.
 #include <wx/init.h>
 #include <wx/stream.h>
 
