@@ -1,6 +1,7 @@
 // Lists and extracts a cabinet of 5,000 members against cabextract, and an
-// ARJ archive of 5,000 members against arj, in the same run; prints the
-// ratios (target <= 1.2 each).
+// ARJ archive of 5,000 members against arj, in the same run, the sides
+// taking turns; prints the ratios (target <= 1.2 each; see bench_util.h for
+// the starts of both sides).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,18 +146,22 @@ struct timing {
   double ours_list = 1e18, ours_all = 1e18, theirs_list = 1e18, theirs_all = 1e18;
 };
 
-void report(const char* what, const char* tool, const timing& t) {
-  const double ratio = t.ours_all / t.theirs_all;
-  printf(
-      "bench_archive_cab_arj: %s of %d members: list ours %.1f ms, %s %.1f ms (ratio %.2f); "
-      "list and extract ours %.1f ms, %s %.1f ms, ratio %.2f (target <= 1.2: %s)\n",
-      what, kMembers, t.ours_list, tool, t.theirs_list, t.ours_list / t.theirs_list, t.ours_all,
-      tool, t.theirs_all, ratio, ratio <= 1.2 ? "met" : "MISSED");
+// The peer runs twice (a listing, then an extraction): its figures carry
+// one start and two, and so do ours.
+void report(const char* what, const char* tool, const char* flag, const timing& t,
+            const char* differs) {
+  const double start = pvx_bench::peer_start_ms(tool, flag);
+  const std::string members = std::string(what) + " of " + std::to_string(kMembers) + " members";
+  pvx_bench::print_comparison("bench_archive_cab_arj", members + ", list", t.ours_list, tool,
+                              t.theirs_list, start, differs);
+  pvx_bench::print_comparison("bench_archive_cab_arj", members + ", list and extract",
+                              t.ours_all + start, tool, t.theirs_all, start, nullptr, 1.2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string work = std::string(argv[1]) + "/cab_arj";
   remove_tree(work);
@@ -215,8 +220,12 @@ int main(int argc, char** argv) {
     a.theirs_all = std::min(a.theirs_all, now_ms() - t0);
     a.theirs_list = std::min(a.theirs_list, arj_listed);
   }
-  report("CAB", "cabextract", c);
-  report("ARJ", "arj", a);
+  pvx_bench::note_own_start("bench_archive_cab_arj");
+  report("CAB", "cabextract", "--version", c,
+         "both check the data's checksums; cabextract also sets each file's time, ours does not "
+         "here");
+  report("ARJ", "arj", "-i", a,
+         "both check each member's CRC; arj also sets each file's time, ours does not here");
   remove_tree(work);
   return 0;
 }

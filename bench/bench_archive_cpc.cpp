@@ -79,6 +79,7 @@ uint64_t copy_out_ours(const std::string& image, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   // Inside the folder scripts/bench.sh gives, else below /tmp.
   std::string folder_template = std::string(argc > 1 ? argv[1] : "/tmp") + "/cpc.XXXXXX";
   if (!mkdtemp(&folder_template[0])) return 1;
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cpmcp failed (is cpmtools installed?)\n");
     return 1;
   }
+  pvx_bench::note_own_start("bench_archive_cpc");
+  const double peer_start = pvx_bench::peer_start_ms("cpmcp", "-h");
   double ours_ms = 1e300, theirs_ms = 1e300;
   uint64_t bytes = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -107,8 +110,13 @@ int main(int argc, char** argv) {
     run_quiet(cpmcp);
     theirs_ms = std::min(theirs_ms, now_ms() - start);
   }
-  printf("cpc image copy-out: %d files, %llu bytes: ours %.2f ms, cpmcp %.2f ms, ratio %.2f\n",
-         kFiles, static_cast<unsigned long long>(bytes), ours_ms, theirs_ms, ours_ms / theirs_ms);
+  pvx_bench::print_comparison(
+      "bench_archive_cpc",
+      "CPC image copy-out, " + std::to_string(kFiles) + " files, " + std::to_string(bytes) +
+          " bytes",
+      ours_ms, "cpmcp", theirs_ms, peer_start,
+      "both load the image and write every file out; cpmcp also reads its disk definitions "
+      "file at each start");
   std::string clean = "rm -rf '" + folder + "'";
   return system(clean.c_str()) == 0 && bytes > 0 ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // ISO 9660 images: writing a 1 GiB tree (20,000 small files and a few large
-// ones) against `xorriso -as mkisofs -J -o`, and listing an image of 50,000
-// entries against `isoinfo -l -J` and `xorriso -find` (the faster of the
-// two), in the same run. Prints each ratio (ours / theirs).
+// ones) against `genisoimage -J -o` and `xorriso -as mkisofs -J -o`, and
+// listing an image of 50,000 entries against `isoinfo -l -J` and
+// `xorriso -find`, in the same run, every side taking its turn in each
+// round. Prints each ratio (ours / theirs; see bench_util.h for the starts
+// of both sides).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,12 +108,15 @@ long list_ours(vfs_context* context, const std::string& image) {
   return count;
 }
 
-double best_of(int rounds, bool (*step)(void*), void* arg) {
-  double best = 1e300;
+// The best round of each step, the steps taking turns in every round.
+std::vector<double> alternate(int rounds, const std::vector<std::function<bool()>>& steps) {
+  std::vector<double> best(steps.size(), 1e300);
   for (int r = 0; r < rounds; ++r) {
-    double t0 = now_ms();
-    if (!step(arg)) return -1;
-    best = std::min(best, now_ms() - t0);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const double t0 = now_ms();
+      if (!steps[i]()) return std::vector<double>(steps.size(), -1);
+      best[i] = std::min(best[i], now_ms() - t0);
+    }
   }
   return best;
 }
@@ -123,41 +129,47 @@ struct Job {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   std::string work = argc > 1 ? argv[1] : "/tmp";
   // A second argument "list" runs the listing part alone.
   const bool list_only = argc > 2 && std::string(argv[2]) == "list";
   Job job{vfs_context_create(nullptr), work + "/iso-tree", work + "/ours.iso", work + "/list.iso"};
+  pvx_bench::note_own_start("bench_archive_iso");
+  const double xorriso_start = pvx_bench::peer_start_ms("xorriso", "-version");
   if (!list_only) {
     if (!make_tree(job.dir)) {
       fprintf(stderr, "bench_archive_iso: cannot make the tree\n");
       return 1;
     }
-    // Writing: the tree is in the page cache for both after the first round.
-    double theirs = best_of(
-        kRounds,
-        [](void* a) {
-          Job* j = static_cast<Job*>(a);
-          std::string out = j->out + ".xorriso";
-          const char* argv[] = {"xorriso", "-as",       "mkisofs",      "-quiet", "-J",
-                                "-o",      out.c_str(), j->dir.c_str(), nullptr};
-          bool ok = run_quiet(argv);
-          unlink(out.c_str());
-          return ok;
-        },
-        &job);
-    double ours = best_of(
-        kRounds,
-        [](void* a) {
-          Job* j = static_cast<Job*>(a);
-          bool ok = write_ours(j->context, j->dir, j->out);
-          unlink(j->out.c_str());
-          return ok;
-        },
-        &job);
-    printf(
-        "iso write 1 GiB, %d small files: ours %.0f ms, xorriso -as mkisofs -J %.0f ms, ratio "
-        "%.2f\n",
-        kSmallFiles, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+    const double genisoimage_start = pvx_bench::peer_start_ms("genisoimage", "-version");
+    // Writing: the tree is in the page cache for all after the first round.
+    auto peer_write = [&](std::vector<const char*> argv) {
+      const std::string out = job.out + ".peer";
+      argv.insert(argv.end(), {"-o", out.c_str(), job.dir.c_str(), nullptr});
+      bool ok = run_quiet(argv.data());
+      unlink(out.c_str());
+      return ok;
+    };
+    std::vector<double> t =
+        alternate(kRounds, {[&] {
+                              bool ok = write_ours(job.context, job.dir, job.out);
+                              unlink(job.out.c_str());
+                              return ok;
+                            },
+                            [&] {
+                              return peer_write({"genisoimage", "-quiet", "-J"});
+                            },
+                            [&] {
+                              return peer_write({"xorriso", "-as", "mkisofs", "-quiet", "-J"});
+                            }});
+    const std::string what = "iso write 1 GiB, " + std::to_string(kSmallFiles) + " small files";
+    pvx_bench::print_comparison("bench_archive_iso", what, t[0], "genisoimage -J", t[1],
+                                genisoimage_start,
+                                "the same ISO 9660 and Joliet records; neither writes Rock Ridge");
+    pvx_bench::print_comparison("bench_archive_iso", what, t[0], "xorriso -as mkisofs -J", t[2],
+                                xorriso_start,
+                                "xorriso also writes Rock Ridge (POSIX names, modes, owners, "
+                                "times and links), which ours does not write (it reads it)");
   }
   std::string rm = "rm -rf '" + job.dir + "'";
   if (system(rm.c_str()) != 0) return 1;
@@ -176,34 +188,28 @@ int main(int argc, char** argv) {
   const char* make[] = {"xorriso",         "-as",           "mkisofs", "-quiet", "-J", "-o",
                         job.image.c_str(), job.dir.c_str(), nullptr};
   if (!run_quiet(make)) return 1;
-  double isoinfo = best_of(
-      kRounds,
-      [](void* a) {
-        const char* argv[] = {"isoinfo", "-l", "-J", "-i", static_cast<Job*>(a)->image.c_str(),
-                              nullptr};
-        return run_quiet(argv);
-      },
-      &job);
-  double find = best_of(
-      kRounds,
-      [](void* a) {
-        const char* argv[] = {"xorriso", "-indev", static_cast<Job*>(a)->image.c_str(),
-                              "-find",   "/",      nullptr};
-        return run_quiet(argv);
-      },
-      &job);
-  double list = best_of(
-      kRounds * 2,
-      [](void* a) {
-        Job* j = static_cast<Job*>(a);
-        return list_ours(j->context, j->image) > kListFiles;
-      },
-      &job);
-  const double peer = std::min(isoinfo, find);
-  printf(
-      "iso list %d entries: ours %.1f ms, isoinfo -l -J %.1f ms, xorriso -find %.1f ms, ratio "
-      "%.2f\n",
-      kListFiles, list, isoinfo, find, peer > 0 ? list / peer : 0.0);
+  // xorriso takes a path below /dev for a drive unless it is named a plain
+  // file.
+  const std::string indev = "stdio:" + job.image;
+  const double isoinfo_start = pvx_bench::peer_start_ms("isoinfo", "-version");
+  std::vector<double> t =
+      alternate(kRounds * 2,
+                {[&] { return list_ours(job.context, job.image) > kListFiles; },
+                 [&] {
+                   const char* argv[] = {"isoinfo", "-l", "-J", "-i", job.image.c_str(), nullptr};
+                   return run_quiet(argv);
+                 },
+                 [&] {
+                   const char* argv[] = {"xorriso", "-indev", indev.c_str(), "-find", "/", nullptr};
+                   return run_quiet(argv);
+                 }});
+  const std::string what = "iso list " + std::to_string(kListFiles) + " entries";
+  pvx_bench::print_comparison("bench_archive_iso", what, t[0], "isoinfo -l -J", t[1], isoinfo_start,
+                              "isoinfo formats and prints a line per entry; ours builds the "
+                              "listing a pane shows and counts it");
+  pvx_bench::print_comparison("bench_archive_iso", what, t[0], "xorriso -find", t[2], xorriso_start,
+                              "xorriso loads the image's whole tree and prints each path; ours "
+                              "builds the listing a pane shows and counts it");
   if (system(rm.c_str()) != 0) return 1;
   unlink(job.image.c_str());
   vfs_context_destroy(&job.context);

@@ -1,7 +1,9 @@
 // Zip and tar as folders against the standard tools, in the same run:
 // listing 50,000 members (unzip -Z1, tar -tf), extracting that zip (unzip),
 // packing a 1 GiB tree into a zip (zip -r) and unpacking a 1 GiB .tar.gz
-// (tar -xzf). Prints each ratio and the bytes a listing holds per member.
+// (tar -xzf), the two sides taking turns. Prints each ratio (see
+// bench_util.h for the starts of both sides) and the bytes a listing holds
+// per member.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,9 +179,20 @@ bool pack_ours(Fixture& f, const std::string& from, const std::string& zip) {
 const char* g_only = "";
 
 // Best of the rounds each, ours and theirs alternating.
+// The peer: its name as printed, how to time its start, and what it does
+// that ours does not (or the reverse).
+struct Peer {
+  const char* name;
+  const char* tool;
+  const char* flag;
+  const char* differs;
+};
+
 template <class Ours, class Theirs>
-void compare(const char* what, double target, Ours ours, Theirs theirs, int rounds = kRounds) {
+void compare(const char* what, double target, const Peer& peer, Ours ours, Theirs theirs,
+             int rounds = kRounds) {
   if (!std::strstr(what, g_only)) return;
+  const double peer_start = pvx_bench::peer_start_ms(peer.tool, peer.flag);
   double best_ours = 1e18, best_theirs = 1e18;
   for (int round = 0; round < rounds; ++round) {
     double t0 = now_ms();
@@ -195,15 +208,14 @@ void compare(const char* what, double target, Ours ours, Theirs theirs, int roun
     }
     best_theirs = std::min(best_theirs, now_ms() - t0);
   }
-  double ratio = best_ours / best_theirs;
-  printf("bench_archives: %s: ours %.0f ms, peer %.0f ms, ratio %.2f (target <= %.1f: %s)\n", what,
-         best_ours, best_theirs, ratio, target, ratio <= target ? "met" : "MISSED");
-  fflush(stdout);
+  pvx_bench::print_comparison("bench_archives", what, best_ours, peer.name, best_theirs, peer_start,
+                              peer.differs, target);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv, " [CASE-WORDS]")) return 2;
   if (argc > 2) g_only = argv[2];
   const std::string work = argv[1];
@@ -236,6 +248,8 @@ int main(int argc, char** argv) {
   const char* unzip_list[] = {"unzip", "-Z1", zip.c_str(), nullptr};
   compare(
       "list 50,000 zip members", 1.0,
+      {"unzip -Z1", "unzip", "-v",
+       "unzip -Z1 prints the names alone; ours lists every folder with names and sizes"},
       [&] {
         uint64_t b = 0;
         return list_ours(f, zip, &b, nullptr) == kMembers;
@@ -244,6 +258,8 @@ int main(int argc, char** argv) {
   const char* tar_list[] = {"tar", "-tf", tar.c_str(), nullptr};
   compare(
       "list 50,000 tar members", 1.0,
+      {"tar -tf", "tar", "--version",
+       "tar -tf prints the names alone; ours lists every folder with names and sizes"},
       [&] {
         uint64_t b = 0;
         return list_ours(f, tar, &b, nullptr) == kMembers;
@@ -251,18 +267,28 @@ int main(int argc, char** argv) {
       [&] { return run_quiet(tar_list); }, kListRounds);
   const std::string out = work + "/out", peer_out = work + "/peer-out";
   compare(
-      "extract the 50,000-member zip", 1.0, [&] { return copy_ours(f, zip, out); },
+      "extract the 50,000-member zip", 1.0,
+      {"unzip", "unzip", "-v",
+       "both empty the target first (rm -rf through a shell, in the time) and write every "
+       "member"},
+      [&] { return copy_ours(f, zip, out); },
       [&] {
         return shell("rm -rf '" + peer_out + "' && unzip -q '" + zip + "' -d '" + peer_out + "'");
       });
   compare(
-      "pack 1 GiB into a zip", 1.1, [&] { return pack_ours(f, big, big_zip); },
+      "pack 1 GiB into a zip", 1.1,
+      {"zip -r", "zip", "-v", "both deflate at level 6; the peer starts through a shell"},
+      [&] { return pack_ours(f, big, big_zip); },
       [&] {
         return shell("rm -f '" + big_zip + "' && cd '" + big + "' && zip -q -r '" + big_zip +
                      "' .");
       });
   compare(
-      "unpack a 1 GiB .tar.gz", 1.1, [&] { return copy_ours(f, tgz + "/big.tar", out); },
+      "unpack a 1 GiB .tar.gz", 1.1,
+      {"tar -xzf", "tar", "--version",
+       "both empty the target first (rm -rf through a shell, in the time); tar runs gzip as a "
+       "second process, ours inflates in its own"},
+      [&] { return copy_ours(f, tgz + "/big.tar", out); },
       [&] {
         return shell("rm -rf '" + peer_out + "' && mkdir -p '" + peer_out + "' && tar -xzf '" +
                      tgz + "' -C '" + peer_out + "'");

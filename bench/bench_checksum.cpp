@@ -1,6 +1,7 @@
 // The pane's checksum commands sum a file through a 1 MiB buffer: CRC-32 and
-// MD5 of a 256 MiB file by the library, against crc32(1) and md5sum(1)
-// summing the same file in the same run.
+// MD5 of a 256 MiB file by the library, against cksum(1) (coreutils' CRC,
+// native and vectorised) and md5sum(1) summing the same file in the same
+// run, the two sides taking turns.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ bool sum_ours(vfs_fs* root, const std::wstring& path, int kind,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string path = std::string(argv[1]) + "/sum.bin";
   if (!pvx_bench::make_data_file(path, kSize)) {
@@ -58,9 +60,16 @@ int main(int argc, char** argv) {
     int kind;
     const char* name;
     const char* tool;
-  } kinds[] = {{SH_CHECKSUM_CRC32, "CRC-32", "crc32"}, {SH_CHECKSUM_MD5, "MD5", "md5sum"}};
+    const char* differs;
+  } kinds[] = {
+      {SH_CHECKSUM_CRC32, "CRC-32", "cksum",
+       "cksum sums the POSIX CRC (the same polynomial unreflected, the length folded in), not "
+       "the zip CRC-32 ours gives; both read the whole file once and print one line"},
+      {SH_CHECKSUM_MD5, "MD5", "md5sum", "the same sum of the same bytes"}};
+  pvx_bench::note_own_start("bench_checksum");
   int status = 0;
   for (const Kind& k : kinds) {
+    const double peer_start = pvx_bench::peer_start_ms(k.tool);
     const char* tool_argv[] = {k.tool, path.c_str(), nullptr};
     if (!sum_ours(context->root, wide, k.kind, buffer) || !run_quiet(tool_argv)) {
       status = 1;
@@ -75,8 +84,8 @@ int main(int argc, char** argv) {
       if (!run_quiet(tool_argv)) return 1;
       theirs = std::min(theirs, now_ms() - t0);
     }
-    printf("bench_checksum: %s of 256 MiB: ours %.1f ms, %s %.1f ms, ratio %.2f\n", k.name, ours,
-           k.tool, theirs, ours / theirs);
+    pvx_bench::print_comparison("bench_checksum", std::string(k.name) + " of 256 MiB", ours, k.tool,
+                                theirs, peer_start, k.differs);
   }
   vfs_context_destroy(&context);
   unlink(path.c_str());

@@ -1,6 +1,8 @@
 // Times the copy and delete engines against cp and rm on the same machine in
 // the same run: one 1 GiB file, a tree of 10,000 files of 4 KiB, and the
-// deletion of that tree. Prints our time, the tool's time and the ratio.
+// deletion of that tree. The two sides take turns, three rounds each; each
+// prints our time, the tool's time and the ratio (see bench_util.h for the
+// starts of both sides).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,23 +23,34 @@
 
 namespace {
 
-double seconds(const std::function<void()>& f) {
-  auto start = std::chrono::steady_clock::now();
+constexpr int kRounds = 3;
+
+double ms(const std::function<void()>& f) {
+  const double t0 = pvx_bench::now_ms();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return pvx_bench::now_ms() - t0;
 }
 
-// The best of three rounds of `act`, each prepared by `setup` and followed by
-// `cleanup` (neither timed): the machine may be busy with other work.
-double best_of_three(const std::function<void()>& act, const std::function<void()>& setup,
-                     const std::function<void()>& cleanup) {
-  double best = 1e30;
-  for (int round = 0; round < 3; ++round) {
-    setup();
-    best = std::min(best, seconds(act));
-    cleanup();
+// One side of a comparison: its timed act, prepared by `setup` and followed
+// by `cleanup` (neither timed).
+struct Side {
+  std::function<void()> act, setup, cleanup;
+};
+
+// The best round of each side, the two taking turns (ours first, then the
+// peer) for the same number of rounds, so that a machine busy with other
+// work slows both alike.
+void alternate(const Side& ours, const Side& theirs, double* best_ours, double* best_theirs) {
+  *best_ours = *best_theirs = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const Side* side : {&ours, &theirs}) {
+      if (side->setup) side->setup();
+      const double t = ms(side->act);
+      if (side->cleanup) side->cleanup();
+      double* best = side == &ours ? best_ours : best_theirs;
+      *best = std::min(*best, t);
+    }
   }
-  return best;
 }
 
 std::string quote(const std::string& s) {
@@ -49,6 +62,18 @@ std::string quote(const std::string& s) {
 void run(const std::string& command) {
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+// A peer run from an argument vector, timed by the caller; a failure ends
+// the benchmark.
+void peer(std::initializer_list<std::string> args) {
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  if (!pvx_bench::run_quiet(argv.data())) {
+    std::fprintf(stderr, "failed: %s\n", argv[0]);
     std::exit(1);
   }
 }
@@ -66,28 +91,17 @@ void write_bytes(const std::string& path, size_t size, unsigned seed) {
   close(fd);
 }
 
-void report(const char* what, double ours, double theirs, const char* tool, double read = -1) {
-  std::printf("%-30s ours %7.3f s   %-6s %7.3f s   ratio %.2f", what, ours, tool, theirs,
-              ours / theirs);
-  if (read >= 0) std::printf("   (reading the tree %.3f s of ours)", read);
-  std::printf("\n");
-}
-
 vfs_fs* open_disk(vfs_context* context, const std::string& path) {
   return g_hostFsType.open(context, nullptr, pvx_name_from_native(path.c_str()).c_str(), 0,
                            nullptr);
 }
-
-// Time spent reading the selection's tree in the last engine run: the
-// listing that every copy and delete starts from.
-double g_readSeconds = 0;
 
 // Copies everything below `from` into `to` through the engine.
 bool engine_copy(vfs_context* context, const std::string& from, const std::string& to) {
   vfs_fs* source = open_disk(context, from);
   vfs_fs* target = open_disk(context, to);
   vfs_tree* tree = nullptr;
-  g_readSeconds = seconds([&] { tree = vfs_fs_read_tree(source, L"", nullptr); });
+  tree = vfs_fs_read_tree(source, L"", nullptr);
   vfs_copy_job job{};
   job.recurse = 1;
   job.overwrite_all = 1;
@@ -106,35 +120,44 @@ bool engine_copy(vfs_context* context, const std::string& from, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string work = std::string(argv[1]) + "/copy";
   run("rm -rf " + quote(work) + " && mkdir -p " + quote(work + "/big") + " " +
       quote(work + "/tree/src"));
   vfs_context* context = vfs_context_create(nullptr);
   if (!context) return 1;
+  pvx_bench::note_own_start("bench_copy");
+  const double cp_start = pvx_bench::peer_start_ms("cp");
+  const double rm_start = pvx_bench::peer_start_ms("rm");
+  double ours = 0, theirs = 0;
 
   // One large file. Both copies read a source that is already in the cache.
   const std::string big = work + "/big";
   write_bytes(big + "/source", size_t(1) << 30, 1);
   run("cat " + quote(big + "/source") + " > /dev/null");
-  auto nothing = [] {};
-  double theirs =
-      best_of_three([&] { run("cp " + quote(big + "/source") + " " + quote(big + "/copy")); },
-                    nothing, [&] { run("rm -f " + quote(big + "/copy")); });
-  double ours = best_of_three(
-      [&] {
-        vfs_fs* fs = open_disk(context, big);
-        vfs_copy_options options{};
-        options.buffer_size = 16 << 20;
-        if (!vfs_copy_file_by_path(fs, fs, L"copy", L"source", nullptr, &options)) std::exit(1);
-        fs->type->release(&fs);
-      },
-      nothing,
-      [&] {
-        run("cmp " + quote(big + "/source") + " " + quote(big + "/copy"));
-        run("rm -f " + quote(big + "/copy"));
-      });
-  report("copy one 1 GiB file", ours, theirs, "cp");
+  alternate({[&] {
+               vfs_fs* fs = open_disk(context, big);
+               vfs_copy_options options{};
+               options.buffer_size = 16 << 20;
+               if (!vfs_copy_file_by_path(fs, fs, L"copy", L"source", nullptr, &options))
+                 std::exit(1);
+               fs->type->release(&fs);
+             },
+             nullptr,
+             [&] {
+               run("cmp " + quote(big + "/source") + " " + quote(big + "/copy"));
+               run("rm -f " + quote(big + "/copy"));
+             }},
+            {[&] {
+               peer({"cp", big + "/source", big + "/copy"});
+             },
+             nullptr, [&] { run("rm -f " + quote(big + "/copy")); }},
+            &ours, &theirs);
+  pvx_bench::print_comparison("bench_copy", "copy one 1 GiB file", ours, "cp", theirs, cp_start,
+                              "cp (without -p) keeps no times, and the mode only as the umask "
+                              "lets it; ours keeps mode and times and writes a hidden name that "
+                              "it renames into place once the copy is whole");
   run("rm -rf " + quote(big));
 
   // Ten thousand files of 4 KiB in 100 folders.
@@ -147,42 +170,46 @@ int main(int argc, char** argv) {
   run("sync");
   const std::string copy = tree + "/copy";
   auto remove_copy = [&] { run("rm -rf " + quote(copy)); };
-  theirs = best_of_three([&] { run("cp -r " + quote(tree + "/src") + " " + quote(copy)); }, nothing,
-                         remove_copy);
-  double read = 1e30;
-  ours = best_of_three(
-      [&] {
-        if (!engine_copy(context, tree + "/src", copy)) std::exit(1);
-        read = std::min(read, g_readSeconds);
-      },
-      [&] { mkdir(copy.c_str(), 0755); },
-      [&] {
-        run("diff -r " + quote(tree + "/src") + " " + quote(copy));
-        remove_copy();
-      });
-  report("copy 10,000 files of 4 KiB", ours, theirs, "cp -r", read);
+  alternate({[&] {
+               if (!engine_copy(context, tree + "/src", copy)) std::exit(1);
+             },
+             [&] { mkdir(copy.c_str(), 0755); },
+             [&] {
+               run("diff -r " + quote(tree + "/src") + " " + quote(copy));
+               remove_copy();
+             }},
+            {[&] {
+               peer({"cp", "-r", tree + "/src", copy});
+             },
+             nullptr, remove_copy},
+            &ours, &theirs);
+  pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours, "cp -r", theirs,
+                              cp_start,
+                              "cp -r keeps no times, and modes only as the umask lets it; ours "
+                              "keeps modes "
+                              "and times and reads the whole tree first (its totals feed the "
+                              "progress)");
 
+  // What a delete of the tree does: the listing of names and kinds, then
+  // the walk that removes each entry, and the folder itself.
   auto make_copy = [&] { run("cp -r " + quote(tree + "/src") + " " + quote(copy)); };
-  theirs = best_of_three([&] { run("rm -rf " + quote(copy)); }, make_copy, nothing);
-  // What vfs_delete_path does, in two timed parts: the listing, then the walk.
-  read = 1e30;
-  ours = best_of_three(
-      [&] {
-        vfs_fs* fs = open_disk(context, tree);
-        vfs_tree* nodes = nullptr;
-        read = std::min(read, seconds([&] { nodes = vfs_fs_read_tree(fs, L"copy", nullptr); }));
-        vfs_delete_job job{};
-        job.recurse = 1;
-        job.delete_dirs = 1;
-        job.wipe_mode = VFS_WIPE_PERMANENT;
-        if (!nodes || vfs_delete_tree_start(fs, L"copy", nodes, &job) != 1 ||
-            fs->type->remove(fs, L"copy") != 0)
-          std::exit(1);
-        vfs_tree_free(&nodes);
-        fs->type->release(&fs);
-      },
-      make_copy, nothing);
-  report("delete that tree", ours, theirs, "rm -rf", read);
+  alternate({[&] {
+               vfs_fs* fs = open_disk(context, tree);
+               if (vfs_delete_path(fs, L"copy", 1, VFS_WIPE_PERMANENT, 1) != 1 ||
+                   fs->type->remove(fs, L"copy") != 0)
+                 std::exit(1);
+               fs->type->release(&fs);
+             },
+             make_copy, nullptr},
+            {[&] {
+               peer({"rm", "-rf", copy});
+             },
+             make_copy, nullptr},
+            &ours, &theirs);
+  pvx_bench::print_comparison("bench_copy", "delete that tree", ours, "rm -rf", theirs, rm_start,
+                              "the same system calls (a listing of names and kinds, one unlink "
+                              "an entry); ours also hands each removal to the program's change "
+                              "hook");
 
   vfs_context_destroy(&context);
   run("rm -rf " + quote(work));

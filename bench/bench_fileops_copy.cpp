@@ -2,7 +2,9 @@
 // another through the file-operation runner with its progress dialog shown
 // (engines on the worker thread, the dialog drawn on a display) and compares
 // each with `cp -a` of the same source in the same run (both keep times and
-// modes).
+// modes), the two taking turns; our figure is split into the set-up (the
+// tree read, the dialog made and shown) and the run (see bench_util.h for
+// the starts of both sides).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -72,8 +74,9 @@ void remove_tree(const std::string& path) {
 }
 
 // One copy of the folder `source` into `target` (made empty first) through
-// the runner with its dialog: the milliseconds, or -1 on failure.
-double copy_with_runner(const std::string& source, const std::string& target) {
+// the runner with its dialog: the milliseconds, or -1 on failure; the
+// set-up's share in `setup_ms`.
+double copy_with_runner(const std::string& source, const std::string& target, double* setup_ms) {
   remove_tree(target);
   mkdir(target.c_str(), 0755);
   vfs_context* context = GetFileSystemContext();
@@ -100,6 +103,7 @@ double copy_with_runner(const std::string& source, const std::string& target) {
   if (dialog.Create(nullptr, FILEOP_COPY)) {
     dialog.Show();
     op.dialog = &dialog;
+    *setup_ms = now_ms() - t0;
     result = dialog.RunFileOperation(op, 0);
   }
   double elapsed = now_ms() - t0;
@@ -119,26 +123,34 @@ double copy_with_cp(const std::string& source, const std::string& target) {
   return ok ? now_ms() - t0 : -1;
 }
 
-bool compare(const char* what, const std::string& source, const std::string& target, double limit) {
-  double ours = 1e18, theirs = 1e18;
+bool compare(const char* what, const std::string& source, const std::string& target, double limit,
+             double peer_start) {
+  double ours = 1e18, theirs = 1e18, setup = 0;
   for (int round = 0; round < kRounds; ++round) {
-    double a = copy_with_runner(source, target + "-ours");
+    double setup_ms = 0;
+    double a = copy_with_runner(source, target + "-ours", &setup_ms);
     double b = copy_with_cp(source, target + "-cp");
     if (a < 0 || b < 0) {
       fprintf(stderr, "bench_fileops_copy: %s: a copy failed\n", what);
       return false;
     }
+    if (a < ours) setup = setup_ms;
     ours = std::min(ours, a);
     theirs = std::min(theirs, b);
   }
   std::string a = target + "-ours", b = target + "-cp";
   const char* argv[] = {"diff", "-r", a.c_str(), b.c_str(), nullptr};
   bool same = run_quiet(argv);
+  pvx_bench::print_comparison(
+      "bench_fileops_copy", std::string(what) + ", runner with progress dialog", ours, "cp -a",
+      theirs, peer_start,
+      "both keep modes and times; ours also reads the tree first for its totals, shows the "
+      "progress, and writes each file under a hidden name renamed into place once whole",
+      limit);
   printf(
-      "bench_fileops_copy: %s: runner with progress dialog %.0f ms, cp -a %.0f ms, ratio %.2f "
-      "(target <= %.1f: %s)%s\n",
-      what, ours, theirs, ours / theirs, limit, ours / theirs <= limit ? "met" : "MISSED",
-      same ? "" : ", COPIES DIFFER");
+      "bench_fileops_copy: %s: of ours, set-up %.1f ms (tree read, dialog made and shown), "
+      "run %.1f ms%s\n",
+      what, setup, ours - setup, same ? "" : "; COPIES DIFFER");
   remove_tree(a);
   remove_tree(b);
   return same;
@@ -147,12 +159,14 @@ bool compare(const char* what, const std::string& source, const std::string& tar
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   // The dialog is drawn: without a display the benchmark runs itself on a
   // headless one.
   if (!getenv("DISPLAY")) {
     const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
-    execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
+    execl("/bin/bash", "bash", helper, argv[0], argv[1], argc > 2 ? argv[2] : nullptr,
+          static_cast<char*>(nullptr));
     perror("running on a headless display");
     return 1;
   }
@@ -186,8 +200,13 @@ int main(int argc, char** argv) {
   module->m_options = new COptions;
   delete wxConfigBase::Set(nullptr);
 
-  bool ok = compare("10,000 files of 4 KiB", small, work + "/fileops-small-copy", 1.3);
-  ok = compare("one file of 1 GiB", large, work + "/fileops-large-copy", 1.1) && ok;
+  // A third argument "large" runs the large file alone.
+  const bool large_only = argc > 2 && std::string(argv[2]) == "large";
+  pvx_bench::note_own_start("bench_fileops_copy");
+  const double peer_start = pvx_bench::peer_start_ms("cp");
+  bool ok = large_only ||
+            compare("10,000 files of 4 KiB", small, work + "/fileops-small-copy", 1.3, peer_start);
+  ok = compare("one file of 1 GiB", large, work + "/fileops-large-copy", 1.0, peer_start) && ok;
 
   delete module;
   SetFileSystemContext(nullptr);

@@ -1,7 +1,9 @@
 // Times FTP transfers over loopback through the FTP driver (with the copy
 // engine, as a pane copies) against curl doing the same against the same
-// server in the same run: a 256 MiB download and upload. Prints our time,
-// curl's time and the ratio. argv[1] is the work folder.
+// server in the same run, the two taking turns: a 256 MiB download and
+// upload, each side connecting and logging in for each transfer. Prints our
+// time, curl's time and the ratio (see bench_util.h for the starts of both
+// sides). argv[1] is the work folder.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -38,10 +40,14 @@ double seconds(const std::function<bool()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double best_of_three(const std::function<bool()>& act) {
-  double best = 1e30;
-  for (int round = 0; round < 3; ++round) best = std::min(best, seconds(act));
-  return best;
+// The best of three rounds each, ours and curl's taking turns.
+void alternate(const std::function<bool()>& ours, const std::function<bool()>& theirs,
+               double* best_ours, double* best_theirs) {
+  *best_ours = *best_theirs = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    *best_ours = std::min(*best_ours, seconds(ours));
+    *best_theirs = std::min(*best_theirs, seconds(theirs));
+  }
 }
 
 // Runs a program from an argument vector; true when it exits with 0.
@@ -119,6 +125,7 @@ pid_t start_server(const std::string& root, int* port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   wxInitializer wx;
   const std::string work = std::string(argv[1]) + "/ftp";
@@ -138,43 +145,62 @@ int main(int argc, char** argv) {
   site.password = L"bench";
   site.host = L"127.0.0.1";
   site.port = static_cast<unsigned short>(port);
-  wxFTP* connection = vfs_ftp_connect(&site, nullptr);
-  vfs_fs* fs = connection ? g_ftpFsType.open(context, nullptr, L"/", 0, connection) : nullptr;
-  if (!fs) {
-    std::fprintf(stderr, "cannot connect\n");
-    return 1;
-  }
+  // Each transfer connects and logs in, as curl does in each of its runs.
+  auto with_site = [&](const std::function<bool(vfs_fs*)>& transfer) {
+    wxFTP* connection = vfs_ftp_connect(&site, nullptr);
+    vfs_fs* fs = connection ? g_ftpFsType.open(context, nullptr, L"/", 0, connection) : nullptr;
+    if (!fs) {
+      std::fprintf(stderr, "cannot connect\n");
+      std::exit(1);
+    }
+    const bool ok = transfer(fs);
+    fs->type->release(&fs);
+    return ok;
+  };
   vfs_copy_options options{};
   options.buffer_size = 1 << 20;
   const std::wstring down = pvx_name_from_native((work + "/down.bin").c_str());
   const std::wstring local = pvx_name_from_native((work + "/local.bin").c_str());
+  pvx_bench::note_own_start("bench_ftp");
+  const double curl_start = pvx_bench::peer_start_ms("curl");
 
-  double ours_down = best_of_three([&] {
-    return vfs_copy_file_by_path(context->root, fs, down.c_str(), L"big.bin", nullptr, &options) &&
-           size_of(work + "/down.bin") == static_cast<off_t>(kSize);
-  });
-  double curl_down = best_of_three([&] {
-    return run({"curl", "-s", "-u", "bench:bench", "-o", work + "/curl-down.bin",
-                url + "big.bin"}) &&
-           size_of(work + "/curl-down.bin") == static_cast<off_t>(kSize);
-  });
-  double ours_up = best_of_three([&] {
-    fs->type->remove(fs, L"up.bin");
-    return vfs_copy_file_by_path(fs, context->root, L"up.bin", local.c_str(), nullptr, &options) &&
-           size_of(root + "/up.bin") == static_cast<off_t>(kSize);
-  });
-  double curl_up = best_of_three([&] {
-    return run({"curl", "-s", "-u", "bench:bench", "-T", work + "/local.bin",
-                url + "curl-up.bin"}) &&
-           size_of(root + "/curl-up.bin") == static_cast<off_t>(kSize);
-  });
+  double ours_down = 0, curl_down = 0, ours_up = 0, curl_up = 0;
+  alternate(
+      [&] {
+        return with_site([&](vfs_fs* fs) {
+          return vfs_copy_file_by_path(context->root, fs, down.c_str(), L"big.bin", nullptr,
+                                       &options) &&
+                 size_of(work + "/down.bin") == static_cast<off_t>(kSize);
+        });
+      },
+      [&] {
+        return run({"curl", "-s", "-u", "bench:bench", "-o", work + "/curl-down.bin",
+                    url + "big.bin"}) &&
+               size_of(work + "/curl-down.bin") == static_cast<off_t>(kSize);
+      },
+      &ours_down, &curl_down);
+  alternate(
+      [&] {
+        return with_site([&](vfs_fs* fs) {
+          fs->type->remove(fs, L"up.bin");
+          return vfs_copy_file_by_path(fs, context->root, L"up.bin", local.c_str(), nullptr,
+                                       &options) &&
+                 size_of(root + "/up.bin") == static_cast<off_t>(kSize);
+        });
+      },
+      [&] {
+        return run({"curl", "-s", "-u", "bench:bench", "-T", work + "/local.bin",
+                    url + "curl-up.bin"}) &&
+               size_of(root + "/curl-up.bin") == static_cast<off_t>(kSize);
+      },
+      &ours_up, &curl_up);
 
-  std::printf("ftp download 256 MiB: ours %.3f s, curl %.3f s, ratio %.2f\n", ours_down, curl_down,
-              ours_down / curl_down);
-  std::printf("ftp upload 256 MiB:   ours %.3f s, curl %.3f s, ratio %.2f\n", ours_up, curl_up,
-              ours_up / curl_up);
+  const char* differs = "both connect and log in to the same server for each transfer";
+  pvx_bench::print_comparison("bench_ftp", "download 256 MiB", ours_down * 1e3, "curl",
+                              curl_down * 1e3, curl_start, differs);
+  pvx_bench::print_comparison("bench_ftp", "upload 256 MiB", ours_up * 1e3, "curl", curl_up * 1e3,
+                              curl_start, differs);
 
-  fs->type->release(&fs);
   vfs_context_destroy(&context);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);

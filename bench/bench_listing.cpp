@@ -67,6 +67,7 @@ long list_ours(vfs_fs* fs, uint64_t* checksum) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   std::string folder = std::string(argv[1]) + "/listing";
   if (!pvx_bench::make_once(folder, "bench_listing", std::to_string(kFiles) + " files", make_files))
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
   uint64_t checksum = 0;
   long count = list_ours(fs, &checksum);
   run_quiet(find_argv);
+  pvx_bench::note_own_start("bench_listing");
+  const double peer_start = pvx_bench::peer_start_ms("find");
   double ours = 1e18, theirs = 1e18;
   for (int round = 0; round < kRounds; ++round) {
     double t0 = now_ms();
@@ -98,11 +101,13 @@ int main(int argc, char** argv) {
     }
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf(
-      "bench_listing: %ld entries with sizes and times: ours %.1f ms, find %.1f ms, "
-      "ratio %.2f (target <= 1.2: %s)  [%llu]\n",
-      count, ours, theirs, ours / theirs, ours / theirs <= 1.2 ? "met" : "MISSED",
-      static_cast<unsigned long long>(checksum % 1000));
+  pvx_bench::print_comparison(
+      "bench_listing", std::to_string(count) + " entries with sizes and times", ours, "find",
+      theirs, peer_start,
+      "find formats and writes a line per entry; ours converts each name to the program's wide "
+      "text and keeps the birth time as well",
+      1.2);
+  printf("bench_listing: [%llu]\n", static_cast<unsigned long long>(checksum % 1000));
   fs->type->release(&fs);
   vfs_context_destroy(&context);
   // A missed target is reported above; the status is for failures only, so

@@ -80,11 +80,15 @@ int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
   const CxFileArray& list = pane->GetFileList();
   size_t count = list.GetCount();
   size_t bytes = list.GetMemoryUse() + pane->GetIndexMap()->count * sizeof(int);
-  printf(
-      "bench_pane_listing: %zu entries read, sorted and painted: ours %.1f ms, ls -l %.1f ms, "
-      "ratio %.2f (target <= 3.0: %s); %.0f bytes per entry\n",
-      count, ours, theirs, ours / theirs, ours / theirs <= 3.0 ? "met" : "MISSED",
-      count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
+  pvx_bench::note_own_start("bench_pane_listing");
+  pvx_bench::print_comparison(
+      "bench_pane_listing", std::to_string(count) + " entries read, sorted and painted", ours,
+      "ls -l", theirs, pvx_bench::peer_start_ms("ls"),
+      "ls -l formats and writes every entry's line; ours paints the rows in sight and keeps "
+      "every entry for the pane",
+      3.0);
+  printf("bench_pane_listing: %.0f bytes per entry\n",
+         count ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0);
   // The ".." row comes on top of the files.
   return count == static_cast<size_t>(kFiles) + 1 ? 0 : 1;
 }
@@ -92,6 +96,7 @@ int measure(pvx_bench::BenchPane& bench, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   if (!pvx_bench::ensure_display(argv)) return 1;
   std::string folder = std::string(argv[1]) + "/pane-listing";

@@ -41,6 +41,7 @@ uint64_t read_ours(vfs_fs* root, const std::wstring& path, std::vector<unsigned 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   std::string path = std::string(argv[1]) + "/big.bin";
   struct stat s;
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
 
   // Caches cannot be dropped without privileges: both read warm.
   if (read_ours(context->root, wide, buffer) != kSize || !run_quiet(cat_argv)) return 1;
+  pvx_bench::note_own_start("bench_read");
+  const double peer_start = pvx_bench::peer_start_ms("cat");
   double ours = 1e18, theirs = 1e18;
   for (int round = 0; round < kRounds; ++round) {
     double t0 = now_ms();
@@ -67,10 +70,10 @@ int main(int argc, char** argv) {
     if (!run_quiet(cat_argv)) return 1;
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf(
-      "bench_read: 1 GiB in 1 MiB reads: ours %.1f ms, cat %.1f ms, ratio %.2f "
-      "(target <= 1.1: %s)\n",
-      ours, theirs, ours / theirs, ours / theirs <= 1.1 ? "met" : "MISSED");
+  pvx_bench::print_comparison("bench_read", "1 GiB in 1 MiB reads", ours, "cat", theirs, peer_start,
+                              "cat also writes every byte it reads (to /dev/null, which takes "
+                              "them without copying); ours reads into its buffer only",
+                              1.1);
   vfs_context_destroy(&context);
   unlink(path.c_str());
   return 0;

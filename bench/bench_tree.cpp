@@ -49,6 +49,7 @@ bool make_tree(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   const std::string root = std::string(argv[1]) + "/tree-read";
   if (!make_tree(root)) {
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   vfs_fs* fs =
       g_hostFsType.open(context, nullptr, pvx_name_from_native(root.c_str()).c_str(), 0, nullptr);
   if (!fs) return 1;
+  pvx_bench::note_own_start("bench_tree");
+  const double peer_start = pvx_bench::peer_start_ms("find");
   double ours = 1e30, theirs = 1e30;
   size_t nodes = 0, memory = 0, names = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -80,11 +83,13 @@ int main(int argc, char** argv) {
     }
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf(
-      "bench_tree: %zu entries read into a tree: ours %.1f ms, find %.1f ms, ratio %.2f; "
-      "%.0f bytes per node beyond its name (target <= 200: %s)\n",
-      nodes, ours, theirs, ours / theirs, double(memory - names) / double(nodes),
-      double(memory - names) / double(nodes) <= 200 ? "met" : "missed");
+  pvx_bench::print_comparison("bench_tree", std::to_string(nodes) + " entries read into a tree",
+                              ours, "find", theirs, peer_start,
+                              "find writes a line per entry and keeps nothing; ours keeps every "
+                              "entry in a tree it then hands on");
+  printf("bench_tree: %.0f bytes per node beyond its name (target <= 200: %s)\n",
+         double(memory - names) / double(nodes),
+         double(memory - names) / double(nodes) <= 200 ? "met" : "missed");
   fs->type->release(&fs);
   vfs_context_destroy(&context);
   const char* rm_argv[] = {"rm", "-rf", root.c_str(), nullptr};

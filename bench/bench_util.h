@@ -1,5 +1,15 @@
-// Small pieces every benchmark uses: a millisecond clock and running the
-// standard tool from an argument vector with its output thrown away.
+// Small pieces every benchmark uses: a millisecond clock, running the
+// standard tool from an argument vector with its output thrown away, and
+// the start of a process on both sides.
+//
+// Both sides as processes: the peer runs as a process of its own and pays
+// its start (the tool run to print its version, measured in the same run);
+// our code runs inside the benchmark, so each of our figures gets an equal
+// start added, the peer's own, and shows it. A peer whose start is a fifth
+// of its time or more is called a short run. What a process of ours itself
+// takes to start (the benchmark run with "--start-only": the loader, our
+// libraries and their set-up, then an exit) is measured and printed once
+// beside them, not added.
 #pragma once
 
 #include <fcntl.h>
@@ -9,8 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +55,85 @@ inline bool run_quiet(const char* const* argv) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a command from an argument vector with both outputs thrown away,
+// whatever its exit status (a start, not a result, is measured).
+inline void run_any(const char* const* argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc == 0) waitpid(pid, nullptr, 0);
+}
+
+// The middle of the values (the mean of the two middle ones for an even
+// count).
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// True when the benchmark was started only to be timed starting: main
+// returns at once.
+inline bool start_only(int argc, char** argv) {
+  return argc >= 2 && strcmp(argv[1], "--start-only") == 0;
+}
+
+// The median start of a command that does no work, in ms (nine runs).
+inline double start_ms(const char* const* argv) {
+  std::vector<double> times;
+  for (int i = 0; i < 9; ++i) {
+    const double t0 = now_ms();
+    run_any(argv);
+    times.push_back(now_ms() - t0);
+  }
+  return median(times);
+}
+
+// The start of a process of ours: this benchmark started to end at once.
+inline double own_start_ms() {
+  const char* argv[] = {"/proc/self/exe", "--start-only", nullptr};
+  return start_ms(argv);
+}
+
+// The start of a peer tool: the tool printing its version (or whatever
+// the given flag makes it print before it ends).
+inline double peer_start_ms(const char* tool, const char* flag = "--version") {
+  const char* argv[] = {tool, flag, nullptr};
+  return start_ms(argv);
+}
+
+// Measures and prints the start of a process of ours (see above).
+inline void note_own_start(const char* bench) {
+  printf("%s: a process of ours (this benchmark, started to end at once) starts in %.1f ms\n",
+         bench, own_start_ms());
+  fflush(stdout);
+}
+
+// One comparison, printed as one line: our figure (the work in the
+// benchmark plus the peer's start), the peer's (its start named), their
+// ratio, a target when there is one, and a second line with what one side
+// does that the other does not.
+inline void print_comparison(const char* bench, const std::string& what, double ours_work,
+                             const std::string& peer, double peer_ms, double peer_start,
+                             const char* differs, double target = 0) {
+  const double ours = ours_work + peer_start;
+  const double ratio = peer_ms > 0 ? ours / peer_ms : 0;
+  printf("%s: %s: ours %.1f ms (%.1f of work + %.1f start), %s %.1f ms (start %.1f), ratio %.2f",
+         bench, what.c_str(), ours, ours_work, peer_start, peer.c_str(), peer_ms, peer_start,
+         ratio);
+  if (target > 0) printf(" (target <= %.1f: %s)", target, ratio <= target ? "met" : "MISSED");
+  if (peer_start >= 0.2 * peer_ms)
+    printf(" - a short run: the peer's start is %.0f%% of its time", 100 * peer_start / peer_ms);
+  printf("\n");
+  if (differs && *differs) printf("%s:   differs: %s\n", bench, differs);
+  fflush(stdout);
 }
 
 // A file of real data (not sparse: holes would read faster than pages) of

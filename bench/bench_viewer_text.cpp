@@ -86,6 +86,7 @@ double open_and_paint(TextWindow* window, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (pvx_bench::start_only(argc, argv)) return 0;
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   if (!pvx_bench::ensure_display(argv)) return 1;
   const std::string small = std::string(argv[1]) + "/viewer-1mib.txt";
@@ -130,10 +131,13 @@ int main(int argc, char** argv) {
     if (!run_quiet(grep_argv)) return 1;
     theirs = std::min(theirs, now_ms() - t0);
   }
-  printf(
-      "bench_viewer_text: search to the end of 1 GiB %.0f ms (found at %lld), grep -c %.0f ms "
-      "(ratio %.2f, at most 2.0)\n",
-      ours, static_cast<long long>(found), theirs, ours / std::max(theirs, 0.001));
+  pvx_bench::note_own_start("bench_viewer_text");
+  pvx_bench::print_comparison(
+      "bench_viewer_text", "search to the end of 1 GiB (found at " + std::to_string(found) + ")",
+      ours, "grep -c", theirs, pvx_bench::peer_start_ms("grep"),
+      "grep -c reads the file and counts the matching lines; ours searches the viewer's source "
+      "through its cache and stops at the first match (the last line)",
+      2.0);
   printf("bench_viewer_text: viewer memory for the 1 GiB file: cache %zu KiB, process %ld KiB\n",
          window->GetSource()->GetCacheBytes() / 1024, rss_kib());
 

@@ -194,9 +194,19 @@ int host_trash_at(vfs_fs* fs, const wchar_t* path, const struct stat& st) {
 // now), a link is removed itself, a file is wiped first when asked (unless
 // it has other names, see wipe_at) and unlinked. The entry is reached
 // through the folder's descriptor, so a folder renamed or swapped for a link
-// meanwhile cannot redirect the delete. 0, VFS_DELETE_NO_TRASH or -1.
-int host_delete_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path,
-                   uint32_t wipe_mode) {
+// meanwhile cannot redirect the delete. `listed` is the kind the walk knows
+// (S_IFMT bits, 0 when it knows none): a plain removal takes it and examines
+// nothing, as rm does. An entry swapped since for another kind then fails
+// to go (a folder is not unlinked, a link or file not removed as a folder)
+// and is reported; the recycle bin and a wipe examine the entry itself.
+// 0, VFS_DELETE_NO_TRASH or -1.
+int host_delete_at(vfs_fs* fs, int dirfd, const char* name, const wchar_t* path, uint32_t wipe_mode,
+                   uint32_t listed) {
+  if (listed && wipe_mode == VFS_WIPE_PERMANENT) {
+    if (unlinkat(dirfd, name, S_ISDIR(listed) ? AT_REMOVEDIR : 0) != 0) return -1;
+    vfs_fs_notify(fs, path);
+    return 0;
+  }
   struct stat st;
   if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
   if (wipe_mode == VFS_WIPE_RECYCLE) {
@@ -352,7 +362,11 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
     if (dir && reported) continue;
     // On the disk the mode stays as it is: Linux unlinks an entry of a
     // writable folder whatever the entry's own mode says.
-    int rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, job->wipe_mode)
+    // What the walk knows of the entry by now: a folder it entered by its
+    // descriptor, a link (listed, or met where a folder was listed), or the
+    // listed kind.
+    const uint32_t kind = dir ? S_IFDIR : known_link > 0 ? S_IFLNK : (node.st.mode & S_IFMT);
+    int rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, job->wipe_mode, kind)
                     : delete_other_writable(fs, path, &node, job->wipe_mode, known_link);
     if (rc == VFS_DELETE_NO_TRASH) {
       rc = -1;
@@ -377,7 +391,7 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
             if (job->failures != failures_before) continue;  // told already; the folder stays
           }
         }
-        rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, VFS_WIPE_PERMANENT)
+        rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, VFS_WIPE_PERMANENT, 0)
                     : delete_one_other(fs, path, VFS_WIPE_PERMANENT, known_link);
       } else if (job->confirm_permanent) {
         continue;  // the user keeps it: a choice, not a failure
@@ -397,7 +411,7 @@ int vfs_delete_one(vfs_fs* fs, const wchar_t* path, uint32_t wipe_mode) {
   std::string name;
   vfs_unique_fd parent(vfs_host_open_parent(fs, path, &name));
   if (parent.fd < 0) return -1;
-  return host_delete_at(fs, parent.fd, name.c_str(), path, wipe_mode);
+  return host_delete_at(fs, parent.fd, name.c_str(), path, wipe_mode, 0);
 }
 
 int vfs_delete_tree(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tree, vfs_delete_job* job,
@@ -440,7 +454,9 @@ int vfs_delete_tree_start(vfs_fs* fs, const wchar_t* folder, const vfs_tree* tre
 int vfs_delete_path(vfs_fs* fs, const wchar_t* path, int recurse, uint32_t wipe_mode,
                     int delete_dirs) {
   if (!fs || !path || fs->type->stat(fs, path, nullptr) != 0) return 0;
-  vfs_tree* tree = vfs_fs_read_tree(fs, path, nullptr);
+  // Nothing here asks about an entry's size or date: the names and kinds
+  // the folders' listings tell are all the walk needs.
+  vfs_tree* tree = vfs_fs_read_tree_kinds(fs, path, nullptr);
   if (!tree) return 0;
   vfs_delete_job job{};
   job.recurse = recurse ? 1 : 0;

@@ -219,6 +219,46 @@ int find_next_cb(void* handle, vfs_entry* out) {
   }
 }
 
+// The listing of names and kinds alone: the kind comes from the folder's
+// listing itself (d_type), with no examination of each entry, which is all
+// a delete needs and what rm reads. A file system that does not tell the
+// kind there (DT_UNKNOWN) has the entry examined, without following a link.
+// Sizes, times and modes stay zero.
+int find_next_kind_cb(void* handle, vfs_entry* out) {
+  host_dir* h = static_cast<host_dir*>(handle);
+  for (;;) {
+    errno = 0;
+    struct dirent* d = readdir(h->dir);
+    if (!d) return errno ? VFS_FIND_FAILED : -1;
+    const char* n = d->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    memset(&out->st, 0, sizeof out->st);
+    switch (d->d_type) {
+      case DT_DIR: out->st.mode = S_IFDIR; break;
+      case DT_LNK: out->st.mode = S_IFLNK; break;
+      case DT_REG: out->st.mode = S_IFREG; break;
+      case DT_FIFO: out->st.mode = S_IFIFO; break;
+      case DT_SOCK: out->st.mode = S_IFSOCK; break;
+      case DT_CHR: out->st.mode = S_IFCHR; break;
+      case DT_BLK: out->st.mode = S_IFBLK; break;
+      default: {
+        struct stat s;
+        if (fstatat(h->fd, n, &s, AT_SYMLINK_NOFOLLOW) == 0) {
+          out->st.mode = s.st_mode & S_IFMT;
+        } else if (errno == ENOENT) {
+          continue;  // gone since the folder was read
+        } else {
+          // Not examinable: taken for a file, whose removal fails on a
+          // folder instead of entering anything.
+          out->st.mode = S_IFREG;
+        }
+      }
+    }
+    if (set_entry_name(out, n) != 0) continue;
+    return 0;
+  }
+}
+
 void find_close_cb(void** handle) {
   host_dir* h = static_cast<host_dir*>(*handle);
   *handle = nullptr;
@@ -723,6 +763,18 @@ vfs_finder* host_find_first(vfs_fs* fs, const wchar_t* path) {
   callbacks.user = fs;
   return vfs_finder_from_callbacks(fs, path, &callbacks);
 }
+
+}  // namespace
+
+vfs_finder* vfs_host_find_kinds(vfs_fs* fs, const wchar_t* path) {
+  vfs_find_callbacks callbacks;
+  vfs_host_find_callbacks_init(&callbacks);
+  callbacks.next = find_next_kind_cb;
+  callbacks.user = fs;
+  return vfs_finder_from_callbacks(fs, path, &callbacks);
+}
+
+namespace {
 
 const wchar_t* root_or_slash(vfs_fs* fs) { return fs->root_path[0] ? fs->root_path : L"/"; }
 

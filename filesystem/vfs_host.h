@@ -30,6 +30,10 @@ enum {
 int vfs_host_full_path(vfs_fs* fs, wchar_t out[VFS_MAX_PATH], const wchar_t* path);
 int vfs_host_stat(const wchar_t* path, vfs_entry* out);
 void vfs_host_find_callbacks_init(vfs_find_callbacks* callbacks);
+// A listing of the folder's names with their kinds alone, as the folder's
+// own listing tells them (each entry examined only where it does not):
+// sizes, times and modes are zero.
+vfs_finder* vfs_host_find_kinds(vfs_fs* fs, const wchar_t* path);
 int vfs_host_delete(const wchar_t* path, int recycle);
 int vfs_host_apply_entry(const wchar_t* path, const vfs_entry* entry);
 // An open disk file over a descriptor the caller opened (walks reach files

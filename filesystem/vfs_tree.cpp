@@ -19,6 +19,7 @@
 
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
+#include "filesystem/vfs_host.h"
 #include "filesystem/vfs_path.h"
 
 void* vfs_array_append(void** array, size_t* count, size_t element_size, size_t step) {
@@ -697,10 +698,17 @@ struct pending_folder {
 
 // Lists one folder below parent and queues its subfolders. False when
 // memory ran out; a folder that cannot be listed completely is marked.
+// The listing of one folder: the driver's own, or one of names and kinds.
+typedef vfs_finder* (*folder_lister)(vfs_fs* fs, const wchar_t* path);
+
+vfs_finder* driver_listing(vfs_fs* fs, const wchar_t* path) {
+  return fs->type->find_first(fs, path);
+}
+
 bool read_folder(vfs_fs* fs, vfs_tree* tree, const pending_folder& folder, vfs_entry* entry,
-                 std::vector<pending_folder>* queue, bool* listed) {
+                 std::vector<pending_folder>* queue, bool* listed, folder_lister list) {
   *listed = false;
-  vfs_finder* finder = fs->type->find_first(fs, folder.path.c_str());
+  vfs_finder* finder = list(fs, folder.path.c_str());
   if (!finder) return true;
   const wchar_t sep = vfs_fs_separator(fs);
   bool ok = true;
@@ -729,7 +737,9 @@ bool read_folder(vfs_fs* fs, vfs_tree* tree, const pending_folder& folder, vfs_e
 
 }  // namespace
 
-vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection) {
+namespace {
+
+vfs_tree* read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection, folder_lister list) {
   if (!fs) return nullptr;
   if (!dir) dir = L"";
   vfs_tree* tree = vfs_tree_new(fs->stat_layout);
@@ -743,7 +753,7 @@ vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selec
   bool ok = true;
   if (!selection) {
     bool listed = false;
-    ok = read_folder(fs, tree, pending_folder{-1, dir}, entry.get(), &queue, &listed);
+    ok = read_folder(fs, tree, pending_folder{-1, dir}, entry.get(), &queue, &listed, list);
     if (ok && !listed) ok = false;  // the folder itself could not be read
   } else {
     for (int32_t s = vfs_tree_first(selection); s >= 0 && ok;
@@ -768,7 +778,7 @@ vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selec
     pending_folder folder = std::move(queue.back());
     queue.pop_back();
     bool listed = false;
-    ok = read_folder(fs, tree, folder, entry.get(), &queue, &listed);
+    ok = read_folder(fs, tree, folder, entry.get(), &queue, &listed, list);
     if (!listed) tree->nodes[folder.node].flags |= VFS_NODE_UNLISTED;
   }
   if (!ok) {
@@ -777,6 +787,17 @@ vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selec
   }
   shrink(tree);
   return tree;
+}
+
+}  // namespace
+
+vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection) {
+  return read_tree(fs, dir, selection, driver_listing);
+}
+
+vfs_tree* vfs_fs_read_tree_kinds(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection) {
+  const bool disk = fs && fs->type == &g_hostFsType;
+  return read_tree(fs, dir, selection, disk ? vfs_host_find_kinds : driver_listing);
 }
 
 // ---------------------------------------------------------------------------

@@ -109,6 +109,11 @@ void* vfs_tree_enum_listing(const wchar_t* path, vfs_find_callbacks* callbacks,
 // VFS_NODE_UNLISTED. Null when memory ran out or dir itself cannot be
 // listed (no selection).
 vfs_tree* vfs_fs_read_tree(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection);
+// The same tree for a walk that needs only names and kinds (a delete): on
+// the disk each folder's listing tells the kinds and no entry is examined,
+// so sizes, times and modes are zero; other file systems give their whole
+// entries.
+vfs_tree* vfs_fs_read_tree_kinds(vfs_fs* fs, const wchar_t* dir, const vfs_tree* selection);
 
 // An integer array that grows in steps of 1024 (see vfs_array_append).
 uint32_t* vfs_index_array_append(uint32_t** array, size_t* count);

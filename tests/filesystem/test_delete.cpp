@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -436,6 +438,78 @@ TEST_F(DeleteTest, AFolderSwappedForALinkMidRunLeadsNowhere) {
     unlink(t("d").c_str());
     vfs_delete_path(fs_, L"", 1, VFS_WIPE_PERMANENT, 1);
     rmdir(t("d.real").c_str());
+  }
+}
+
+// A plain delete removes by the kind the listing told, examining nothing
+// again; an entry swapped for another kind between the listing and its
+// removal leads nowhere: a folder that became a link is removed as the link
+// and never entered, a file that became a folder is not removed (nor what
+// it holds), a folder that became a link after its contents went is not
+// removed as a folder. Each swap that keeps an entry is reported.
+TEST_F(DeleteTest, APlainDeleteTakesTheListedKindAndASwapLeadsNowhere) {
+  struct Swap {
+    std::string listed, aside, outside;
+    bool into_folder;   // the file becomes a folder (else the folder a link)
+    const wchar_t* at;  // swapped just before this entry's removal (else before the walk)
+    bool done = false;
+    void run() {
+      if (done) return;
+      done = true;
+      rename(listed.c_str(), aside.c_str());
+      if (into_folder) {
+        mkdir(listed.c_str(), 0755);
+        write_file(listed + "/new", "new");
+      } else {
+        symlink(outside.c_str(), listed.c_str());
+      }
+    }
+  };
+  struct Case {
+    const char* what;
+    const char* listed;
+    bool into_folder;
+    const wchar_t* at;
+    bool link_stays;  // the link put in the folder's place stays
+    uint64_t failures;
+  } cases[] = {
+      {"a folder, before the walk", "d", false, nullptr, false, 0},
+      {"a file, before the walk", "f", true, nullptr, false, 1},
+      {"a folder, after its contents", "d", false, L"d", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mkdir(t("d").c_str(), 0755);
+    write_file(t("d/keep.txt"), "inside");
+    write_file(t("f"), "file");
+    write_file(dir_.file("outside/other"), "keep me too");
+    vfs_tree* listed = vfs_fs_read_tree_kinds(fs_, L"", nullptr);
+    ASSERT_NE(listed, nullptr);
+    Swap swap{t(c.listed), t(std::string(c.listed) + ".aside"), dir_.file("outside"), c.into_folder,
+              c.at};
+    vfs_delete_job job{};
+    job.recurse = 1;
+    job.delete_dirs = 1;
+    job.wipe_mode = VFS_WIPE_PERMANENT;
+    job.user = &swap;
+    job.before_delete = [](const wchar_t* path, const vfs_entry*, vfs_delete_job* j) {
+      Swap* s = static_cast<Swap*>(j->user);
+      if (s->at && std::wcscmp(path, s->at) == 0) s->run();
+      return 1;
+    };
+    if (!c.at) swap.run();
+    EXPECT_EQ(vfs_delete_tree_start(fs_, L"", listed, &job), c.failures ? 0 : 1);
+    vfs_tree_free(&listed);
+    ASSERT_TRUE(swap.done);
+    EXPECT_EQ(job.failures, c.failures);
+    expect_outside_untouched();
+    EXPECT_EQ(read_file(dir_.file("outside/other")), "keep me too");
+    struct stat st;
+    EXPECT_EQ(lstat(t(c.listed).c_str(), &st) == 0, c.into_folder || c.link_stays);
+    if (c.into_folder) EXPECT_EQ(read_file(t("f/new")), "new");
+    if (!c.into_folder && !c.at) EXPECT_EQ(read_file(t("d.aside/keep.txt")), "inside");
+    std::filesystem::remove_all(dir_.file("t"));  // links removed, never followed
+    ASSERT_EQ(mkdir(dir_.file("t").c_str(), 0755), 0);
   }
 }
 

@@ -807,3 +807,39 @@ TEST(HostWalks, ReadTreeAndCountSizesAgreeWithFind) {
   EXPECT_EQ(totals.bytes + totals.files + totals.directories, 0u);
   g_hostFsType.release(&fs);
 }
+
+// The tree a delete reads: every entry the whole tree holds, each of the
+// kind find sees (a link to a folder a link, never entered), and no size.
+TEST(HostWalks, AKindsTreeListsEveryEntryWithTheKindFindSees) {
+  pvx_test::TempDir tmp;
+  const std::string root = tmp.file("root");
+  ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+  for (const char* d : {"a", "a/b", "empty", "raw\xff"})
+    ASSERT_EQ(mkdir((root + "/" + d).c_str(), 0700), 0) << d;
+  for (const char* f : {"top.txt", "a/one", "a/b/two", "raw\xff/\xfe", ".hidden"})
+    pvx_test::write_file(root + "/" + f, "data");
+  ASSERT_EQ(symlink("a", (root + "/link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (root + "/a/dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo((root + "/a/pipe").c_str(), 0600), 0);
+
+  vfs_fs* fs =
+      g_hostFsType.open(nullptr, nullptr, pvx_name_from_native(root.c_str()).c_str(), 0, nullptr);
+  ASSERT_NE(fs, nullptr);
+  vfs_tree* t = vfs_fs_read_tree_kinds(fs, L"", nullptr);
+  ASSERT_NE(t, nullptr);
+  std::vector<std::string> ours;
+  for (size_t i = 0; i < t->count; ++i) {
+    const vfs_node& node = t->nodes[i];
+    const char kind = S_ISDIR(node.st.mode)    ? 'd'
+                      : S_ISLNK(node.st.mode)  ? 'l'
+                      : S_ISFIFO(node.st.mode) ? 'p'
+                      : S_ISREG(node.st.mode)  ? 'f'
+                                               : '?';
+    ours.push_back(tree_path(t, static_cast<int32_t>(i)) + " " + kind);
+    EXPECT_EQ(node.st.size, 0u);
+  }
+  std::sort(ours.begin(), ours.end());
+  EXPECT_EQ(ours, lines(run("cd '" + root + "' && find . -mindepth 1 -printf '%P %y\\n'")));
+  vfs_tree_free(&t);
+  g_hostFsType.release(&fs);
+}
