@@ -214,6 +214,10 @@ int64_t vfs_member_close(vfs_file** file) {
   int64_t left;
   vfs_file* f = vfs_file_release_ref(file, &left);
   if (!f) return left;
+  return vfs_member_end(f);
+}
+
+int64_t vfs_member_end(vfs_file* f) {
   // The byte-I/O close is where a writer's last bytes go out: its failure
   // is the member's.
   int64_t result = 0;
