@@ -12,6 +12,7 @@
 // rw_default_type() and gives its operations in an rw_driver.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "archive/archive_update.h"
@@ -77,6 +78,34 @@ struct rw_state {
 };
 
 inline rw_state* rw_state_of(vfs_fs* fs) { return static_cast<rw_state*>(fs->driver_data); }
+
+// Bindings of a format's C functions and of the driver's state for its
+// rw_driver: rw_new_state<S> / rw_free_state<S> make and free a state of
+// type S; rw_bind_open<R, open> calls `R* open(io, container)`;
+// rw_bind_end<R, end> calls `void end(R**)` (a reader's close, a writer's
+// abandon); rw_bind_finish<W, finish> calls `int finish(W**, std::wstring*)`.
+template <class S>
+rw_state* rw_new_state() {
+  return new (std::nothrow) S();
+}
+template <class S>
+void rw_free_state(rw_state* s) {
+  delete static_cast<S*>(s);
+}
+template <class R, R* (*Open)(const vfs_io_callbacks*, void*)>
+void* rw_bind_open(const vfs_io_callbacks* io, vfs_file* container) {
+  return Open(io, container);
+}
+template <class R, void (*End)(R**)>
+void rw_bind_end(void* object) {
+  R* r = static_cast<R*>(object);
+  End(&r);
+}
+template <class W, int (*Finish)(W**, std::wstring*)>
+int rw_bind_finish(void* writer, std::wstring* error) {
+  W* w = static_cast<W*>(writer);
+  return Finish(&w, error);
+}
 
 // Opens a reader over a container (the caller's reference goes to the file
 // system); null when the driver refuses it, the container then stays the

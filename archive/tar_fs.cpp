@@ -338,18 +338,6 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
 // ---------------------------------------------------------------------------
 // The driver's part of the shared operations.
 
-rw_state* new_state() { return new (std::nothrow) tar_state(); }
-void free_state(rw_state* s) { delete static_cast<tar_state*>(s); }
-
-void* open_reader(const vfs_io_callbacks* io, vfs_file* container) {
-  return tar_reader_open(io, container);
-}
-
-void close_reader(void* reader) {
-  auto* r = static_cast<tar_reader*>(reader);
-  tar_reader_close(&r);
-}
-
 void forget_listing(rw_state* base) {
   auto* s = static_cast<tar_state*>(base);
   s->locators.clear();
@@ -359,16 +347,6 @@ void forget_listing(rw_state* base) {
 
 void* open_writer(rw_state* s, vfs_file* container, const void*) {
   return tar_writer_open(&s->io, container);
-}
-
-int finish_writer(void* writer, std::wstring* error) {
-  auto* w = static_cast<tar_writer*>(writer);
-  return tar_writer_finish(&w, error);
-}
-
-void abandon_writer(void* writer) {
-  auto* w = static_cast<tar_writer*>(writer);
-  tar_writer_abandon(&w);
 }
 
 // A new archive holds every member as it is only when all were listed and
@@ -501,9 +479,21 @@ const vfs_fs_type g_tarFsType = make_tar_type();
 
 namespace {
 
-const rw_driver kTarDriver = {&g_tarFsType,     VFS_LAYOUT_STAT, new_state,      free_state,
-                              open_reader,      close_reader,    load_listing,   forget_listing,
-                              open_for_reading, open_writer,     finish_writer,  abandon_writer,
-                              write_member,     end_member,      release_member, &kReaderUpdate};
+const rw_driver kTarDriver = {&g_tarFsType,
+                              VFS_LAYOUT_STAT,
+                              rw_new_state<tar_state>,
+                              rw_free_state<tar_state>,
+                              rw_bind_open<tar_reader, tar_reader_open>,
+                              rw_bind_end<tar_reader, tar_reader_close>,
+                              load_listing,
+                              forget_listing,
+                              open_for_reading,
+                              open_writer,
+                              rw_bind_finish<tar_writer, tar_writer_finish>,
+                              rw_bind_end<tar_writer, tar_writer_abandon>,
+                              write_member,
+                              end_member,
+                              release_member,
+                              &kReaderUpdate};
 
 }  // namespace

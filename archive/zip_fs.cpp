@@ -334,18 +334,6 @@ vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* ent
 // ---------------------------------------------------------------------------
 // The driver's part of the shared operations.
 
-rw_state* new_state() { return new (std::nothrow) zip_state(); }
-void free_state(rw_state* s) { delete static_cast<zip_state*>(s); }
-
-void* open_reader(const vfs_io_callbacks* io, vfs_file* container) {
-  return zip_reader_open(io, container);
-}
-
-void close_reader(void* reader) {
-  auto* r = static_cast<zip_reader*>(reader);
-  zip_reader_close(&r);
-}
-
 void forget_listing(rw_state* base) {
   auto* s = static_cast<zip_state*>(base);
   s->last_opened = -1;
@@ -361,16 +349,6 @@ void* open_writer(rw_state* base, vfs_file* container, const void* options) {
   zip_writer* writer = zip_writer_open(&s->io, container);
   if (pack && writer) zip_writer_set_comment(writer, pack->comment);
   return writer;
-}
-
-int finish_writer(void* writer, std::wstring* error) {
-  auto* w = static_cast<zip_writer*>(writer);
-  return zip_writer_finish(&w, error);
-}
-
-void abandon_writer(void* writer) {
-  auto* w = static_cast<zip_writer*>(writer);
-  zip_writer_abandon(&w);
 }
 
 extern const rw_driver kZipDriver;
@@ -667,10 +645,22 @@ const vfs_fs_type g_zipFsType = make_zip_type();
 
 namespace {
 
-const rw_driver kZipDriver = {&g_zipFsType,     VFS_LAYOUT_DOS, new_state,      free_state,
-                              open_reader,      close_reader,   load_listing,   forget_listing,
-                              open_for_reading, open_writer,    finish_writer,  abandon_writer,
-                              write_member,     end_member,     release_member, &kReaderUpdate};
+const rw_driver kZipDriver = {&g_zipFsType,
+                              VFS_LAYOUT_DOS,
+                              rw_new_state<zip_state>,
+                              rw_free_state<zip_state>,
+                              rw_bind_open<zip_reader, zip_reader_open>,
+                              rw_bind_end<zip_reader, zip_reader_close>,
+                              load_listing,
+                              forget_listing,
+                              open_for_reading,
+                              open_writer,
+                              rw_bind_finish<zip_writer, zip_writer_finish>,
+                              rw_bind_end<zip_writer, zip_writer_abandon>,
+                              write_member,
+                              end_member,
+                              release_member,
+                              &kReaderUpdate};
 
 }  // namespace
 
