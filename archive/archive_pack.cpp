@@ -1,6 +1,7 @@
 // Finishing or giving up a new archive.
 #include "archive/archive_pack.h"
 
+#include "archive/archive_rw.h"
 #include "archive/bz_fs.h"
 #include "archive/dsk_fs.h"
 #include "archive/gz_fs.h"
@@ -20,8 +21,7 @@ vfs_file* archive_writer_container(vfs_fs* fs, vfs_file* container, bool complet
 
 int archive_pack_abandon(vfs_fs* fs) {
   if (!fs) return -1;
-  if (fs->type == &g_zipFsType) return zip_abandon(fs);
-  if (fs->type == &g_tarFsType) return tar_abandon(fs);
+  if (fs->type == &g_zipFsType || fs->type == &g_tarFsType) return rw_abandon(fs);
   if (fs->type == &g_gzipFsType || fs->type == &g_bzipFsType) return single_abandon(fs);
   if (fs->type == &g_isoFsType) return iso_fs_abandon(fs);
   if (fs->type == &g_dskFsType) return dsk_abandon(fs);

@@ -55,12 +55,12 @@ size_t member_read(vfs_file* f, void* buffer, size_t count) {
 // The last close lets go of the member's hold on its file system: the
 // stream may belong to the driver's handle, which lives as long as that.
 int64_t member_close(vfs_file** file) {
-  vfs_file* f = file ? *file : nullptr;
-  if (!f) return 0;
+  int64_t left;
+  vfs_file* f = vfs_file_release_ref(file, &left);
+  if (!f) return left;
   vfs_fs* fs = f->fs;
-  const bool last = f->ref_count <= 1;
-  int64_t result = vfs_member_close(file);
-  if (last) fs->type->release(&fs);
+  const int64_t result = vfs_member_end(f);
+  fs->type->release(&fs);
   return result;
 }
 

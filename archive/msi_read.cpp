@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/ole_read.h"
+#include "filesystem/vfs_bytes.h"
 
 struct msi_package {
   LibmsiDatabase* database;
@@ -135,7 +136,9 @@ bool string_table_is_sound(const char* native_path) {
   ole_close(&file);
   if (!has_pool) return true;  // libmsi refuses a package without one itself
   auto word = [&](size_t i) {
-    return static_cast<unsigned>(pool[4 + 2 * i] | pool[5 + 2 * i] << 8);
+    uint16_t v = 0;
+    vfs_get_u16le(pool.data(), pool.size(), 4 + 2 * i, &v);
+    return static_cast<unsigned>(v);
   };
   const size_t entries = pool.size() < 4 ? 0 : (pool.size() - 4) / 4;
   for (size_t i = 0; i < entries;) {

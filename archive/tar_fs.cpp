@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_pack.h"
-#include "archive/archive_update.h"
+#include "archive/archive_rw.h"
 #include "archive/archive_util.h"
 #include "archive/tar_archive.h"
 #include "filesystem/vfs_driver.h"
@@ -31,24 +30,16 @@ struct tar_locator {
   uint64_t header_offset;
 };
 
-struct tar_state {
-  vfs_file* container = nullptr;
-  vfs_io_callbacks io{};
-  tar_reader* reader = nullptr;
-  tar_writer* writer = nullptr;
-  vfs_tree* tree = nullptr;
+struct tar_state : rw_state {
   std::vector<tar_locator> locators;   // by node index
   std::vector<std::string> link_data;  // symbolic links read as their target
-  vfs_file* writing = nullptr;
-  std::set<std::string> folders;  // made in a writer, without a trailing '/'
-  bool failed = false;            // a writer's member or folder could not be written
-  bool abandoned = false;         // the pack was given up
-  size_t left_out = 0;            // members the listing could not take
-  bool listing_failed = false;    // the listing broke off on damage: members are missing
-  bool special = false;           // links or sparse members: no plain copy keeps them
+  std::set<std::string> folders;       // made in a writer, without a trailing '/'
+  bool special;                        // links or sparse members: no plain copy keeps them
 };
 
 tar_state* state_of(vfs_fs* fs) { return static_cast<tar_state*>(fs->driver_data); }
+tar_reader* reader_of(tar_state* s) { return static_cast<tar_reader*>(s->reader); }
+tar_writer* writer_of(tar_state* s) { return static_cast<tar_writer*>(s->writer); }
 
 // A member path as the tree takes it: a leading "/" or "./" goes (as GNU
 // tar's "Removing leading /"); what remains must be a safe name.
@@ -67,17 +58,13 @@ bool member_path(const std::string& stored, std::wstring* out) {
   return out->size() < VFS_MAX_NAME && vfs_name_is_safe(out->c_str(), L'/');
 }
 
-int load_tree(vfs_fs* fs) {
+int load_listing(vfs_fs* fs) {
   tar_state* s = state_of(fs);
-  if (s->tree) return 0;
-  if (!s->reader) return -1;
-  s->tree = vfs_tree_new(VFS_LAYOUT_STAT);
-  if (!s->tree) return -1;
-  fs->total_size = 0;
   vfs_entry entry;
   tar_member m;
   int more;
-  for (more = tar_reader_first(s->reader, &m); more == 0; more = tar_reader_next(s->reader, &m)) {
+  for (more = tar_reader_first(reader_of(s), &m); more == 0;
+       more = tar_reader_next(reader_of(s), &m)) {
     std::wstring name;
     if (m.type == TAR_CHAR_DEVICE || m.type == TAR_BLOCK_DEVICE || m.type == TAR_FIFO) {
       s->left_out++;
@@ -133,7 +120,7 @@ int load_tree(vfs_fs* fs) {
   if (more < 0) {
     // Every listing of the archive says that it is incomplete, so that no
     // copy of it passes for whole; the words name the archive.
-    vfs_fs_set_error(fs, L"%ls: %ls", fs->root_path, tar_reader_error(s->reader).c_str());
+    vfs_fs_set_error(fs, L"%ls: %ls", fs->root_path, tar_reader_error(reader_of(s)).c_str());
     s->left_out++;
     s->listing_failed = true;
   }
@@ -144,7 +131,6 @@ int load_tree(vfs_fs* fs) {
 // Members being read.
 
 struct tar_member_file : vfs_file {
-  vfs_fs* owner;
   tar_locator where;
   bool link;           // the data is a symbolic link's target
   tar_member* member;  // where its bytes are in the archive (owned; null for a link)
@@ -157,7 +143,7 @@ tar_member_file* member_of(vfs_file* f) { return static_cast<tar_member_file*>(f
 
 size_t member_read(vfs_file* f, void* buffer, size_t count) {
   tar_member_file* m = member_of(f);
-  tar_state* s = state_of(m->owner);
+  tar_state* s = state_of(f->fs);
   if (m->failed) return 0;
   if (m->link) {
     const std::string& text = s->link_data[static_cast<size_t>(m->where.data_offset)];
@@ -167,10 +153,10 @@ size_t member_read(vfs_file* f, void* buffer, size_t count) {
     m->position += n;
     return n;
   }
-  int64_t got = tar_reader_read(s->reader, *m->member, m->position, buffer, count);
+  int64_t got = tar_reader_read(reader_of(s), *m->member, m->position, buffer, count);
   if (got < 0) {
     m->failed = 1;
-    vfs_fs_set_error(m->owner, L"%ls in member %ls", tar_reader_error(s->reader).c_str(), f->name);
+    vfs_fs_set_error(f->fs, L"%ls in member %ls", tar_reader_error(reader_of(s)).c_str(), f->name);
     return 0;
   }
   m->position += static_cast<uint64_t>(got);
@@ -187,17 +173,7 @@ int member_tell(vfs_file* f, uint64_t* position) {
   return 0;
 }
 
-int64_t member_close(vfs_file** file) {
-  int64_t left;
-  vfs_file* f = vfs_file_release_ref(file, &left);
-  if (!f) return left;
-  if (f->linked) f->linked->ops->close(&f->linked);
-  delete member_of(f)->member;
-  vfs_fs* owner = member_of(f)->owner;
-  vfs_file_free(f);
-  owner->type->release(&owner);  // the member's hold on its archive
-  return 0;
-}
+void release_member(vfs_file* f) { delete member_of(f)->member; }
 
 int member_stat(vfs_file* f, vfs_entry* out) {
   static_cast<vfs_entry_fields&>(*out) = member_of(f)->fields;
@@ -211,7 +187,7 @@ int member_error(vfs_file* f) { return member_of(f)->failed; }
 
 constexpr vfs_file_ops make_read_ops() {
   vfs_file_ops o = vfs_member_file_ops();
-  o.close = member_close;
+  o.close = rw_member_close;
   o.read = member_read;
   o.write = stub_return_zero<size_t, vfs_file*, const void*, size_t>;
   o.seek = member_seek;
@@ -224,6 +200,49 @@ constexpr vfs_file_ops make_read_ops() {
 }
 const vfs_file_ops g_tarReadOps = make_read_ops();
 
+vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
+  tar_state* s = state_of(fs);
+  if (!path || !*path || rw_load(fs) != 0) return nullptr;
+  int32_t node = vfs_tree_find(s->tree, path);
+  if (node < 0 || (s->tree->nodes[node].st.mode & 0xF000) == 0x4000) {
+    errno = node < 0 ? ENOENT : EISDIR;
+    return nullptr;
+  }
+  const tar_locator where = static_cast<size_t>(node) < s->locators.size()
+                                ? s->locators[node]
+                                : tar_locator{0, 0, false, false, 0};
+  if (!where.readable) {
+    vfs_fs_set_error(fs, L"member %ls cannot be read (a link to nothing)", path);
+    return nullptr;
+  }
+  const bool link = (s->tree->nodes[node].st.mode & 0xF000) == 0xA000;
+  std::unique_ptr<tar_member> member;
+  if (!link) {
+    member.reset(new (std::nothrow) tar_member());
+    if (!member) return nullptr;
+    if (where.sparse) {
+      // A sparse file's map is held only while it is read.
+      if (tar_reader_member_at(reader_of(s), where.header_offset, member.get()) != 0 ||
+          !member->sparse || member->size != where.size) {
+        vfs_fs_set_error(fs, L"%ls in member %ls", tar_reader_error(reader_of(s)).c_str(), path);
+        return nullptr;
+      }
+    } else {
+      member->data_offset = where.data_offset;
+      member->size = where.size;
+      member->sparse = false;
+    }
+  }
+  vfs_file* f = rw_member_alloc(fs, sizeof(tar_member_file), &g_tarReadOps, path);
+  if (!f) return nullptr;
+  tar_member_file* m = member_of(f);
+  m->where = where;
+  m->link = link;
+  m->member = member.release();
+  m->fields = s->tree->nodes[node];
+  return f;
+}
+
 // ---------------------------------------------------------------------------
 // Members being written: the header goes out at open with the size of the
 // describing entry, the data follows, closing pads the member.
@@ -232,235 +251,102 @@ const vfs_file_ops g_tarReadOps = make_read_ops();
 // (with the text in its header) when it is closed.
 constexpr size_t kLinkTextMax = 4096;
 
-struct tar_new_file : vfs_file {
-  vfs_fs* owner;
-  uint64_t size;
-  int failed;
+struct tar_new_file : rw_new_file {
   int is_link;
   int64_t link_mtime;
   char link[kLinkTextMax + 1];
 };
 
-size_t new_write(vfs_file* f, const void* buffer, size_t count) {
+int write_member(rw_new_file* f, const void* buffer, size_t count) {
   auto* n = static_cast<tar_new_file*>(f);
   if (n->is_link) {
-    if (n->failed || count > kLinkTextMax - n->size) {
-      if (!n->failed) vfs_fs_set_error(n->owner, L"the link %ls is too long", f->name);
-      n->failed = 1;
-      return 0;
+    if (count > kLinkTextMax - n->size) {
+      vfs_fs_set_error(f->fs, L"the link %ls is too long", f->name);
+      return -1;
     }
     memcpy(n->link + n->size, buffer, count);
-    n->size += count;
-    return count;
-  }
-  tar_writer* w = state_of(n->owner)->writer;
-  if (n->failed || tar_writer_write(w, buffer, count) != 0) {
-    if (!n->failed) vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(w).c_str());
-    n->failed = 1;
     return 0;
   }
-  n->size += count;
-  return count;
-}
-
-int new_tell(vfs_file* f, uint64_t* position) {
-  *position = static_cast<tar_new_file*>(f)->size;
+  tar_writer* w = writer_of(state_of(f->fs));
+  if (tar_writer_write(w, buffer, count) != 0) {
+    vfs_fs_set_error(f->fs, L"%ls", tar_writer_error(w).c_str());
+    return -1;
+  }
   return 0;
 }
 
-int new_seek(vfs_file* f, int64_t offset, int origin) {
-  return archive_seek_forward(f, static_cast<tar_new_file*>(f)->size, offset, origin);
-}
-
-int64_t new_close(vfs_file** file) {
-  int64_t left;
-  vfs_file* f = vfs_file_release_ref(file, &left);
-  if (!f) return left;
+// Pads the member; a link's member is written whole here, now that its
+// text is known.
+int end_member(rw_new_file* f) {
   auto* n = static_cast<tar_new_file*>(f);
-  tar_state* s = state_of(n->owner);
-  int result = n->failed ? -1 : 0;
-  if (n->is_link && result == 0) {
+  tar_writer* w = writer_of(state_of(f->fs));
+  if (n->is_link) {
+    if (n->failed) return -1;
     n->link[n->size] = 0;
     std::string name = pvx_name_to_native(f->name);
     for (char& c : name)
       if (c == '\\') c = '/';
     tar_new_member m{name.c_str(), TAR_SYMLINK, 0777, n->link_mtime, 0, n->link};
     if (n->size == 0 || strlen(n->link) != n->size) {
-      vfs_fs_set_error(n->owner, L"the link %ls has no text a tar archive can hold", f->name);
-      result = -1;
-    } else if (tar_writer_begin(s->writer, m) != 0) {
-      vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(s->writer).c_str());
-      result = -1;
+      vfs_fs_set_error(f->fs, L"the link %ls has no text a tar archive can hold", f->name);
+      return -1;
+    }
+    if (tar_writer_begin(w, m) != 0) {
+      vfs_fs_set_error(f->fs, L"%ls", tar_writer_error(w).c_str());
+      return -1;
     }
   }
-  if ((!n->is_link || result == 0) && tar_writer_end(s->writer) != 0) {
-    vfs_fs_set_error(n->owner, L"%ls", tar_writer_error(s->writer).c_str());
-    result = -1;
+  if (tar_writer_end(w) != 0) {
+    vfs_fs_set_error(f->fs, L"%ls", tar_writer_error(w).c_str());
+    return -1;
   }
-  if (result != 0) s->failed = true;
-  s->writing = nullptr;
-  vfs_fs* owner = n->owner;
-  vfs_file_free(f);
-  owner->type->release(&owner);
-  return result;
+  return 0;
 }
 
-uint64_t new_size(vfs_file* f) { return static_cast<tar_new_file*>(f)->size; }
-int new_error(vfs_file* f) { return static_cast<tar_new_file*>(f)->failed; }
-
-constexpr vfs_file_ops make_write_ops() {
-  vfs_file_ops o = vfs_member_file_ops();
-  o.close = new_close;
-  o.read = stub_return_zero<size_t, vfs_file*, void*, size_t>;
-  o.write = new_write;
-  o.seek = new_seek;
-  o.tell = new_tell;
-  o.get_size = new_size;
-  o.error = new_error;
-  return o;
-}
-const vfs_file_ops g_tarWriteOps = make_write_ops();
+const vfs_file_ops g_tarWriteOps = rw_new_file_ops();
 
 vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* entry) {
   tar_state* s = state_of(fs);
   // The header carries the size, so the describing entry must come.
-  if (!entry || s->writing) return nullptr;
-  std::string name = pvx_name_to_native(path);
-  for (char& c : name)
-    if (c == '\\') c = '/';
+  if (!entry || s->open_member) return nullptr;
   if (fs->stat_layout == VFS_LAYOUT_STAT &&
       (entry->st.mode & VFS_MODE_TYPE_MASK) == VFS_MODE_LINK) {
     // A link: its text comes as the data, its header when it is complete.
-    vfs_file* f = vfs_file_alloc(sizeof(tar_new_file), fs, &g_tarWriteOps, path);
-    if (!f) return nullptr;
-    auto* n = static_cast<tar_new_file*>(f);
-    n->owner = fs;
+    auto* n =
+        static_cast<tar_new_file*>(rw_new_member(fs, sizeof(tar_new_file), &g_tarWriteOps, path));
+    if (!n) return nullptr;
     n->is_link = 1;
     n->link_mtime = entry->st.mtime;
-    fs->modified = 1;
-    s->writing = f;
-    vfs_fs_add_ref(fs);  // an open member holds its archive
-    return f;
+    return n;
   }
+  std::string name = pvx_name_to_native(path);
+  for (char& c : name)
+    if (c == '\\') c = '/';
   tar_new_member m{name.c_str(),    TAR_FILE,       entry->st.mode & 07777,
                    entry->st.mtime, entry->st.size, nullptr};
-  if (tar_writer_begin(s->writer, m) != 0) {
-    vfs_fs_set_error(fs, L"%ls", tar_writer_error(s->writer).c_str());
+  if (tar_writer_begin(writer_of(s), m) != 0) {
+    vfs_fs_set_error(fs, L"%ls", tar_writer_error(writer_of(s)).c_str());
     s->failed = true;
     return nullptr;
   }
-  vfs_file* f = vfs_file_alloc(sizeof(tar_new_file), fs, &g_tarWriteOps, path);
-  if (!f) return nullptr;
-  static_cast<tar_new_file*>(f)->owner = fs;
-  fs->modified = 1;
-  s->writing = f;
-  vfs_fs_add_ref(fs);  // an open member holds its archive
+  vfs_file* f = rw_new_member(fs, sizeof(tar_new_file), &g_tarWriteOps, path);
+  // The header is out already: without its member the archive is not whole.
+  if (!f) s->failed = true;
   return f;
 }
 
 // ---------------------------------------------------------------------------
-// The descriptor's operations.
+// The driver's part of the shared operations.
 
-vfs_file* tar_detach(vfs_fs** fs_pointer) {
-  vfs_fs* fs = *fs_pointer;
-  *fs_pointer = nullptr;
-  if (!fs) return nullptr;
-  if (!state_of(fs)->writer) archive_update_end(fs);
-  std::unique_ptr<tar_state> s(state_of(fs));
-  vfs_file* container = s->container;
-  if (s->writer) {
-    bool complete = !s->failed && !s->abandoned;
-    std::wstring error;
-    if (!complete)
-      tar_writer_abandon(&s->writer);
-    else if (tar_writer_finish(&s->writer, &error) != 0)
-      complete = false;
-    if (!error.empty()) vfs_fs_set_error(fs, L"%ls", error.c_str());
-    container = archive_writer_container(fs, container, complete);
-  }
-  tar_reader_close(&s->reader);
-  vfs_tree_free(&s->tree);
-  vfs_fs_free(fs);
-  return container;
+void forget_listing(rw_state* base) {
+  auto* s = static_cast<tar_state*>(base);
+  s->locators.clear();
+  s->link_data.clear();
+  s->special = false;
 }
 
-vfs_fs* tar_open_on_file(vfs_file* file) {
-  auto s = std::make_unique<tar_state>();
-  vfs_fill_io_callbacks(&s->io, file->fs);
-  s->reader = tar_reader_open(&s->io, file);
-  if (!s->reader) return nullptr;
-  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_tarFsType, file->fs->context, file->fs,
-                                file->name, VFS_LAYOUT_STAT, s.get());
-  if (!fs) {
-    tar_reader_close(&s->reader);
-    return nullptr;
-  }
-  s->container = file;
-  s.release();
-  return fs;
-}
-
-vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
-                    void*) {
-  if (!parent) parent = context->root;
-  if (!path || !*path) return nullptr;
-  std::wstring trimmed = path;
-  while (trimmed.size() > 1 &&
-         (trimmed.back() == L'/' || trimmed.back() == L'\\' || trimmed.back() == L' '))
-    trimmed.pop_back();
-  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
-  vfs_file* container = parent->type->open_file(
-      parent, trimmed.c_str(), write ? VFS_MODE_NEW : VFS_MODE_READ_EXISTING, nullptr);
-  if (!container) return nullptr;
-  if (!write) {
-    vfs_fs* fs = tar_open_on_file(container);
-    if (!fs) container->ops->close(&container);
-    return fs;
-  }
-  auto s = std::make_unique<tar_state>();
-  vfs_fill_io_callbacks(&s->io, parent);
-  s->writer = tar_writer_open(&s->io, container);
-  vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_tarFsType, context, parent,
-                                            trimmed.c_str(), VFS_LAYOUT_STAT, s.get())
-                         : nullptr;
-  if (!fs) {
-    tar_writer_abandon(&s->writer);
-    container->ops->close(&container);
-    return nullptr;
-  }
-  s->container = container;
-  s.release();
-  return fs;
-}
-
-// ---------------------------------------------------------------------------
-// A reader changed in a pane: the changes are held and written as a whole
-// new archive (archive/archive_update.h); these are the reader's own
-// operations the update reads through.
-
-int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
-  if (!path || !*path) return vfs_fs_stat_root(fs, out);
-  if (load_tree(fs) != 0) return -1;
-  return vfs_tree_stat(state_of(fs)->tree, path, out);
-}
-
-vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
-  if (load_tree(fs) != 0) return nullptr;
-  vfs_finder* finder = vfs_tree_find_first(fs, state_of(fs)->tree, path);
-  // A listing that broke off may miss members of any folder: no folder of
-  // it passes for complete (a copy of it fails, a move keeps its source).
-  if (finder && state_of(fs)->listing_failed) finder->failed = 1;
-  return finder;
-}
-
-vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path);
-
-vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
-  if (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) {
-    errno = EROFS;
-    return nullptr;
-  }
-  return open_for_reading(fs, path);
+void* open_writer(rw_state* s, vfs_file* container, const void*) {
+  return tar_writer_open(&s->io, container);
 }
 
 // A new archive holds every member as it is only when all were listed and
@@ -468,7 +354,7 @@ vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const
 // out as a copy of its data).
 int reader_rewritable(vfs_fs* fs) {
   tar_state* s = state_of(fs);
-  if (load_tree(fs) != 0) return 0;
+  if (rw_load(fs) != 0) return 0;
   if (s->left_out) {
     vfs_fs_set_error(fs, L"the archive has members that cannot be listed; it is not changed");
     return 0;
@@ -480,44 +366,37 @@ int reader_rewritable(vfs_fs* fs) {
   return 1;
 }
 
-vfs_file* reader_container(vfs_fs* fs) { return state_of(fs)->container; }
+const archive_update_ops kReaderUpdate = {rw_reader_stat,
+                                          rw_reader_find_first,
+                                          rw_reader_open_file,
+                                          reader_rewritable,
+                                          rw_reader_container,
+                                          rw_reader_reopen,
+                                          nullptr,
+                                          nullptr};
 
-int reader_reopen(vfs_fs* fs) {
-  tar_state* s = state_of(fs);
-  if (!fs->parent) return -1;
-  vfs_file* fresh =
-      fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
-  if (!fresh) return -1;
-  tar_reader* reader = tar_reader_open(&s->io, fresh);
-  if (!reader) {
-    fresh->ops->close(&fresh);
-    return -1;
-  }
-  tar_reader_close(&s->reader);
-  if (s->container) s->container->ops->close(&s->container);
-  s->container = fresh;
-  s->reader = reader;
-  vfs_tree_free(&s->tree);
-  s->locators.clear();
-  s->link_data.clear();
-  s->left_out = 0;
-  s->listing_failed = false;
-  s->special = false;
-  return 0;
-}
+extern const rw_driver kTarDriver;
 
-const archive_update_ops kReaderUpdate = {
-    reader_stat,      reader_find_first, reader_open_file, reader_rewritable,
-    reader_container, reader_reopen,     nullptr,          nullptr};
+// ---------------------------------------------------------------------------
+// The descriptor's operations.
 
-int tar_is_read_only(vfs_fs* fs) {
-  return state_of(fs)->writer ? 0 : archive_update_is_read_only(fs, &kReaderUpdate);
+vfs_fs* tar_open_on_file(vfs_file* file) { return rw_open_on_file(&kTarDriver, file); }
+
+vfs_fs* tar_fs_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
+                    void* options) {
+  if (!path || !*path) return nullptr;
+  std::wstring trimmed = path;
+  while (trimmed.size() > 1 &&
+         (trimmed.back() == L'/' || trimmed.back() == L'\\' || trimmed.back() == L' '))
+    trimmed.pop_back();
+  const bool write = (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) != 0;
+  return rw_open(&kTarDriver, context, parent, trimmed.c_str(), write, options);
 }
 
 int tar_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
   tar_state* s = state_of(fs);
   if (!s->writer) return archive_update_mkdir(fs, &kReaderUpdate, path, time);
-  if (!path || !*path || s->writing) return -1;
+  if (!path || !*path || s->open_member) return -1;
   std::string name = pvx_name_to_native(path);
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -525,35 +404,13 @@ int tar_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
   if (name.empty()) return -1;
   if (s->folders.count(name)) return 0;
   tar_new_member m{name.c_str(), TAR_DIRECTORY, 0755, time, 0, nullptr};
-  if (tar_writer_begin(s->writer, m) != 0 || tar_writer_end(s->writer) != 0) {
-    vfs_fs_set_error(fs, L"%ls", tar_writer_error(s->writer).c_str());
+  if (tar_writer_begin(writer_of(s), m) != 0 || tar_writer_end(writer_of(s)) != 0) {
+    vfs_fs_set_error(fs, L"%ls", tar_writer_error(writer_of(s)).c_str());
     s->failed = true;
     return -1;
   }
   s->folders.insert(name);
   return 0;
-}
-
-// A member written into a new archive cannot be taken out of the stream
-// again: asked to remove one (the copy engine does so with a target it could
-// not fill), the writer gives the whole archive up instead, so that no
-// archive with a short member is ever kept. A reader holds the removal
-// until its changes are written.
-int tar_remove(vfs_fs* fs, const wchar_t* path) {
-  tar_state* s = state_of(fs);
-  if (!s->writer) return archive_update_remove(fs, &kReaderUpdate, path);
-  s->failed = true;
-  errno = ENOTSUP;
-  return -1;
-}
-
-// Only a reader renames: a writer's members are already in the stream.
-int tar_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
-  if (state_of(fs)->writer) {
-    errno = ENOTSUP;
-    return -1;
-  }
-  return archive_update_rename(fs, &kReaderUpdate, old_path, new_path);
 }
 
 int tar_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
@@ -574,15 +431,10 @@ int tar_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
   return archive_update_stat(fs, &kReaderUpdate, path, out);
 }
 
-vfs_finder* tar_find_first(vfs_fs* fs, const wchar_t* path) {
-  if (state_of(fs)->writer) return nullptr;
-  return archive_update_find_first(fs, &kReaderUpdate, path);
-}
-
 int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,
                    uint64_t* files) {
   tar_state* s = state_of(fs);
-  if (s->writer || load_tree(fs) != 0) return -1;
+  if (s->writer || rw_load(fs) != 0) return -1;
   vfs_tree_totals totals{};
   uint64_t folders = vfs_tree_compute_totals(s->tree, &totals);
   if (total) *total = totals.total_bytes;
@@ -590,51 +442,6 @@ int tar_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* 
   if (dirs) *dirs = folders;
   if (files) *files = totals.files;
   return 0;
-}
-
-vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
-  tar_state* s = state_of(fs);
-  if (!path || !*path || load_tree(fs) != 0) return nullptr;
-  int32_t node = vfs_tree_find(s->tree, path);
-  if (node < 0 || (s->tree->nodes[node].st.mode & 0xF000) == 0x4000) {
-    errno = node < 0 ? ENOENT : EISDIR;
-    return nullptr;
-  }
-  const tar_locator where = static_cast<size_t>(node) < s->locators.size()
-                                ? s->locators[node]
-                                : tar_locator{0, 0, false, false, 0};
-  if (!where.readable) {
-    vfs_fs_set_error(fs, L"member %ls cannot be read (a link to nothing)", path);
-    return nullptr;
-  }
-  const bool link = (s->tree->nodes[node].st.mode & 0xF000) == 0xA000;
-  std::unique_ptr<tar_member> member;
-  if (!link) {
-    member.reset(new (std::nothrow) tar_member());
-    if (!member) return nullptr;
-    if (where.sparse) {
-      // A sparse file's map is held only while it is read.
-      if (tar_reader_member_at(s->reader, where.header_offset, member.get()) != 0 ||
-          !member->sparse || member->size != where.size) {
-        vfs_fs_set_error(fs, L"%ls in member %ls", tar_reader_error(s->reader).c_str(), path);
-        return nullptr;
-      }
-    } else {
-      member->data_offset = where.data_offset;
-      member->size = where.size;
-      member->sparse = false;
-    }
-  }
-  vfs_file* f = vfs_file_alloc(sizeof(tar_member_file), fs, &g_tarReadOps, path);
-  if (!f) return nullptr;
-  tar_member_file* m = member_of(f);
-  m->owner = fs;
-  m->where = where;
-  m->link = link;
-  m->member = member.release();
-  m->fields = s->tree->nodes[node];
-  vfs_fs_add_ref(fs);  // an open member holds its archive
-  return f;
 }
 
 vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry* entry) {
@@ -651,7 +458,7 @@ vfs_file* tar_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vf
 }
 
 constexpr vfs_fs_type make_tar_type() {
-  vfs_fs_type t = vfs_default_type();
+  vfs_fs_type t = rw_default_type();
   t.caps = 0x15 | VFS_CAP_SYMLINKS;
   t.name = L"tar";
   t.extension = L"tar";
@@ -659,13 +466,8 @@ constexpr vfs_fs_type make_tar_type() {
   t.separator_flag = 1;
   t.open = tar_fs_open;
   t.open_on_file = tar_open_on_file;
-  t.detach = tar_detach;
-  t.is_read_only = tar_is_read_only;
   t.mkdir = tar_mkdir;
-  t.remove = tar_remove;
-  t.rename = tar_rename;
   t.stat = tar_stat;
-  t.find_first = tar_find_first;
   t.get_disk_space = tar_disk_space;
   t.open_file = tar_open_file;
   return t;
@@ -675,8 +477,23 @@ constexpr vfs_fs_type make_tar_type() {
 
 const vfs_fs_type g_tarFsType = make_tar_type();
 
-int tar_abandon(vfs_fs* fs) {
-  if (fs->type != &g_tarFsType || !state_of(fs)->writer) return -1;
-  state_of(fs)->abandoned = true;
-  return 0;
-}
+namespace {
+
+const rw_driver kTarDriver = {&g_tarFsType,
+                              VFS_LAYOUT_STAT,
+                              rw_new_state<tar_state>,
+                              rw_free_state<tar_state>,
+                              rw_bind_open<tar_reader, tar_reader_open>,
+                              rw_bind_end<tar_reader, tar_reader_close>,
+                              load_listing,
+                              forget_listing,
+                              open_for_reading,
+                              open_writer,
+                              rw_bind_finish<tar_writer, tar_writer_finish>,
+                              rw_bind_end<tar_writer, tar_writer_abandon>,
+                              write_member,
+                              end_member,
+                              release_member,
+                              &kReaderUpdate};
+
+}  // namespace

@@ -4,7 +4,3 @@
 #include "filesystem/vfs_types.h"
 
 extern const vfs_fs_type g_tarFsType;
-
-// Gives up a tar being written: nothing of it stays at its release. 0, or -1
-// for a reader.
-int tar_abandon(vfs_fs* fs);

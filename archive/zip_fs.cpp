@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_pack.h"
-#include "archive/archive_update.h"
+#include "archive/archive_rw.h"
 #include "archive/archive_util.h"
 #include "archive/zip_archive.h"
 #include "filesystem/vfs_bytes.h"
@@ -27,25 +26,15 @@
 
 namespace {
 
-struct zip_state {
-  vfs_file* container = nullptr;  // handed back at detach
-  vfs_io_callbacks io{};          // over the container
-  zip_reader* reader = nullptr;
-  zip_writer* writer = nullptr;
+struct zip_state : rw_state {
   int level = 9;
   std::string password;  // the reader's cached password
   bool has_password = false;
   bool preset_tried = false;
-  vfs_tree* tree = nullptr;        // null until first needed
   std::vector<uint64_t> locators;  // by node index: the member's central header
-  vfs_file* open_member = nullptr;
   int32_t last_opened = -1;        // node of the member opened last (a copy opens them in order)
   std::set<std::wstring> folders;  // made in a writer, by folder_key
-  bool failed = false;             // a writer's member or folder could not be written
-  bool abandoned = false;          // the pack was given up
-  size_t left_out = 0;             // members the listing could not take
-  bool broken = false;             // the central directory broke off: members are missing
-  std::wstring broken_why;         // the reader's words for it
+  std::wstring broken_why;         // the reader's words for a central directory that broke off
   bool enciphered = false;         // a member needs a password
   bool exact_names = false;        // names are kept as made (a case-sensitive host)
 };
@@ -62,29 +51,26 @@ std::wstring folder_key(const wchar_t* path) {
 }
 
 zip_state* state_of(vfs_fs* fs) { return static_cast<zip_state*>(fs->driver_data); }
+zip_reader* reader_of(const zip_state* s) { return static_cast<zip_reader*>(s->reader); }
+zip_writer* writer_of(const zip_state* s) { return static_cast<zip_writer*>(s->writer); }
 
 // ---------------------------------------------------------------------------
 // The listing.
 
-// Builds the tree from the central directory, once. Members whose names
-// cannot be used or would leave the archive are left out and named in the
-// error text; a damaged directory keeps what came before it.
-int load_tree(vfs_fs* fs) {
+// Builds the tree from the central directory. Members whose names cannot
+// be used or would leave the archive are left out and named in the error
+// text; a damaged directory keeps what came before it.
+int load_listing(vfs_fs* fs) {
   zip_state* s = state_of(fs);
-  if (s->tree) return 0;
-  if (!s->reader) return -1;
-  s->tree = vfs_tree_new(VFS_LAYOUT_DOS);
-  if (!s->tree) return -1;
-  fs->total_size = 0;
   vfs_entry entry;
   zip_member_info info;
-  int more = zip_reader_first(s->reader, &info);
+  int more = zip_reader_first(reader_of(s), &info);
   // An archive made where names are case-sensitive keeps them as they are
   // ("Dir/" and "dir/", "notes." and "notes" stay apart), as the disk does;
   // the host of its first member speaks for the archive.
   s->exact_names = more == 0 && zip_host_names_exact(info.host);
   s->tree->exact_names = s->exact_names;
-  for (; more == 0; more = zip_reader_next(s->reader, &info)) {
+  for (; more == 0; more = zip_reader_next(reader_of(s), &info)) {
     std::wstring name = info.name;
     if (!info.name_ok || name.size() >= VFS_MAX_NAME || !vfs_name_is_safe(name.c_str(), L'\\')) {
       vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
@@ -109,10 +95,10 @@ int load_tree(vfs_fs* fs) {
     if (!info.is_dir) fs->total_size += info.size;
   }
   if (more < 0) {
-    vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+    vfs_fs_set_error(fs, L"%ls", zip_reader_error(reader_of(s)).c_str());
     s->left_out++;
-    s->broken = true;
-    s->broken_why = zip_reader_error(s->reader);
+    s->listing_failed = true;
+    s->broken_why = zip_reader_error(reader_of(s));
   }
   return 0;
 }
@@ -121,7 +107,6 @@ int load_tree(vfs_fs* fs) {
 // Members being read.
 
 struct zip_member_file : vfs_file {
-  vfs_fs* owner;
   zip_member_info info;
   int failed;
 };
@@ -130,13 +115,13 @@ zip_member_file* member_of(vfs_file* f) { return static_cast<zip_member_file*>(f
 
 size_t member_read(vfs_file* f, void* buffer, size_t count) {
   zip_member_file* m = member_of(f);
-  zip_state* s = state_of(m->owner);
-  int64_t got = zip_member_read(s->reader, buffer, count);
+  zip_state* s = state_of(f->fs);
+  int64_t got = zip_member_read(reader_of(s), buffer, count);
   if (got < 0) {
-    if (!m->failed) vfs_fs_set_error(m->owner, L"%ls", zip_reader_error(s->reader).c_str());
+    if (!m->failed) vfs_fs_set_error(f->fs, L"%ls", zip_reader_error(reader_of(s)).c_str());
     m->failed = 1;
     // A wrong password is forgotten, so the next member asks again.
-    if (zip_member_bad_password(s->reader)) s->has_password = false;
+    if (zip_member_bad_password(reader_of(s))) s->has_password = false;
     return 0;
   }
   return static_cast<size_t>(got);
@@ -144,9 +129,10 @@ size_t member_read(vfs_file* f, void* buffer, size_t count) {
 
 int member_seek(vfs_file* f, int64_t offset, int origin) {
   zip_member_file* m = member_of(f);
-  uint64_t position = zip_member_tell(state_of(m->owner)->reader);
+  zip_reader* reader = reader_of(state_of(f->fs));
+  uint64_t position = zip_member_tell(reader);
   if (vfs_seek_compute(offset, origin, &position, m->info.size) != 0) return -1;
-  if (zip_member_seek(state_of(m->owner)->reader, position) != 0) {
+  if (zip_member_seek(reader, position) != 0) {
     m->failed = 1;
     return -1;
   }
@@ -154,25 +140,16 @@ int member_seek(vfs_file* f, int64_t offset, int origin) {
 }
 
 int member_tell(vfs_file* f, uint64_t* position) {
-  *position = zip_member_tell(state_of(member_of(f)->owner)->reader);
+  *position = zip_member_tell(reader_of(state_of(f->fs)));
   return 0;
 }
 
-int64_t member_close(vfs_file** file) {
-  int64_t left;
-  vfs_file* f = vfs_file_release_ref(file, &left);
-  if (!f) return left;
-  zip_member_file* m = member_of(f);
-  vfs_fs* owner = m->owner;
-  zip_state* s = state_of(owner);
-  zip_member_close(s->reader);
+// The reader has one current member: the next may open once it is closed.
+void release_member(vfs_file* f) {
+  zip_state* s = state_of(f->fs);
+  zip_member_close(reader_of(s));
   s->open_member = nullptr;
-  if (f->linked) f->linked->ops->close(&f->linked);
-  m->info.~zip_member_info();
-  vfs_file_free(f);
-  // The member's hold on its archive goes last: it may be the only one.
-  owner->type->release(&owner);
-  return 0;
+  member_of(f)->info.~zip_member_info();
 }
 
 int member_stat(vfs_file* f, vfs_entry* out) {
@@ -188,15 +165,14 @@ int member_stat(vfs_file* f, vfs_entry* out) {
 uint64_t member_size(vfs_file* f) { return member_of(f)->info.size; }
 
 int member_eof(vfs_file* f) {
-  zip_member_file* m = member_of(f);
-  return zip_member_tell(state_of(m->owner)->reader) >= m->info.size;
+  return zip_member_tell(reader_of(state_of(f->fs))) >= member_of(f)->info.size;
 }
 
 int member_error(vfs_file* f) { return member_of(f)->failed; }
 
 constexpr vfs_file_ops make_read_ops() {
   vfs_file_ops o = vfs_member_file_ops();
-  o.close = member_close;
+  o.close = rw_member_close;
   o.read = member_read;
   o.write = stub_return_zero<size_t, vfs_file*, const void*, size_t>;
   o.seek = member_seek;
@@ -214,7 +190,7 @@ const vfs_file_ops g_zipReadOps = make_read_ops();
 // gives the right one or declines.
 vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   zip_state* s = state_of(fs);
-  if (s->open_member || load_tree(fs) != 0) return nullptr;
+  if (s->open_member || rw_load(fs) != 0) return nullptr;
   int32_t node = vfs_tree_find_near(s->tree, path, s->last_opened);
   if (node < 0 || static_cast<size_t>(node) >= s->locators.size() ||
       s->locators[node] == UINT64_MAX) {
@@ -223,18 +199,19 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
   }
   s->last_opened = node;
   zip_member_info info;
-  if (zip_reader_goto(s->reader, s->locators[node], &info) != 0 || info.is_dir) return nullptr;
+  zip_reader* reader = reader_of(s);
+  if (zip_reader_goto(reader, s->locators[node], &info) != 0 || info.is_dir) return nullptr;
   for (;;) {
-    int opened = zip_member_open(s->reader, s->has_password ? s->password.c_str() : nullptr);
+    int opened = zip_member_open(reader, s->has_password ? s->password.c_str() : nullptr);
     if (opened == ZIP_OPEN_OK) break;
     if (opened == ZIP_OPEN_FAILED) {
-      vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+      vfs_fs_set_error(fs, L"%ls", zip_reader_error(reader).c_str());
       return nullptr;
     }
     if (opened == ZIP_OPEN_BAD_PASSWORD) s->has_password = false;
     std::string answer;
     if (!vfs_ask_password(info.name.c_str(), s->preset_tried, &answer)) {
-      vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+      vfs_fs_set_error(fs, L"%ls", zip_reader_error(reader).c_str());
       errno = EACCES;
       return nullptr;
     }
@@ -242,31 +219,25 @@ vfs_file* open_for_reading(vfs_fs* fs, const wchar_t* path) {
     s->password = answer;
     s->has_password = true;
   }
-  vfs_file* f = vfs_file_alloc(sizeof(zip_member_file), fs, &g_zipReadOps, path);
+  vfs_file* f = rw_member_alloc(fs, sizeof(zip_member_file), &g_zipReadOps, path);
   if (!f) {
-    zip_member_close(s->reader);
+    zip_member_close(reader);
     return nullptr;
   }
   zip_member_file* m = member_of(f);
-  m->owner = fs;
   new (&m->info) zip_member_info(info);
   m->failed = 0;
   s->open_member = f;
-  // An open member holds its archive, as a folder handle does.
-  vfs_fs_add_ref(fs);
   return f;
 }
 
 // ---------------------------------------------------------------------------
 // Members being written.
 
-struct zip_new_file : vfs_file {
-  vfs_fs* owner;
+struct zip_new_file : rw_new_file {
   vfs_entry entry;
   int has_entry;
   int started;
-  int failed;
-  uint64_t size;
 };
 
 zip_new_file* new_of(vfs_file* f) { return static_cast<zip_new_file*>(f); }
@@ -276,7 +247,7 @@ zip_new_file* new_of(vfs_file* f) { return static_cast<zip_new_file*>(f); }
 // known (copy_from computes it first).
 int begin_entry(vfs_file* f, const char* password, uint32_t crc, int64_t size) {
   zip_new_file* n = new_of(f);
-  zip_state* s = state_of(n->owner);
+  zip_state* s = state_of(f->fs);
   if (n->started) return n->failed ? -1 : 0;
   n->started = 1;
   std::wstring name = f->name;
@@ -291,27 +262,33 @@ int begin_entry(vfs_file* f, const char* password, uint32_t crc, int64_t size) {
       password,
       crc,
       size >= 0 ? size : (n->has_entry ? static_cast<int64_t>(n->entry.dos.size) : -1)};
-  if (zip_writer_begin(s->writer, m) != 0) {
+  if (zip_writer_begin(writer_of(s), m) != 0) {
     n->failed = 1;
     s->failed = true;
-    vfs_fs_set_error(n->owner, L"%ls", zip_writer_error(s->writer).c_str());
+    vfs_fs_set_error(f->fs, L"%ls", zip_writer_error(writer_of(s)).c_str());
     return -1;
   }
   return 0;
 }
 
-size_t new_write(vfs_file* f, const void* buffer, size_t count) {
-  zip_new_file* n = new_of(f);
-  if (begin_entry(f, nullptr, 0, -1) != 0) return 0;
-  zip_writer* w = state_of(n->owner)->writer;
+int write_member(rw_new_file* f, const void* buffer, size_t count) {
+  if (begin_entry(f, nullptr, 0, -1) != 0) return -1;
+  zip_writer* w = writer_of(state_of(f->fs));
   if (count && zip_writer_write(w, buffer, count) != 0) {
-    n->failed = 1;
-    state_of(n->owner)->failed = true;
-    vfs_fs_set_error(n->owner, L"%ls", zip_writer_error(w).c_str());
-    return 0;
+    vfs_fs_set_error(f->fs, L"%ls", zip_writer_error(w).c_str());
+    return -1;
   }
-  n->size += count;
-  return count;
+  return 0;
+}
+
+// A member that was never written makes no entry.
+int end_member(rw_new_file* f) {
+  zip_writer* w = writer_of(state_of(f->fs));
+  if (new_of(f)->started && zip_writer_end(w) != 0) {
+    vfs_fs_set_error(f->fs, L"%ls", zip_writer_error(w).c_str());
+    return -1;
+  }
+  return 0;
 }
 
 int new_copy_from(vfs_file* f, vfs_file* source, vfs_copy_options* options,
@@ -329,147 +306,61 @@ int new_copy_from(vfs_file* f, vfs_file* source, vfs_copy_options* options,
   // A member copied short must not stay in the archive as if it were whole.
   if (!vfs_file_copy_data(f, source, options, source_entry)) {
     n->failed = 1;
-    state_of(n->owner)->failed = true;
+    state_of(f->fs)->failed = true;
     return 0;
   }
   return 1;
 }
 
-int new_seek(vfs_file* f, int64_t offset, int origin) {
-  return archive_seek_forward(f, new_of(f)->size, offset, origin);
-}
-
-int new_tell(vfs_file* f, uint64_t* position) {
-  *position = new_of(f)->size;
-  return 0;
-}
-
-int64_t new_close(vfs_file** file) {
-  int64_t left;
-  vfs_file* f = vfs_file_release_ref(file, &left);
-  if (!f) return left;
-  zip_new_file* n = new_of(f);
-  zip_state* s = state_of(n->owner);
-  int result = n->failed ? -1 : 0;
-  // A member that was never written makes no entry.
-  if (n->started && zip_writer_end(s->writer) != 0) {
-    vfs_fs_set_error(n->owner, L"%ls", zip_writer_error(s->writer).c_str());
-    result = -1;
-  }
-  if (result != 0) s->failed = true;
-  s->open_member = nullptr;
-  vfs_fs* owner = n->owner;
-  vfs_file_free(f);
-  owner->type->release(&owner);
-  return result;
-}
-
-uint64_t new_size(vfs_file* f) { return new_of(f)->size; }
-int new_error(vfs_file* f) { return new_of(f)->failed; }
-
 constexpr vfs_file_ops make_write_ops() {
-  vfs_file_ops o = vfs_member_file_ops();
-  o.close = new_close;
-  o.read = stub_return_zero<size_t, vfs_file*, void*, size_t>;
-  o.write = new_write;
-  o.seek = new_seek;
-  o.tell = new_tell;
-  o.get_size = new_size;
+  vfs_file_ops o = rw_new_file_ops();
   o.copy_from = new_copy_from;
-  o.error = new_error;
   return o;
 }
 const vfs_file_ops g_zipWriteOps = make_write_ops();
 
 vfs_file* open_for_writing(vfs_fs* fs, const wchar_t* path, const vfs_entry* entry) {
-  zip_state* s = state_of(fs);
-  if (s->open_member) return nullptr;
-  vfs_file* f = vfs_file_alloc(sizeof(zip_new_file), fs, &g_zipWriteOps, path);
-  if (!f) return nullptr;
-  zip_new_file* n = new_of(f);
-  n->owner = fs;
+  if (state_of(fs)->open_member) return nullptr;
+  auto* n =
+      static_cast<zip_new_file*>(rw_new_member(fs, sizeof(zip_new_file), &g_zipWriteOps, path));
+  if (!n) return nullptr;
   if (entry) {
     n->entry = *entry;
     n->has_entry = 1;
   }
-  fs->modified = 1;
-  s->open_member = f;
-  vfs_fs_add_ref(fs);
-  return f;
+  return n;
 }
+
+// ---------------------------------------------------------------------------
+// The driver's part of the shared operations.
+
+void forget_listing(rw_state* base) {
+  auto* s = static_cast<zip_state*>(base);
+  s->last_opened = -1;
+  s->locators.clear();
+  s->broken_why.clear();
+  s->enciphered = false;
+}
+
+void* open_writer(rw_state* base, vfs_file* container, const void* options) {
+  auto* s = static_cast<zip_state*>(base);
+  const auto* pack = static_cast<const vfs_pack_options*>(options);
+  if (pack) s->level = pack->compression_level;
+  zip_writer* writer = zip_writer_open(&s->io, container);
+  if (pack && writer) zip_writer_set_comment(writer, pack->comment);
+  return writer;
+}
+
+extern const rw_driver kZipDriver;
 
 // ---------------------------------------------------------------------------
 // The descriptor's operations.
 
-vfs_file* zip_detach(vfs_fs** fs_pointer) {
-  vfs_fs* fs = *fs_pointer;
-  *fs_pointer = nullptr;
-  if (!fs) return nullptr;
-  if (!state_of(fs)->writer) archive_update_end(fs);
-  std::unique_ptr<zip_state> s(state_of(fs));
-  vfs_file* container = s->container;
-  if (s->writer) {
-    bool complete = !s->failed && !s->abandoned;
-    std::wstring error;
-    if (!complete)
-      zip_writer_abandon(&s->writer);
-    else if (zip_writer_finish(&s->writer, &error) != 0)
-      complete = false;
-    if (!error.empty()) vfs_fs_set_error(fs, L"%ls", error.c_str());
-    container = archive_writer_container(fs, container, complete);
-  }
-  zip_reader_close(&s->reader);
-  vfs_tree_free(&s->tree);
-  vfs_fs_free(fs);
-  return container;
-}
-
-vfs_fs* zip_open_on_file(vfs_file* file) {
-  auto s = std::make_unique<zip_state>();
-  vfs_fill_io_callbacks(&s->io, file->fs);
-  s->reader = zip_reader_open(&s->io, file);
-  if (!s->reader) return nullptr;
-  s->container = file;
-  vfs_fs* fs = archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, file->fs->context, file->fs,
-                                file->name, VFS_LAYOUT_DOS, s.get());
-  if (!fs) {
-    zip_reader_close(&s->reader);
-    return nullptr;
-  }
-  s.release();
-  return fs;
-}
+vfs_fs* zip_open_on_file(vfs_file* file) { return rw_open_on_file(&kZipDriver, file); }
 
 vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint32_t mode,
                  void* options) {
-  if (!parent) parent = context->root;
-  if (!path || !*path) return nullptr;
-  const bool existing = (mode & VFS_MODE_EXISTING) != 0;
-  vfs_file* container = parent->type->open_file(
-      parent, path, existing ? VFS_MODE_READ_EXISTING : VFS_MODE_NEW, nullptr);
-  if (!container) return nullptr;
-  if (existing) {
-    vfs_fs* fs = zip_open_on_file(container);
-    if (!fs) container->ops->close(&container);
-    return fs;
-  }
-  auto s = std::make_unique<zip_state>();
-  vfs_fill_io_callbacks(&s->io, parent);
-  s->writer = zip_writer_open(&s->io, container);
-  if (options) s->level = static_cast<const vfs_pack_options*>(options)->compression_level;
-  if (options && s->writer)
-    zip_writer_set_comment(s->writer, static_cast<const vfs_pack_options*>(options)->comment);
-  vfs_fs* fs = s->writer ? archive_fs_alloc(sizeof(vfs_fs), &g_zipFsType, context, parent, path,
-                                            VFS_LAYOUT_DOS, s.get())
-                         : nullptr;
-  if (!fs) {
-    if (s->writer) zip_writer_abandon(&s->writer);
-    container->ops->close(&container);
-    return nullptr;
-  }
-  s->container = container;
-  s.release();
-  return fs;
+  return rw_open(&kZipDriver, context, parent, path, !(mode & VFS_MODE_EXISTING), options);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,34 +368,11 @@ vfs_fs* zip_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
 // new archive (archive/archive_update.h); these are the reader's own
 // operations the update reads through.
 
-int reader_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
-  if (!path || !*path) return vfs_fs_stat_root(fs, out);
-  if (load_tree(fs) != 0) return -1;
-  return vfs_tree_stat(state_of(fs)->tree, path, out);
-}
-
-vfs_finder* reader_find_first(vfs_fs* fs, const wchar_t* path) {
-  if (load_tree(fs) != 0) return nullptr;
-  vfs_finder* finder = vfs_tree_find_first(fs, state_of(fs)->tree, path);
-  // A directory that broke off may miss members of any folder: no folder
-  // passes for complete (an unpack or a move must not take it for whole).
-  if (finder && state_of(fs)->broken) finder->failed = 1;
-  return finder;
-}
-
-vfs_file* reader_open_file(vfs_fs* fs, const wchar_t* path, uint32_t mode, const vfs_entry*) {
-  if (mode & (VFS_MODE_WRITE | VFS_MODE_CREATE)) {
-    errno = EROFS;
-    return nullptr;
-  }
-  return open_for_reading(fs, path);
-}
-
 // A new archive holds every member as it is only when all were listed and
 // none needs a password (the writer could not encipher it again).
 int reader_rewritable(vfs_fs* fs) {
   zip_state* s = state_of(fs);
-  if (load_tree(fs) != 0) return 0;
+  if (rw_load(fs) != 0) return 0;
   if (s->left_out) {
     vfs_fs_set_error(fs, L"the archive has members that cannot be listed; it is not changed");
     return 0;
@@ -516,22 +384,20 @@ int reader_rewritable(vfs_fs* fs) {
   return 1;
 }
 
-vfs_file* reader_container(vfs_fs* fs) { return state_of(fs)->container; }
-
 int reader_keep(vfs_fs* fs, const wchar_t* path, vfs_fs* out, const wchar_t* new_path) {
   zip_state* s = state_of(fs);
-  if (out->type != &g_zipFsType || s->open_member || load_tree(fs) != 0) return 0;
+  if (out->type != &g_zipFsType || s->open_member || rw_load(fs) != 0) return 0;
   zip_state* o = state_of(out);
-  if (!o->writer || o->open_member) return 0;
+  if (!writer_of(o) || o->open_member) return 0;
   const int32_t node = vfs_tree_find(s->tree, path);
   if (node < 0 || static_cast<size_t>(node) >= s->locators.size() ||
       s->locators[node] == UINT64_MAX)
     return 0;  // a folder made for the members below it: no entry of its own
   zip_member_info info;
   zip_raw_member raw;
-  if (zip_reader_goto(s->reader, s->locators[node], &info) != 0 ||
-      zip_reader_raw(s->reader, &raw) != 0) {
-    vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+  if (zip_reader_goto(reader_of(s), s->locators[node], &info) != 0 ||
+      zip_reader_raw(reader_of(s), &raw) != 0) {
+    vfs_fs_set_error(fs, L"%ls", zip_reader_error(reader_of(s)).c_str());
     return -1;
   }
   std::wstring name = new_path;
@@ -557,58 +423,27 @@ int reader_keep(vfs_fs* fs, const wchar_t* path, vfs_fs* out, const wchar_t* new
       *extra = kept;
     }
   }
-  if (zip_writer_copy_raw(o->writer, raw, s->reader) != 0) {
+  if (zip_writer_copy_raw(writer_of(o), raw, reader_of(s)) != 0) {
     o->failed = true;
     vfs_fs_set_error(fs, L"%ls could not be written into the new archive: %ls", path,
-                     zip_writer_error(o->writer).c_str());
+                     zip_writer_error(writer_of(o)).c_str());
     return -1;
   }
   if (info.is_dir) o->folders.insert(folder_key(name.c_str()));
   return 1;
 }
 
-int reader_exact_names(vfs_fs* fs) {
-  return load_tree(fs) == 0 && state_of(fs)->exact_names ? 1 : 0;
-}
+int reader_exact_names(vfs_fs* fs) { return rw_load(fs) == 0 && state_of(fs)->exact_names ? 1 : 0; }
 
-int reader_reopen(vfs_fs* fs) {
-  zip_state* s = state_of(fs);
-  if (s->open_member || !fs->parent) return -1;
-  vfs_file* fresh =
-      fs->parent->type->open_file(fs->parent, fs->root_path, VFS_MODE_READ_EXISTING, nullptr);
-  if (!fresh) return -1;
-  zip_reader* reader = zip_reader_open(&s->io, fresh);
-  if (!reader) {
-    fresh->ops->close(&fresh);
-    return -1;
-  }
-  zip_reader_close(&s->reader);
-  if (s->container) s->container->ops->close(&s->container);
-  s->container = fresh;
-  s->reader = reader;
-  vfs_tree_free(&s->tree);
-  s->last_opened = -1;
-  s->locators.clear();
-  s->left_out = 0;
-  s->broken = false;
-  s->broken_why.clear();
-  s->enciphered = false;
-  return 0;
-}
-
-const archive_update_ops kReaderUpdate = {reader_stat,        reader_find_first, reader_open_file,
-                                          reader_rewritable,  reader_container,  reader_reopen,
-                                          reader_exact_names, reader_keep};
-
-int zip_is_read_only(vfs_fs* fs) {
-  return state_of(fs)->writer ? 0 : archive_update_is_read_only(fs, &kReaderUpdate);
-}
+const archive_update_ops kReaderUpdate = {
+    rw_reader_stat,      rw_reader_find_first, rw_reader_open_file, reader_rewritable,
+    rw_reader_container, rw_reader_reopen,     reader_exact_names,  reader_keep};
 
 // Every member is read whole and its CRC compared.
 int zip_check_integrity(vfs_fs* fs) {
   zip_state* s = state_of(fs);
   if (s->writer) return 1;
-  if (load_tree(fs) != 0) return 0;
+  if (rw_load(fs) != 0) return 0;
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[64 * 1024]);
   if (!buffer) return 0;
   for (int32_t i = 0; static_cast<size_t>(i) < s->tree->count; ++i) {
@@ -640,35 +475,13 @@ int zip_mkdir(vfs_fs* fs, const wchar_t* path, vfs_time time) {
   name += L'/';
   zip_new_member m{name.c_str(), time, VFS_ATTR_DIRECTORY, 0, nullptr, 0, 0};
   if (s->folders.count(folder_key(name.c_str()))) return 0;
-  if (zip_writer_begin(s->writer, m) != 0 || zip_writer_end(s->writer) != 0) {
-    vfs_fs_set_error(fs, L"%ls", zip_writer_error(s->writer).c_str());
+  if (zip_writer_begin(writer_of(s), m) != 0 || zip_writer_end(writer_of(s)) != 0) {
+    vfs_fs_set_error(fs, L"%ls", zip_writer_error(writer_of(s)).c_str());
     s->failed = true;
     return -1;
   }
   s->folders.insert(folder_key(name.c_str()));
   return 0;
-}
-
-// A member written into a new archive cannot be taken out of the stream
-// again: asked to remove one (the copy engine does so with a target it could
-// not fill), the writer gives the whole archive up instead, so that no
-// archive with a short member is ever kept. A reader holds the removal
-// until its changes are written.
-int zip_remove(vfs_fs* fs, const wchar_t* path) {
-  zip_state* s = state_of(fs);
-  if (!s->writer) return archive_update_remove(fs, &kReaderUpdate, path);
-  s->failed = true;
-  errno = ENOTSUP;
-  return -1;
-}
-
-// Only a reader renames: a writer's members are already in the stream.
-int zip_rename(vfs_fs* fs, const wchar_t* old_path, const wchar_t* new_path) {
-  if (state_of(fs)->writer) {
-    errno = ENOTSUP;
-    return -1;
-  }
-  return archive_update_rename(fs, &kReaderUpdate, old_path, new_path);
 }
 
 int zip_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
@@ -689,15 +502,10 @@ int zip_stat(vfs_fs* fs, const wchar_t* path, vfs_entry* out) {
   return archive_update_stat(fs, &kReaderUpdate, path, out);
 }
 
-vfs_finder* zip_find_first(vfs_fs* fs, const wchar_t* path) {
-  if (state_of(fs)->writer) return nullptr;
-  return archive_update_find_first(fs, &kReaderUpdate, path);
-}
-
 int zip_disk_space(vfs_fs* fs, uint64_t* total, uint64_t* free_bytes, uint64_t* dirs,
                    uint64_t* files) {
   zip_state* s = state_of(fs);
-  if (s->writer || load_tree(fs) != 0) return -1;
+  if (s->writer || rw_load(fs) != 0) return -1;
   if (total) *total = fs->total_size;
   if (free_bytes) *free_bytes = 0;
   if (dirs || files) {
@@ -739,11 +547,11 @@ struct unpack_job {
 
 int zip_extract_all(vfs_fs* fs, vfs_fs* target, const wchar_t* target_dir, vfs_copy_job* job) {
   zip_state* s = state_of(fs);
-  if (s->writer || load_tree(fs) != 0) return -1;
+  if (s->writer || rw_load(fs) != 0) return -1;
   vfs_tree* all = vfs_fs_read_tree(fs, L"", nullptr);
   if (!all) {
     vfs_fs_set_error(fs, L"the archive cannot be read whole: %ls",
-                     s->broken ? s->broken_why.c_str() : vfs_fs_error(fs));
+                     s->listing_failed ? s->broken_why.c_str() : vfs_fs_error(fs));
     return -1;
   }
   vfs_copy_job plain{};
@@ -777,14 +585,14 @@ vfs_list_row* zip_list_entries(vfs_fs* fs, vfs_list_row** rows_out, size_t* coun
   if (rows_out) *rows_out = nullptr;
   if (count_out) *count_out = 0;
   zip_state* s = state_of(fs);
-  if (!s->reader || s->open_member) return nullptr;
+  if (!reader_of(s) || s->open_member) return nullptr;
   std::vector<vfs_list_row> rows;
   std::vector<size_t> name_at;  // offsets into names until the block exists
   std::wstring names;
   zip_member_info info;
   int more;
-  for (more = zip_reader_first(s->reader, &info); more == 0;
-       more = zip_reader_next(s->reader, &info)) {
+  for (more = zip_reader_first(reader_of(s), &info); more == 0;
+       more = zip_reader_next(reader_of(s), &info)) {
     if (!info.name_ok) continue;
     vfs_list_row row{};
     row.size = info.size;
@@ -797,7 +605,7 @@ vfs_list_row* zip_list_entries(vfs_fs* fs, vfs_list_row** rows_out, size_t* coun
     rows.push_back(row);
   }
   // A damaged directory keeps the rows that came before the damage.
-  if (more < 0) vfs_fs_set_error(fs, L"%ls", zip_reader_error(s->reader).c_str());
+  if (more < 0) vfs_fs_set_error(fs, L"%ls", zip_reader_error(reader_of(s)).c_str());
   const size_t row_bytes = rows.size() * sizeof(vfs_list_row);
   auto* block =
       static_cast<vfs_list_row*>(std::malloc(row_bytes + names.size() * sizeof(wchar_t) + 1));
@@ -814,21 +622,16 @@ vfs_list_row* zip_list_entries(vfs_fs* fs, vfs_list_row** rows_out, size_t* coun
 }
 
 constexpr vfs_fs_type make_zip_type() {
-  vfs_fs_type t = vfs_default_type();
+  vfs_fs_type t = rw_default_type();
   t.caps = 0x15;
   t.name = L"zip";
   t.extension = L"zip";
   t.separator = L'\\';
   t.open = zip_open;
   t.open_on_file = zip_open_on_file;
-  t.detach = zip_detach;
-  t.is_read_only = zip_is_read_only;
   t.check_integrity = zip_check_integrity;
   t.mkdir = zip_mkdir;
-  t.remove = zip_remove;
-  t.rename = zip_rename;
   t.stat = zip_stat;
-  t.find_first = zip_find_first;
   t.get_disk_space = zip_disk_space;
   t.extract_all = zip_extract_all;
   t.list_entries = zip_list_entries;
@@ -840,14 +643,29 @@ constexpr vfs_fs_type make_zip_type() {
 
 const vfs_fs_type g_zipFsType = make_zip_type();
 
-int zip_abandon(vfs_fs* fs) {
-  if (fs->type != &g_zipFsType || !state_of(fs)->writer) return -1;
-  state_of(fs)->abandoned = true;
-  return 0;
-}
+namespace {
+
+const rw_driver kZipDriver = {&g_zipFsType,
+                              VFS_LAYOUT_DOS,
+                              rw_new_state<zip_state>,
+                              rw_free_state<zip_state>,
+                              rw_bind_open<zip_reader, zip_reader_open>,
+                              rw_bind_end<zip_reader, zip_reader_close>,
+                              load_listing,
+                              forget_listing,
+                              open_for_reading,
+                              open_writer,
+                              rw_bind_finish<zip_writer, zip_writer_finish>,
+                              rw_bind_end<zip_writer, zip_writer_abandon>,
+                              write_member,
+                              end_member,
+                              release_member,
+                              &kReaderUpdate};
+
+}  // namespace
 
 size_t zip_listing_memory(vfs_fs* fs) {
-  if (fs->type != &g_zipFsType || load_tree(fs) != 0) return 0;
+  if (fs->type != &g_zipFsType || rw_load(fs) != 0) return 0;
   zip_state* s = state_of(fs);
   return vfs_tree_memory(s->tree) + s->locators.capacity() * sizeof(uint64_t);
 }

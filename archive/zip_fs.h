@@ -10,7 +10,3 @@ extern const vfs_fs_type g_zipFsType;
 // Bytes the listing of an open zip holds (its tree and member locators),
 // loading it when needed: what a large archive costs once entered.
 size_t zip_listing_memory(vfs_fs* fs);
-
-// Gives up a zip being written: nothing of it stays at its release. 0, or -1
-// for a reader.
-int zip_abandon(vfs_fs* fs);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_io.h"
 #include "filesystem/vfs_path.h"
@@ -55,9 +56,7 @@ void md5_init(md5_context* c) {
 
 void md5_transform(uint32_t state[4], const unsigned char block[64]) {
   uint32_t m[16];
-  for (int i = 0; i < 16; ++i)
-    m[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 |
-           uint32_t(block[i * 4 + 2]) << 16 | uint32_t(block[i * 4 + 3]) << 24;
+  for (int i = 0; i < 16; ++i) vfs_get_u32le(block, 64, i * 4, &m[i]);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   // Four rounds of sixteen steps, each round with its own function: no step
   // chooses its function or word while it runs (one loop over all 64 steps
@@ -452,11 +451,13 @@ bool sh_is_unicode_text(const unsigned char* bytes, long count) {
   // UTF-16LE without stray surrogates or zero units before the end.
   long units = (count - 2) / 2;
   for (long i = 0; i < units; ++i) {
-    unsigned u = bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8);
+    uint16_t u = 0;
+    vfs_get_u16le(bytes, static_cast<size_t>(count), 2 + 2 * i, &u);
     if (u == 0 && i + 1 < units) return false;
     if (u >= 0xD800 && u < 0xDC00) {
       if (i + 1 == units) break;  // a pair cut by the probe's length
-      unsigned next = bytes[4 + 2 * i] | (bytes[5 + 2 * i] << 8);
+      uint16_t next = 0;
+      vfs_get_u16le(bytes, static_cast<size_t>(count), 4 + 2 * i, &next);
       if (next < 0xDC00 || next >= 0xE000) return false;
       ++i;
     } else if (u >= 0xDC00 && u < 0xE000) {

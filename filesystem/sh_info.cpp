@@ -15,6 +15,7 @@
 #include "filesystem/enabled_drivers.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/sh_sysfolders.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_kind.h"
 
@@ -275,7 +276,10 @@ wchar_t** sh_make_amsdos_info_lines(const wchar_t* entry_name, uint64_t entry_si
     lines.add(token(labels, 1), original);
   }
 
-  uint64_t logical = header[64] | uint64_t(header[65]) << 8 | uint64_t(header[66]) << 16;
+  // The length is 24 bits; the checksum follows it.
+  uint32_t length = 0;
+  vfs_get_u32le(header, 128, 64, &length);
+  const uint64_t logical = length & 0xFFFFFF;
   lines.add(token(labels, 2), count_text(logical));
 
   std::wstring on_disk = count_text(entry_size);
@@ -290,7 +294,8 @@ wchar_t** sh_make_amsdos_info_lines(const wchar_t* entry_name, uint64_t entry_si
 wchar_t** sh_make_rom_info_lines(const unsigned char rom[16384]) {
   const size_t kSize = 16384;
   std::wstring name;
-  unsigned address = rom[4] | unsigned(rom[5]) << 8;
+  uint16_t address = 0;
+  vfs_get_u16le(rom, kSize, 4, &address);
   if (address >= 0xC000) {
     for (size_t at = address - 0xC000; at < kSize && name.size() < 79; ++at) {
       name.push_back(static_cast<wchar_t>(rom[at] & 0x7F));

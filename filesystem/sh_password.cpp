@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filesystem/sh_checksum.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_path.h"
 #include "platform/fsname.h"
 #include "platform/secret_store.h"
@@ -60,9 +61,11 @@ std::vector<unsigned char> to_utf16le(const wchar_t* text, size_t max_units) {
 std::wstring from_utf16le(const unsigned char* bytes, size_t count) {
   std::wstring out;
   for (size_t i = 0; i + 1 < count; i += 2) {
-    uint32_t u = bytes[i] | bytes[i + 1] << 8;
+    uint16_t u = 0;
+    vfs_get_u16le(bytes, count, i, &u);
     if (u >= 0xD800 && u < 0xDC00 && i + 3 < count) {
-      uint32_t next = bytes[i + 2] | bytes[i + 3] << 8;
+      uint16_t next = 0;
+      vfs_get_u16le(bytes, count, i + 2, &next);
       if (next >= 0xDC00 && next < 0xE000) {
         out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00)));
         i += 2;

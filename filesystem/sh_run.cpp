@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "filesystem/sh_sysfolders.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_path.h"
 #include "filesystem/vfs_replace.h"
 #include "platform/fsname.h"
@@ -376,15 +377,18 @@ bool sh_is_quoted(const wchar_t* text) {
 
 bool sh_is_metafile_header(const unsigned char* h, size_t size) {
   if (!h || size < 6) return false;
-  unsigned type = h[0] | h[1] << 8, version = h[4] | h[5] << 8;
+  uint16_t type = 0, version = 0;
+  vfs_get_u16le(h, size, 0, &type);
+  vfs_get_u16le(h, size, 4, &version);
   return (type == 1 || type == 2) && (version == 0x0300 || version == 0x0100);
 }
 
 bool sh_is_emf_header(const unsigned char* h, size_t size) {
   if (!h || size < 48) return false;
-  auto u32 = [h](size_t at) {
-    return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 |
-           uint32_t(h[at + 3]) << 24;
+  auto u32 = [h, size](size_t at) {
+    uint32_t v = 0;
+    vfs_get_u32le(h, size, at, &v);
+    return v;
   };
   return u32(0) == 1 && u32(40) == 0x464D4520 && u32(44) > 0xFFFF;
 }

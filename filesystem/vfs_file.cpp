@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_fs.h"
@@ -131,8 +132,9 @@ bool read_byte(void* stream, const vfs_io_callbacks* t, unsigned char* b) {
 
 bool read_unit(void* stream, const vfs_io_callbacks* t, char16_t* u) {
   unsigned char b[2];
-  if (t->read(t->opaque, stream, b, 2) != 2) return false;
-  *u = static_cast<char16_t>(b[0] | (b[1] << 8));
+  uint16_t unit = 0;
+  if (t->read(t->opaque, stream, b, 2) != 2 || vfs_get_u16le(b, 2, 0, &unit) != 0) return false;
+  *u = static_cast<char16_t>(unit);
   return true;
 }
 
@@ -214,6 +216,10 @@ int64_t vfs_member_close(vfs_file** file) {
   int64_t left;
   vfs_file* f = vfs_file_release_ref(file, &left);
   if (!f) return left;
+  return vfs_member_end(f);
+}
+
+int64_t vfs_member_end(vfs_file* f) {
   // The byte-I/O close is where a writer's last bytes go out: its failure
   // is the member's.
   int64_t result = 0;

@@ -7,6 +7,11 @@
 // Stock per-file operations of archive members (stream = the member's stream
 // in the file's byte-I/O table).
 int64_t vfs_member_close(vfs_file** file);
+// What vfs_member_close does once the last reference is gone (a driver's
+// own close, which holds more than the member, calls it after its counted
+// part): closes the stream and the linked file and frees the record; -1
+// when the stream's close failed.
+int64_t vfs_member_end(vfs_file* f);
 size_t vfs_member_read(vfs_file* f, void* buffer, size_t count);
 size_t vfs_member_write(vfs_file* f, const void* buffer, size_t count);
 int vfs_member_seek(vfs_file* f, int64_t offset, int origin);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filesystem/enabled_drivers.h"
+#include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_io.h"
 #include "platform/pe_version.h"
@@ -80,11 +81,6 @@ int match_signatures(vfs_file* file) {
   return kind;
 }
 
-void file_table(vfs_file* file, vfs_io_callbacks* table) {
-  std::memset(table, 0, sizeof *table);
-  vfs_fill_io_callbacks(table, file->fs);
-}
-
 // ---- executables --------------------------------------------------------------
 
 struct StreamAt {
@@ -107,8 +103,11 @@ size_t read_at(void* user, uint64_t offset, void* buffer, size_t count) {
   return done;
 }
 
-uint32_t le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+// A little-endian word of a header read whole; 0 where it would pass its end.
+uint32_t le32(const unsigned char* data, size_t size, size_t offset) {
+  uint32_t v = 0;
+  vfs_get_u32le(data, size, offset, &v);
+  return v;
 }
 
 // ---- catalogues ----------------------------------------------------------------
@@ -119,14 +118,14 @@ uint32_t swap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
 }
 
-uint32_t mo_word(const unsigned char* p, uint32_t swapped) {
-  uint32_t v = le32(p);
+// The words of the file, as the file's byte order says.
+uint32_t mo_word(const unsigned char* data, size_t size, uint64_t offset, uint32_t swapped) {
+  const uint32_t v = offset <= size ? le32(data, size, static_cast<size_t>(offset)) : 0;
   return swapped ? swap32(v) : v;
 }
 
-// The words of the file, as the file's byte order says.
 uint32_t mo_word_at(const vfs_mo_catalog* c, uint64_t offset) {
-  return mo_word(c->data + offset, c->swapped);
+  return mo_word(c->data, c->size, offset, c->swapped);
 }
 
 }  // namespace
@@ -154,7 +153,7 @@ int vfs_detect_file_kind(vfs_file* file) {
     kind = match_signatures(file);
     if (kind == -1 && probe_row(file, VFS_ROW_WCX)) {
       vfs_io_callbacks table;
-      file_table(file, &table);
+      vfs_fill_io_callbacks(&table, file->fs);
       kind = vfs_exe_header_kind(file, &table, nullptr, nullptr, nullptr) != VFS_EXE_NONE
                  ? VFS_KIND_PACKER_EXE
                  : VFS_KIND_PACKER;
@@ -185,7 +184,7 @@ int vfs_detect_file_kind(vfs_file* file) {
     }
     if (kind == -1) {
       vfs_io_callbacks table;
-      file_table(file, &table);
+      vfs_fill_io_callbacks(&table, file->fs);
       vfs_mo_catalog* catalog = vfs_mo_catalog_open(file, &table);
       if (catalog) {
         kind = VFS_KIND_GETTEXT;
@@ -223,7 +222,7 @@ int vfs_exe_header_kind(void* stream, const vfs_io_callbacks* table, void* dos_h
   if (bits == VFS_EXE_PE32 || bits == VFS_EXE_PE64) {
     // The reader accepts a PE only once its optional header was read.
     bits += info.console ? VFS_EXE_OPTIONAL + VFS_EXE_CONSOLE : VFS_EXE_OPTIONAL;
-    uint64_t headers = uint64_t(le32(dos + 60)) + 4;
+    uint64_t headers = uint64_t(le32(dos, sizeof dos, 60)) + 4;
     if (file_header) read_at(&at, headers, file_header, 20);
     if (optional_header) read_at(&at, headers + 20, optional_header, 224);
   } else if (bits == VFS_EXE_NE && file_header) {
@@ -239,8 +238,9 @@ int vfs_exe_info(void* stream, const vfs_io_callbacks* table, int64_t* link_time
   unsigned char file_header[20], optional_header[224];
   int bits = vfs_exe_header_kind(stream, table, nullptr, file_header, optional_header);
   if (bits > VFS_EXE_MZ) {
-    if (link_time) *link_time = static_cast<int32_t>(le32(file_header + 4));
-    if (image_size) *image_size = bits == VFS_EXE_NE ? 0 : le32(optional_header + 56);
+    if (link_time) *link_time = static_cast<int32_t>(le32(file_header, sizeof file_header, 4));
+    if (image_size)
+      *image_size = bits == VFS_EXE_NE ? 0 : le32(optional_header, sizeof optional_header, 56);
   }
   return bits;
 }
@@ -250,7 +250,7 @@ vfs_mo_catalog* vfs_mo_catalog_open(void* stream, const vfs_io_callbacks* table)
   StreamAt at{stream, table};
   unsigned char header[28];
   if (read_at(&at, 0, header, sizeof header) != sizeof header) return nullptr;
-  uint32_t magic = le32(header);
+  uint32_t magic = le32(header, sizeof header, 0);
   if (magic != kMoMagic && magic != swap32(kMoMagic)) return nullptr;
   uint32_t swapped = magic != kMoMagic;
   if (table->seek(table->opaque, stream, 0, SEEK_END) != 0) return nullptr;
@@ -259,9 +259,9 @@ vfs_mo_catalog* vfs_mo_catalog_open(void* stream, const vfs_io_callbacks* table)
   if (end < static_cast<int64_t>(sizeof header) || static_cast<uint64_t>(end) > VFS_MO_MAX_SIZE)
     return nullptr;
   uint64_t size = static_cast<uint64_t>(end);
-  uint32_t count = mo_word(header + 8, swapped);
-  uint32_t sources = mo_word(header + 12, swapped);
-  uint32_t translations = mo_word(header + 16, swapped);
+  uint32_t count = mo_word(header, sizeof header, 8, swapped);
+  uint32_t sources = mo_word(header, sizeof header, 12, swapped);
+  uint32_t translations = mo_word(header, sizeof header, 16, swapped);
   // Both tables of count {length, offset} pairs must lie inside the file.
   uint64_t table_bytes = uint64_t(count) * 8;
   if (uint64_t(sources) + table_bytes > size || uint64_t(translations) + table_bytes > size)
@@ -324,10 +324,11 @@ void* vfs_mo_catalog_close(vfs_mo_catalog** catalog) {
 int vfs_amsdos_header_type(const unsigned char header[128]) {
   unsigned sum = 0;
   for (int i = 0; i < 67; ++i) sum += header[i];
-  unsigned stored = header[67] | unsigned(header[68]) << 8;
+  uint16_t stored = 0, length = 0;
+  vfs_get_u16le(header, 128, 67, &stored);
   // The low 16 bits of the file length must be set, and a checksum of 0 does
   // not count: a block of zeros is no header.
-  unsigned length = header[64] | unsigned(header[65]) << 8;
+  vfs_get_u16le(header, 128, 64, &length);
   if (stored == 0 || (sum & 0xFFFF) != stored || length == 0) return -1;
   return header[18];
 }
@@ -337,7 +338,8 @@ int vfs_cpc_rom_check(const unsigned char rom[16384]) {
   if (!(type <= 2 || (type >= 0x80 && type <= 0x82))) return 0;
   static const unsigned char kNotARom[4] = {0x01, 0x89, 0x7F, 0xED};
   if (std::memcmp(rom, kNotARom, 4) == 0) return 0;
-  unsigned word = rom[4] | unsigned(rom[5]) << 8;
+  uint16_t word = 0;
+  vfs_get_u16le(rom, 16384, 4, &word);
   return word > 0xC005 ? 1 : 0;
 }
 

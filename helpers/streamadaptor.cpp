@@ -37,6 +37,16 @@ int OutputSeek(void*, void* stream, int64_t offset, int origin) {
   return static_cast<wxOutputStream*>(stream)->SeekO(offset, mode) == wxInvalidOffset ? -1 : 0;
 }
 
+// A failed read or write, not the clean end of an input: a copy or a
+// checksum over the stream must not take a broken file for a whole one.
+int InputError(void*, void* stream) {
+  return static_cast<wxInputStream*>(stream)->GetLastError() == wxSTREAM_READ_ERROR ? 1 : 0;
+}
+
+int OutputError(void*, void* stream) {
+  return static_cast<wxOutputStream*>(stream)->GetLastError() == wxSTREAM_WRITE_ERROR ? 1 : 0;
+}
+
 int LeaveOpen(void*, void*) { return 0; }
 
 }  // namespace
@@ -47,6 +57,7 @@ void FillInputStreamIoCallbacks(vfs_io_callbacks* table) {
   table->tell = InputTell;
   table->seek = InputSeek;
   table->close = LeaveOpen;
+  table->error = InputError;
 }
 
 void FillOutputStreamIoCallbacks(vfs_io_callbacks* table) {
@@ -55,4 +66,5 @@ void FillOutputStreamIoCallbacks(vfs_io_callbacks* table) {
   table->tell = OutputTell;
   table->seek = OutputSeek;
   table->close = LeaveOpen;
+  table->error = OutputError;
 }

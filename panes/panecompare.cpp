@@ -45,6 +45,7 @@
 #include "helpers/smallwin.h"
 #include "helpers/stdpaths.h"
 #include "helpers/stocktext.h"
+#include "helpers/streamadaptor.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 
@@ -100,7 +101,7 @@ bool ComparedPaths(const CPane* pane, wxString& first, wxString& second) {
 
 bool IsText(wxInputStream& stream) {
   vfs_io_callbacks table{};
-  MakeInputStreamCallbacks(&table);
+  FillInputStreamIoCallbacks(&table);
   const bool text = sh_stream_is_text(&stream, &table, false);
   stream.SeekI(0);
   return text;

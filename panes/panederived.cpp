@@ -20,6 +20,7 @@
 #include "filesystem/vfs_tree.h"
 #include "panes/fileselectiondialog.h"
 #include "helpers/messagebox.h"
+#include "helpers/streamadaptor.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
 
@@ -149,7 +150,7 @@ bool MakeCArray(wxInputStream& input, DerivedJob& job, wxString&) {
   const wxFileOffset length = input.GetLength();
   if (length == 0) return true;  // an empty file gives an empty output
   vfs_io_callbacks source{}, reader{};
-  MakeInputStreamCallbacks(&source);
+  FillInputStreamIoCallbacks(&source);
   const std::string name = MakeCArrayName(job.input);
   sh_c_array_state* state = sh_c_array_open(
       &input, &source, length == wxInvalidOffset ? UINT64_MAX : static_cast<uint64_t>(length),
@@ -239,7 +240,7 @@ void RunChecksums(CPane* pane, int kind) {
         continue;
       }
       vfs_io_callbacks table{};
-      MakeInputStreamCallbacks(&table);
+      FillInputStreamIoCallbacks(&table);
       wchar_t text[40] = {};
       const wxFileOffset length = input->GetLength();
       if (!file_checksum(name.wc_str(),
