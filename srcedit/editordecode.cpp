@@ -146,8 +146,10 @@ bool SteDecodeBytes(const char* bytes, size_t length, const wxFileName& fileName
            DecodeTextAuto(&result->text, bytes, length, nullptr);
       used = GetEncodingName(kind == 5 ? 0 : 1);
     } else if (kind == 0 && IsValidUtf8(bytes, length)) {
-      // UTF-8 without a mark is read, and saved again, as UTF-8.
-      ok = DecodeText(&result->text, bytes, length, 0, 0);
+      // UTF-8 without a mark is read, and saved again, as UTF-8. (The
+      // toolkit's conversion looks at the first byte even of nothing.)
+      result->text = length ? wxString::FromUTF8(bytes, length) : wxString();
+      ok = true;
       used = GetEncodingName(0);
     } else if (kind == 0) {
       ok = DecodeSystemPage(bytes, length, &result->text, &used);

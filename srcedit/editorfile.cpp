@@ -89,8 +89,13 @@ bool wxSourceEditorRefData::DecodeFileText(wxString* text, wxInputStream& stream
 // --- loading ---
 
 void wxSourceEditor::SetTextAndReset(const wxString& text) {
+  // The history is emptied below: recording the old text's removal and the
+  // new text's insertion would only copy both once more.
+  const bool collecting = GetUndoCollection();
+  SetUndoCollection(false);
   ClearAll();
   SetText(text);
+  SetUndoCollection(collecting);
   SetLanguage(GetLanguageIndex());
   RecomputeStateBits(true);
   EmptyUndoBuffer();

@@ -9,44 +9,11 @@
 #include <wx/time.h>
 #include <wx/toolbar.h>
 
+#include "srcedit/commandids.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
-
-// The component's command ids whose state the editor keeps.
-enum {
-  kIdScaleFont = 109,
-  kIdViewEOL = 110,
-  kIdViewWhitespace = 111,
-  kIdEdgeColumn = 114,
-  kIdTabWidth = 120,
-  kIdIndentWidth = 121,
-  kIdEOLMode = 133,
-  kIdCopyHtml = 176,
-  kIdCopyPrimary = 177,
-  kIdPasteNew = 178,
-  kIdPasteRect = 179,
-  kIdReadOnly = 180,
-  kIdLineCut = 183,
-  kIdLineDelete = 185,
-  kIdLineTranspose = 186,
-  kIdLineDuplicate = 187,
-  kIdFindNext = 188,
-  kIdFindPrevious = 189,
-  kIdSearchForward = 190,
-  kIdUppercase = 192,
-  kIdDecreaseIndent = 195,
-  kIdJoinLines = 196,
-  kIdSplitLines = 197,
-  kIdRemoveWhitespace = 201,
-  kIdColumnize = 203,
-  kIdInsertText = 204,
-  kIdInsertDate = 205,
-  kIdNonPrinting = 206,
-  kIdToggleFold = 207,
-  kIdExpandAllFolds = 211,
-};
 
 const int64_t kDoubleClickMs = 600;
 const int kWheelLines = 3;
@@ -338,19 +305,19 @@ void wxSourceEditor::OnStateEvent(wxSourceEditorEvent& event) {
   if (changed & STE_CANCUT) enable(wxID_CUT, state & STE_CANCUT);
   if (changed & STE_CANCOPY) {
     enable(wxID_COPY, state & STE_CANCOPY);
-    enable(kIdCopyPrimary, state & STE_CANCOPY);
-    enable(kIdCopyHtml, state & STE_CANCOPY);
+    enable(ID_SREDIT_COPY_PRIMARY, state & STE_CANCOPY);
+    enable(ID_SREDIT_COPY_HTML, state & STE_CANCOPY);
   }
   if (changed & STE_CANPASTE) {
     enable(wxID_PASTE, state & STE_CANPASTE);
-    enable(kIdPasteNew, ClipboardHasText());
-    enable(kIdPasteRect, state & STE_CANPASTE);
+    enable(ID_SREDIT_PASTE_NEW, ClipboardHasText());
+    enable(ID_SREDIT_PASTE_RECT, state & STE_CANPASTE);
   }
   if (changed & STE_CANUNDO) enable(wxID_UNDO, state & STE_CANUNDO);
   if (changed & STE_CANREDO) enable(wxID_REDO, state & STE_CANREDO);
   if (changed & STE_CANFIND) {
-    enable(kIdFindNext, state & STE_CANFIND);
-    enable(kIdFindPrevious, state & STE_CANFIND);
+    enable(ID_SREDIT_FIND_NEXT, state & STE_CANFIND);
+    enable(ID_SREDIT_FIND_PREV, state & STE_CANFIND);
   }
   if (changed & STE_EDITABLE) RefreshAllCommandStates();
 }
@@ -399,37 +366,43 @@ void wxSourceEditor::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar, wxTo
   enable(wxID_SAVE, modified || !onDisk);
   enable(wxID_REVERT, modified && onDisk);
   enable(wxID_CUT, selection && editable);
-  for (int id : {int(wxID_COPY), int(kIdCopyHtml), int(kIdCopyPrimary)}) enable(id, selection);
+  for (int id : {int(wxID_COPY), int(ID_SREDIT_COPY_HTML), int(ID_SREDIT_COPY_PRIMARY)})
+    enable(id, selection);
   enable(wxID_PASTE, canPaste);
-  enable(kIdPasteRect, canPaste);
-  enable(kIdPasteNew, ClipboardHasText());
-  for (int id : {int(wxID_CLEAR), int(kIdLineCut), int(kIdLineDelete), int(kIdLineTranspose),
-                 int(kIdLineDuplicate), int(wxID_REPLACE), int(kIdInsertText), int(kIdInsertDate)})
+  enable(ID_SREDIT_PASTE_RECT, canPaste);
+  enable(ID_SREDIT_PASTE_NEW, ClipboardHasText());
+  for (int id : {int(wxID_CLEAR), int(ID_SREDIT_LINE_CUT), int(ID_SREDIT_LINE_DELETE),
+                 int(ID_SREDIT_LINE_TRANSPOSE), int(ID_SREDIT_LINE_DUPLICATE), int(wxID_REPLACE),
+                 int(ID_SREDIT_INSERT_TEXT), int(ID_SREDIT_INSERT_DATETIME)})
     enable(id, editable);
-  for (int id = kIdSplitLines; id <= kIdRemoveWhitespace; ++id) enable(id, editable);
-  enable(kIdFindNext, HasState(STE_CANFIND));
-  enable(kIdFindPrevious, HasState(STE_CANFIND));
+  for (int id = ID_SREDIT_LINES_SPLIT; id <= ID_SREDIT_TRAILING_WHITESPACE; ++id)
+    enable(id, editable);
+  enable(ID_SREDIT_FIND_NEXT, HasState(STE_CANFIND));
+  enable(ID_SREDIT_FIND_PREV, HasState(STE_CANFIND));
   const wxFindReplaceData* find = GetOptions().GetFindReplaceData();
-  check(kIdSearchForward, find && (find->GetFlags() & wxFR_DOWN));
+  check(ID_SREDIT_FIND_DOWN, find && (find->GetFlags() & wxFR_DOWN));
   enable(wxID_UNDO, CanUndo());
   enable(wxID_REDO, CanRedo());
-  check(kIdReadOnly, !editable);
-  for (int id = kIdUppercase; id <= kIdDecreaseIndent; ++id) enable(id, editable && selection);
-  enable(kIdJoinLines, editable && multiLine);
-  enable(kIdColumnize, editable && multiLine);
-  for (int id = kIdToggleFold; id <= kIdExpandAllFolds; ++id) enable(id, foldMargin);
-  check(kIdNonPrinting, GetViewEOL() && GetViewWhiteSpace() != 0);
-  check(kIdViewEOL, GetViewEOL());
-  check(kIdViewWhitespace, GetViewWhiteSpace() != 0);
-  label(kIdEdgeColumn, wxString::Format(_("Long l&ine guide column (%d)..."), GetEdgeColumn()));
-  label(kIdScaleFont, wxString::Format(_("&Scale font size (%d)..."), GetZoom()));
-  label(kIdTabWidth, wxString::Format(_("Set tab &width (%d)..."), GetTabWidth()));
-  label(kIdIndentWidth, wxString::Format(_("Set indent wi&dth (%d)..."), GetIndent()));
+  check(ID_SREDIT_READONLY, !editable);
+  for (int id = ID_SREDIT_UPPERCASE; id <= ID_SREDIT_DECREASE_INDENT; ++id)
+    enable(id, editable && selection);
+  enable(ID_SREDIT_LINES_JOIN, editable && multiLine);
+  enable(ID_SREDIT_COLUMNIZE, editable && multiLine);
+  for (int id = ID_SREDIT_FOLDS_TOGGLE_CURRENT; id <= ID_SREDIT_FOLDS_EXPAND_ALL; ++id)
+    enable(id, foldMargin);
+  check(ID_SREDIT_VIEW_NONPRINT, GetViewEOL() && GetViewWhiteSpace() != 0);
+  check(ID_SREDIT_VIEW_EOL, GetViewEOL());
+  check(ID_SREDIT_VIEW_WHITESPACE, GetViewWhiteSpace() != 0);
+  label(ID_SREDIT_EDGE_COLUMN,
+        wxString::Format(_("Long l&ine guide column (%d)..."), GetEdgeColumn()));
+  label(ID_SREDIT_ZOOM, wxString::Format(_("&Scale font size (%d)..."), GetZoom()));
+  label(ID_SREDIT_TAB_WIDTH, wxString::Format(_("Set tab &width (%d)..."), GetTabWidth()));
+  label(ID_SREDIT_INDENT_WIDTH, wxString::Format(_("Set indent wi&dth (%d)..."), GetIndent()));
   static const char* const eolNames[] = {"CRLF (Dos/MS Windows)", "CR (Mac)", "LF (Unix)"};
   const int mode = GetEOLMode();
   if (mode >= 0 && mode <= 2) {
     const wxString name = wxGetTranslation(eolNames[mode]).BeforeFirst(' ');
-    label(kIdEOLMode, _("&EOL Mode (") + name + ")...");
+    label(ID_SREDIT_EOL_MODE, _("&EOL Mode (") + name + ")...");
   }
   wxSourceEditorPrefs& prefs = GetEditorPrefs();
   if (prefs.IsOk()) prefs.CheckSwitchCommands(menu, menuBar, toolBar);

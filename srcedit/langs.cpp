@@ -5,6 +5,8 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -174,7 +176,11 @@ void wxSourceEditorLangs::ApplyToEditor(wxSourceEditor* editor) {
   if (!row) return;
   if (editor->GetLexer() != row->lexer) editor->SetLexer(row->lexer);
   if (!editor->GetEditorStyles().IsOk()) return;
-  editor->Colourise(0, -1);
+  // Styled up to the end of what shows; the control styles the rest as it
+  // draws it, so a large file opens without lexing all of it first.
+  const int lastShown =
+      std::min(editor->GetLineCount(), editor->GetFirstVisibleLine() + editor->LinesOnScreen() + 1);
+  editor->Colourise(0, editor->GetLineEndPosition(std::max(lastShown - 1, 0)));
 }
 
 wxSourceEditorLangs& wxSourceEditorLangs::GetDefaultLangs() {

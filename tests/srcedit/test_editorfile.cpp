@@ -237,6 +237,23 @@ TEST_F(EditorFileTest, UnsavedChangesAreAskedAboutAndSavedOnYes) {
   EXPECT_FALSE(editor->IsModified());
 }
 
+TEST_F(EditorFileTest, RevertingAsksAndLoadsTheSavedTextAgain) {
+  const std::string path = Make("revert.txt", "printf 'saved\\n'");
+  ASSERT_TRUE(editor->LoadFile(wxFileName(path), "", false, ""));
+  editor->AppendText("unsaved\n");
+  {
+    ModalAnswer no(wxID_NO);
+    EXPECT_FALSE(editor->RevertToSaved());
+    EXPECT_EQ("Revert changes?", no.lastCaption);
+  }
+  EXPECT_EQ("saved\nunsaved\n", editor->GetText());
+  ModalAnswer yes(wxID_YES);
+  EXPECT_TRUE(editor->RevertToSaved());
+  EXPECT_EQ(1, yes.count);  // the revert question only, no unsaved-changes question
+  EXPECT_EQ("saved\n", editor->GetText());
+  EXPECT_FALSE(editor->IsModified());
+}
+
 // A modal answer that gives the editor the focus again while its question
 // is open, as closing a message box does.
 class RefocusingAnswer : public ModalAnswer {
