@@ -7,6 +7,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -40,6 +42,7 @@
 #include "app/subsystems.h"
 #include "app/trayicon.h"
 #include "app/panel.h"
+#include "fileops/oprun.h"
 #include "app/twopanes.h"
 #include "panes/foldertree.h"
 #include "panes/listview.h"
@@ -436,6 +439,52 @@ int App::OnExit() {
 
 void App::EndSession() {
   if (!m_module || m_ending) return;
+  // A file operation still running is cancelled first, its open question
+  // answered as by Cancel (never Yes), and the windows go only once its
+  // worker has been joined and its stack has unwound: the worker uses the
+  // panes' folders and the dialog until then.
+  if (CFileOpRun* run = CFileOpRun::Active()) {
+    if (m_cancellingRun) return;
+    m_cancellingRun = true;
+    const bool asking = run->ShowsQuestion();
+    run->Cancel();
+    // The newest modal window is the question over the run (or the
+    // question whether to cancel it): closed as by its Cancel button.
+    wxDialog* question = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+      wxDialog* dialog = dynamic_cast<wxDialog*>(window);
+      if (dialog && dialog->IsModal()) question = dialog;
+    }
+    if (asking && question) {
+      m_endedLoop = wxEventLoopBase::GetActive();
+      question->EndModal(wxID_CANCEL);
+    }
+    CFileOpRun::WhenNoneRuns([this] {
+      m_cancellingRun = false;
+      EndSession();
+    });
+    return;
+  }
+  // A dialog open modally runs a loop of its own over code that still uses
+  // the windows (the dialog itself may live on that code's stack): it is
+  // closed as by Cancel, and the end goes on once its loop has returned.
+  wxDialog* modal = nullptr;
+  for (wxWindow* window : wxTopLevelWindows) {
+    wxDialog* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog && dialog->IsModal()) modal = dialog;
+  }
+  if (modal) {
+    if (wxEventLoopBase::GetActive() != m_endedLoop) {
+      m_endedLoop = wxEventLoopBase::GetActive();
+      modal->EndModal(wxID_CANCEL);
+    }
+    if (!m_endTimerBound) {
+      m_endTimerBound = true;
+      m_endTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndSession(); });
+    }
+    m_endTimer.StartOnce(20);
+    return;
+  }
   m_ending = true;
   m_module->SetEnding(true);
   if (m_module->GetConfig()) m_module->SaveOptions(m_module->GetConfig());

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
+#include <wx/timer.h>
 
 #include "core/module.h"
 
@@ -67,6 +68,13 @@ class App : public wxApp {
   CommandLineRecord* m_commandLine;
   unsigned m_sessionSource = 0;  // the signal watch of the session end
   bool m_ending = false;
+  // The end waits for a file operation's cancelled run to unwind.
+  bool m_cancellingRun = false;
+  // The loop of the modal window the end closed last, and the wait for it
+  // to return.
+  wxEventLoopBase* m_endedLoop = nullptr;
+  wxTimer m_endTimer;
+  bool m_endTimerBound = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -8,6 +8,8 @@ namespace {
 // The run whose nested loop is running (runs do not nest); set and cleared
 // on the main thread, read by workers too.
 std::atomic<CFileOpRun*> g_activeRun{nullptr};
+// What waits for the end of the runs (main thread only).
+std::function<void()> g_afterRuns;
 }  // namespace
 
 CFileOpRun::~CFileOpRun() {
@@ -85,10 +87,16 @@ bool CFileOpRun::AnswerPending() {
   std::unique_lock<std::mutex> hold(m_lock);
   if (!m_question || m_answered) return false;
   const std::function<int()>* question = m_question;
-  hold.unlock();
-  int answer = (*question)();
-  hold.lock();
-  m_answer = answer;
+  // A run cancelled meanwhile asks nothing more: the answer is Cancel.
+  int answer = 0;
+  if (m_running) {
+    m_asking = true;
+    hold.unlock();
+    answer = (*question)();
+    hold.lock();
+    m_asking = false;
+  }
+  m_answer = m_running ? answer : 0;
   m_answered = true;
   m_changed.notify_all();
   return true;
@@ -104,11 +112,35 @@ void CFileOpRun::Resume(bool cancelled) {
   if (cancelled) m_running = false;
   m_paused = false;
   // A question still waiting is answered as by Cancel.
-  if (cancelled && m_question && !m_answered) {
+  if (cancelled && m_question && !m_answered && !m_asking) {
     m_answer = 0;
     m_answered = true;
   }
   m_changed.notify_all();
+}
+
+void CFileOpRun::Cancel() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_running = false;
+  m_paused = false;
+  if (m_question && !m_answered && !m_asking) {
+    m_answer = 0;
+    m_answered = true;
+  }
+  m_changed.notify_all();
+}
+
+bool CFileOpRun::ShowsQuestion() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_asking || m_paused;
+}
+
+void CFileOpRun::WhenNoneRuns(std::function<void()> then) {
+  if (!g_activeRun.load()) {
+    then();
+    return;
+  }
+  g_afterRuns = std::move(then);
 }
 
 FileOpProgress CFileOpRun::Snapshot() {
@@ -143,4 +175,11 @@ void CFileOpRun::Run(const std::function<void()>& body, const std::function<void
   m_loop = nullptr;
   g_activeRun = outer;
   m_poll = nullptr;
+  // The run's stack unwinds before what waited for it goes on: the
+  // dialog and the folders it used are still in use up to there.
+  if (!outer && g_afterRuns && wxTheApp) {
+    std::function<void()> then = std::move(g_afterRuns);
+    g_afterRuns = nullptr;
+    wxTheApp->CallAfter(then);
+  }
 }

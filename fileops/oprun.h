@@ -62,6 +62,18 @@ class CFileOpRun {
   // lets it go on, cancelled or not.
   void Pause();
   void Resume(bool cancelled);
+  // The program is ending: the run stops at the worker's next step. A
+  // question not yet shown is answered as by Cancel at once; one on the
+  // screen gets that answer when its window closes, so that the worker never
+  // goes on while the question still reads what it handed over.
+  void Cancel();
+  // Whether a window over the run waits for the user: a question of the
+  // worker, or whether to cancel.
+  bool ShowsQuestion();
+  // Calls the function once no run is going on any more: at once when none
+  // is, otherwise from the event queue after the last run's loop has ended
+  // and its worker has been joined (main thread).
+  static void WhenNoneRuns(std::function<void()> then);
   bool IsRunning() const { return m_running; }
   bool IsFinished() const { return m_finished; }
   FileOpProgress Snapshot();
@@ -83,6 +95,7 @@ class CFileOpRun {
   const std::function<int()>* m_question = nullptr;
   int m_answer = 0;
   bool m_answered = false;
+  bool m_asking = false;  // the main thread is showing the question
   std::thread m_thread;
   wxEventLoopBase* m_loop = nullptr;
   std::atomic<bool> m_wakePosted{false};

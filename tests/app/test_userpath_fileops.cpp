@@ -1,6 +1,7 @@
 // File operations as a user makes them in the program (userpath_session.h):
 // F6 from one pane into a CPC disk image entered in the other, the questions
 // of the run and of leaving the image answered by keys.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -172,6 +173,50 @@ TEST_F(UserPathFileOpsTest, AMoveIntoACpcImageRemovesItsSourcesOnlyOnceTheImageI
   EXPECT_TRUE(leftImage()) << session.DescribeWindows();
   EXPECT_EQ(pvx_test::read_file(Path("/two/b.txt")), "b.txt\n");
   EXPECT_EQ(Listed(disk), "0:\nc.txt\n");
+}
+
+// The desktop ends the session (SIGTERM) while an operation waits on its
+// question: the question counts as Cancel, never as Yes, the program ends
+// within a bound with no memory error (its worker once went on with the
+// pane's folder after the windows had freed it), and both folders hold
+// what they held before, with no file added under any name. F8 on a folder
+// with a file in it and on a read-only file; F5 and F6 onto a file of the
+// same name in the other pane, left at the overwrite question.
+TEST_F(UserPathFileOpsTest, EndingTheSessionAtAnOperationsQuestionCancelsItAndKeepsEveryFile) {
+  struct Case {
+    const char* name;
+    const char* keys;  // to the left pane's row the key acts on
+    const char* row;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"delete of a folder with a file in it", "Home Down", "inner", "F8"},
+      {"delete of a read-only file", "Home Down Down", "locked.txt", "F8"},
+      {"copy onto an existing file", "End", "notes.txt", "F5"},
+      {"move onto an existing file", "End", "notes.txt", "F6"},
+  };
+  pvx_test::write_file(Path("/one/inner/kept.txt"), "kept\n");
+  pvx_test::write_file(Path("/one/locked.txt"), "locked\n");
+  ASSERT_EQ(chmod(Path("/one/locked.txt").c_str(), 0444), 0);
+  pvx_test::write_file(Path("/two/notes.txt"), "the older notes\n");
+  ASSERT_TRUE(program_.RunUnprivileged());
+  const auto one = pvx_test::read_tree(Path("/one"));
+  const auto two = pvx_test::read_tree(Path("/two"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session(program_, {Path("/one"), Path("/two")});
+    ASSERT_TRUE(StartFocused(session)) << session.report();
+    ASSERT_TRUE(session.KeysUntilCurrent(c.keys, c.row)) << session.report();
+    // The operation's dialog, confirmed; its question comes over it.
+    ASSERT_TRUE(session.KeysToNewWindow(c.key, "Return")) << session.report();
+    ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 3; }))
+        << session.DescribeWindows();
+    ASSERT_EQ(kill(static_cast<pid_t>(session.pid()), SIGTERM), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !session.Running(); }, 60)) << session.DescribeWindows();
+    session.Finish();
+    EXPECT_EQ(pvx_test::read_tree(Path("/one")), one);
+    EXPECT_EQ(pvx_test::read_tree(Path("/two")), two);
+  }
 }
 
 }  // namespace
