@@ -49,10 +49,9 @@ TEST_F(UserPathOpDialogsTest, AnImagePackedWithALabelCreatorAndCommentHoldsThem)
   session.Keys("alt+F5");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() > before; })) << session.report();
   ASSERT_TRUE(session.FocusNewestWindow());
-  // "zip" is the first of the formats, "iso" the third: the arrows choose
-  // it, and its options replace the zip's at once.
+  // "zip" is the first of the formats, "iso" the third.
   ASSERT_TRUE(MoveFocusTo(session, "radio")) << session.report();
-  session.Keys("Down Down");
+  session.Keys("Down Down space");
   // The target (after the format, which sets its extension).
   ASSERT_TRUE(MoveFocusTo(session, "combobox")) << session.report();
   session.Keys("ctrl+a");
