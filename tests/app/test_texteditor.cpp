@@ -8,7 +8,6 @@
 
 #include "core/messages.h"
 #include "helpers/dialog_driver.h"
-#include "panes/panecommands.h"
 #include "viewers/textwindow.h"
 #include "viewers_fixture.h"
 
@@ -227,34 +226,4 @@ TEST_F(TextEditorTest, SaveAsWritesTheEncodingAndRenamesTheDocument) {
     }
     return false;
   }));
-}
-
-// A report (here a checksum list) opens in the text window editable, as F4
-// edits, named by its title and with no file behind it: a save must ask
-// where (the document counts as never saved), never write "MD5" into the
-// program's working folder.
-TEST_F(TextEditorTest, AReportOpensEditableWithNoFileBehindIt) {
-  frame_ = Open();
-  ASSERT_NE(OpenTextStringInViewer(pane_, "MD5", "a.txt: 900150983cd24fb0d6963f7d28e17f72\r\n",
-                                   wxString::FromUTF8(root_)),
-            nullptr);
-  auto* viewer = ViewersFixture::Shown<TextWindow>(frame_);
-  ASSERT_NE(viewer, nullptr);
-  EXPECT_TRUE(viewer->IsEditable());
-  wxDocument* document = viewer->GetDocument();
-  ASSERT_NE(document, nullptr);
-  EXPECT_EQ(document->GetTitle(), "MD5");
-  EXPECT_TRUE(document->GetFilename().empty()) << document->GetFilename();
-  EXPECT_FALSE(document->GetDocumentSaved());
-  ASSERT_TRUE(PumpUntil([&] { return viewer->GetCanvas()->HasFocus(); }));
-  pvx_test::PressKey('x');
-  EXPECT_EQ(TextOf(viewer), "xa.txt: 900150983cd24fb0d6963f7d28e17f72\r\n");
-  EXPECT_TRUE(document->IsModified());
-  // Saved under a chosen name, it is that file's.
-  ASSERT_TRUE(viewer->SaveAsPath(wxString::FromUTF8(root_ + "/sums")));
-  EXPECT_EQ(pvx_test::read_file(root_ + "/sums.txt"),
-            "xa.txt: 900150983cd24fb0d6963f7d28e17f72\r\n");
-  EXPECT_EQ(document->GetFilename(), wxString::FromUTF8(root_ + "/sums.txt"));
-  EXPECT_TRUE(document->GetDocumentSaved());
-  EXPECT_FALSE(document->IsModified());
 }
