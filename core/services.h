@@ -366,15 +366,6 @@ class CViewerServices : public CSubsystemServices {
                                        int /*mode*/, int* /*result*/) {
     return nullptr;
   }
-  // Opens a text window to edit a text that is no file's yet (a new text
-  // file, a report): placed writable, named `name`, with no file behind
-  // it, so that saving asks where, starting in `folder`. A null stream
-  // starts empty. The document, null when nothing opened.
-  virtual wxDocument* OpenTextWindow(CTwoPaneHost* /*panes*/, const wxString& /*name*/,
-                                     const wxString& /*folder*/,
-                                     std::unique_ptr<wxInputStream>& /*stream*/) {
-    return nullptr;
-  }
   // Shows a stream in the hex viewer of the two-pane part; true when a window
   // was made (it then owns the stream and the pointer is empty).
   virtual bool OpenHexViewer(CTwoPaneHost* /*owner*/, const wxString& /*fileName*/,

@@ -88,10 +88,9 @@ wxString FormatFileFailure(unsigned message, const wxString& name, const wxStrin
 std::string MakeCArrayName(const wxString& fileName);
 
 // A text result (a checksum report, a listing) as a new document named by
-// the title, editable as F4 edits: in the programmer's editor when the
-// "Internal" editor setting asks for it and there is one, else in the
-// simple editor, where saving asks for a file, starting in the folder. An
-// empty text opens nothing. The document, or null.
+// the title: in the internal editor when the options ask for it and there is
+// one, else in the text viewer. An empty text opens nothing. The document,
+// or null.
 class wxDocument;
 wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxString& text,
                                    const wxString& folder);

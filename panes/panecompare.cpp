@@ -444,19 +444,19 @@ bool ShowFileDialog(wxWindow* parent, const int* kinds, size_t kindCount, wxStri
 
 wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxString& text,
                                    const wxString& folder) {
+  (void)folder;
   if (text.empty()) return nullptr;
-  // A report opens where F4 edits, as the "Internal" editor setting says:
-  // the programmer's editor when chosen and present, else the simple
-  // editor. Either way it is the user's to change and save.
   COptions* options = GetOptions();
   if (options && options->editorInternal && HasService<CEditorServices>()) {
     auto stream = std::make_unique<wxStringInputStream>(text);
     return Service<CEditorServices>().OpenInEditor(title, stream.get(), 0, 0, 0, 0, 0);
   }
   std::unique_ptr<wxInputStream> stream = std::make_unique<wxStringInputStream>(text);
-  // Saving starts in the folder when it is one of the disk's.
-  const wxString start = wxDirExists(folder) ? folder : wxString();
-  return Service<CViewerServices>().OpenTextWindow(pane->GetTwoPanes(), title, start, stream);
+  wxArrayString selection;
+  selection.Add(title);
+  int result = 0;
+  return Service<CViewerServices>().OpenFileInViewer(pane->GetTwoPanes(), nullptr, title, stream,
+                                                     selection, true, VIEWER_MODE_VIEW, &result);
 }
 
 void BindCompareCommands(CPane* pane) {

@@ -119,18 +119,10 @@ void NewTextFile(CPane* pane, int id) {
     MessageBoxPrintf(pane, wxOK | wxICON_ERROR, GetMessageText(318), tool->path);
     return;
   }
-  // The "Internal" editor setting: the programmer's editor when it is
-  // chosen and part of the program, else the simple editor, as F4 edits.
-  COptions* options = GetOptions();
-  if (options && options->editorInternal && HasService<CEditorServices>()) {
+  if (HasService<CEditorServices>()) {
     Service<CEditorServices>().OpenInEditor(wxString(), nullptr, 0, 0, 0, 0, 0);
     return;
   }
-  const wxString folder =
-      pane->HasFolder() && pane->GetFolder()->IsOnDisk() ? pane->GetDirectoryPath() : wxString();
-  std::unique_ptr<wxInputStream> nothing;
-  if (Service<CViewerServices>().OpenTextWindow(pane->GetTwoPanes(), wxString(), folder, nothing))
-    return;
   // Nothing here makes a text file: the user is told so, and the options
   // open at the tools page, where a text editor is chosen.
   MessageBoxPrintf(pane, wxOK | wxICON_INFORMATION, "%s",

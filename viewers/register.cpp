@@ -27,11 +27,6 @@ class CViewers : public CViewerServices {
     return ::OpenFileInViewer(panes, folder, path, stream, selection, skipExternal, mode, result);
   }
 
-  wxDocument* OpenTextWindow(CTwoPaneHost* panes, const wxString& name, const wxString& folder,
-                             std::unique_ptr<wxInputStream>& stream) override {
-    return ::OpenTextWindow(panes, name, folder, stream);
-  }
-
   bool OpenHexViewer(CTwoPaneHost* owner, const wxString& fileName,
                      std::unique_ptr<wxInputStream>& stream, const ViewerFileInfo* info) override {
     return ::OpenHexViewer(owner, fileName, stream, info);

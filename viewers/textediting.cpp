@@ -202,24 +202,10 @@ bool TextWindow::SaveAsPath(const wxString& givenPath) {
   return true;
 }
 
-void TextWindow::StartNewDocument(const wxString& name, const wxString& folder) {
-  m_newFolder = folder;
-  if (wxDocument* document = GetDocument()) {
-    // No file: the first save asks for one instead of writing to a name
-    // that is not a place.
-    document->SetFilename(wxString(), false);
-    document->SetTitle(name);
-    document->SetDocumentSaved(false);
-  }
-}
-
 bool TextWindow::SaveDocumentAs() {
   wxDocument* document = GetDocument();
   wxFileName file = document ? wxFileName(document->GetFilename()) : wxFileName();
   if (!file.IsOk() && document) file = wxFileName(document->GetTitle());
-  // A new document is first saved where it was made.
-  if (document && document->GetFilename().empty() && !m_newFolder.empty())
-    file.SetPath(m_newFolder);
   FileNameDialogRequest request;
   request.wildcard = wxString::Format("%s (*.txt)|*.txt|%s (*)|*", _("Text Files"), _("All Files"));
   request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;

@@ -184,9 +184,6 @@ class TextWindow : public wxPanel,
   bool SaveDocumentTo(const wxString& path) override;
   bool SaveDocumentAs() override;
   bool SaveAsPath(const wxString& path);
-  // The document is a new one named `name` with no file behind it yet:
-  // saving asks where, starting in `folder`.
-  void StartNewDocument(const wxString& name, const wxString& folder);
 
  private:
   void OnCommand(wxCommandEvent& event);
@@ -203,8 +200,6 @@ class TextWindow : public wxPanel,
   std::unique_ptr<wxFindEvtHandler> m_find;
   wxString m_lastFind;
   bool m_overwrite = false;
-  // Where a new document is first saved (StartNewDocument).
-  wxString m_newFolder;
   // The caret's line as last counted, kept while the caret and the text
   // stay (the status line is updated on every scroll and mouse move).
   mutable struct {

@@ -7,7 +7,6 @@
 #include <wx/docview.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
-#include <wx/mstream.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
@@ -288,30 +287,6 @@ int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int p
   if (dialog.ShowModal() != wxID_OK) return -1;
   const int chosen = dialog.m_list->GetSelection();
   return chosen == wxNOT_FOUND ? 0 : chosen;
-}
-
-wxDocument* OpenTextWindow(CTwoPaneHost* panes, const wxString& name, const wxString& folder,
-                           std::unique_ptr<wxInputStream>& stream) {
-  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
-  if (!parent) return nullptr;
-  static const char kNothing[1] = {0};
-  if (!stream) stream = std::make_unique<wxMemoryInputStream>(kNothing, 0);
-  auto* window = new TextWindow;
-  if (!window->Create(parent, -1)) {
-    delete window;
-    return nullptr;
-  }
-  if (COptions* options = GetOptions()) {
-    window->GetCanvas()->SetWrap(options->editorWordWrap != 0);
-    window->GetCanvas()->SetTabWidth(options->editorTabWidth);
-  }
-  if (!window->LoadStream(stream, name, nullptr)) {
-    DiscardViewer(window);
-    return nullptr;
-  }
-  window->StartNewDocument(name, folder);
-  int result = 0;
-  return PlaceLoadedViewer(panes, window, stream, &result, PLACE_WRITABLE);
 }
 
 wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,

@@ -73,10 +73,6 @@ int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int p
 wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
                              std::unique_ptr<wxInputStream>& stream, const wxArrayString& selection,
                              bool skipExternal, int mode, int* result);
-// A text window for a text that is no file's yet (see
-// CViewerServices::OpenTextWindow).
-wxDocument* OpenTextWindow(CTwoPaneHost* panes, const wxString& name, const wxString& folder,
-                           std::unique_ptr<wxInputStream>& stream);
 // The hex viewer for a stream, always read-only; true when placed (the
 // pointer is then empty).
 bool OpenHexViewer(CTwoPaneHost* panes, const wxString& path,

@@ -26,39 +26,12 @@ using fileops_test::Tree;
 using pvx_test::DialogDriver;
 using pvx_test::PressButton;
 
-// The text documents the commands open, as the viewer framework got them:
-// a file to view or edit, or a new text (a report) to edit, which also
-// records the folder it is first saved in.
+// The text documents the commands open, as the viewer framework got them.
 class RecordingViewers : public CViewerServices {
  public:
   wxDocument* OpenFileInViewer(CTwoPaneHost*, CFileSystemDir*, const wxString& path,
                                std::unique_ptr<wxInputStream>& stream, const wxArrayString&, bool,
                                int, int*) override {
-    Record(path, stream);
-    newTexts.push_back(false);
-    folders.push_back(wxString());
-    return nullptr;
-  }
-  wxDocument* OpenTextWindow(CTwoPaneHost*, const wxString& name, const wxString& folder,
-                             std::unique_ptr<wxInputStream>& stream) override {
-    Record(name, stream);
-    newTexts.push_back(true);
-    folders.push_back(folder);
-    return nullptr;
-  }
-  void Clear() {
-    titles.clear();
-    texts.clear();
-    newTexts.clear();
-    folders.clear();
-  }
-  std::vector<wxString> titles;
-  std::vector<std::string> texts;
-  std::vector<bool> newTexts;
-  std::vector<wxString> folders;
-
- private:
-  void Record(const wxString& title, std::unique_ptr<wxInputStream>& stream) {
     std::string text;
     char buffer[4096];
     while (stream) {
@@ -66,9 +39,12 @@ class RecordingViewers : public CViewerServices {
       if (n == 0) break;
       text.append(buffer, n);
     }
-    titles.push_back(title);
+    titles.push_back(path);
     texts.push_back(text);
+    return nullptr;
   }
+  std::vector<wxString> titles;
+  std::vector<std::string> texts;
 };
 
 class PaneCmdsFixture : public fileops_test::FileOpsTest {

@@ -436,7 +436,8 @@ TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
   const std::string folder = L(kHostileNames[0]);
   ASSERT_NO_FATAL_FAILURE(OpenFolderToList(folder));
   auto run = [&](const char* radio) {
-    viewers_.Clear();
+    viewers_.texts.clear();
+    viewers_.titles.clear();
     DialogDriver driver;
     driver.Then([radio](wxDialog* dialog) {
       if (radio) {
@@ -457,9 +458,6 @@ TEST_F(PaneCompareTest, FolderListingAsTextTreeOrXml) {
   run("radio1");
   ASSERT_EQ(viewers_.texts.size(), 1u);
   EXPECT_EQ(viewers_.titles[0], "dir.txt");
-  // A new text to edit, first saved in the listed folder.
-  EXPECT_TRUE(viewers_.newTexts[0]);
-  EXPECT_EQ(viewers_.folders[0].utf8_string(), folder);
   EXPECT_EQ(viewers_.texts[0], folder + "\n  sub dir/\n    deep.txt  3\n  top.txt  0\n");
   // The kind is remembered: the next run lists the same way.
   run(nullptr);

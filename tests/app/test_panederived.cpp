@@ -77,12 +77,11 @@ TEST_F(PaneDerivedTest, ChecksumReportsAgreeWithTheTools) {
   } kinds[] = {{"checksum_crc", "CRC32", "crc32"}, {"checksum_md", "MD5", "md5sum"}};
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.command);
-    viewers_.Clear();
+    viewers_.titles.clear();
+    viewers_.texts.clear();
     EXPECT_TRUE(Run(kind.command, names).empty());
     ASSERT_EQ(viewers_.texts.size(), 1u);
     EXPECT_EQ(viewers_.titles[0], kind.title);
-    // A new text to edit and save, not a file shown read-only.
-    EXPECT_TRUE(viewers_.newTexts[0]);
     std::string expected;
     // In list order: the pane sorts by extension.
     for (const std::string& name : {std::string("empty"), std::string("big.bin"),

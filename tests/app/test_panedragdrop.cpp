@@ -83,11 +83,6 @@ class OpeningViewers : public RecordingViewers {
     RecordingViewers::OpenFileInViewer(panes, folder, path, stream, selection, skip, mode, result);
     return &document_;
   }
-  wxDocument* OpenTextWindow(CTwoPaneHost* panes, const wxString& name, const wxString& folder,
-                             std::unique_ptr<wxInputStream>& stream) override {
-    RecordingViewers::OpenTextWindow(panes, name, folder, stream);
-    return &document_;
-  }
 
  private:
   wxDocument document_;

@@ -356,37 +356,16 @@ TEST_F(UserPathPaneCommandsTest, UndoOpensTheDesktopsTrash) {
   EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
 }
 
-// Shift+F4 with no external text editor chosen opens a new text where F4
-// edits (the programmer's editor is not part of the program): the text is
-// typed, Ctrl+S asks for the file's name in the pane's folder, and the file
-// holds what was typed. Saved, Escape leaves without a question.
-TEST_F(UserPathPaneCommandsTest, NewTextFileIsTypedAndSavedInThePanesFolder) {
+// Shift+F4 with no text editor to make the file: the user is told so, and
+// the options open at the external tools, where one is chosen.
+TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTools) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   ASSERT_TRUE(session.MenuItem("Text File").enabled) << session.report();
-  const std::vector<std::string> shown = session.Windows();
-  ASSERT_EQ(shown.size(), 1u);
-  const auto title = [&] { return userpath_test::Run("xdotool getwindowname " + shown[0]); };
-  const std::string panes = title();
-  session.Keys("shift+F4");
-  ASSERT_TRUE(WaitUntil([&] { return title() != panes; })) << title();
-  EXPECT_EQ(title().find("Read only"), std::string::npos) << title();
-  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
-  session.Keys("h i ctrl+s");
-  ASSERT_TRUE(FocusWindowTitled(session, "Save As")) << session.DescribeWindows();
-  ASSERT_TRUE(TypeNameChecked(session, "typed.txt"));
-  session.Keys("Return");
-  const std::string typed = Path("/one/typed.txt");
-  EXPECT_TRUE(WaitUntil([&] { return pvx_test::read_file(typed) == "hi"; }))
-      << pvx_test::read_file(typed);
-  // The window is named after the file now.
-  EXPECT_TRUE(WaitUntil([&] { return title().find("typed.txt") != std::string::npos; })) << title();
-  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.KeysToNewWindow("shift+F4", "Return")) << session.report();
+  ASSERT_TRUE(FocusWindowTitled(session, "Options")) << session.report();
   session.Keys("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return title() == panes; }))
-      << title() << "\n"
-      << session.DescribeWindows() << (session.Report() ? session.report() : "");
-  EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 
 // Ctrl+F asks for the FTP master password, then shows the site list; Enter connects to its chosen
