@@ -43,20 +43,6 @@ bool make_source(const std::string& path) {
   return bool(out);
 }
 
-long rss_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
-
 // The screen is drawn before the clock stops.
 void paint(wxWindow* window) {
   window->Refresh();
@@ -136,7 +122,7 @@ int main(int argc, char** argv) {
   printf(
       "bench_editor_open: editor memory with the 39 MB file open: process %ld KiB, document "
       "%d bytes, language %d\n",
-      rss_kib(), editor->GetLength(), editor->GetLanguageIndex());
+      pvx_bench::rss_kib(), editor->GetLength(), editor->GetLanguageIndex());
 
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();

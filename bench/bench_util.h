@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,21 @@ inline bool has_workdir(int argc, char** argv, const char* more = "") {
   if (argc >= 2) return true;
   fprintf(stderr, "usage: %s WORKDIR%s\n", argv[0], more);
   return false;
+}
+
+// The process's resident memory in KiB, 0 when it cannot be read.
+inline long rss_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
 }
 
 inline double now_ms() {

@@ -57,20 +57,6 @@ bool make_text(const std::string& path, int64_t bytes) {
   return bool(out);
 }
 
-long rss_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
-
 // Opening and the first paint: the stream, the window onto it, one screen.
 double open_and_paint(TextWindow* window, const std::string& path) {
   const double t0 = now_ms();
@@ -139,7 +125,7 @@ int main(int argc, char** argv) {
       "through its cache and stops at the first match (the last line)",
       2.0);
   printf("bench_viewer_text: viewer memory for the 1 GiB file: cache %zu KiB, process %ld KiB\n",
-         window->GetSource()->GetCacheBytes() / 1024, rss_kib());
+         window->GetSource()->GetCacheBytes() / 1024, pvx_bench::rss_kib());
 
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();

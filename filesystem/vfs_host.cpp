@@ -192,8 +192,9 @@ void* find_first_cb(vfs_find_callbacks* cb, const wchar_t* path) {
   return h;
 }
 
-int find_next_cb(void* handle, vfs_entry* out) {
-  host_dir* h = static_cast<host_dir*>(handle);
+// The listing's next entry other than "." and "..": 0 with it, -1 at the
+// end, VFS_FIND_FAILED when the listing broke off.
+int read_listed(host_dir* h, struct dirent** out) {
   for (;;) {
     errno = 0;
     struct dirent* d = readdir(h->dir);
@@ -202,6 +203,17 @@ int find_next_cb(void* handle, vfs_entry* out) {
     if (!d) return errno ? VFS_FIND_FAILED : -1;
     const char* n = d->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    *out = d;
+    return 0;
+  }
+}
+
+int find_next_cb(void* handle, vfs_entry* out) {
+  host_dir* h = static_cast<host_dir*>(handle);
+  for (;;) {
+    struct dirent* d;
+    if (const int end = read_listed(h, &d)) return end;
+    const char* n = d->d_name;
     if (stat_at(h->fd, n, AT_SYMLINK_NOFOLLOW, out) != 0) {
       if (errno == ENOENT) continue;  // gone since the folder was read
       // Listed but not examinable (a folder without search permission): the
@@ -227,11 +239,9 @@ int find_next_cb(void* handle, vfs_entry* out) {
 int find_next_kind_cb(void* handle, vfs_entry* out) {
   host_dir* h = static_cast<host_dir*>(handle);
   for (;;) {
-    errno = 0;
-    struct dirent* d = readdir(h->dir);
-    if (!d) return errno ? VFS_FIND_FAILED : -1;
+    struct dirent* d;
+    if (const int end = read_listed(h, &d)) return end;
     const char* n = d->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     memset(&out->st, 0, sizeof out->st);
     switch (d->d_type) {
       case DT_DIR: out->st.mode = S_IFDIR; break;

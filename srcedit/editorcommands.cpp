@@ -11,6 +11,7 @@
 #include <wx/stc/stc.h>
 
 #include "helpers/clipboard.h"
+#include "helpers/tableexport.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
@@ -67,18 +68,6 @@ wxString ColourText(const wxColour& colour) {
   return wxString::Format("#%02x%02x%02x", colour.Red(), colour.Green(), colour.Blue());
 }
 
-void AppendEscaped(wxString& out, const wxString& text) {
-  for (wxUniChar c : text) {
-    switch (c.GetValue()) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-}
-
 }  // namespace
 
 wxSourceEditorCommandHooks& GetSourceEditorCommandHooks() {
@@ -94,7 +83,7 @@ wxString BuildSelectionHtml(wxStyledTextCtrl& ctrl, int start, int end) {
   wxString html = "<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n<pre style=\"";
   if (!face.empty()) {
     html += "font-family: '";
-    AppendEscaped(html, face);
+    html += EscapeHtmlText(face);
     html += "', monospace; ";
   }
   html += "color: " + ColourText(ctrl.StyleGetForeground(wxSTC_STYLE_DEFAULT)) +
@@ -111,7 +100,7 @@ wxString BuildSelectionHtml(wxStyledTextCtrl& ctrl, int start, int end) {
     if (ctrl.StyleGetItalic(style)) html += "; font-style: italic";
     if (ctrl.StyleGetUnderline(style)) html += "; text-decoration: underline";
     html += "\">";
-    AppendEscaped(html, ctrl.GetTextRange(pos, runEnd));
+    html += EscapeHtmlText(ctrl.GetTextRange(pos, runEnd));
     html += "</span>";
     pos = runEnd;
   }
