@@ -368,6 +368,7 @@ bool wxSourceEditor::HandleMenuCommand(wxCommandEvent& event) {
     case wxID_NEW: NewFile(wxEmptyString); return true;
     case wxID_SAVE: SaveFile(false); return true;
     case wxID_SAVEAS: SaveFile(true); return true;
+    case wxID_REVERT: RevertToSaved(); return true;
     case wxID_UNDO: Undo(); return true;
     case wxID_REDO: Redo(); return true;
     case wxID_PRINT: PrintDocument(); return true;

@@ -77,6 +77,16 @@ int MarkKind(const char* bytes, size_t length) {
   return kind < 0 ? 0 : kind;
 }
 
+// Whether the bytes after the mark of `kind` are UTF-8. The toolkit's
+// converter lets some malformed sequences through, which a save would then
+// write back differently.
+bool IsUtf8AfterMark(const char* bytes, size_t length, int kind) {
+  size_t markLength = 0;
+  if (kind > 0) GetBOMBytes(kind, &markLength);
+  if (markLength > length) return false;
+  return IsValidUtf8(bytes + markLength, length - markLength);
+}
+
 }  // namespace
 
 bool SetSourceEditorSystemCodePage(const wxString& name) {
@@ -132,7 +142,8 @@ bool SteDecodeBytes(const char* bytes, size_t length, const wxFileName& fileName
   wxString used;
   if (index < 0) {
     if (kind == 5 || kind == 4) {
-      ok = DecodeTextAuto(&result->text, bytes, length, nullptr);
+      ok = (kind == 4 || IsUtf8AfterMark(bytes, length, kind)) &&
+           DecodeTextAuto(&result->text, bytes, length, nullptr);
       used = GetEncodingName(kind == 5 ? 0 : 1);
     } else if (kind == 0 && IsValidUtf8(bytes, length)) {
       // UTF-8 without a mark is read, and saved again, as UTF-8.
@@ -142,12 +153,15 @@ bool SteDecodeBytes(const char* bytes, size_t length, const wxFileName& fileName
       ok = DecodeSystemPage(bytes, length, &result->text, &used);
     }
   } else if (index <= 3) {
-    ok = DecodeText(&result->text, bytes, length, index, kind);
+    ok = (index != 0 || IsUtf8AfterMark(bytes, length, kind)) &&
+         DecodeText(&result->text, bytes, length, index, kind);
     used = GetEncodingName(index);
   }
   if (!ok || (length > 0 && result->text.empty())) {
     result->badEncoding = true;
-    if (index < 0 && kind != 0) return false;
+    // A UTF-16 or UTF-32 mark the bytes do not follow is refused; a UTF-8
+    // mark before bytes that are not UTF-8 is read as the page reads it.
+    if (index < 0 && kind != 0 && kind != 5) return false;
     // The document takes the page it was read in, so that the next save
     // writes the same bytes back.
     DecodeSystemPage(bytes, length, &result->text, &used);

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <poll.h>
 #include <unistd.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -509,6 +510,51 @@ TEST_F(CommandsTest, SavePreferencesWritesThemWhenThereIsAConfiguration) {
   delete wxConfigBase::Set(previous);
 }
 
+TEST_F(CommandsTest, OpenSaveNewAndRevertGoThroughTheFileDialogs) {
+  pvx_test::TempDir dir;
+  const wxString path = wxString::FromUTF8(dir.file("notes.txt"));
+  pvx_test::write_file(dir.file("notes.txt"), "saved text\n");
+  wxSourceEditorHooks& fileHooks = GetSourceEditorHooks();
+  const wxSourceEditorHooks kept = fileHooks;
+  int opened = 0;
+  fileHooks.chooseOpenFile = [&](wxWindow*, const wxString&, const wxString&, const wxString&,
+                                 const wxString&) {
+    ++opened;
+    return path;
+  };
+  wxSourceEditor* editor = EditorWithText("", false);
+  EXPECT_TRUE(Command(editor, wxID_OPEN));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Text(editor), "saved text\n");
+  EXPECT_EQ(editor->GetFileName().GetFullPath(), path);
+
+  editor->AppendText("more\n");
+  EXPECT_TRUE(Command(editor, wxID_SAVE));
+  EXPECT_EQ(pvx_test::read_file(dir.file("notes.txt")), "saved text\nmore\n");
+
+  // Revert asks first; no keeps the edit, yes loads the saved text again.
+  editor->AppendText("unsaved");
+  {
+    pvx_test::ModalAnswer no(wxID_NO);
+    EXPECT_TRUE(Command(editor, wxID_REVERT));
+    EXPECT_EQ(no.count, 1);
+  }
+  EXPECT_EQ(Text(editor), "saved text\nmore\nunsaved");
+  {
+    pvx_test::ModalAnswer yes(wxID_YES);
+    EXPECT_TRUE(Command(editor, wxID_REVERT));
+  }
+  EXPECT_EQ(Text(editor), "saved text\nmore\n");
+
+  // Save as, cancelled in its dialog, writes nothing.
+  fileHooks.chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&, const wxString&,
+                                 const wxString&, wxString*, wxString*, bool*) { return false; };
+  editor->AppendText("x");
+  EXPECT_TRUE(Command(editor, wxID_SAVEAS));
+  EXPECT_EQ(pvx_test::read_file(dir.file("notes.txt")), "saved text\nmore\n");
+  fileHooks = kept;
+}
+
 TEST_F(CommandsTest, TheToolkitsDialogsAreTheDefaults) {
   ResetSourceEditorCommandHooks();
   wxSourceEditor* editor = EditorWithText("a\nb\nc\nd", false);
@@ -557,15 +603,17 @@ std::string ReadWithPeer(const char* selection, const char* target) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool eof = false;
   while (!eof && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
+    // This process answers the peer's requests for the selection while it waits for output.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    pollfd ready = {out, POLLIN, 0};
+    if (poll(&ready, 1, 10) <= 0) continue;
     char buffer[4096];
     const ssize_t n = read(out, buffer, sizeof buffer);
     if (n > 0)
       text.append(buffer, size_t(n));
     else if (n == 0)
       eof = true;
-    else
-      g_usleep(1000);  // nothing yet: let the display's requests in
   }
   if (!eof) {
     kill(pid, SIGKILL);
