@@ -233,6 +233,10 @@ bool wxSourceEditorFindReplacePanel::Create(wxWindow* parent, wxWindowID id,
   m_resultList =
       new wxSourceEditor(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 150), 0, "wxSourceEditor");
   m_resultList->Hide();
+  // The list looks like the application's editors: their default styles and languages (the
+  // list takes the searched editor's language when it fills).
+  m_resultList->AttachStyles(wxSourceEditorStyles::GetDefaultStyles());
+  m_resultList->AttachLangs(wxSourceEditorLangs::GetDefaultLangs());
   m_resultList->SetMarginType(0, wxSTC_MARGIN_NUMBER);
   m_resultList->SetMarginWidth(0, m_resultList->TextWidth(wxSTC_STYLE_LINENUMBER, "_9999"));
   m_resultList->SetMarginSensitive(0, true);

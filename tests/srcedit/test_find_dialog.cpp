@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/control.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
@@ -129,6 +130,34 @@ TEST_F(FindDialogTest, TypedTextAndEnterFindTheMatchesEscapeCloses) {
   // The key's release goes to no window of ours once the dialog is gone.
   wxUIActionSimulator().Char(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([] { return Dialog() == nullptr; }));
+}
+
+// The "Close" button and the window's own close both end the dialog, and the editor hears of
+// it (a find-close event); the find data stays for the next dialog.
+TEST_F(FindDialogTest, CloseButtonAndCloseBoxEndTheDialog) {
+  int closes = 0;
+  frame_->Bind(wxEVT_FIND_CLOSE, [&](wxFindDialogEvent&) { ++closes; });
+  editor_->Bind(wxEVT_FIND_CLOSE, [&](wxFindDialogEvent& event) {
+    ++closes;
+    event.Skip();
+  });
+  wxSourceEditorFindReplacePanel* panel = Open(wxID_FIND);
+  ASSERT_NE(panel, nullptr);
+  Type(panel->GetFindCombo(), "gamma");
+  PressKey(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return Selection() == std::make_pair(11, 16); }));
+  wxWindow* close = Child(panel, wxID_CANCEL);
+  EXPECT_EQ(wxControl::RemoveMnemonics(close->GetLabel()), "Close");
+  Click(close);
+  EXPECT_TRUE(PumpUntil([] { return Dialog() == nullptr; }));
+  EXPECT_EQ(closes, 1);
+
+  panel = Open(wxID_FIND);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetFindCombo()->GetValue(), "gamma");
+  Dialog()->Close();
+  EXPECT_TRUE(PumpUntil([] { return Dialog() == nullptr; }));
+  EXPECT_EQ(closes, 2);
 }
 
 // With regular expressions ticked "Backwards" is unticked and cannot be ticked; unticking
