@@ -420,7 +420,23 @@ std::vector<std::wstring> Prompts::asked;
 
 TEST_F(ArchiveDrivers, PasswordsGoThroughTheHookAndAWrongOneFailsTheCopy) {
   make_source(dir.file("src"));
-  ASSERT_EQ(0, run_in(dir.file("src"), "zip -q -e -P secret -r ../e.zip .").status);
+  // A wrong password passes the cipher's one-byte check of a member once in
+  // 256 (the header is random), and that member then fails its CRC instead
+  // of asking again. The archive is made again until unzip refuses "wrong"
+  // at every member's check, so that the test asks what it means to.
+  bool refused = false;
+  for (int attempt = 0; attempt < 20 && !refused; ++attempt) {
+    std::remove(dir.file("e.zip").c_str());
+    ASSERT_EQ(0, run_in(dir.file("src"), "zip -q -e -P secret -r ../e.zip .").status);
+    const std::string out = run_in(dir.path(), "unzip -t -P wrong e.zip").out;
+    size_t count = 0;
+    for (size_t at = out.find("incorrect password"); at != std::string::npos;
+         at = out.find("incorrect password", at + 1))
+      ++count;
+    // Each skipped member has its line, and the summary names them once more.
+    refused = count == source_files().size() + 1;
+  }
+  ASSERT_TRUE(refused);
   vfs_set_password_prompt(Prompts::ask);
 
   // Declined: nothing is copied, and no short file stays.
