@@ -71,7 +71,7 @@ double editor_open(wxSourceEditor* editor, const std::string& path) {
 int main(int argc, char** argv) {
   if (!pvx_bench::has_workdir(argc, argv)) return 2;
   if (!getenv("DISPLAY")) {
-    execl("/bin/bash", "bash", PVX_SOURCE_DIR "/tests/tools/with-display.sh", argv[0], argv[1],
+    execl("/bin/bash", "bash", PVX_SOURCE_DIR "/tests/support/with-display.sh", argv[0], argv[1],
           static_cast<char*>(nullptr));
     perror("running on a headless display");
     return 1;

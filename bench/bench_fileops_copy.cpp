@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   // The dialog is drawn: without a display the benchmark runs itself on a
   // headless one.
   if (!getenv("DISPLAY")) {
-    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+    const char* helper = PVX_SOURCE_DIR "/tests/support/with-display.sh";
     execl("/bin/bash", "bash", helper, argv[0], argv[1], argc > 2 ? argv[2] : nullptr,
           static_cast<char*>(nullptr));
     perror("running on a headless display");

@@ -88,10 +88,10 @@ std::string server_script() {
   std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(__FILE__);
   for (size_t slash; (slash = dir.rfind('/')) != std::string::npos && slash > 0;) {
     dir.erase(slash);
-    std::string candidate = dir + "/tests/tools/ftp_server.py";
+    std::string candidate = dir + "/tests/support/ftp_server.py";
     if (access(candidate.c_str(), R_OK) == 0) return candidate;
   }
-  std::fprintf(stderr, "tests/tools/ftp_server.py not found\n");
+  std::fprintf(stderr, "tests/support/ftp_server.py not found\n");
   std::exit(1);
 }
 

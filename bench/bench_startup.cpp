@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   // Both programs need a display: without one the benchmark runs itself on
   // a headless one, which both then share.
   if (!std::getenv("DISPLAY")) {
-    const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+    const char* helper = PVX_SOURCE_DIR "/tests/support/with-display.sh";
     execl("/bin/bash", "bash", helper, argv[0], argv[1], argc >= 3 ? argv[2] : nullptr,
           argc >= 4 ? argv[3] : nullptr, static_cast<char*>(nullptr));
     std::perror("running on a headless display");

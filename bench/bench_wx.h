@@ -24,7 +24,7 @@ namespace pvx_bench {
 // does not return unless that fails: false, with the reason printed).
 inline bool ensure_display(char** argv) {
   if (getenv("DISPLAY")) return true;
-  const char* helper = PVX_SOURCE_DIR "/tests/tools/with-display.sh";
+  const char* helper = PVX_SOURCE_DIR "/tests/support/with-display.sh";
   execl("/bin/bash", "bash", helper, argv[0], argv[1], static_cast<char*>(nullptr));
   perror("running on a headless display");
   return false;

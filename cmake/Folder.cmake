@@ -94,7 +94,7 @@ function(pvx_folder_tests prefix)
     # Each test file gets a headless display of its own (GUI tests need one;
     # the others do not mind).
     add_test(NAME ${file_target}
-             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/with-display.sh $<TARGET_FILE:${program}>
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${program}>
                      --pvx_test_file=${name}.cpp)
     pvx_test_properties(${file_target})
   endforeach()

@@ -16,7 +16,7 @@ built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-# Every test runs on a headless X display of its own (tests/tools/with-display.sh).
+# Every test runs on a headless X display of its own (tests/support/with-display.sh).
 ctest --test-dir build/test --output-on-failure -j"$jobs" || status=$?
 done=$(date +%s)
 

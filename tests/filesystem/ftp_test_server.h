@@ -1,4 +1,4 @@
-// The loopback FTP server of the tests (tests/tools/ftp_server.py, on
+// The loopback FTP server of the tests (tests/support/ftp_server.py, on
 // pyftpdlib), started by the test and ended with it.
 #pragma once
 
@@ -33,7 +33,7 @@ class FtpServer {
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
-      std::string script = pvx_test::source_path("tests/tools/ftp_server.py");
+      std::string script = pvx_test::source_path("tests/support/ftp_server.py");
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>("/usr/bin/python3"));
       argv.push_back(const_cast<char*>(script.c_str()));

@@ -114,7 +114,7 @@ TEST(StdPaths, TemporaryFolderIsPrivateAndUnique) {
 // A run that crashed leaves its folder: the next start removes it when its
 // process is gone, and nothing else.
 TEST(StdPaths, StaleTemporaryFoldersOfEndedProcessesAreRemoved) {
-  // $TMPDIR is the test's own folder (tests/tools/with-display.sh).
+  // $TMPDIR is the test's own folder (tests/support/with-display.sh).
   const char* tmpdir = getenv("TMPDIR");
   if (!tmpdir || !*tmpdir) GTEST_SKIP() << "no test-owned TMPDIR";
   const std::string tmp = tmpdir;
