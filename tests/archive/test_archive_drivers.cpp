@@ -420,24 +420,25 @@ std::vector<std::wstring> Prompts::asked;
 
 TEST_F(ArchiveDrivers, PasswordsGoThroughTheHookAndAWrongOneFailsTheCopy) {
   make_source(dir.file("src"));
-  // A wrong password passes the cipher's one-byte check of a member once in
-  // 256 (the header is random), and that member then fails its CRC instead
-  // of asking again. The archive is made again until unzip refuses "wrong"
-  // at every member's check, so that the test asks what it means to.
+  // A wrong password passes the cipher's one-byte check of a member now and
+  // then (the header is random), and that member then fails its CRC instead
+  // of asking again. Our reader takes either check byte of a member whose
+  // sizes follow its data (the CRC's or the time's: writers differ), so it
+  // passes twice as often as unzip, which takes only the time's. The archive
+  // is made again until our own reader refuses "wrong" at every member, so
+  // that the test asks what it means to.
+  vfs_set_password_prompt(Prompts::ask);
   bool refused = false;
   for (int attempt = 0; attempt < 20 && !refused; ++attempt) {
     std::remove(dir.file("e.zip").c_str());
     ASSERT_EQ(0, run_in(dir.file("src"), "zip -q -e -P secret -r ../e.zip .").status);
-    const std::string out = run_in(dir.path(), "unzip -t -P wrong e.zip").out;
-    size_t count = 0;
-    for (size_t at = out.find("incorrect password"); at != std::string::npos;
-         at = out.find("incorrect password", at + 1))
-      ++count;
-    // Each skipped member has its line, and the summary names them once more.
-    refused = count == source_files().size() + 1;
+    Prompts::answers = {"wrong"};
+    Prompts::asked.clear();
+    const std::string probe = dir.file("probe-" + std::to_string(attempt));
+    CopyResult r = copy_out(dir.file("e.zip"), probe);
+    refused = r.error.find(L"CRC") == std::wstring::npos && files_below(probe).empty();
   }
   ASSERT_TRUE(refused);
-  vfs_set_password_prompt(Prompts::ask);
 
   // Declined: nothing is copied, and no short file stays.
   Prompts::answers = {};
