@@ -17,6 +17,7 @@
 #include <wx/protocol/log.h>
 #include <wx/sckaddr.h>
 #include <wx/socket.h>
+#include <wx/thread.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -774,7 +775,10 @@ wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
   c->SetPassword(wxString(site->password));
   c->SetPassive(site->passive);
   c->SetDefaultTimeout(kTimeoutSeconds);
-  c->SetFlags(wxSOCKET_NOWAIT);
+  // The toolkit's socket events are the main thread's: a connection made
+  // on another thread waits by itself, so that the main thread's event
+  // loop never handles a socket the worker is reading at the same time.
+  c->SetFlags(wxThread::IsMain() ? wxSOCKET_NOWAIT : wxSOCKET_BLOCK);
   wxIPV4address address;
   if (!address.Hostname(wxString(site->host)) || !address.Service(site->port) ||
       !c->Connect(address, true)) {

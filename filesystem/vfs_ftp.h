@@ -23,7 +23,9 @@ struct vfs_ftp_site {
 };
 
 // Connects and logs in (time-out 120 seconds); null on failure. The start
-// folder, when the site has one, is given back through folder_out.
+// folder, when the site has one, is given back through folder_out. May run
+// on a worker thread: the connection then waits without the main thread's
+// socket events, on whichever thread uses it afterwards.
 wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out);
 // Checks a connection made by vfs_ftp_connect before it is used: the server
 // answers its system query and lists its root, and the connection is left in

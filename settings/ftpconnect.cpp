@@ -1,5 +1,11 @@
 #include "settings/ftpconnect.h"
 
+#include <sys/socket.h>
+
+#include <mutex>
+#include <vector>
+
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/protocol/ftp.h>
@@ -33,9 +39,106 @@ void TextCtrlProtocolLog::DoLogString(const wxString& line) {
 // ---------------------------------------------------------------------------
 // The connection dialog
 
+// What the worker of one connection attempt shares with its dialog, under
+// the lock. The dialog may be gone before the worker ends (Cancel, the close
+// box): then `owner` is null and the worker closes what it opened itself.
+struct FtpConnectAttempt {
+  std::mutex lock;
+  CConnectionDialog* owner = nullptr;  // main thread only
+  std::vector<wxString> lines;         // log lines the dialog has not shown
+  bool wakePosted = false;
+  bool finished = false;
+  bool abandoned = false;
+  bool tested = false;
+  wxFTP* connection = nullptr;
+  std::wstring folder;
+
+  // Worker side: hands the main thread a look at the attempt, once until it
+  // has looked.
+  void Wake(std::unique_lock<std::mutex>& held, const std::shared_ptr<FtpConnectAttempt>& self) {
+    if (wakePosted || abandoned || !wxTheApp) return;
+    wakePosted = true;
+    held.unlock();
+    wxTheApp->CallAfter([self] {
+      if (self->owner) self->owner->TakeNews();
+    });
+  }
+};
+
+namespace {
+
+// The worker's protocol log: lines wait in the attempt for the dialog.
+class QueuedProtocolLog : public wxProtocolLog {
+ public:
+  explicit QueuedProtocolLog(std::shared_ptr<FtpConnectAttempt> attempt)
+      : wxProtocolLog(wxString()), m_attempt(std::move(attempt)) {}
+  void DoLogString(const wxString& line) override {
+    std::unique_lock<std::mutex> held(m_attempt->lock);
+    m_attempt->lines.push_back(line);
+    m_attempt->Wake(held, m_attempt);
+  }
+
+ private:
+  std::shared_ptr<FtpConnectAttempt> m_attempt;
+};
+
+void ConnectAndTest(std::shared_ptr<FtpConnectAttempt> attempt, vfs_ftp_site site) {
+  std::wstring folder;
+  wxFTP* connection = vfs_ftp_connect(&site, &folder);
+  bool tested = false;
+  if (connection) {
+    {
+      std::lock_guard<std::mutex> held(attempt->lock);
+      attempt->connection = connection;
+    }
+    // The log is attached after the login: the password never reaches it.
+    connection->SetLog(new QueuedProtocolLog(attempt));
+    // The test: the server answers its system query and lists its root.
+    tested = vfs_ftp_check_connection(connection, nullptr);
+    delete connection->DetachLog();
+  }
+  std::unique_lock<std::mutex> held(attempt->lock);
+  attempt->finished = true;
+  attempt->tested = tested;
+  attempt->folder = folder;
+  if (attempt->abandoned) {
+    wxFTP* left = attempt->connection;
+    attempt->connection = nullptr;
+    held.unlock();
+    DeleteFtpConnection(&left);
+    return;
+  }
+  attempt->wakePosted = false;
+  attempt->Wake(held, attempt);
+}
+
+}  // namespace
+
 CConnectionDialog::CConnectionDialog(const FtpSiteInfo& site) : m_site(site) {
   Bind(wxEVT_SHOW, &CConnectionDialog::OnShow, this);
   Bind(wxEVT_MENU, &CConnectionDialog::OnOpen, this, wxID_OPEN);
+}
+
+CConnectionDialog::~CConnectionDialog() {
+  if (!m_attempt) return;
+  std::unique_lock<std::mutex> held(m_attempt->lock);
+  m_attempt->owner = nullptr;
+  if (m_attempt->finished) {
+    // Its result was never taken: the connection is closed here.
+    wxFTP* left = m_attempt->connection;
+    m_attempt->connection = nullptr;
+    held.unlock();
+    if (m_worker.joinable()) m_worker.join();
+    DeleteFtpConnection(&left);
+    return;
+  }
+  m_attempt->abandoned = true;
+  // A test under way ends at once when its connection is cut; a connect
+  // still waiting for the server ends within the driver's time bound. The
+  // worker closes what it opened either way.
+  if (m_attempt->connection) shutdown(m_attempt->connection->GetSocket(), SHUT_RDWR);
+  held.unlock();
+  if (m_worker.joinable()) m_worker.detach();
 }
 
 bool CConnectionDialog::Create(wxWindow* parent) {
@@ -58,14 +161,15 @@ void CConnectionDialog::OnShow(wxShowEvent& event) {
 
 void CConnectionDialog::OnOpen(wxCommandEvent&) { Connect(); }
 
-bool CConnectionDialog::Connect() {
-  wxWindow* ok = FindWindow(wxID_OK);
-  wxWindow* cancel = FindWindow(wxID_CANCEL);
-  if (ok) ok->Disable();
-  if (cancel) cancel->Disable();
-  auto* log = new TextCtrlProtocolLog(m_log);
-  log->LogRequest(wxString::Format(GetMessageText(52), m_site.host, m_site.port));
-  Update();
+void CConnectionDialog::Connect() {
+  if (m_attempt) return;
+  // OK waits for the test; Cancel stays: it gives the attempt up.
+  if (wxWindow* ok = FindWindow(wxID_OK)) ok->Disable();
+  if (wxWindow* cancel = FindWindow(wxID_CANCEL)) cancel->SetFocus();
+  {
+    TextCtrlProtocolLog log(m_log);
+    log.LogRequest(wxString::Format(GetMessageText(52), m_site.host, m_site.port));
+  }
 
   vfs_ftp_site site;
   site.user = m_site.user.ToStdWstring();
@@ -74,34 +178,55 @@ bool CConnectionDialog::Connect() {
   site.port = static_cast<unsigned short>(m_site.port);
   site.passive = m_site.passive;
   site.folder = m_site.folder.ToStdWstring();
-  std::wstring folder;
+  // The toolkit sets its sockets up on the main thread only.
+  if (!wxSocketBase::IsInitialized()) wxSocketBase::Initialize();
+  m_attempt = std::make_shared<FtpConnectAttempt>();
+  m_attempt->owner = this;
+  m_worker = std::thread(ConnectAndTest, m_attempt, std::move(site));
+}
+
+void CConnectionDialog::TakeNews() {
+  if (!m_attempt) return;
+  std::vector<wxString> lines;
+  bool finished;
+  bool tested;
   {
-    wxBusyCursor busy;
-    m_connection = vfs_ftp_connect(&site, &folder);
+    std::lock_guard<std::mutex> held(m_attempt->lock);
+    lines.swap(m_attempt->lines);
+    m_attempt->wakePosted = false;
+    finished = m_attempt->finished;
+    tested = m_attempt->tested;
+    if (finished) {
+      m_connection = m_attempt->connection;
+      m_attempt->connection = nullptr;
+      m_folder = m_attempt->folder;
+      // Later wake-ups find no owner: the attempt is over for the dialog.
+      m_attempt->owner = nullptr;
+    }
   }
-  m_folder = folder;
-  bool tested = false;
-  if (m_connection) {
-    // The log is attached after the login: the password never reaches it.
-    m_connection->SetLog(log);
-    log = nullptr;
-    // The test: the server answers its system query and lists its root.
-    tested = vfs_ftp_check_connection(m_connection, nullptr);
-  }
+  if (m_log)
+    for (const wxString& line : lines) m_log->AppendText(line + "\n");
+  if (!finished) return;
+  m_worker.join();
+  m_attempt.reset();
+  Finish(tested);
+}
+
+void CConnectionDialog::Finish(bool tested) {
+  wxWindow* ok = FindWindow(wxID_OK);
+  wxWindow* cancel = FindWindow(wxID_CANCEL);
   if (tested) {
     if (ok) {
       ok->Enable();
       ok->SetFocus();
     }
-    if (cancel) cancel->Enable();
-    if (m_connection) delete m_connection->DetachLog();
     if (m_autoClose) {
       if (IsModal())
         EndModal(wxID_OK);
       else
         Hide();
     }
-    return true;
+    return;
   }
   if (m_log) m_log->AppendText(wxString::Format(GetMessageText(330), m_site.host) + "\n");
   if (ok) ok->Hide();
@@ -111,9 +236,6 @@ bool CConnectionDialog::Connect() {
     close->SetFocus();
   }
   Layout();
-  if (m_connection) delete m_connection->DetachLog();
-  delete log;
-  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,13 @@
 // Connecting a pane to an FTP site: the FTP site list with "Connect", and
 // the connection dialog that connects, shows the exchange with the server
-// and tests the connection by listing the root folder.
+// and tests the connection by listing the root folder. Connecting and the
+// test run on a thread of their own, so that a site slow to answer (up to
+// the driver's two-minute bound) never holds the window, and Cancel gives
+// it up at once.
 #pragma once
+
+#include <memory>
+#include <thread>
 
 #include <wx/protocol/log.h>
 
@@ -36,12 +42,20 @@ class TextCtrlProtocolLog : public wxProtocolLog {
 // (the check box of the connect dialog; kept while the program runs).
 extern bool g_ftpAutoClose;
 
+struct FtpConnectAttempt;
+
 class CConnectionDialog : public CDialog, public wxFtpMember {
  public:
   explicit CConnectionDialog(const FtpSiteInfo& site);
+  // A connection still being made is given up: its worker ends by itself
+  // and closes what it opened.
+  ~CConnectionDialog() override;
   bool Create(wxWindow* parent);
-  // Connects (under a busy cursor) and tests; true when connected.
-  bool Connect();
+  // Starts connecting and testing on the worker; the log shows the exchange
+  // as it comes, and the dialog takes the result when the worker is done.
+  void Connect();
+  // Whether the worker is still connecting or testing.
+  bool IsConnecting() const { return m_worker.joinable(); }
 
   bool m_autoClose = true;
   wxTextCtrl* m_log = nullptr;
@@ -53,7 +67,14 @@ class CConnectionDialog : public CDialog, public wxFtpMember {
   void OnOpen(wxCommandEvent& event);
 
  private:
+  friend struct FtpConnectAttempt;
+  // The worker's news on the main thread: new log lines, or its end.
+  void TakeNews();
+  void Finish(bool tested);
+
   bool m_started = false;
+  std::shared_ptr<FtpConnectAttempt> m_attempt;
+  std::thread m_worker;
 };
 
 class CFtpDialog : public CListDialog, public wxFtpMember {

@@ -3,15 +3,18 @@
 // editor and connected to a loopback server; the pane lists the server's
 // files, and "ftp" again brings the folder shown before back. A site whose
 // folder the server refuses says "Failed to open folder" with the site and
-// the pane stays; without a master password nothing is shown.
+// the pane stays; without a master password nothing is shown. A site slow to
+// answer leaves the window answering, and Escape gives the attempt up.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "filesystem/enabled_drivers.h"
@@ -267,6 +270,101 @@ TEST_F(PaneFtpTest, ARefusedSiteFolderSaysSoAndThePaneStays) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].Contains("Failed to open folder")) << boxes[0];
   EXPECT_TRUE(boxes[0].Contains("127.0.0.1")) << boxes[0];
+  EXPECT_FALSE(pane_->IsFtp());
+  EXPECT_EQ(pane_->GetDirectoryPath(), before);
+  EXPECT_TRUE(Lists("here.txt"));
+}
+
+TEST_F(PaneFtpTest, ASiteSlowToAnswerLeavesTheWindowAnsweringAndEscapeGivesItUp) {
+  // The server greets a minute after the connection: the driver's bound is
+  // two, so only the worker lets the user leave meanwhile.
+  pvx_test::FtpServer slow;
+  ASSERT_GT(
+      slow.start({served_.path(), "--user", "tester", kSitePassword, "--greeting-delay", "60"}), 0);
+  FtpSiteInfo site;
+  site.title = "slow";
+  site.host = "127.0.0.1";
+  site.port = slow.port();
+  site.user = "tester";
+  site.password = kSitePassword;
+  site.passive = true;
+  ASSERT_TRUE(WriteFtpSites(config_, {site}, 0, kMaster));
+  Open();
+  const wxString before = pane_->GetDirectoryPath();
+
+  using Clock = std::chrono::steady_clock;
+  struct Watch {
+    Clock::time_point last{}, escaped{}, closed{};
+    Clock::duration longestGap{};
+    int ticks = 0;
+    bool sawConnecting = false;
+  } watch;
+  auto connection = [&](wxDialog* dialog) {
+    auto* attempt = dynamic_cast<CConnectionDialog*>(dialog);
+    ASSERT_NE(attempt, nullptr);
+    wxWeakRef<CConnectionDialog> watched(attempt);
+    auto* timer = new wxTimer;
+    timers_.emplace_back(timer);
+    watch.last = Clock::now();
+    timer->Bind(wxEVT_TIMER, [&watch, watched, timer](wxTimerEvent&) {
+      const Clock::time_point now = Clock::now();
+      if (!watched || !watched->IsModal()) {
+        watch.closed = now;
+        timer->Stop();
+        return;
+      }
+      if (watch.escaped == Clock::time_point{}) {
+        watch.longestGap = std::max(watch.longestGap, now - watch.last);
+        watch.last = now;
+        if (!watched->IsConnecting()) {
+          ADD_FAILURE() << "the attempt ended before the server greeted: "
+                        << watched->m_log->GetValue();
+          PressButton(watched, wxID_CANCEL);
+          return;
+        }
+        watch.sawConnecting |= watched->m_log->GetValue().Contains("Connecting to");
+        // Half a second of ticks while the server keeps the attempt waiting,
+        // then the user gives up with the key.
+        if (++watch.ticks < 50) return;
+        watch.escaped = now;
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+      } else if (now - watch.escaped > std::chrono::seconds(30)) {
+        ADD_FAILURE() << "Escape did not end the connection dialog";
+        PressButton(watched, wxID_CANCEL);
+      }
+    });
+    timer->Start(10);
+  };
+  // The site list stays after a cancelled connection; it is then closed.
+  auto list = OnSiteList([](CFtpDialog* sites) {
+    sites->GetFtpPage()->SelectRow(0);
+    PressButton(sites, wxID_APPLY);
+    PressButton(sites, wxID_CANCEL);
+  });
+  DialogDriver driver;
+  std::vector<wxString> boxes;
+  for (int i = 0; i < 5; ++i)
+    driver.Then([&](wxDialog* dialog) {
+      if (dynamic_cast<wxPasswordEntryDialog*>(dialog)) return Password(kMaster)(dialog);
+      if (dynamic_cast<CFtpDialog*>(dialog)) return list(dialog);
+      if (dynamic_cast<CConnectionDialog*>(dialog)) return connection(dialog);
+      boxes.push_back(BoxText(dialog));
+      if (!PressButton(dialog, wxID_OK)) dialog->EndModal(wxID_OK);
+    });
+  CtrlF();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return watch.closed != Clock::time_point{}; }, 90000));
+  EXPECT_TRUE(watch.sawConnecting);
+  EXPECT_GE(watch.ticks, 50);
+  // A loaded machine may hold a tick back, never for seconds.
+  EXPECT_LT(watch.longestGap, std::chrono::seconds(2));
+  // Given up at once, not when the server finally greets.
+  EXPECT_LT(watch.closed - watch.escaped, std::chrono::seconds(30));
+  const auto ms = [](Clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  std::printf("longest wait of the window while connecting: %lld ms; Escape to closed: %lld ms\n",
+              ms(watch.longestGap), ms(watch.closed - watch.escaped));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_FALSE(pane_->IsFtp());
   EXPECT_EQ(pane_->GetDirectoryPath(), before);
   EXPECT_TRUE(Lists("here.txt"));

@@ -5,7 +5,7 @@ Usage: ftp_server.py ROOT [--user NAME PASSWORD] [--anonymous DIR]
                           [--read-only SUBDIR] [--quota SUBDIR BYTES]
                           [--hostile SUBDIR] [--throttle BYTES_PER_SECOND]
                           [--listing SUBDIR eplf|vms] [--no-size]
-                          [--cut SUBDIR BYTES]
+                          [--cut SUBDIR BYTES] [--greeting-delay SECONDS]
 
 Serves ROOT to the user on 127.0.0.1 at a free port and prints that port on
 its own line on standard output once it listens. The anonymous login (the
@@ -17,7 +17,9 @@ folder. --throttle slows every data connection down. --listing lists SUBDIR
 in the EPLF or VMS style, both without sizes, as some servers do; --no-size
 refuses the SIZE command; --cut ends every download from SUBDIR after BYTES
 bytes with a positive reply, as a server whose file shrank, or a broken
-proxy, would. Runs until killed.
+proxy, would. --greeting-delay keeps each new connection waiting that long
+for the server's greeting, as a slow or overloaded site does. Runs until
+killed.
 """
 
 import errno
@@ -196,6 +198,9 @@ def main(argv):
         elif arg == "--throttle":
             options["throttle"] = int(argv[i + 1])
             i += 2
+        elif arg == "--greeting-delay":
+            options["greeting_delay"] = float(argv[i + 1])
+            i += 2
         else:
             sys.exit("unknown argument " + arg)
     if user:
@@ -212,6 +217,15 @@ def main(argv):
                 self.respond("502 Command not implemented.")
 
         handler = NoSizeHandler
+    if "greeting_delay" in options:
+        delay = options["greeting_delay"]
+        greeting = handler.handle
+
+        class SlowGreetingHandler(handler):
+            def handle(self):
+                self.ioloop.call_later(delay, greeting, self)
+
+        handler = SlowGreetingHandler
     if "cut" in options:
         # sendfile would send the whole file past the cut reader.
         handler.use_sendfile = False
