@@ -17,6 +17,7 @@
 #include "archive/archive_util.h"
 #include "archive/arj_decode.h"
 #include "filesystem/vfs_bytes.h"
+#include "filesystem/vfs_crc.h"
 #include "filesystem/vfs_entry.h"
 #include "filesystem/vfs_io.h"
 #include "platform/fsname.h"
@@ -98,10 +99,7 @@ bool read_exact(arj_reader* r, int64_t position, void* buffer, size_t count) {
   return read_at(r, position, buffer, count) == count;
 }
 
-uint32_t crc_of(const void* data, size_t length) {
-  return static_cast<uint32_t>(
-      crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(length)));
-}
+uint32_t crc_of(const void* data, size_t length) { return vfs_crc32(0, data, length); }
 
 // Copies a NUL-terminated field that may lack its terminator within
 // [text, end) into out, at most capacity - 1 bytes. Returns where the field
@@ -327,7 +325,7 @@ size_t fill_from_member(void* user, unsigned char* buffer, size_t capacity) {
 }
 
 void add_to_crc(arj_member* m, const unsigned char* data, size_t count) {
-  m->crc = static_cast<uint32_t>(crc32(m->crc, data, static_cast<uInt>(count)));
+  m->crc = vfs_crc32(m->crc, data, count);
   m->crc_pos += count;
   if (m->crc_pos == m->header.original_size && m->crc != m->header.crc) {
     if (m->header.flags & ARJ_FLAG_GARBLED) {
@@ -345,7 +343,7 @@ void rewind_member(arj_member* m) {
   m->produced = 0;
   m->packed_pos = m->header.data_position;
   m->packed_left = m->header.packed_size;
-  m->crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+  m->crc = 0u;
   m->crc_pos = 0;
   m->garble_index = 0;
   m->window_taken = m->window_count = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "filesystem/vfs_bytes.h"
+#include "filesystem/vfs_crc.h"
 #include "filesystem/vfs_path.h"
 #include "platform/fsname.h"
 
@@ -89,7 +90,7 @@ class gz_filter : public archive_filter {
       int status = inflate(&z_, Z_NO_FLUSH);
       in_at_ = in_length_ - z_.avail_in;
       size_t made = want - z_.avail_out;
-      crc_ = static_cast<uint32_t>(crc32_z(crc_, out + *produced, made));
+      crc_ = vfs_crc32(crc_, out + *produced, made);
       member_bytes_ += made;
       *produced += made;
       if (status == Z_STREAM_END) {
@@ -113,7 +114,7 @@ class gz_filter : public archive_filter {
     if (!rewind_input(data_start_)) return -1;
     inflateReset(&z_);
     z_.avail_in = 0;
-    crc_ = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+    crc_ = 0u;
     member_bytes_ = 0;
     return 0;
   }
@@ -122,7 +123,7 @@ class gz_filter : public archive_filter {
     if (!header_written_ && write_header(nullptr, 0) != 0) return -1;
     while (count > 0) {
       uInt piece = count > (1u << 30) ? (1u << 30) : static_cast<uInt>(count);
-      crc_ = static_cast<uint32_t>(crc32_z(crc_, data, piece));
+      crc_ = vfs_crc32(crc_, data, piece);
       z_.next_in = const_cast<unsigned char*>(data);
       z_.avail_in = piece;
       if (deflate_out(Z_NO_FLUSH) != 0) return -1;
@@ -208,7 +209,7 @@ class gz_filter : public archive_filter {
     } else {
       inflateReset(&z_);
     }
-    crc_ = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+    crc_ = 0u;
     member_bytes_ = 0;
     return 1;
   }
@@ -232,7 +233,7 @@ class gz_filter : public archive_filter {
   z_stream z_{};
   bool zlib_ready_ = false;
   bool header_written_ = false;
-  uint32_t crc_ = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+  uint32_t crc_ = 0u;
   uint64_t member_bytes_ = 0;
   uint64_t data_start_ = 0;
 };

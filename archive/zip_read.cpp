@@ -17,6 +17,7 @@
 #include "archive/zip_archive.h"
 #include "filesystem/sh_password.h"
 #include "filesystem/vfs_bytes.h"
+#include "filesystem/vfs_crc.h"
 #include "filesystem/vfs_entry.h"
 #include "platform/fsname.h"
 
@@ -163,7 +164,7 @@ bool unicode_path(const unsigned char* data, size_t length, const unsigned char*
                   size_t name_length, std::wstring* out) {
   uint32_t crc = 0;
   if (length < 5 || data[0] != 1 || vfs_get_u32le(data, length, 1, &crc) != 0) return false;
-  if (crc != static_cast<uint32_t>(crc32_z(0, name, name_length))) return false;
+  if (crc != vfs_crc32(0, name, name_length)) return false;
   std::string text(reinterpret_cast<const char*>(data + 5), length - 5);
   if (text.empty() || text.find('\0') != std::string::npos) return false;
   *out = pvx_name_from_native(text.c_str());
@@ -438,7 +439,7 @@ int start_entry(zip_reader* r) {
   r->member_done = false;
   r->member_failed = false;
   r->position = 0;
-  r->crc = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+  r->crc = 0u;
   return 0;
 }
 
@@ -662,7 +663,7 @@ int64_t read_stored(zip_reader* r, unsigned char* out, size_t count) {
     produced += n;
   }
   if (r->member_failed) return -1;
-  r->crc = static_cast<uint32_t>(crc32_z(r->crc, out, produced));
+  r->crc = vfs_crc32(r->crc, out, produced);
   r->position += produced;
   if (r->position < r->size && produced > 0) return static_cast<int64_t>(produced);
   if (r->position == r->size && (r->input_at < r->input_length || refill(r)))
@@ -704,7 +705,7 @@ int64_t read_deflated(zip_reader* r, unsigned char* out, size_t count) {
     }
   }
   if (r->position + produced > r->size) return fail(r, L"more data than announced");
-  r->crc = static_cast<uint32_t>(crc32_z(r->crc, out, produced));
+  r->crc = vfs_crc32(r->crc, out, produced);
   r->position += produced;
   if (status == Z_STREAM_END && finish(r) != 0) return -1;
   return static_cast<int64_t>(produced);

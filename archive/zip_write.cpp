@@ -10,6 +10,7 @@
 #include "archive/zip_archive.h"
 #include "archive/zip_io.h"
 #include "filesystem/sh_password.h"
+#include "filesystem/vfs_crc.h"
 #include "filesystem/vfs_entry.h"
 #include "platform/fsname.h"
 
@@ -134,7 +135,7 @@ int zip_writer_begin(zip_writer* w, const zip_new_member& m) {
   w->member_open = true;
   w->member_bytes = 0;
   w->member_start = w->cache.tell();
-  w->crc = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+  w->crc = 0u;
   w->announced_crc = m.crc;
   if (folder) return 0;
   if (w->encrypted) {
@@ -162,7 +163,7 @@ int zip_writer_write(zip_writer* w, const void* data, size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (count > 0) {
     uInt piece = count > (1u << 30) ? (1u << 30) : static_cast<uInt>(count);
-    w->crc = static_cast<uint32_t>(crc32_z(w->crc, bytes, piece));
+    w->crc = vfs_crc32(w->crc, bytes, piece);
     w->deflater.next_in = const_cast<unsigned char*>(bytes);
     w->deflater.avail_in = piece;
     if (drain(w, Z_NO_FLUSH) != 0) return -1;

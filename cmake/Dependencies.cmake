@@ -29,6 +29,10 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # Passwords kept in the settings file are sealed with libsodium (Argon2id,
 # XSalsa20-Poly1305).
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# CRC-32 through libdeflate (carry-less multiply where the processor has it),
+# MD5 through nettle.
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 # Lister plug-ins make GTK widgets that the program hosts.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # The global hot key grabs keys on the X11 root window.

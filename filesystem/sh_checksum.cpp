@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nettle/md5.h>
+
 #include "filesystem/vfs_bytes.h"
 #include "filesystem/vfs_file.h"
 #include "filesystem/vfs_io.h"
@@ -23,132 +25,24 @@ bool stream_failed(void* stream, const vfs_io_callbacks* table) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// MD5 (RFC 1321).
-
-namespace {
-
-inline uint32_t rotl(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
-
-const uint32_t kSine[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-const int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                        5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                        4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                        6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
-}  // namespace
-
-void md5_init(md5_context* c) {
-  c->state[0] = 0x67452301;
-  c->state[1] = 0xefcdab89;
-  c->state[2] = 0x98badcfe;
-  c->state[3] = 0x10325476;
-  c->count = 0;
-}
-
-void md5_transform(uint32_t state[4], const unsigned char block[64]) {
-  uint32_t m[16];
-  for (int i = 0; i < 16; ++i) vfs_get_u32le(block, 64, i * 4, &m[i]);
-  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  // Four rounds of sixteen steps, each round with its own function: no step
-  // chooses its function or word while it runs (one loop over all 64 steps
-  // did, and summed at two thirds of md5sum's speed).
-  auto step = [](uint32_t& w, uint32_t x, uint32_t f, uint32_t word, uint32_t sine, int shift) {
-    w = x + rotl(w + f + sine + word, shift);
-  };
-#define PVX_MD5_F(x, y, z) (((x) & (y)) | (~(x) & (z)))
-#define PVX_MD5_G(x, y, z) (((z) & (x)) | (~(z) & (y)))
-#define PVX_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
-#define PVX_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define PVX_MD5_STEP(F, w, x, y, z, i, g) step(w, x, F(x, y, z), m[g], kSine[i], kShift[i])
-  for (int i = 0; i < 16; i += 4) {
-    PVX_MD5_STEP(PVX_MD5_F, a, b, c, d, i, i);
-    PVX_MD5_STEP(PVX_MD5_F, d, a, b, c, i + 1, i + 1);
-    PVX_MD5_STEP(PVX_MD5_F, c, d, a, b, i + 2, i + 2);
-    PVX_MD5_STEP(PVX_MD5_F, b, c, d, a, i + 3, i + 3);
-  }
-  for (int i = 16; i < 32; i += 4) {
-    PVX_MD5_STEP(PVX_MD5_G, a, b, c, d, i, (5 * i + 1) % 16);
-    PVX_MD5_STEP(PVX_MD5_G, d, a, b, c, i + 1, (5 * (i + 1) + 1) % 16);
-    PVX_MD5_STEP(PVX_MD5_G, c, d, a, b, i + 2, (5 * (i + 2) + 1) % 16);
-    PVX_MD5_STEP(PVX_MD5_G, b, c, d, a, i + 3, (5 * (i + 3) + 1) % 16);
-  }
-  for (int i = 32; i < 48; i += 4) {
-    PVX_MD5_STEP(PVX_MD5_H, a, b, c, d, i, (3 * i + 5) % 16);
-    PVX_MD5_STEP(PVX_MD5_H, d, a, b, c, i + 1, (3 * (i + 1) + 5) % 16);
-    PVX_MD5_STEP(PVX_MD5_H, c, d, a, b, i + 2, (3 * (i + 2) + 5) % 16);
-    PVX_MD5_STEP(PVX_MD5_H, b, c, d, a, i + 3, (3 * (i + 3) + 5) % 16);
-  }
-  for (int i = 48; i < 64; i += 4) {
-    PVX_MD5_STEP(PVX_MD5_I, a, b, c, d, i, (7 * i) % 16);
-    PVX_MD5_STEP(PVX_MD5_I, d, a, b, c, i + 1, (7 * (i + 1)) % 16);
-    PVX_MD5_STEP(PVX_MD5_I, c, d, a, b, i + 2, (7 * (i + 2)) % 16);
-    PVX_MD5_STEP(PVX_MD5_I, b, c, d, a, i + 3, (7 * (i + 3)) % 16);
-  }
-#undef PVX_MD5_STEP
-#undef PVX_MD5_I
-#undef PVX_MD5_H
-#undef PVX_MD5_G
-#undef PVX_MD5_F
-  state[0] += a;
-  state[1] += b;
-  state[2] += c;
-  state[3] += d;
-}
-
-void md5_update(md5_context* c, const void* data, size_t length) {
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  size_t used = static_cast<size_t>(c->count % 64);
-  c->count += length;
-  if (used) {
-    size_t take = 64 - used < length ? 64 - used : length;
-    std::memcpy(c->block + used, p, take);
-    p += take;
-    length -= take;
-    if (used + take < 64) return;
-    md5_transform(c->state, c->block);
-  }
-  for (; length >= 64; p += 64, length -= 64) md5_transform(c->state, p);
-  if (length) std::memcpy(c->block, p, length);
-}
-
-void md5_final(md5_context* c, unsigned char digest[16]) {
-  uint64_t bits = c->count * 8;
-  static const unsigned char pad[64] = {0x80};
-  size_t used = static_cast<size_t>(c->count % 64);
-  md5_update(c, pad, used < 56 ? 56 - used : 120 - used);
-  unsigned char length[8];
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(bits >> (8 * i));
-  md5_update(c, length, 8);
-  for (int i = 0; i < 4; ++i)
-    for (int k = 0; k < 4; ++k)
-      digest[i * 4 + k] = static_cast<unsigned char>(c->state[i] >> (8 * k));
-}
-
 bool file_md5(void* stream, const vfs_io_callbacks* table, void* buffer, size_t buffer_size,
               const wchar_t* name, uint64_t size, vfs_stream_progress progress, void* user,
               unsigned char digest[16]) {
   if (!table || !table->read || !buffer || buffer_size == 0) return false;
-  md5_context context;
+  md5_ctx context;
   md5_init(&context);
   uint64_t done = 0;
+  // Pieces that stay in the processor's cache between the read and the sum.
+  const size_t piece = buffer_size < 128 * 1024 ? buffer_size : 128 * 1024;
   for (;;) {
-    size_t n = table->read(table->opaque, stream, buffer, buffer_size);
+    size_t n = table->read(table->opaque, stream, buffer, piece);
     if (n == 0) break;
-    md5_update(&context, buffer, n);
+    md5_update(&context, n, static_cast<const uint8_t*>(buffer));
     done += n;
     if (progress && !progress(n, done, size, name, nullptr, user)) return false;
   }
   if (stream_failed(stream, table)) return false;
-  md5_final(&context, digest);
+  md5_digest(&context, MD5_DIGEST_SIZE, digest);
   return true;
 }
 

@@ -18,19 +18,9 @@ enum { SH_CHECKSUM_CRC32 = 0, SH_CHECKSUM_MD5 = 1 };
 int file_checksum(const wchar_t* name, uint64_t size, void* stream, const vfs_io_callbacks* table,
                   void* buffer, size_t buffer_size, int kind, wchar_t* text, size_t capacity);
 
-// MD5 (RFC 1321).
-struct md5_context {
-  uint32_t state[4];
-  uint64_t count;  // bytes hashed so far
-  unsigned char block[64];
-};
-void md5_init(md5_context* context);
-void md5_transform(uint32_t state[4], const unsigned char block[64]);
-void md5_update(md5_context* context, const void* data, size_t length);
-void md5_final(md5_context* context, unsigned char digest[16]);
-
-// Reads the stream to its end into the digest; progress (may be null) sees
-// each chunk and may stop the run. False on a read error or a stop.
+// Reads the stream to its end into its MD5 digest (RFC 1321, through
+// nettle); progress (may be null) sees each chunk and may stop the run. False on a read error or a
+// stop.
 bool file_md5(void* stream, const vfs_io_callbacks* table, void* buffer, size_t buffer_size,
               const wchar_t* name, uint64_t size, vfs_stream_progress progress, void* user,
               unsigned char digest[16]);

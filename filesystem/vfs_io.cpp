@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "filesystem/vfs_crc.h"
 #include "filesystem/vfs_fs.h"
 #include "platform/fsname.h"
 
@@ -354,10 +355,11 @@ struct crc_sink {
   uint32_t crc;
 };
 
+constexpr size_t kSumPiece = 128 * 1024;
+
 size_t crc_write(void*, void* stream, const void* buffer, size_t count) {
   crc_sink* sink = static_cast<crc_sink*>(stream);
-  sink->crc = static_cast<uint32_t>(
-      crc32_z(sink->crc, static_cast<const Bytef*>(buffer), static_cast<z_size_t>(count)));
+  sink->crc = vfs_crc32(sink->crc, buffer, count);
   return count;
 }
 
@@ -377,11 +379,15 @@ uint64_t vfs_copy_stream(void* target, const vfs_io_callbacks* target_table, voi
 int vfs_stream_crc32(void* stream, const vfs_io_callbacks* table, void* buffer, size_t buffer_size,
                      const wchar_t* name, uint64_t total, vfs_stream_progress progress, void* user,
                      uint32_t* crc) {
-  crc_sink sink{static_cast<uint32_t>(crc32_z(0, Z_NULL, 0))};
+  crc_sink sink{0u};
   vfs_io_callbacks sink_table{};
   sink_table.write = crc_write;
   uint64_t copied;
-  bool ok = copy_stream(&sink, &sink_table, stream, table, buffer, buffer_size, name, name, total,
+  // Pieces that stay in the processor's cache between the read that fills
+  // them and the sum that reads them again: with a whole megabyte the sum
+  // went back to memory, and took longer than the reading.
+  bool ok = copy_stream(&sink, &sink_table, stream, table, buffer,
+                        buffer_size < kSumPiece ? buffer_size : kSumPiece, name, name, total,
                         progress, user, &copied);
   if (crc) *crc = sink.crc;
   return ok ? 1 : 0;

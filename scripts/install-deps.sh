@@ -20,6 +20,8 @@ packages=(
   zlib1g-dev libbz2-dev libminizip-dev liblua5.1-0-dev libglib2.0-dev libsecret-1-dev libx11-dev
   # passwords kept in the settings file are sealed with libsodium
   libsodium-dev
+  # CRC-32 through libdeflate, MD5 through nettle
+  libdeflate-dev nettle-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev
   # tests
