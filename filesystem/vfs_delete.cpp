@@ -296,17 +296,20 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
   vfs_fs* fs = w.fs;
   vfs_delete_job* job = w.job;
   int result = 1;
+  // One path and one native name buffer a folder, not a pair of heap
+  // strings an entry: a tree of small files is mostly this loop.
+  std::wstring joined;
+  std::string native_buffer(w.host ? PVX_NATIVE_MAX : 0, '\0');
   for (int32_t i = first; i >= 0 && result; i = w.tree->nodes[i].next_sibling) {
     const vfs_node& node = w.tree->nodes[i];
     const wchar_t* name = vfs_tree_name(w.tree, i);
     vfs_fs_clear_error(fs);
-    std::wstring joined;
-    std::string native;
     if (!vfs_path_join(&joined, folder, name, job->separator) ||
-        (w.host && (native = pvx_name_to_native(name)).empty())) {
+        (w.host && pvx_name_to_native(name, &native_buffer[0], native_buffer.size()) <= 0)) {
       result = failed(w, name);
       continue;
     }
+    const char* native = native_buffer.c_str();
     const wchar_t* path = joined.c_str();
     // A link is an entry of its own, whatever it points to: never entered,
     // never wiped, never given another mode.
@@ -326,7 +329,7 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
         // On the disk the folder is entered by its descriptor, without
         // following a link: a folder swapped for a link since the listing
         // is removed as the link it now is, and nothing outside is touched.
-        child.fd = openat(dirfd, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        child.fd = openat(dirfd, native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child.fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
           dir = false;
           known_link = 1;
@@ -366,7 +369,7 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
     // descriptor, a link (listed, or met where a folder was listed), or the
     // listed kind.
     const uint32_t kind = dir ? S_IFDIR : known_link > 0 ? S_IFLNK : (node.st.mode & S_IFMT);
-    int rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, job->wipe_mode, kind)
+    int rc = w.host ? host_delete_at(fs, dirfd, native, path, job->wipe_mode, kind)
                     : delete_other_writable(fs, path, &node, job->wipe_mode, known_link);
     if (rc == VFS_DELETE_NO_TRASH) {
       rc = -1;
@@ -375,7 +378,7 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
           // The folder's contents go for good first, without a question
           // each: the user has answered for the folder.
           vfs_unique_fd child(
-              openat(dirfd, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+              openat(dirfd, native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
           if (child.fd >= 0) {
             const uint64_t failures_before = job->failures;
             const uint32_t saved_mode = job->wipe_mode;
@@ -391,7 +394,7 @@ int walk(delete_walk& w, const wchar_t* folder, int dirfd, int32_t first) {
             if (job->failures != failures_before) continue;  // told already; the folder stays
           }
         }
-        rc = w.host ? host_delete_at(fs, dirfd, native.c_str(), path, VFS_WIPE_PERMANENT, 0)
+        rc = w.host ? host_delete_at(fs, dirfd, native, path, VFS_WIPE_PERMANENT, 0)
                     : delete_one_other(fs, path, VFS_WIPE_PERMANENT, known_link);
       } else if (job->confirm_permanent) {
         continue;  // the user keeps it: a choice, not a failure

@@ -2,6 +2,7 @@
 #include "filesystem/vfs_replace.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +36,39 @@ namespace {
 const char kTempPrefix[] = ".pvx-";
 const char kBackupPrefix[] = ".pvx-keep-";
 
+// The process's id, asked of the kernel once (and again in a child after a
+// fork): every new file of a copy names its writer.
+std::atomic<pid_t> g_ownPid{0};
+
+void forget_own_pid() { g_ownPid.store(0, std::memory_order_relaxed); }
+
+pid_t own_pid() {
+  pid_t pid = g_ownPid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const int registered = pthread_atfork(nullptr, nullptr, forget_own_pid);
+    (void)registered;
+    pid = getpid();
+    g_ownPid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+// Random bytes for temporary names, drawn from the kernel a few hundred at
+// a time instead of one call a file. A child after a fork may draw the same
+// bytes as its parent: its names carry its own pid.
+bool random_bytes(unsigned char* out, size_t count) {
+  thread_local unsigned char pool[240];
+  thread_local size_t left = 0;
+  if (left < count) {
+    if (getrandom(pool, sizeof pool, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof pool))
+      return false;
+    left = sizeof pool;
+  }
+  memcpy(out, pool + sizeof pool - left, count);
+  left -= count;
+  return true;
+}
+
 int create_named_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp,
                         const std::string& prefix) {
   const char* slash = strrchr(target, '/');
@@ -42,10 +77,10 @@ int create_named_beside(int dirfd, const char* target, int flags, mode_t mode, s
   static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[10];
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    if (!random_bytes(random, sizeof random)) {
       // Early in boot the pool may not be ready: the clock and the process
       // still make a name that O_EXCL checks.
-      uint64_t seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ULL ^
+      uint64_t seed = static_cast<uint64_t>(own_pid()) * 0x9E3779B97F4A7C15ULL ^
                       reinterpret_cast<uintptr_t>(temp) ^ static_cast<uint64_t>(attempt);
       for (unsigned char& b : random) b = static_cast<unsigned char>(seed >>= 5);
     }
@@ -88,7 +123,7 @@ pid_t temp_owner(const char* name) {
 // of another machine or namespace, or one given to a new process, is
 // never taken for a dead writer while the file is still being written).
 bool temp_is_dead(int dirfd, const char* name, pid_t pid) {
-  if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) return false;
+  if (pid == own_pid() || kill(pid, 0) == 0 || errno != ESRCH) return false;
   int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     // A copied link's stand-in is a link: nothing to lock, the pid decides.
@@ -179,7 +214,7 @@ int vfs_sweep_dead_temps(int dirfd) {
 
 int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp) {
   sweep_once(dirfd, target);
-  const std::string prefix = kTempPrefix + std::to_string(getpid()) + "-";
+  const std::string prefix = kTempPrefix + std::to_string(own_pid()) + "-";
   int fd = create_named_beside(dirfd, target, flags, mode, temp, prefix);
   // Held until the file is closed for good (a stream's duplicate shares
   // it): a sweep never takes a file whose writer lives.
