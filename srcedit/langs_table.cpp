@@ -20,7 +20,8 @@ const SteLanguageRow kSteLanguageTable[STE_LANG__MAX] = {
     {"ErrorList", wxSTC_LEX_ERRORLIST, "", 0, 0, kSteStylesErrorlist, 41, 0, nullptr},  // 10
     {"Makefile", wxSTC_LEX_MAKEFILE, "Makefile;makefile.*;configure.*;*.mak", 0, 0, kSteStylesMakefile, 7, 0, nullptr},  // 11
     {"Batch", wxSTC_LEX_BATCH, "*.bat;*.cmd;*.nt", 0, 0, kSteStylesBatch, 8, 1, nullptr},  // 12
-    {"XCode", wxSTC_LEX_XCODE, "", 0, 0, kSteStylesXcode, 1, 0, nullptr},  // 13
+    {"XCode", wxSTC_LEX_NULL, "", 0, 0, kSteStylesXcode, 1, 0,
+     "The toolkit's styled-text control has no lexer for this id (13): shown as plain text"},  // 13
     {"LaTex", wxSTC_LEX_LATEX, "*.tex;*.sty;*.aux;*.toc;*.idx;", 0, 0, kSteStylesLatex, 13, 1, nullptr},  // 14
     {"Lua", wxSTC_LEX_LUA, "*.lua", 10, 0, kSteStylesLua, 21, 4, nullptr},  // 15
     {"Diff", wxSTC_LEX_DIFF, "*.diff;*.patch", 0, 0, kSteStylesDiff, 8, 0, nullptr},  // 16
