@@ -445,7 +445,11 @@ wxString wxSourceEditorStyles::SetStyle(const wxString& configName, const wxStri
       value = value.AfterFirst('*');
       value.Trim(false);
     }
-    auto setFlag = [row, &value](int bit) {
+    // The attribute word of a marker or an indicator is its symbol: the
+    // font attributes are no option of those styles.
+    const bool hasAttributes = (row->usage & STE_STYLE_USES_FONTSTYLE) != 0;
+    auto setFlag = [row, &value, hasAttributes](int bit) {
+      if (!hasAttributes) return;
       if (value == "0")
         row->attributes &= ~bit;
       else
@@ -480,7 +484,7 @@ wxString wxSourceEditorStyles::SetStyle(const wxString& configName, const wxStri
         errors += inStyle(_("Invalid font size in style '"));
       }
     } else if (key == "bold") {
-      setUseDefault(STE_STYLE_USEDEFAULT_FONTSTYLE);
+      if (hasAttributes) setUseDefault(STE_STYLE_USEDEFAULT_FONTSTYLE);
       setFlag(STE_STYLE_BOLD);
     } else if (key == "italic") {
       setFlag(STE_STYLE_ITALIC);
@@ -493,10 +497,11 @@ wxString wxSourceEditorStyles::SetStyle(const wxString& configName, const wxStri
     } else if (key == "hotspot") {
       setFlag(STE_STYLE_HOTSPOT);
     } else if (key == "case") {
-      if (ParseDecimal(value, &parsed) && parsed >= 0 && parsed <= 2)
-        SetCase(number, parsed);
-      else
+      if (ParseDecimal(value, &parsed) && parsed >= 0 && parsed <= 2) {
+        if (hasAttributes) SetCase(number, parsed);
+      } else {
         errors += _("Invalid letter case for style '") + name + "'.\n";
+      }
     } else if (key == "style") {
       if (IsIndicator(number)) {
         if (ParseDecimal(value, &parsed) && parsed >= 0 && parsed <= 6)

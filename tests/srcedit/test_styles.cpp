@@ -171,6 +171,9 @@ TEST(Styles, BrokenStyleStringsReportEachBadItemAndKeepTheRest) {
       {"Indicator_0", "style:7", "Invalid indicator style in 'Indicator 0'\n", -1, -1},
       {"Indicator_0", "style:6", "", -1, -1},
       {"Folder_Marker", "style:26", "", -1, -1},
+      // Font attributes are no option of a marker or an indicator, whose
+      // attribute word is its symbol.
+      {"Indicator_0", "eol:1,bold:1,case:1,style:2", "", -1, -1},
       {"Folder_Marker", "style:-1", "Invalid marker style in 'Folder Marker'\n", -1, -1},
       {"No_Such_Style", "fore:0x000000", "Unknown style name in 'No Such Style'\n", -1, -1},
       {"Comment", "*:*,::,:,fore:*", "Invalid foreground colour in style 'Comment'\n", -1, -1},
@@ -186,6 +189,11 @@ TEST(Styles, BrokenStyleStringsReportEachBadItemAndKeepTheRest) {
     EXPECT_EQ(c.fore < 0 ? Fresh().GetForeground(number, false) : c.fore,
               styles.GetForeground(number, false));
     EXPECT_EQ(c.size < 0 ? Fresh().GetSize(number, false) : c.size, styles.GetSize(number, false));
+  }
+  {
+    wxSourceEditorStyles marked = Fresh();
+    EXPECT_EQ("", marked.SetStyle("Indicator_0", "eol:1,bold:*1,case:2"));
+    EXPECT_EQ(*Fresh().GetStyle(30000), *marked.GetStyle(30000));
   }
   // The star marks a value as style 0's and still stores it.
   wxSourceEditorStyles styles = Fresh();
