@@ -13,6 +13,7 @@
 
 #include "editor_fixture.h"
 #include "helpers/wx_test_app.h"
+#include "support/window_picture.h"
 #include "srcedit/langs.h"
 #include "srcedit/styles.h"
 
@@ -316,6 +317,39 @@ TEST_F(LangsTest, WithoutSyntaxHighlightingEveryStyleLooksLikeTheDefault) {
   editor->SetLanguage(STE_LANG_CPP);
   EXPECT_EQ(wxColour(0x23, 0x8E, 0x23), editor->StyleGetForeground(wxSTC_C_COMMENT));
   EXPECT_EQ(wxColour(0, 0, 0xFF), editor->StyleGetForeground(wxSTC_C_WORD));
+}
+
+// A picture of a C, an HTML and a Python text as the default styles show
+// them (an artifact for a reviewer), and the colours of a few of their
+// tokens on the screen-facing styles.
+TEST_F(LangsTest, HighlightedTextsArePictured) {
+  frame->SetSize(900, 640);
+  struct Sample {
+    int language;
+    const char* text;
+  } samples[] = {
+      {STE_LANG_CPP,
+       "#include <stdio.h>\n/** Doc comment. */\nint main(void) {\n  // a line comment\n"
+       "  const char* s = \"text\";\n#if 0\n  dead_code();\n#endif\n  return 0x1F;\n}\n"},
+      {STE_LANG_HTML,
+       "<!DOCTYPE html>\n<html lang=\"en\"><body>\n<!-- note -->\n<p class=\"x\">a &amp; b</p>\n"
+       "<script>var x = 1; // js</script>\n</body></html>\n"},
+      {STE_LANG_PYTHON,
+       "import os\n@decorator\nclass A(object):\n    def f(self):\n"
+       "        return 'text'  # comment\n"},
+  };
+  std::vector<wxSourceEditor*> editors;
+  for (const Sample& s : samples) editors.push_back(EditorFor(s.language, s.text));
+  frame->Layout();
+  Pump();
+  pvx_test::SaveWindowPicture(frame, "srcedit_languages.png");
+  // The document type declaration is no error.
+  wxSourceEditor* html = editors[1];
+  EXPECT_EQ(wxSTC_H_SGML_COMMAND, html->GetStyleAt(2));
+  wxSourceEditor* c = editors[0];
+  EXPECT_EQ(wxColour(0x23, 0x8E, 0x23), c->StyleGetForeground(wxSTC_C_COMMENTLINE));
+  EXPECT_EQ(wxColour(0x80, 0x80, 0x80), c->StyleGetForeground(wxSTC_C_IDENTIFIER + 64));
+  EXPECT_EQ(wxColour(0x2A, 0xA5, 0x2A), c->StyleGetForeground(wxSTC_C_STRING));
 }
 
 }  // namespace
