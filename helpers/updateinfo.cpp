@@ -6,10 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <wx/app.h>
@@ -166,6 +169,71 @@ bool SendAll(int fd, const std::string& text, int timeoutSeconds) {
 
 }  // namespace
 
+namespace {
+
+struct CurlBody {
+  wxMemoryBuffer* data;
+  size_t maxBytes;
+  bool tooLarge = false;
+};
+
+size_t AppendBody(char* bytes, size_t size, size_t count, void* user) {
+  auto* body = static_cast<CurlBody*>(user);
+  const size_t length = size * count;
+  if (body->data->GetDataLen() + length > body->maxBytes) {
+    body->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  body->data->AppendData(bytes, length);
+  return length;
+}
+
+bool FetchHttps(const wxString& address, wxMemoryBuffer& data, wxString* error, int timeoutSeconds,
+                size_t maxBytes) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  data.Clear();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  auto fail = [error, &data](const wxString& why) {
+    data.Clear();
+    if (error) *error = why;
+    return false;
+  };
+  if (!curl) return fail(_("No answer from the server"));
+  const std::string url = address.ToStdString(wxConvUTF8);
+  char message[CURL_ERROR_SIZE] = "";
+  CurlBody body{&data, maxBytes};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+  // Only https, also after a redirection; the peer is checked (libcurl's
+  // defaults, stated so that no later change drops them).
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A worker thread: no signals for the time-outs.
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  const CURLcode result = curl_easy_perform(c);
+  if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    return fail(wxString::Format(_("The answer is larger than %zu bytes"), maxBytes));
+  if (result != CURLE_OK)
+    return fail(wxString::FromUTF8(*message ? message : curl_easy_strerror(result)));
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) return fail(wxString::Format(_("The server answered %ld"), status));
+  return true;
+}
+
+}  // namespace
+
 // Plain POSIX sockets on the calling thread: the toolkit's sockets register
 // with the main loop even when blocking, so one used by a worker could have
 // its descriptor's events handled by the main thread after it was closed.
@@ -177,8 +245,10 @@ bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* er
     return false;
   };
   const wxURI uri(address);
+  if (uri.GetScheme().Lower() == "https" && !uri.GetServer().empty())
+    return FetchHttps(address, data, error, timeoutSeconds, maxBytes);
   if (uri.GetScheme().Lower() != "http" || uri.GetServer().empty())
-    return fail(wxString::Format(_("Not an http address: %s"), address));
+    return fail(wxString::Format(_("Not an http or https address: %s"), address));
   unsigned short port = 80;
   if (uri.HasPort()) {
     unsigned long number = 0;
@@ -462,7 +532,7 @@ void CUpdatePanelBase::FinishCheck(const PendingCheck& check) {
       wxMessageBox(GetStockText(27), AppName(), wxOK | wxCENTRE, this);
     } else {
       for (const UpdateRelease& release : releases)
-        AddRelease(release, check.installed, release.label);
+        AddRelease(release, GetInstalledTime(release, check.installed), release.label);
       ShowReleases();
     }
   }

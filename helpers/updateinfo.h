@@ -38,9 +38,12 @@ bool ParseUpdateInfo(wxInputStream& stream, const wxString& rootName, UpdateRele
 // "Newer" when second is below first, "Older" above, "Same" equal.
 wxString GetVersionComparisonText(wxLongLong first, wxLongLong second, bool* same);
 
-// Fetches an http:// address into data; on failure error says why (no
-// connection, an HTTP status, a refused address, an answer longer than
-// maxBytes). Blocks: the page calls it on a worker thread.
+// Fetches an http:// or https:// address into data; on failure error says
+// why (no connection, an HTTP status, a refused address or certificate, an
+// answer longer than maxBytes). An https address is fetched through libcurl
+// with the peer's certificate and name checked against the system's
+// authorities, and follows redirections only to https addresses. Blocks:
+// the page calls it on a worker thread.
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
                      int timeoutSeconds = 30, size_t maxBytes = 1024 * 1024);
 
@@ -95,6 +98,12 @@ class CUpdatePanelBase : public wxPanel {
 
   virtual void InitUpdateLink() {}
   virtual void CheckForUpdates() {}
+  // The installed build's time a release is measured against: the check's
+  // own unless the page knows better for that kind of release.
+  virtual wxDateTime GetInstalledTime(const UpdateRelease& /*release*/,
+                                      const wxDateTime& installed) const {
+    return installed;
+  }
 
   void AddRelease(const UpdateRelease& release, const wxDateTime& installed, const wxString& label);
   void ShowReleases();

@@ -22,6 +22,8 @@ packages=(
   libsodium-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev
+  # the update check fetches https addresses through libcurl
+  libcurl4-openssl-dev
   # tests
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info
