@@ -28,6 +28,8 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info
   python3-pyftpdlib curl xxd unzip
+  # the update check's https test makes a certificate no authority signed
+  openssl
   # the start-up tests press keys on their display as a user would
   xdotool
   # commands typed at the prompt and the Terminal command run in the desktop's terminal
