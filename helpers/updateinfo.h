@@ -5,6 +5,7 @@
 // escaped, and only http and https addresses become download links.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,9 +44,11 @@ wxString GetVersionComparisonText(wxLongLong first, wxLongLong second, bool* sam
 // answer longer than maxBytes). An https address is fetched through libcurl
 // with the peer's certificate and name checked against the system's
 // authorities, and follows redirections only to https addresses. Blocks:
-// the page calls it on a worker thread.
+// the page calls it on a worker thread; setting *cancel (when given) makes it
+// give up within a tenth of a second, a name look-up in progress aside.
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
-                     int timeoutSeconds = 30, size_t maxBytes = 1024 * 1024);
+                     int timeoutSeconds = 30, size_t maxBytes = 1024 * 1024,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // An HTML window whose links open in the web browser, with registered
 // handlers for targets of the program's own ("wx": the toolkit's information).
@@ -93,7 +96,8 @@ class wxUpdateHtmlWindow : public wxHtmlWindowLink {
 class CUpdatePanelBase : public wxPanel {
  public:
   CUpdatePanelBase();
-  // Waits for a check still running (at most its time-out).
+  // Stops a check still running and waits for its thread (a tenth of a
+  // second, or a name look-up in progress).
   ~CUpdatePanelBase() override;
 
   virtual void InitUpdateLink() {}
@@ -139,6 +143,7 @@ class CUpdatePanelBase : public wxPanel {
   // Cleared when the page goes, so that an answer still on its way finds
   // nobody to fill.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
   int m_timeoutSeconds = 30;
   wxDECLARE_EVENT_TABLE();
 };

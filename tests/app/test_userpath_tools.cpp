@@ -189,6 +189,19 @@ TEST_F(UserPathToolsTest, TaskListClosesKillsAndRefusesOnlyTheListedProcess) {
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }));
   EXPECT_EQ(spared.WaitForEnd(1), 0);
   EXPECT_TRUE(spared.Running());
+  // Enter on a row shows its program file's properties.
+  row = WaitForRow(session, "probe-spared", Path("/probe-spared"));
+  ASSERT_TRUE(row >= 0 && SelectRow(session, row)) << session.report();
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 3; }))
+      << session.DescribeWindows();
+  EXPECT_NE(session.DescribeWindows().find("probe-spared"), std::string::npos)
+      << session.DescribeWindows();
+  session.FocusNewestWindow();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }));
+  EXPECT_TRUE(spared.Running());
   // A row whose process ended after the list was read is refused with a
   // message, and nothing is sent.
   row = WaitForRow(session, "probe-ended", Path("/probe-ended"));

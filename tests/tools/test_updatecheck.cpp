@@ -5,6 +5,7 @@
 // no authority signed refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <wx/button.h>
@@ -141,6 +142,43 @@ TEST_F(UpdateCheckTest, AnHttpsSiteWithAnUnknownCertificateIsRefused) {
   EXPECT_TRUE(outcome.messages[0].StartsWith("File not found")) << outcome.messages[0];
   EXPECT_TRUE(outcome.messages[0].Lower().Contains("certificate")) << outcome.messages[0];
   EXPECT_FALSE(outcome.table.Contains("9.8.7"));
+}
+
+// A site that takes the request and never answers: the check would wait
+// out its two minutes. The window that closes meanwhile stops it and goes
+// at once.
+TEST_F(UpdateCheckTest, ClosingTheWindowStopsACheckStillWaiting) {
+  pvx_test::PythonServer server(
+      pvx_test::PythonServer::Script("import socket\n"
+                                     "listener = socket.socket()\n"
+                                     "listener.bind(('127.0.0.1', 0))\n"
+                                     "listener.listen(4)\n"
+                                     "print(listener.getsockname()[1], flush=True)\n"
+                                     "while True:\n"
+                                     "    connection, _ = listener.accept()\n"
+                                     "    while connection.recv(4096):\n"
+                                     "        pass\n",
+                                     {}));
+  ASSERT_GT(server.port(), 0);
+  for (const char* scheme : {"http", "https"}) {
+    setenv("PVX_TEST_WEBSITE",
+           (std::string(scheme) + "://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    DialogDriver driver;
+    bool waiting = false;
+    driver.Then([&](wxDialog* d) {
+      CUpdatePanelBase* panel = static_cast<CUpdateDialog*>(d)->GetPanel();
+      // The check is under way (its first start comes once the page is up).
+      EXPECT_TRUE(pvx_test::PumpUntil([&] { return panel->IsChecking(); }, 10000));
+      waiting = panel->IsChecking() && !d->FindWindow(wxID_CANCEL)->IsEnabled();
+      d->EndModal(wxID_CANCEL);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ShowUpdateDialog(nullptr, wxIcon());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(waiting) << scheme;
+    EXPECT_LT(took, std::chrono::seconds(30)) << scheme;
+    EXPECT_TRUE(driver.messages.empty()) << scheme;
+  }
 }
 
 }  // namespace
