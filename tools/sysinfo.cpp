@@ -1,6 +1,9 @@
 #include "tools/sysinfo.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/settings.h>
 
 #include "core/artprovider.h"
 #include "core/externalprogs.h"
@@ -27,8 +30,21 @@ bool CSystemInfoDialog::Create(wxWindow* parent) {
     more->Show(sh_get_well_known_tool(SH_TOOL_SYSTEM_INFO, path, 4096));
   }
   SetTitle(GetMessageText(94));
+  if (wxListView* list = m_panel->GetList()) {
+    // Every label and value whole: the columns take their texts' widths, and
+    // the dialog grows to them (up to most of the screen).
+    int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + 8;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+      list->SetColumnWidth(column, wxLIST_AUTOSIZE);
+      width += list->GetColumnWidth(column);
+    }
+    const int screen = wxSystemSettings::GetMetric(wxSYS_SCREEN_X, this);
+    if (screen > 0) width = std::min(width, screen * 9 / 10);
+    list->SetMinSize(wxSize(std::max(width, list->GetMinSize().x), list->GetMinSize().y));
+    Fit();
+    SelectListItem(list, 0, true);
+  }
   Layout();
-  if (wxListView* list = m_panel->GetList()) SelectListItem(list, 0, true);
   return true;
 }
 

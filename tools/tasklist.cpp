@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include <wx/filename.h>
+#include <wx/iconbndl.h>
+#include <wx/utils.h>
 #include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/artprovider.h"
 #include "core/coreutils.h"
 #include "core/externalprogs.h"
+#include "core/fsclasses.h"
 #include "core/messages.h"
+#include "core/services.h"
 #include "helpers/contextmenu.h"
 #include "helpers/listctrlhelpers.h"
 #include "helpers/listhelpers.h"
@@ -127,8 +132,33 @@ void CTasksDialog::SignalSelected(int signal, const wxString& verb) {
 
 void CTasksDialog::ShowSelectedProperties() {
   wxString path;
-  GetSelectedIndex(&path);
-  ShellExecuteFile(this, wxFileName(path).GetFullPath(), wxString());
+  if (GetSelectedIndex(&path) < 0 || !wxIsAbsolutePath(path)) return;
+  // The program file in the program's own properties dialog, opened on its
+  // folder as a pane would.
+  const wxFileName file(path);
+  COVFileSystem folder;
+  vfs_entry entry{};
+  wxString remaining;
+  {
+    wxBusyCursor busy;
+    if (!folder.OpenFromRoot(file.GetPath(), &remaining) || !remaining.empty() ||
+        !folder.StatItem(file.GetFullName(), &entry)) {
+      MessageBoxPrintf(this, wxOK | wxICON_HAND, GetMessageText(320), path);
+      return;
+    }
+  }
+  vfs_entry edited{};
+  const bool stat = folder.UsesStatLayout() != 0;
+  if (Service<CFileOpServices>().ShowItemProperties(this, -1, entry, &folder, nullptr,
+                                                    wxIconBundle(), &edited) &&
+      (wcscmp(edited.name, entry.name) != 0 ||
+       (stat ? edited.st.mode != entry.st.mode || edited.st.gid != entry.st.gid ||
+                   edited.st.mtime != entry.st.mtime
+             : edited.dos.attrib != entry.dos.attrib ||
+                   edited.dos.time_write != entry.dos.time_write)))
+    // The list shows processes: changing their files is a pane's work.
+    MessageBoxPrintf(this, wxOK | wxICON_INFORMATION,
+                     _("Nothing was changed: change %s from a pane of its folder."), path);
 }
 
 wxString CTasksDialog::GetItemText(long item, long column) const {
