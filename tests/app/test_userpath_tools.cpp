@@ -345,6 +345,20 @@ TEST_F(UserPathToolsTest, AboutBoxPagesKeepTheLastOneAndOpenTheHiddenOne) {
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }
 
+// Started with the debug switch, the box has a fifth page: the open
+// documents.
+TEST_F(UserPathToolsTest, AboutBoxInDebugModeListsTheDocuments) {
+  Session session(program_, {"--debug", Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  session.Keys("shift+F1");
+  ASSERT_TRUE(WaitUntil([&] { return session.Report() && Pages(session).size() == 5; }))
+      << session.report();
+  EXPECT_EQ(Pages(session)[4][2], "Document info");
+  session.FocusNewestWindow();
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
 // python3's http.server on a free loopback port, serving one folder.
 class WebSite : public pvx_test::PythonServer {
  public:
