@@ -30,6 +30,8 @@ packages=(
   python3-pyftpdlib curl xxd unzip
   # the update check's https test makes a certificate no authority signed
   openssl
+  # the tools' user-path tests keep pictures of the screen (import)
+  imagemagick
   # the start-up tests press keys on their display as a user would
   xdotool
   # commands typed at the prompt and the Terminal command run in the desktop's terminal

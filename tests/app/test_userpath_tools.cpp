@@ -130,11 +130,18 @@ class UserPathToolsTest : public UserPathTest {
     return WaitUntil(
         [&] { return session.Report() && Message(session).find(part) != std::string::npos; });
   }
-  void Screenshot(const std::string& name) {
-    const std::string path = Path("/" + name + ".png");
-    pvx_test::system_bounded("import -window root '" + path + "' 2>/dev/null");
-    if (const char* keep = std::getenv("PVX_TEST_SCREENSHOTS"))
-      pvx_test::system_bounded("cp '" + path + "' '" + std::string(keep) + "/" + name + ".png'");
+  // A picture of the whole screen (the main window with the dialogs over
+  // it) as the user sees it, kept beside the test as an artifact
+  // (artifacts/tools-<name>.png). The round trip of a report first lets the
+  // program paint what the keys changed.
+  void Screenshot(Session& session, const std::string& name) {
+    session.Report();
+    mkdir("artifacts", 0755);
+    char cwd[4096];
+    const std::string path =
+        std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/tools-" + name + ".png";
+    if (pvx_test::system_bounded("import -window root '" + path + "' 2>/dev/null") != 0)
+      fprintf(stderr, "no picture %s: ImageMagick's import is missing\n", path.c_str());
   }
 };
 
@@ -159,7 +166,7 @@ TEST_F(UserPathToolsTest, TaskListClosesKillsAndRefusesOnlyTheListedProcess) {
   int row = WaitForRow(session, "Probe task window \xC3\xBC", sleep);
   ASSERT_GE(row, 0) << session.report();
   EXPECT_GE(RowOf(Rows(session), "probe-plain", Path("/probe-plain")), 0) << session.report();
-  Screenshot("tasklist");
+  Screenshot(session, "tasklist");
 
   // Opens the list's context menu on the row and chooses the command; true
   // once the question naming the verb and the program is asked.
@@ -211,7 +218,7 @@ TEST_F(UserPathToolsTest, TaskListClosesKillsAndRefusesOnlyTheListedProcess) {
   ASSERT_TRUE(ask("probe-ended", Path("/probe-ended"), "o", "close")) << session.report();
   session.Keys("Return");
   ASSERT_TRUE(WaitForMessage(session, "no longer running")) << session.report();
-  Screenshot("tasklist_refused");
+  Screenshot(session, "tasklist_refused");
   session.FocusNewestWindow();
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }));
@@ -250,7 +257,7 @@ TEST_F(UserPathToolsTest, SystemInformationAndEnvironmentAgreeWithTheSystem) {
   EXPECT_EQ(Value(session, "WXWIN"), "/opt/wx-probe");
   EXPECT_EQ(Value(session, "Home dir"), Path("/home"));
   EXPECT_EQ(Value(session, "Computer"), "");
-  Screenshot("sysinfo");
+  Screenshot(session, "sysinfo");
   // Environment...: every variable of the program, split at its first "=".
   const size_t before = session.Windows().size();
   session.Keys("alt+e");
@@ -290,7 +297,7 @@ TEST_F(UserPathToolsTest, AboutBoxPagesKeepTheLastOneAndOpenTheHiddenOne) {
   EXPECT_EQ(SelectedPage(session), 0);
   // The translation placeholder is gone (no catalogue here).
   EXPECT_EQ(session.report().find("translation"), std::string::npos);
-  Screenshot("about");
+  Screenshot(session, "about");
   // The keys start in the page.
   ASSERT_TRUE(WaitUntil([&] {
     return session.Report() && session.FocusClass() == "wxHtmlWindowLink";
@@ -303,7 +310,7 @@ TEST_F(UserPathToolsTest, AboutBoxPagesKeepTheLastOneAndOpenTheHiddenOne) {
   EXPECT_NE(session.report().find("wxWidgets Library (wxGTK port) Version 3.2"), std::string::npos)
       << session.report();
   EXPECT_NE(session.report().find("zlib "), std::string::npos);
-  Screenshot("about_versions");
+  Screenshot(session, "about_versions");
   session.Keys("ctrl+shift+Tab");
   ASSERT_TRUE(WaitUntil([&] { return session.Report() && SelectedPage(session) == 2; }));
   EXPECT_NE(session.report().find("Session time"), std::string::npos) << session.report();
@@ -324,7 +331,7 @@ TEST_F(UserPathToolsTest, AboutBoxPagesKeepTheLastOneAndOpenTheHiddenOne) {
       << session.report();
   EXPECT_EQ(Pages(session)[4][2], "Dunes");
   EXPECT_EQ(SelectedPage(session), 4);
-  Screenshot("about_hidden");
+  Screenshot(session, "about_hidden");
   session.Keys("Escape");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
   // A box without that page opens on the first.
@@ -393,7 +400,7 @@ TEST_F(UserPathToolsTest, UpdateCheckAgainstALoopbackSite) {
   // loaded, so the library's row has no comparison.
   EXPECT_NE(html().find("Newer"), std::string::npos) << html();
   EXPECT_NE(html().find("1.2"), std::string::npos) << html();
-  Screenshot("update");
+  Screenshot(session, "update");
 
   // Hostile names stay text in the table.
   pvx_test::write_file(answer,
