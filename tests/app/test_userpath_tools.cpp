@@ -132,16 +132,28 @@ class UserPathToolsTest : public UserPathTest {
   }
   // A picture of the whole screen (the main window with the dialogs over
   // it) as the user sees it, kept beside the test as an artifact
-  // (artifacts/tools-<name>.png). The round trip of a report first lets the
-  // program paint what the keys changed.
+  // (artifacts/tools-<name>.png): taken again until two pictures in a row
+  // agree, so that what the keys changed has been painted.
   void Screenshot(Session& session, const std::string& name) {
     session.Report();
     mkdir("artifacts", 0755);
     char cwd[4096];
     const std::string path =
         std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/tools-" + name + ".png";
-    if (pvx_test::system_bounded("import -window root '" + path + "' 2>/dev/null") != 0)
-      fprintf(stderr, "no picture %s: ImageMagick's import is missing\n", path.c_str());
+    const std::string take =
+        "import -window root -define png:exclude-chunks=date,time '" + path + "' 2>/dev/null";
+    std::string last;
+    const bool settled = WaitUntil(
+        [&] {
+          if (pvx_test::system_bounded(take) != 0) return false;
+          const std::string picture = pvx_test::read_file(path);
+          const bool same = picture == last;
+          last = picture;
+          return same;
+        },
+        20);
+    if (!settled)
+      fprintf(stderr, "no settled picture %s (is ImageMagick's import there?)\n", path.c_str());
   }
 };
 
