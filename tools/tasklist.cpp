@@ -6,8 +6,8 @@
 
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
-#include <wx/utils.h>
 #include <wx/listctrl.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/artprovider.h"

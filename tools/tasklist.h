@@ -5,6 +5,8 @@
 // desktop's system monitor started.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/infolist.h"
