@@ -2,6 +2,11 @@
 
 #include <cxxabi.h>
 #include <glib-unix.h>
+#include <wx/aui/auibook.h>
+#include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/aui/auibar.h>
 #include <wx/busyinfo.h>
 #include <wx/dcclient.h>
@@ -77,11 +82,58 @@ gboolean OnTerminateSignal(gpointer) {
 
 void ReportWindowsForTest();
 
+// Test mode: the texts of the toolkit's message boxes while they are shown
+// (they are the desktop's own windows, outside the toolkit's window list).
+class CTestMessageWatch : public wxModalDialogHook {
+ public:
+  std::vector<wxString> shown;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) shown.push_back(box->GetMessage());
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dynamic_cast<wxMessageDialog*>(dialog) && !shown.empty()) shown.pop_back();
+  }
+};
+
+CTestMessageWatch& TestMessageWatch() {
+  static CTestMessageWatch watch;
+  return watch;
+}
+
 // Test mode: SIGUSR1 asks for the report again, so that a test driving the
 // program with keys sees what they did.
 gboolean OnReportSignal(gpointer) {
   ReportWindowsForTest();
   return G_SOURCE_CONTINUE;
+}
+
+// Test mode: what the window and its children list and show.
+void ReportDialogContentForTest(wxWindow* window) {
+  if (!window->IsShown()) return;
+  if (auto* list = dynamic_cast<wxListCtrl*>(window)) {
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+      wxString line =
+          wxString::Format("row\t%d", list->GetItemState(row, wxLIST_STATE_SELECTED) ? 1 : 0);
+      for (int column = 0; column < list->GetColumnCount(); ++column)
+        line += "\t" + list->GetItemText(row, column);
+      std::fputs((line + "\n").utf8_str(), stdout);
+    }
+  } else if (auto* book = dynamic_cast<wxAuiNotebook*>(window)) {
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+      std::fputs(wxString::Format("page\t%zu\t%s\t%d\n", page, book->GetPageText(page),
+                                  book->GetSelection() == static_cast<int>(page) ? 1 : 0)
+                     .utf8_str(),
+                 stdout);
+  } else if (auto* html = dynamic_cast<wxHtmlWindow*>(window)) {
+    wxString text = html->ToText();
+    text.Replace("\n", " | ");
+    std::fputs(wxString("html\t" + text.Left(4000) + "\n").utf8_str(), stdout);
+  }
+  for (wxWindow* child : window->GetChildren())
+    if (!child->IsTopLevel()) ReportDialogContentForTest(child);
 }
 
 // Test mode: the top-level windows, one line each, on standard output.
@@ -106,6 +158,14 @@ void ReportWindowsForTest() {
         std::fputs(wxString("message\t" + said + "\n").utf8_str(), stdout);
       }
   }
+  for (wxString said : TestMessageWatch().shown) {
+    said.Replace("\n", " ");
+    std::fputs(wxString("message\t" + said + "\n").utf8_str(), stdout);
+  }
+  // What a shown dialog lists and shows: each list's rows (the selected one
+  // marked), each book's pages, the text of each HTML page shown.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (dynamic_cast<wxDialog*>(window) && window->IsShown()) ReportDialogContentForTest(window);
   wxOrviskModule* module = GetModule();
   std::printf("pid\t%ld\n", static_cast<long>(getpid()));
   if (wxWindow* focus = wxWindow::FindFocus())
@@ -336,8 +396,10 @@ namespace {
 // stay off rather than do nothing when chosen. A command leaves this list
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
-    "cmd_sysinfo",  "cmd_tasklist",     "network_ping", "network_timesync",
-    "lua_terminal", "lua_terminal_new", "kill",
+    "network_ping",
+    "network_timesync",
+    "lua_terminal",
+    "lua_terminal_new",
 };
 
 }  // namespace
@@ -423,7 +485,10 @@ bool App::OnInit() {
   if (!m_module->OnInit()) return false;
   m_sessionSource = g_unix_signal_add(SIGTERM, &OnTerminateSignal, nullptr);
   g_unix_signal_add(SIGHUP, &OnTerminateSignal, nullptr);
-  if (IsStartupTestMode()) g_unix_signal_add(SIGUSR1, &OnReportSignal, nullptr);
+  if (IsStartupTestMode()) {
+    g_unix_signal_add(SIGUSR1, &OnReportSignal, nullptr);
+    TestMessageWatch().Register();
+  }
   return true;
 }
 

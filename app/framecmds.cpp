@@ -109,6 +109,12 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, wxID_PREFERENCES);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnPreferences, this, wxID_PREFERENCES);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnAbout, this, wxID_ABOUT);
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnTaskList, this, XRCID("cmd_tasklist"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnSystemInfo, this, XRCID("cmd_sysinfo"));
+  for (const char* tool : {"cmd_tasklist", "cmd_sysinfo"})
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasService<CToolServices>()); },
+        XRCID(tool));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnExit, this, wxID_EXIT);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnRunAdmin, this, XRCID("runadmin"));
@@ -231,6 +237,14 @@ void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
 
 void COrviskMenuHandler_Frame::OnPreferences(wxCommandEvent&) {
   Service<CSettingsServices>().ShowOptions(GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnTaskList(wxCommandEvent&) {
+  Service<CToolServices>().ShowTaskList(GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnSystemInfo(wxCommandEvent&) {
+  Service<CToolServices>().ShowSystemInfo(GetFrameWindow());
 }
 
 void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {

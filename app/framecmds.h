@@ -68,6 +68,8 @@ class COrviskMenuHandler_Frame : public wxEvtHandler {
   void OnUpdateUnavailable(wxUpdateUIEvent& event);
   void OnPreferences(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
+  void OnTaskList(wxCommandEvent& event);
+  void OnSystemInfo(wxCommandEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
   void OnRunAdmin(wxCommandEvent& event);

@@ -55,6 +55,10 @@ pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # Old-style Windows metafiles are drawn through libwmf (enhanced ones by our
 # own record player).
 pkg_check_modules(LIBWMF REQUIRED IMPORTED_TARGET libwmf)
+# The update check fetches https addresses through libcurl, which checks the
+# server's certificate (the toolkit's web request has no backend in Debian's
+# build).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 if(PVX_TESTS)
   find_package(GTest REQUIRED)

@@ -441,6 +441,10 @@ class CToolServices : public CSubsystemServices {
   // The about box; false when none was shown (the frame then shows the
   // toolkit's own).
   virtual bool ShowAbout(wxFrame* /*frame*/) { return false; }
+  // The task list and the system information over the parent; false when
+  // none was shown (the commands stay off without the tools).
+  virtual bool ShowTaskList(wxWindow* /*parent*/) { return false; }
+  virtual bool ShowSystemInfo(wxWindow* /*parent*/) { return false; }
   // Runs an entry of the user menu (name, program, folder, parameters) for
   // a pane's folder and the item under its cursor (both empty without a
   // pane); the calling dialog, when given, closes when the entry is another

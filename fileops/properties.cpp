@@ -31,7 +31,7 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
-#include "fileops/infolist.h"
+#include "core/infolist.h"
 #include "filesystem/sh_info.h"
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_entry.h"

@@ -6,10 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <wx/app.h>
@@ -113,13 +119,25 @@ struct SocketFd {
   }
 };
 
-// Whether fd became ready for `events` within the time-out.
+// The flag that stops the fetch running on this thread (null: none).
+thread_local const std::atomic<bool>* t_cancel = nullptr;
+
+bool Cancelled() { return t_cancel && t_cancel->load(); }
+
+// Whether fd became ready for `events` within the time-out; false at once
+// when the fetch is stopped (the wait looks at the flag ten times a second).
 bool WaitReady(int fd, short events, int timeoutSeconds) {
   pollfd wanted{fd, events, 0};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   for (;;) {
-    const int ready = poll(&wanted, 1, timeoutSeconds * 1000);
+    if (Cancelled()) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return false;
+    const int ready = poll(&wanted, 1, static_cast<int>(std::min<long long>(left, 100)));
     if (ready < 0 && errno == EINTR) continue;
-    return ready > 0;
+    if (ready != 0) return ready > 0;
   }
 }
 
@@ -166,19 +184,98 @@ bool SendAll(int fd, const std::string& text, int timeoutSeconds) {
 
 }  // namespace
 
+namespace {
+
+struct CurlBody {
+  wxMemoryBuffer* data;
+  size_t maxBytes;
+  bool tooLarge = false;
+};
+
+// A non-zero answer stops the transfer: the page that asked is gone.
+int StopWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return cancel && static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
+size_t AppendBody(char* bytes, size_t size, size_t count, void* user) {
+  auto* body = static_cast<CurlBody*>(user);
+  const size_t length = size * count;
+  if (body->data->GetDataLen() + length > body->maxBytes) {
+    body->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  body->data->AppendData(bytes, length);
+  return length;
+}
+
+bool FetchHttps(const wxString& address, wxMemoryBuffer& data, wxString* error, int timeoutSeconds,
+                size_t maxBytes) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  data.Clear();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  auto fail = [error, &data](const wxString& why) {
+    data.Clear();
+    if (error) *error = why;
+    return false;
+  };
+  if (!curl) return fail(_("No answer from the server"));
+  const std::string url = address.ToStdString(wxConvUTF8);
+  char message[CURL_ERROR_SIZE] = "";
+  CurlBody body{&data, maxBytes};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+  // Only https, also after a redirection; the peer is checked (libcurl's
+  // defaults, stated so that no later change drops them).
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A worker thread: no signals for the time-outs.
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &StopWhenCancelled);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(t_cancel));
+  const CURLcode result = curl_easy_perform(c);
+  if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    return fail(wxString::Format(_("The answer is larger than %zu bytes"), maxBytes));
+  if (result != CURLE_OK)
+    return fail(wxString::FromUTF8(*message ? message : curl_easy_strerror(result)));
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) return fail(wxString::Format(_("The server answered %ld"), status));
+  return true;
+}
+
+}  // namespace
+
 // Plain POSIX sockets on the calling thread: the toolkit's sockets register
 // with the main loop even when blocking, so one used by a worker could have
 // its descriptor's events handled by the main thread after it was closed.
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
-                     int timeoutSeconds, size_t maxBytes) {
+                     int timeoutSeconds, size_t maxBytes, const std::atomic<bool>* cancel) {
+  struct CancelScope {
+    explicit CancelScope(const std::atomic<bool>* flag) { t_cancel = flag; }
+    ~CancelScope() { t_cancel = nullptr; }
+  } scope(cancel);
   auto fail = [error, &data](const wxString& why) {
     data.Clear();
     if (error) *error = why;
     return false;
   };
   const wxURI uri(address);
+  if (uri.GetScheme().Lower() == "https" && !uri.GetServer().empty())
+    return FetchHttps(address, data, error, timeoutSeconds, maxBytes);
   if (uri.GetScheme().Lower() != "http" || uri.GetServer().empty())
-    return fail(wxString::Format(_("Not an http address: %s"), address));
+    return fail(wxString::Format(_("Not an http or https address: %s"), address));
   unsigned short port = 80;
   if (uri.HasPort()) {
     unsigned long number = 0;
@@ -427,6 +524,9 @@ struct CUpdatePanelBase::PendingCheck {
 
 CUpdatePanelBase::~CUpdatePanelBase() {
   *m_alive = false;
+  // A check still on its way stops at its next look at the flag: the window
+  // that closes does not wait for the server's time-out.
+  *m_cancel = true;
   if (m_worker.joinable()) m_worker.join();
 }
 
@@ -439,9 +539,11 @@ bool CUpdatePanelBase::CheckForUpdatesAt(const wxString& address, const wxString
   check->rootName = rootName;
   check->installed = installed;
   std::shared_ptr<bool> alive = m_alive;
+  std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
   const int timeout = m_timeoutSeconds;
-  m_worker = std::thread([this, check, alive, timeout] {
-    check->fetched = FetchUpdateInfo(check->address, check->data, &check->error, timeout);
+  m_worker = std::thread([this, check, alive, cancel, timeout] {
+    check->fetched = FetchUpdateInfo(check->address, check->data, &check->error, timeout,
+                                     1024 * 1024, cancel.get());
     // The answer is handled on the main thread; the page may be gone by then.
     wxTheApp->CallAfter([this, check, alive] {
       if (*alive) FinishCheck(*check);
@@ -462,7 +564,7 @@ void CUpdatePanelBase::FinishCheck(const PendingCheck& check) {
       wxMessageBox(GetStockText(27), AppName(), wxOK | wxCENTRE, this);
     } else {
       for (const UpdateRelease& release : releases)
-        AddRelease(release, check.installed, release.label);
+        AddRelease(release, GetInstalledTime(release, check.installed), release.label);
       ShowReleases();
     }
   }

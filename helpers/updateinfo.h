@@ -5,6 +5,7 @@
 // escaped, and only http and https addresses become download links.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,11 +39,16 @@ bool ParseUpdateInfo(wxInputStream& stream, const wxString& rootName, UpdateRele
 // "Newer" when second is below first, "Older" above, "Same" equal.
 wxString GetVersionComparisonText(wxLongLong first, wxLongLong second, bool* same);
 
-// Fetches an http:// address into data; on failure error says why (no
-// connection, an HTTP status, a refused address, an answer longer than
-// maxBytes). Blocks: the page calls it on a worker thread.
+// Fetches an http:// or https:// address into data; on failure error says
+// why (no connection, an HTTP status, a refused address or certificate, an
+// answer longer than maxBytes). An https address is fetched through libcurl
+// with the peer's certificate and name checked against the system's
+// authorities, and follows redirections only to https addresses. Blocks:
+// the page calls it on a worker thread; setting *cancel (when given) makes it
+// give up within a tenth of a second, a name look-up in progress aside.
 bool FetchUpdateInfo(const wxString& address, wxMemoryBuffer& data, wxString* error,
-                     int timeoutSeconds = 30, size_t maxBytes = 1024 * 1024);
+                     int timeoutSeconds = 30, size_t maxBytes = 1024 * 1024,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // An HTML window whose links open in the web browser, with registered
 // handlers for targets of the program's own ("wx": the toolkit's information).
@@ -90,11 +96,18 @@ class wxUpdateHtmlWindow : public wxHtmlWindowLink {
 class CUpdatePanelBase : public wxPanel {
  public:
   CUpdatePanelBase();
-  // Waits for a check still running (at most its time-out).
+  // Stops a check still running and waits for its thread (a tenth of a
+  // second, or a name look-up in progress).
   ~CUpdatePanelBase() override;
 
   virtual void InitUpdateLink() {}
   virtual void CheckForUpdates() {}
+  // The installed build's time a release is measured against: the check's
+  // own unless the page knows better for that kind of release.
+  virtual wxDateTime GetInstalledTime(const UpdateRelease& /*release*/,
+                                      const wxDateTime& installed) const {
+    return installed;
+  }
 
   void AddRelease(const UpdateRelease& release, const wxDateTime& installed, const wxString& label);
   void ShowReleases();
@@ -130,6 +143,7 @@ class CUpdatePanelBase : public wxPanel {
   // Cleared when the page goes, so that an answer still on its way finds
   // nobody to fill.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
   int m_timeoutSeconds = 30;
   wxDECLARE_EVENT_TABLE();
 };

@@ -24,10 +24,16 @@ packages=(
   libdeflate-dev nettle-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev
+  # the update check fetches https addresses through libcurl
+  libcurl4-openssl-dev
   # tests
   libgtest-dev libgmock-dev xvfb xauth xfonts-base gettext locales xclip
   libarchive-zip-perl xdg-utils zip libxml2-utils shared-mime-info
   python3-pyftpdlib curl xxd unzip
+  # the update check's https test makes a certificate no authority signed
+  openssl
+  # the tools' user-path tests keep pictures of the screen (import)
+  imagemagick
   # the start-up tests press keys on their display as a user would
   xdotool
   # commands typed at the prompt and the Terminal command run in the desktop's terminal

@@ -46,7 +46,7 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   EXPECT_TRUE(session.MenuItem("Right Panel").checked) << session.report();
   EXPECT_TRUE(session.MenuItem("Swap Panels").enabled) << session.report();
   // Commands whose code is not there yet are off rather than doing nothing.
-  for (const char* label : {"Ping...", "Task List", "Disconnect"})
+  for (const char* label : {"Ping...", "Disconnect"})
     EXPECT_FALSE(session.MenuItem(label).enabled) << label;
   // Network folders are not connected from here yet: the two commands are
   // off, and their help (the status bar's text while highlighted) says where
@@ -58,8 +58,9 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   }
   // Those that have landed are on: F12's user menu and Shift+F12's user-menu
   // file, F9's pane menu, the file manager, the volume label.
-  for (const char* label : {"User Menu", "Open User Menu File...", "Panel Menu",
-                            "Open in the File Manager", "Label..."})
+  for (const char* label :
+       {"User Menu", "Open User Menu File...", "Panel Menu", "Open in the File Manager", "Label...",
+        "Task List", "System Information"})
     EXPECT_TRUE(session.MenuItem(label).enabled) << label;
   std::map<std::string, std::string> keys;
   for (const MenuLine& item : session.Menu()) {

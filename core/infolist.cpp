@@ -1,4 +1,4 @@
-#include "fileops/infolist.h"
+#include "core/infolist.h"
 
 #include <sys/utsname.h>
 

@@ -8,7 +8,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
-#include "fileops/infolist.h"
+#include "core/infolist.h"
 #include "filesystem/fs_test_util.h"
 #include "helpers/closing_key.h"
 #include "helpers/dialog_driver.h"

@@ -1,0 +1,35 @@
+#include "tools/register.h"
+
+#include "core/services.h"
+#include "tools/aboutbox.h"
+#include "tools/sysinfo.h"
+#include "tools/tasklist.h"
+#include "tools/updatecheck.h"
+
+namespace {
+
+class CTools : public CToolServices {
+ public:
+  bool ShowAbout(wxFrame* frame) override {
+    ShowAboutBox(frame);
+    return true;
+  }
+  bool ShowTaskList(wxWindow* parent) override {
+    ::ShowTaskList(parent);
+    return true;
+  }
+  bool ShowSystemInfo(wxWindow* parent) override {
+    ::ShowSystemInfo(parent);
+    return true;
+  }
+};
+
+}  // namespace
+
+void RegisterTools() {
+  static CTools services;
+  InstallService<CToolServices>(&services);
+  // The update dialog's page is made by the XRC loader by its class name:
+  // naming its class record here keeps it linked.
+  (void)CLASSINFO(CUpdatePanel);
+}
