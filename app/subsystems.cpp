@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "archive/archive_drivers.h"
+#include "editor/register.h"
 #include "fileops/register.h"
 #include "panes/register.h"
 #include "settings/register.h"
@@ -23,6 +24,7 @@ const SubsystemEntry kSubsystems[] = {
     {"file operations", &RegisterFileOps},
     {"settings", &RegisterSettings},
     {"viewers", &RegisterViewers},
+    {"editor", &RegisterEditor},
     {"main window", &RegisterMainWindow},
 };
 
