@@ -93,7 +93,14 @@ void SourceEditorApp::SetAccelerators() {
   for (const auto& entry : added) entries.Add(wxAcceleratorEntry(entry.flags, entry.key, entry.id));
 }
 
+void SourceEditorApp::ForgetLeavingFrame() {
+  // A window asked to go is deleted when the program is next idle: it is
+  // no window to open a page in any more.
+  if (m_frame && wxPendingDelete.Member(m_frame)) m_frame = nullptr;
+}
+
 SourceEditorFrame* SourceEditorApp::GetFrame() {
+  ForgetLeavingFrame();
   if (m_frame) return m_frame;
   auto* frame = new SourceEditorFrame(this);
   if (!frame->Create()) {
@@ -116,6 +123,7 @@ void SourceEditorApp::RemoveFrame(SourceEditorFrame* frame) {
 
 wxDocument* SourceEditorApp::OpenFile(const SourceEditorOpenRequest& request) {
   if (!request.stream) return nullptr;
+  ForgetLeavingFrame();
   const bool madeHere = !m_frame;
   SourceEditorFrame* frame = GetFrame();
   if (!frame) return nullptr;
@@ -159,6 +167,7 @@ wxDocument* SourceEditorApp::OpenFile(const SourceEditorOpenRequest& request) {
 
 wxDocument* SourceEditorApp::NewFile(int pathFormat, const wxString& lastFolder,
                                      wxWindow* parent) {
+  ForgetLeavingFrame();
   const bool madeHere = !m_frame;
   SourceEditorFrame* frame = GetFrame();
   if (!frame) return nullptr;
@@ -199,6 +208,7 @@ wxDocument* SourceEditorApp::NewFile(int pathFormat, const wxString& lastFolder,
 
 wxDocument* SourceEditorApp::ActivateEditor(int pathFormat, wxWindow* parent,
                                             const wxString& lastFolder) {
+  ForgetLeavingFrame();
   if (!m_frame) return NewFile(pathFormat, lastFolder, parent);
   wxSourceEditor* editor = m_frame->GetEditor();
   // A window whose pages were all closed shows no editor: it gets a new page.
@@ -229,6 +239,12 @@ bool SourceEditorApp::QueryCloseAll(bool mayCancel) {
     }
   }
   return true;
+}
+
+void SourceEditorApp::CloseAllFrames() {
+  const std::vector<SourceEditorFrame*> frames = m_frames;
+  for (SourceEditorFrame* frame : frames) frame->CloseWithoutAsking();
+  m_frame = nullptr;
 }
 
 void SourceEditorApp::DestroyAllFrames() {

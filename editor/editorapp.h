@@ -79,8 +79,11 @@ class SourceEditorApp {
   // No leaves it. With mayCancel a Cancel (or a save that fails) stops and
   // returns false, every page as it was. True when the windows may go.
   bool QueryCloseAll(bool mayCancel);
-  // Closes and deletes every window now, asking nothing (after
+  // Every window goes when the program is next idle, asking nothing (after
   // QueryCloseAll).
+  void CloseAllFrames();
+  // Deletes every window now, asking nothing: at the very end, when no
+  // event of the toolkit comes any more.
   void DestroyAllFrames();
 
   // Whether any page of any window is modified.
@@ -104,6 +107,7 @@ class SourceEditorApp {
 
  private:
   void SetAccelerators();
+  void ForgetLeavingFrame();
 
   SourceEditorFrame* m_frame = nullptr;
   std::vector<SourceEditorFrame*> m_frames;

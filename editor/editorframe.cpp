@@ -23,6 +23,7 @@ wxBEGIN_EVENT_TABLE(SourceEditorFrame, wxSourceEditorFrame)
   EVT_UPDATE_UI(ID_SOURCE_EDITOR_HEX_VIEWER, SourceEditorFrame::OnUpdateOpenInHexViewer)
   EVT_CHAR_HOOK(SourceEditorFrame::OnCharHook)
   EVT_STC_UPDATEUI(wxID_ANY, SourceEditorFrame::OnEditorUpdateUI)
+  EVT_CLOSE(SourceEditorFrame::OnClose)
 wxEND_EVENT_TABLE()
 
 
@@ -50,6 +51,18 @@ SourceEditorFrame::SourceEditorFrame(SourceEditorApp* app) : m_app(app) {
   // the answer's.
   Bind(wxEVT_SREDIT_NEED_SPLITTER, &SourceEditorFrame::OnNeedSplitter, this);
   Bind(wxEVT_SREDIT_NEED_EDITOR, &SourceEditorFrame::OnNeedEditor, this);
+}
+
+void SourceEditorFrame::CloseWithoutAsking() {
+  m_leaving = true;
+  Destroy();
+}
+
+void SourceEditorFrame::OnClose(wxCloseEvent& event) {
+  // A window the program's end has asked about and let go asks nothing
+  // again (the end closes every window once more).
+  if (m_leaving) return;
+  event.Skip();
 }
 
 void SourceEditorFrame::OnEditorUpdateUI(wxStyledTextEvent& event) {

@@ -44,6 +44,9 @@ class SourceEditorFrame : public wxSourceEditorFrame {
   std::vector<wxSourceEditor*> GetModifiedEditors();
 
   void AddMenuItems(wxMenuBar* menuBar);
+  // Goes when the program is next idle, asking nothing (its pages were asked
+  // about already).
+  void CloseWithoutAsking();
 
   bool HandleMenuCommand(wxCommandEvent& event) override;
   wxConfigBase* GetConfigBase() override;
@@ -57,10 +60,12 @@ class SourceEditorFrame : public wxSourceEditorFrame {
   void OnCharHook(wxKeyEvent& event);
   void OnNeedSplitter(wxCommandEvent& event);
   void OnEditorUpdateUI(wxStyledTextEvent& event);
+  void OnClose(wxCloseEvent& event);
   void OnNeedEditor(wxCommandEvent& event);
 
  private:
   SourceEditorApp* m_app;
+  bool m_leaving = false;
 
   wxDECLARE_EVENT_TABLE();
   wxDECLARE_NO_COPY_CLASS(SourceEditorFrame);

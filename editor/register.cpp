@@ -116,8 +116,8 @@ class CEditor : public CEditorServices {
     SourceEditorApp* app = GetEditorApp(false);
     if (!app) return true;
     if (!app->QueryCloseAll(mayCancel)) return false;
-    // The windows go now: the program's end would otherwise wait for them.
-    app->DestroyAllFrames();
+    // The windows go with the program: its end would otherwise wait for them.
+    app->CloseAllFrames();
     return true;
   }
 
