@@ -252,6 +252,27 @@ TEST_F(UserPathEditorTest, AnUnmodifiedEditorAsksNothingAtTheEnd) {
   EXPECT_EQ(0, session.Finish());
 }
 
+// Tools > Edit Hosts File for a user who may not write the file: the page
+// is read-only, so typing changes nothing and Escape leaves without a
+// question; the file stays as it was.
+TEST_F(UserPathEditorTest, TheHostsFileOpensReadOnlyForAUserWhoMayNotWriteIt) {
+  if (access("/etc/hosts", R_OK) != 0) GTEST_SKIP() << "no readable /etc/hosts";
+  const std::string hosts = pvx_test::read_file("/etc/hosts");
+  ASSERT_TRUE(program_.RunUnprivileged());
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Choose("alt+t", "h")) << session.DescribeWindows();
+  const std::string editor = EditorShowing(session, "/etc/hosts");
+  ASSERT_FALSE(editor.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(editor));
+  session.Keys("x y Escape");
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Windows().size() == 1 || !WindowMatching(session, "^Unsaved changes$", 1).empty();
+  }));
+  EXPECT_EQ(1u, session.Windows().size()) << session.DescribeWindows();
+  EXPECT_EQ(hosts, pvx_test::read_file("/etc/hosts"));
+}
+
 // --run=editor with a file: the editor window alone shows it; closing it
 // ends the program.
 TEST_F(UserPathEditorTest, RunEditorWithAFileShowsItAloneAndItsCloseEndsTheProgram) {
