@@ -141,8 +141,8 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_options.SetToolBar(toolBar);
   }
   if (!GetStatusBar() && m_options.HasFrameOption(STE_FRAME_STATUSBAR)) {
-    wxStatusBar* status = CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0,
-                                          "status_line");
+    wxStatusBar* status =
+        CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
     m_options.SetStatusBar(status);
   }
   if (manager) {
@@ -163,10 +163,9 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_sideSplitter->SetMinimumPaneSize(10);
     m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
                                     wxDefaultSize, 0, "notebook");
-    m_fileTree = new wxTreeCtrl(m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition,
-                                wxDefaultSize,
-                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT,
-                                wxDefaultValidator, "treeCtrl");
+    m_fileTree = new wxTreeCtrl(
+        m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition, wxDefaultSize,
+        wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
     m_fileTree->SetIndent(6);
     m_fileTree->AddRoot(_("Files"));
     m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
@@ -177,9 +176,9 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_mainSplitter = new wxSplitterWindow(mainParent, ID_SREDIT_MAIN_SPLITTER, wxDefaultPosition,
                                           wxDefaultSize, wxSP_3D, "splitter");
     m_mainSplitter->SetMinimumPaneSize(10);
-    m_notebook = new wxSourceEditorNotebook(m_mainSplitter, wxID_ANY, wxDefaultPosition,
-                                            wxDefaultSize, wxCLIP_CHILDREN,
-                                            "wxSourceEditorNotebook");
+    m_notebook =
+        new wxSourceEditorNotebook(m_mainSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxCLIP_CHILDREN, "wxSourceEditorNotebook");
     m_notebook->AdoptOptions(m_options);
     m_notebook->InsertNewEditorPage(-1, wxID_ANY, m_options.GetDefaultFileName(), true);
     m_notebook->RefreshAllCommandStates();
