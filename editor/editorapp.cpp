@@ -23,6 +23,7 @@
 #include "srcedit/editordoc.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorabout.h"
+#include "srcedit/editorart.h"
 #include "srcedit/editorcommands.h"
 #include "srcedit/editorfiledialog.h"
 #include "srcedit/menumanager.h"
@@ -300,6 +301,12 @@ void FillEditorVersionInfo(wxVersionInfoEx& record) {
   record.description = wxString::Format(wxT("%s %d.%d.%d"), wxT("SrcEdit"), 1, 0, 14);
   record.identifier = wxT("editor");
   record.prefix = wxT("editor");
+  record.webAddress = wxT("https://www.plenavox.org/srcedit");
+  wxSourceEditorArtProvider::Install();
+  const wxBitmap picture =
+      wxArtProvider::GetBitmap(wxT("wxART_SREDIT_APP"), wxT("wxART_OTHER_C"), wxSize(16, 16));
+  record.smallPicture = picture;
+  record.bitmap = picture;
 }
 
 SourceEditorApp* CreateEditorApp(const wxFileName& configFile, SourceEditorHostCallback callback,
