@@ -75,7 +75,8 @@ double viewer_first_paint(const std::string& path) {
 double editor_first_paint(const std::string& path, const std::string& settings, long* added) {
   const long before = pvx_bench::rss_kib();
   const double t0 = now_ms();
-  SourceEditorApp* app = CreateEditorApp(wxFileName(wxString::FromUTF8(settings)), nullptr, nullptr);
+  SourceEditorApp* app =
+      CreateEditorApp(wxFileName(wxString::FromUTF8(settings)), nullptr, nullptr);
   wxFileInputStream stream(wxString::FromUTF8(path));
   SourceEditorOpenRequest request;
   request.fileName = wxFileName(wxString::FromUTF8(path));
@@ -119,8 +120,9 @@ int main(int argc, char** argv) {
     viewerMs = std::min(viewerMs, viewer_first_paint(path));
     editorMs = std::min(editorMs, editor_first_paint(path, settings, nullptr));
   }
-  printf("bench_host_editor: the first F4 of the run on 1 MiB: editor %.1f ms, text viewer %.1f ms\n",
-         firstEditor, firstViewer);
+  printf(
+      "bench_host_editor: the first F4 of the run on 1 MiB: editor %.1f ms, text viewer %.1f ms\n",
+      firstEditor, firstViewer);
   printf(
       "bench_host_editor: F4 on 1 MiB to the painted page, the editor application made each "
       "time: editor %.1f ms, text viewer %.1f ms (ratio %.2f, goal at most 1.5)\n",

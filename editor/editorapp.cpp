@@ -86,10 +86,14 @@ void SourceEditorApp::SetAccelerators() {
   const struct {
     int flags, key, id;
   } added[] = {
-      {wxACCEL_CTRL, 'B', ID_SREDIT_BOOKMARK_TOGGLE}, {wxACCEL_NORMAL, WXK_F10, wxID_EXIT},
-      {wxACCEL_ALT, WXK_F4, wxID_EXIT},               {wxACCEL_SHIFT, WXK_F4, wxID_NEW},
-      {wxACCEL_NORMAL, WXK_F4, wxID_REPLACE},         {wxACCEL_NORMAL, WXK_F7, wxID_FIND},
-      {wxACCEL_SHIFT, WXK_F7, ID_SREDIT_FIND_NEXT},   {wxACCEL_SHIFT, WXK_F1, wxID_ABOUT},
+      {wxACCEL_CTRL, 'B', ID_SREDIT_BOOKMARK_TOGGLE},
+      {wxACCEL_NORMAL, WXK_F10, wxID_EXIT},
+      {wxACCEL_ALT, WXK_F4, wxID_EXIT},
+      {wxACCEL_SHIFT, WXK_F4, wxID_NEW},
+      {wxACCEL_NORMAL, WXK_F4, wxID_REPLACE},
+      {wxACCEL_NORMAL, WXK_F7, wxID_FIND},
+      {wxACCEL_SHIFT, WXK_F7, ID_SREDIT_FIND_NEXT},
+      {wxACCEL_SHIFT, WXK_F1, wxID_ABOUT},
   };
   for (const auto& entry : added) entries.Add(wxAcceleratorEntry(entry.flags, entry.key, entry.id));
 }
@@ -128,9 +132,9 @@ wxDocument* SourceEditorApp::OpenFile(const SourceEditorOpenRequest& request) {
   const bool madeHere = !m_frame;
   SourceEditorFrame* frame = GetFrame();
   if (!frame) return nullptr;
-  wxSourceEditor* editor = frame->OpenStream(request.fileName, *request.stream,
-                                             request.markModified, request.parent,
-                                             request.encoding, request.madeText);
+  wxSourceEditor* editor =
+      frame->OpenStream(request.fileName, *request.stream, request.markModified, request.parent,
+                        request.encoding, request.madeText);
   if (!editor) {
     if (madeHere) {
       RemoveFrame(frame);
@@ -166,8 +170,7 @@ wxDocument* SourceEditorApp::OpenFile(const SourceEditorOpenRequest& request) {
   return document;
 }
 
-wxDocument* SourceEditorApp::NewFile(int pathFormat, const wxString& lastFolder,
-                                     wxWindow* parent) {
+wxDocument* SourceEditorApp::NewFile(int pathFormat, const wxString& lastFolder, wxWindow* parent) {
   ForgetLeavingFrame();
   const bool madeHere = !m_frame;
   SourceEditorFrame* frame = GetFrame();
@@ -314,10 +317,10 @@ SourceEditorApp* CreateEditorApp(const wxFileName& configFile, SourceEditorHostC
   g_steDefaultFileName = GetStockText(10, false) + wxT(".txt");
   // Without a settings folder the settings live in memory for the run: never
   // in a file of the home folder.
-  wxFileConfig* config = configFile.GetFullPath().empty()
-                             ? new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString,
-                                                wxEmptyString, 0)
-                             : CreateFileConfig(configFile);
+  wxFileConfig* config =
+      configFile.GetFullPath().empty()
+          ? new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0)
+          : CreateFileConfig(configFile);
   auto* app = new SourceEditorApp(config);
   if (config) app->GetOptions().LoadConfig(*config);
   app->SetHost(callback, hostData);

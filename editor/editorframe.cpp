@@ -26,7 +26,6 @@ wxBEGIN_EVENT_TABLE(SourceEditorFrame, wxSourceEditorFrame)
   EVT_CLOSE(SourceEditorFrame::OnClose)
 wxEND_EVENT_TABLE()
 
-
 namespace {
 
 // The real path of a file: links, "." and ".." resolved; the absolute path
@@ -132,8 +131,7 @@ bool SourceEditorFrame::Create() {
 void SourceEditorFrame::AddMenuItems(wxMenuBar* menuBar) {
   wxMenu* menu = nullptr;
   if (menuBar->FindItem(ID_SREDIT_FULLSCREEN, &menu) && menu)
-    menu->Insert(0, ID_SOURCE_EDITOR_HEX_VIEWER, GetMessageText(206, true),
-                 wxEmptyString);
+    menu->Insert(0, ID_SOURCE_EDITOR_HEX_VIEWER, GetMessageText(206, true), wxEmptyString);
   menu = nullptr;
   if (menuBar->FindItem(ID_SREDIT_WINDOWS, &menu) && menu) {
     menu->Insert(0, ID_SOURCE_EDITOR_NEW_WINDOW, _("&New window"), wxEmptyString);

@@ -108,8 +108,7 @@ class CEditor : public CEditorServices {
 
   wxDocument* ActivateEditor(const wxString& folder, wxWindow* parent) override {
     SourceEditorApp* app = GetEditorApp();
-    return app ? app->ActivateEditor(PathFormat(), parent ? parent : MainFrame(), folder)
-               : nullptr;
+    return app ? app->ActivateEditor(PathFormat(), parent ? parent : MainFrame(), folder) : nullptr;
   }
 
   bool QueryCloseEditor(wxWindow* /*parent*/, bool mayCancel) override {

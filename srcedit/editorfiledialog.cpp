@@ -50,8 +50,8 @@ class wxSourceEditorFileDialog::MarkChoice : public wxFileDialogCustomizeHook {
 };
 
 wxSourceEditorFileDialog::wxSourceEditorFileDialog(wxWindow* parent, const wxString& message,
-                                                   const wxString& folder,
-                                                   const wxString& filters, long style)
+                                                   const wxString& folder, const wxString& filters,
+                                                   long style)
     : wxFileDialog(parent, message, folder, wxEmptyString, filters, style, wxDefaultPosition,
                    wxDefaultSize, wxFileDialogNameStr) {
   if (style & wxFD_SAVE) {

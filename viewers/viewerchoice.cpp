@@ -304,9 +304,8 @@ bool EditOneFileInEditor(CFileSystemDir* folder, const wxString& path, wxInputSt
 // Every selected file in the editor window: the first one with the stream
 // already open, each further one opened through the folder. The external
 // editor's placeholder stands for them once the first one opened.
-wxDocument* EditInEditorWindow(CFileSystemDir* folder, const wxString& path,
-                               wxInputStream& stream, const wxArrayString& selection,
-                               int* result) {
+wxDocument* EditInEditorWindow(CFileSystemDir* folder, const wxString& path, wxInputStream& stream,
+                               const wxArrayString& selection, int* result) {
   if (!EditOneFileInEditor(folder, path, stream)) return nullptr;
   for (size_t i = 0; folder && i < selection.size(); ++i) {
     const wxString further = folder->MakeItemPath(selection[i].wc_str(), true, '/');
@@ -322,9 +321,8 @@ wxDocument* EditInEditorWindow(CFileSystemDir* folder, const wxString& path,
 }  // namespace
 
 wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
-                             std::unique_ptr<wxInputStream>& stream,
-                             const wxArrayString& selection, bool skipExternal, int mode,
-                             int* result) {
+                             std::unique_ptr<wxInputStream>& stream, const wxArrayString& selection,
+                             bool skipExternal, int mode, int* result) {
   if (!stream) return nullptr;
   COptions* options = GetOptions();
   ViewerChoiceFacts facts;

@@ -138,7 +138,8 @@ TEST_F(UserPathEditorTest, NewTextFileIsTypedAndSavedThroughTheEditorsDialog) {
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   session.Keys("shift+F4");
-  const std::string editor = WindowMatching(session, "^" + Escaped(Path("/one/")) + ".* - SrcEdit$");
+  const std::string editor =
+      WindowMatching(session, "^" + Escaped(Path("/one/")) + ".* - SrcEdit$");
   ASSERT_FALSE(editor.empty()) << session.DescribeWindows();
   ASSERT_TRUE(Focus(editor));
   session.Keys("h i");
@@ -224,7 +225,8 @@ TEST_F(UserPathEditorTest, EachExitRouteWithAModifiedPageAsksOnceAndCancelKeepsI
       const std::string question = leave();
       ASSERT_TRUE(Focus(question)) << session.DescribeWindows();
       session.Keys("Escape");
-      EXPECT_TRUE(WaitUntil([&] { return WindowMatching(session, "^Unsaved changes$", 1).empty(); }));
+      EXPECT_TRUE(
+          WaitUntil([&] { return WindowMatching(session, "^Unsaved changes$", 1).empty(); }));
       EXPECT_TRUE(session.Running());
       EXPECT_EQ(Path("/one/notes.txt") + "* - SrcEdit", Title(editor));
       EXPECT_EQ(3u - 1u, session.Windows().size()) << session.DescribeWindows();
@@ -267,7 +269,8 @@ TEST_F(UserPathEditorTest, TheHostsFileOpensReadOnlyForAUserWhoMayNotWriteIt) {
   ASSERT_TRUE(Focus(editor));
   session.Keys("x y Escape");
   EXPECT_TRUE(WaitUntil([&] {
-    return session.Windows().size() == 1 || !WindowMatching(session, "^Unsaved changes$", 1).empty();
+    return session.Windows().size() == 1 ||
+           !WindowMatching(session, "^Unsaved changes$", 1).empty();
   }));
   EXPECT_EQ(1u, session.Windows().size()) << session.DescribeWindows();
   EXPECT_EQ(hosts, pvx_test::read_file("/etc/hosts"));

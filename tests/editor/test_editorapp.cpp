@@ -262,7 +262,8 @@ TEST_F(EditorAppTest, TheEndDeletesEveryWindowBeforeTheApplicationAndItsSettings
   // The recent files and the last folder were written as the windows went.
   wxFileConfig written(wxEmptyString, wxEmptyString, wxString::FromUTF8(dir.file("srceditor.ini")),
                        wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-  EXPECT_TRUE(written.HasGroup("/wxSourceEditor")) << pvx_test::read_file(dir.file("srceditor.ini"));
+  EXPECT_TRUE(written.HasGroup("/wxSourceEditor"))
+      << pvx_test::read_file(dir.file("srceditor.ini"));
 }
 
 }  // namespace

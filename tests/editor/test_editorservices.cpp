@@ -56,8 +56,8 @@ TEST_F(EditorServicesTest, EveryRouteOpensAPageOfTheOneWindow) {
   // A stream read-only (the hosts file for a user who may not write it).
   pvx_test::write_file(dir.file("hosts"), "127.0.0.1 localhost\n");
   wxFileInputStream stream(wxString::FromUTF8(dir.file("hosts")));
-  ASSERT_NE(nullptr, editor.OpenInEditor(wxString::FromUTF8(dir.file("hosts")), &stream, 1, 0, 0,
-                                         0, -1));
+  ASSERT_NE(nullptr,
+            editor.OpenInEditor(wxString::FromUTF8(dir.file("hosts")), &stream, 1, 0, 0, 0, -1));
   EXPECT_FALSE(Current()->IsEditable());
 
   // A report, and a new text, in the folder.

@@ -24,18 +24,17 @@ TEST(EditorFileDialogTables, TheFirstFourEntriesAreTheEncodings) {
   const struct {
     const char* name;
     int index;
-  } names[] = {{"", 0},          {"UTF-8", 1}, {"utf-8", 1},  {"Unicode", 2},
-               {"UNICODE", 2},   {"OEM", 3},   {"oem", 3},    {"ISO-8859-1", 0},
-               {"whatever", 0}};
-  for (const auto& row : names) EXPECT_EQ(row.index, SteFilterIndexForEncoding(row.name)) << row.name;
+  } names[] = {{"", 0},    {"UTF-8", 1}, {"utf-8", 1},      {"Unicode", 2}, {"UNICODE", 2},
+               {"OEM", 3}, {"oem", 3},   {"ISO-8859-1", 0}, {"whatever", 0}};
+  for (const auto& row : names)
+    EXPECT_EQ(row.index, SteFilterIndexForEncoding(row.name)) << row.name;
 
   const struct {
     int index;
     bool changes;
     const char* name;
-  } indexes[] = {{0, true, ""},         {1, true, "UTF-8"}, {2, true, "Unicode"},
-                 {3, true, "OEM"},      {4, false, "kept"}, {10, false, "kept"},
-                 {-1, false, "kept"}};
+  } indexes[] = {{0, true, ""},      {1, true, "UTF-8"},  {2, true, "Unicode"}, {3, true, "OEM"},
+                 {4, false, "kept"}, {10, false, "kept"}, {-1, false, "kept"}};
   for (const auto& row : indexes) {
     wxString name = "kept";
     EXPECT_EQ(row.changes, SteEncodingForFilterIndex(row.index, &name)) << row.index;
