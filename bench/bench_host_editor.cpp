@@ -74,6 +74,8 @@ double viewer_first_paint(const std::string& path) {
 // painted. *added: the process's growth until the page stood (KiB).
 double editor_first_paint(const std::string& path, const std::string& settings, long* added) {
   const long before = pvx_bench::rss_kib();
+  // The program registers the editor's template at its start.
+  if (!g_editorDocTemplate) RegisterEditorDocTemplate(wxDocManager::GetDocumentManager());
   const double t0 = now_ms();
   SourceEditorApp* app =
       CreateEditorApp(wxFileName(wxString::FromUTF8(settings)), nullptr, nullptr);
@@ -81,11 +83,18 @@ double editor_first_paint(const std::string& path, const std::string& settings, 
   SourceEditorOpenRequest request;
   request.fileName = wxFileName(wxString::FromUTF8(path));
   request.stream = &stream;
-  if (!app->OpenFile(request)) return -1;
+  const double tApp = now_ms();
+  SourceEditorFrame* frame = app->GetFrame();
+  const double tFrame = now_ms();
+  if (!frame || !app->OpenFile(request)) return -1;
+  const double tOpen = now_ms();
   wxSourceEditor* editor = app->GetCurrentFrame()->GetEditor();
   editor->Refresh();
   editor->Update();
   const double ms = now_ms() - t0;
+  if (getenv("PVX_BENCH_STEPS"))
+    fprintf(stderr, "steps: app %.1f, window %.1f, load %.1f, paint %.1f ms\n", tApp - t0,
+            tFrame - tApp, tOpen - tFrame, now_ms() - tOpen);
   if (added) *added = pvx_bench::rss_kib() - before;
   DestroyEditorApp(&app);
   pump();
@@ -108,7 +117,6 @@ int main(int argc, char** argv) {
   wxOrviskModule* module = pvx_bench::start_module();
   auto* manager = new wxDocManager;
   RegisterViewerDocTemplates(manager);
-  RegisterEditorDocTemplate(manager);
 
   // The first editor of the process, with everything it loads the first
   // time, is the first F4 of a run: its time and memory stand alone.
