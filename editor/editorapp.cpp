@@ -328,16 +328,17 @@ SourceEditorApp* CreateEditorApp(const wxFileName& configFile, SourceEditorHostC
 }
 
 void DestroyEditorApp(SourceEditorApp** app) {
-  if (!app || !*app) return;
   // The windows first: each writes its folder and recent files into the
   // configuration as it goes.
-  (*app)->DestroyAllFrames();
+  if (app && *app) (*app)->DestroyAllFrames();
+  // The template goes also in a run that never made the application.
   if (g_steDocTemplate) {
     wxDocManager* manager = g_steDocTemplate->GetDocumentManager();
     if (manager) RemoveTemplateDocuments(manager, g_steDocTemplate);
     delete g_steDocTemplate;
   }
   g_editorDocTemplate = nullptr;
+  if (!app || !*app) return;
   wxFileConfig* config = (*app)->GetConfig();
   delete *app;
   delete config;

@@ -14,6 +14,7 @@
 #include "editor/register.h"
 #include "filesystem/fs_test_util.h"
 #include "helpers/wx_test_app.h"
+#include "srcedit/editordoc.h"
 #include "srcedit/editornotebook.h"
 #include "srcedit/sourceeditor.h"
 
@@ -107,6 +108,16 @@ TEST_F(EditorServicesTest, TheEndsQuestionKeepsEverythingOnCancelAndLetsTheWindo
     GetEditorApp()->GetFrames().front()->GetEventHandler()->ProcessEvent(close);
     EXPECT_EQ(0, answer.count) << "asked again as the window closed";
   }
+}
+
+// The end of a run that never used the editor lets its template go too,
+// and makes no editor application to do so.
+TEST_F(EditorServicesTest, ARunThatNeverUsedTheEditorStillLetsItsTemplateGo) {
+  EXPECT_NE(nullptr, g_steDocTemplate);
+  Service<CEditorServices>().CloseEditor();
+  EXPECT_EQ(nullptr, g_steDocTemplate);
+  EXPECT_EQ(nullptr, GetEditorApp(false));
+  EXPECT_TRUE(manager->GetTemplates().IsEmpty());
 }
 
 }  // namespace
