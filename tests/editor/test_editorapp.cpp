@@ -7,11 +7,13 @@
 
 #include <wx/docview.h>
 #include <wx/fileconf.h>
+#include <wx/menu.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
 
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 
 #include "../helpers/modal_answer.h"
@@ -209,6 +211,39 @@ TEST_F(EditorAppTest, TheProgramsKeysStandInTheEditorsTable) {
         (entries[i].GetFlags() == wxACCEL_NORMAL || entries[i].GetFlags() == wxACCEL_SHIFT))
       ++f4;
   EXPECT_EQ(2, f4);
+}
+
+// The host's two commands stand in the View and Window menus with access
+// keys of their own; the hex viewer's waits for a file that is on disk.
+TEST_F(EditorAppTest, TheHostsCommandsStandInTheMenusWithKeysOfTheirOwn) {
+  ASSERT_NE(nullptr, app->NewFile(STE_PATH_UNIX, wxString(), nullptr));
+  SourceEditorFrame* frame = app->GetCurrentFrame();
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(nullptr, bar);
+  for (int id : {int(ID_SOURCE_EDITOR_HEX_VIEWER), int(ID_SOURCE_EDITOR_NEW_WINDOW)}) {
+    wxMenu* menu = nullptr;
+    ASSERT_NE(nullptr, bar->FindItem(id, &menu)) << id;
+    ASSERT_NE(nullptr, menu);
+    std::map<wxChar, wxString> keys;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      const wxString label = item->GetItemLabel().BeforeFirst('\t');
+      const int at = label.Find('&');
+      if (at == wxNOT_FOUND || size_t(at + 1) >= label.length()) continue;
+      const wxChar key = wxTolower(label[size_t(at + 1)]);
+      EXPECT_EQ(0u, keys.count(key)) << label << " and " << keys[key];
+      keys[key] = label;
+    }
+  }
+  wxUpdateUIEvent update(ID_SOURCE_EDITOR_HEX_VIEWER);
+  update.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(update);
+  EXPECT_FALSE(update.GetEnabled());
+  ASSERT_NE(nullptr, Open(File("on-disk.txt", "x")));
+  wxUpdateUIEvent again(ID_SOURCE_EDITOR_HEX_VIEWER);
+  again.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(again);
+  EXPECT_TRUE(again.GetEnabled());
 }
 
 TEST_F(EditorAppTest, TheEndAsksOnceAboutModifiedPagesAndCancelKeepsThem) {
