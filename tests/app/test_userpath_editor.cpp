@@ -90,6 +90,9 @@ class UserPathEditorTest : public UserPathTest {
               },
               10))
         return true;
+      fprintf(stderr, "the chooser's entry held \"%s\" for \"%s\": typed again\n",
+              userpath_test::Run("xclip -o -selection clipboard 2>/dev/null").c_str(),
+              path.c_str());
     }
     return false;
   }
@@ -148,8 +151,10 @@ TEST_F(UserPathEditorTest, NewTextFileIsTypedAndSavedThroughTheEditorsDialog) {
   session.Keys("ctrl+s");
   const std::string dialog = WindowMatching(session, "^Save file$");
   ASSERT_TRUE(Focus(dialog)) << session.DescribeWindows();
+  // The dialog starts in the pane's folder: the name alone puts the file
+  // there (a whole path would open the chooser's folder completion).
   const std::string typed = Path("/one/typed.txt");
-  ASSERT_TRUE(TypeNameChecked(session, typed));
+  ASSERT_TRUE(TypeNameChecked(session, "typed.txt"));
   Picture(dialog, "editor-save-dialog.png");
   session.Keys("Return");
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::read_file(typed) == "hi"; }))
