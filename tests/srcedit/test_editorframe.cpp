@@ -24,6 +24,7 @@
 #include "srcedit/findreplacedata.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
+#include "support/window_picture.h"
 
 PVX_WX_TEST_APP();
 
@@ -35,8 +36,8 @@ using pvx_test::PumpUntil;
 class EditorFrameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    options = wxSourceEditorOptions(3, 5, 13, 0xF6, 0x7E, "untitled.txt", dir.path(),
-                                    "All files (*)|*");
+    options =
+        wxSourceEditorOptions(3, 5, 13, 0xF6, 0x7E, "untitled.txt", dir.path(), "All files (*)|*");
     options.GetMenuManager()->PresetForNotebookFrame();
     frame = new wxSourceEditorFrame(nullptr, wxID_ANY, "Editor", wxPoint(20, 20), wxSize(900, 640));
     frame->Bind(wxEVT_SREDIT_PAGES_CHANGED, [this](wxNotebookEvent& event) {
@@ -236,14 +237,14 @@ TEST_F(EditorFrameWindowTest, F3FindsTheNextMatchAndTheStatusLineFollows) {
   sim.Char(WXK_F3);
   ASSERT_TRUE(PumpUntil([&] { return editor->GetSelectionStart() == 14; }));
   // The status line follows the caret.
-  ASSERT_TRUE(PumpUntil([&] {
-    return frame->GetStatusBar()->GetStatusText(0).StartsWith("Line      2 of      3");
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return frame->GetStatusBar()->GetStatusText(0).StartsWith("Line      2 of      3"); }));
 }
 
 TEST_F(EditorFrameWindowTest, DraggingTheSplitButtonShowsTheDocumentTwice) {
   wxString text;
   for (int i = 0; i < 200; ++i) text += wxString::Format("line %d with enough text to scroll\n", i);
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("short.txt", "short\n"))));
   ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("long.txt", std::string(text.utf8_str())))));
   wxSourceEditorSplitter* splitter = notebook->GetEditorSplitter();
   ASSERT_TRUE(splitter);
@@ -254,6 +255,7 @@ TEST_F(EditorFrameWindowTest, DraggingTheSplitButtonShowsTheDocumentTwice) {
   }));
   wxSourceEditor* first = splitter->GetEditor1();
   first->GotoLine(20);
+  pvx_test::SaveWindowPicture(frame, "editor_window.png");
   // Press the button above the vertical bar and release in the middle of the text.
   wxUIActionSimulator sim;
   const wxPoint start = button->ClientToScreen(wxPoint(button->GetSize().x / 2, 2));
@@ -274,12 +276,20 @@ TEST_F(EditorFrameWindowTest, DraggingTheSplitButtonShowsTheDocumentTwice) {
   ASSERT_TRUE(second);
   EXPECT_EQ(first->GetCurrentPos(), second->GetCurrentPos());
   EXPECT_GT(first->GetCaretPeriod(), 0);
+  const int line = first->GetFirstVisibleLine();
+  EXPECT_TRUE(PumpUntil([&] {
+    return second->GetFirstVisibleLine() == first->GetFirstVisibleLine();
+  })) << line
+      << " " << second->GetFirstVisibleLine();
   // One document twice: typing in one view shows in the other.
   Focus(second);
   sim.Text("xyz");
   ASSERT_TRUE(PumpUntil([&] { return first->GetText().Contains("xyz"); }));
   EXPECT_EQ(first->GetText(), second->GetText());
-  EXPECT_TRUE(PumpUntil([&] { return notebook->GetPageText(notebook->GetSelection()) == "long.txt*"; }));
+  EXPECT_TRUE(
+      PumpUntil([&] { return notebook->GetPageText(notebook->GetSelection()) == "long.txt*"; }));
+  // The window as it looks split, for a reviewer.
+  pvx_test::SaveWindowPicture(frame, "editor_window_split.png");
   // Unsplit from the Window menu's command brings the bars back.
   wxCommandEvent unsplit(wxEVT_MENU, ID_SREDIT_UNSPLIT);
   frame->GetEventHandler()->ProcessEvent(unsplit);

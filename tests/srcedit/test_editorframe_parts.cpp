@@ -98,9 +98,9 @@ TEST(FrameSizeTest, StoredRectanglesAreCheckedAgainstTheDisplay) {
       {"20,30,800,600,5", wxRect()},
       {"", wxRect()},
       {"a,b,c,d", wxRect()},
-      {"10,10,640,480", wxRect()},                      // where it is already
+      {"10,10,640,480", wxRect()},                        // where it is already
       {"1000,900,800,600", wxRect(1000, 900, 280, 100)},  // clipped to the display
-      {"1200,900,800,600", wxRect()},                   // clipped under 100 wide
+      {"1200,900,800,600", wxRect()},                     // clipped under 100 wide
       {"-50,-50,400,300", wxRect(0, 0, 350, 250)},
       {"20,30,99,600", wxRect()},
       {"20,30,-800,600", wxRect()},
@@ -165,7 +165,8 @@ TEST(EditorOptionsTest, RecentFilesAndLastFolderGoThroughTheConfiguration) {
   history->AddFileToHistory(wxString::FromUTF8(dir.file("one.txt")));
   options.SaveFileConfig(config);
   EXPECT_EQ(wxString::FromUTF8(dir.path()), config.Read("/wxSourceEditor/RecentFiles/LastDir"));
-  EXPECT_EQ(wxString::FromUTF8(dir.file("one.txt")), config.Read("/wxSourceEditor/RecentFiles/file1"));
+  EXPECT_EQ(wxString::FromUTF8(dir.file("one.txt")),
+            config.Read("/wxSourceEditor/RecentFiles/file1"));
   EXPECT_EQ("", config.GetPath());  // back at the top
 
   wxSourceEditorOptions other(3, 5, 13, 0xF6, 0x7E, "untitled.txt", "/", "*");
@@ -218,8 +219,8 @@ TEST(EditorArtTest, PicturesAreFittedToTheRequestedSize) {
   EXPECT_EQ(wxSize(21, 21), app21.GetSize());
   EXPECT_TRUE(app21.IsTransparent(20, 20));
   // The 16 x 15 picture gets one transparent row at the bottom.
-  wxImage saveAll =
-      wxArtProvider::GetBitmap("wxART_SREDIT_SAVEALL", wxART_OTHER, wxSize(16, 16)).ConvertToImage();
+  wxImage saveAll = wxArtProvider::GetBitmap("wxART_SREDIT_SAVEALL", wxART_OTHER, wxSize(16, 16))
+                        .ConvertToImage();
   EXPECT_EQ(wxSize(16, 16), saveAll.GetSize());
   EXPECT_EQ(wxSize(16, 15), GetSourceEditorBuiltInBitmap("wxART_SREDIT_SAVEALL").GetSize());
   for (int x = 0; x < 16; ++x) EXPECT_TRUE(saveAll.IsTransparent(x, 15)) << x;
