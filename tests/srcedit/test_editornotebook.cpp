@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
+#include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -285,11 +286,11 @@ TEST_F(NotebookTest, ASavedUnderAnotherNamePageMovesInTheTree) {
   editor->SetFileName(wxFileName(wxString::FromUTF8(dir.file("other/moved.txt"))));
   wxTreeCtrl* tree = frame->GetFileTreeCtrl();
   wxArrayString oldPath, newPath;
-  for (const wxString& part : {wxString("Opened files"), wxString::FromUTF8(dir.path()),
-                               wxString("moved.txt")})
+  for (const wxString& part :
+       {wxString("Opened files"), wxString::FromUTF8(dir.path()), wxString("moved.txt")})
     oldPath.Add(part);
-  for (const wxString& part : {wxString("Opened files"), wxString::FromUTF8(dir.file("other")),
-                               wxString("moved.txt")})
+  for (const wxString& part :
+       {wxString("Opened files"), wxString::FromUTF8(dir.file("other")), wxString("moved.txt")})
     newPath.Add(part);
   EXPECT_FALSE(FindOrInsertTreeItem(tree, oldPath, STE_TREE_FIND).IsOk());
   EXPECT_TRUE(FindOrInsertTreeItem(tree, newPath, STE_TREE_FIND).IsOk());
@@ -325,6 +326,115 @@ TEST_F(NotebookTest, DroppedFilesOpenAsPagesOrTheFirstInASingleEditor) {
   EXPECT_TRUE(single.OnDropFiles(0, 0, names));
   EXPECT_EQ("d1", frame->GetEditor()->GetText());
   EXPECT_FALSE(single.OnDropFiles(0, 0, wxArrayString()));
+}
+
+TEST_F(NotebookTest, AMiddleClickOnATabClosesItsPageAndAsksFirst) {
+  Make(13);
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("left.txt", "l\n"))));
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("right.txt", "r\n"))));
+  notebook->GetEditor(0)->MarkDirty();
+  // A point inside the first tab's label, as the notebook's own hit test finds it.
+  wxPoint onTab(-1, -1);
+  for (int y = 4; y < 40 && onTab.x < 0; y += 2)
+    for (int x = 4; x < notebook->GetSize().x; x += 2)
+      if (notebook->HitTest(wxPoint(x, y)) == 0 && notebook->HitTest(wxPoint(x + 6, y + 4)) == 0) {
+        onTab = wxPoint(x + 3, y + 2);
+        break;
+      }
+  ASSERT_GE(onTab.x, 0);
+  wxUIActionSimulator sim;
+  const wxPoint screen = notebook->ClientToScreen(onTab);
+  sim.MouseMove(screen);
+  PumpUntil([&] { return wxGetMousePosition() == screen; });
+  {
+    ModalAnswer cancel(wxID_CANCEL);
+    sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+    ASSERT_TRUE(PumpUntil([&] { return cancel.count == 1; }));
+  }
+  EXPECT_EQ(2u, notebook->GetPageCount());
+  {
+    ModalAnswer no(wxID_NO);
+    sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+    ASSERT_TRUE(PumpUntil([&] { return notebook->GetPageCount() == 1; }));
+  }
+  EXPECT_EQ("right.txt", notebook->GetPageText(0));
+  // Beside the tabs a middle click closes nothing.
+  const wxPoint below =
+      notebook->ClientToScreen(wxPoint(notebook->GetSize().x / 2, notebook->GetSize().y / 2));
+  sim.MouseMove(below);
+  PumpUntil([&] { return wxGetMousePosition() == below; });
+  sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+  pvx_test::PumpFor(200);
+  EXPECT_EQ(1u, notebook->GetPageCount());
+}
+
+TEST_F(NotebookTest, PasteAsNewPageAndTheRecentFiles) {
+  Make(13, 5, 0x76 | STE_FRAME_FILEHISTORY);
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject("pasted text"));
+    wxTheClipboard->Close();
+  }
+  Command(ID_SREDIT_PASTE_NEW);
+  ASSERT_EQ(2u, notebook->GetPageCount());
+  EXPECT_EQ("pasted text", notebook->GetEditor()->GetText());
+  EXPECT_FALSE(notebook->GetEditor()->IsModified());
+
+  // Opened files join the recent list under "Open Recent".
+  wxFileHistory* history = options.GetFileHistory();
+  ASSERT_TRUE(history);
+  const std::string path = Write("recent.txt", "r\n");
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(path)));
+  ASSERT_GE(history->GetCount(), 1u);
+  EXPECT_EQ(wxString::FromUTF8(path), history->GetHistoryFile(0));
+  notebook->ClosePage(notebook->GetSelection(), false);
+  Command(wxID_FILE1);
+  EXPECT_EQ("recent.txt", notebook->GetPageText(notebook->GetSelection()));
+  // A recent file that is gone says so and stays in the list.
+  notebook->ClosePage(notebook->GetSelection(), false);
+  pvx_test::system_bounded("rm -f " + pvx_test::shell_quote(path));
+  ModalAnswer ok(wxID_OK);
+  Command(wxID_FILE1);
+  EXPECT_EQ(1, ok.count);
+  EXPECT_EQ("Error opening file: '" + wxString::FromUTF8(path) + "'", ok.lastMessage);
+  EXPECT_EQ(wxString::FromUTF8(path), history->GetHistoryFile(0));
+}
+
+TEST(EditorEventTypesTest, TheComponentsEventsAreMadeInTheirOrder) {
+  const wxEventType types[] = {wxEVT_SREDIT_EDITOR_READY,
+                               wxEVT_SREDIT_SPLITTER_READY,
+                               wxEVT_SREDIT_NOTEBOOK_READY,
+                               wxEVT_SREDIT_STATE,
+                               wxEVT_SREDIT_FOCUS,
+                               wxEVT_SREDIT_CONTEXT_MENU,
+                               wxEVT_SREDIT_MARGIN_DOUBLE_CLICK,
+                               wxEVT_SREDIT_NEED_EDITOR,
+                               wxEVT_SREDIT_NEED_SPLITTER,
+                               wxEVT_SREDIT_SPLIT_BUTTON,
+                               wxEVT_SREDIT_PAGES_CHANGED,
+                               wxEVT_SREDIT_RESERVED};
+  for (size_t i = 1; i < WXSIZEOF(types); ++i) EXPECT_LT(types[i - 1], types[i]) << i;
+}
+
+TEST_F(NotebookTest, AHostMaySupplyThePagesAndTheirEditors) {
+  Make(13);
+  int readySplitters = 0;
+  bool wrongParent = false;
+  wxSourceEditorSplitter* supplied = nullptr;
+  frame->Bind(wxEVT_SREDIT_NEED_SPLITTER, [&](wxCommandEvent& event) {
+    supplied = new wxSourceEditorSplitter(
+        wrongParent ? static_cast<wxWindow*>(frame) : static_cast<wxWindow*>(notebook), wxID_ANY);
+    supplied->AdoptOptions(options);
+    event.SetEventObject(supplied);
+  });
+  notebook->Bind(wxEVT_SREDIT_SPLITTER_READY, [&](wxCommandEvent&) { ++readySplitters; });
+  ASSERT_TRUE(notebook->NewPage("given.txt"));
+  EXPECT_EQ(1, readySplitters);
+  EXPECT_EQ(supplied, notebook->GetEditorSplitter());
+  // A splitter that is not the notebook's child is refused.
+  wrongParent = true;
+  EXPECT_EQ(nullptr, notebook->CreateSplitter(wxID_ANY));
+  EXPECT_EQ(2u, notebook->GetPageCount());
+  supplied->Destroy();
 }
 
 }  // namespace
