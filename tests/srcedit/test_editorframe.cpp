@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
@@ -387,6 +388,66 @@ TEST_F(EditorFrameWindowTest, CtrlQAsksAboutTheModifiedPagesAndF11GoesFullScreen
   }
   EXPECT_EQ("a\n", pvx_test::read_file(dir.file("a.txt")));
   frame = nullptr;
+}
+
+// A host's frame keeps its settings in a configuration of its own.
+class OwnConfigFrame : public wxSourceEditorFrame {
+ public:
+  OwnConfigFrame(wxConfigBase* config)
+      : wxSourceEditorFrame(nullptr, wxID_ANY, "Own"), m_config(config) {}
+  wxConfigBase* GetConfigBase() override { return m_config; }
+
+ private:
+  wxConfigBase* m_config;
+};
+
+TEST_F(EditorFrameWindowTest, SavePreferencesAndClosingWriteIntoTheHostsConfiguration) {
+  // One editor window at a time here, with options of its own.
+  frame->SetSendEvents(false);
+  frame->Destroy();
+  frame = nullptr;
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  auto fresh = [&] {
+    wxSourceEditorOptions made(3, 5, 13, 0xF6, 0x7E, "untitled.txt", dir.path(), "*");
+    made.GetMenuManager()->PresetForNotebookFrame();
+    return made;
+  };
+  options = fresh();
+  const std::string path = dir.file("srceditor.conf");
+  pvx_test::write_file(path, "");
+  wxFileConfig config(wxString(), wxString(), wxString::FromUTF8(path), wxString(),
+                      wxCONFIG_USE_LOCAL_FILE);
+  auto* own = new OwnConfigFrame(&config);
+  own->AdoptOptions(options);
+  own->Show();
+  ASSERT_TRUE(PumpUntil([&] { return own->IsShownOnScreen(); }));
+  ASSERT_TRUE(own->GetEditorNotebook()->LoadFile(wxFileName(Write("kept.txt", "k\n"))));
+  wxCommandEvent save(wxEVT_MENU, ID_SREDIT_SAVE_PREFERENCES);
+  own->GetEventHandler()->ProcessEvent(save);
+  const std::string written = pvx_test::read_file(path);
+  EXPECT_NE(std::string::npos, written.find("FrameSize=")) << written;
+  EXPECT_NE(std::string::npos, written.find("ShowSidebar=1")) << written;
+  EXPECT_NE(std::string::npos, written.find("[wxSourceEditor/Preferences]")) << written;
+  // Closed, the window leaves its recent files, last folder and find settings there.
+  own->SetSendEvents(false);
+  own->Close();
+  ASSERT_TRUE(PumpUntil([&] { return wxTopLevelWindows.empty(); }));
+  EXPECT_TRUE(config.Flush());
+  const std::string after = pvx_test::read_file(path);
+  EXPECT_NE(std::string::npos, after.find("[wxSourceEditor/RecentFiles]")) << after;
+  EXPECT_NE(std::string::npos, after.find("kept.txt")) << after;
+  EXPECT_NE(std::string::npos, after.find("[wxSourceEditor/FindReplace]")) << after;
+  // The settings are read back by the next window.
+  config.Write("/wxSourceEditor/Frame/ShowSidebar", "0");
+  wxSourceEditorOptions nextOptions = fresh();
+  auto* next = new OwnConfigFrame(&config);
+  next->AdoptOptions(nextOptions);
+  EXPECT_FALSE(next->GetSidebarSplitter()->IsSplit());
+  ASSERT_TRUE(nextOptions.GetFileHistory());
+  EXPECT_EQ(1u, nextOptions.GetFileHistory()->GetCount());
+  next->SetSendEvents(false);
+  next->Destroy();
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
 }
 
 }  // namespace
