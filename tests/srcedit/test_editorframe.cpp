@@ -314,6 +314,14 @@ TEST_F(EditorFrameWindowTest, SettingsAreReadBackAndWrittenOnlyWhenTheyChange) {
   EXPECT_FALSE(frame->GetSidebarSplitter()->IsSplit());
   EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
   ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(700, 500); }));
+  // Partly off the screen, the window's place is not kept.
+  wxStringInputStream none("");
+  wxFileConfig offScreen(none);
+  frame->Move(-40, 20);
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetPosition().x < 0; }));
+  frame->SaveConfig(offScreen, "/wxSourceEditor/Frame");
+  EXPECT_FALSE(offScreen.Exists("/wxSourceEditor/Frame/FrameSize"));
+  EXPECT_TRUE(offScreen.Exists("/wxSourceEditor/Frame/ShowSidebar"));
 }
 
 // The replace dialog over all documents replaces in every page.
