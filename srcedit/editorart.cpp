@@ -3,6 +3,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/module.h>
 #include <wx/settings.h>
 
 #include <memory>
@@ -95,6 +96,26 @@ wxBitmap FitSourceEditorBitmap(const wxBitmap& bitmap, const wxSize& size) {
 }
 
 wxSourceEditorArtProvider::wxSourceEditorArtProvider() = default;
+
+namespace {
+
+// Puts the component's provider on top of the toolkit's as the program starts,
+// so that the first dialog asking for one of its pictures finds it.
+class SourceEditorArtModule : public wxModule {
+ public:
+  bool OnInit() override {
+    wxSourceEditorArtProvider::Install();
+    return true;
+  }
+  void OnExit() override {}
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(SourceEditorArtModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(SourceEditorArtModule, wxModule);
+
+}  // namespace
 
 void wxSourceEditorArtProvider::Install() {
   static bool installed = false;

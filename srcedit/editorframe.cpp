@@ -11,6 +11,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 #include "helpers/keys.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/winplacement.h"
@@ -198,7 +200,7 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
   }
   if (m_options.HasFrameOption(STE_FRAME_SIDEBAR) && m_sideSplitter && m_sideWindow1 &&
       m_sideWindow2)
-    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, 100);
+    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());
   else if (m_sideSplitter && m_sideWindow1)
     m_sideSplitter->Initialize(m_sideWindow1);
 
@@ -239,6 +241,8 @@ void wxSourceEditorFrame::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar,
                                            m_sideSplitter != nullptr);
   wxSourceEditorMenuManager::CheckCommand(menu, menuBar, toolBar, ID_SREDIT_SHOW_SIDEBAR,
                                           m_sideSplitter && m_sideSplitter->IsSplit());
+  wxSourceEditorMenuManager::CheckCommand(menu, menuBar, toolBar, ID_SREDIT_FULLSCREEN,
+                                          IsFullScreen());
 }
 
 void wxSourceEditorFrame::SetSendEvents(bool send) {
@@ -257,7 +261,7 @@ bool wxSourceEditorFrame::ShowFullScreen(bool show, long) {
 void wxSourceEditorFrame::ShowSidebar(bool show) {
   if (!m_sideSplitter || !m_sideWindow1 || !m_sideWindow2) return;
   if (show && !m_sideSplitter->IsSplit()) {
-    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, 100);
+    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());
     m_sideNotebook->Show();
   } else if (!show && m_sideSplitter->IsSplit()) {
     m_sideSplitter->Unsplit(m_sideWindow1);
@@ -291,6 +295,10 @@ void wxSourceEditorFrame::SaveConfig(wxConfigBase& config, const wxString& given
   if (rect.x >= 0 && rect.y >= 0 && rect.width >= 100 && rect.height >= 100)
     WriteIfChanged(config, path + "/FrameSize",
                    wxString::Format("%d,%d,%d,%d", rect.x, rect.y, rect.width, rect.height));
+}
+
+int wxSourceEditorFrame::SidebarWidth() const {
+  return std::max(100, std::min(GetClientSize().x / 4, FromDIP(220)));
 }
 
 wxString wxSourceEditorFrame::MakeTitle(wxSourceEditor* editor) const {

@@ -146,6 +146,9 @@ class wxSourceEditorFrame : public wxFrame {
   void OnClose(wxCloseEvent& event);
   // The options forget this frame's bars.
   void ReleaseBars();
+  // The side bar's width when it is shown: wide enough for the tree's
+  // folders, never more than a quarter of the window.
+  int SidebarWidth() const;
   // Writes the caret's place into the status line when it changed.
   void UpdateStatusLine();
 

@@ -64,7 +64,8 @@ void wxSourceEditorSplitButton::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   const wxRect rect(GetClientSize());
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  // Darker than the scroll bars beside it, so that the handle is seen.
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
   dc.DrawRectangle(rect);
   // A raised edge: light above and left, shadow below and right.
   dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
@@ -209,8 +210,12 @@ bool wxSourceEditorSplitter::DoSplit(wxSplitMode mode, int sashPosition) {
                         : wxSplitterWindow::SplitHorizontally(m_editor1, m_editor2, sashPosition);
   RefreshAllCommandStates();
   m_editor2->GotoPos(m_editor1->GetCurrentPos());
-  m_editor1->SetFirstVisibleLine(firstLine);
-  m_editor2->SetFirstVisibleLine(firstLine);
+  // Once the views have their new sizes: the control keeps its caret in view
+  // as it is resized, which would scroll the line away again.
+  CallAfter([this, firstLine] {
+    for (wxSourceEditor* editor : {m_editor1, m_editor2})
+      if (editor) editor->SetFirstVisibleLine(firstLine);
+  });
   return done;
 }
 

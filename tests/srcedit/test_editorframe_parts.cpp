@@ -98,9 +98,9 @@ TEST(FrameSizeTest, StoredRectanglesAreCheckedAgainstTheDisplay) {
       {"20,30,800,600,5", wxRect()},
       {"", wxRect()},
       {"a,b,c,d", wxRect()},
-      {"10,10,640,480", wxRect()},                      // where it is already
+      {"10,10,640,480", wxRect()},                        // where it is already
       {"1000,900,800,600", wxRect(1000, 900, 280, 100)},  // clipped to the display
-      {"1200,900,800,600", wxRect()},                   // clipped under 100 wide
+      {"1200,900,800,600", wxRect()},                     // clipped under 100 wide
       {"-50,-50,400,300", wxRect(0, 0, 350, 250)},
       {"20,30,99,600", wxRect()},
       {"20,30,-800,600", wxRect()},
@@ -152,6 +152,28 @@ TEST(EditorOptionsTest, FreshAndHostRecords) {
   EXPECT_EQ(127, host.GetMenuManager()->GetMenuItemMask(STE_MENU_FILE));
 }
 
+TEST(EditorOptionsTest, PreferencesAreReadAndWrittenOnlyWithTheirBit) {
+  wxStringInputStream empty("");
+  wxFileConfig config(empty);
+  // Without preferences there is nothing to write and nothing is flushed.
+  wxSourceEditorOptions fresh;
+  EXPECT_FALSE(fresh.SaveConfig(config));
+  EXPECT_FALSE(config.HasGroup("/wxSourceEditor/Preferences"));
+  wxSourceEditorOptions host(3, 5, 13, 0xF6, 0x0E, "untitled.txt", "/", "*");
+  host.SaveConfig(config);
+  EXPECT_FALSE(config.HasGroup("/wxSourceEditor/Preferences"));
+  host.SetOption(STE_OPTION_CONFIG, "126");
+  EXPECT_TRUE(host.SaveConfig(config));
+  EXPECT_EQ("4", config.Read("/wxSourceEditor/Preferences/Tab_Width"));
+  config.Write("/wxSourceEditor/Preferences/Tab_Width", "8");
+  wxSourceEditorOptions reader(3, 5, 13, 0xF6, 0x7E, "untitled.txt", "/", "*");
+  wxSourceEditorPrefs own;
+  own.Create();
+  reader.SetEditorPrefs(own);
+  reader.LoadConfig(config);
+  EXPECT_EQ(8, own.GetIntValue(STE_PREF_TAB_WIDTH));
+}
+
 TEST(EditorOptionsTest, RecentFilesAndLastFolderGoThroughTheConfiguration) {
   pvx_test::TempDir dir;
   wxStringInputStream empty("");
@@ -165,7 +187,8 @@ TEST(EditorOptionsTest, RecentFilesAndLastFolderGoThroughTheConfiguration) {
   history->AddFileToHistory(wxString::FromUTF8(dir.file("one.txt")));
   options.SaveFileConfig(config);
   EXPECT_EQ(wxString::FromUTF8(dir.path()), config.Read("/wxSourceEditor/RecentFiles/LastDir"));
-  EXPECT_EQ(wxString::FromUTF8(dir.file("one.txt")), config.Read("/wxSourceEditor/RecentFiles/file1"));
+  EXPECT_EQ(wxString::FromUTF8(dir.file("one.txt")),
+            config.Read("/wxSourceEditor/RecentFiles/file1"));
   EXPECT_EQ("", config.GetPath());  // back at the top
 
   wxSourceEditorOptions other(3, 5, 13, 0xF6, 0x7E, "untitled.txt", "/", "*");
@@ -218,8 +241,8 @@ TEST(EditorArtTest, PicturesAreFittedToTheRequestedSize) {
   EXPECT_EQ(wxSize(21, 21), app21.GetSize());
   EXPECT_TRUE(app21.IsTransparent(20, 20));
   // The 16 x 15 picture gets one transparent row at the bottom.
-  wxImage saveAll =
-      wxArtProvider::GetBitmap("wxART_SREDIT_SAVEALL", wxART_OTHER, wxSize(16, 16)).ConvertToImage();
+  wxImage saveAll = wxArtProvider::GetBitmap("wxART_SREDIT_SAVEALL", wxART_OTHER, wxSize(16, 16))
+                        .ConvertToImage();
   EXPECT_EQ(wxSize(16, 16), saveAll.GetSize());
   EXPECT_EQ(wxSize(16, 15), GetSourceEditorBuiltInBitmap("wxART_SREDIT_SAVEALL").GetSize());
   for (int x = 0; x < 16; ++x) EXPECT_TRUE(saveAll.IsTransparent(x, 15)) << x;

@@ -25,14 +25,15 @@ namespace {
 std::vector<int> Ids(wxMenu* menu) {
   std::vector<int> ids;
   if (!menu) return ids;
-  for (wxMenuItem* item : menu->GetMenuItems()) ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+  for (wxMenuItem* item : menu->GetMenuItems())
+    ids.push_back(item->IsSeparator() ? 0 : item->GetId());
   return ids;
 }
 
 // The host's numbers (the editor application's preset).
 std::unique_ptr<wxSourceEditorMenuManager> HostManager() {
-  auto manager = std::make_unique<wxSourceEditorMenuManager>(0, 127, 211, 3, 191, 3, 47, 1, 15, 1,
-                                                             1, 6000);
+  auto manager =
+      std::make_unique<wxSourceEditorMenuManager>(0, 127, 211, 3, 191, 3, 47, 1, 15, 1, 1, 6000);
   manager->PresetForNotebookFrame();
   manager->SetMenuItemMask(STE_MENU_EDIT, manager->GetMenuItemMask(STE_MENU_EDIT) | 0x20);
   manager->SetToolBarMask(manager->GetToolBarMask() | 0x2000 | 0x4000 | 0x8000);
@@ -119,11 +120,11 @@ TEST(EditorMenusTest, ReadOnlyEditMenuKeepsOnlyWhatLeavesTheTextAlone) {
 TEST(EditorMenusTest, WindowHelpAndEmptyMasks) {
   wxSourceEditorMenuManager manager(0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 1, 0);
   std::unique_ptr<wxMenu> window(manager.BuildWindowMenu(nullptr));
-  EXPECT_EQ((std::vector<int>{ID_SREDIT_UNSPLIT, ID_SREDIT_SPLIT_HORIZONTAL,
-                              ID_SREDIT_SPLIT_VERTICAL, 0, ID_SREDIT_SHOW_SIDEBAR, 0,
-                              ID_SREDIT_PREVIOUS_PAGE, ID_SREDIT_NEXT_PAGE, 0, ID_SREDIT_WINDOWS, 0,
-                              ID_SREDIT_CLOSE_PAGE}),
-            Ids(window.get()));
+  EXPECT_EQ(
+      (std::vector<int>{ID_SREDIT_UNSPLIT, ID_SREDIT_SPLIT_HORIZONTAL, ID_SREDIT_SPLIT_VERTICAL, 0,
+                        ID_SREDIT_SHOW_SIDEBAR, 0, ID_SREDIT_PREVIOUS_PAGE, ID_SREDIT_NEXT_PAGE, 0,
+                        ID_SREDIT_WINDOWS, 0, ID_SREDIT_CLOSE_PAGE}),
+      Ids(window.get()));
   manager.SetMenuItemMask(STE_MENU_WINDOW, 0x02 | 0x04);
   window.reset(manager.BuildWindowMenu(nullptr));
   EXPECT_EQ((std::vector<int>{ID_SREDIT_SHOW_SIDEBAR, 0, ID_SREDIT_PREVIOUS_PAGE,
@@ -180,8 +181,8 @@ TEST(EditorMenusTest, EveryMenuOfTheEditorWindowGivesEachAccessKeyToOneItem) {
         at = label.find('&', at + 2);
       if (at == wxString::npos || at + 1 >= label.length()) continue;
       const wxChar key = wxTolower(label[at + 1]);
-      EXPECT_FALSE(keys.count(key)) << path << ": \"" << keys[key] << "\" and \"" << label
-                                    << "\" share " << wxString(key);
+      EXPECT_FALSE(keys.count(key))
+          << path << ": \"" << keys[key] << "\" and \"" << label << "\" share " << wxString(key);
       keys[key] = label;
     }
   };
@@ -282,12 +283,29 @@ TEST(EditorMenusTest, ToolBarGroupsFollowTheMask) {
   });
   manager.BuildAcceleratorEntries();
   fill([](wxToolBar* bar, const std::vector<int>& ids) {
-    EXPECT_EQ((std::vector<int>{wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, 0, wxID_CUT, wxID_COPY,
-                                wxID_PASTE, 0, wxID_UNDO, wxID_REDO, 0, wxID_FIND,
-                                ID_SREDIT_FIND_NEXT, ID_SREDIT_FIND_PREV, wxID_REPLACE, 0,
-                                ID_SREDIT_BOOKMARK_TOGGLE, ID_SREDIT_BOOKMARK_FIRST,
-                                ID_SREDIT_BOOKMARK_PREVIOUS, ID_SREDIT_BOOKMARK_NEXT,
-                                ID_SREDIT_BOOKMARK_LAST, ID_SREDIT_BOOKMARK_CLEAR}),
+    EXPECT_EQ((std::vector<int>{wxID_NEW,
+                                wxID_OPEN,
+                                wxID_SAVE,
+                                wxID_SAVEAS,
+                                0,
+                                wxID_CUT,
+                                wxID_COPY,
+                                wxID_PASTE,
+                                0,
+                                wxID_UNDO,
+                                wxID_REDO,
+                                0,
+                                wxID_FIND,
+                                ID_SREDIT_FIND_NEXT,
+                                ID_SREDIT_FIND_PREV,
+                                wxID_REPLACE,
+                                0,
+                                ID_SREDIT_BOOKMARK_TOGGLE,
+                                ID_SREDIT_BOOKMARK_FIRST,
+                                ID_SREDIT_BOOKMARK_PREVIOUS,
+                                ID_SREDIT_BOOKMARK_NEXT,
+                                ID_SREDIT_BOOKMARK_LAST,
+                                ID_SREDIT_BOOKMARK_CLEAR}),
               ids);
     EXPECT_FALSE(bar->GetToolEnabled(wxID_SAVE));
     EXPECT_EQ("Find next (F3)", bar->FindById(ID_SREDIT_FIND_NEXT)->GetShortHelp());
@@ -312,8 +330,8 @@ TEST(EditorMenusTest, EnableAndCheckReportWhereTheIdStands) {
   wxMenu menu;
   menu.AppendCheckItem(ID_SREDIT_READONLY, "Read only");
   EXPECT_FALSE(wxSourceEditorMenuManager::EnableCommand(&menu, nullptr, nullptr, 9999, false));
-  EXPECT_TRUE(wxSourceEditorMenuManager::CheckCommand(&menu, nullptr, nullptr, ID_SREDIT_READONLY,
-                                                      true));
+  EXPECT_TRUE(
+      wxSourceEditorMenuManager::CheckCommand(&menu, nullptr, nullptr, ID_SREDIT_READONLY, true));
   EXPECT_TRUE(menu.IsChecked(ID_SREDIT_READONLY));
   // Off, the editor's commands go; new, open, exit, find previous and lower case stay.
   wxSourceEditorMenuManager manager(STE_MENU_FRAME, 127, 211, 3, 191, 3, 47, 1, 15, 1, 1, 0);
@@ -324,7 +342,8 @@ TEST(EditorMenusTest, EnableAndCheckReportWhereTheIdStands) {
   for (int id : {int(wxID_NEW), int(wxID_OPEN), int(wxID_EXIT), int(ID_SREDIT_FIND_PREV),
                  int(ID_SREDIT_LOWERCASE)})
     EXPECT_TRUE(bar.IsEnabled(id)) << id;
-  for (int id : {int(wxID_SAVEAS), int(wxID_COPY), int(ID_SREDIT_FIND_NEXT), int(ID_SREDIT_UNSPLIT)})
+  for (int id :
+       {int(wxID_SAVEAS), int(wxID_COPY), int(ID_SREDIT_FIND_NEXT), int(ID_SREDIT_UNSPLIT)})
     EXPECT_FALSE(bar.IsEnabled(id)) << id;
 }
 
