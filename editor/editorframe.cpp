@@ -3,8 +3,6 @@
 
 #include <wx/fileconf.h>
 #include <wx/menu.h>
-#include <wx/stc/stc.h>
-#include <wx/weakref.h>
 
 #include <cstdlib>
 
@@ -14,7 +12,6 @@
 #include "helpers/encoding.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editornotebook.h"
-#include "srcedit/editorsplitter.h"
 #include "srcedit/sourceeditor.h"
 
 wxBEGIN_EVENT_TABLE(SourceEditorFrame, wxSourceEditorFrame)
@@ -22,7 +19,6 @@ wxBEGIN_EVENT_TABLE(SourceEditorFrame, wxSourceEditorFrame)
   EVT_MENU(ID_SOURCE_EDITOR_NEW_WINDOW, SourceEditorFrame::OnNewWindow)
   EVT_UPDATE_UI(ID_SOURCE_EDITOR_HEX_VIEWER, SourceEditorFrame::OnUpdateOpenInHexViewer)
   EVT_CHAR_HOOK(SourceEditorFrame::OnCharHook)
-  EVT_STC_UPDATEUI(wxID_ANY, SourceEditorFrame::OnEditorUpdateUI)
   EVT_CLOSE(SourceEditorFrame::OnClose)
 wxEND_EVENT_TABLE()
 
@@ -45,11 +41,6 @@ wxString RealPathOf(const wxFileName& fileName) {
 
 SourceEditorFrame::SourceEditorFrame(SourceEditorApp* app) : m_app(app) {
   if (m_app) m_app->AddFrame(this);
-  // The pages and their editors are the host's to make: the component asks
-  // for them, and would otherwise test the asking window's own class as
-  // the answer's.
-  Bind(wxEVT_SREDIT_NEED_SPLITTER, &SourceEditorFrame::OnNeedSplitter, this);
-  Bind(wxEVT_SREDIT_NEED_EDITOR, &SourceEditorFrame::OnNeedEditor, this);
 }
 
 void SourceEditorFrame::CloseWithoutAsking() {
@@ -62,49 +53,6 @@ void SourceEditorFrame::OnClose(wxCloseEvent& event) {
   // again (the end closes every window once more).
   if (m_leaving) return;
   event.Skip();
-}
-
-void SourceEditorFrame::OnEditorUpdateUI(wxStyledTextEvent& event) {
-  // The control tells of its caret while it paints; the status line that
-  // follows it repaints at once, which inside the control's own painting
-  // breaks the toolkit's drawing. It follows once the painting is over.
-  wxWeakRef<wxWindow> sender(dynamic_cast<wxWindow*>(event.GetEventObject()));
-  wxStyledTextEvent copy(event);
-  CallAfter([this, sender, copy]() mutable {
-    if (sender && !IsBeingDeleted()) wxSourceEditorFrame::OnUpdateUI(copy);
-  });
-}
-
-void SourceEditorFrame::OnNeedSplitter(wxCommandEvent& event) {
-  auto* notebook = dynamic_cast<wxSourceEditorNotebook*>(event.GetEventObject());
-  if (!notebook) {
-    event.Skip();
-    return;
-  }
-  auto* splitter = new wxSourceEditorSplitter(notebook, event.GetInt(), wxDefaultPosition,
-                                              wxDefaultSize, wxSP_3D, "wxSourceEditorSplitter");
-  splitter->AdoptOptions(notebook->GetOptions());
-  event.SetEventObject(splitter);
-}
-
-void SourceEditorFrame::OnNeedEditor(wxCommandEvent& event) {
-  auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(event.GetEventObject());
-  if (!splitter) {
-    event.Skip();
-    return;
-  }
-  wxSourceEditor* editor = nullptr;
-  if (wxSourceEditor* first = splitter->GetEditor1()) {
-    // The second view of a split page shows the first one's document.
-    editor = first->MakeTwinEditor(splitter, event.GetInt(), wxDefaultPosition, wxDefaultSize, 0,
-                                   "wxSourceEditor");
-    if (editor) editor->ShareDocumentOf(first);
-  } else {
-    editor = new wxSourceEditor(splitter, event.GetInt(), wxDefaultPosition, wxDefaultSize, 0,
-                                "wxSourceEditor");
-    editor->AdoptOptions(splitter->GetOptions());
-  }
-  if (editor) event.SetEventObject(editor);
 }
 
 SourceEditorFrame::~SourceEditorFrame() {

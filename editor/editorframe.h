@@ -12,7 +12,6 @@
 
 class SourceEditorApp;
 class wxInputStream;
-class wxStyledTextEvent;
 
 class SourceEditorFrame : public wxSourceEditorFrame {
  public:
@@ -58,10 +57,7 @@ class SourceEditorFrame : public wxSourceEditorFrame {
   void OnUpdateOpenInHexViewer(wxUpdateUIEvent& event);
   void OnNewWindow(wxCommandEvent& event);
   void OnCharHook(wxKeyEvent& event);
-  void OnNeedSplitter(wxCommandEvent& event);
-  void OnEditorUpdateUI(wxStyledTextEvent& event);
   void OnClose(wxCloseEvent& event);
-  void OnNeedEditor(wxCommandEvent& event);
 
  private:
   SourceEditorApp* m_app;
