@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "archive/archive_drivers.h"
+#include "editor/register.h"
 #include "fileops/register.h"
 #include "panes/register.h"
 #include "settings/register.h"
@@ -25,6 +26,7 @@ const SubsystemEntry kSubsystems[] = {
     {"settings", &RegisterSettings},
     {"viewers", &RegisterViewers},
     {"tools", &RegisterTools},
+    {"editor", &RegisterEditor},
     {"main window", &RegisterMainWindow},
 };
 

@@ -233,8 +233,11 @@ wxDocument* wxOrviskModule::OpenDocument(int kind) {
     return nullptr;
   }
   if (kind != 1) return nullptr;
-  // A new text file needs the internal editor or the panes' text-file maker,
-  // neither of which is part of this build yet.
+  // A new text file in the active pane's folder, in the internal editor when
+  // it is the chosen one. The panes' own text-file maker is not part of this
+  // build yet.
+  if (m_options && m_options->editorInternal && HasService<CEditorServices>())
+    return Service<CEditorServices>().ActivateEditor(GetActivePaneFolder(), m_mainWindow);
   return nullptr;
 }
 
@@ -350,6 +353,9 @@ bool wxOrviskModule::QueryExit(wxWindow* frame) {
     }
     if (answer == wxCANCEL) return false;
   }
+  // The editor's modified pages, each asked about once; Cancel keeps the
+  // program with every page. At the session's end there is no Cancel.
+  if (!Service<CEditorServices>().QueryCloseEditor(frame, !IsEnding())) return false;
   SaveSession();
   return true;
 }

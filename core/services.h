@@ -50,6 +50,7 @@ struct UserMenuContext;
 struct ViewerFileInfo;
 struct vfs_entry;
 struct vfs_file;
+struct wxVersionInfoEx;
 
 // ---------------------------------------------------------------------------
 // Reaching and installing a service
@@ -433,6 +434,31 @@ class CEditorServices : public CSubsystemServices {
   virtual bool OwnsTheRun() const { return false; }
   // The end of the program: the editor application closes.
   virtual void CloseEditor() {}
+  // A new empty text in the editor whose save starts in the folder (the
+  // new-text-file command, over the parent window); null when none opened.
+  virtual wxDocument* NewTextFile(const wxString& /*folder*/, wxWindow* /*parent*/) {
+    return nullptr;
+  }
+  // The editor brought forward with its current text, or with a new one
+  // when it shows none; null when nothing opened.
+  virtual wxDocument* ActivateEditor(const wxString& /*folder*/, wxWindow* /*parent*/) {
+    return nullptr;
+  }
+  // A text the program made (a checksum report, a listing), in a new page
+  // named by the title with no file behind it: a save asks where, starting
+  // in the folder. Null when nothing opened.
+  virtual wxDocument* OpenTextInEditor(const wxString& /*title*/, const wxString& /*text*/,
+                                       const wxString& /*folder*/) {
+    return nullptr;
+  }
+  // Before the program ends: every modified page is asked about once (Yes
+  // saves, No leaves it; without mayCancel there is no Cancel) and the
+  // editor's windows then close. False (Cancel, or a save that failed) keeps
+  // everything as it was. True at once when nothing is modified.
+  virtual bool QueryCloseEditor(wxWindow* /*parent*/, bool /*mayCancel*/) { return true; }
+  // The editor's entry of the program's tool list, over the module's
+  // defaults.
+  virtual void FillVersionInfo(wxVersionInfoEx& /*record*/) {}
 };
 
 // The tools (tools/).

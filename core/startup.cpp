@@ -394,6 +394,7 @@ bool wxOrviskModule::OnInit_Tools() {
   m_versions->push_back(program);
   wxVersionInfoEx editor;
   FillEditorVersionEntry(editor);
+  Service<CEditorServices>().FillVersionInfo(editor);
   m_versions->push_back(editor);
   const wxString path = IsStartupTestMode() && std::getenv("PVX_TEST_COMPANION")
                             ? wxString::FromUTF8(std::getenv("PVX_TEST_COMPANION"))
@@ -422,7 +423,16 @@ bool wxOrviskModule::OnInit_Done() {
   wxWindow* window = nullptr;
   if (!cmd.run.empty()) {
     if (cmd.run == "editor") {
-      wxDocument* document = OpenDocument(1);
+      // The files named with it open in the editor; without one, a new text.
+      wxDocument* document = nullptr;
+      for (const wxFileName& file : cmd.files) {
+        if (!file.FileExists()) continue;
+        wxFileName name(file);
+        name.MakeAbsolute();
+        if (wxDocument* opened = OpenInEditor(name.GetFullPath(), nullptr, 0, 0, 0, 0, true, -1))
+          document = opened;
+      }
+      if (!document) document = Service<CEditorServices>().ActivateEditor(wxString(), nullptr);
       wxView* view = document ? document->GetFirstView() : nullptr;
       window = view ? view->GetFrame() : nullptr;
     } else {

@@ -444,13 +444,12 @@ bool ShowFileDialog(wxWindow* parent, const int* kinds, size_t kindCount, wxStri
 
 wxDocument* OpenTextStringInViewer(CPane* pane, const wxString& title, const wxString& text,
                                    const wxString& folder) {
-  (void)folder;
   if (text.empty()) return nullptr;
   COptions* options = GetOptions();
-  if (options && options->editorInternal && HasService<CEditorServices>()) {
-    auto stream = std::make_unique<wxStringInputStream>(text);
-    return Service<CEditorServices>().OpenInEditor(title, stream.get(), 0, 0, 0, 0, 0);
-  }
+  // A report is a page of the editor window, named after it, that a save
+  // puts where the user says, starting in the pane's folder.
+  if (options && options->editorInternal && HasService<CEditorServices>())
+    return Service<CEditorServices>().OpenTextInEditor(title, text, folder);
   std::unique_ptr<wxInputStream> stream = std::make_unique<wxStringInputStream>(text);
   wxArrayString selection;
   selection.Add(title);

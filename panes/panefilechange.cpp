@@ -120,7 +120,9 @@ void NewTextFile(CPane* pane, int id) {
     return;
   }
   if (HasService<CEditorServices>()) {
-    Service<CEditorServices>().OpenInEditor(wxString(), nullptr, 0, 0, 0, 0, 0);
+    // A new text in the editor window, saved first into the pane's folder.
+    const wxString folder = pane->IsDisk() ? pane->GetFolder()->GetPath('/') : wxString();
+    Service<CEditorServices>().NewTextFile(folder, pane);
     return;
   }
   // Nothing here makes a text file: the user is told so, and the options

@@ -289,10 +289,40 @@ int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int p
   return chosen == wxNOT_FOUND ? 0 : chosen;
 }
 
+namespace {
+
+// One file of a pane in the editor window: a file of the disk is the
+// editor's to save in place; one of an archive or a remote folder has no
+// file of the disk behind it (its path may still name one), so a save asks
+// where.
+bool EditOneFileInEditor(CFileSystemDir* folder, const wxString& path, wxInputStream& stream) {
+  const bool onDisk = !folder || folder->IsOnDisk();
+  return Service<CEditorServices>().OpenInEditor(path, &stream, 0, 0, onDisk ? 0 : 1, 0, -1) !=
+         nullptr;
+}
+
+// Every selected file in the editor window: the first one with the stream
+// already open, each further one opened through the folder. The external
+// editor's placeholder stands for them once the first one opened.
+wxDocument* EditInEditorWindow(CFileSystemDir* folder, const wxString& path, wxInputStream& stream,
+                               const wxArrayString& selection, int* result) {
+  if (!EditOneFileInEditor(folder, path, stream)) return nullptr;
+  for (size_t i = 0; folder && i < selection.size(); ++i) {
+    const wxString further = folder->MakeItemPath(selection[i].wc_str(), true, '/');
+    if (further == path) continue;
+    std::unique_ptr<wxInputStream> next(
+        folder->OpenInputStream(selection[i], VFS_MODE_READ_EXISTING, false));
+    if (next) EditOneFileInEditor(folder, further, *next);
+  }
+  if (result) *result = VIEWER_RESULT_PLACED;
+  return GetExternalViewerDocument();
+}
+
+}  // namespace
+
 wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
-                             std::unique_ptr<wxInputStream>& stream,
-                             const wxArrayString& /*selection*/, bool skipExternal, int mode,
-                             int* result) {
+                             std::unique_ptr<wxInputStream>& stream, const wxArrayString& selection,
+                             bool skipExternal, int mode, int* result) {
   if (!stream) return nullptr;
   COptions* options = GetOptions();
   ViewerChoiceFacts facts;
@@ -381,8 +411,10 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     return OpenTextViewer(panes, folder, path, text, shown, result);
   }
   // The internal editor kind (Viewers/Editor/Internal) is "Simple" (0) or
-  // "Advanced" (1). Simple edits in the text viewer. Advanced belongs to the
-  // editor component; until that component is part of the program it edits in
-  // the text viewer as well.
+  // "Advanced" (1). Simple edits in the text viewer; Advanced edits every
+  // selected file in the editor window, a page each.
+  if (mode == VIEWER_MODE_EDIT && options && options->editorInternal == 1 &&
+      HasService<CEditorServices>())
+    return EditInEditorWindow(folder, path, *stream, selection, result);
   return OpenTextViewer(panes, folder, path, stream, mode, result);
 }

@@ -1,13 +1,23 @@
-// The program as a user meets it editing a file: F4 opens the text viewer
-// ready to change the file, and a save writes it; F3 only shows a file
-// (userpath_session.h).
+// The program as a user meets it editing a file with the simple internal
+// editor chosen: F4 opens the text viewer ready to change the file, and a
+// save writes it; F3 only shows a file (userpath_session.h). The
+// programmer's editor: test_userpath_editor.cpp.
 #include "userpath_session.h"
 
 namespace {
 
 using namespace userpath_test;
 
-class UserPathEditTest : public UserPathTest {};
+class UserPathEditTest : public UserPathTest {
+ protected:
+  void SetUp() override {
+    UserPathTest::SetUp();
+    // The options' internal text editor: "Simple".
+    const std::string settings = Path("/config/plenavox/plenavox.ini");
+    pvx_test::write_file(settings,
+                         pvx_test::read_file(settings) + "[Viewers/Editor]\nInternal=0\n");
+  }
+};
 
 // F3 shows the file read-only: the title says so and typing changes
 // nothing. F4 opens the same file writable: typed text and Ctrl+S reach the

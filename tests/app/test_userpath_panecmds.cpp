@@ -356,17 +356,8 @@ TEST_F(UserPathPaneCommandsTest, UndoOpensTheDesktopsTrash) {
   EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
 }
 
-// Shift+F4 with no text editor to make the file: the user is told so, and
-// the options open at the external tools, where one is chosen.
-TEST_F(UserPathPaneCommandsTest, NewTextFileWithoutAnEditorSaysSoAndOpensTheTools) {
-  Session session(program_, {Path("/one"), Path("/two")});
-  ASSERT_TRUE(StartFocused(session)) << session.report();
-  ASSERT_TRUE(session.MenuItem("Text File").enabled) << session.report();
-  ASSERT_TRUE(session.KeysToNewWindow("shift+F4", "Return")) << session.report();
-  ASSERT_TRUE(FocusWindowTitled(session, "Options")) << session.report();
-  session.Keys("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
-}
+// Shift+F4 with no external text editor chosen makes the new text in the
+// editor window: test_userpath_editor.cpp.
 
 // Ctrl+F asks for the FTP master password, then shows the site list; Enter connects to its chosen
 // site, the connection's check closes by itself, and the pane lists the site with FTP checked and
