@@ -1,0 +1,296 @@
+#include "formats/csvtable.h"
+
+#include <clocale>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+const size_t kMaxNameLength = 255;
+const uint64_t kMaxRowLength = 64 * 1024 * 1024;
+const size_t kBlock = 256 * 1024;
+
+char g_separator = 0;
+
+const uint64_t kOnes = 0x0101010101010101ull;
+const uint64_t kHigh = 0x8080808080808080ull;
+const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+
+// The bytes of the word that are below 0x20 (their high bits).
+inline uint64_t ControlBytes(uint64_t w) { return (w - 0x20 * kOnes) & ~w & kHigh; }
+// The bytes equal to b, exactly (their high bits).
+inline uint64_t EqualBytes(uint64_t w, unsigned char b) {
+  const uint64_t t = w ^ (b * kOnes);
+  return ~(((t & kLow7) + kLow7) | t | kLow7);
+}
+
+}  // namespace
+
+struct CsvTable {
+  void* stream = nullptr;
+  vfs_io_callbacks io{};
+  std::vector<std::string> names;
+  // Where each data row starts, then the file's length.
+  std::vector<uint64_t> rows;
+  std::string line;
+  uint64_t lineIndex = UINT64_MAX;
+  char separator = ',';
+};
+
+char csv_list_separator() {
+  if (g_separator) return g_separator;
+  const struct lconv* conv = localeconv();
+  return conv && conv->decimal_point && conv->decimal_point[0] == ',' ? ';' : ',';
+}
+
+void csv_set_list_separator(char separator) { g_separator = separator; }
+
+namespace {
+
+// The scan of csv_open: one pass over the bytes, keeping only the names
+// and the row offsets.
+class CsvScanner {
+ public:
+  CsvScanner(CsvTable& table, char separator) : m_table(table), m_separator(separator) {}
+
+  // False once the file is refused.
+  bool Feed(const unsigned char* bytes, size_t count, uint64_t position);
+  bool Finish(uint64_t length);
+
+ private:
+  bool Byte(unsigned char c, uint64_t position);
+  bool EndName();
+
+  CsvTable& m_table;
+  const char m_separator;
+  bool m_header = true;
+  bool m_afterLineEnd = false;
+  bool m_fieldStart = true;
+  bool m_inQuotes = false;
+  bool m_quotePending = false;
+  uint64_t m_separators = 0;
+  std::string m_name;
+};
+
+bool CsvScanner::EndName() {
+  if (m_name.empty()) return false;
+  m_table.names.push_back(m_name);
+  m_name.clear();
+  return true;
+}
+
+bool CsvScanner::Byte(unsigned char c, uint64_t position) {
+  if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
+  if (m_inQuotes) {
+    if (m_quotePending) {
+      m_quotePending = false;
+      if (c == '"') {
+        if (m_header && m_name.size() < kMaxNameLength) m_name += '"';
+        return true;
+      }
+      m_inQuotes = false;
+      // The byte after the closing quote is read as outside.
+    } else {
+      if (c == '"')
+        m_quotePending = true;
+      else if (m_header && m_name.size() < kMaxNameLength)
+        m_name += static_cast<char>(c);
+      return true;
+    }
+  }
+  if (c == '\r' || c == '\n') {
+    if (m_afterLineEnd) return true;
+    m_afterLineEnd = true;
+    if (m_header) {
+      if (!EndName()) return false;
+      m_header = false;
+    }
+    return true;
+  }
+  if (m_afterLineEnd) {
+    // The line just ended had to give every column a field; the last line
+    // of the file is spared (it is often cut short).
+    if (!m_table.rows.empty() && m_separators + 1 < m_table.names.size()) return false;
+    m_table.rows.push_back(position);
+    m_afterLineEnd = false;
+    m_separators = 0;
+    m_fieldStart = true;
+  }
+  if (c == static_cast<unsigned char>(m_separator)) {
+    ++m_separators;
+    if (m_header && !EndName()) return false;
+    m_fieldStart = true;
+    return true;
+  }
+  if (c == '"' && m_fieldStart) {
+    m_inQuotes = true;
+    m_fieldStart = false;
+    return true;
+  }
+  m_fieldStart = false;
+  if (m_header && m_name.size() < kMaxNameLength) m_name += static_cast<char>(c);
+  return true;
+}
+
+bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t position) {
+  size_t i = 0;
+  while (i < count) {
+    // Most of a data row holds neither line ends, control bytes nor quotes:
+    // eight bytes at a time, counting its separators.
+    if (!m_header && !m_inQuotes && !m_afterLineEnd) {
+      while (i + 8 <= count) {
+        uint64_t w;
+        memcpy(&w, bytes + i, 8);
+        if (ControlBytes(w) | EqualBytes(w, '"')) break;
+        m_separators += static_cast<uint64_t>(
+            __builtin_popcountll(EqualBytes(w, static_cast<unsigned char>(m_separator))));
+        m_fieldStart = bytes[i + 7] == static_cast<unsigned char>(m_separator);
+        i += 8;
+      }
+      if (i >= count) break;
+    }
+    if (!Byte(bytes[i], position + i)) return false;
+    ++i;
+  }
+  return true;
+}
+
+bool CsvScanner::Finish(uint64_t length) {
+  if (m_header && !m_name.empty()) m_table.names.push_back(m_name);
+  if (m_table.names.empty()) return false;
+  m_table.rows.push_back(length);
+  return true;
+}
+
+}  // namespace
+
+CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
+  if (!io || !io->read || !io->seek || io->seek(io->opaque, stream, 0, 0) != 0) return nullptr;
+  std::unique_ptr<CsvTable> table(new (std::nothrow) CsvTable);
+  if (!table) return nullptr;
+  table->stream = stream;
+  table->io = *io;
+  table->separator = separator ? separator : csv_list_separator();
+  if (table->separator == '"' || table->separator == '\r' || table->separator == '\n')
+    return nullptr;
+  CsvScanner scanner(*table, table->separator);
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kBlock]);
+  if (!buffer) return nullptr;
+  uint64_t position = 0;
+  bool first = true;
+  while (true) {
+    const size_t got = io->read(io->opaque, stream, buffer.get(), kBlock);
+    if (got == 0) break;
+    size_t skip = 0;
+    if (first && got >= 3 && memcmp(buffer.get(), "\xEF\xBB\xBF", 3) == 0) skip = 3;
+    first = false;
+    if (!scanner.Feed(buffer.get() + skip, got - skip, position + skip)) return nullptr;
+    position += got;
+  }
+  if (io->error && io->error(io->opaque, stream)) return nullptr;
+  if (!scanner.Finish(position)) return nullptr;
+  table->rows.shrink_to_fit();
+  return table.release();
+}
+
+void* csv_close(CsvTable* table) {
+  if (!table) return nullptr;
+  void* stream = table->stream;
+  delete table;
+  return stream;
+}
+
+unsigned csv_column_count(const CsvTable* table) {
+  return static_cast<unsigned>(table->names.size());
+}
+
+uint64_t csv_row_count(const CsvTable* table) { return table->rows.size() - 1; }
+
+char csv_separator(const CsvTable* table) { return table->separator; }
+
+const std::string* csv_get_column_name(const CsvTable* table, unsigned column) {
+  return column < table->names.size() ? &table->names[column] : nullptr;
+}
+
+uint64_t csv_row_offset(const CsvTable* table, uint64_t row) {
+  return row < table->rows.size() ? table->rows[row] : 0;
+}
+
+bool csv_get_cell(CsvTable* table, uint64_t row, unsigned column, std::string* cell) {
+  cell->clear();
+  if (row >= csv_row_count(table) || column >= table->names.size()) return false;
+  if (table->lineIndex != row) {
+    const uint64_t from = table->rows[row], to = table->rows[row + 1];
+    if (to < from || to - from > kMaxRowLength) return false;
+    const size_t length = static_cast<size_t>(to - from);
+    table->lineIndex = UINT64_MAX;
+    table->line.resize(length);
+    const vfs_io_callbacks& io = table->io;
+    if (io.seek(io.opaque, table->stream, static_cast<int64_t>(from), 0) != 0) return false;
+    size_t done = 0;
+    while (done < length) {
+      const size_t got = io.read(io.opaque, table->stream, &table->line[done], length - done);
+      if (got == 0) return false;
+      done += got;
+    }
+    table->lineIndex = row;
+  }
+  const std::string& line = table->line;
+  const char sep = table->separator;
+  unsigned field = 0;
+  size_t i = 0;
+  const size_t n = line.size();
+  // Walk the fields up to the one asked for; the record ends at a line end
+  // outside quotes.
+  while (true) {
+    std::string value;
+    bool quoted = false;
+    if (i < n && line[i] == '"') {
+      quoted = true;
+      ++i;
+      while (i < n) {
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            value += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += line[i++];
+      }
+    }
+    while (i < n && line[i] != sep && line[i] != '\r' && line[i] != '\n') value += line[i++];
+    if (field == column) {
+      if (!quoted) {
+        size_t end = value.size();
+        while (end > 0 &&
+               (value[end - 1] == ' ' || value[end - 1] == '\r' || value[end - 1] == '\n'))
+          --end;
+        value.resize(end);
+      }
+      *cell = std::move(value);
+      return true;
+    }
+    if (i >= n || line[i] != sep) return true;  // the row lacks the column
+    ++i;
+    ++field;
+  }
+}
+
+std::string csv_quote_field(const std::string& field, char separator) {
+  const bool needs =
+      field.find_first_of(std::string(1, separator) + "\"\r\n") != std::string::npos ||
+      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  if (!needs) return field;
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
