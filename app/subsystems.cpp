@@ -5,6 +5,7 @@
 #include "fileops/register.h"
 #include "panes/register.h"
 #include "settings/register.h"
+#include "tables/register.h"
 #include "viewers/register.h"
 
 namespace {
@@ -23,6 +24,7 @@ const SubsystemEntry kSubsystems[] = {
     {"file operations", &RegisterFileOps},
     {"settings", &RegisterSettings},
     {"viewers", &RegisterViewers},
+    {"tables", &RegisterTables},
     {"main window", &RegisterMainWindow},
 };
 

@@ -56,7 +56,7 @@ std::vector<CSubsystemServices*> AllSubsystemServices() {
   return {&Service<CPaneServices>(),      &Service<CFileOpServices>(),
           &Service<CSettingsServices>(),  &Service<CViewerServices>(),
           &Service<CEditorServices>(),    &Service<CToolServices>(),
-          &Service<CMainWindowServices>()};
+          &Service<CTableServices>(),     &Service<CMainWindowServices>()};
 }
 
 bool CToolServices::RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -218,33 +219,17 @@ uint64_t csv_row_offset(const CsvTable* table, uint64_t row) {
   return row < table->rows.size() ? table->rows[row] : 0;
 }
 
-bool csv_get_cell(CsvTable* table, uint64_t row, unsigned column, std::string* cell) {
-  cell->clear();
-  if (row >= csv_row_count(table) || column >= table->names.size()) return false;
-  if (table->lineIndex != row) {
-    const uint64_t from = table->rows[row], to = table->rows[row + 1];
-    if (to < from || to - from > kMaxRowLength) return false;
-    const size_t length = static_cast<size_t>(to - from);
-    table->lineIndex = UINT64_MAX;
-    table->line.resize(length);
-    const vfs_io_callbacks& io = table->io;
-    if (io.seek(io.opaque, table->stream, static_cast<int64_t>(from), 0) != 0) return false;
-    size_t done = 0;
-    while (done < length) {
-      const size_t got = io.read(io.opaque, table->stream, &table->line[done], length - done);
-      if (got == 0) return false;
-      done += got;
-    }
-    table->lineIndex = row;
-  }
-  const std::string& line = table->line;
-  const char sep = table->separator;
+namespace {
+
+// Field `column` of the record in line[0, n): false when the record has
+// fewer fields.
+bool ExtractField(const char* line, size_t n, char sep, unsigned column, std::string* cell) {
   unsigned field = 0;
   size_t i = 0;
-  const size_t n = line.size();
   // Walk the fields up to the one asked for; the record ends at a line end
   // outside quotes.
   while (true) {
+    const bool wanted = field == column;
     std::string value;
     bool quoted = false;
     if (i < n && line[i] == '"') {
@@ -253,32 +238,90 @@ bool csv_get_cell(CsvTable* table, uint64_t row, unsigned column, std::string* c
       while (i < n) {
         if (line[i] == '"') {
           if (i + 1 < n && line[i + 1] == '"') {
-            value += '"';
+            if (wanted) value += '"';
             i += 2;
             continue;
           }
           ++i;
           break;
         }
-        value += line[i++];
+        if (wanted) value += line[i];
+        ++i;
       }
     }
-    while (i < n && line[i] != sep && line[i] != '\r' && line[i] != '\n') value += line[i++];
-    if (field == column) {
+    const size_t from = i;
+    while (i < n && line[i] != sep && line[i] != '\r' && line[i] != '\n') ++i;
+    if (wanted) {
+      value.append(line + from, i - from);
       if (!quoted) {
         size_t end = value.size();
-        while (end > 0 &&
-               (value[end - 1] == ' ' || value[end - 1] == '\r' || value[end - 1] == '\n'))
-          --end;
+        while (end > 0 && value[end - 1] == ' ') --end;
         value.resize(end);
       }
       *cell = std::move(value);
       return true;
     }
-    if (i >= n || line[i] != sep) return true;  // the row lacks the column
+    if (i >= n || line[i] != sep) return false;
     ++i;
     ++field;
   }
+}
+
+bool ReadRange(CsvTable* table, uint64_t from, size_t length, std::string* bytes) {
+  bytes->resize(length);
+  const vfs_io_callbacks& io = table->io;
+  if (io.seek(io.opaque, table->stream, static_cast<int64_t>(from), 0) != 0) return false;
+  size_t done = 0;
+  while (done < length) {
+    const size_t got = io.read(io.opaque, table->stream, &(*bytes)[done], length - done);
+    if (got == 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool csv_get_cell(CsvTable* table, uint64_t row, unsigned column, std::string* cell) {
+  cell->clear();
+  if (row >= csv_row_count(table) || column >= table->names.size()) return false;
+  if (table->lineIndex != row) {
+    const uint64_t from = table->rows[row], to = table->rows[row + 1];
+    if (to < from || to - from > kMaxRowLength) return false;
+    table->lineIndex = UINT64_MAX;
+    if (!ReadRange(table, from, static_cast<size_t>(to - from), &table->line)) return false;
+    table->lineIndex = row;
+  }
+  // A row short of fields has an empty cell.
+  ExtractField(table->line.data(), table->line.size(), table->separator, column, cell);
+  return true;
+}
+
+bool csv_read_column(CsvTable* table, unsigned column,
+                     const std::function<void(uint64_t row, const std::string& cell)>& sink) {
+  if (column >= table->names.size()) return false;
+  const uint64_t rows = csv_row_count(table);
+  const uint64_t kChunk = 8 * 1024 * 1024;
+  std::string bytes, cell;
+  uint64_t row = 0;
+  while (row < rows) {
+    // As many whole rows as fit the chunk (at least one).
+    const uint64_t from = table->rows[row];
+    uint64_t last = row + 1;
+    while (last < rows && table->rows[last + 1] - from <= kChunk) ++last;
+    const uint64_t to = table->rows[last];
+    if (to - from > kMaxRowLength + kChunk) return false;
+    if (!ReadRange(table, from, static_cast<size_t>(to - from), &bytes)) return false;
+    for (; row < last; ++row) {
+      const size_t at = static_cast<size_t>(table->rows[row] - from);
+      const size_t length = static_cast<size_t>(table->rows[row + 1] - table->rows[row]);
+      cell.clear();
+      ExtractField(bytes.data() + at, length, table->separator, column, &cell);
+      sink(row, cell);
+    }
+  }
+  table->lineIndex = UINT64_MAX;
+  return true;
 }
 
 std::string csv_quote_field(const std::string& field, char separator) {

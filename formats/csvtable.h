@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "filesystem/vfs_types.h"
@@ -43,6 +44,10 @@ const std::string* csv_get_column_name(const CsvTable* table, unsigned column);
 // one unescaped; empty for a column the row lacks. False when the row or the
 // column is out of range, or the row cannot be read.
 bool csv_get_cell(CsvTable* table, uint64_t row, unsigned column, std::string* cell);
+// Every row's cell of the column in row order, the file read in large
+// pieces: what sorting by a column reads. False when a read fails.
+bool csv_read_column(CsvTable* table, unsigned column,
+                     const std::function<void(uint64_t row, const std::string& cell)>& sink);
 // The byte offset where the row starts (the file's length for the row
 // count); for the benchmarks' and tests' accounting.
 uint64_t csv_row_offset(const CsvTable* table, uint64_t row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 #include <memory>
@@ -132,8 +133,9 @@ bool ParseDouble(const std::string& text, double* value) {
   const size_t comma = s.find(',');
   if (comma != std::string::npos) s[comma] = '.';
   if (s.empty()) return false;
+  // Figures only: "nan" and "inf" are no values of a field.
   const auto result = std::from_chars(s.data(), s.data() + s.size(), *value);
-  return result.ec == std::errc();
+  return result.ec == std::errc() && std::isfinite(*value);
 }
 
 void SetLocalMidnight(int year, int month, int day, time_t* out) {
