@@ -15,18 +15,6 @@ const size_t kBlock = 256 * 1024;
 
 char g_separator = 0;
 
-const uint64_t kOnes = 0x0101010101010101ull;
-const uint64_t kHigh = 0x8080808080808080ull;
-const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-
-// The bytes of the word that are below 0x20 (their high bits).
-inline uint64_t ControlBytes(uint64_t w) { return (w - 0x20 * kOnes) & ~w & kHigh; }
-// The bytes equal to b, exactly (their high bits).
-inline uint64_t EqualBytes(uint64_t w, unsigned char b) {
-  const uint64_t t = w ^ (b * kOnes);
-  return ~(((t & kLow7) + kLow7) | t | kLow7);
-}
-
 }  // namespace
 
 struct CsvTable {
@@ -136,20 +124,35 @@ bool CsvScanner::Byte(unsigned char c, uint64_t position) {
 }
 
 bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t position) {
+  const unsigned char sep = static_cast<unsigned char>(m_separator);
   size_t i = 0;
   while (i < count) {
-    // Most of a data row holds neither line ends, control bytes nor quotes:
-    // eight bytes at a time, counting its separators.
-    if (!m_header && !m_inQuotes && !m_afterLineEnd) {
-      while (i + 8 <= count) {
-        uint64_t w;
-        memcpy(&w, bytes + i, 8);
-        if (ControlBytes(w) | EqualBytes(w, '"')) break;
-        m_separators += static_cast<uint64_t>(
-            __builtin_popcountll(EqualBytes(w, static_cast<unsigned char>(m_separator))));
-        m_fieldStart = bytes[i + 7] == static_cast<unsigned char>(m_separator);
-        i += 8;
+    if (!m_header && !m_inQuotes && !m_quotePending && !m_afterLineEnd) {
+      // Most rows hold neither control bytes nor quotes: up to the line
+      // feed in one pass that counts the separators.
+      const void* found = memchr(bytes + i, '\n', count - i);
+      const size_t end =
+          found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes) : count;
+      size_t stop = end;
+      if (stop > i && bytes[stop - 1] == '\r') --stop;
+      size_t separators = 0;
+      unsigned special = 0;
+      for (size_t j = i; j < stop; ++j) {
+        const unsigned char c = bytes[j];
+        separators += c == sep;
+        special |= static_cast<unsigned>((c < 0x20 && c != '\t') | (c == '"'));
       }
+      if (special) {
+        // This row byte by byte, its line feed included.
+        for (; i < count && i <= end; ++i)
+          if (!Byte(bytes[i], position + i)) return false;
+        continue;
+      }
+      if (stop > i) {
+        m_separators += separators;
+        m_fieldStart = bytes[stop - 1] == sep;
+      }
+      i = stop;
       if (i >= count) break;
     }
     if (!Byte(bytes[i], position + i)) return false;

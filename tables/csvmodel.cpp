@@ -44,6 +44,10 @@ unsigned wxCSVModel::GetColumnCount() { return csv_column_count(m_table); }
 bool wxCSVModel::ReadColumn(unsigned column, const ColumnSink& sink) {
   const unsigned rows = GetRowCount();
   return csv_read_column(m_table, column, [&](uint64_t row, const std::string& cell) {
-    if (row < rows) sink(static_cast<unsigned>(row), wxVariant(DecodeTableText(cell)), true);
+    if (row >= rows) return;
+    ColumnCell each;
+    each.read = true;
+    each.bytes = &cell;
+    sink(static_cast<unsigned>(row), each);
   });
 }

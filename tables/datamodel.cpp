@@ -63,7 +63,10 @@ bool wxDataModelBase::ReadColumn(unsigned column, const ColumnSink& sink) {
       read = GetValueAsString(text, row, column);
       value = text;
     }
-    sink(row, value, read);
+    ColumnCell cell;
+    cell.read = read;
+    cell.value = &value;
+    sink(row, cell);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -65,10 +66,19 @@ class wxDataModelBase {
   virtual unsigned GetColumnCount() = 0;
   virtual wxString GetTableName() { return wxString(); }
 
-  // Every row's cell of one column in row order, for sorting: the default
-  // asks GetValue (typed columns) or GetValueAsString row by row; a model
-  // over a file may read it in one pass. False when the walk was cut short.
-  typedef std::function<void(unsigned row, const wxVariant& value, bool read)> ColumnSink;
+  // One cell as ReadColumn hands it over: whether it was read, and either
+  // its value or (from a model over text) its bytes as the file holds
+  // them, to be decoded with DecodeTableText.
+  struct ColumnCell {
+    bool read = false;
+    const wxVariant* value = nullptr;
+    const std::string* bytes = nullptr;
+  };
+  // Every row's cell of one column in row order, for sorting and for the
+  // writers' measures: the default asks GetValue (typed columns) or
+  // GetValueAsString row by row; a model over a file may read it in one
+  // pass. False when the walk was cut short.
+  typedef std::function<void(unsigned row, const ColumnCell& cell)> ColumnSink;
   virtual bool ReadColumn(unsigned column, const ColumnSink& sink);
 };
 
@@ -88,9 +98,11 @@ class wxDataModel : public wxDataModelBase {
   // RFC 4180 text in UTF-8 with CR LF line ends; separator 0 is the list
   // separator. False when a cell cannot be read or the stream fails.
   bool WriteCsv(wxOutputStream& stream, wxChar separator);
-  // A dBase III table; false when a value does not fit its field or the
-  // stream fails.
-  bool WriteDBase(wxOutputStream& stream);
+  // A dBase III table; false when a value does not fit its field or a
+  // stream fails. A text column holding a value longer than its width
+  // becomes a memo column written to the memo stream (none: such a value
+  // fails the write); *usedMemo tells whether it was.
+  bool WriteDBase(wxOutputStream& stream, wxOutputStream* memo = nullptr, bool* usedMemo = nullptr);
 };
 
 bool WriteModelXml(wxDataModelBase& model, wxOutputStream& stream);

@@ -3,6 +3,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -16,10 +17,33 @@ struct SortKey {
   std::wstring text;  // lower-cased
 };
 
+// A number written in figures (blanks around it allowed), read without the
+// locale: "1.5", "-2", "1e3"; not "nan" or "inf".
+bool ParseNumber(const char* text, size_t length, double* value) {
+  size_t from = 0, to = length;
+  while (from < to && text[from] == ' ') ++from;
+  while (to > from && text[to - 1] == ' ') --to;
+  if (from < to && text[from] == '+') ++from;
+  if (from == to) return false;
+  const auto r = std::from_chars(text + from, text + to, *value);
+  return r.ec == std::errc() && r.ptr == text + to && std::isfinite(*value);
+}
+
 bool ParseNumber(const wxString& text, double* value) {
-  if (text.empty()) return false;
-  const wxString trimmed = wxString(text).Trim(true).Trim(false);
-  return !trimmed.empty() && trimmed.ToCDouble(value) && std::isfinite(*value);
+  if (text.empty() || !text.IsAscii()) return false;
+  const wxScopedCharBuffer bytes = text.utf8_str();
+  return ParseNumber(bytes.data(), bytes.length(), value);
+}
+
+SortKey TextKey(const wxString& text) {
+  SortKey key;
+  if (ParseNumber(text, &key.number)) {
+    key.kind = SortKey::NUMBER;
+    return key;
+  }
+  key.kind = SortKey::TEXT;
+  key.text = text.Lower().ToStdWstring();
+  return key;
 }
 
 // Typed columns compare their values; text compares without regard to
@@ -43,14 +67,18 @@ SortKey MakeKey(const wxVariant& value, bool read, const wxString& type) {
     }
     return key;
   }
-  const wxString text = value.MakeString();
-  if (ParseNumber(text, &key.number)) {
+  return TextKey(value.MakeString());
+}
+
+// The key of a cell given as the file's bytes: figures are read as they
+// are, anything else decoded first.
+SortKey BytesKey(const std::string& bytes) {
+  SortKey key;
+  if (ParseNumber(bytes.data(), bytes.size(), &key.number)) {
     key.kind = SortKey::NUMBER;
     return key;
   }
-  key.kind = SortKey::TEXT;
-  key.text = text.Lower().ToStdWstring();
-  return key;
+  return TextKey(DecodeTableText(bytes));
 }
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
@@ -67,8 +95,12 @@ std::vector<SortKey> ReadKeys(wxDataModelBase& model, unsigned column) {
   std::vector<SortKey> keys(model.GetRowCount());
   DataColumnInfo info;
   model.GetColumnInfo(column, info);
-  model.ReadColumn(column, [&](unsigned row, const wxVariant& value, bool read) {
-    if (row < keys.size()) keys[row] = MakeKey(value, read, info.type);
+  model.ReadColumn(column, [&](unsigned row, const wxDataModelBase::ColumnCell& cell) {
+    if (row >= keys.size()) return;
+    if (cell.read && cell.bytes)
+      keys[row] = BytesKey(*cell.bytes);
+    else if (cell.value)
+      keys[row] = MakeKey(*cell.value, cell.read, info.type);
   });
   return keys;
 }

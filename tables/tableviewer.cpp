@@ -89,8 +89,11 @@ bool DatabaseViewer::Create(wxWindow* parent, int id) {
   Bind(wxEVT_UPDATE_UI, &DatabaseViewer::OnUpdate, this);
   Bind(wxEVT_FIND, &DatabaseViewer::OnFindDialog, this);
   Bind(wxEVT_FIND_NEXT, &DatabaseViewer::OnFindDialog, this);
-  m_list->Bind(wxEVT_LIST_ITEM_FOCUSED,
-               [this](wxListEvent& event) { ShowRecord(event.GetIndex()); });
+  // The list also reports the focus leaving every row (a new row count):
+  // the record shown stays until a row has it again.
+  m_list->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& event) {
+    if (event.GetIndex() >= 0) ShowRecord(event.GetIndex());
+  });
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
     ShowRecord(event.GetIndex());
     event.Skip();
@@ -98,7 +101,7 @@ bool DatabaseViewer::Create(wxWindow* parent, int id) {
   m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { m_record->SetFocus(); });
   m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) {
     m_list->SortByColumn(event.GetColumn());
-    ShowRecord(m_list->GetFocusedItem());
+    CallAfter([this] { ShowRecord(m_list->GetFocusedItem()); });
   });
   // Ctrl+Tab moves between the two lists.
   m_list->Bind(wxEVT_KEY_DOWN, &DatabaseViewer::OnKey, this);

@@ -103,6 +103,9 @@ class CDatabaseList : public wxListView, public wxSortListCtrl {
  protected:
   wxString OnGetItemText(long item, long column) const override;
   wxListItemAttr* OnGetItemAttr(long item) const override;
+  // The header's sort arrows are the only pictures: rows have none.
+  int OnGetItemImage(long) const override { return -1; }
+  int OnGetItemColumnImage(long, long) const override { return -1; }
 
  private:
   void MakeSortedModel();

@@ -2,9 +2,11 @@
 
 #include <wx/datetime.h>
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,22 +61,62 @@ std::string OemName(const wxString& text, const wxMBConv& conv) {
 
 }  // namespace
 
+namespace {
+
+// One file written beside its place and put there when complete.
+class CBesideFile {
+ public:
+  bool Begin(const wxString& path) {
+    if (vfs_replace_begin(&m_replace, path.fn_str(), 0644) != 0) return false;
+    m_file.Attach(m_replace.fd);
+    m_stream.reset(new wxFileOutputStream(m_file));
+    return true;
+  }
+  wxOutputStream& Stream() { return *m_stream; }
+  // Puts the file in place when ok (and it was written whole); otherwise
+  // the old file stays. True when in place.
+  bool Finish(bool ok) {
+    ok = ok && m_stream->IsOk();
+    m_stream.reset();
+    ok = ok && m_file.Flush();
+    if (ok && vfs_replace_needs_sync(&m_replace)) ok = fsync(m_replace.fd) == 0;
+    m_file.Detach();
+    return vfs_replace_finish(&m_replace, ok) == 0 && ok;
+  }
+
+ private:
+  vfs_replace m_replace;
+  wxFile m_file;
+  std::unique_ptr<wxFileOutputStream> m_stream;
+};
+
+}  // namespace
+
 bool wxDataModel::SaveTable(int kind, const wxString& path) {
   wxBusyCursor busy;
-  vfs_replace replace;
-  if (vfs_replace_begin(&replace, path.fn_str(), 0644) != 0) return false;
-  bool ok;
-  {
-    wxFile file(replace.fd);
-    {
-      wxFileOutputStream out(file);
-      ok = WriteTable(kind, out) && out.IsOk();
-    }
-    ok = ok && file.Flush();
-    if (ok && vfs_replace_needs_sync(&replace)) ok = fsync(replace.fd) == 0;
-    file.Detach();
+  CBesideFile table;
+  if (!table.Begin(path)) return false;
+  if (kind != TABLE_DBASE) return table.Finish(WriteTable(kind, table.Stream()));
+  // A dBase table may need its memo file beside it: both are written, the
+  // memo file put in place first, the table only when that went well.
+  wxFileName memoName(path);
+  memoName.SetExt(memoName.GetExt() == "DBF" ? "DBT" : "dbt");
+  CBesideFile memo;
+  if (!memo.Begin(memoName.GetFullPath())) {
+    table.Finish(false);
+    return false;
   }
-  return vfs_replace_finish(&replace, ok) == 0 && ok;
+  bool usedMemo = false;
+  const bool written = WriteDBase(table.Stream(), &memo.Stream(), &usedMemo);
+  if (!usedMemo) {
+    memo.Finish(false);
+    return table.Finish(written);
+  }
+  if (!memo.Finish(written)) {
+    table.Finish(false);
+    return false;
+  }
+  return table.Finish(true);
 }
 
 bool wxDataModel::WriteTable(int kind, wxOutputStream& stream) {
@@ -117,10 +159,12 @@ bool wxDataModel::WriteCsv(wxOutputStream& stream, wxChar separator) {
   return WriteBytes(stream, chunk) && stream.IsOk();
 }
 
-bool wxDataModel::WriteDBase(wxOutputStream& stream) {
+bool wxDataModel::WriteDBase(wxOutputStream& stream, wxOutputStream* memo, bool* usedMemo) {
   const unsigned columns = GetColumnCount(), rows = GetRowCount();
   wxMBConvOEM oem;
   std::vector<DbfFieldInfo> fields(columns);
+  bool withMemo = false;
+  if (usedMemo) *usedMemo = false;
   std::set<std::string> names;
   for (unsigned c = 0; c < columns; ++c) {
     DataColumnInfo info;
@@ -142,6 +186,20 @@ bool wxDataModel::WriteDBase(wxOutputStream& stream) {
     } else {
       f.type = DBF_CHAR;
       f.length = info.width > 0 ? static_cast<unsigned>(std::min(info.width, 255)) : 80;
+      // A text longer than the field goes to the memo file whole.
+      size_t longest = 0;
+      ReadColumn(c, [&](unsigned, const ColumnCell& cell) {
+        if (!cell.read || (cell.value && cell.value->IsNull())) return;
+        const wxString text = cell.bytes ? DecodeTableText(*cell.bytes) : cell.value->MakeString();
+        size_t length = 0;
+        const wxCharBuffer bytes = oem.cWC2MB(text.wc_str(), text.length(), &length);
+        longest = std::max(longest, bytes.data() ? length : text.length());
+      });
+      if (longest > f.length && memo) {
+        f.type = DBF_MEMO;
+        f.length = 10;
+        withMemo = true;
+      }
     }
     // Names keep 10 bytes; one that would equal an earlier one after the cut
     // gets a number in its last bytes.
@@ -159,9 +217,11 @@ bool wxDataModel::WriteDBase(wxOutputStream& stream) {
   }
   vfs_io_callbacks io{};
   FillOutputStreamIoCallbacks(&io);
-  DbfTable* table = dbf_create(&stream, &io, fields.data(), columns, false, nullptr,
+  DbfTable* table = dbf_create(&stream, &io, fields.data(), columns, false,
+                               withMemo ? static_cast<wxOutputStream*>(memo) : nullptr,
                                LanguageDriverFor(GetOemCodePage()));
   if (!table) return false;
+  if (usedMemo) *usedMemo = withMemo;
   bool ok = true;
   for (unsigned row = 0; ok && row < rows; ++row) {
     ok = dbf_append_record(table);
@@ -222,5 +282,5 @@ bool wxDataModel::WriteDBase(wxOutputStream& stream) {
   }
   bool flushed = false;
   dbf_close(table, &flushed);
-  return ok && flushed && stream.IsOk();
+  return ok && flushed && stream.IsOk() && (!withMemo || memo->IsOk());
 }

@@ -1,7 +1,8 @@
 // The writers: a dBase table saved as CSV read back by Python's csv module
 // and by the reader here, accented text and quoted fields kept; a CSV table
 // and an archive listing saved as dBase read back by python3-dbfread, long
-// names kept unique and numbers in a real width; a save onto the file shown
+// names kept unique and numbers in a real width, long texts in the memo
+// file; a save onto the file shown
 // replaces it whole, and a failed save leaves the old file and says so.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -111,16 +112,45 @@ TEST(TableWriters, SaveOntoTheShownFileReplacesItWhole) {
     expected += std::to_string(i) + "," + std::to_string(i * i) + "\r\n";
   EXPECT_EQ(expected, pvx_test::read_file(files.dir.file("t.csv")));
 
-  // A save that cannot be made leaves the old file and says so: a value
-  // the field cannot hold, a folder that does not exist.
-  pvx_test::write_file(files.dir.file("long.csv"), "a\n" + std::string(300, 'x') + "\n");
-  std::unique_ptr<wxInputStream> longStream;
-  std::unique_ptr<wxDataModel> tooLong = files.Model("long.csv", &longStream);
-  ASSERT_NE(nullptr, tooLong);
+  // A save that cannot be made leaves the old file and says so: a text the
+  // code page of dBase files cannot hold, a folder that does not exist.
+  pvx_test::write_file(files.dir.file("cjk.csv"), "a\n\xE6\x97\xA5\xE6\x9C\xAC\n");
+  std::unique_ptr<wxInputStream> cjkStream;
+  std::unique_ptr<wxDataModel> cjk = files.Model("cjk.csv", &cjkStream);
+  ASSERT_NE(nullptr, cjk);
   pvx_test::write_file(files.dir.file("keep.dbf"), "old");
-  EXPECT_FALSE(tooLong->SaveTable(TABLE_DBASE, files.Path("keep.dbf")));
+  EXPECT_FALSE(cjk->SaveTable(TABLE_DBASE, files.Path("keep.dbf")));
   EXPECT_EQ("old", pvx_test::read_file(files.dir.file("keep.dbf")));
   EXPECT_FALSE(model->SaveTable(TABLE_CSV, files.Path("missing/t.csv")));
   // Nothing is left beside the file.
-  EXPECT_EQ("keep.dbf\nlong.csv\nscratch\nt.csv\n", files.Run("ls"));
+  EXPECT_EQ("cjk.csv\nkeep.dbf\nscratch\nt.csv\n", files.Run("ls"));
+}
+
+TEST(TableWriters, TextsLongerThanTheirFieldGoToTheMemoFile) {
+  TableFiles files;
+  std::string long1(5000, 'a'), long2;
+  for (int i = 0; i < 300; ++i) long2 += "line " + std::to_string(i) + " ";
+  pvx_test::write_file(files.dir.file("in.csv"),
+                       "short,text\nx," + long1 + "\ny," + long2 + "\nz,\n");
+  std::unique_ptr<wxInputStream> stream;
+  std::unique_ptr<wxDataModel> model = files.Model("in.csv", &stream);
+  ASSERT_NE(nullptr, model);
+  ASSERT_TRUE(model->SaveTable(TABLE_DBASE, files.Path("out.dbf")));
+  pvx_test::write_file(files.dir.file("long1"), long1);
+  pvx_test::write_file(files.dir.file("long2"), long2.substr(0, long2.size() - 1));
+  EXPECT_EQ("[('SHORT', 'C', 255), ('TEXT', 'M', 10)]\nTrue\nTrue\nNone\n",
+            files.Python("import dbfread\n"
+                         "t = dbfread.DBF('out.dbf', load=True)\n"
+                         "print([(f.name, f.type, f.length) for f in t.fields])\n"
+                         "a, b = open('long1').read(), open('long2').read()\n"
+                         "r = t.records\n"
+                         "print(r[0]['TEXT'] == a)\n"
+                         "print(r[1]['TEXT'].rstrip() == b)\n"
+                         "print(r[2]['TEXT'])\n"));
+  // And the viewer's own reader, with the memo file beside the table.
+  std::unique_ptr<wxInputStream> again;
+  std::unique_ptr<wxDataModel> dbf = files.Model("out.dbf", &again);
+  ASSERT_NE(nullptr, dbf);
+  EXPECT_EQ(long1, Cell(*dbf, 0, 1));
+  EXPECT_EQ(long2.substr(0, long2.size() - 1), Cell(*dbf, 1, 1));
 }
