@@ -20,6 +20,7 @@
 #include "bench/bench_util.h"
 #include "bench/bench_wx.h"
 #include "formats/csvtable.h"
+#include "helpers/streamadaptor.h"
 #include "tables/tablemodels.h"
 #include "tables/tableviewer.h"
 
@@ -96,6 +97,18 @@ int main(int argc, char** argv) {
 
   const char* wc_argv[] = {"wc", "-l", path.c_str(), nullptr};
   run_quiet(wc_argv);
+  // The index alone, for the account of the first paint.
+  double indexMs = 1e18;
+  for (int round = 0; round < 3; ++round) {
+    wxFileInputStream in(path);
+    vfs_io_callbacks io{};
+    FillInputStreamIoCallbacks(&io);
+    const double t0 = now_ms();
+    CsvTable* table = csv_open(static_cast<wxInputStream*>(&in), &io, ',');
+    indexMs = std::min(indexMs, now_ms() - t0);
+    csv_close(table);
+  }
+  printf("bench_table_viewer: indexing the rows alone: %.1f ms\n", indexMs);
   double ours = 1e18, theirs = 1e18;
   const long before = pvx_bench::rss_kib();
   long held = 0;

@@ -135,12 +135,14 @@ bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t positio
           found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes) : count;
       size_t stop = end;
       if (stop > i && bytes[stop - 1] == '\r') --stop;
+      // Branch-free, so that the compiler runs it over many bytes at once.
       size_t separators = 0;
       unsigned special = 0;
       for (size_t j = i; j < stop; ++j) {
-        const unsigned char c = bytes[j];
+        const unsigned c = bytes[j];
         separators += c == sep;
-        special |= static_cast<unsigned>((c < 0x20 && c != '\t') | (c == '"'));
+        special |= (static_cast<unsigned>(c < 0x20u) & static_cast<unsigned>(c != '\t')) |
+                   static_cast<unsigned>(c == '"');
       }
       if (special) {
         // This row byte by byte, its line feed included.

@@ -1,9 +1,9 @@
 // The table viewer as a user meets it: F3 on a CSV file of a million rows
-// and on a dBase table from a pane, the choice of viewer answered with
-// Enter; Ctrl+F finds a row, a click on a column title sorts, the copy
-// menu hands the rows to another program, Save As writes a dBase table
-// that python3-dbfread reads back, and Escape brings the panes back. A
-// picture of the viewer stays beside the test.
+// and on a dBase table with its memo file from a pane, the choice of viewer
+// answered with Enter; Ctrl+F finds a row, a click on a column title sorts,
+// the copy menu hands the rows to another program, Save As writes a dBase
+// table that python3-dbfread reads back, and Escape brings the panes back.
+// A picture of the viewer stays beside the test.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +74,7 @@ class UserPathTablesTest : public UserPathTest {
 
 }  // namespace
 
-TEST_F(UserPathTablesTest, F3ShowsTablesThatSortFindAndSaveAsDBase) {
+TEST_F(UserPathTablesTest, F3ShowsAMillionRowCsvFileAndCtrlFFindsARow) {
   // A million rows written by Python's csv module; one row holds the word
   // looked for.
   Python(
@@ -85,21 +85,12 @@ TEST_F(UserPathTablesTest, F3ShowsTablesThatSortFindAndSaveAsDBase) {
       "  for i in range(1000000):\n"
       "    w.writerow([i, 'name%d' % (i * 7919 % 100003), (i * 37 % 1000) / 4,"
       " 'needle' if i == 765432 else 'hay, \"x\"'])\n");
-  Python(
-      "import dbf, datetime\n"
-      "t = dbf.Table('people.dbf', 'name C(20); qty N(6,0); price N(8,2); born D; note M',"
-      " dbf_type='db3', codepage='cp437')\n"
-      "t.open(dbf.READ_WRITE)\n"
-      "for n, q, p, d in (('Bob', 12, 1.5, 3), ('anna', -7, 22.25, 1), ('Cleo', 3, 0.5, 2)):\n"
-      "  t.append((n, q, p, datetime.date(2020, 1, d), 'memo of ' + n * 200))\n"
-      "t.close()\n");
-
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   const std::vector<std::string> windows = session.Windows();
   ASSERT_EQ(windows.size(), 1u);
   const std::string main = windows[0];
-  // "..", "inner", "big.csv", "notes.txt", "people.dbf", "people.dbt".
+  // "..", "inner", "big.csv", "notes.txt".
   ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "big.csv")) << session.report();
   ASSERT_TRUE(ViewAsTable(session, main, "big.csv")) << TitleOf(main);
   EXPECT_NE(TitleOf(main).find("Database"), std::string::npos) << TitleOf(main);
@@ -125,10 +116,36 @@ TEST_F(UserPathTablesTest, F3ShowsTablesThatSortFindAndSaveAsDBase) {
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p[0].focused && p[0].current == "big.csv";
   })) << session.report();
+  EXPECT_TRUE(session.Running());
+}
 
-  // One key at a time, each waited for: the last row, then the one above.
-  ASSERT_TRUE(session.KeysUntilCurrent("End", "people.dbt")) << session.report();
-  ASSERT_TRUE(session.KeysUntilCurrent("Up", "people.dbf")) << session.report();
+TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
+  Python(
+      "import dbf, datetime\n"
+      "t = dbf.Table('people.dbf', 'name C(20); qty N(6,0); price N(8,2); born D; note M',"
+      " dbf_type='db3', codepage='cp437')\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "for n, q, p, d in (('Bob', 12, 1.5, 3), ('anna', -7, 22.25, 1), ('Cleo', 3, 0.5, 2)):\n"
+      "  t.append((n, q, p, datetime.date(2020, 1, d), 'memo of ' + n * 200))\n"
+      "t.close()\n");
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::vector<std::string> windows = session.Windows();
+  ASSERT_EQ(windows.size(), 1u);
+  const std::string main = windows[0];
+  // "..", "inner", "notes.txt", "people.dbf", "people.dbt": down one row
+  // at a time, each step waited for, up again from the last.
+  for (int step = 0; step < 10; ++step) {
+    ASSERT_TRUE(session.Report());
+    const std::string at = session.Panes()[0].current;
+    if (at == "people.dbf") break;
+    session.Keys(at == "people.dbt" ? "Up" : "Down");
+    session.WaitForPanes([&](const std::vector<PaneLine>& p) { return p[0].current != at; });
+  }
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "people.dbf";
+  })) << session.report();
   ASSERT_TRUE(ViewAsTable(session, main, "people.dbf")) << TitleOf(main);
   ASSERT_TRUE(session.FocusMainWindow());
   // The first record: its text, numbers, date (in the locale's form) and
