@@ -51,11 +51,18 @@ class UserPathTablesTest : public UserPathTest {
     return !window.empty() &&
            pvx_test::system_bounded(("xdotool windowfocus --sync " + window).c_str()) == 0;
   }
-  // F3 on the pane's file, the table viewer chosen among the viewers that
-  // fit (it is the first); true once the main window shows the file.
+  // F3 on the pane's file; when several viewers fit (a CSV file is text as
+  // well) the choice comes and Enter takes the table viewer, the first. True
+  // once the main window shows the file.
   static bool ViewAsTable(Session& session, const std::string& main, const std::string& file) {
-    if (!session.KeysToNewWindow("F3", "Return")) return false;
-    return WaitUntil([&] { return TitleOf(main).find(file + " - ") == 0; }, 300);
+    const auto shown = [&] { return TitleOf(main).find(file + " - ") == 0; };
+    session.Keys("F3");
+    if (!WaitUntil([&] { return shown() || session.Windows().size() > 1; }, 300)) return false;
+    if (!shown()) {
+      session.FocusNewestWindow();
+      session.Keys("Return");
+    }
+    return WaitUntil(shown, 300);
   }
   // Copies the focused row through the list's context menu (the menu key,
   // then "Copy Row"); the row's cells joined by ";".
