@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/wfstream.h>
+#include <wx/xrc/xmlres.h>
 
 #include "bench/bench_util.h"
 #include "bench/bench_wx.h"
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
   }
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
   wxOrviskModule* module = pvx_bench::start_module();
+  // The lists' copy menu.
+  wxXmlResource::Get()->InitAllHandlers();
+  wxXmlResource::Get()->Load(PVX_SOURCE_DIR "/resources/xrc/listmenus.xrc");
   csv_set_list_separator(',');
   auto* manager = new wxDocManager;
   RegisterTableDocTemplates(manager);
