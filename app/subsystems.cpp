@@ -6,6 +6,7 @@
 #include "fileops/register.h"
 #include "panes/register.h"
 #include "settings/register.h"
+#include "tables/register.h"
 #include "tools/register.h"
 #include "viewers/register.h"
 
@@ -27,6 +28,7 @@ const SubsystemEntry kSubsystems[] = {
     {"viewers", &RegisterViewers},
     {"tools", &RegisterTools},
     {"editor", &RegisterEditor},
+    {"tables", &RegisterTables},
     {"main window", &RegisterMainWindow},
 };
 

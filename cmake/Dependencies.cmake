@@ -48,6 +48,8 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(MSPACK REQUIRED IMPORTED_TARGET libmspack)
 pkg_check_modules(LIBMSI REQUIRED IMPORTED_TARGET libmsi-1.0)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
+# Access databases of the table viewer are read through mdbtools.
+pkg_check_modules(LIBMDB REQUIRED IMPORTED_TARGET libmdb)
 # The quick view: web pages through WebKitGTK (locked down through its own
 # settings), PDF pages through poppler.
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)

@@ -479,6 +479,10 @@ class CToolServices : public CSubsystemServices {
                                 const UserMenuContext& context);
 };
 
+// The table viewers (tables/): their document templates. Their viewer kinds
+// are in the router's table (CViewerKind).
+class CTableServices : public CSubsystemServices {};
+
 // Every service class above whose start-up hooks the module calls, in that
 // order (the installed object or the base).
 std::vector<CSubsystemServices*> AllSubsystemServices();

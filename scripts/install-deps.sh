@@ -50,6 +50,8 @@ packages=(
   arj gcab cabextract wixl msitools libgsf-bin unar
   # archive peers: zip/unzip/zipinfo, 7z (above), GNU tar, bsdtar, gzip, bzip2 (python3 above makes hostile fixtures)
   libarchive-tools tar gzip bzip2
+  # table viewers: Access databases read through mdbtools; dBase peers (python3-dbf writes, python3-dbfread reads back)
+  mdbtools-dev mdbtools python3-dbf python3-dbfread
 )
 
 missing=()

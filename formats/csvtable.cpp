@@ -1,0 +1,344 @@
+#include "formats/csvtable.h"
+
+#include <clocale>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+const size_t kMaxNameLength = 255;
+const uint64_t kMaxRowLength = 64 * 1024 * 1024;
+const size_t kBlock = 256 * 1024;
+
+char g_separator = 0;
+
+}  // namespace
+
+struct CsvTable {
+  void* stream = nullptr;
+  vfs_io_callbacks io{};
+  std::vector<std::string> names;
+  // Where each data row starts, then the file's length.
+  std::vector<uint64_t> rows;
+  std::string line;
+  uint64_t lineIndex = UINT64_MAX;
+  char separator = ',';
+};
+
+char csv_list_separator() {
+  if (g_separator) return g_separator;
+  const struct lconv* conv = localeconv();
+  return conv && conv->decimal_point && conv->decimal_point[0] == ',' ? ';' : ',';
+}
+
+void csv_set_list_separator(char separator) { g_separator = separator; }
+
+namespace {
+
+// The scan of csv_open: one pass over the bytes, keeping only the names
+// and the row offsets.
+class CsvScanner {
+ public:
+  CsvScanner(CsvTable& table, char separator) : m_table(table), m_separator(separator) {}
+
+  // False once the file is refused.
+  bool Feed(const unsigned char* bytes, size_t count, uint64_t position);
+  bool Finish(uint64_t length);
+
+ private:
+  bool Byte(unsigned char c, uint64_t position);
+  bool EndName();
+
+  CsvTable& m_table;
+  const char m_separator;
+  bool m_header = true;
+  bool m_afterLineEnd = false;
+  bool m_fieldStart = true;
+  bool m_inQuotes = false;
+  bool m_quotePending = false;
+  uint64_t m_separators = 0;
+  std::string m_name;
+};
+
+bool CsvScanner::EndName() {
+  if (m_name.empty()) return false;
+  m_table.names.push_back(m_name);
+  m_name.clear();
+  return true;
+}
+
+bool CsvScanner::Byte(unsigned char c, uint64_t position) {
+  if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
+  if (m_inQuotes) {
+    if (m_quotePending) {
+      m_quotePending = false;
+      if (c == '"') {
+        if (m_header && m_name.size() < kMaxNameLength) m_name += '"';
+        return true;
+      }
+      m_inQuotes = false;
+      // The byte after the closing quote is read as outside.
+    } else {
+      if (c == '"')
+        m_quotePending = true;
+      else if (m_header && m_name.size() < kMaxNameLength)
+        m_name += static_cast<char>(c);
+      return true;
+    }
+  }
+  if (c == '\r' || c == '\n') {
+    if (m_afterLineEnd) return true;
+    m_afterLineEnd = true;
+    if (m_header) {
+      if (!EndName()) return false;
+      m_header = false;
+    }
+    return true;
+  }
+  if (m_afterLineEnd) {
+    // The line just ended had to give every column a field; the last line
+    // of the file is spared (it is often cut short).
+    if (!m_table.rows.empty() && m_separators + 1 < m_table.names.size()) return false;
+    m_table.rows.push_back(position);
+    m_afterLineEnd = false;
+    m_separators = 0;
+    m_fieldStart = true;
+  }
+  if (c == static_cast<unsigned char>(m_separator)) {
+    ++m_separators;
+    if (m_header && !EndName()) return false;
+    m_fieldStart = true;
+    return true;
+  }
+  if (c == '"' && m_fieldStart) {
+    m_inQuotes = true;
+    m_fieldStart = false;
+    return true;
+  }
+  m_fieldStart = false;
+  if (m_header && m_name.size() < kMaxNameLength) m_name += static_cast<char>(c);
+  return true;
+}
+
+bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t position) {
+  const unsigned char sep = static_cast<unsigned char>(m_separator);
+  size_t i = 0;
+  while (i < count) {
+    if (!m_header && !m_inQuotes && !m_quotePending && !m_afterLineEnd) {
+      // Most rows hold neither control bytes nor quotes: up to the line
+      // feed in one pass that counts the separators.
+      const void* found = memchr(bytes + i, '\n', count - i);
+      const size_t end =
+          found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes) : count;
+      size_t stop = end;
+      if (stop > i && bytes[stop - 1] == '\r') --stop;
+      // Branch-free, so that the compiler runs it over many bytes at once.
+      size_t separators = 0;
+      unsigned special = 0;
+      for (size_t j = i; j < stop; ++j) {
+        const unsigned c = bytes[j];
+        separators += c == sep;
+        special |= (static_cast<unsigned>(c < 0x20u) & static_cast<unsigned>(c != '\t')) |
+                   static_cast<unsigned>(c == '"');
+      }
+      if (special) {
+        // This row byte by byte, its line feed included.
+        for (; i < count && i <= end; ++i)
+          if (!Byte(bytes[i], position + i)) return false;
+        continue;
+      }
+      if (stop > i) {
+        m_separators += separators;
+        m_fieldStart = bytes[stop - 1] == sep;
+      }
+      i = stop;
+      if (i >= count) break;
+    }
+    if (!Byte(bytes[i], position + i)) return false;
+    ++i;
+  }
+  return true;
+}
+
+bool CsvScanner::Finish(uint64_t length) {
+  if (m_header && !m_name.empty()) m_table.names.push_back(m_name);
+  if (m_table.names.empty()) return false;
+  m_table.rows.push_back(length);
+  return true;
+}
+
+}  // namespace
+
+CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
+  if (!io || !io->read || !io->seek || io->seek(io->opaque, stream, 0, 0) != 0) return nullptr;
+  std::unique_ptr<CsvTable> table(new (std::nothrow) CsvTable);
+  if (!table) return nullptr;
+  table->stream = stream;
+  table->io = *io;
+  table->separator = separator ? separator : csv_list_separator();
+  if (table->separator == '"' || table->separator == '\r' || table->separator == '\n')
+    return nullptr;
+  CsvScanner scanner(*table, table->separator);
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kBlock]);
+  if (!buffer) return nullptr;
+  uint64_t position = 0;
+  bool first = true;
+  while (true) {
+    const size_t got = io->read(io->opaque, stream, buffer.get(), kBlock);
+    if (got == 0) break;
+    size_t skip = 0;
+    if (first && got >= 3 && memcmp(buffer.get(), "\xEF\xBB\xBF", 3) == 0) skip = 3;
+    first = false;
+    if (!scanner.Feed(buffer.get() + skip, got - skip, position + skip)) return nullptr;
+    position += got;
+  }
+  if (io->error && io->error(io->opaque, stream)) return nullptr;
+  if (!scanner.Finish(position)) return nullptr;
+  table->rows.shrink_to_fit();
+  return table.release();
+}
+
+void* csv_close(CsvTable* table) {
+  if (!table) return nullptr;
+  void* stream = table->stream;
+  delete table;
+  return stream;
+}
+
+unsigned csv_column_count(const CsvTable* table) {
+  return static_cast<unsigned>(table->names.size());
+}
+
+uint64_t csv_row_count(const CsvTable* table) { return table->rows.size() - 1; }
+
+char csv_separator(const CsvTable* table) { return table->separator; }
+
+const std::string* csv_get_column_name(const CsvTable* table, unsigned column) {
+  return column < table->names.size() ? &table->names[column] : nullptr;
+}
+
+uint64_t csv_row_offset(const CsvTable* table, uint64_t row) {
+  return row < table->rows.size() ? table->rows[row] : 0;
+}
+
+namespace {
+
+// Field `column` of the record in line[0, n): false when the record has
+// fewer fields.
+bool ExtractField(const char* line, size_t n, char sep, unsigned column, std::string* cell) {
+  unsigned field = 0;
+  size_t i = 0;
+  // Walk the fields up to the one asked for; the record ends at a line end
+  // outside quotes.
+  while (true) {
+    const bool wanted = field == column;
+    std::string value;
+    bool quoted = false;
+    if (i < n && line[i] == '"') {
+      quoted = true;
+      ++i;
+      while (i < n) {
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            if (wanted) value += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        if (wanted) value += line[i];
+        ++i;
+      }
+    }
+    const size_t from = i;
+    while (i < n && line[i] != sep && line[i] != '\r' && line[i] != '\n') ++i;
+    if (wanted) {
+      value.append(line + from, i - from);
+      if (!quoted) {
+        size_t end = value.size();
+        while (end > 0 && value[end - 1] == ' ') --end;
+        value.resize(end);
+      }
+      *cell = std::move(value);
+      return true;
+    }
+    if (i >= n || line[i] != sep) return false;
+    ++i;
+    ++field;
+  }
+}
+
+bool ReadRange(CsvTable* table, uint64_t from, size_t length, std::string* bytes) {
+  bytes->resize(length);
+  const vfs_io_callbacks& io = table->io;
+  if (io.seek(io.opaque, table->stream, static_cast<int64_t>(from), 0) != 0) return false;
+  size_t done = 0;
+  while (done < length) {
+    const size_t got = io.read(io.opaque, table->stream, &(*bytes)[done], length - done);
+    if (got == 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool csv_get_cell(CsvTable* table, uint64_t row, unsigned column, std::string* cell) {
+  cell->clear();
+  if (row >= csv_row_count(table) || column >= table->names.size()) return false;
+  if (table->lineIndex != row) {
+    const uint64_t from = table->rows[row], to = table->rows[row + 1];
+    if (to < from || to - from > kMaxRowLength) return false;
+    table->lineIndex = UINT64_MAX;
+    if (!ReadRange(table, from, static_cast<size_t>(to - from), &table->line)) return false;
+    table->lineIndex = row;
+  }
+  // A row short of fields has an empty cell.
+  ExtractField(table->line.data(), table->line.size(), table->separator, column, cell);
+  return true;
+}
+
+bool csv_read_column(CsvTable* table, unsigned column,
+                     const std::function<void(uint64_t row, const std::string& cell)>& sink) {
+  if (column >= table->names.size()) return false;
+  const uint64_t rows = csv_row_count(table);
+  const uint64_t kChunk = 8 * 1024 * 1024;
+  std::string bytes, cell;
+  uint64_t row = 0;
+  while (row < rows) {
+    // As many whole rows as fit the chunk (at least one).
+    const uint64_t from = table->rows[row];
+    uint64_t last = row + 1;
+    while (last < rows && table->rows[last + 1] - from <= kChunk) ++last;
+    const uint64_t to = table->rows[last];
+    if (to - from > kMaxRowLength + kChunk) return false;
+    if (!ReadRange(table, from, static_cast<size_t>(to - from), &bytes)) return false;
+    for (; row < last; ++row) {
+      const size_t at = static_cast<size_t>(table->rows[row] - from);
+      const size_t length = static_cast<size_t>(table->rows[row + 1] - table->rows[row]);
+      cell.clear();
+      ExtractField(bytes.data() + at, length, table->separator, column, &cell);
+      sink(row, cell);
+    }
+  }
+  table->lineIndex = UINT64_MAX;
+  return true;
+}
+
+std::string csv_quote_field(const std::string& field, char separator) {
+  const bool needs =
+      field.find_first_of(std::string(1, separator) + "\"\r\n") != std::string::npos ||
+      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  if (!needs) return field;
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}

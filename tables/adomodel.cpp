@@ -1,0 +1,182 @@
+// Access databases through mdbtools: the user tables of the catalog, one of
+// them read by name (no SQL text is ever made from a name in the file), its
+// columns typed by the type names of the table models.
+#include <mdbtools.h>
+
+#include <wx/datetime.h>
+#include <wx/intl.h>
+
+#include <cstdlib>
+
+#include "helpers/menuutil.h"
+#include "tables/tablemodels.h"
+
+namespace {
+
+// Texts longer than this (memo fields) are read up to it.
+const size_t kBindSize = 64 * 1024;
+// The date form mdbtools writes dates in, read back here.
+const char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
+
+int& LastChosenTable() {
+  static int index = 0;
+  return index;
+}
+
+MdbHandle* Handle(void* mdb) { return static_cast<MdbHandle*>(mdb); }
+
+}  // namespace
+
+wxString AccessColumnTypeName(int mdbType) {
+  switch (mdbType) {
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_NUMERIC:
+    case MDB_COMPLEX: return "long";
+    case MDB_FLOAT:
+    case MDB_DOUBLE: return "double";
+    case MDB_DATETIME: return "datetime";
+    case MDB_BOOL: return "bool";
+    default: return "string";
+  }
+}
+
+std::unique_ptr<wxADOModel> wxADOModel::Open(const wxString& path) {
+  MdbHandle* mdb = mdb_open(path.fn_str(), MDB_NOFLAGS);
+  if (!mdb) return nullptr;
+  std::unique_ptr<wxADOModel> model(new wxADOModel);
+  model->m_mdb = mdb;
+  mdb_set_date_fmt(mdb, kDateFormat);
+  mdb_set_bind_size(mdb, kBindSize);
+  if (!mdb_read_catalog(mdb, MDB_TABLE)) return nullptr;
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+      model->m_tableNames.Add(wxString::FromUTF8(entry->object_name));
+  }
+  // A database without ordinary tables is not shown.
+  if (model->m_tableNames.empty()) return nullptr;
+  return model;
+}
+
+wxADOModel::~wxADOModel() {
+  if (m_mdb) mdb_close(Handle(m_mdb));
+}
+
+bool wxADOModel::OpenTable(const wxString& name) {
+  MdbHandle* mdb = Handle(m_mdb);
+  const wxScopedCharBuffer utf8 = name.utf8_str();
+  std::string tableName(utf8.data(), utf8.length());
+  // Opened by its catalog entry: the name is never part of a query text.
+  MdbTableDef* table = mdb_read_table_by_name(mdb, &tableName[0], MDB_TABLE);
+  if (!table) return false;
+  if (!mdb_read_columns(table)) {
+    mdb_free_tabledef(table);
+    return false;
+  }
+  mdb_rewind_table(table);
+  std::vector<Column> columns(table->num_cols);
+  std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(kBindSize + 1));
+  std::vector<int> lengths(table->num_cols);
+  for (unsigned c = 0; c < table->num_cols; ++c) {
+    auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
+    columns[c].info.name = wxString::FromUTF8(column->name);
+    columns[c].info.type = AccessColumnTypeName(column->col_type);
+    columns[c].info.width = column->col_size;
+    columns[c].mdbType = column->col_type;
+    // Binary and OLE data are not text: those cells stay empty.
+    if (column->col_type != MDB_OLE && column->col_type != MDB_BINARY)
+      mdb_bind_column(table, static_cast<int>(c + 1), buffers[c].data(), &lengths[c]);
+  }
+  std::vector<std::vector<std::string>> cells;
+  std::vector<std::vector<bool>> nulls;
+  while (mdb_fetch_row(table)) {
+    std::vector<std::string> row(table->num_cols);
+    std::vector<bool> null(table->num_cols, true);
+    for (unsigned c = 0; c < table->num_cols; ++c) {
+      if (columns[c].mdbType == MDB_OLE || columns[c].mdbType == MDB_BINARY) continue;
+      const int length = std::min<int>(std::max(lengths[c], 0), static_cast<int>(kBindSize));
+      row[c].assign(buffers[c].data(), static_cast<size_t>(length));
+      null[c] = length == 0 && columns[c].info.type != "string";
+    }
+    cells.push_back(std::move(row));
+    nulls.push_back(std::move(null));
+  }
+  mdb_free_tabledef(table);
+  m_columns = std::move(columns);
+  m_cells = std::move(cells);
+  m_null = std::move(nulls);
+  m_tableName = name;
+  m_open = true;
+  return true;
+}
+
+int wxADOModel::ChooseTable(wxWindow* parent, const wxString& caption) {
+  if (m_tableNames.empty()) return 0;
+  int chosen = 0;
+  if (m_tableNames.size() > 1) {
+    chosen = LastChosenTable() < static_cast<int>(m_tableNames.size()) ? LastChosenTable() : 0;
+    if (!ShowSingleChoiceDialog(&chosen, _("Select Table:"), caption, m_tableNames, parent, -1, -1))
+      return 2;
+    if (chosen < 0 || chosen >= static_cast<int>(m_tableNames.size())) return 2;
+    LastChosenTable() = chosen;
+  }
+  return OpenTable(m_tableNames[chosen]) ? 1 : 0;
+}
+
+bool wxADOModel::GetColumnInfo(unsigned column, DataColumnInfo& info) {
+  if (!m_open || column >= m_columns.size()) return false;
+  info = m_columns[column].info;
+  return true;
+}
+
+bool wxADOModel::GetValue(wxVariant& value, unsigned row, unsigned column) {
+  if (!m_open || row >= m_cells.size() || column >= m_columns.size()) return false;
+  if (m_null[row][column]) {
+    value.MakeNull();
+    return true;
+  }
+  const std::string& cell = m_cells[row][column];
+  const wxString text = wxString::FromUTF8(cell.data(), cell.size());
+  const wxString& type = m_columns[column].info.type;
+  if (type == "long") {
+    long number = 0;
+    if (text.ToLong(&number)) {
+      value = number;
+      return true;
+    }
+  } else if (type == "double") {
+    double number = 0;
+    if (text.ToCDouble(&number)) {
+      value = number;
+      return true;
+    }
+  } else if (type == "bool") {
+    value = text != "0" && !text.empty();
+    return true;
+  } else if (type == "datetime") {
+    wxDateTime when;
+    wxString::const_iterator end;
+    if (when.ParseFormat(text, kDateFormat, &end) && when.IsValid()) {
+      value = when;
+      return true;
+    }
+  }
+  value = text;
+  return true;
+}
+
+bool wxADOModel::GetValueAsString(wxString& text, unsigned row, unsigned column) {
+  wxVariant value;
+  text.clear();
+  if (!GetValue(value, row, column) || value.IsNull()) return false;
+  text = value.MakeString();
+  return true;
+}
+
+unsigned wxADOModel::GetRowCount() { return m_open ? static_cast<unsigned>(m_cells.size()) : 0; }
+
+unsigned wxADOModel::GetColumnCount() {
+  return m_open ? static_cast<unsigned>(m_columns.size()) : 0;
+}

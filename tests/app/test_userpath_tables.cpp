@@ -1,0 +1,237 @@
+// The table viewer as a user meets it: F3 on a CSV file of a million rows
+// and on a dBase table with its memo file from a pane, the choice of viewer
+// answered with Enter; Ctrl+F finds a row, a click on a column title sorts,
+// the copy menu hands the rows to another program, Save As writes a dBase
+// table that python3-dbfread reads back, and Escape brings the panes back.
+// A picture of the viewer stays beside the test.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "userpath_session.h"
+
+namespace {
+
+using namespace userpath_test;
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+class UserPathTablesTest : public UserPathTest {
+ protected:
+  std::string Python(const std::string& script) {
+    const pvx_test::RunResult r =
+        pvx_test::run_in(Path("/one"), std::string("timeout 300 ") + kPython + " -c " +
+                                           pvx_test::shell_quote(script));
+    EXPECT_EQ(0, r.status) << r.err;
+    return r.out;
+  }
+  static std::string Clipboard() {
+    return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null");
+  }
+  // An empty text owned by xclip (which stays until another program takes
+  // the clipboard, its output not waited for).
+  static void ClearClipboard() {
+    pvx_test::system_bounded("xclip -selection clipboard -i /dev/null >/dev/null 2>&1");
+  }
+  static std::string TitleOf(const std::string& window) {
+    return userpath_test::Run("xdotool getwindowname " + window);
+  }
+  // The program's shown window with the title (a regular expression).
+  static std::string WindowTitled(Session& session, const std::string& title) {
+    std::string id;
+    WaitUntil([&] {
+      const std::string out = userpath_test::Run("xdotool search --all --onlyvisible --pid " +
+                                                 std::to_string(session.pid()) + " --name " +
+                                                 pvx_test::shell_quote(title) + " 2>/dev/null");
+      id = out.substr(0, out.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+  static bool Focus(const std::string& window) {
+    return !window.empty() &&
+           pvx_test::system_bounded(("xdotool windowfocus --sync " + window).c_str()) == 0;
+  }
+  // F3 on the pane's file; when several viewers fit (a CSV file is text as
+  // well) the choice comes and Enter takes the table viewer, the first. True
+  // once the main window shows the file.
+  static bool ViewAsTable(Session& session, const std::string& main, const std::string& file) {
+    const auto shown = [&] { return TitleOf(main).find(file + " - ") == 0; };
+    session.Keys("F3");
+    if (!WaitUntil([&] { return shown() || session.Windows().size() > 1; }, 300)) return false;
+    if (!shown()) {
+      session.FocusNewestWindow();
+      session.Keys("Return");
+    }
+    return WaitUntil(shown, 300);
+  }
+  // Copies the focused row through the list's context menu (the menu key,
+  // then "Copy Row"); the row's cells joined by ";".
+  static std::string CopyRow(Session& session) {
+    ClearClipboard();
+    session.Keys("Menu");
+    std::string text;
+    WaitUntil([&] {
+      if (session.ShownWindows() > session.Windows().size()) session.Keys("c");
+      text = Clipboard();
+      return !text.empty();
+    });
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(UserPathTablesTest, F3ShowsAMillionRowCsvFileAndCtrlFFindsARow) {
+  // A million rows written by Python's csv module; one row holds the word
+  // looked for.
+  Python(
+      "import csv\n"
+      "with open('big.csv', 'w', newline='') as f:\n"
+      "  w = csv.writer(f)\n"
+      "  w.writerow(['id', 'name', 'amount', 'note'])\n"
+      "  for i in range(1000000):\n"
+      "    w.writerow([i, 'name%d' % (i * 7919 % 100003), (i * 37 % 1000) / 4,"
+      " 'needle' if i == 765432 else 'hay, \"x\"'])\n");
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::vector<std::string> windows = session.Windows();
+  ASSERT_EQ(windows.size(), 1u);
+  const std::string main = windows[0];
+  // "..", "inner", "big.csv", "notes.txt".
+  ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "big.csv")) << session.report();
+  ASSERT_TRUE(ViewAsTable(session, main, "big.csv")) << TitleOf(main);
+  EXPECT_NE(TitleOf(main).find("Database"), std::string::npos) << TitleOf(main);
+
+  // Ctrl+F: the text, Enter; the row found is the focused one.
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("ctrl+f");
+  const std::string find = WindowTitled(session, "^Find$");
+  ASSERT_TRUE(Focus(find)) << session.DescribeWindows();
+  pvx_test::system_bounded("xdotool type --delay 20 needle");
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }, 300))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.FocusMainWindow());
+  EXPECT_EQ("765432;name" + std::to_string(765432L * 7919 % 100003) + ";" +
+                std::to_string(765432 * 37 % 1000 / 4) + "." +
+                std::to_string(765432 * 37 % 1000 % 4 * 25) + ";needle",
+            CopyRow(session));
+
+  // Escape: the panes again.
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("big.csv") == std::string::npos; }));
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "big.csv";
+  })) << session.report();
+  EXPECT_TRUE(session.Running());
+}
+
+TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
+  Python(
+      "import dbf, datetime\n"
+      "t = dbf.Table('people.dbf', 'name C(20); qty N(6,0); price N(8,2); born D; note M',"
+      " dbf_type='db3', codepage='cp437')\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "for n, q, p, d in (('Bob', 12, 1.5, 3), ('anna', -7, 22.25, 1), ('Cleo', 3, 0.5, 2)):\n"
+      "  t.append((n, q, p, datetime.date(2020, 1, d), 'memo of ' + n * 200))\n"
+      "t.close()\n");
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::vector<std::string> windows = session.Windows();
+  ASSERT_EQ(windows.size(), 1u);
+  const std::string main = windows[0];
+  // "..", "inner", "notes.txt", "people.dbf", "people.dbt": down one row
+  // at a time, each step waited for, up again from the last.
+  for (int step = 0; step < 10; ++step) {
+    ASSERT_TRUE(session.Report());
+    const std::string at = session.Panes()[0].current;
+    if (at == "people.dbf") break;
+    session.Keys(at == "people.dbt" ? "Up" : "Down");
+    session.WaitForPanes([&](const std::vector<PaneLine>& p) { return p[0].current != at; });
+  }
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "people.dbf";
+  })) << session.report();
+  ASSERT_TRUE(ViewAsTable(session, main, "people.dbf")) << TitleOf(main);
+  ASSERT_TRUE(session.FocusMainWindow());
+  // The first record: its text, numbers, date (in the locale's form) and
+  // memo, read from the memo file beside the table.
+  const std::string first = CopyRow(session);
+  EXPECT_EQ(0u, first.find("Bob;12;1.5;")) << first;
+  std::string memo = "memo of ";
+  for (int i = 0; i < 200; ++i) memo += "Bob";
+  EXPECT_EQ(first.size() - memo.size(), first.rfind(";" + memo) + 1) << first;
+
+  // A click on the title of the second column (the columns are 150 pixels
+  // wide, their titles at the top of the viewer) sorts by it, ascending;
+  // Copy All hands over the rows in that order.
+  const std::string geometry = userpath_test::Run("xdotool getwindowgeometry --shell " + main);
+  const auto field = [&](const std::string& name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  const int x = field("X") + 2 + 150 + 40, y = field("Y") + 67;
+  pvx_test::system_bounded(
+      ("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  const auto names = [&] {
+    ClearClipboard();
+    session.Keys("ctrl+c");
+    std::string order;
+    WaitUntil([&] {
+      const std::string all = Clipboard();
+      order.clear();
+      for (size_t at = 0; at < all.size(); at = all.find('\n', at) + 1) {
+        order += all.substr(at, all.find(';', at) - at) + " ";
+        if (all.find('\n', at) == std::string::npos) break;
+      }
+      return !all.empty();
+    });
+    return order;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return names() == "anna Cleo Bob "; })) << names();
+  // The picture of the viewer as the user sees it.
+  mkdir("artifacts", 0755);
+  char cwd[4096];
+  const std::string shot = std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/table_viewer.png";
+  EXPECT_EQ(0, pvx_test::system_bounded("import -window root " + pvx_test::shell_quote(shot)));
+
+  // Save As (Ctrl+Shift+S) a dBase table beside it; the viewer then shows
+  // the new file.
+  session.Keys("ctrl+shift+s");
+  const std::string chooser = WindowTitled(session, "^Select a file$");
+  ASSERT_TRUE(Focus(chooser)) << session.DescribeWindows();
+  const std::string saved = Path("/two/saved.dbf");
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    session.Keys("ctrl+a");
+    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(saved)).c_str());
+    if (WaitUntil(
+            [&] {
+              session.Keys("ctrl+a ctrl+c");
+              return Clipboard() == saved;
+            },
+            10))
+      break;
+  }
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("saved.dbf - ") == 0; }, 120))
+      << TitleOf(main);
+  const pvx_test::RunResult read = pvx_test::run_in(
+      Path("/two"),
+      std::string("timeout 60 ") + kPython + " -c " +
+          pvx_test::shell_quote("import dbfread\n"
+                                "t = dbfread.DBF('saved.dbf', load=True)\n"
+                                "print([(f.name, f.type) for f in t.fields])\n"
+                                "for r in t.records: print(r['NAME'], r['QTY'], r['PRICE'],"
+                                " r['BORN'], len(r['NOTE']))\n"));
+  ASSERT_EQ(0, read.status) << read.err;
+  EXPECT_EQ(
+      "[('NAME', 'C'), ('QTY', 'N'), ('PRICE', 'F'), ('BORN', 'D'), ('NOTE', 'M')]\n"
+      "Bob 12 1.5 2020-01-03 608\n"
+      "anna -7 22.25 2020-01-01 808\n"
+      "Cleo 3 0.5 2020-01-02 808\n",
+      read.out);
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(main).find("saved.dbf") == std::string::npos; }));
+  EXPECT_TRUE(session.Running());
+}

@@ -1,0 +1,165 @@
+// The CSV reader: the checks that accept or refuse a file, the cells as the
+// rows hold them, files written by Python's csv module read back cell by
+// cell, fields quoted here read back by Python's csv module, and the list
+// separator of the locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "filesystem/fs_test_util.h"
+#include "formats/csvtable.h"
+#include "table_io.h"
+
+using pvx_test::run_in;
+using pvx_test::shell_quote;
+using pvx_test::TempDir;
+using table_test::MemFile;
+
+namespace {
+
+const char kPython[] = "/usr/bin/python3";
+
+CsvTable* Open(MemFile& file, char separator = ',') {
+  static const vfs_io_callbacks io = table_test::Table(false);
+  return csv_open(&file, &io, separator);
+}
+
+std::string Cell(CsvTable* t, uint64_t row, unsigned column) {
+  std::string cell;
+  EXPECT_TRUE(csv_get_cell(t, row, column, &cell)) << row << "," << column;
+  return cell;
+}
+
+}  // namespace
+
+TEST(CsvTable, AcceptsAndRefuses) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool opens;
+    unsigned columns;
+    uint64_t rows;
+  } cases[] = {
+      {"three names, then a short line, then more", "a,b,c\n1,2\n3,4,5\n", false, 0, 0},
+      {"three names, a short last line", "a,b,c\n1,2,3\n4,5\n", true, 3, 2},
+      {"two separators in a row in the header", "a,,b\n1,2,3\n", false, 0, 0},
+      {"header ends with a separator, a line follows", "a,b,\n1,2,3\n", false, 0, 0},
+      {"header begins with a separator", ",a,b\n1,2,3\n", false, 0, 0},
+      {"file begins with a line end", "\na,b\n1,2\n", false, 0, 0},
+      {"empty file", "", false, 0, 0},
+      {"only a header", "a;b", true, 2, 0},
+      {"two names, a line of three separators", "a,b\n1,2,3,4\n", true, 2, 1},
+      {"byte 0x07", "a,b\n1,\x07\n", false, 0, 0},
+      {"a tab, CR LF line ends", "a,b\r\n1\t,2\r\n", true, 2, 1},
+      {"accented letters of the code page", "a,b\n\xE9t\xE9,2\n", true, 2, 1},
+      {"blank lines make no rows", "a,b\n1,2\n\n\r\n\n3,4\n\n", true, 2, 2},
+  };
+  for (const auto& c : cases) {
+    MemFile file{c.text};
+    CsvTable* t = Open(file, c.text.find(';') != std::string::npos ? ';' : ',');
+    EXPECT_EQ(c.opens, t != nullptr) << c.what;
+    if (!t) continue;
+    EXPECT_EQ(c.columns, csv_column_count(t)) << c.what;
+    EXPECT_EQ(c.rows, csv_row_count(t)) << c.what;
+    EXPECT_EQ(&file, csv_close(t));
+  }
+}
+
+TEST(CsvTable, ReadsCellsOfTheirRows) {
+  MemFile file{"name,qty,extra\n  1  ,two,\n\nlast,x,y,z\r\n"};
+  CsvTable* t = Open(file);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ("name", *csv_get_column_name(t, 0));
+  EXPECT_EQ(nullptr, csv_get_column_name(t, 3));
+  ASSERT_EQ(2u, csv_row_count(t));
+  // Trailing blanks go, leading ones stay; fields beyond the columns are no
+  // columns.
+  EXPECT_EQ("  1", Cell(t, 0, 0));
+  EXPECT_EQ("two", Cell(t, 0, 1));
+  EXPECT_EQ("", Cell(t, 0, 2));
+  EXPECT_EQ("last", Cell(t, 1, 0));
+  EXPECT_EQ("y", Cell(t, 1, 2));
+  std::string cell;
+  EXPECT_FALSE(csv_get_cell(t, 2, 0, &cell));
+  EXPECT_FALSE(csv_get_cell(t, 0, 3, &cell));
+  csv_close(t);
+}
+
+TEST(CsvTable, ReadsWhatPythonCsvWrote) {
+  TempDir dir;
+  const std::string script =
+      "import csv\n"
+      "rows = [['name', 'note', 'n'], ['a,b', 'he said \"hi\"', '1'],\n"
+      "        ['two\\nlines', '\\u00e9t\\u00e9', '2'], ['', ' padded ', '3']]\n"
+      "with open('py.csv', 'w', newline='', encoding='utf-8') as f:\n"
+      "  csv.writer(f, quoting=csv.QUOTE_MINIMAL).writerows(rows)\n"
+      "with open('all.csv', 'w', newline='', encoding='utf-8') as f:\n"
+      "  csv.writer(f, quoting=csv.QUOTE_ALL).writerows(rows)\n";
+  ASSERT_EQ(0,
+            run_in(dir.path(), std::string("timeout 60 ") + kPython + " -c " + shell_quote(script))
+                .status);
+  for (const char* name : {"py.csv", "all.csv"}) {
+    MemFile file{pvx_test::read_file(dir.file(name))};
+    CsvTable* t = Open(file);
+    ASSERT_NE(nullptr, t) << name;
+    ASSERT_EQ(3u, csv_row_count(t)) << name;
+    EXPECT_EQ("a,b", Cell(t, 0, 0)) << name;
+    EXPECT_EQ("he said \"hi\"", Cell(t, 0, 1)) << name;
+    EXPECT_EQ("two\nlines", Cell(t, 1, 0)) << name;
+    EXPECT_EQ("\xC3\xA9t\xC3\xA9", Cell(t, 1, 1)) << name;
+    EXPECT_EQ("2", Cell(t, 1, 2)) << name;
+    EXPECT_EQ("", Cell(t, 2, 0)) << name;
+    EXPECT_EQ("3", Cell(t, 2, 2)) << name;
+    csv_close(t);
+  }
+}
+
+TEST(CsvTable, QuotedFieldsReadBackByPython) {
+  TempDir dir;
+  const std::vector<std::string> fields = {"plain", "a;b",    "say \"x\"", "line\r\nbreak",
+                                           " lead", "trail ", ""};
+  std::string text = "c1;c2;c3;c4;c5;c6;c7\r\n";
+  for (size_t i = 0; i < fields.size(); ++i)
+    text += (i ? ";" : "") + csv_quote_field(fields[i], ';');
+  text += "\r\n";
+  EXPECT_EQ("plain", csv_quote_field("plain", ';'));
+  text += text.substr(text.find('\n') + 1);
+  pvx_test::write_file(dir.file("q.csv"), text);
+  const pvx_test::RunResult r =
+      run_in(dir.path(), std::string("timeout 60 ") + kPython + " -c " +
+                             shell_quote("import csv\n"
+                                         "for row in csv.reader(open('q.csv', newline=''), "
+                                         "delimiter=';'):\n"
+                                         "  print(repr(row))\n"));
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string row =
+      "['plain', 'a;b', 'say \"x\"', 'line\\r\\nbreak', ' lead', 'trail ', '']\n";
+  EXPECT_EQ("['c1', 'c2', 'c3', 'c4', 'c5', 'c6', 'c7']\n" + row + row, r.out);
+  // And by the reader here.
+  MemFile file{text};
+  CsvTable* t = Open(file, ';');
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(2u, csv_row_count(t));
+  for (uint64_t row = 0; row < 2; ++row)
+    for (unsigned c = 0; c < fields.size(); ++c) EXPECT_EQ(fields[c], Cell(t, row, c)) << c;
+  csv_close(t);
+}
+
+TEST(CsvTable, ListSeparatorFollowsTheLocale) {
+  EXPECT_EQ(',', csv_list_separator());
+  if (setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    EXPECT_EQ(';', csv_list_separator());
+    setlocale(LC_NUMERIC, "C");
+  }
+  csv_set_list_separator('\t');
+  EXPECT_EQ('\t', csv_list_separator());
+  MemFile file{"a\tb\n1\t2\n"};
+  CsvTable* t = Open(file, 0);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(2u, csv_column_count(t));
+  csv_close(t);
+  csv_set_list_separator(0);
+  EXPECT_EQ(',', csv_list_separator());
+}
