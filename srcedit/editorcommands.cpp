@@ -13,8 +13,10 @@
 #include "helpers/clipboard.h"
 #include "helpers/tableexport.h"
 #include "srcedit/commandids.h"
+#include "srcedit/editordialogs.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
+#include "srcedit/propertiesdialog.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -61,6 +63,9 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.message = MessageWithBox;
   hooks.selectionHtml = BuildSelectionHtml;
   hooks.savePreferences = SaveEditorSettings;
+  hooks.insertText = RunInsertTextDialog;
+  hooks.columnize = RunColumnizeDialog;
+  hooks.properties = ShowSourceEditorPropertiesDialog;
   return hooks;
 }
 

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "editor_fixture.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
@@ -31,6 +32,7 @@ using pvx_test::PumpUntil;
 
 class FindDialogTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { ASSERT_EQ(pvx_test::LoadEditorDialogLayouts(), ""); }
   void SetUp() override {
     frame_ = new wxFrame(nullptr, wxID_ANY, "find", wxPoint(0, 0), wxSize(700, 500));
     editor_ = new wxSourceEditor(frame_, wxID_ANY);
