@@ -70,10 +70,12 @@ bool wxSourceEditorColumnizeDialog::Create(wxWindow* parent, long style) {
   // Made last, so that the fills above find no preview to format.
   auto* preview = new wxSourceEditor(this, ID_COL_PREVIEW, wxDefaultPosition, wxSize(400, 200), 0,
                                      wxSourceEditorDummyName);
+  LetTabLeave(preview);
   wxXmlResource::Get()->AttachUnknownControl("20107", preview, this);
   m_testEditor = preview;
   GetSizer()->SetSizeHints(this);
   Fit();
+  Layout();
   return true;
 }
 

@@ -129,6 +129,18 @@ wxStdDialogButtonSizer* AddDialogButtonSizer(wxWindow* window, long flags) {
   return row;
 }
 
+void LetTabLeave(wxWindow* window) {
+  if (!window) return;
+  window->Bind(wxEVT_KEY_DOWN, [window](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown()) {
+      event.Skip();
+      return;
+    }
+    window->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                                       : wxNavigationKeyEvent::IsForward);
+  });
+}
+
 void SetComboBoxStrings(const wxArrayString& strings, wxComboBox* combo) {
   if (!combo) return;
   combo->Set(strings);

@@ -35,6 +35,10 @@ T* FindDialogChild(const wxWindow* window, int id);
 // "Cl&ose" with the Cancel id for wxCANCEL alone, and "&Apply" for wxAPPLY. The row.
 wxStdDialogButtonSizer* AddDialogButtonSizer(wxWindow* window, long flags);
 
+// Makes Tab and Shift+Tab go on to the next and previous control from a window that would
+// take them as text (a read-only sample editor, which has nothing to do with a tab).
+void LetTabLeave(wxWindow* window);
+
 // Fills the combo box with the strings, in order, and shows the first (the newest history entry);
 // an empty list leaves the box empty. Nothing for a null box.
 void SetComboBoxStrings(const wxArrayString& strings, wxComboBox* combo);

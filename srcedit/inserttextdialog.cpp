@@ -85,6 +85,7 @@ bool wxSourceEditorInsertTextDialog::Create(wxWindow* parent, long style) {
   // A sample editor: silent, and highlighted as the caller sets it up.
   m_testEditor = new wxSourceEditor(this, ID_IT_PREVIEW, wxDefaultPosition, wxSize(400, 200), 0,
                                     wxSourceEditorDummyName);
+  LetTabLeave(m_testEditor);
   wxXmlResource::Get()->AttachUnknownControl("20062", m_testEditor, this);
   AddDialogButtonSizer(this, wxOK | wxCANCEL);
 
@@ -101,7 +102,8 @@ bool wxSourceEditorInsertTextDialog::Create(wxWindow* parent, long style) {
 
   GetSizer()->SetSizeHints(this);
   Fit();
-  Centre(wxBOTH);
+  Layout();
+  CentreOnScreen(wxBOTH);
   m_created = m_prependCombo && m_appendCombo;
   return m_created;
 }
@@ -202,6 +204,12 @@ void wxSourceEditorInsertTextDialog::OnMenu(wxCommandEvent& event) {
     (combo == m_prependCombo ? m_prependCaret : m_appendCaret) = caret;
   }
   UpdatePreview();
+}
+
+void wxSourceEditorInsertTextDialog::ChooseInsertMenuItem(wxComboBox* target, int id) {
+  m_menuTarget = target;
+  wxCommandEvent event(wxEVT_MENU, id);
+  OnMenu(event);
 }
 
 void wxSourceEditorInsertTextDialog::OnRadioButton(wxCommandEvent&) { UpdatePreview(); }

@@ -46,6 +46,10 @@ class wxSourceEditorInsertTextDialog : public wxDialog {
   // The preview made again from the text.
   void UpdatePreview();
 
+  // What choosing the entry of the character menu opened beside the text does (the menu's
+  // window becomes the text).
+  void ChooseInsertMenuItem(wxComboBox* target, int id);
+
   // What the run of the program remembers (for the tests).
   static void ResetRemembered();
 

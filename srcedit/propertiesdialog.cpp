@@ -114,7 +114,8 @@ bool wxSourceEditorPropertiesDialog::Create(wxWindow* parent, const wxString& ti
   TransferDataToWindow();
   GetSizer()->SetSizeHints(this);
   Fit();
-  Centre(wxBOTH);
+  Layout();
+  CentreOnScreen(wxBOTH);
   return true;
 }
 

@@ -39,7 +39,9 @@ wxSourceEditorWindowsDialog::wxSourceEditorWindowsDialog(wxBookCtrlBase* noteboo
   if (current != wxNOT_FOUND) m_listBox->SetSelection(current);
   UpdateButtons();
   GetSizer()->SetSizeHints(this);
-  Centre(wxBOTH);
+  Fit();
+  Layout();
+  CentreOnScreen(wxBOTH);
   ShowModal();
 }
 

@@ -150,9 +150,24 @@ TEST_F(PropertiesDialogTest, TheEncodingAndItsMarkGoToTheEditorOnOk) {
   {
     DialogDriver driver;
     driver.Then([&](wxDialog* dialog) {
-      items = Encoding(dialog)->GetStrings();
       EXPECT_TRUE(WaitUntilActive(dialog));
       walk = pvx_test::WalkWithTab(dialog, "srcedit-properties.png");
+      // Escape leaves the editor as it was.
+      pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+    });
+    EXPECT_TRUE(Command(editor, ID_SREDIT_PROPERTIES));
+  }
+  EXPECT_FALSE(missed);
+  pvx_test::ExpectWalkedWhole(walk);
+  EXPECT_EQ(editor->GetFileEncoding(), "UTF-8");
+  EXPECT_TRUE(editor->GetWritesBOM());
+  EXPECT_FALSE(editor->IsModified());
+
+  // Each encoding with its mark, then Cancel: nothing changes.
+  {
+    DialogDriver driver;
+    driver.Then([&](wxDialog* dialog) {
+      items = Encoding(dialog)->GetStrings();
       for (int i = 0; i < 5; ++i) {
         Encoding(dialog)->SetSelection(i);
         UpdateStates(dialog);
@@ -162,13 +177,10 @@ TEST_F(PropertiesDialogTest, TheEncodingAndItsMarkGoToTheEditorOnOk) {
       Mark(dialog)->SetValue(true);
       UpdateStates(dialog);
       EXPECT_FALSE(Mark(dialog)->GetValue());
-      // Escape leaves the editor as it was.
-      pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);
+      pvx_test::PressButton(dialog, wxID_CANCEL);
     });
     EXPECT_TRUE(Command(editor, ID_SREDIT_PROPERTIES));
   }
-  EXPECT_FALSE(missed);
-  pvx_test::ExpectWalkedWhole(walk);
   EXPECT_EQ(wxJoin(items, '|'), "none|UTF-8|Unicode|ISO-8859-1|OEM");
   ASSERT_EQ(markStates.size(), 5u);
   EXPECT_EQ(markStates[0], std::make_pair(false, false));

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <gtk/gtk.h>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include "helpers/event_pump.h"
@@ -24,12 +27,27 @@ namespace {
 void CollectStops(wxWindow* window, std::vector<wxWindow*>& stops) {
   for (wxWindow* child : window->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled()) continue;
-    if (child->AcceptsFocusFromKeyboard() && !child->IsKindOf(wxCLASSINFO(wxPanel))) {
+    // A panel and a static box with controls inside hand the focus on to them.
+    if (child->AcceptsFocusFromKeyboard() && !child->IsKindOf(wxCLASSINFO(wxPanel)) &&
+        !child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
       stops.push_back(child);
       continue;
     }
     CollectStops(child, stops);
   }
+}
+
+// The window that has the keyboard: the toolkit's answer, or, where it has none (a choice
+// whose inner button holds the focus), the control whose native widget holds it.
+wxWindow* FocusedControl(wxDialog* dialog, const std::vector<wxWindow*>& stops) {
+  if (wxWindow* focus = wxWindow::FindFocus()) return focus;
+  GtkWidget* native = gtk_window_get_focus(GTK_WINDOW(dialog->GetHandle()));
+  if (!native) return nullptr;
+  for (wxWindow* stop : stops) {
+    GtkWidget* widget = stop->GetHandle();
+    if (widget && (widget == native || gtk_widget_is_ancestor(native, widget))) return stop;
+  }
+  return nullptr;
 }
 
 wxString Describe(wxWindow* window) {
@@ -54,8 +72,11 @@ void CollectCut(wxDialog* dialog, wxWindow* window, std::vector<wxString>& cut) 
     if (labelled && !child->GetLabel().empty() && (size.x < best.x || size.y < best.y))
       cut.push_back(Describe(child) +
                     wxString::Format(" %dx%d < %dx%d", size.x, size.y, best.x, best.y));
+    // A static box that holds controls reports its screen place below where it stands, by
+    // the height of its label (GTK's frame); the controls in it are measured themselves.
     const wxRect rect = child->GetScreenRect();
-    if (rect.width > 0 && rect.height > 0 && !client.Contains(rect))
+    const bool box = child->IsKindOf(wxCLASSINFO(wxStaticBox)) && !child->GetChildren().empty();
+    if (!box && rect.width > 0 && rect.height > 0 && !client.Contains(rect))
       cut.push_back(Describe(child) + " outside the dialog");
     CollectCut(dialog, child, cut);
   }
@@ -72,10 +93,10 @@ KeyboardWalk WalkWithTab(wxDialog* dialog, const std::string& picture) {
   CollectStops(dialog, stops);
   walk.stops = stops.size();
   std::set<wxWindow*> reached;
-  if (wxWindow* focus = wxWindow::FindFocus()) reached.insert(focus);
+  if (wxWindow* focus = FocusedControl(dialog, stops)) reached.insert(focus);
   for (size_t i = 0; i < 2 * stops.size() + 2; ++i) {
     PressKey(WXK_TAB);
-    if (wxWindow* focus = wxWindow::FindFocus()) reached.insert(focus);
+    if (wxWindow* focus = FocusedControl(dialog, stops)) reached.insert(focus);
   }
   // A group of radio buttons is one stop: the arrow keys and the mnemonics
   // choose within it.
