@@ -538,8 +538,15 @@ bool wxSourceEditorFindReplaceDialog::Create(wxWindow* parent, wxSourceEditorFin
     return false;
   m_panel = new wxSourceEditorFindReplacePanel;
   if (!m_panel->Create(this, wxID_ANY, data, wxDefaultPosition, wxDefaultSize,
-                       style | wxTAB_TRAVERSAL | wxNO_BORDER, "wxSourceEditorFindReplacePanel"))
+                       style | wxTAB_TRAVERSAL | wxNO_BORDER, "wxSourceEditorFindReplacePanel")) {
+    // Without its layout (or its data) the panel is no window to keep.
+    if (m_panel->GetHandle())
+      m_panel->Destroy();
+    else
+      delete m_panel;
+    m_panel = nullptr;
     return false;
+  }
   m_panel->SetTargetWindow(parent);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_panel, 1, wxEXPAND);
