@@ -839,8 +839,10 @@ namespace {
 wxArrayString KeywordListsOf(const wxSourceEditor& editor) {
   wxArrayString lists;
   const wxSourceEditorLangs& langs = editor.GetEditorLangs();
-  if (!langs.IsOk() || !langs.GetLanguage(editor.GetLanguageIndex())) return lists;
-  // The built-in languages carry no keyword lists yet.
+  const int language = editor.GetLanguageIndex();
+  if (!langs.IsOk() || !langs.GetLanguage(language)) return lists;
+  for (int n = 0; n < langs.GetKeywordListCount(language); ++n)
+    lists.Add(langs.GetKeywordList(language, n));
   return lists;
 }
 

@@ -10,6 +10,7 @@
 
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
+#include "srcedit/styles.h"
 
 // --- the family ---
 
@@ -220,53 +221,185 @@ bool wxSourceEditorPrefs::SetIntValue(int index, int value, bool update) {
 
 void wxSourceEditorPrefs::ApplyToEditor(wxSourceEditor* editor) {
   if (!IsOk() || !editor) return;
+  // Each row once, in table order where the control allows: a value is sent
+  // only when the control's differs (booleans compared as such), so that
+  // applying again, as every registration and change does, lays nothing out.
+  auto applies = [](int row) { return !(GetRowFlags(row) & STE_PREF_FLAG_NOAPPLY); };
   auto v = [this](int row) { return GetIntValue(row); };
   auto b = [this](int row) { return GetIntValue(row) != 0; };
-  editor->SetProperty("styling.within.preprocessor", b(STE_PREF_HIGHLIGHT_PREPROC) ? "1" : "0");
-  if (editor->GetWrapMode() != v(STE_PREF_WRAP_MODE)) editor->SetWrapMode(v(STE_PREF_WRAP_MODE));
-  if (editor->GetZoom() != v(STE_PREF_ZOOM)) editor->SetZoom(v(STE_PREF_ZOOM));
-  if (editor->GetViewEOL() != b(STE_PREF_VIEW_EOL)) editor->SetViewEOL(b(STE_PREF_VIEW_EOL));
-  if (editor->GetViewWhiteSpace() != v(STE_PREF_VIEW_WHITESPACE))
-    editor->SetViewWhiteSpace(v(STE_PREF_VIEW_WHITESPACE));
-  if ((editor->GetIndentationGuides() != 0) != b(STE_PREF_INDENT_GUIDES))
-    editor->SetIndentationGuides(v(STE_PREF_INDENT_GUIDES));
-  if (editor->GetEdgeMode() != v(STE_PREF_EDGE_MODE)) editor->SetEdgeMode(v(STE_PREF_EDGE_MODE));
-  if (editor->GetEdgeColumn() != v(STE_PREF_EDGE_COLUMN))
-    editor->SetEdgeColumn(v(STE_PREF_EDGE_COLUMN));
-  if (editor->GetUseTabs() != b(STE_PREF_USE_TABS)) editor->SetUseTabs(b(STE_PREF_USE_TABS));
-  if (editor->GetTabIndents() != b(STE_PREF_TAB_INDENTS))
-    editor->SetTabIndents(b(STE_PREF_TAB_INDENTS));
-  if (editor->GetTabWidth() != v(STE_PREF_TAB_WIDTH)) editor->SetTabWidth(v(STE_PREF_TAB_WIDTH));
-  if (editor->GetIndent() != v(STE_PREF_INDENT_WIDTH)) editor->SetIndent(v(STE_PREF_INDENT_WIDTH));
-  if (editor->GetBackSpaceUnIndents() != b(STE_PREF_BACKSPACE_UNINDENTS))
-    editor->SetBackSpaceUnIndents(b(STE_PREF_BACKSPACE_UNINDENTS));
-  if (editor->GetCaretLineVisible() != b(STE_PREF_CARET_LINE_VISIBLE))
-    editor->SetCaretLineVisible(b(STE_PREF_CARET_LINE_VISIBLE));
-  if (editor->GetEOLMode() != v(STE_PREF_EOL_MODE)) editor->SetEOLMode(v(STE_PREF_EOL_MODE));
+  struct IntRow {
+    int row;
+    int (wxStyledTextCtrl::*get)() const;
+    void (wxStyledTextCtrl::*set)(int);
+  };
+  struct BoolRow {
+    int row;
+    bool (wxStyledTextCtrl::*get)() const;
+    void (wxStyledTextCtrl::*set)(bool);
+  };
+  auto applyInts = [&](const IntRow* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (applies(rows[i].row) && (editor->*rows[i].get)() != v(rows[i].row))
+        (editor->*rows[i].set)(v(rows[i].row));
+  };
+  auto applyBools = [&](const BoolRow* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (applies(rows[i].row) && (editor->*rows[i].get)() != b(rows[i].row))
+        (editor->*rows[i].set)(b(rows[i].row));
+  };
+  using C = wxStyledTextCtrl;
+
+  if (applies(STE_PREF_HIGHLIGHT_PREPROC))
+    editor->SetProperty("styling.within.preprocessor", b(STE_PREF_HIGHLIGHT_PREPROC) ? "1" : "0");
+
+  static const IntRow kWrapToEdge[] = {
+      {STE_PREF_WRAP_MODE, &C::GetWrapMode, &C::SetWrapMode},
+      {STE_PREF_WRAP_VISUALFLAGS, &C::GetWrapVisualFlags, &C::SetWrapVisualFlags},
+      {STE_PREF_WRAP_VISUALFLAGSLOC, &C::GetWrapVisualFlagsLocation,
+       &C::SetWrapVisualFlagsLocation},
+      {STE_PREF_WRAP_STARTINDENT, &C::GetWrapStartIndent, &C::SetWrapStartIndent},
+      {STE_PREF_ZOOM, &C::GetZoom, &C::SetZoom},
+  };
+  applyInts(kWrapToEdge, WXSIZEOF(kWrapToEdge));
+  static const BoolRow kViewEol[] = {{STE_PREF_VIEW_EOL, &C::GetViewEOL, &C::SetViewEOL}};
+  applyBools(kViewEol, WXSIZEOF(kViewEol));
+  static const IntRow kWhitespace[] = {
+      {STE_PREF_VIEW_WHITESPACE, &C::GetViewWhiteSpace, &C::SetViewWhiteSpace}};
+  applyInts(kWhitespace, WXSIZEOF(kWhitespace));
+  if (applies(STE_PREF_INDENT_GUIDES) &&
+      (editor->GetIndentationGuides() != 0) != b(STE_PREF_INDENT_GUIDES))
+    editor->SetIndentationGuides(b(STE_PREF_INDENT_GUIDES) ? wxSTC_IV_REAL : wxSTC_IV_NONE);
+  static const IntRow kEdge[] = {
+      {STE_PREF_EDGE_MODE, &C::GetEdgeMode, &C::SetEdgeMode},
+      {STE_PREF_EDGE_COLUMN, &C::GetEdgeColumn, &C::SetEdgeColumn},
+  };
+  applyInts(kEdge, WXSIZEOF(kEdge));
+  static const BoolRow kTabs[] = {
+      {STE_PREF_USE_TABS, &C::GetUseTabs, &C::SetUseTabs},
+      {STE_PREF_TAB_INDENTS, &C::GetTabIndents, &C::SetTabIndents},
+  };
+  applyBools(kTabs, WXSIZEOF(kTabs));
+  static const IntRow kWidths[] = {
+      {STE_PREF_TAB_WIDTH, &C::GetTabWidth, &C::SetTabWidth},
+      {STE_PREF_INDENT_WIDTH, &C::GetIndent, &C::SetIndent},
+  };
+  applyInts(kWidths, WXSIZEOF(kWidths));
+  static const BoolRow kBackspaceCaretLine[] = {
+      {STE_PREF_BACKSPACE_UNINDENTS, &C::GetBackSpaceUnIndents, &C::SetBackSpaceUnIndents},
+      {STE_PREF_CARET_LINE_VISIBLE, &C::GetCaretLineVisible, &C::SetCaretLineVisible},
+  };
+  applyBools(kBackspaceCaretLine, WXSIZEOF(kBackspaceCaretLine));
+  static const IntRow kCaret[] = {
+      {STE_PREF_CARET_WIDTH, &C::GetCaretWidth, &C::SetCaretWidth},
+      {STE_PREF_CARET_PERIOD, &C::GetCaretPeriod, &C::SetCaretPeriod},
+  };
+  applyInts(kCaret, WXSIZEOF(kCaret));
+
+  // The policies are always sent (the control does not report them).
+  if (applies(STE_PREF_CARET_POLICYX))
+    editor->SetXCaretPolicy(v(STE_PREF_CARET_POLICYX), v(STE_PREF_CARET_SLOPX));
+  if (applies(STE_PREF_CARET_POLICYY))
+    editor->SetYCaretPolicy(v(STE_PREF_CARET_POLICYY), v(STE_PREF_CARET_SLOPY));
+  if (applies(STE_PREF_VISIBLE_POLICY))
+    editor->SetVisiblePolicy(v(STE_PREF_VISIBLE_POLICY), v(STE_PREF_VISIBLE_SLOP));
+
+  static const IntRow kEol[] = {{STE_PREF_EOL_MODE, &C::GetEOLMode, &C::SetEOLMode}};
+  applyInts(kEol, WXSIZEOF(kEol));
   // A negative selection mode leaves the control's as it is: the control
   // takes -1 as a switch of how the arrow keys extend the selection, which
   // would flip with every application.
   const int selectionMode = v(STE_PREF_SELECTION_MODE);
-  if (selectionMode >= 0 && editor->GetSelectionMode() != selectionMode)
+  if (applies(STE_PREF_SELECTION_MODE) && selectionMode >= 0 &&
+      editor->GetSelectionMode() != selectionMode)
     editor->SetSelectionMode(selectionMode);
-  editor->SetFoldFlags(v(STE_PREF_FOLD_FLAGS));
+  static const IntRow kPrint[] = {
+      {STE_PREF_PRINT_MAGNIFICATION, &C::GetPrintMagnification, &C::SetPrintMagnification},
+      {STE_PREF_PRINT_COLOURMODE, &C::GetPrintColourMode, &C::SetPrintColourMode},
+      {STE_PREF_PRINT_WRAPMODE, &C::GetPrintWrapMode, &C::SetPrintWrapMode},
+  };
+  applyInts(kPrint, WXSIZEOF(kPrint));
+
+  if (applies(STE_PREF_FOLD_FLAGS)) editor->SetFoldFlags(v(STE_PREF_FOLD_FLAGS));
+  if (applies(STE_PREF_FOLD_STYLES)) {
+    static const char* const kFoldProperties[] = {
+        "fold.compact",       "fold.comment",           "fold.preprocessor", "fold.at.else",
+        "fold.html",          "fold.html.preprocessor", "fold.directive",    "fold.comment.python",
+        "fold.quotes.python", "tab.timmy.whinge.level"};
+    const int bits = v(STE_PREF_FOLD_STYLES);
+    for (size_t bit = 0; bit < WXSIZEOF(kFoldProperties); ++bit)
+      editor->SetProperty(kFoldProperties[bit], (bits >> bit) & 1 ? "1" : "0");
+  }
+  wxSourceEditorStyles& styles = editor->GetEditorStyles();
+  if (applies(STE_PREF_FOLD_MARGIN_STYLE) && styles.IsOk())
+    styles.SetFoldMarginStyle(v(STE_PREF_FOLD_MARGIN_STYLE));
+
+  static const BoolRow kDrawing[] = {
+      {STE_PREF_BUFFERED_DRAW, &C::GetBufferedDraw, &C::SetBufferedDraw},
+      {STE_PREF_TWOPHASE_DRAW, &C::GetTwoPhaseDraw, &C::SetTwoPhaseDraw},
+  };
+  applyBools(kDrawing, WXSIZEOF(kDrawing));
+  static const IntRow kLayoutCache[] = {
+      {STE_PREF_LAYOUT_CACHE, &C::GetLayoutCache, &C::SetLayoutCache}};
+  applyInts(kLayoutCache, WXSIZEOF(kLayoutCache));
+  // The control's getter of antialiasing is not const.
+  if (applies(STE_PREF_USE_ANTIALIASING) &&
+      editor->GetUseAntiAliasing() != b(STE_PREF_USE_ANTIALIASING))
+    editor->SetUseAntiAliasing(b(STE_PREF_USE_ANTIALIASING));
+  static const BoolRow kScrolling[] = {
+      {STE_PREF_HORIZ_SCROLLBAR, &C::GetUseHorizontalScrollBar, &C::SetUseHorizontalScrollBar},
+      {STE_PREF_VERT_SCROLLBAR, &C::GetUseVerticalScrollBar, &C::SetUseVerticalScrollBar},
+  };
+  applyBools(kScrolling, WXSIZEOF(kScrolling));
+
   for (int margin = 0; margin < 3; ++margin) {
-    if (editor->GetMarginType(margin) != v(STE_PREF_MARGIN0_TYPE + margin))
+    if (applies(STE_PREF_MARGIN0_TYPE + margin) &&
+        editor->GetMarginType(margin) != v(STE_PREF_MARGIN0_TYPE + margin))
       editor->SetMarginType(margin, v(STE_PREF_MARGIN0_TYPE + margin));
-    if (editor->GetMarginMask(margin) != v(STE_PREF_MARGIN0_MASK + margin))
+    if (applies(STE_PREF_MARGIN0_MASK + margin) &&
+        editor->GetMarginMask(margin) != v(STE_PREF_MARGIN0_MASK + margin))
       editor->SetMarginMask(margin, v(STE_PREF_MARGIN0_MASK + margin));
-    if (editor->GetMarginSensitive(margin) != b(STE_PREF_MARGIN0_SENSITIVE + margin))
+    if (applies(STE_PREF_MARGIN0_SENSITIVE + margin) &&
+        editor->GetMarginSensitive(margin) != b(STE_PREF_MARGIN0_SENSITIVE + margin))
       editor->SetMarginSensitive(margin, b(STE_PREF_MARGIN0_SENSITIVE + margin));
   }
+  int widths[3];
+  bool automatic = false;
   for (int margin = 0; margin < 3; ++margin) {
-    int width = b(STE_PREF_VIEW_LINEMARGIN + margin) ? v(STE_PREF_MARGIN0_WIDTH + margin) : 0;
-    if (width < 0) {
-      if (Data()->m_lineMarginWidth <= 0)
-        Data()->m_lineMarginWidth = editor->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999");
-      width = Data()->m_lineMarginWidth;
+    widths[margin] = b(STE_PREF_VIEW_LINEMARGIN + margin) ? v(STE_PREF_MARGIN0_WIDTH + margin) : 0;
+    automatic = automatic || widths[margin] < 0;
+  }
+  if (automatic) {
+    // Measured again only when the line-number style changed.
+    const wxString lineStyle =
+        styles.IsOk() ? styles.GetStyleString(STE_STYLE_LINENUMBER) : wxString();
+    if (Data()->m_lineMarginWidth <= 0 || !styles.IsOk() ||
+        lineStyle != Data()->m_lineNumberStyle) {
+      Data()->m_lineNumberStyle = lineStyle;
+      Data()->m_lineMarginWidth = editor->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999");
     }
+  }
+  for (int margin = 0; margin < 3; ++margin) {
+    if (!applies(STE_PREF_MARGIN0_WIDTH + margin)) continue;
+    const int width = widths[margin] < 0 ? Data()->m_lineMarginWidth : widths[margin];
     if (editor->GetMarginWidth(margin) != width) editor->SetMarginWidth(margin, width);
   }
+
+  if (applies(STE_PREF_AUTOC_STOPS)) editor->AutoCompStops(GetValue(STE_PREF_AUTOC_STOPS));
+  if (applies(STE_PREF_AUTOC_SEPARATOR) &&
+      editor->AutoCompGetSeparator() != v(STE_PREF_AUTOC_SEPARATOR))
+    editor->AutoCompSetSeparator(v(STE_PREF_AUTOC_SEPARATOR));
+  if (applies(STE_PREF_AUTOC_FILLUPS)) editor->AutoCompSetFillUps(GetValue(STE_PREF_AUTOC_FILLUPS));
+  static const BoolRow kCompletion[] = {
+      {STE_PREF_AUTOC_CANCELATSTART, &C::AutoCompGetCancelAtStart, &C::AutoCompSetCancelAtStart},
+      {STE_PREF_AUTOC_CHOOSESINGLE, &C::AutoCompGetChooseSingle, &C::AutoCompSetChooseSingle},
+      {STE_PREF_AUTOC_IGNORECASE, &C::AutoCompGetIgnoreCase, &C::AutoCompSetIgnoreCase},
+      {STE_PREF_AUTOC_AUTOHIDE, &C::AutoCompGetAutoHide, &C::AutoCompSetAutoHide},
+      {STE_PREF_AUTOC_DROPRESTOFWORD, &C::AutoCompGetDropRestOfWord, &C::AutoCompSetDropRestOfWord},
+  };
+  applyBools(kCompletion, WXSIZEOF(kCompletion));
+  static const IntRow kTypeSeparator[] = {
+      {STE_PREF_AUTOC_TYPESEPARATOR, &C::AutoCompGetTypeSeparator, &C::AutoCompSetTypeSeparator}};
+  applyInts(kTypeSeparator, WXSIZEOF(kTypeSeparator));
 }
 
 void wxSourceEditorPrefs::CheckSwitchCommands(wxMenu* menu, wxMenuBar* menuBar,
