@@ -117,10 +117,13 @@ enum wxSourceEditorCommandId {
   ID_SREDIT_REGEXP_NUMERIC = 2252,
   ID_SREDIT_REGEXP_TABS = 2253,
 
-  ID_SREDIT_SPLITTER_SCROLL_H = 2254,
-  ID_SREDIT_SPLITTER_SCROLL_V = 2255,
-  ID_SREDIT_SPLITTER_BUTTON_H = 2256,
-  ID_SREDIT_SPLITTER_BUTTON_V = 2257,
+  // The editor splitter's own scroll bars and split buttons: the button that
+  // splits into left and right views stands at the end of the horizontal bar,
+  // the one for upper and lower views above the vertical bar.
+  ID_SREDIT_SPLITTER_SCROLL_V = 2254,
+  ID_SREDIT_SPLITTER_SCROLL_H = 2255,
+  ID_SREDIT_SPLIT_BUTTON_VERTICAL = 2256,
+  ID_SREDIT_SPLIT_BUTTON_HORIZONTAL = 2257,
   ID_SREDIT_TOOLBAR_COMBO = 2258,
   ID_SREDIT_PREF_LISTBOOK = 2259,
 

@@ -82,6 +82,37 @@ wxSourceEditorCommandHooks& GetSourceEditorCommandHooks() {
 
 void ResetSourceEditorCommandHooks() { GetSourceEditorCommandHooks() = MakeDefaultHooks(); }
 
+wxString wxSourceEditorUnavailableHelp(int id) {
+  const wxSourceEditorCommandHooks& hooks = GetSourceEditorCommandHooks();
+  bool present = true;
+  switch (id) {
+    case ID_SREDIT_EXPORT: present = bool(hooks.exportWithDialog); break;
+    case ID_SREDIT_PROPERTIES: present = bool(hooks.properties); break;
+    case ID_SREDIT_PAGE_SETUP: present = bool(hooks.pageSetup); break;
+    case ID_SREDIT_PRINT_OPTIONS: present = bool(hooks.printOptions); break;
+    case wxID_PRINT: present = bool(hooks.printDocument); break;
+    case wxID_PREVIEW: present = bool(hooks.previewDocument); break;
+    case wxID_PRINT_SETUP: present = bool(hooks.printSetup); break;
+    case ID_SREDIT_COLUMNIZE: present = bool(hooks.columnize); break;
+    case ID_SREDIT_INSERT_TEXT: present = bool(hooks.insertText); break;
+    case ID_SREDIT_SHOW_PREF_DIALOG: present = bool(hooks.preferenceDialog); break;
+    case ID_SREDIT_WINDOWS: present = bool(hooks.windowList); break;
+    case wxID_ABOUT: present = bool(hooks.aboutBox); break;
+    default: break;
+  }
+  if (present) return wxString();
+  switch (id) {
+    case ID_SREDIT_EXPORT:
+    case wxID_PRINT:
+    case wxID_PREVIEW:
+    case wxID_PRINT_SETUP:
+    case ID_SREDIT_PAGE_SETUP:
+    case ID_SREDIT_PRINT_OPTIONS:
+      return _("Not available: this program has no printing or export of the editor yet");
+    default: return _("Not available: this program has no such dialog of the editor yet");
+  }
+}
+
 wxString BuildSelectionHtml(wxStyledTextCtrl& ctrl, int start, int end) {
   ctrl.Colourise(start, end);
   const wxString face = ctrl.StyleGetFaceName(wxSTC_STYLE_DEFAULT);

@@ -58,10 +58,18 @@ struct wxSourceEditorCommandHooks {
   std::function<bool(wxSourceEditor& editor)> printSetup;
   std::function<bool(wxSourceEditor& editor)> pageSetup;
   std::function<bool(wxSourceEditor& editor)> printOptions;
+  // The editor window's list of open pages and its about box.
+  std::function<void(wxWindow* notebook)> windowList;
+  std::function<void(wxWindow* parent)> aboutBox;
   // The selection as an HTML page for "Copy as HTML"; the default writes the control's colours
   // and font attributes of each run of text.
   std::function<wxString(wxStyledTextCtrl& ctrl, int start, int end)> selectionHtml;
 };
+
+// Empty when the command's dialog is there; otherwise the help text its menu
+// item shows instead of its own, saying why the item is off. The menus build
+// such items disabled and keep them so.
+wxString wxSourceEditorUnavailableHelp(int id);
 
 // The process's hooks, with the toolkit defaults filled in.
 wxSourceEditorCommandHooks& GetSourceEditorCommandHooks();

@@ -10,6 +10,7 @@
 #include <wx/toolbar.h>
 
 #include "srcedit/commandids.h"
+#include "srcedit/editorcommands.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
 
@@ -406,4 +407,10 @@ void wxSourceEditor::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar, wxTo
   }
   wxSourceEditorPrefs& prefs = GetEditorPrefs();
   if (prefs.IsOk()) prefs.CheckSwitchCommands(menu, menuBar, toolBar);
+  // A command whose dialog this program lacks stays off, whatever the state.
+  for (int id : {int(ID_SREDIT_EXPORT), int(ID_SREDIT_PROPERTIES), int(ID_SREDIT_PAGE_SETUP),
+                 int(ID_SREDIT_PRINT_OPTIONS), int(wxID_PRINT), int(wxID_PREVIEW),
+                 int(wxID_PRINT_SETUP), int(ID_SREDIT_COLUMNIZE), int(ID_SREDIT_INSERT_TEXT),
+                 int(ID_SREDIT_SHOW_PREF_DIALOG)})
+    if (!wxSourceEditorUnavailableHelp(id).empty()) enable(id, false);
 }

@@ -19,10 +19,16 @@ wxString wxSourceEditorVersionText() {
 }
 
 wxDEFINE_EVENT(wxEVT_SREDIT_EDITOR_READY, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SREDIT_SPLITTER_READY, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SREDIT_NOTEBOOK_READY, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SREDIT_STATE, wxSourceEditorEvent);
 wxDEFINE_EVENT(wxEVT_SREDIT_FOCUS, wxSourceEditorEvent);
 wxDEFINE_EVENT(wxEVT_SREDIT_CONTEXT_MENU, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SREDIT_MARGIN_DOUBLE_CLICK, wxStyledTextEvent);
+wxDEFINE_EVENT(wxEVT_SREDIT_NEED_EDITOR, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SREDIT_NEED_SPLITTER, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SREDIT_SPLIT_BUTTON, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SREDIT_PAGES_CHANGED, wxNotebookEvent);
 wxDEFINE_EVENT(wxEVT_SREDIT_RESERVED, wxSourceEditorEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSourceEditorEvent, wxCommandEvent);
@@ -254,11 +260,11 @@ void wxSourceEditor::AdoptOptions(const wxSourceEditorOptions& options) {
   wxSourceEditorOptions& own = data->m_options;
   if (wxSourceEditorMenuManager* manager = own.GetMenuManager()) {
     if (own.HasEditorOption(STE_EDITOR_POPUPMENU) && !own.GetEditorPopupMenu())
-      own.SetEditorPopupMenu(manager->CreateEditorPopupMenu());
+      own.SetEditorPopupMenu(manager->BuildEditorPopup(nullptr));
     if (own.HasEditorOption(STE_EDITOR_ACCELTABLE) &&
         (own.GetEditorPopupMenu() || own.GetMenuBar())) {
       wxAcceleratorTable table =
-          manager->CreateAcceleratorTable(own.GetEditorPopupMenu(), own.GetMenuBar());
+          manager->BuildAcceleratorTable(own.GetEditorPopupMenu(), own.GetMenuBar());
       if (table.IsOk()) SetAcceleratorTable(table);
     }
   }
@@ -391,6 +397,15 @@ void* wxSourceEditor::GetFrameHandle() const {
 
 void wxSourceEditor::SetFrameHandle(void* handle) {
   if (wxSourceEditorRefData* data = GetSourceEditorRefData()) data->m_frameHandle = handle;
+}
+
+wxTreeItemId wxSourceEditor::GetTreeItemId() const {
+  const wxSourceEditorRefData* data = GetSourceEditorRefData();
+  return data ? data->m_treeItemId : wxTreeItemId();
+}
+
+void wxSourceEditor::SetTreeItemId(const wxTreeItemId& id) {
+  if (wxSourceEditorRefData* data = GetSourceEditorRefData()) data->m_treeItemId = id;
 }
 
 wxString wxSourceEditor::GetLineText(int line) const { return GetLine(line); }

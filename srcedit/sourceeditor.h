@@ -16,7 +16,9 @@
 #include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/filename.h>
+#include <wx/notebook.h>
 #include <wx/stc/stc.h>
+#include <wx/treebase.h>
 
 #include <cstdint>
 #include <functional>
@@ -86,11 +88,24 @@ class wxSourceEditorEvent : public wxCommandEvent {
 typedef void (wxEvtHandler::*wxSourceEditorEventFunction)(wxSourceEditorEvent&);
 #define wxSourceEditorEventHandler(func) wxEVENT_HANDLER_CAST(wxSourceEditorEventFunction, func)
 
+// The component's events, made in this order as the program starts. The ready
+// events go to the new window's parent; every other one starts at its sender
+// and travels up to the splitter, the notebook and the frame.
 wxDECLARE_EVENT(wxEVT_SREDIT_EDITOR_READY, wxCommandEvent);
+wxDECLARE_EVENT(wxEVT_SREDIT_SPLITTER_READY, wxCommandEvent);
+wxDECLARE_EVENT(wxEVT_SREDIT_NOTEBOOK_READY, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_SREDIT_STATE, wxSourceEditorEvent);
 wxDECLARE_EVENT(wxEVT_SREDIT_FOCUS, wxSourceEditorEvent);
 wxDECLARE_EVENT(wxEVT_SREDIT_CONTEXT_MENU, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_SREDIT_MARGIN_DOUBLE_CLICK, wxStyledTextEvent);
+// A splitter or a notebook about to make an editor or a splitter: a handler
+// may make its own window (a child of the sender) the event's object.
+wxDECLARE_EVENT(wxEVT_SREDIT_NEED_EDITOR, wxCommandEvent);
+wxDECLARE_EVENT(wxEVT_SREDIT_NEED_SPLITTER, wxCommandEvent);
+// A split button pressed: the integer is 2 for left and right views, 1 for upper and lower.
+wxDECLARE_EVENT(wxEVT_SREDIT_SPLIT_BUTTON, wxCommandEvent);
+// A notebook's page count or selection changed since it last said so (once per burst).
+wxDECLARE_EVENT(wxEVT_SREDIT_PAGES_CHANGED, wxNotebookEvent);
 wxDECLARE_EVENT(wxEVT_SREDIT_RESERVED, wxSourceEditorEvent);
 
 // ----------------------------------------------------------------------------
@@ -104,6 +119,10 @@ struct wxSourceEditorHooks {
   std::function<wxString(wxWindow* parent, const wxString& title, const wxString& folder,
                          const wxString& name, const wxString& filter)>
       chooseOpenFile;
+  // The open dialog for several files: false when cancelled, else the paths.
+  std::function<bool(wxWindow* parent, const wxString& title, const wxString& folder,
+                     const wxString& filter, wxArrayString* paths)>
+      chooseOpenFiles;
   // The save dialog with its encoding choice: false when cancelled; on OK
   // the path, the encoding name and the byte-order-mark flag.
   std::function<bool(wxWindow* parent, const wxString& title, const wxString& folder,
@@ -160,6 +179,7 @@ class wxSourceEditorRefData : public wxObjectRefData {
   bool m_writeBOM = false;
   wxDateTime m_diskTime;  // invalid: not on disk
   void* m_frameHandle = nullptr;
+  wxTreeItemId m_treeItemId;  // the document's item in the editor window's file tree
   wxSourceEditorOptions m_options;
   wxSourceEditorPrefs m_prefs;
   wxSourceEditorStyles m_styles;
@@ -252,6 +272,9 @@ class wxSourceEditor : public wxStyledTextCtrl {
   void SetWritesBOM(bool writeBOM);
   void* GetFrameHandle() const;
   void SetFrameHandle(void* handle);
+  // The document's item in the editor window's tree of open files.
+  wxTreeItemId GetTreeItemId() const;
+  void SetTreeItemId(const wxTreeItemId& id);
 
   bool GetSendEvents() const { return m_sendEvents; }
   void SetSendEvents(bool send) { m_sendEvents = send; }

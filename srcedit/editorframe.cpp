@@ -1,0 +1,312 @@
+// The editor frame: building it from the options, its settings, its title
+// and the files dropped on it.
+#include "srcedit/editorframe.h"
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "helpers/keys.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/winplacement.h"
+#include "srcedit/commandids.h"
+#include "srcedit/editorart.h"
+#include "srcedit/editornotebook.h"
+#include "srcedit/editorsplitter.h"
+#include "srcedit/findreplacedata.h"
+#include "srcedit/menumanager.h"
+#include "srcedit/sourceeditor.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(wxSourceEditorFrame, wxFrame);
+
+namespace {
+
+const char* const kFrameConfigPath = "/wxSourceEditor/Frame";
+const char* const kFindConfigPath = "/wxSourceEditor/FindReplace/";
+
+wxSourceEditorFindReplaceData* FindData(const wxSourceEditorOptions& options) {
+  return dynamic_cast<wxSourceEditorFindReplaceData*>(options.GetFindReplaceData());
+}
+
+// Writes the value only when the configuration holds another, so that an
+// unchanged setting never makes the configuration file be written again.
+void WriteIfChanged(wxConfigBase& config, const wxString& key, const wxString& value) {
+  wxString stored;
+  if (config.Read(key, &stored) && stored == value) return;
+  config.Write(key, value);
+}
+
+}  // namespace
+
+wxRect ParseFrameSizeText(const wxString& text, const wxRect& current, const wxRect& display) {
+  const wxArrayString parts = wxSplit(text, ',', '\0');
+  if (parts.size() != 4) return wxRect();
+  long values[4];
+  for (int i = 0; i < 4; ++i)
+    if (!parts[i].Strip(wxString::both).ToLong(&values[i]) || values[i] < INT_MIN / 2 ||
+        values[i] > INT_MAX / 2)
+      return wxRect();
+  wxRect rect{int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+  if (rect.width <= 0 || rect.height <= 0) return wxRect();
+  rect.Intersect(display);
+  if (rect == current || rect.width < 100 || rect.height < 100) return wxRect();
+  return rect;
+}
+
+wxSourceEditorFrame::wxSourceEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                                         const wxPoint& pos, const wxSize& size, long style,
+                                         const wxString& name) {
+  Create(parent, id, title, pos, size, style, name);
+}
+
+bool wxSourceEditorFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
+                                 const wxPoint& pos, const wxSize& size, long style,
+                                 const wxString& name) {
+  m_titleBase = title;
+  if (!wxFrame::Create(parent, id, title, pos, size, style, name)) return false;
+  SetIcons(GetEditorIconBundle());
+  PlaceWindowOnScreen(this, pos, size, 5);
+  return true;
+}
+
+wxSourceEditorFrame::~wxSourceEditorFrame() {
+  if (!m_destroyed) {
+    // Deleted without Destroy: the same order, with this class's configuration.
+    SetSendEvents(false);
+    ReleaseBars();
+  }
+}
+
+void wxSourceEditorFrame::ReleaseBars() {
+  if (GetToolBar() && m_options.GetToolBar() == GetToolBar()) m_options.SetToolBar(nullptr);
+  if (GetMenuBar() && m_options.GetMenuBar() == GetMenuBar()) m_options.SetMenuBar(nullptr);
+  if (GetStatusBar() && m_options.GetStatusBar() == GetStatusBar()) m_options.SetStatusBar(nullptr);
+}
+
+bool wxSourceEditorFrame::Destroy() {
+  if (!m_destroyed) {
+    m_destroyed = true;
+    SetSendEvents(false);
+    ReleaseBars();
+    // Saved while the frame's own class still answers which configuration it keeps.
+    if (wxConfigBase* config = GetConfigBase()) {
+      if (m_options.HasConfigOption(STE_CONFIG_FILEHISTORY)) m_options.SaveFileConfig(*config);
+      wxSourceEditorFindReplaceData* find = FindData(m_options);
+      if (m_options.HasConfigOption(STE_CONFIG_FINDREPLACE) && find)
+        find->SaveFlags(config, m_options.GetConfigPath(STE_OPTION_CFG_FINDREPLACE));
+    }
+  }
+  return wxFrame::Destroy();
+}
+
+wxConfigBase* wxSourceEditorFrame::GetConfigBase() { return wxConfigBase::Get(false); }
+
+void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
+  if (!m_options.IsSameAs(options)) m_options = options;
+  wxConfigBase* config = GetConfigBase();
+  wxSourceEditorMenuManager* manager = m_options.GetMenuManager();
+
+  if (manager) {
+    manager->BuildAcceleratorEntries();
+    if (m_options.HasFrameOption(STE_FRAME_MENUBAR)) {
+      wxMenuBar* menuBar = GetMenuBar() ? GetMenuBar() : new wxMenuBar;
+      manager->FillMenuBar(menuBar, true);
+      if (menuBar != GetMenuBar()) SetMenuBar(menuBar);
+      SetAcceleratorEntries(this, manager->GetAcceleratorEntries());
+      SetMenuBarAcceleratorTexts(menuBar, manager->GetAcceleratorEntries());
+      wxMenu* fileMenu = nullptr;
+      if (m_options.HasFrameOption(STE_FRAME_FILEHISTORY) && !m_options.GetFileHistory() &&
+          menuBar->FindItem(wxID_OPEN, &fileMenu) && fileMenu) {
+        size_t position = 0;
+        fileMenu->FindChildItem(wxID_OPEN, &position);
+        auto* recent = new wxMenu;
+        fileMenu->Insert(position + 1, wxID_ANY, _("Open &Recent"), recent, wxString());
+        auto* history = new wxFileHistory(9, wxID_FILE1);
+        m_options.SetFileHistory(history, true);
+        history->UseMenu(recent);
+        if (config) m_options.LoadFileConfig(*config);
+      }
+      m_options.SetMenuBar(menuBar);
+    }
+  }
+  if (m_options.HasFrameOption(STE_FRAME_TOOLBAR) && manager) {
+    wxToolBar* toolBar = GetToolBar();
+    if (!toolBar) toolBar = CreateToolBar(wxTB_DEFAULT_STYLE, wxID_ANY, "toolbar");
+    manager->FillToolBar(toolBar);
+    m_options.SetToolBar(toolBar);
+  }
+  if (!GetStatusBar() && m_options.HasFrameOption(STE_FRAME_STATUSBAR)) {
+    wxStatusBar* status = CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0,
+                                          "status_line");
+    m_options.SetStatusBar(status);
+  }
+  if (manager) {
+    if (m_options.HasEditorOption(STE_EDITOR_POPUPMENU)) {
+      wxMenu* popup = manager->BuildEditorPopup(nullptr);
+      if (popup) SetMenuAcceleratorTexts(popup, manager->GetAcceleratorEntries());
+      m_options.SetEditorPopupMenu(popup);
+    }
+    if (m_options.HasSplitterOption(STE_SPLITTER_POPUPMENU))
+      m_options.SetSplitterPopupMenu(manager->BuildSplitterPopup(nullptr), true);
+    if (m_options.HasNotebookOption(STE_NOTEBOOK_POPUPMENU))
+      m_options.SetNotebookPopupMenu(manager->BuildNotebookPopup(nullptr), true);
+  }
+
+  if (!m_sideSplitter && m_options.HasFrameOption(STE_FRAME_SIDEBAR)) {
+    m_sideSplitter = new wxSplitterWindow(this, ID_SREDIT_SIDEBAR_SPLITTER, wxDefaultPosition,
+                                          wxDefaultSize, wxSP_3D, "splitter");
+    m_sideSplitter->SetMinimumPaneSize(10);
+    m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
+                                    wxDefaultSize, 0, "notebook");
+    m_fileTree = new wxTreeCtrl(m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition,
+                                wxDefaultSize,
+                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT,
+                                wxDefaultValidator, "treeCtrl");
+    m_fileTree->SetIndent(6);
+    m_fileTree->AddRoot(_("Files"));
+    m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
+    m_sideWindow1 = m_sideNotebook;
+  }
+  wxWindow* mainParent = m_sideSplitter ? static_cast<wxWindow*>(m_sideSplitter) : this;
+  if (!m_notebook && m_options.HasFrameOption(STE_FRAME_NOTEBOOK)) {
+    m_mainSplitter = new wxSplitterWindow(mainParent, ID_SREDIT_MAIN_SPLITTER, wxDefaultPosition,
+                                          wxDefaultSize, wxSP_3D, "splitter");
+    m_mainSplitter->SetMinimumPaneSize(10);
+    m_notebook = new wxSourceEditorNotebook(m_mainSplitter, wxID_ANY, wxDefaultPosition,
+                                            wxDefaultSize, wxCLIP_CHILDREN,
+                                            "wxSourceEditorNotebook");
+    m_notebook->AdoptOptions(m_options);
+    m_notebook->InsertNewEditorPage(-1, wxID_ANY, m_options.GetDefaultFileName(), true);
+    m_notebook->RefreshAllCommandStates();
+    m_mainSplitter->Initialize(m_notebook);
+    m_sideWindow2 = m_mainSplitter;
+  } else if (!m_notebook && !m_splitter && m_options.HasFrameOption(STE_FRAME_SINGLE)) {
+    m_mainSplitter = new wxSplitterWindow(mainParent, ID_SREDIT_MAIN_SPLITTER, wxDefaultPosition,
+                                          wxDefaultSize, wxSP_3D, "splitter");
+    m_mainSplitter->SetMinimumPaneSize(10);
+    m_splitter = new wxSourceEditorSplitter(m_mainSplitter, wxID_ANY, wxDefaultPosition,
+                                            wxDefaultSize, 0, "wxSourceEditorSplitter");
+    m_splitter->AdoptOptions(m_options);
+    m_mainSplitter->Initialize(m_splitter);
+    // The single editor stands in the side bar's place too, so that the side
+    // bar can be shown beside it as beside a notebook.
+    m_sideWindow2 = m_mainSplitter;
+  }
+  if (m_options.HasFrameOption(STE_FRAME_SIDEBAR) && m_sideSplitter && m_sideWindow1 &&
+      m_sideWindow2)
+    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, 100);
+  else if (m_sideSplitter && m_sideWindow1)
+    m_sideSplitter->Initialize(m_sideWindow1);
+
+  SetDropTarget(new wxSourceEditorFrameFileDropTarget(this));
+
+  wxSourceEditorFindReplaceData* find = FindData(m_options);
+  if (config && m_options.HasConfigOption(STE_CONFIG_FINDREPLACE) && find && !find->IsLoaded())
+    find->LoadFlags(config, kFindConfigPath);
+  if (config) LoadConfig(*config, kFrameConfigPath);
+
+  RefreshAllCommandStates();
+  if (wxSourceEditor* editor = GetEditor()) editor->RefreshAllCommandStates();
+  UpdateFileTreeCtrl();
+  if (wxSourceEditor* editor = GetEditor()) SetTitle(MakeTitle(editor));
+}
+
+wxSourceEditorSplitter* wxSourceEditorFrame::GetEditorSplitter(int page) {
+  if (m_notebook) return m_notebook->GetEditorSplitter(page);
+  return m_splitter;
+}
+
+wxSourceEditor* wxSourceEditorFrame::GetEditor(int page) {
+  wxSourceEditorSplitter* splitter = GetEditorSplitter(page);
+  return splitter ? splitter->GetEditor() : nullptr;
+}
+
+void wxSourceEditorFrame::RefreshAllCommandStates() {
+  RefreshCommandStates(m_options.GetEditorPopupMenu(), m_options.GetMenuBar(),
+                       m_options.GetToolBar());
+  if (wxMenu* menu = m_options.GetNotebookPopupMenu()) RefreshCommandStates(menu, nullptr, nullptr);
+  if (wxMenu* menu = m_options.GetSplitterPopupMenu()) RefreshCommandStates(menu, nullptr, nullptr);
+}
+
+void wxSourceEditorFrame::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar,
+                                               wxToolBar* toolBar) {
+  if (!menu && !menuBar && !toolBar) return;
+  wxSourceEditorMenuManager::EnableCommand(menu, menuBar, toolBar, ID_SREDIT_SHOW_SIDEBAR,
+                                           m_sideSplitter != nullptr);
+  wxSourceEditorMenuManager::CheckCommand(menu, menuBar, toolBar, ID_SREDIT_SHOW_SIDEBAR,
+                                          m_sideSplitter && m_sideSplitter->IsSplit());
+}
+
+void wxSourceEditorFrame::SetSendEvents(bool send) {
+  if (m_notebook)
+    m_notebook->SetSendEvents(send);
+  else if (wxSourceEditorSplitter* splitter = GetEditorSplitter())
+    splitter->SetSendEvents(send);
+  else if (wxSourceEditor* editor = GetEditor())
+    editor->SetSendEvents(send);
+}
+
+bool wxSourceEditorFrame::ShowFullScreen(bool show, long) {
+  return wxFrame::ShowFullScreen(show, wxFULLSCREEN_ALL);
+}
+
+void wxSourceEditorFrame::ShowSidebar(bool show) {
+  if (!m_sideSplitter || !m_sideWindow1 || !m_sideWindow2) return;
+  if (show && !m_sideSplitter->IsSplit()) {
+    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, 100);
+    m_sideNotebook->Show();
+  } else if (!show && m_sideSplitter->IsSplit()) {
+    m_sideSplitter->Unsplit(m_sideWindow1);
+  }
+  RefreshAllCommandStates();
+}
+
+void wxSourceEditorFrame::LoadConfig(wxConfigBase& config, const wxString& givenPath) {
+  const wxString path = wxSourceEditorOptions::AdjustTrailingSlash(givenPath, false);
+  long show = 0;
+  if (GetMenuBar() && GetMenuBar()->FindItem(ID_SREDIT_SHOW_SIDEBAR) &&
+      config.Read(path + "/ShowSidebar", &show)) {
+    GetMenuBar()->Check(ID_SREDIT_SHOW_SIDEBAR, show != 0);
+    wxCommandEvent event(wxEVT_MENU, ID_SREDIT_SHOW_SIDEBAR);
+    event.SetInt(int(show));
+    HandleMenuCommand(event);
+  }
+  wxString size;
+  if (config.Read(path + "/FrameSize", &size)) {
+    const wxRect rect = ParseFrameSizeText(size, GetRect(), wxDisplay(this).GetClientArea());
+    if (!rect.IsEmpty()) SetSize(rect);
+  }
+}
+
+void wxSourceEditorFrame::SaveConfig(wxConfigBase& config, const wxString& givenPath) {
+  const wxString path = wxSourceEditorOptions::AdjustTrailingSlash(givenPath, false);
+  if (GetMenuBar() && GetMenuBar()->FindItem(ID_SREDIT_SHOW_SIDEBAR))
+    WriteIfChanged(config, path + "/ShowSidebar",
+                   GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR) ? "1" : "0");
+  const wxRect rect = GetRect();
+  if (rect.x >= 0 && rect.y >= 0 && rect.width >= 100 && rect.height >= 100)
+    WriteIfChanged(config, path + "/FrameSize",
+                   wxString::Format("%d,%d,%d,%d", rect.x, rect.y, rect.width, rect.height));
+}
+
+wxString wxSourceEditorFrame::MakeTitle(wxSourceEditor* editor) const {
+  if (!editor) return m_titleBase;
+  wxString path = m_options.FormatPath(editor->GetFileName().GetFullPath());
+  if (editor->IsModified()) path += "*";
+  return wxString::Format("%s - %s", path, m_titleBase);
+}
+
+bool wxSourceEditorFrameFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) {
+  if (!m_frame || m_frame->IsBeingDeleted() || names.empty()) return false;
+  if (wxSourceEditorNotebook* notebook = m_frame->GetEditorNotebook()) {
+    notebook->LoadFiles(&names, wxString());
+  } else if (wxSourceEditor* editor = m_frame->GetEditor()) {
+    editor->LoadFile(wxFileName(names[0]), wxString(), true, wxString());
+  }
+  return true;
+}
