@@ -4,10 +4,13 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
+
+#include "srcedit/editorart.h"
 
 const char wxART_SREDIT_DIALOG_QUESTION[] = "wxART_SREDIT_DIALOG_QUESTION";
 const char wxART_SREDIT_DIALOG_ARROW[] = "wxART_SREDIT_DIALOG_ARROW";
@@ -82,6 +85,22 @@ wxBitmap BitmapOfXpm(const char* const* xpm) {
   return wxBitmap(image);
 }
 }  // namespace
+
+wxIconBundle GetDialogIconBundle() {
+  // With transparency as alpha, as the dialogs' pictures have it (see BitmapOfXpm).
+  const wxIconBundle icons = GetEditorIconBundle();
+  wxIconBundle bundle;
+  for (size_t i = 0; i < icons.GetIconCount(); ++i) {
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(icons.GetIconByIndex(i));
+    wxImage image = bitmap.ConvertToImage();
+    if (image.HasMask()) image.InitAlpha();
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    bundle.AddIcon(icon);
+  }
+  return bundle;
+}
 
 wxBitmap wxSourceEditorDialogBitmaps(int index) {
   switch (index) {

@@ -21,6 +21,10 @@ extern const char wxART_SREDIT_DIALOG_ARROW[];
 // null bitmap for any other index.
 wxBitmap wxSourceEditorDialogBitmaps(int index);
 
+// The editor application's icons for a dialog's title bar.
+class wxIconBundle;
+wxIconBundle GetDialogIconBundle();
+
 // Loads the named layout into the dialog (or the panel), its pictures available first. False
 // when the bundle has no such layout or the window cannot be made.
 bool LoadSourceEditorDialog(wxDialog* dialog, wxWindow* parent, const wxString& name);

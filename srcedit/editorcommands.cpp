@@ -17,6 +17,7 @@
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
 #include "srcedit/propertiesdialog.h"
+#include "srcedit/windowsdialog.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -66,6 +67,7 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.insertText = RunInsertTextDialog;
   hooks.columnize = RunColumnizeDialog;
   hooks.properties = ShowSourceEditorPropertiesDialog;
+  hooks.windowList = RunWindowListDialog;
   return hooks;
 }
 

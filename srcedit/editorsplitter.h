@@ -6,6 +6,7 @@
 // above the vertical bar splits it into an upper and a lower view.
 #pragma once
 
+#include <wx/fdrepdlg.h>
 #include <wx/scrolbar.h>
 #include <wx/splitter.h>
 

@@ -82,6 +82,7 @@ int wxSourceEditorInsertTextDialog::GetCheckedRadioId() const {
 bool wxSourceEditorInsertTextDialog::Create(wxWindow* parent, long style) {
   if (!LoadSourceEditorDialog(this, parent, "srcedit_inserttext")) return false;
   SetWindowStyleFlag(style);
+  SetIcons(GetDialogIconBundle());
   // A sample editor: silent, and highlighted as the caller sets it up.
   m_testEditor = new wxSourceEditor(this, ID_IT_PREVIEW, wxDefaultPosition, wxSize(400, 200), 0,
                                     wxSourceEditorDummyName);

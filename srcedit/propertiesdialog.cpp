@@ -99,6 +99,7 @@ wxSourceEditorPropertiesDialog::wxSourceEditorPropertiesDialog(wxSourceEditor* e
 bool wxSourceEditorPropertiesDialog::Create(wxWindow* parent, const wxString& title, long style) {
   if (!m_editor || !LoadSourceEditorDialog(this, parent, "srcedit_properties")) return false;
   SetTitle(title);
+  SetIcons(GetDialogIconBundle());
   SetWindowStyleFlag(style);
   AddDialogButtonSizer(this, m_editor->IsEditable() ? (wxOK | wxCANCEL) : wxCANCEL);
   FillValues();

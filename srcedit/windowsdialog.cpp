@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 
 #include "srcedit/dialogutil.h"
+#include "srcedit/editornotebook.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -27,10 +28,12 @@ wxBEGIN_EVENT_TABLE(wxSourceEditorWindowsDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 wxSourceEditorWindowsDialog::wxSourceEditorWindowsDialog(wxBookCtrlBase* notebook,
-                                                         const wxString& title, long style)
-    : m_notebook(notebook), m_pages(dynamic_cast<CSourceEditorPages*>(notebook)) {
+                                                         const wxString& title, long style,
+                                                         CSourceEditorPages* pages)
+    : m_notebook(notebook), m_pages(pages ? pages : dynamic_cast<CSourceEditorPages*>(notebook)) {
   if (!m_notebook || !LoadSourceEditorDialog(this, m_notebook, "srcedit_windows")) return;
   SetTitle(title);
+  SetIcons(GetDialogIconBundle());
   SetWindowStyleFlag(style);
   m_listBox = FindDialogChild<wxListBox>(this, ID_WIN_LIST);
   if (!m_listBox) return;
@@ -105,4 +108,27 @@ void wxSourceEditorWindowsDialog::OnButton(wxCommandEvent& event) {
       break;
     default: break;
   }
+}
+
+namespace {
+// The editor window's notebook as the window list asks for its pages.
+class NotebookPages : public CSourceEditorPages {
+ public:
+  explicit NotebookPages(wxSourceEditorNotebook* notebook) : m_notebook(notebook) {}
+  wxSourceEditor* GetEditor(int page) override { return m_notebook->GetEditor(page); }
+  bool ClosePage(int page, bool askToSave) override {
+    return m_notebook->ClosePage(page, askToSave);
+  }
+
+ private:
+  wxSourceEditorNotebook* m_notebook;
+};
+}  // namespace
+
+void RunWindowListDialog(wxWindow* notebook) {
+  auto* book = dynamic_cast<wxSourceEditorNotebook*>(notebook);
+  if (!book) return;
+  NotebookPages pages(book);
+  wxSourceEditorWindowsDialog dialog(book, _("Windows"),
+                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, &pages);
 }

@@ -24,9 +24,11 @@ class CSourceEditorPages {
 class wxSourceEditorWindowsDialog : public wxDialog {
  public:
   // Shows the dialog over the notebook and returns when the user is done; nothing for a null
-  // notebook.
+  // notebook. The pages' editors come from pages, else from the notebook when it implements
+  // CSourceEditorPages.
   wxSourceEditorWindowsDialog(wxBookCtrlBase* notebook, const wxString& title,
-                              long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+                              long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+                              CSourceEditorPages* pages = nullptr);
 
   // One line per page: "%3d : " and the page editor's full path, else the page's text.
   void UpdateListBox();
@@ -45,3 +47,6 @@ class wxSourceEditorWindowsDialog : public wxDialog {
   wxDECLARE_CLASS(wxSourceEditorWindowsDialog);
   wxDECLARE_EVENT_TABLE();
 };
+
+// The editor window's window-list command over its notebook.
+void RunWindowListDialog(wxWindow* notebook);
