@@ -16,6 +16,7 @@
 #include "srcedit/editordialogs.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
+#include "srcedit/prefdialog.h"
 #include "srcedit/propertiesdialog.h"
 #include "srcedit/windowsdialog.h"
 #include "srcedit/sourceeditor.h"
@@ -68,6 +69,7 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.columnize = RunColumnizeDialog;
   hooks.properties = ShowSourceEditorPropertiesDialog;
   hooks.windowList = RunWindowListDialog;
+  hooks.preferenceDialog = RunPreferenceDialog;
   return hooks;
 }
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -27,9 +28,11 @@ namespace {
 void CollectStops(wxWindow* window, std::vector<wxWindow*>& stops) {
   for (wxWindow* child : window->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled()) continue;
-    // A panel and a static box with controls inside hand the focus on to them.
+    // A panel, a static box with controls inside and a book of pages hand the focus on to
+    // what they hold.
     if (child->AcceptsFocusFromKeyboard() && !child->IsKindOf(wxCLASSINFO(wxPanel)) &&
-        !child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
+        !child->IsKindOf(wxCLASSINFO(wxStaticBox)) &&
+        !child->IsKindOf(wxCLASSINFO(wxBookCtrlBase))) {
       stops.push_back(child);
       continue;
     }
@@ -93,11 +96,24 @@ KeyboardWalk WalkWithTab(wxDialog* dialog, const std::string& picture) {
   CollectStops(dialog, stops);
   walk.stops = stops.size();
   std::set<wxWindow*> reached;
+  // Every window the focus comes to is noted as it comes, besides where it stands after each
+  // key: on a loaded display the focus can reach a window only after the key's release.
+  struct FocusRecorder : wxEventFilter {
+    std::set<wxWindow*>* reached = nullptr;
+    int FilterEvent(wxEvent& event) override {
+      if (event.GetEventType() == wxEVT_SET_FOCUS)
+        if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject())) reached->insert(window);
+      return Event_Skip;
+    }
+  } recorder;
+  recorder.reached = &reached;
+  wxEvtHandler::AddFilter(&recorder);
   if (wxWindow* focus = FocusedControl(dialog, stops)) reached.insert(focus);
   for (size_t i = 0; i < 2 * stops.size() + 2; ++i) {
     PressKey(WXK_TAB);
     if (wxWindow* focus = FocusedControl(dialog, stops)) reached.insert(focus);
   }
+  wxEvtHandler::RemoveFilter(&recorder);
   // A group of radio buttons is one stop: the arrow keys and the mnemonics
   // choose within it.
   auto sameGroup = [](wxWindow* a, wxWindow* b) {
