@@ -16,10 +16,12 @@
 #include "srcedit/editordialogs.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
+#include "srcedit/langs.h"
 #include "srcedit/prefdialog.h"
 #include "srcedit/propertiesdialog.h"
 #include "srcedit/windowsdialog.h"
 #include "srcedit/sourceeditor.h"
+#include "srcedit/styles.h"
 
 namespace {
 
@@ -47,15 +49,20 @@ void MessageWithBox(wxWindow* parent, const wxString& message, const wxString& c
   wxMessageBox(message, caption, style, parent);
 }
 
-// What the options save of the settings the editor uses: until styles and languages keep
-// theirs, the preferences (all of them, so that the file holds what the user sees).
+// The preferences, styles and languages the options keep, into the editor's
+// own settings file (written only when its text changes).
 void SaveEditorSettings(wxSourceEditor& editor) {
-  wxConfigBase* config = wxConfigBase::Get(false);
   const wxSourceEditorOptions& options = editor.GetOptions();
-  if (!config || !options.IsOk()) return;
-  if (options.HasConfigOption(STE_CONFIG_PREFS) && editor.GetEditorPrefs().IsOk())
-    editor.GetEditorPrefs().SaveConfig(*config, options.GetConfigPath(STE_OPTION_CFG_PREFS), false);
-  config->Flush();
+  if (!options.IsOk()) return;
+  const wxSourceEditorPrefs none;
+  const wxSourceEditorStyles noStyles;
+  const wxSourceEditorLangs noLangs;
+  SteSaveEditorSettings(
+      options.HasConfigOption(STE_CONFIG_PREFS) ? editor.GetEditorPrefs() : none,
+      options.HasConfigOption(STE_CONFIG_STYLES) ? editor.GetEditorStyles() : noStyles,
+      options.HasConfigOption(STE_CONFIG_LANGS) ? editor.GetEditorLangs() : noLangs,
+      options.GetConfigPath(STE_OPTION_CFG_PREFS), options.GetConfigPath(STE_OPTION_CFG_STYLES),
+      options.GetConfigPath(STE_OPTION_CFG_LANGS));
 }
 
 wxSourceEditorCommandHooks MakeDefaultHooks() {
@@ -391,7 +398,7 @@ bool wxSourceEditor::HandleMenuCommand(wxCommandEvent& event) {
         hooks.preferenceDialog(*this);
       return true;
     case ID_SREDIT_SAVE_PREFERENCES:
-      if (wxConfigBase::Get(false) && hooks.savePreferences) hooks.savePreferences(*this);
+      if (GetSourceEditorConfig() && hooks.savePreferences) hooks.savePreferences(*this);
       return true;
     case wxID_OPEN: LoadFile(wxFileName(), wxEmptyString, true, wxEmptyString); return true;
     case wxID_NEW: NewFile(wxEmptyString); return true;

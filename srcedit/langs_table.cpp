@@ -11,7 +11,7 @@ const SteLanguageRow kSteLanguageTable[STE_LANG__MAX] = {
     {"Text", wxSTC_LEX_NULL, "*.txt;*.log;*.lst;*.doc;*.diz;*.nfo", 0, 0, kSteStylesText, 1, 0, nullptr},  // 1
     {"Python", wxSTC_LEX_PYTHON, "*.py;*.pyw", 10, 0, kSteStylesPython, 16, 1, nullptr},  // 2
     {"C/C++", wxSTC_LEX_CPP, "*.c;*.cc;*.cpp;*.cxx;*.h;*.hh;*.hpp;*.hxx;*.sma", 10, 0, kSteStylesCpp, 56, 3, nullptr},  // 3
-    {"HTML", wxSTC_LEX_HTML, "*.html;*.htm;*.asp;*.shtml;*.htd;*.jsp;*.php3;*.phtml;*.php;*.htt;*.cfm;*.tpl;*.dtd;*.hta", 0, 0, kSteStylesHtml, 111, 5, nullptr},  // 4
+    {"HTML", wxSTC_LEX_HTML, "*.html;*.htm;*.asp;*.shtml;*.htd;*.jsp;*.php3;*.phtml;*.php;*.htt;*.cfm;*.tpl;*.dtd;*.hta", 0, 0, kSteStylesHtml, 111, 6, nullptr},  // 4
     {"XML", wxSTC_LEX_XML, "*.vxml;*.xml;*.xaml;*.xsl;*.svg;*.xul;*.xsd;*.dtd;*.xslt;*.axl;*.xrc;*.rdf", 31, 0, kSteStylesHtml, 32, 0, nullptr},  // 5
     {"Perl", wxSTC_LEX_PERL, "*.pl;*.pm;*.cgi;*.pod", 10, 0, kSteStylesPerl, 45, 1, nullptr},  // 6
     {"SQL", wxSTC_LEX_SQL, "*.sql", 10, 0, kSteStylesSql, 24, 1, nullptr},  // 7

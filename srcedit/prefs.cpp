@@ -5,9 +5,15 @@
 #include "srcedit/prefs.h"
 
 #include <wx/confbase.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include <memory>
 
 #include <algorithm>
 
+#include "helpers/configfile.h"
+#include "srcedit/langs.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
 #include "srcedit/styles.h"
@@ -457,4 +463,58 @@ wxSourceEditorPrefs& wxSourceEditorPrefs::GetDefaultPrefs() {
   static wxSourceEditorPrefs prefs;
   if (!prefs.IsOk()) prefs.Create();
   return prefs;
+}
+
+// --- the editor's settings file ---
+
+namespace {
+
+std::unique_ptr<wxConfigBase>& EditorConfigSlot() {
+  static std::unique_ptr<wxConfigBase> config;
+  return config;
+}
+
+}  // namespace
+
+wxConfigBase* GetSourceEditorConfig() {
+  std::unique_ptr<wxConfigBase>& slot = EditorConfigSlot();
+  if (!slot) {
+    const wxFileName programs = GetConfigFileName(0);
+    if (!programs.IsOk() || programs.GetPath().empty()) return nullptr;
+    // The folder is the program's; the file is made on the first write.
+    if (!wxFileName::DirExists(programs.GetPath()))
+      wxFileName::Mkdir(programs.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    slot.reset(CreateFileConfig(wxFileName(programs.GetPath(), "editor.ini")));
+  }
+  return slot.get();
+}
+
+void SetSourceEditorConfig(wxConfigBase* config) { EditorConfigSlot().reset(config); }
+
+void SteSaveEditorSettings(const wxSourceEditorPrefs& prefs, const wxSourceEditorStyles& styles,
+                           const wxSourceEditorLangs& langs, const wxString& prefsPath,
+                           const wxString& stylesPath, const wxString& langsPath) {
+  wxConfigBase* config = GetSourceEditorConfig();
+  if (!config) return;
+  // The objects share their data with the callers'; the copies only let the
+  // writers run on const references.
+  wxSourceEditorPrefs p(prefs);
+  wxSourceEditorStyles s(styles);
+  wxSourceEditorLangs l(langs);
+  if (p.IsOk()) p.SaveConfig(*config, prefsPath, false);
+  if (s.IsOk()) s.SaveConfig(*config, stylesPath, false);
+  if (l.IsOk()) l.SaveConfig(*config, langsPath);
+  config->Flush();
+}
+
+wxString SteLoadEditorSettings(wxSourceEditorPrefs& prefs, wxSourceEditorStyles& styles,
+                               wxSourceEditorLangs& langs, const wxString& prefsPath,
+                               const wxString& stylesPath, const wxString& langsPath) {
+  wxConfigBase* config = GetSourceEditorConfig();
+  if (!config) return wxString();
+  if (prefs.IsOk()) prefs.LoadConfig(*config, prefsPath);
+  wxString errors;
+  if (styles.IsOk()) errors = styles.LoadConfig(*config, stylesPath);
+  if (langs.IsOk()) langs.LoadConfig(*config, langsPath);
+  return errors;
 }

@@ -197,3 +197,25 @@ class wxSourceEditorPrefs : public wxSourceEditorPrefBase {
     return static_cast<wxSourceEditorPref_RefData*>(m_refData);
   }
 };
+
+class wxSourceEditorStyles;
+class wxSourceEditorLangs;
+
+// The editor component's own settings file: "editor.ini" beside the program's
+// settings in its folder of the XDG configuration folder, through a
+// configuration that writes the file only when its text changed (so saving
+// unchanged settings leaves the file alone). Made on first use; null when no
+// configuration folder can be named. SetSourceEditorConfig puts another in
+// its place (owned from then on; null: made again on next use).
+wxConfigBase* GetSourceEditorConfig();
+void SetSourceEditorConfig(wxConfigBase* config);
+
+// The preferences, styles and languages to (from) the editor's settings, each
+// under its path, each only when it has data; saving flushes the file. The
+// styles' errors are returned by loading (a broken style keeps its default).
+void SteSaveEditorSettings(const wxSourceEditorPrefs& prefs, const wxSourceEditorStyles& styles,
+                           const wxSourceEditorLangs& langs, const wxString& prefsPath,
+                           const wxString& stylesPath, const wxString& langsPath);
+wxString SteLoadEditorSettings(wxSourceEditorPrefs& prefs, wxSourceEditorStyles& styles,
+                               wxSourceEditorLangs& langs, const wxString& prefsPath,
+                               const wxString& stylesPath, const wxString& langsPath);

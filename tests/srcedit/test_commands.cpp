@@ -489,17 +489,14 @@ TEST_F(CommandsTest, DialogsOfLaterWindowsAreReachedThroughTheirHooks) {
                                       "print options", "properties", "preferences"}));
 }
 
-TEST_F(CommandsTest, SavePreferencesWritesThemWhenThereIsAConfiguration) {
+TEST_F(CommandsTest, SavePreferencesWritesThemIntoTheEditorsSettings) {
   wxSourceEditor* editor = EditorWithText("x", true);
   editor->GetEditorPrefs().SetIntValue(STE_PREF_TAB_WIDTH, 3);
-  // Without a configuration object there is nowhere to save to.
-  wxConfigBase* previous = wxConfigBase::Set(nullptr);
-  EXPECT_TRUE(Command(editor, ID_SREDIT_SAVE_PREFERENCES));
   pvx_test::TempDir dir;
   const wxString file = wxString::FromUTF8(dir.file("editor.ini"));
   auto* config =
       new wxFileConfig(wxEmptyString, wxEmptyString, file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-  wxConfigBase::Set(config);
+  SetSourceEditorConfig(config);
   EXPECT_TRUE(Command(editor, ID_SREDIT_SAVE_PREFERENCES));
   long width = 0;
   EXPECT_TRUE(config->Read("/wxSourceEditor/Preferences/Tab_Width", &width));
@@ -507,7 +504,7 @@ TEST_F(CommandsTest, SavePreferencesWritesThemWhenThereIsAConfiguration) {
   // Every value, not only the changed ones, and on disk at once.
   EXPECT_TRUE(config->Exists("/wxSourceEditor/Preferences/Use_Tabs"));
   EXPECT_TRUE(wxFileExists(file));
-  delete wxConfigBase::Set(previous);
+  SetSourceEditorConfig(nullptr);
 }
 
 TEST_F(CommandsTest, OpenSaveNewAndRevertGoThroughTheFileDialogs) {

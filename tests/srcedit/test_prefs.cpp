@@ -7,14 +7,23 @@
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
+#include <sys/stat.h>
+
 #include "editor_fixture.h"
+#include "filesystem/fs_test_util.h"
+#include "support/file_environment.h"
 #include "helpers/wx_test_app.h"
+#include "srcedit/langs.h"
 #include "srcedit/prefs.h"
 #include "srcedit/styles.h"
 
 PVX_WX_TEST_APP();
 
 namespace {
+
+// The editor's settings file goes to the configuration folder of a home of
+// the test's own.
+PVX_TEST_FIXTURE(pvx_test::PrivateHome, g_home);
 
 TEST(Prefs, AFreshRecordHoldsTheDefaults) {
   wxSourceEditorPrefs prefs;
@@ -158,6 +167,64 @@ TEST_F(PrefsOnTheControl, TheAutomaticLineNumberMarginIsMeasuredAgainWhenItsStyl
   prefs.SetIntValue(STE_PREF_VIEW_LINEMARGIN, 1, false);
   prefs.SetIntValue(STE_PREF_MARGIN0_WIDTH, 41);
   EXPECT_EQ(41, editor->GetMarginWidth(0));
+}
+
+// The editor's own settings file sits beside the program's in its XDG folder;
+// saving settings that did not change leaves the file as it was.
+TEST(EditorSettings, AreWrittenBesideTheProgramsOnlyWhenTheyChange) {
+  SetSourceEditorConfig(nullptr);
+  wxConfigBase* config = GetSourceEditorConfig();
+  ASSERT_NE(nullptr, config);
+  const std::string folder =
+      g_home->root.path() + "/config/" + wxTheApp->GetAppName().Lower().ToStdString();
+  const std::string file = folder + "/editor.ini";
+
+  wxSourceEditorPrefs prefs;
+  prefs.Create();
+  wxSourceEditorStyles styles;
+  styles.Create();
+  wxSourceEditorLangs langs;
+  langs.Create();
+  prefs.SetIntValue(STE_PREF_TAB_WIDTH, 5, false);
+  styles.SetForeground(STE_STYLE_LINENUMBER, 0x112233);
+  langs.SetExtraKeywords(STE_LANG_PYTHON, 0, "async await");
+  SteSaveEditorSettings(prefs, styles, langs, "/wxSourceEditor/Preferences",
+                        "/wxSourceEditor/Styles", "/wxSourceEditor/Languages");
+  struct stat first {};
+  ASSERT_EQ(0, stat(file.c_str(), &first)) << file;
+  const std::string text = pvx_test::read_file(file);
+  EXPECT_NE(std::string::npos, text.find("Tab_Width=5"));
+  EXPECT_NE(std::string::npos, text.find("Line_numbers=fore:0x112233"));
+  EXPECT_NE(std::string::npos, text.find("Keyword_0=async await"));
+
+  // Unchanged: not written again (a write puts a new file in place).
+  SteSaveEditorSettings(prefs, styles, langs, "/wxSourceEditor/Preferences",
+                        "/wxSourceEditor/Styles", "/wxSourceEditor/Languages");
+  struct stat second {};
+  ASSERT_EQ(0, stat(file.c_str(), &second));
+  EXPECT_EQ(first.st_ino, second.st_ino);
+  EXPECT_EQ(first.st_mtim.tv_nsec, second.st_mtim.tv_nsec);
+
+  // Read back by a fresh settings object, as at the next start.
+  SetSourceEditorConfig(nullptr);
+  wxSourceEditorPrefs readPrefs;
+  readPrefs.Create();
+  wxSourceEditorStyles readStyles;
+  readStyles.Create();
+  wxSourceEditorLangs readLangs;
+  readLangs.Create();
+  EXPECT_EQ("",
+            SteLoadEditorSettings(readPrefs, readStyles, readLangs, "/wxSourceEditor/Preferences",
+                                  "/wxSourceEditor/Styles", "/wxSourceEditor/Languages"));
+  EXPECT_TRUE(readPrefs.HasSameValues(prefs));
+  EXPECT_TRUE(readStyles.HasSameValues(styles));
+  EXPECT_TRUE(readLangs.HasSameValues(langs));
+
+  prefs.SetIntValue(STE_PREF_TAB_WIDTH, 6, false);
+  SteSaveEditorSettings(prefs, styles, langs, "/wxSourceEditor/Preferences",
+                        "/wxSourceEditor/Styles", "/wxSourceEditor/Languages");
+  EXPECT_NE(std::string::npos, pvx_test::read_file(file).find("Tab_Width=6"));
+  SetSourceEditorConfig(nullptr);
 }
 
 }  // namespace
