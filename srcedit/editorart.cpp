@@ -3,6 +3,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/module.h>
 #include <wx/settings.h>
 
 #include <memory>
@@ -54,11 +55,17 @@ const ArtRow kArt[] = {
 
 const char* const kAppId = "wxART_SREDIT_APP";
 
-// Made on first use; the toolkit's image handlers exist by then.
-const wxBitmap& AppPicture(bool large) {
-  static const wxBitmap small(kApp16), big(kApp32);
-  return large ? big : small;
+// A picture with an alpha channel instead of a mask colour: GTK takes such a
+// bitmap as it is, where one with a mask is copied into a new picture that
+// the tool bar never gives back.
+wxBitmap WithAlpha(wxImage image) {
+  if (image.HasMask() && !image.HasAlpha()) image.InitAlpha();
+  return wxBitmap(image);
 }
+
+wxBitmap FromXpm(const char* const* xpm) { return WithAlpha(wxBitmap(xpm).ConvertToImage()); }
+
+wxBitmap AppPicture(bool large) { return FromXpm(large ? kApp32 : kApp16); }
 
 // The system's icon sizes, read once; GTK may not know them.
 wxSize SystemIconSize(bool small) {
@@ -76,7 +83,7 @@ wxSize SystemIconSize(bool small) {
 wxBitmap GetSourceEditorBuiltInBitmap(const wxString& id) {
   if (id == kAppId) return AppPicture(false);
   for (const ArtRow& row : kArt)
-    if (id == row.id && row.xpm) return wxBitmap(row.xpm);
+    if (id == row.id && row.xpm) return FromXpm(row.xpm);
   return wxBitmap();
 }
 
@@ -85,10 +92,30 @@ wxBitmap FitSourceEditorBitmap(const wxBitmap& bitmap, const wxSize& size) {
   wxImage image = bitmap.ConvertToImage();
   const wxPoint offset((size.x - image.GetWidth()) / 2, (size.y - image.GetHeight()) / 2);
   image.Resize(size, offset, -1, -1, -1);
-  return wxBitmap(image);
+  return WithAlpha(image);
 }
 
 wxSourceEditorArtProvider::wxSourceEditorArtProvider() = default;
+
+namespace {
+
+// Puts the component's provider on top of the toolkit's as the program starts,
+// so that the first dialog asking for one of its pictures finds it.
+class SourceEditorArtModule : public wxModule {
+ public:
+  bool OnInit() override {
+    wxSourceEditorArtProvider::Install();
+    return true;
+  }
+  void OnExit() override {}
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(SourceEditorArtModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(SourceEditorArtModule, wxModule);
+
+}  // namespace
 
 void wxSourceEditorArtProvider::Install() {
   static bool installed = false;
@@ -109,7 +136,7 @@ wxBitmap wxSourceEditorArtProvider::CreateBitmap(const wxArtID& id, const wxArtC
   } else {
     for (const ArtRow& row : kArt) {
       if (id != row.id) continue;
-      bitmap = row.xpm ? wxBitmap(row.xpm) : wxArtProvider::GetBitmap(row.stock, wxART_OTHER, size);
+      bitmap = row.xpm ? FromXpm(row.xpm) : wxArtProvider::GetBitmap(row.stock, wxART_OTHER, size);
       break;
     }
   }
@@ -119,6 +146,13 @@ wxBitmap wxSourceEditorArtProvider::CreateBitmap(const wxArtID& id, const wxArtC
 wxIconBundle wxSourceEditorArtProvider::CreateIconBundle(const wxArtID& id, const wxArtClient&) {
   if (id == kAppId) return GetEditorIconBundle();
   return wxIconBundle();
+}
+
+wxBitmap GetSourceEditorArtBitmap(const wxString& id, const wxString& client) {
+  wxSourceEditorArtProvider::Install();
+  const wxBitmap bitmap = wxArtProvider::GetBitmap(id, client);
+  if (!bitmap.IsOk() || !bitmap.GetMask()) return bitmap;
+  return WithAlpha(bitmap.ConvertToImage());
 }
 
 wxIconBundle GetEditorIconBundle() {

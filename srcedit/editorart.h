@@ -25,5 +25,9 @@ class wxSourceEditorArtProvider : public wxArtProvider {
 wxBitmap GetSourceEditorBuiltInBitmap(const wxString& id);
 // The picture fitted to the size: centred, cropped or with a transparent border.
 wxBitmap FitSourceEditorBitmap(const wxBitmap& bitmap, const wxSize& size);
+// The art providers' picture for a menu item or a tool, with an alpha channel
+// where it came with a mask colour (the toolkit's menus and tool bars lose
+// the copy they make of a masked picture).
+wxBitmap GetSourceEditorArtBitmap(const wxString& id, const wxString& client);
 // The editor's icon at the system's small and normal icon sizes.
 wxIconBundle GetEditorIconBundle();

@@ -130,7 +130,7 @@ void wxSourceEditorFrame::UpdateFileTreeCtrl() {
     wxSRETreeItemData data;
     data.m_pageIndex = page;
     data.m_page = m_notebook->GetPage(page);
-    auto* splitter = wxDynamicCast(data.m_page, wxSourceEditorSplitter);
+    auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(data.m_page);
     wxSourceEditor* editor = splitter ? splitter->GetEditor() : nullptr;
     wxTreeItemId item;
     if (editor) {
@@ -165,6 +165,8 @@ void wxSourceEditorFrame::UpdateFileTreeCtrl() {
       item = FindOrInsertTreeItem(tree, data.m_treePath, STE_TREE_FIND_OR_INSERT);
     }
     if (!item.IsOk()) continue;
+    // The tree does not free the data an item held before.
+    delete tree->GetItemData(item);
     tree->SetItemData(item, new wxSRETreeItemData(data));
     forget(item);
     tree->SetItemTextColour(item, data.m_modified ? *wxRED : *wxBLACK);

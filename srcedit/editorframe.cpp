@@ -11,6 +11,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 #include "helpers/keys.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/winplacement.h"
@@ -141,8 +143,8 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_options.SetToolBar(toolBar);
   }
   if (!GetStatusBar() && m_options.HasFrameOption(STE_FRAME_STATUSBAR)) {
-    wxStatusBar* status = CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0,
-                                          "status_line");
+    wxStatusBar* status =
+        CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
     m_options.SetStatusBar(status);
   }
   if (manager) {
@@ -163,10 +165,9 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_sideSplitter->SetMinimumPaneSize(10);
     m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
                                     wxDefaultSize, 0, "notebook");
-    m_fileTree = new wxTreeCtrl(m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition,
-                                wxDefaultSize,
-                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT,
-                                wxDefaultValidator, "treeCtrl");
+    m_fileTree = new wxTreeCtrl(
+        m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition, wxDefaultSize,
+        wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
     m_fileTree->SetIndent(6);
     m_fileTree->AddRoot(_("Files"));
     m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
@@ -177,9 +178,9 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_mainSplitter = new wxSplitterWindow(mainParent, ID_SREDIT_MAIN_SPLITTER, wxDefaultPosition,
                                           wxDefaultSize, wxSP_3D, "splitter");
     m_mainSplitter->SetMinimumPaneSize(10);
-    m_notebook = new wxSourceEditorNotebook(m_mainSplitter, wxID_ANY, wxDefaultPosition,
-                                            wxDefaultSize, wxCLIP_CHILDREN,
-                                            "wxSourceEditorNotebook");
+    m_notebook =
+        new wxSourceEditorNotebook(m_mainSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxCLIP_CHILDREN, "wxSourceEditorNotebook");
     m_notebook->AdoptOptions(m_options);
     m_notebook->InsertNewEditorPage(-1, wxID_ANY, m_options.GetDefaultFileName(), true);
     m_notebook->RefreshAllCommandStates();
@@ -199,7 +200,7 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
   }
   if (m_options.HasFrameOption(STE_FRAME_SIDEBAR) && m_sideSplitter && m_sideWindow1 &&
       m_sideWindow2)
-    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, 100);
+    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());
   else if (m_sideSplitter && m_sideWindow1)
     m_sideSplitter->Initialize(m_sideWindow1);
 
@@ -258,7 +259,7 @@ bool wxSourceEditorFrame::ShowFullScreen(bool show, long) {
 void wxSourceEditorFrame::ShowSidebar(bool show) {
   if (!m_sideSplitter || !m_sideWindow1 || !m_sideWindow2) return;
   if (show && !m_sideSplitter->IsSplit()) {
-    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, 100);
+    m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());
     m_sideNotebook->Show();
   } else if (!show && m_sideSplitter->IsSplit()) {
     m_sideSplitter->Unsplit(m_sideWindow1);
@@ -292,6 +293,10 @@ void wxSourceEditorFrame::SaveConfig(wxConfigBase& config, const wxString& given
   if (rect.x >= 0 && rect.y >= 0 && rect.width >= 100 && rect.height >= 100)
     WriteIfChanged(config, path + "/FrameSize",
                    wxString::Format("%d,%d,%d,%d", rect.x, rect.y, rect.width, rect.height));
+}
+
+int wxSourceEditorFrame::SidebarWidth() const {
+  return std::max(100, std::min(GetClientSize().x / 4, FromDIP(220)));
 }
 
 wxString wxSourceEditorFrame::MakeTitle(wxSourceEditor* editor) const {

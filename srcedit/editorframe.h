@@ -26,16 +26,18 @@
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/treectrl.h>
+#include <wx/weakref.h>
 
 #include "srcedit/editoroptions.h"
 
 class wxConfigBase;
 class wxMenu;
 class wxMenuBar;
-class wxNotebook;
 class wxSplitterWindow;
 class wxToolBar;
+class wxStyledTextCtrl;
 class wxStyledTextEvent;
 class wxSourceEditor;
 class wxSourceEditorEvent;
@@ -87,7 +89,8 @@ class wxSourceEditorFrame : public wxFrame {
   wxSourceEditorFrame() = default;
   wxSourceEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                       const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                      long style = wxDEFAULT_FRAME_STYLE, const wxString& name = "wxSourceEditorFrame");
+                      long style = wxDEFAULT_FRAME_STYLE,
+                      const wxString& name = "wxSourceEditorFrame");
   ~wxSourceEditorFrame() override;
 
   // The toolkit frame with the editor's icons, placed on the screen (a
@@ -143,6 +146,11 @@ class wxSourceEditorFrame : public wxFrame {
   void OnClose(wxCloseEvent& event);
   // The options forget this frame's bars.
   void ReleaseBars();
+  // The side bar's width when it is shown: wide enough for the tree's
+  // folders, never more than a quarter of the window.
+  int SidebarWidth() const;
+  // Writes the caret's place into the status line when it changed.
+  void UpdateStatusLine();
 
   wxSourceEditorOptions m_options;
   wxString m_titleBase;
@@ -155,6 +163,10 @@ class wxSourceEditorFrame : public wxFrame {
   wxWindow* m_sideWindow1 = nullptr;
   wxWindow* m_sideWindow2 = nullptr;
   int m_menuDepth = 0, m_commandDepth = 0;
+  // The editor whose caret the status line shows; its update events come
+  // while it paints, so the line is written after.
+  wxWeakRef<wxStyledTextCtrl> m_statusSource;
+  bool m_statusPending = false;
   bool m_destroyed = false;
 
  private:

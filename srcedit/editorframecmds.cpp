@@ -35,8 +35,8 @@ wxBEGIN_EVENT_TABLE(wxSourceEditorFrame, wxFrame)
   EVT_COMMAND(wxID_ANY, wxEVT_SREDIT_CONTEXT_MENU, wxSourceEditorFrame::OnPopupMenu)
   wx__DECLARE_EVT1(wxEVT_SREDIT_PAGES_CHANGED, wxID_ANY,
                    wxBookCtrlEventHandler(wxSourceEditorFrame::OnPagesChanged))
-  EVT_TREE_ITEM_ACTIVATED(ID_SREDIT_SIDEBAR_FILE_TREE, wxSourceEditorFrame::OnTreeItemActivated)
-  EVT_CLOSE(wxSourceEditorFrame::OnClose)
+      EVT_TREE_ITEM_ACTIVATED(ID_SREDIT_SIDEBAR_FILE_TREE, wxSourceEditorFrame::OnTreeItemActivated)
+          EVT_CLOSE(wxSourceEditorFrame::OnClose)
 wxEND_EVENT_TABLE()
 
 // --- commands ---
@@ -55,7 +55,7 @@ bool wxSourceEditorFrame::HandleMenuCommand(wxCommandEvent& event) {
   if (m_notebook && m_notebook->HandleMenuCommand(event)) return true;
   wxSourceEditor* editor = GetEditor();
   if (editor)
-    if (auto* splitter = wxDynamicCast(editor->GetParent(), wxSourceEditorSplitter))
+    if (auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(editor->GetParent()))
       if (splitter->HandleMenuCommand(event)) return true;
   if (editor && editor->HandleMenuCommand(event)) return true;
   if (id >= wxID_FILE1 && id <= wxID_FILE9) {
@@ -100,7 +100,7 @@ void wxSourceEditorFrame::OnMenu(wxCommandEvent& event) {
 
 void wxSourceEditorFrame::OnMenuOpen(wxMenuEvent& event) {
   event.Skip();
-  wxSourceEditor* editor = wxDynamicCast(FindFocus(), wxSourceEditor);
+  wxSourceEditor* editor = dynamic_cast<wxSourceEditor*>(FindFocus());
   if (!editor || wxGetTopLevelParent(editor) != this) editor = GetEditor();
   if (editor && GetMenuBar()) editor->RefreshCommandStates(nullptr, GetMenuBar(), nullptr);
 }
@@ -111,7 +111,7 @@ void wxSourceEditorFrame::OnStateEvent(wxCommandEvent& event) {
   event.Skip();
   const unsigned changed = unsigned(event.GetInt());
   if (!(changed & (STE_MODIFIED | STE_EDITABLE | STE_FILENAME_CHANGED))) return;
-  auto* editor = wxDynamicCast(event.GetEventObject(), wxSourceEditor);
+  auto* editor = dynamic_cast<wxSourceEditor*>(event.GetEventObject());
   if (editor && editor == GetEditor()) SetTitle(MakeTitle(editor));
   UpdateFileTreeCtrl();
   if ((changed & STE_FILENAME_CHANGED) && m_options.GetFileHistory() &&
@@ -121,20 +121,30 @@ void wxSourceEditorFrame::OnStateEvent(wxCommandEvent& event) {
 
 void wxSourceEditorFrame::OnUpdateUI(wxStyledTextEvent& event) {
   event.Skip();
+  auto* ctrl = dynamic_cast<wxStyledTextCtrl*>(event.GetEventObject());
+  if (!GetStatusBar() || !ctrl) return;
+  m_statusSource = ctrl;
+  if (m_statusPending) return;
+  m_statusPending = true;
+  CallAfter(&wxSourceEditorFrame::UpdateStatusLine);
+}
+
+void wxSourceEditorFrame::UpdateStatusLine() {
+  m_statusPending = false;
   wxStatusBar* status = GetStatusBar();
-  auto* ctrl = wxDynamicCast(event.GetEventObject(), wxStyledTextCtrl);
-  if (!status || !ctrl) return;
+  wxStyledTextCtrl* ctrl = m_statusSource.get();
+  if (!status || !ctrl || m_destroyed) return;
   const int pos = ctrl->GetCurrentPos();
-  wxString text = wxString::Format("Line %6d of %6d, Col %4d, Chars %6d  ",
-                                   ctrl->LineFromPosition(pos) + 1, ctrl->GetLineCount(),
-                                   ctrl->GetColumn(pos) + 1, ctrl->GetTextLength());
+  wxString text =
+      wxString::Format("Line %6d of %6d, Col %4d, Chars %6d  ", ctrl->LineFromPosition(pos) + 1,
+                       ctrl->GetLineCount(), ctrl->GetColumn(pos) + 1, ctrl->GetTextLength());
   text += ctrl->GetOvertype() ? "[OVR]" : "[INS]";
   if (status->GetStatusText(0) != text) status->SetStatusText(text, 0);
 }
 
 void wxSourceEditorFrame::OnPopupMenu(wxCommandEvent& event) {
   event.Skip();
-  auto* editor = wxDynamicCast(event.GetEventObject(), wxSourceEditor);
+  auto* editor = dynamic_cast<wxSourceEditor*>(event.GetEventObject());
   if (editor) RefreshCommandStates(editor->GetOptions().GetEditorPopupMenu(), nullptr, nullptr);
 }
 

@@ -81,7 +81,9 @@ void wxSourceEditor::OnSetFocus(wxFocusEvent& event) {
 void wxSourceEditor::OnFocusEvent(wxSourceEditorEvent& event) {
   if (IsEventGuarded() || m_diskCheckBusy) return;
   event.Skip();
-  RecomputeStateBits(false);
+  // Told, not only kept: a change taken in here silently would never reach
+  // the page's tab, the title and the tree, as later updates see no change.
+  RecomputeStateBits(true);
   RefreshAllCommandStates();
   // The check's own message boxes move the focus and bring us back here.
   m_diskCheckBusy = true;
@@ -408,9 +410,9 @@ void wxSourceEditor::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar, wxTo
   wxSourceEditorPrefs& prefs = GetEditorPrefs();
   if (prefs.IsOk()) prefs.CheckSwitchCommands(menu, menuBar, toolBar);
   // A command whose dialog this program lacks stays off, whatever the state.
-  for (int id : {int(ID_SREDIT_EXPORT), int(ID_SREDIT_PROPERTIES), int(ID_SREDIT_PAGE_SETUP),
-                 int(ID_SREDIT_PRINT_OPTIONS), int(wxID_PRINT), int(wxID_PREVIEW),
-                 int(wxID_PRINT_SETUP), int(ID_SREDIT_COLUMNIZE), int(ID_SREDIT_INSERT_TEXT),
-                 int(ID_SREDIT_SHOW_PREF_DIALOG)})
+  for (int id :
+       {int(ID_SREDIT_EXPORT), int(ID_SREDIT_PROPERTIES), int(ID_SREDIT_PAGE_SETUP),
+        int(ID_SREDIT_PRINT_OPTIONS), int(wxID_PRINT), int(wxID_PREVIEW), int(wxID_PRINT_SETUP),
+        int(ID_SREDIT_COLUMNIZE), int(ID_SREDIT_INSERT_TEXT), int(ID_SREDIT_SHOW_PREF_DIALOG)})
     if (!wxSourceEditorUnavailableHelp(id).empty()) enable(id, false);
 }

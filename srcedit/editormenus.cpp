@@ -18,6 +18,7 @@ wxString MenuStock(int id) { return GetStockMenuLabel(id, STOCK_LABEL_MNEMONIC);
 
 wxMenu* wxSourceEditorMenuManager::BuildFileMenu(wxMenu* given) {
   const int mask = GetMenuItemMask(STE_MENU_FILE);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   const bool frame = HasMenuFlag(STE_MENU_FRAME), notebook = HasMenuFlag(STE_MENU_NOTEBOOK);
   if (mask & 0x01) {
@@ -62,13 +63,13 @@ wxMenu* wxSourceEditorMenuManager::BuildFileMenu(wxMenu* given) {
   }
   if (mask & 0x40) {
     StartGroup(menu);
-    AppendItem(menu, wxID_PRINT, MenuStock(wxID_PRINT), _("Print current document"),
-               wxITEM_NORMAL, "wxART_SREDIT_PRINT");
+    AppendItem(menu, wxID_PRINT, MenuStock(wxID_PRINT), _("Print current document"), wxITEM_NORMAL,
+               "wxART_SREDIT_PRINT");
     AppendItem(menu, wxID_PREVIEW, MenuStock(wxID_PREVIEW),
                _("Print preview of the current document"), wxITEM_NORMAL,
                "wxART_SREDIT_PRINTPREVIEW");
-    AppendItem(menu, ID_SREDIT_PAGE_SETUP, _("Printer pa&ge setup..."), _("Setup the printout page"),
-               wxITEM_NORMAL, "wxART_SREDIT_PRINTPAGESETUP");
+    AppendItem(menu, ID_SREDIT_PAGE_SETUP, _("Printer pa&ge setup..."),
+               _("Setup the printout page"), wxITEM_NORMAL, "wxART_SREDIT_PRINTPAGESETUP");
     AppendItem(menu, ID_SREDIT_PRINT_OPTIONS, _("Printer options..."),
                _("Set other printout options"), wxITEM_NORMAL, "wxART_SREDIT_PRINTPREVIEW");
   }
@@ -82,6 +83,7 @@ wxMenu* wxSourceEditorMenuManager::BuildFileMenu(wxMenu* given) {
 
 wxMenu* wxSourceEditorMenuManager::BuildEditMenu(wxMenu* given) {
   const int mask = GetMenuItemMask(STE_MENU_EDIT);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   const bool writable = !HasMenuFlag(STE_MENU_READONLY);
   if ((mask & 0x10) && writable) {
@@ -102,12 +104,12 @@ wxMenu* wxSourceEditorMenuManager::BuildEditMenu(wxMenu* given) {
                _("Copy selected text to clipboard with text markup"), wxITEM_NORMAL,
                "wxART_SREDIT_COPY");
     if (writable) {
-      AppendItem(menu, wxID_PASTE, Stock(wxID_PASTE), _("Paste text from clipboard"),
-                 wxITEM_NORMAL, "wxART_SREDIT_PASTE");
+      AppendItem(menu, wxID_PASTE, Stock(wxID_PASTE), _("Paste text from clipboard"), wxITEM_NORMAL,
+                 "wxART_SREDIT_PASTE");
       // "&Redo" has the r.
       AppendItem(menu, ID_SREDIT_PASTE_RECT, _("Paste R&ect"),
-                 _("Paste rectangular text from clipboard (select with Shift+Alt)"),
-                 wxITEM_NORMAL, "wxART_SREDIT_PASTE");
+                 _("Paste rectangular text from clipboard (select with Shift+Alt)"), wxITEM_NORMAL,
+                 "wxART_SREDIT_PASTE");
     }
     if (HasMenuFlag(STE_MENU_NOTEBOOK))
       AppendItem(menu, ID_SREDIT_PASTE_NEW, _("Paste as &New"),
@@ -129,7 +131,8 @@ wxMenu* wxSourceEditorMenuManager::BuildEditMenu(wxMenu* given) {
       // "Line Cu&t" has the t.
       AppendItem(lines, ID_SREDIT_LINE_TRANSPOSE, _("Line T&ranspose"),
                  _("Transpose current line upwards"));
-      AppendItem(lines, ID_SREDIT_LINE_DUPLICATE, _("Line D&uplicate"), _("Duplicate current line"));
+      AppendItem(lines, ID_SREDIT_LINE_DUPLICATE, _("Line D&uplicate"),
+                 _("Duplicate current line"));
     }
     menu->Append(ID_SREDIT_MENU_LINE_EDITING, _("L&ine Editing"), lines);
   }
@@ -152,6 +155,7 @@ wxMenu* wxSourceEditorMenuManager::BuildEditMenu(wxMenu* given) {
 
 wxMenu* wxSourceEditorMenuManager::BuildViewMenu(wxMenu* given) {
   const int mask = GetMenuItemMask(STE_MENU_VIEW);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   if (mask & 0x01) {
     StartGroup(menu);
@@ -163,8 +167,8 @@ wxMenu* wxSourceEditorMenuManager::BuildViewMenu(wxMenu* given) {
     AppendItem(menu, ID_SREDIT_VIEW_NONPRINT, _("&Nonprinting Characters"),
                _("Show end of line symbols and whitespace"), wxITEM_CHECK);
     AppendItem(menu, ID_SREDIT_VIEW_EOL, _("&EOL"), _("Show end of line symbols"), wxITEM_CHECK);
-    AppendItem(menu, ID_SREDIT_VIEW_WHITESPACE, _("Whi&tespace"), _("Show whitespace using symbols"),
-               wxITEM_CHECK);
+    AppendItem(menu, ID_SREDIT_VIEW_WHITESPACE, _("Whi&tespace"),
+               _("Show whitespace using symbols"), wxITEM_CHECK);
     menu->AppendSeparator();
     auto* guides = new wxMenu;
     AppendItem(guides, ID_SREDIT_INDENT_GUIDES, _("Show indent &guides"),
@@ -220,6 +224,7 @@ wxMenu* wxSourceEditorMenuManager::BuildViewMenu(wxMenu* given) {
 
 wxMenu* wxSourceEditorMenuManager::BuildSearchMenu(wxMenu* given) {
   const int mask = GetMenuItemMask(STE_MENU_SEARCH);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   if (mask & 0x01) {
     StartGroup(menu);
@@ -245,6 +250,7 @@ wxMenu* wxSourceEditorMenuManager::BuildSearchMenu(wxMenu* given) {
 wxMenu* wxSourceEditorMenuManager::BuildToolsMenu(wxMenu* given) {
   if (HasMenuFlag(STE_MENU_READONLY)) return given;
   const int mask = GetMenuItemMask(STE_MENU_TOOLS);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   struct Row {
     int bit, id;
@@ -290,6 +296,7 @@ wxMenu* wxSourceEditorMenuManager::BuildToolsMenu(wxMenu* given) {
 wxMenu* wxSourceEditorMenuManager::BuildInsertMenu(wxMenu* given) {
   if (HasMenuFlag(STE_MENU_READONLY)) return given;
   const int mask = GetMenuItemMask(STE_MENU_INSERT);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   if (mask & 0x03) StartGroup(menu);
   if (mask & 0x01)
@@ -305,16 +312,16 @@ wxMenu* wxSourceEditorMenuManager::BuildBookmarksMenu(wxMenu* given) {
   if (!(GetMenuItemMask(STE_MENU_BOOKMARKS) & 0x01)) return given;
   wxMenu* menu = given ? given : new wxMenu;
   StartGroup(menu);
-  AppendItem(menu, ID_SREDIT_BOOKMARKS, _("&Bookmarks..."), _("View all bookmarks"),
-             wxITEM_NORMAL, "wxART_HELP_BOOK");
+  AppendItem(menu, ID_SREDIT_BOOKMARKS, _("&Bookmarks..."), _("View all bookmarks"), wxITEM_NORMAL,
+             "wxART_HELP_BOOK");
   menu->AppendSeparator();
   AppendItem(menu, ID_SREDIT_BOOKMARK_TOGGLE, _("&Toggle bookmark"),
              _("Toggle a bookmark on cursor line"), wxITEM_NORMAL, "wxART_ADD_BOOKMARK");
   menu->AppendSeparator();
   AppendItem(menu, ID_SREDIT_BOOKMARK_FIRST, _("&First bookmark"), _("Goto first bookmark"),
              wxITEM_NORMAL, "wxART_GO_UP");
-  AppendItem(menu, ID_SREDIT_BOOKMARK_PREVIOUS, _("&Previous bookmark"), _("Goto previous bookmark"),
-             wxITEM_NORMAL, "wxART_GO_BACK");
+  AppendItem(menu, ID_SREDIT_BOOKMARK_PREVIOUS, _("&Previous bookmark"),
+             _("Goto previous bookmark"), wxITEM_NORMAL, "wxART_GO_BACK");
   AppendItem(menu, ID_SREDIT_BOOKMARK_NEXT, _("&Next bookmark"), _("Goto next bookmark"),
              wxITEM_NORMAL, "wxART_GO_FORWARD");
   AppendItem(menu, ID_SREDIT_BOOKMARK_LAST, _("&Last bookmark"), _("Goto last bookmark"),
@@ -327,6 +334,7 @@ wxMenu* wxSourceEditorMenuManager::BuildBookmarksMenu(wxMenu* given) {
 
 wxMenu* wxSourceEditorMenuManager::BuildPreferencesMenu(wxMenu* given) {
   const int mask = GetMenuItemMask(STE_MENU_PREFS);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   if (mask & 0x01) {
     StartGroup(menu);
@@ -361,6 +369,7 @@ wxMenu* wxSourceEditorMenuManager::BuildPreferencesMenu(wxMenu* given) {
 
 wxMenu* wxSourceEditorMenuManager::BuildWindowMenu(wxMenu* given) {
   const int mask = GetMenuItemMask(STE_MENU_WINDOW);
+  if (!mask) return given;  // a menu of mask 0 is not built
   wxMenu* menu = given ? given : new wxMenu;
   if (mask & 0x01) {
     StartGroup(menu);

@@ -99,7 +99,7 @@ void wxSourceEditorNotebook::AdoptOptions(const wxSourceEditorOptions& options) 
 
 void wxSourceEditorNotebook::SetSendEvents(bool send) {
   for (size_t i = 0; i < GetPageCount(); ++i)
-    if (auto* splitter = wxDynamicCast(GetPage(i), wxSourceEditorSplitter))
+    if (auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(i)))
       splitter->SetSendEvents(send);
 }
 
@@ -113,7 +113,7 @@ wxSourceEditorSplitter* wxSourceEditorNotebook::GetEditorSplitter(int page) {
     SetSelection(0);
     page = 0;
   }
-  return wxDynamicCast(GetPage(page), wxSourceEditorSplitter);
+  return dynamic_cast<wxSourceEditorSplitter*>(GetPage(page));
 }
 
 wxSourceEditor* wxSourceEditorNotebook::GetEditor(int page) {
@@ -124,7 +124,7 @@ wxSourceEditor* wxSourceEditorNotebook::GetEditor(int page) {
 int wxSourceEditorNotebook::FindEditorPage(wxWindow* editor) {
   if (!editor) return -1;
   auto shows = [&](int page) {
-    auto* splitter = wxDynamicCast(GetPage(page), wxSourceEditorSplitter);
+    auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(page));
     return splitter && (splitter->GetEditor1() == editor || splitter->GetEditor2() == editor);
   };
   const int selection = wxNotebook::GetSelection();
@@ -136,7 +136,7 @@ int wxSourceEditorNotebook::FindEditorPage(wxWindow* editor) {
 
 int wxSourceEditorNotebook::FindEditorPageByFileName(const wxFileName& fileName) {
   for (int page = 0; page < int(GetPageCount()); ++page) {
-    auto* splitter = wxDynamicCast(GetPage(page), wxSourceEditorSplitter);
+    auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(page));
     wxSourceEditor* editor = splitter ? splitter->GetEditor() : nullptr;
     if (editor && editor->GetFileName().SameAs(fileName)) return page;
   }
@@ -145,7 +145,7 @@ int wxSourceEditorNotebook::FindEditorPageByFileName(const wxFileName& fileName)
 
 bool wxSourceEditorNotebook::CanSaveAll() {
   for (int page = 0; page < int(GetPageCount()); ++page) {
-    auto* splitter = wxDynamicCast(GetPage(page), wxSourceEditorSplitter);
+    auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(page));
     wxSourceEditor* editor = splitter ? splitter->GetEditor() : nullptr;
     if (editor && (editor->IsModified() || !editor->GetDiskTime().IsValid())) return true;
   }
@@ -174,7 +174,7 @@ int wxSourceEditorNotebook::SetSelection(size_t page) {
 bool wxSourceEditorNotebook::DeletePage(size_t page) {
   PageChangeScope scope(*this);
   if (page < GetPageCount())
-    if (auto* splitter = wxDynamicCast(GetPage(page), wxSourceEditorSplitter))
+    if (auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(page)))
       splitter->SetSendEvents(false);
   return wxNotebook::DeletePage(page);
 }
@@ -239,7 +239,7 @@ wxSourceEditorSplitter* wxSourceEditorNotebook::CreateSplitter(wxWindowID id) {
   need.SetEventObject(this);
   need.SetInt(id);
   GetEventHandler()->ProcessEvent(need);
-  if (auto* supplied = wxDynamicCast(need.GetEventObject(), wxSourceEditorSplitter))
+  if (auto* supplied = dynamic_cast<wxSourceEditorSplitter*>(need.GetEventObject()))
     return supplied->GetParent() == this ? supplied : nullptr;
   auto* splitter = new wxSourceEditorSplitter(this, id, wxDefaultPosition, wxDefaultSize, wxSP_3D,
                                               "wxSourceEditorSplitter");
@@ -379,8 +379,8 @@ bool wxSourceEditorNotebook::LoadFiles(const wxArrayString* givenNames,
     PageChangeScope scope(*this);
     for (size_t i = 0; i < names.size(); ++i) {
       const wxString& name = names[i];
-      if (!progress.Update(int(i), wxString::Format("%d/%d : ", int(i + 1), int(names.size())) +
-                                       name)) {
+      if (!progress.Update(int(i),
+                           wxString::Format("%d/%d : ", int(i + 1), int(names.size())) + name)) {
         all = false;
         break;
       }
@@ -408,7 +408,7 @@ bool wxSourceEditorNotebook::LoadFiles(const wxArrayString* givenNames,
 bool wxSourceEditorNotebook::SaveAllFiles() {
   bool all = true;
   for (int page = 0; page < int(GetPageCount()); ++page) {
-    auto* splitter = wxDynamicCast(GetPage(page), wxSourceEditorSplitter);
+    auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(page));
     wxSourceEditor* editor = splitter ? splitter->GetEditor() : nullptr;
     if (editor && (editor->IsModified() || !editor->GetDiskTime().IsValid()))
       all = editor->SaveFile(false, wxString()) && all;

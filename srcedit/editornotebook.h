@@ -28,7 +28,8 @@ class wxSourceEditorNotebook : public wxNotebook {
   wxSourceEditorNotebook() = default;
   wxSourceEditorNotebook(wxWindow* parent, wxWindowID id = wxID_ANY,
                          const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                         long style = wxCLIP_CHILDREN, const wxString& name = "wxSourceEditorNotebook");
+                         long style = wxCLIP_CHILDREN,
+                         const wxString& name = "wxSourceEditorNotebook");
   ~wxSourceEditorNotebook() override;
 
   // Sends the notebook-ready event to the parent once the window exists.

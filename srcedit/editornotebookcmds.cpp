@@ -155,23 +155,21 @@ void wxSourceEditorNotebook::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuB
     wxSourceEditorMenuManager::EnableCommand(menu, menuBar, toolBar, id, on);
   };
   enable(ID_SREDIT_SAVE_ALL, CanSaveAll());
-  for (wxMenuItem* item :
-       {menu ? menu->FindItem(ID_SREDIT_MENU_GOTO_PAGE) : nullptr,
-        menuBar ? menuBar->FindItem(ID_SREDIT_MENU_GOTO_PAGE) : nullptr})
+  for (wxMenuItem* item : {menu ? menu->FindItem(ID_SREDIT_MENU_GOTO_PAGE) : nullptr,
+                           menuBar ? menuBar->FindItem(ID_SREDIT_MENU_GOTO_PAGE) : nullptr})
     if (item) UpdateGotoCloseMenu(item->GetSubMenu(), kGotoPageFirst);
-  for (wxMenuItem* item :
-       {menu ? menu->FindItem(ID_SREDIT_MENU_CLOSE_PAGE) : nullptr,
-        menuBar ? menuBar->FindItem(ID_SREDIT_MENU_CLOSE_PAGE) : nullptr})
+  for (wxMenuItem* item : {menu ? menu->FindItem(ID_SREDIT_MENU_CLOSE_PAGE) : nullptr,
+                           menuBar ? menuBar->FindItem(ID_SREDIT_MENU_CLOSE_PAGE) : nullptr})
     if (item) UpdateGotoCloseMenu(item->GetSubMenu(), kClosePageFirst);
   const bool pages = GetPageCount() > 0;
-  for (int id : {int(ID_SREDIT_PREVIOUS_PAGE), int(ID_SREDIT_NEXT_PAGE),
-                 int(ID_SREDIT_MENU_GOTO_PAGE), int(ID_SREDIT_CLOSE_ALL),
-                 int(ID_SREDIT_MENU_CLOSE_PAGE)})
+  for (int id :
+       {int(ID_SREDIT_PREVIOUS_PAGE), int(ID_SREDIT_NEXT_PAGE), int(ID_SREDIT_MENU_GOTO_PAGE),
+        int(ID_SREDIT_CLOSE_ALL), int(ID_SREDIT_MENU_CLOSE_PAGE)})
     enable(id, pages);
   const int selection = wxNotebook::GetSelection();
   bool editor = false;
   if (selection >= 0)
-    if (auto* splitter = wxDynamicCast(GetPage(selection), wxSourceEditorSplitter))
+    if (auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(selection)))
       editor = splitter->GetEditor() != nullptr;
   enable(ID_SREDIT_CLOSE_PAGE, editor);
   enable(ID_SREDIT_WINDOWS, wxSourceEditorUnavailableHelp(ID_SREDIT_WINDOWS).empty());
@@ -222,7 +220,7 @@ void wxSourceEditorNotebook::OnStateEvent(wxCommandEvent& event) {
   const unsigned changed = unsigned(event.GetInt());
   if ((changed & (STE_MODIFIED | STE_FILENAME_CHANGED)) &&
       m_options.HasNotebookOption(STE_NOTEBOOK_TABNAMES)) {
-    auto* editor = wxDynamicCast(event.GetEventObject(), wxSourceEditor);
+    auto* editor = dynamic_cast<wxSourceEditor*>(event.GetEventObject());
     const int page = FindEditorPage(editor);
     if (page >= 0) {
       const wxString name = MakePageName(editor);
@@ -285,9 +283,8 @@ int wxSourceEditorNotebook::FindString(const wxString& text, int start, int flag
   return -1;
 }
 
-int wxSourceEditorNotebook::ReplaceAllStrings(const wxString& findText,
-                                              const wxString& replaceText, int flags,
-                                              int* pageCount) {
+int wxSourceEditorNotebook::ReplaceAllStrings(const wxString& findText, const wxString& replaceText,
+                                              int flags, int* pageCount) {
   if (pageCount) *pageCount = 0;
   if (findText.empty() || findText == replaceText) return 0;
   int total = 0;
@@ -332,7 +329,7 @@ void wxSourceEditorNotebook::OnFindReplace(wxFindDialogEvent& event) {
         long serial = 0;
         if (results[index].BeforeFirst('@').ToLong(&serial)) {
           for (int page = 0; page < int(GetPageCount()); ++page) {
-            auto* splitter = wxDynamicCast(GetPage(page), wxSourceEditorSplitter);
+            auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetPage(page));
             if (!splitter) continue;
             for (wxSourceEditor* view : {splitter->GetEditor1(), splitter->GetEditor2()}) {
               if (!view || view->GetFindSerial() != serial) continue;
@@ -374,10 +371,11 @@ void wxSourceEditorNotebook::OnFindReplace(wxFindDialogEvent& event) {
     {
       wxBusyCursor busy;
       replaced = ReplaceAllStrings(findText, replacement, flags, &documents);
-      wxMessageBox(wxString::Format(_("Replaced %d occurances of\n'%s' with '%s'\nin %d documents."),
-                                    replaced, findText, replacement, documents),
-                   _("Finished replacing"), wxOK | wxICON_INFORMATION | wxSTAY_ON_TOP,
-                   wxGetTopLevelParent(this));
+      wxMessageBox(
+          wxString::Format(_("Replaced %d occurances of\n'%s' with '%s'\nin %d documents."),
+                           replaced, findText, replacement, documents),
+          _("Finished replacing"), wxOK | wxICON_INFORMATION | wxSTAY_ON_TOP,
+          wxGetTopLevelParent(this));
     }
   }
 }

@@ -103,8 +103,8 @@ wxSourceEditorOptions::wxSourceEditorOptions(int editorBits, int splitterBits, i
   data->m_prefs = wxSourceEditorPrefs::GetDefaultPrefs();
   data->m_styles = wxSourceEditorStyles::GetDefaultStyles();
   data->m_langs = wxSourceEditorLangs::GetDefaultLangs();
-  data->m_menuManager = std::make_unique<wxSourceEditorMenuManager>(
-      0, 127, 211, 3, 191, 3, 47, 1, 15, 1, 1, 6000);
+  data->m_menuManager =
+      std::make_unique<wxSourceEditorMenuManager>(0, 127, 211, 3, 191, 3, 47, 1, 15, 1, 1, 6000);
 }
 
 wxSourceEditorOptions::~wxSourceEditorOptions() = default;
@@ -181,8 +181,7 @@ void wxSourceEditorOptions::LoadFileConfig(wxConfigBase& config) {
   wxFileHistory* history = GetFileHistory();
   if (!history) return;
   const wxString oldPath = config.GetPath();
-  const wxString path =
-      AdjustTrailingSlash(GetConfigPath(STE_OPTION_CFG_FILEHISTORY), false);
+  const wxString path = AdjustTrailingSlash(GetConfigPath(STE_OPTION_CFG_FILEHISTORY), false);
   wxString folder;
   if (config.Read(path + "/LastDir", &folder) && !folder.empty() && wxDirExists(folder))
     SetOption(STE_OPTION_DEFAULT_FILEPATH, folder);
@@ -195,8 +194,7 @@ void wxSourceEditorOptions::SaveFileConfig(wxConfigBase& config) {
   wxFileHistory* history = GetFileHistory();
   if (!history) return;
   const wxString oldPath = config.GetPath();
-  const wxString path =
-      AdjustTrailingSlash(GetConfigPath(STE_OPTION_CFG_FILEHISTORY), false);
+  const wxString path = AdjustTrailingSlash(GetConfigPath(STE_OPTION_CFG_FILEHISTORY), false);
   config.Write(path + "/LastDir", GetOption(STE_OPTION_DEFAULT_FILEPATH));
   config.SetPath(path);
   history->Save(config);

@@ -53,16 +53,16 @@ enum SteSplitterOption {
 };
 
 enum SteNotebookOption {
-  STE_NOTEBOOK_POPUPMENU = 1,  // build the notebook's pop-up menu
-  STE_NOTEBOOK_SORTED = 2,     // pages in the order of their tab texts
-  STE_NOTEBOOK_TABNAMES = 4,   // tab texts follow the modified mark and the file name
+  STE_NOTEBOOK_POPUPMENU = 1,    // build the notebook's pop-up menu
+  STE_NOTEBOOK_SORTED = 2,       // pages in the order of their tab texts
+  STE_NOTEBOOK_TABNAMES = 4,     // tab texts follow the modified mark and the file name
   STE_NOTEBOOK_ALLOW_EMPTY = 8,  // closing the last page leaves no page
 };
 
 enum SteFrameOption {
-  STE_FRAME_SINGLE = 1,     // one splitter, no notebook (unless STE_FRAME_NOTEBOOK)
-  STE_FRAME_NOTEBOOK = 2,   // a notebook of pages
-  STE_FRAME_SIDEBAR = 4,    // the side bar with the tree of open files
+  STE_FRAME_SINGLE = 1,    // one splitter, no notebook (unless STE_FRAME_NOTEBOOK)
+  STE_FRAME_NOTEBOOK = 2,  // a notebook of pages
+  STE_FRAME_SIDEBAR = 4,   // the side bar with the tree of open files
   STE_FRAME_TOOLBAR = 16,
   STE_FRAME_MENUBAR = 32,
   STE_FRAME_STATUSBAR = 64,

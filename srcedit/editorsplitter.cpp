@@ -2,8 +2,9 @@
 // scroll bars with split buttons, and the drag of a split button.
 #include "srcedit/editorsplitter.h"
 
-#include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 
@@ -35,12 +36,44 @@ void wxSourceEditorScrollBar::SetScrollbar(int position, int thumbSize, int rang
 }
 
 void wxSourceEditorScrollBar::UpdateVisibility() {
-  auto* splitter = wxDynamicCast(GetParent(), wxSourceEditorSplitter);
-  if (!splitter) return;
+  if (!dynamic_cast<wxSourceEditorSplitter*>(GetParent())) return;
   const bool show = GetThumbSize() < GetRange();
-  if (show == IsShown()) return;
+  if (show == IsShown() || m_visibilityPending) return;
+  m_visibilityPending = true;
+  CallAfter(&wxSourceEditorScrollBar::ApplyVisibility);
+}
+
+void wxSourceEditorScrollBar::ApplyVisibility() {
+  m_visibilityPending = false;
+  auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(GetParent());
+  const bool show = GetThumbSize() < GetRange();
+  if (!splitter || show == IsShown()) return;
   Show(show);
   splitter->SizeEditorAndBars();
+}
+
+// --- split button ---
+
+wxSourceEditorSplitButton::wxSourceEditorSplitButton(wxWindow* parent, wxWindowID id)
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(6, 6), wxBORDER_NONE, "button") {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &wxSourceEditorSplitButton::OnPaint, this);
+}
+
+void wxSourceEditorSplitButton::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxRect rect(GetClientSize());
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  // Darker than the scroll bars beside it, so that the handle is seen.
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.DrawRectangle(rect);
+  // A raised edge: light above and left, shadow below and right.
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
+  dc.DrawLine(rect.GetLeft(), rect.GetTop(), rect.GetRight(), rect.GetTop());
+  dc.DrawLine(rect.GetLeft(), rect.GetTop(), rect.GetLeft(), rect.GetBottom());
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.DrawLine(rect.GetLeft(), rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
+  dc.DrawLine(rect.GetRight(), rect.GetTop(), rect.GetRight(), rect.GetBottom());
 }
 
 // --- splitter ---
@@ -110,15 +143,16 @@ wxSourceEditor* wxSourceEditorSplitter::CreateEditor(wxWindowID id) {
   need.SetEventObject(this);
   need.SetInt(id);
   GetEventHandler()->ProcessEvent(need);
-  if (auto* supplied = wxDynamicCast(need.GetEventObject(), wxSourceEditor))
+  if (auto* supplied = dynamic_cast<wxSourceEditor*>(need.GetEventObject()))
     return supplied->GetParent() == this ? supplied : nullptr;
   if (m_editor1) {
-    wxSourceEditor* twin = m_editor1->MakeTwinEditor(this, id, wxDefaultPosition, wxDefaultSize, 0,
-                                                     "wxSourceEditor");
+    wxSourceEditor* twin =
+        m_editor1->MakeTwinEditor(this, id, wxDefaultPosition, wxDefaultSize, 0, "wxSourceEditor");
     if (twin) twin->ShareDocumentOf(m_editor1);
     return twin;
   }
-  auto* editor = new wxSourceEditor(this, id, wxDefaultPosition, wxDefaultSize, 0, "wxSourceEditor");
+  auto* editor =
+      new wxSourceEditor(this, id, wxDefaultPosition, wxDefaultSize, 0, "wxSourceEditor");
   editor->AdoptOptions(m_options);
   return editor;
 }
@@ -176,8 +210,12 @@ bool wxSourceEditorSplitter::DoSplit(wxSplitMode mode, int sashPosition) {
                         : wxSplitterWindow::SplitHorizontally(m_editor1, m_editor2, sashPosition);
   RefreshAllCommandStates();
   m_editor2->GotoPos(m_editor1->GetCurrentPos());
-  m_editor1->SetFirstVisibleLine(firstLine);
-  m_editor2->SetFirstVisibleLine(firstLine);
+  // Once the views have their new sizes: the control keeps its caret in view
+  // as it is resized, which would scroll the line away again.
+  CallAfter([this, firstLine] {
+    for (wxSourceEditor* editor : {m_editor1, m_editor2})
+      if (editor) editor->SetFirstVisibleLine(firstLine);
+  });
   return done;
 }
 
@@ -219,8 +257,8 @@ void wxSourceEditorSplitter::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuB
   if (!m_editor1) return;
   int present = ID_SREDIT_UNSPLIT;
   if (IsSplit())
-    present = GetSplitMode() == wxSPLIT_VERTICAL ? ID_SREDIT_SPLIT_VERTICAL
-                                                 : ID_SREDIT_SPLIT_HORIZONTAL;
+    present =
+        GetSplitMode() == wxSPLIT_VERTICAL ? ID_SREDIT_SPLIT_VERTICAL : ID_SREDIT_SPLIT_HORIZONTAL;
   // Radio items: checking the present one unchecks the others.
   wxSourceEditorMenuManager::CheckCommand(menu, menuBar, toolBar, present, true);
 }
@@ -288,7 +326,7 @@ void wxSourceEditorSplitter::SetUseSplitScrollbars(bool use) {
       m_editor1->SetVScrollBar(nullptr);
       m_vScrollBar->Destroy();
     }
-    for (wxButton* button : {m_hSplitButton, m_vSplitButton}) {
+    for (wxWindow* button : {m_hSplitButton, m_vSplitButton}) {
       if (!button) continue;
       button->Unbind(wxEVT_LEFT_DOWN, &wxSourceEditorSplitter::OnSplitButtonDown, this);
       button->Destroy();
@@ -307,17 +345,13 @@ void wxSourceEditorSplitter::SetUseSplitScrollbars(bool use) {
   m_hScrollBar->Hide();
   m_editor1->SetVScrollBar(m_vScrollBar);
   m_editor1->SetHScrollBar(m_hScrollBar);
-  m_hSplitButton = new wxButton(this, ID_SREDIT_SPLIT_BUTTON_HORIZONTAL, wxString(), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, "button");
-  m_vSplitButton = new wxButton(this, ID_SREDIT_SPLIT_BUTTON_VERTICAL, wxString(), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, "button");
+  m_hSplitButton = new wxSourceEditorSplitButton(this, ID_SREDIT_SPLIT_BUTTON_HORIZONTAL);
+  m_vSplitButton = new wxSourceEditorSplitButton(this, ID_SREDIT_SPLIT_BUTTON_VERTICAL);
   m_vSplitButton->SetCursor(wxCursor(wxCURSOR_SIZEWE));
   m_hSplitButton->SetCursor(wxCursor(wxCURSOR_SIZENS));
   // Reached by the mouse only: the split commands have the keyboard.
-  m_vSplitButton->SetCanFocus(false);
-  m_hSplitButton->SetCanFocus(false);
-  for (wxButton* button : {m_hSplitButton, m_vSplitButton}) {
-    button->SetMinSize(wxSize(1, 1));
+  for (wxWindow* button : {m_hSplitButton, m_vSplitButton}) {
+    button->SetCanFocus(false);
     button->Bind(wxEVT_LEFT_DOWN, &wxSourceEditorSplitter::OnSplitButtonDown, this);
   }
   m_editor1->Raise();
@@ -390,11 +424,11 @@ bool wxSourceEditorSplitter::IsInSplitRange(const wxPoint& point, const wxRect& 
 }
 
 void wxSourceEditorSplitter::OnSplitButtonDown(wxMouseEvent& event) {
-  auto* button = wxDynamicCast(event.GetEventObject(), wxWindow);
+  auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
   if (!button) return;
   const int mode = button->GetId() == ID_SREDIT_SPLIT_BUTTON_VERTICAL     ? 2
                    : button->GetId() == ID_SREDIT_SPLIT_BUTTON_HORIZONTAL ? 1
-                                                                           : 0;
+                                                                          : 0;
   if (!mode) return;
   wxCommandEvent split(wxEVT_SREDIT_SPLIT_BUTTON, button->GetId());
   split.SetEventObject(button);
@@ -413,8 +447,8 @@ void wxSourceEditorSplitter::OnSplitButton(wxCommandEvent& event) {
 
 void wxSourceEditorSplitter::DrawTracker(const wxPoint& point, const wxRect& editorRect) {
   if (!m_tracker) {
-    m_tracker = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(1, 1), wxBORDER_NONE,
-                             "tracker");
+    m_tracker =
+        new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(1, 1), wxBORDER_NONE, "tracker");
     m_tracker->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   }
   const wxRect line = m_dragMode == 2 ? wxRect(point.x - 1, editorRect.y, 2, editorRect.height)

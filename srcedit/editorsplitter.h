@@ -1,3 +1,13 @@
+// A split button: a small handle at the end of a scroll bar that paints
+// itself (a raised bevel); pressing it starts the drag of a split.
+class wxSourceEditorSplitButton : public wxWindow {
+ public:
+  wxSourceEditorSplitButton(wxWindow* parent, wxWindowID id);
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+};
+
 // One page of the editor window: a splitter that shows one document in one
 // editor or, split, in two editors that are two views of the same document.
 // Unsplit it lays out its editor itself, with scroll bars of its own that
@@ -12,7 +22,6 @@
 
 #include "srcedit/editoroptions.h"
 
-class wxButton;
 class wxMenu;
 class wxMenuBar;
 class wxToolBar;
@@ -29,9 +38,13 @@ class wxSourceEditorScrollBar : public wxScrollBar {
 
   void SetScrollbar(int position, int thumbSize, int range, int pageSize,
                     bool refresh = true) override;
+  // Shown while there is more to scroll than shows. The editor sets the bar
+  // up while it paints, so the change of layout waits until it has painted.
   void UpdateVisibility();
 
  private:
+  void ApplyVisibility();
+  bool m_visibilityPending = false;
   wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxSourceEditorScrollBar);
 };
 
@@ -83,7 +96,7 @@ class wxSourceEditorSplitter : public wxSplitterWindow {
 
   wxSourceEditorScrollBar* GetVerticalBar() const { return m_vScrollBar; }
   wxSourceEditorScrollBar* GetHorizontalBar() const { return m_hScrollBar; }
-  wxButton* GetSplitButton(int mode) const { return mode == 2 ? m_vSplitButton : m_hSplitButton; }
+  wxWindow* GetSplitButton(int mode) const { return mode == 2 ? m_vSplitButton : m_hSplitButton; }
   // The layout of the unsplit editor with the bars and the buttons.
   void SizeEditorAndBars();
   // Mode 2: strictly between the rectangle's left and right; 1: top and bottom.
@@ -119,8 +132,8 @@ class wxSourceEditorSplitter : public wxSplitterWindow {
   wxSourceEditor* m_editor2 = nullptr;
   wxSourceEditorScrollBar* m_vScrollBar = nullptr;
   wxSourceEditorScrollBar* m_hScrollBar = nullptr;
-  wxButton* m_vSplitButton = nullptr;  // id 2256, beside the horizontal bar
-  wxButton* m_hSplitButton = nullptr;  // id 2257, above the vertical bar
+  wxWindow* m_vSplitButton = nullptr;  // id 2256, beside the horizontal bar
+  wxWindow* m_hSplitButton = nullptr;  // id 2257, above the vertical bar
   int m_dragMode = 0;
   wxPoint m_lastTracker = wxPoint(-10, -10);
   int m_savedCaretPeriod = -1;

@@ -25,7 +25,7 @@ bool wxSourceEditorMenuManager::FillToolBar(wxToolBar* toolBar) {
   const size_t before = toolBar->GetToolsCount();
   const int mask = m_toolBarMask;
   auto add = [&](int id, const char* artId, const wxString& tip, const wxString& help) {
-    toolBar->AddTool(id, wxString(), wxArtProvider::GetBitmap(artId, wxART_TOOLBAR), wxNullBitmap,
+    toolBar->AddTool(id, wxString(), GetSourceEditorArtBitmap(artId, wxART_TOOLBAR), wxNullBitmap,
                      wxITEM_NORMAL, tip, help);
   };
   auto stock = [&](int id, const char* artId, const wxString& help) {
@@ -110,10 +110,13 @@ void wxSourceEditorMenuManager::BuildAcceleratorEntries() {
   if (m_entriesBuilt) return;
   m_entriesBuilt = true;
   auto standard = [&](int id) { m_entries.Add(StandardAcceleratorFor(id)); };
-  auto key = [&](int flags, int code, int id) { m_entries.Add(wxAcceleratorEntry(flags, code, id)); };
+  auto key = [&](int flags, int code, int id) {
+    m_entries.Add(wxAcceleratorEntry(flags, code, id));
+  };
   const int C = wxACCEL_CTRL, S = wxACCEL_SHIFT, A = wxACCEL_ALT;
   if (GetMenuItemMask(STE_MENU_FILE)) {
-    for (int id : {wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW, wxID_EXIT})
+    for (int id :
+         {wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW, wxID_EXIT})
       standard(id);
     key(A, WXK_RETURN, ID_SREDIT_PROPERTIES);
     key(C, 'W', ID_SREDIT_CLOSE_PAGE);
@@ -187,10 +190,11 @@ bool wxSourceEditorMenuManager::CollectMenuAccelerators(wxMenu* menu,
     any = true;
     const wxAcceleratorEntry entry(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
     delete accel;
-    const bool known = std::any_of(entries.begin(), entries.end(), [&](const wxAcceleratorEntry& e) {
-      return e.GetFlags() == entry.GetFlags() && e.GetKeyCode() == entry.GetKeyCode() &&
-             e.GetCommand() == entry.GetCommand();
-    });
+    const bool known =
+        std::any_of(entries.begin(), entries.end(), [&](const wxAcceleratorEntry& e) {
+          return e.GetFlags() == entry.GetFlags() && e.GetKeyCode() == entry.GetKeyCode() &&
+                 e.GetCommand() == entry.GetCommand();
+        });
     if (!known) entries.push_back(entry);
   }
   return any;
@@ -209,29 +213,68 @@ wxAcceleratorTable wxSourceEditorMenuManager::BuildAcceleratorTable(wxMenu* menu
 
 // --- the insert-character menu ---
 
+namespace {
+
+struct InsertChar {
+  int id;
+  const char* label;
+  const char* text;
+  int caretBack;  // the caret stands this many characters before the end
+};
+
+// The plain characters first, then the regular-expression pieces; each of
+// those shows what it inserts after its name.
+const InsertChar kInsertChars[] = {
+    {ID_SREDIT_INSERT_TAB, wxTRANSLATE("&Tab character"), "\t", 0},
+    {ID_SREDIT_INSERT_CR, wxTRANSLATE("&Carriage return"), "\r", 0},
+    {ID_SREDIT_INSERT_LF, wxTRANSLATE("&Line feed"), "\n", 0},
+    {ID_SREDIT_REGEXP_ANY_CHAR, wxTRANSLATE("&Any character"), ".", 0},
+    {ID_SREDIT_REGEXP_CHAR_IN_RANGE, wxTRANSLATE("Character in &range"), "[]", 1},
+    {ID_SREDIT_REGEXP_CHAR_NOT_IN_RANGE, wxTRANSLATE("Character &not in range"), "[^]", 1},
+    {ID_SREDIT_REGEXP_LINE_START, wxTRANSLATE("&Beginning of line"), "^", 0},
+    {ID_SREDIT_REGEXP_LINE_END, wxTRANSLATE("&End of line"), "$", 0},
+    {ID_SREDIT_REGEXP_TAGGED, wxTRANSLATE("Ta&gged expression"), "\\(\\)", 2},
+    {ID_SREDIT_REGEXP_ZERO_OR_MORE, wxTRANSLATE("&0 or more matches"), "*", 0},
+    {ID_SREDIT_REGEXP_ONE_OR_MORE, wxTRANSLATE("&1 or more matches"), "+", 0},
+    {ID_SREDIT_REGEXP_ZERO_OR_ONE, wxTRANSLATE("0 &or 1 matches"), "?", 0},
+    {ID_SREDIT_REGEXP_ALNUM, wxTRANSLATE("Alp&hanumeric characters"), "[a-zA-Z0-9]", 0},
+    {ID_SREDIT_REGEXP_ALPHA, wxTRANSLATE("Alphabe&tical characters"), "[a-zA-Z]", 0},
+    {ID_SREDIT_REGEXP_NUMERIC, wxTRANSLATE("N&umeric characters"), "[0-9]", 0},
+    {ID_SREDIT_REGEXP_TABS, wxTRANSLATE("Tab &characters"), "\\t", 0},
+};
+constexpr int kPlainInsertChars = 3;
+
+}  // namespace
+
+wxString wxSourceEditorInsertCharText(int id, bool posix, int* caretBack) {
+  for (const InsertChar& entry : kInsertChars) {
+    if (entry.id != id) continue;
+    wxString text = entry.text;
+    int back = entry.caretBack;
+    if (id == ID_SREDIT_REGEXP_TAGGED && posix) {
+      text = "()";
+      back = 1;
+    }
+    if (caretBack) *caretBack = back;
+    return text;
+  }
+  return wxString();
+}
+
 wxMenu* wxSourceEditorMenuManager::BuildInsertCharMenu(wxMenu* given, int flags) {
   wxMenu* menu = given ? given : new wxMenu;
-  if (flags & STE_INSERTCHAR_PLAIN) {
-    menu->Append(ID_SREDIT_INSERT_TAB, _("&Tab character"));
-    menu->Append(ID_SREDIT_INSERT_CR, _("&Carriage return"));
-    menu->Append(ID_SREDIT_INSERT_LF, _("&Line feed"));
-  }
+  if (flags & STE_INSERTCHAR_PLAIN)
+    for (int i = 0; i < kPlainInsertChars; ++i)
+      menu->Append(kInsertChars[i].id, wxGetTranslation(kInsertChars[i].label));
   if (flags & STE_INSERTCHAR_REGEXP) {
     auto* regexp = new wxMenu;
-    regexp->Append(ID_SREDIT_REGEXP_ANY_CHAR, _("&Any character"));
-    regexp->Append(ID_SREDIT_REGEXP_CHAR_IN_RANGE, _("Character in &range"));
-    regexp->Append(ID_SREDIT_REGEXP_CHAR_NOT_IN_RANGE, _("Character &not in range"));
-    regexp->Append(ID_SREDIT_REGEXP_LINE_START, _("&Beginning of line"));
-    regexp->Append(ID_SREDIT_REGEXP_LINE_END, _("&End of line"));
-    regexp->Append(ID_SREDIT_REGEXP_TAGGED, _("Ta&gged expression"));
-    regexp->Append(ID_SREDIT_REGEXP_ZERO_OR_MORE, _("&0 or more matches"));
-    regexp->Append(ID_SREDIT_REGEXP_ONE_OR_MORE, _("&1 or more matches"));
-    regexp->Append(ID_SREDIT_REGEXP_ZERO_OR_ONE, _("0 &or 1 matches"));
-    regexp->AppendSeparator();
-    regexp->Append(ID_SREDIT_REGEXP_ALNUM, _("Alp&hanumeric characters"));
-    regexp->Append(ID_SREDIT_REGEXP_ALPHA, _("Alphabe&tical characters"));
-    regexp->Append(ID_SREDIT_REGEXP_NUMERIC, _("N&umeric characters"));
-    regexp->Append(ID_SREDIT_REGEXP_TABS, _("Tab &characters"));
+    for (size_t i = kPlainInsertChars; i < WXSIZEOF(kInsertChars); ++i) {
+      const InsertChar& entry = kInsertChars[i];
+      // "&" would read as an access key; no piece holds one.
+      regexp->Append(
+          entry.id, wxGetTranslation(entry.label) + "   " + wxSourceEditorInsertCharText(entry.id));
+      if (entry.id == ID_SREDIT_REGEXP_ZERO_OR_ONE) regexp->AppendSeparator();
+    }
     menu->Append(ID_SREDIT_MENU_REGEXP, _("&Regexp"), regexp);
   }
   return FinishMenu(menu, given);

@@ -15,6 +15,7 @@
 
 #include "srcedit/commandids.h"
 #include "srcedit/dialogutil.h"
+#include "srcedit/menumanager.h"
 #include "srcedit/findreplacedata.h"
 #include "srcedit/sourceeditor.h"
 
@@ -59,35 +60,6 @@ const ScopeButton kScopeButtons[] = {
     {ID_SREDIT_SCOPE_ALLDOCS, wxTRANSLATE("A&ll documents "), SREDIT_FIND_ALLDOCS},
 };
 
-// The snippet each entry of the snippet menu inserts, and where the caret goes after it,
-// counted back from the snippet's end.
-struct Snippet {
-  int id;
-  const char* label;
-  const char* text;
-  int offset;
-};
-const Snippet kSnippets[] = {
-    {ID_SREDIT_INSERT_TAB, wxTRANSLATE("Tab character"), "\t", 0},
-    {ID_SREDIT_INSERT_CR, wxTRANSLATE("Carriage return"), "\r", 0},
-    {ID_SREDIT_INSERT_LF, wxTRANSLATE("Line feed"), "\n", 0},
-    {ID_SREDIT_REGEXP_ANY_CHAR, wxTRANSLATE("Any character"), ".", 0},
-    {ID_SREDIT_REGEXP_CHAR_IN_RANGE, wxTRANSLATE("Character in range"), "[]", -1},
-    {ID_SREDIT_REGEXP_CHAR_NOT_IN_RANGE, wxTRANSLATE("Character not in range"), "[^]", -1},
-    {ID_SREDIT_REGEXP_LINE_START, wxTRANSLATE("Beginning of line"), "^", 0},
-    {ID_SREDIT_REGEXP_LINE_END, wxTRANSLATE("End of line"), "$", 0},
-    {ID_SREDIT_REGEXP_TAGGED, wxTRANSLATE("Tagged expression"), "\\(\\)", -2},
-    {ID_SREDIT_REGEXP_ZERO_OR_MORE, wxTRANSLATE("0 or more matches"), "*", 0},
-    {ID_SREDIT_REGEXP_ONE_OR_MORE, wxTRANSLATE("1 or more matches"), "+", 0},
-    {ID_SREDIT_REGEXP_ZERO_OR_ONE, wxTRANSLATE("0 or 1 matches"), "?", 0},
-    {ID_SREDIT_REGEXP_ALNUM, wxTRANSLATE("Alphanumeric characters"), "[a-zA-Z0-9]", 0},
-    {ID_SREDIT_REGEXP_ALPHA, wxTRANSLATE("Alphabetical characters"), "[a-zA-Z]", 0},
-    {ID_SREDIT_REGEXP_NUMERIC, wxTRANSLATE("Numeric characters"), "[0-9]", 0},
-    {ID_SREDIT_REGEXP_TABS, wxTRANSLATE("Tab characters"), "\\t", 0},
-};
-// The first entries stand in the menu itself, the others in its "Regexp" submenu.
-constexpr int kPlainSnippets = 3;
-
 template <class T>
 T* Child(const wxWindow* parent, int id) {
   return dynamic_cast<T*>(parent->FindWindow(id));
@@ -100,15 +72,8 @@ bool TextsEqualByCase(const wxString& a, const wxString& b, bool matchCase) {
 }  // namespace
 
 wxMenu* CreateFindReplaceSnippetMenu(bool withRegexp) {
-  auto* menu = new wxMenu;
-  for (int i = 0; i < kPlainSnippets; ++i)
-    menu->Append(kSnippets[i].id, wxGetTranslation(kSnippets[i].label));
-  if (!withRegexp) return menu;
-  auto* regexp = new wxMenu;
-  for (int i = kPlainSnippets; i < static_cast<int>(WXSIZEOF(kSnippets)); ++i)
-    regexp->Append(kSnippets[i].id, wxGetTranslation(kSnippets[i].label));
-  menu->AppendSubMenu(regexp, _("Regexp"))->SetId(ID_SREDIT_MENU_REGEXP);
-  return menu;
+  return wxSourceEditorMenuManager::BuildInsertCharMenu(
+      nullptr, STE_INSERTCHAR_PLAIN | (withRegexp ? STE_INSERTCHAR_REGEXP : 0));
 }
 
 // --- panel ---
@@ -454,17 +419,10 @@ void wxSourceEditorFindReplacePanel::OnSnippet(wxCommandEvent& event) {
 }
 
 bool wxSourceEditorFindReplacePanel::InsertSnippet(wxComboBox* combo, int id) {
-  const Snippet* snippet = nullptr;
-  for (const Snippet& entry : kSnippets) {
-    if (entry.id == id) snippet = &entry;
-  }
-  if (!snippet || !combo) return false;
-  wxString text = snippet->text;
-  int offset = snippet->offset;
-  if (snippet->id == ID_SREDIT_REGEXP_TAGGED && (m_flags & SREDIT_FIND_POSIX)) {
-    text = "()";
-    offset = -1;
-  }
+  int back = 0;
+  const wxString text = wxSourceEditorInsertCharText(id, (m_flags & SREDIT_FIND_POSIX) != 0, &back);
+  if (text.empty() || !combo) return false;
+  const int offset = -back;
   // Where the caret was while the text had the focus: the menu took the focus since.
   wxString value = combo->GetValue();
   long at = combo == m_findCombo ? m_findInsertion : m_replaceInsertion;

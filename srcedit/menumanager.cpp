@@ -14,11 +14,9 @@
 wxSourceEditorMenuManager::wxSourceEditorMenuManager() = default;
 
 wxSourceEditorMenuManager::wxSourceEditorMenuManager(int menuFlags, int fileMask, int editMask,
-                                                     int searchMask, int toolsMask,
-                                                     int insertMask, int viewMask,
-                                                     int bookmarksMask, int prefsMask,
-                                                     int windowMask, int helpMask,
-                                                     int toolBarMask)
+                                                     int searchMask, int toolsMask, int insertMask,
+                                                     int viewMask, int bookmarksMask, int prefsMask,
+                                                     int windowMask, int helpMask, int toolBarMask)
     : m_menuFlags(menuFlags), m_toolBarMask(toolBarMask) {
   m_masks[STE_MENU_FILE] = fileMask;
   m_masks[STE_MENU_EDIT] = editMask;
@@ -64,7 +62,7 @@ wxMenuItem* wxSourceEditorMenuManager::AppendItem(wxMenu* menu, int id, const wx
                                                   const wxString& help, wxItemKind kind,
                                                   const char* artId) {
   wxBitmap bitmap;
-  if (artId) bitmap = wxArtProvider::GetBitmap(artId, wxART_MENU);
+  if (artId) bitmap = GetSourceEditorArtBitmap(artId, wxART_MENU);
   // A command whose dialog is not in this program says so where the user looks for it.
   const wxString why = wxSourceEditorUnavailableHelp(id);
   wxMenuItem* item = NewItemWithBitmap(menu, id, label, why.empty() ? help : why, kind, bitmap);
@@ -202,30 +200,54 @@ void wxSourceEditorMenuManager::SetEditorCommandsEnabled(bool enable, wxMenu* me
   for (int id = ID_SREDIT_PREF_FIRST; id <= ID_SREDIT_PREF_LAST; ++id) set(id);
   for (int id : m_extraIds) set(id);
   static const int kIds[] = {
-      wxID_SAVE,          wxID_SAVEAS,
-      ID_SREDIT_SAVE_ALL, ID_SREDIT_CLOSE_PAGE,
-      ID_SREDIT_CLOSE_ALL, ID_SREDIT_PROPERTIES,
-      wxID_PRINT,         wxID_PREVIEW,
-      wxID_PRINT_SETUP,   ID_SREDIT_PAGE_SETUP,
-      ID_SREDIT_PRINT_OPTIONS, wxID_CUT,
-      wxID_COPY,          ID_SREDIT_COPY_PRIMARY,
-      wxID_PASTE,         ID_SREDIT_PASTE_RECT,
-      wxID_SELECTALL,     wxID_FIND,
-      ID_SREDIT_FIND_NEXT, ID_SREDIT_FIND_DOWN,
-      wxID_REPLACE,       ID_SREDIT_GOTO_LINE,
-      wxID_UNDO,          wxID_REDO,
-      ID_SREDIT_UPPERCASE, ID_SREDIT_INCREASE_INDENT,
-      ID_SREDIT_DECREASE_INDENT, ID_SREDIT_LINES_JOIN,
-      ID_SREDIT_LINES_SPLIT, ID_SREDIT_TABS_TO_SPACES,
-      ID_SREDIT_SPACES_TO_TABS, ID_SREDIT_CONVERT_EOL,
-      ID_SREDIT_TRAILING_WHITESPACE, ID_SREDIT_FOLDS_TOGGLE_CURRENT,
-      ID_SREDIT_FOLDS_COLLAPSE_LEVEL, ID_SREDIT_FOLDS_EXPAND_LEVEL,
-      ID_SREDIT_FOLDS_COLLAPSE_ALL, ID_SREDIT_FOLDS_EXPAND_ALL,
-      ID_SREDIT_BOOKMARK_TOGGLE, ID_SREDIT_BOOKMARK_FIRST,
-      ID_SREDIT_BOOKMARK_PREVIOUS, ID_SREDIT_BOOKMARK_NEXT,
-      ID_SREDIT_BOOKMARK_LAST, ID_SREDIT_BOOKMARK_CLEAR,
-      ID_SREDIT_SHOW_PREF_DIALOG, ID_SREDIT_SAVE_PREFERENCES,
-      ID_SREDIT_UNSPLIT,  ID_SREDIT_SPLIT_HORIZONTAL,
+      wxID_SAVE,
+      wxID_SAVEAS,
+      ID_SREDIT_SAVE_ALL,
+      ID_SREDIT_CLOSE_PAGE,
+      ID_SREDIT_CLOSE_ALL,
+      ID_SREDIT_PROPERTIES,
+      wxID_PRINT,
+      wxID_PREVIEW,
+      wxID_PRINT_SETUP,
+      ID_SREDIT_PAGE_SETUP,
+      ID_SREDIT_PRINT_OPTIONS,
+      wxID_CUT,
+      wxID_COPY,
+      ID_SREDIT_COPY_PRIMARY,
+      wxID_PASTE,
+      ID_SREDIT_PASTE_RECT,
+      wxID_SELECTALL,
+      wxID_FIND,
+      ID_SREDIT_FIND_NEXT,
+      ID_SREDIT_FIND_DOWN,
+      wxID_REPLACE,
+      ID_SREDIT_GOTO_LINE,
+      wxID_UNDO,
+      wxID_REDO,
+      ID_SREDIT_UPPERCASE,
+      ID_SREDIT_INCREASE_INDENT,
+      ID_SREDIT_DECREASE_INDENT,
+      ID_SREDIT_LINES_JOIN,
+      ID_SREDIT_LINES_SPLIT,
+      ID_SREDIT_TABS_TO_SPACES,
+      ID_SREDIT_SPACES_TO_TABS,
+      ID_SREDIT_CONVERT_EOL,
+      ID_SREDIT_TRAILING_WHITESPACE,
+      ID_SREDIT_FOLDS_TOGGLE_CURRENT,
+      ID_SREDIT_FOLDS_COLLAPSE_LEVEL,
+      ID_SREDIT_FOLDS_EXPAND_LEVEL,
+      ID_SREDIT_FOLDS_COLLAPSE_ALL,
+      ID_SREDIT_FOLDS_EXPAND_ALL,
+      ID_SREDIT_BOOKMARK_TOGGLE,
+      ID_SREDIT_BOOKMARK_FIRST,
+      ID_SREDIT_BOOKMARK_PREVIOUS,
+      ID_SREDIT_BOOKMARK_NEXT,
+      ID_SREDIT_BOOKMARK_LAST,
+      ID_SREDIT_BOOKMARK_CLEAR,
+      ID_SREDIT_SHOW_PREF_DIALOG,
+      ID_SREDIT_SAVE_PREFERENCES,
+      ID_SREDIT_UNSPLIT,
+      ID_SREDIT_SPLIT_HORIZONTAL,
       ID_SREDIT_SPLIT_VERTICAL,
   };
   for (int id : kIds) set(id);

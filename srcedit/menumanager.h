@@ -49,6 +49,10 @@ enum SteMenuIndex {
 
 // Flags of BuildInsertCharMenu.
 enum SteInsertCharFlags { STE_INSERTCHAR_PLAIN = 1, STE_INSERTCHAR_REGEXP = 2 };
+// The text an entry of the insert-character menu inserts (the POSIX form of
+// the tagged expression with posix); empty for any other id. The caret goes
+// caretBack characters before its end (when asked for).
+wxString wxSourceEditorInsertCharText(int id, bool posix = false, int* caretBack = nullptr);
 
 class wxSourceEditorMenuManager {
  public:

@@ -310,6 +310,7 @@ bool wxSourceEditor::IsModified() const { return m_modifiedOverride || GetModify
 
 void wxSourceEditor::MarkDirty() {
   m_modifiedOverride = true;
+  m_stateBits |= STE_MODIFIED;
   FireComponentEvent(wxEVT_SREDIT_STATE, STE_MODIFIED, long(m_stateBits),
                      GetFileName().GetFullPath());
 }
@@ -317,6 +318,9 @@ void wxSourceEditor::MarkDirty() {
 void wxSourceEditor::DiscardEdits() {
   SetSavePoint();
   m_modifiedOverride = false;
+  // The state word follows, or the next change would not be told: a load
+  // that marked the word modified on its way leaves it so otherwise.
+  m_stateBits &= ~STE_MODIFIED;
   FireComponentEvent(wxEVT_SREDIT_STATE, STE_MODIFIED, long(m_stateBits),
                      GetFileName().GetFullPath());
 }
