@@ -144,7 +144,9 @@ void wxSourceEditorPropertiesDialog::FillValues() {
                langs.IsOk() ? langs.GetName(m_editor->GetLanguageIndex()) : _("<Unknown>"));
 
   SetValueText(this, ID_PROP_LINES, wxString::Format("%d", m_editor->GetLineCount()));
-  SetValueText(this, ID_PROP_CHARACTERS, wxString::Format("%d", m_editor->GetTextLength()));
+  // Characters, not the bytes the UTF-8 text takes.
+  SetValueText(this, ID_PROP_CHARACTERS,
+               wxString::Format("%d", m_editor->CountCharacters(0, m_editor->GetLength())));
   SetValueText(this, ID_PROP_WORDS, wxString::Format("%d", m_editor->CountWords(0, -1)));
   SetValueText(this, ID_PROP_FILE_TYPE, GetMimeTypeForFileName(fileName.GetFullName()));
 

@@ -63,7 +63,7 @@ class PropertiesDialogTest : public pvx_test::EditorDialogTest {
 };
 
 TEST_F(PropertiesDialogTest, ANeverSavedDocumentShowsItsNameAndNoFileFacts) {
-  wxSourceEditor* editor = EditorWithText("one two\tthree\r\nfour\r\nfive\r\nsix\n");
+  wxSourceEditor* editor = EditorWithText("one two\tthree\r\nfour\r\nfïve\r\n六\n");
   editor->SetFileName(wxFileName("/nowhere/untitled.txt"), false);
   const std::vector<wxString> values = Shown(editor);
   EXPECT_EQ(At(values, 20021), "/nowhere/untitled.txt");
@@ -72,7 +72,8 @@ TEST_F(PropertiesDialogTest, ANeverSavedDocumentShowsItsNameAndNoFileFacts) {
   for (int id : {20024, 20025, 20026}) EXPECT_EQ(At(values, id), "<Unknown>") << id;
   EXPECT_EQ(At(values, 20027), "text/plain");
   EXPECT_EQ(At(values, 20031), "5");
-  EXPECT_EQ(At(values, 20032), wxString::Format("%d", editor->GetTextLength()));
+  // Characters, not bytes: "ï" and "六" take two and three bytes.
+  EXPECT_EQ(At(values, 20032), "29");
   EXPECT_EQ(At(values, 20033), "6");
   EXPECT_EQ(At(values, 20034), "1");
   EXPECT_EQ(At(values, 20035), "CRLF (DOS/Win)=3, LF (Unix)=1");
