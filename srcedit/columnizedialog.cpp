@@ -61,8 +61,7 @@ bool wxSourceEditorColumnizeDialog::Create(wxWindow* parent, long style) {
   m_preserveCombo = FindDialogChild<wxComboBox>(this, ID_COL_PRESERVE);
   m_ignoreCombo = FindDialogChild<wxComboBox>(this, ID_COL_IGNORE);
   m_updateCheckBox = FindDialogChild<wxCheckBox>(this, ID_COL_UPDATE);
-  if (!m_splitBeforeCombo || !m_splitAfterCombo || !m_preserveCombo || !m_ignoreCombo)
-    return false;
+  if (!m_splitBeforeCombo || !m_splitAfterCombo || !m_preserveCombo || !m_ignoreCombo) return false;
   SetComboBoxStrings(sm_splitBeforeHistory, m_splitBeforeCombo);
   SetComboBoxStrings(sm_splitAfterHistory, m_splitAfterCombo);
   SetComboBoxStrings(sm_preserveHistory, m_preserveCombo);
@@ -95,9 +94,8 @@ void wxSourceEditorColumnizeDialog::FormatText() {
   m_testEditor->SetEditable(true);
   m_testEditor->SetText(m_initText);
   // Fewer than two lines stay as they are.
-  m_testEditor->ColumnizeLines(0, -1, m_splitBeforeCombo->GetValue(),
-                               m_splitAfterCombo->GetValue(), m_preserveCombo->GetValue(),
-                               m_ignoreCombo->GetValue());
+  m_testEditor->ColumnizeLines(0, -1, m_splitBeforeCombo->GetValue(), m_splitAfterCombo->GetValue(),
+                               m_preserveCombo->GetValue(), m_ignoreCombo->GetValue());
   m_testEditor->SetEditable(false);
 }
 
@@ -112,7 +110,8 @@ void wxSourceEditorColumnizeDialog::OnButton(wxCommandEvent& event) {
         // Empty sets are remembered too: the next dialog offers what was used.
         PrependToStringHistory(m_splitBeforeCombo->GetValue(), sm_splitBeforeHistory,
                                kColHistorySize);
-        PrependToStringHistory(m_splitAfterCombo->GetValue(), sm_splitAfterHistory, kColHistorySize);
+        PrependToStringHistory(m_splitAfterCombo->GetValue(), sm_splitAfterHistory,
+                               kColHistorySize);
         PrependToStringHistory(m_preserveCombo->GetValue(), sm_preserveHistory, kColHistorySize);
         PrependToStringHistory(m_ignoreCombo->GetValue(), sm_ignoreHistory, kColHistorySize);
         break;

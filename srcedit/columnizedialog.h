@@ -13,8 +13,8 @@ class wxSourceEditor;
 
 class wxSourceEditorColumnizeDialog : public wxDialog {
  public:
-  wxSourceEditorColumnizeDialog(
-      wxWindow* parent, long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
+  wxSourceEditorColumnizeDialog(wxWindow* parent, long style = wxDEFAULT_DIALOG_STYLE |
+                                                               wxRESIZE_BORDER | wxMAXIMIZE_BOX);
 
   bool Create(wxWindow* parent, long style);
   bool IsCreated() const { return m_testEditor != nullptr; }

@@ -130,8 +130,8 @@ wxStdDialogButtonSizer* AddDialogButtonSizer(wxWindow* window, long flags) {
                                 wxDefaultSize, 0, wxDefaultValidator, "button"));
     ok->SetDefault();
   } else if (flags & wxCANCEL) {
-    auto* close = new wxButton(window, wxID_CANCEL, _("Cl&ose"), wxDefaultPosition,
-                               wxDefaultSize, 0, wxDefaultValidator, "button");
+    auto* close = new wxButton(window, wxID_CANCEL, _("Cl&ose"), wxDefaultPosition, wxDefaultSize,
+                               0, wxDefaultValidator, "button");
     row->AddButton(close);
     close->SetDefault();
   }

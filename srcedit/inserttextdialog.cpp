@@ -68,7 +68,8 @@ void wxSourceEditorInsertTextDialog::ResetRemembered() {
 }
 
 int wxSourceEditorInsertTextDialog::RadioIdToInsertType(int id) {
-  return id >= ID_IT_RADIO_PREPEND && id <= ID_IT_RADIO_SURROUND ? id - ID_IT_RADIO_PREPEND : PREPEND;
+  return id >= ID_IT_RADIO_PREPEND && id <= ID_IT_RADIO_SURROUND ? id - ID_IT_RADIO_PREPEND
+                                                                 : PREPEND;
 }
 
 int wxSourceEditorInsertTextDialog::GetCheckedRadioId() const {
@@ -167,7 +168,8 @@ void wxSourceEditorInsertTextDialog::OnButton(wxCommandEvent& event) {
     sm_column = m_column;
     if (!m_prependText.empty())
       PrependToStringHistory(m_prependText, sm_prependHistory, kItHistorySize);
-    if (!m_appendText.empty()) PrependToStringHistory(m_appendText, sm_appendHistory, kItHistorySize);
+    if (!m_appendText.empty())
+      PrependToStringHistory(m_appendText, sm_appendHistory, kItHistorySize);
   } else if (id == ID_IT_PREPEND_MENU || id == ID_IT_APPEND_MENU) {
     auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
     m_menuTarget = id == ID_IT_PREPEND_MENU ? m_prependCombo : m_appendCombo;

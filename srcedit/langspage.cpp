@@ -121,7 +121,7 @@ wxSourceEditorPrefDialogPageLangs::wxSourceEditorPrefDialogPageLangs(
 int wxSourceEditorPrefDialogPageLangs::SelectedLanguage() const {
   const int row = m_languageChoice->GetSelection();
   return row >= 0 && row < static_cast<int>(m_languageIndexes.size()) ? m_languageIndexes[row]
-                                                                       : m_currentLanguage;
+                                                                      : m_currentLanguage;
 }
 
 void wxSourceEditorPrefDialogPageLangs::ReadControls() {
@@ -207,7 +207,8 @@ void wxSourceEditorPrefDialogPageLangs::SelectMappedStyle() {
   const int component =
       m_workingData.GetLangs().GetComponentStyle(m_currentLanguage, m_currentLexerStyle);
   for (unsigned i = 0; i < m_styleChoice->GetCount(); ++i) {
-    if (static_cast<int>(reinterpret_cast<intptr_t>(m_styleChoice->GetClientData(i))) == component) {
+    if (static_cast<int>(reinterpret_cast<intptr_t>(m_styleChoice->GetClientData(i))) ==
+        component) {
       m_styleChoice->SetSelection(static_cast<int>(i));
       return;
     }
@@ -220,7 +221,8 @@ void wxSourceEditorPrefDialogPageLangs::ShowKeywordList() {
   m_currentLanguage = SelectedLanguage();
   const int list = m_keywordChoice->GetSelection();
   const bool valid = list >= 0 && list < langs.GetKeywordListCount(m_currentLanguage);
-  m_builtInWords->ChangeValue(valid ? langs.GetKeywordList(m_currentLanguage, list, true) : wxString());
+  m_builtInWords->ChangeValue(valid ? langs.GetKeywordList(m_currentLanguage, list, true)
+                                    : wxString());
   m_userWords->ChangeValue(valid ? langs.GetExtraKeywords(m_currentLanguage, list) : wxString());
   m_builtInWords->Enable(valid);
   m_userWords->Enable(valid);
@@ -238,8 +240,9 @@ void wxSourceEditorPrefDialogPageLangs::ChooseLine(int line) {
 }
 
 void wxSourceEditorPrefDialogPageLangs::HandleLangSampleClick(wxStyledTextEvent& event) {
-  const int position =
-      event.GetEventType() == wxEVT_STC_DOUBLECLICK ? m_styleSample->GetCurrentPos() : event.GetPosition();
+  const int position = event.GetEventType() == wxEVT_STC_DOUBLECLICK
+                           ? m_styleSample->GetCurrentPos()
+                           : event.GetPosition();
   ChooseLine(m_styleSample->LineFromPosition(position));
 }
 

@@ -86,8 +86,7 @@ void wxSourceEditorPrefDialog::ResetLastPage() { sm_lastPage = 0; }
 
 bool wxSourceEditorPrefDialog::Create(const wxSourceEditorPrefPageData& data, wxWindow* parent,
                                       wxWindowID id, long style, const wxString& name) {
-  if (!data.GetPrefs().IsOk() && !data.GetStyles().IsOk() && !data.GetLangs().IsOk())
-    return false;
+  if (!data.GetPrefs().IsOk() && !data.GetStyles().IsOk() && !data.GetLangs().IsOk()) return false;
   if (!LoadSourceEditorDialog(this, parent, "srcedit_prefs")) return false;
   SetId(id);
   SetName(name);

@@ -25,8 +25,8 @@ class wxSourceEditorPrefDialog : public wxDialog {
   ~wxSourceEditorPrefDialog() override;
 
   // False when the window cannot be made or the data has none of prefs, styles and langs.
-  bool Create(const wxSourceEditorPrefPageData& data, wxWindow* parent, wxWindowID id,
-              long style, const wxString& name);
+  bool Create(const wxSourceEditorPrefPageData& data, wxWindow* parent, wxWindowID id, long style,
+              const wxString& name);
   bool IsCreated() const { return m_created; }
 
   const wxSourceEditorPrefPageData& GetEditorData() const { return m_editorData; }

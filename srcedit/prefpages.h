@@ -46,8 +46,8 @@ class wxSourceEditorPrefPageData : public wxObject {
   wxSourceEditorPrefPageData();
   // The objects share the given ones' data.
   wxSourceEditorPrefPageData(const wxSourceEditorPrefs& prefs, const wxSourceEditorStyles& styles,
-                             const wxSourceEditorLangs& langs, int language,
-                             wxSourceEditor* editor, int pageSet);
+                             const wxSourceEditorLangs& langs, int language, wxSourceEditor* editor,
+                             int pageSet);
   wxSourceEditorPrefPageData(const wxSourceEditorPrefPageData& other) : wxObject() { Ref(other); }
   wxSourceEditorPrefPageData& operator=(const wxSourceEditorPrefPageData& other) {
     if (this != &other) Ref(other);

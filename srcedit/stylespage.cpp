@@ -123,8 +123,7 @@ wxSourceEditorPrefDialogPageStyles::wxSourceEditorPrefDialogPageStyles(
   m_notebook->AddPage(m_colourSample, _("Editor Colors"), true);
   m_notebook->AddPage(m_lexerSample, _("Lexer Styles"), false);
   m_notebook->AddPage(m_helpEditor, _("Help"), false);
-  for (wxSourceEditor* editor : {m_colourSample, m_lexerSample, m_helpEditor})
-    LetTabLeave(editor);
+  for (wxSourceEditor* editor : {m_colourSample, m_lexerSample, m_helpEditor}) LetTabLeave(editor);
 
   m_helpEditor->SetWrapMode(wxSTC_WRAP_WORD);
   m_helpEditor->SetText(wxGetTranslation(wxSourceEditorStylesHelpText));
@@ -139,7 +138,8 @@ wxSourceEditorPrefDialogPageStyles::wxSourceEditorPrefDialogPageStyles(
     m_languageChoice->Append(_("Show all styles"));
     for (int i = 0; i < langs.GetLanguageCount(); ++i)
       if (langs.GetLanguage(i) && !(langs.GetFlags(i) & 1))
-        m_languageChoice->Append(langs.GetName(i), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+        m_languageChoice->Append(langs.GetName(i),
+                                 reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     m_languageChoice->SetSelection(0);
   } else {
     m_languageChoice->Hide();
@@ -147,7 +147,8 @@ wxSourceEditorPrefDialogPageStyles::wxSourceEditorPrefDialogPageStyles(
 
   m_styleNumbers = Styles().GetStyleNumbers(true);
   for (int number : m_styleNumbers)
-    m_nameWidth = std::max(m_nameWidth, static_cast<int>(Styles().GetStyleName(number).length()) + 2);
+    m_nameWidth =
+        std::max(m_nameWidth, static_cast<int>(Styles().GetStyleName(number).length()) + 2);
   FillLexerSample();
 
   m_colourSample->SetEditable(true);
@@ -178,7 +179,8 @@ wxSourceEditorPrefDialogPageStyles::wxSourceEditorPrefDialogPageStyles(
     wxArrayString names = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false);
     names.Sort();
     const wxArrayString fixed = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, true);
-    for (const wxString& name : names) faces->Append(fixed.Index(name) != wxNOT_FOUND ? "*" + name : name);
+    for (const wxString& name : names)
+      faces->Append(fixed.Index(name) != wxNOT_FOUND ? "*" + name : name);
   }
   ColourSample(m_colourSample, m_colourLines);
   ColourSample(m_lexerSample, m_lexerLines);
@@ -215,8 +217,8 @@ void wxSourceEditorPrefDialogPageStyles::FillLexerSample() {
   std::vector<int> list;
   const int selection = m_languageChoice->IsShown() ? m_languageChoice->GetSelection() : 0;
   if (langs.IsOk() && selection > 0) {
-    language = static_cast<int>(
-        reinterpret_cast<intptr_t>(m_languageChoice->GetClientData(static_cast<unsigned>(selection))));
+    language = static_cast<int>(reinterpret_cast<intptr_t>(
+        m_languageChoice->GetClientData(static_cast<unsigned>(selection))));
     for (int n = 0; n < langs.GetStyleCount(language); ++n)
       list.push_back(langs.GetComponentStyle(language, n));
   } else {
@@ -296,8 +298,9 @@ void wxSourceEditorPrefDialogPageStyles::WriteControls() {
   const int usage = styles.GetStyleUsage(style);
   const int useDefault = style == 0 ? 0 : styles.GetUseDefault(style);
   const int page = m_notebook->GetSelection();
-  const bool font = page != 2 && (usage & (STE_STYLE_USES_FACENAME | STE_STYLE_USES_FONTSIZE |
-                                           STE_STYLE_USES_FONTSTYLE));
+  const bool font =
+      page != 2 &&
+      (usage & (STE_STYLE_USES_FACENAME | STE_STYLE_USES_FONTSIZE | STE_STYLE_USES_FONTSTYLE));
   const bool fore = page != 2 && (usage & STE_STYLE_USES_FORECOLOUR);
   const bool back = page != 2 && (usage & STE_STYLE_USES_BACKCOLOUR);
   auto own = [&](bool group, int bit) { return group && !(useDefault & bit); };
@@ -332,12 +335,14 @@ void wxSourceEditorPrefDialogPageStyles::WriteControls() {
   }
   setBox(ID_STY_ATTR_CHECK, ownAttributes, style != 0 && font);
   const int attributes = styles.GetAttributeBits(style);
-  for (const auto& box : kAttributeBoxes) setBox(box.first, font && (attributes & box.second), ownAttributes);
+  for (const auto& box : kAttributeBoxes)
+    setBox(box.first, font && (attributes & box.second), ownAttributes);
   const bool ownFore = own(fore, STE_STYLE_USEDEFAULT_FORECOLOUR);
   const bool ownBack = own(back, STE_STYLE_USEDEFAULT_BACKCOLOUR);
   setBox(ID_STY_FORE_CHECK, ownFore, style != 0 && fore);
   setBox(ID_STY_BACK_CHECK, ownBack, style != 0 && back);
-  for (const auto& button : {std::make_pair(ID_STY_FORE_BUTTON, true), std::make_pair(ID_STY_BACK_BUTTON, false)}) {
+  for (const auto& button :
+       {std::make_pair(ID_STY_FORE_BUTTON, true), std::make_pair(ID_STY_BACK_BUTTON, false)}) {
     wxWindow* window = FindWindow(button.first);
     if (!window) continue;
     const wxColour foreground = styles.GetForegroundColour(style);
@@ -463,7 +468,8 @@ void wxSourceEditorPrefDialogPageStyles::Command(int id, wxCommandEvent* event) 
       data.SetAllowSymbols(false);
       data.SetInitialFont(styles.GetFont(style));
       wxFontDialog dialog(this, data);
-      if (dialog.ShowModal() == wxID_OK) styles.SetFont(style, dialog.GetFontData().GetChosenFont());
+      if (dialog.ShowModal() == wxID_OK)
+        styles.SetFont(style, dialog.GetFontData().GetChosenFont());
       break;
     }
     case ID_STY_FACE:
@@ -471,7 +477,8 @@ void wxSourceEditorPrefDialogPageStyles::Command(int id, wxCommandEvent* event) 
         styles.SetFaceName(style, faces->GetStringSelection().AfterLast('*'));
       break;
     case ID_STY_SIZE:
-      if (auto* size = FindDialogChild<wxSpinCtrl>(this, id)) styles.SetSize(style, size->GetValue());
+      if (auto* size = FindDialogChild<wxSpinCtrl>(this, id))
+        styles.SetSize(style, size->GetValue());
       break;
     case ID_STY_BOLD:
     case ID_STY_ITALIC:
@@ -479,7 +486,8 @@ void wxSourceEditorPrefDialogPageStyles::Command(int id, wxCommandEvent* event) 
     case ID_STY_EOLFILL: {
       int attributes = styles.GetAttributeBits(style);
       for (const auto& box : kAttributeBoxes)
-        if (box.first == id) attributes = checked(id) ? (attributes | box.second) : (attributes & ~box.second);
+        if (box.first == id)
+          attributes = checked(id) ? (attributes | box.second) : (attributes & ~box.second);
       styles.SetAttributeBits(style, attributes);
       break;
     }

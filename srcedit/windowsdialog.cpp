@@ -58,8 +58,7 @@ void wxSourceEditorWindowsDialog::UpdateListBox() {
   const int count = static_cast<int>(m_notebook->GetPageCount());
   for (int i = 0; i < count; ++i) {
     wxSourceEditor* editor = PageEditor(i);
-    const wxString what =
-        editor ? editor->GetFileName().GetFullPath() : m_notebook->GetPageText(i);
+    const wxString what = editor ? editor->GetFileName().GetFullPath() : m_notebook->GetPageText(i);
     m_listBox->Append(wxString::Format("%3d : ", i + 1) + what);
   }
 }
@@ -129,6 +128,6 @@ void RunWindowListDialog(wxWindow* notebook) {
   auto* book = dynamic_cast<wxSourceEditorNotebook*>(notebook);
   if (!book) return;
   NotebookPages pages(book);
-  wxSourceEditorWindowsDialog dialog(book, _("Windows"),
-                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, &pages);
+  wxSourceEditorWindowsDialog dialog(book, _("Windows"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+                                     &pages);
 }

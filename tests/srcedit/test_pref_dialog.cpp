@@ -115,8 +115,8 @@ TEST_F(PrefDialogTest, EveryPageOfTheSetInOrder) {
 
   // Styles without preferences: the Styles page alone keeps its picture; languages without
   // styles give no Languages page.
-  wxSourceEditorPrefPageData stylesOnly(wxSourceEditorPrefs(), styles, langs, STE_LANG_CPP,
-                                        editor, STE_PREF_PAGE_ALL);
+  wxSourceEditorPrefPageData stylesOnly(wxSourceEditorPrefs(), styles, langs, STE_LANG_CPP, editor,
+                                        STE_PREF_PAGE_ALL);
   wxSourceEditorPrefDialog first(stylesOnly, frame);
   ASSERT_TRUE(first.IsCreated());
   ASSERT_EQ(first.GetListbook()->GetPageCount(), 2u);
@@ -315,8 +315,8 @@ TEST_F(PrefDialogTest, TheKeyboardWalksEveryPageAndEscapeChangesNothing) {
       Book(dialog)->GetListView()->SetFocus();
       dialog->Layout();
       pvx_test::PumpFor(200);
-      walks.push_back(
-          pvx_test::WalkWithTab(dialog, wxString::Format("srcedit-prefs-%zu.png", i).ToStdString()));
+      walks.push_back(pvx_test::WalkWithTab(
+          dialog, wxString::Format("srcedit-prefs-%zu.png", i).ToStdString()));
     }
     Set(Page(dialog, 2), 20092, 1);
     pvx_test::TypeClosingKey(dialog, WXK_ESCAPE, wxMOD_NONE, &missed);

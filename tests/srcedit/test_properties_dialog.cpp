@@ -119,8 +119,8 @@ TEST_F(PropertiesDialogTest, AFileOnDiskShowsItsSizeTimesAndType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     wxSourceEditor* editor = NewEditor();
-    ASSERT_TRUE(editor->LoadFile(wxFileName(wxString::FromUTF8(dir.file(c.name))), wxEmptyString,
-                                 false));
+    ASSERT_TRUE(
+        editor->LoadFile(wxFileName(wxString::FromUTF8(dir.file(c.name))), wxEmptyString, false));
     const std::vector<wxString> values = Shown(editor);
     EXPECT_EQ(At(values, 20021), wxString::FromUTF8(dir.file(c.name)));
     EXPECT_EQ(At(values, 20022), c.size);

@@ -178,7 +178,8 @@ TEST_F(WindowsDialogTest, SaveAndCloseActOnTheChosenPages) {
     pvx_test::PressButton(dialog, CLOSE_PAGES);
     afterClose = List(dialog)->GetStrings();
     pvx_test::PressButton(dialog, SAVE);  // nothing chosen now
-    greyAfter = !Enabled(dialog, ACTIVATE) && !Enabled(dialog, SAVE) && !Enabled(dialog, CLOSE_PAGES);
+    greyAfter =
+        !Enabled(dialog, ACTIVATE) && !Enabled(dialog, SAVE) && !Enabled(dialog, CLOSE_PAGES);
     dialog->EndModal(wxID_CANCEL);
   });
   hooks = previous;
