@@ -126,9 +126,6 @@ bool wxSourceEditorPrefDialog::Create(const wxSourceEditorPrefPageData& data, wx
   if (sm_lastPage >= 0 && sm_lastPage < static_cast<int>(m_listbook->GetPageCount()))
     m_listbook->SetSelection(static_cast<size_t>(sm_lastPage));
   if (wxListView* list = m_listbook->GetListView()) {
-    // Tall enough for every page's entry, so that the list needs no scroll bar.
-    const wxRect all = list->GetViewRect();
-    if (all.height > 0) list->SetMinSize(wxSize(-1, all.height + 8));
     const long selected = m_listbook->GetSelection();
     if (selected >= 0) list->EnsureVisible(selected);
   }
