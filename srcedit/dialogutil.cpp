@@ -14,6 +14,7 @@
 
 const char wxART_SREDIT_DIALOG_QUESTION[] = "wxART_SREDIT_DIALOG_QUESTION";
 const char wxART_SREDIT_DIALOG_ARROW[] = "wxART_SREDIT_DIALOG_ARROW";
+const wxSize kSampleSize(200, 100);
 
 namespace {
 

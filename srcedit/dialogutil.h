@@ -5,6 +5,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxComboBox;
@@ -38,6 +39,11 @@ T* FindDialogChild(const wxWindow* window, int id);
 // window has none): OK and Cancel for wxOK | wxCANCEL (OK the default), a single default
 // "Cl&ose" with the Cancel id for wxCANCEL alone, and "&Apply" for wxAPPLY. The row.
 wxStdDialogButtonSizer* AddDialogButtonSizer(wxWindow* window, long flags);
+
+// The size the dialogs' sample editors are made at: GTK lays a new window out at the size it is
+// made with before its sizer gives it its place, and an editor smaller than its scroll bars
+// gives them a negative size.
+extern const wxSize kSampleSize;
 
 // Makes Tab and Shift+Tab go on to the next and previous control from a window that would
 // take them as text (a read-only sample editor, which has nothing to do with a tab).

@@ -3,7 +3,6 @@
 #include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 
@@ -72,9 +71,11 @@ wxSourceEditorPrefDialogPageLangs::wxSourceEditorPrefDialogPageLangs(
     return;
   ++m_writing;
 
-  m_styleSample = new wxSourceEditor(this, ID_LNG_SAMPLE, wxDefaultPosition, wxDefaultSize, 0,
+  // The sample stands on the Styles tab under its choice.
+  wxWindow* stylesTab = m_styleChoice->GetParent();
+  m_styleSample = new wxSourceEditor(stylesTab, ID_LNG_SAMPLE, wxDefaultPosition, kSampleSize, 0,
                                      wxSourceEditorDummyName);
-  wxXmlResource::Get()->AttachUnknownControl("20116", m_styleSample, this);
+  if (wxSizer* sizer = stylesTab->GetSizer()) sizer->Add(m_styleSample, 1, wxEXPAND | wxALL, 5);
   LetTabLeave(m_styleSample);
   m_styleSample->AttachStyles(m_workingData.GetStyles());
   m_styleSample->SetLexer(wxSTC_LEX_NULL);
@@ -92,7 +93,7 @@ wxSourceEditorPrefDialogPageLangs::wxSourceEditorPrefDialogPageLangs(
     m_nameWidth = std::max(m_nameWidth, static_cast<int>(name.length()) + 1);
   }
 
-  m_helpEditor = new wxSourceEditor(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+  m_helpEditor = new wxSourceEditor(m_notebook, wxID_ANY, wxDefaultPosition, kSampleSize, 0,
                                     wxSourceEditorDummyName);
   LetTabLeave(m_helpEditor);
   m_helpEditor->SetWrapMode(wxSTC_WRAP_WORD);

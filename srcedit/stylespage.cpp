@@ -115,10 +115,10 @@ wxSourceEditorPrefDialogPageStyles::wxSourceEditorPrefDialogPageStyles(
   m_languageChoice = FindDialogChild<wxChoice>(this, ID_STY_LANGUAGE);
   if (!m_notebook || !m_languageChoice) return;
   m_colourSample = new wxSourceEditor(m_notebook, ID_STY_COLOUR_SAMPLE, wxDefaultPosition,
-                                      wxDefaultSize, 0, wxSourceEditorDummyName);
+                                      kSampleSize, 0, wxSourceEditorDummyName);
   m_lexerSample = new wxSourceEditor(m_notebook, ID_STY_LEXER_SAMPLE, wxDefaultPosition,
-                                     wxDefaultSize, 0, wxSourceEditorDummyName);
-  m_helpEditor = new wxSourceEditor(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                     kSampleSize, 0, wxSourceEditorDummyName);
+  m_helpEditor = new wxSourceEditor(m_notebook, wxID_ANY, wxDefaultPosition, kSampleSize, 0,
                                     wxSourceEditorDummyName);
   m_notebook->AddPage(m_colourSample, _("Editor Colors"), true);
   m_notebook->AddPage(m_lexerSample, _("Lexer Styles"), false);

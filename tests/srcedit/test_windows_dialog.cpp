@@ -35,7 +35,7 @@ class PageBook : public wxNotebook, public CSourceEditorPages {
   wxSourceEditor* AddEditor(const wxString& path) {
     auto* editor = new wxSourceEditor(this, wxID_ANY);
     editor->SetFileName(wxFileName(path), false);
-    AddPage(editor, wxFileName(path).GetFullName());
+    AddPage(editor, wxFileName(path).GetName());
     return editor;
   }
   void AddOther(const wxString& text) { AddPage(new wxPanel(this), text); }
@@ -71,6 +71,8 @@ class WindowsDialogTest : public pvx_test::EditorDialogTest {
  protected:
   void SetUp() override {
     EditorDialogTest::SetUp();
+    // Wide enough for a dozen tabs.
+    frame->SetSize(wxSize(1260, 500));
     book = new PageBook(frame);
     sizer->Add(book, 1, wxEXPAND);
     frame->Layout();
