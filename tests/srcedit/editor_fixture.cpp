@@ -24,7 +24,7 @@ std::vector<wxEventType> Recorded() {
 std::string LoadEditorDialogLayouts() {
   static const std::string failed = [] {
     wxXmlResource::Get()->InitAllHandlers();
-    return LoadProgramXrc({"srcedit_dialogs"});
+    return LoadProgramXrc({"srcedit_dialogs", "srcedit_prefs"});
   }();
   return failed;
 }
