@@ -241,6 +241,8 @@ void wxSourceEditorFrame::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar,
                                            m_sideSplitter != nullptr);
   wxSourceEditorMenuManager::CheckCommand(menu, menuBar, toolBar, ID_SREDIT_SHOW_SIDEBAR,
                                           m_sideSplitter && m_sideSplitter->IsSplit());
+  wxSourceEditorMenuManager::CheckCommand(menu, menuBar, toolBar, ID_SREDIT_FULLSCREEN,
+                                          IsFullScreen());
 }
 
 void wxSourceEditorFrame::SetSendEvents(bool send) {

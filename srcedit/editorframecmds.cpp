@@ -74,7 +74,11 @@ bool wxSourceEditorFrame::HandleMenuCommand(wxCommandEvent& event) {
     return true;
   }
   switch (id) {
-    case ID_SREDIT_FULLSCREEN: ShowFullScreen(event.IsChecked()); return true;
+    case ID_SREDIT_FULLSCREEN:
+      // The key (F11) toggles as the menu item does; its event carries no check state.
+      ShowFullScreen(!IsFullScreen());
+      RefreshAllCommandStates();
+      return true;
     case ID_SREDIT_SHOW_SIDEBAR: ShowSidebar(event.GetInt() != 0); return true;
     case wxID_EXIT:
       if (QueryCloseAll(wxYES_NO | wxCANCEL)) Destroy();

@@ -241,7 +241,10 @@ wxSourceEditorSplitter* wxSourceEditorNotebook::CreateSplitter(wxWindowID id) {
   GetEventHandler()->ProcessEvent(need);
   if (auto* supplied = dynamic_cast<wxSourceEditorSplitter*>(need.GetEventObject()))
     return supplied->GetParent() == this ? supplied : nullptr;
-  auto* splitter = new wxSourceEditorSplitter(this, id, wxDefaultPosition, wxDefaultSize, wxSP_3D,
+  // Made at a size its editor fits in, as the splitter makes its editor.
+  const wxSize client = GetClientSize();
+  const wxSize size(std::max(client.x, 100), std::max(client.y, 100));
+  auto* splitter = new wxSourceEditorSplitter(this, id, wxDefaultPosition, size, wxSP_3D,
                                               "wxSourceEditorSplitter");
   splitter->AdoptOptions(m_options);
   return splitter;

@@ -15,6 +15,7 @@
 #include <wx/notebook.h>
 
 #include "srcedit/editoroptions.h"
+#include "srcedit/finddialog.h"
 
 class wxFindDialogEvent;
 class wxMenu;
@@ -23,7 +24,7 @@ class wxToolBar;
 class wxSourceEditor;
 class wxSourceEditorSplitter;
 
-class wxSourceEditorNotebook : public wxNotebook {
+class wxSourceEditorNotebook : public wxNotebook, public CSourceEditorHolder {
  public:
   wxSourceEditorNotebook() = default;
   wxSourceEditorNotebook(wxWindow* parent, wxWindowID id = wxID_ANY,
@@ -111,6 +112,10 @@ class wxSourceEditorNotebook : public wxNotebook {
   virtual void RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar, wxToolBar* toolBar);
   // The page list of a "Goto page" or "Close page" submenu (ids firstId + page).
   void UpdateGotoCloseMenu(wxMenu* menu, int firstId);
+
+  // The find dialog of a page belongs to the notebook, which searches every page.
+  wxSourceEditor* GetHeldEditor() override { return GetEditor(); }
+  bool SearchesAllDocuments() const override { return true; }
 
   // --- search across pages ---
   int FindString(const wxString& text, int start, int flags, int action);

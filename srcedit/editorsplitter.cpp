@@ -5,6 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+
+#include <algorithm>
 #include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 
@@ -145,14 +147,17 @@ wxSourceEditor* wxSourceEditorSplitter::CreateEditor(wxWindowID id) {
   GetEventHandler()->ProcessEvent(need);
   if (auto* supplied = dynamic_cast<wxSourceEditor*>(need.GetEventObject()))
     return supplied->GetParent() == this ? supplied : nullptr;
+  // Made at a size its scroll bars fit in: GTK lays a new window out at the
+  // size it is made with before the splitter gives it its place.
+  const wxSize client = GetClientSize();
+  const wxSize size(std::max(client.x, 100), std::max(client.y, 100));
   if (m_editor1) {
     wxSourceEditor* twin =
-        m_editor1->MakeTwinEditor(this, id, wxDefaultPosition, wxDefaultSize, 0, "wxSourceEditor");
+        m_editor1->MakeTwinEditor(this, id, wxDefaultPosition, size, 0, "wxSourceEditor");
     if (twin) twin->ShareDocumentOf(m_editor1);
     return twin;
   }
-  auto* editor =
-      new wxSourceEditor(this, id, wxDefaultPosition, wxDefaultSize, 0, "wxSourceEditor");
+  auto* editor = new wxSourceEditor(this, id, wxDefaultPosition, size, 0, "wxSourceEditor");
   editor->AdoptOptions(m_options);
   return editor;
 }
@@ -365,7 +370,11 @@ void wxSourceEditorSplitter::SizeEditorAndBars() {
   const int HH = m_hScrollBar && m_hScrollBar->IsShown() ? m_hScrollBar->GetBestSize().y : 0;
   const int BV = m_hSplitButton ? 6 : 0;
   const int BH = m_vSplitButton ? 6 : 0;
-  auto place = [](wxWindow* window, const wxRect& rect) {
+  // A splitter not laid out yet is too small for its bars: no window gets a
+  // size below nothing (GTK refuses to lay one out).
+  auto place = [](wxWindow* window, wxRect rect) {
+    rect.width = std::max(rect.width, 1);
+    rect.height = std::max(rect.height, 1);
     if (window->GetRect() != rect) window->SetSize(rect, wxSIZE_AUTO);
   };
   if (m_vScrollBar && VW) place(m_vScrollBar, wxRect(W - VW - B, B + BV, VW, H - 2 * B - BV - HH));

@@ -21,6 +21,7 @@ class wxSourceEditorSplitButton : public wxWindow {
 #include <wx/splitter.h>
 
 #include "srcedit/editoroptions.h"
+#include "srcedit/finddialog.h"
 
 class wxMenu;
 class wxMenuBar;
@@ -48,7 +49,7 @@ class wxSourceEditorScrollBar : public wxScrollBar {
   wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxSourceEditorScrollBar);
 };
 
-class wxSourceEditorSplitter : public wxSplitterWindow {
+class wxSourceEditorSplitter : public wxSplitterWindow, public CSourceEditorHolder {
  public:
   wxSourceEditorSplitter() = default;
   wxSourceEditorSplitter(wxWindow* parent, wxWindowID id = wxID_ANY,
@@ -93,6 +94,10 @@ class wxSourceEditorSplitter : public wxSplitterWindow {
   // Makes a child editor of this splitter its first editor (the old one is destroyed).
   void SetEditor(wxSourceEditor* editor);
   void SetSendEvents(bool send);
+
+  // Outside a notebook a find dialog belongs to the splitter and searches its document.
+  wxSourceEditor* GetHeldEditor() override { return GetEditor(); }
+  bool SearchesAllDocuments() const override { return false; }
 
   wxSourceEditorScrollBar* GetVerticalBar() const { return m_vScrollBar; }
   wxSourceEditorScrollBar* GetHorizontalBar() const { return m_hScrollBar; }

@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
@@ -22,6 +23,7 @@
 #include "srcedit/editorframe.h"
 #include "srcedit/editornotebook.h"
 #include "srcedit/editorsplitter.h"
+#include "srcedit/finddialog.h"
 #include "srcedit/findreplacedata.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
@@ -315,6 +317,148 @@ TEST_F(EditorFrameWindowTest, SettingsAreReadBackAndWrittenOnlyWhenTheyChange) {
   EXPECT_FALSE(frame->GetSidebarSplitter()->IsSplit());
   EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
   ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(700, 500); }));
+  // Partly off the screen, the window's place is not kept.
+  wxStringInputStream none("");
+  wxFileConfig offScreen(none);
+  frame->Move(-40, 20);
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetPosition().x < 0; }));
+  frame->SaveConfig(offScreen, "/wxSourceEditor/Frame");
+  EXPECT_FALSE(offScreen.Exists("/wxSourceEditor/Frame/FrameSize"));
+  EXPECT_TRUE(offScreen.Exists("/wxSourceEditor/Frame/ShowSidebar"));
+}
+
+// The replace dialog over all documents replaces in every page.
+TEST_F(EditorFrameWindowTest, ReplaceAllOverAllDocumentsFromTheDialogChangesEveryPage) {
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("one.txt", "red apple\n"))));
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("two.txt", "no fruit\n"))));
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("three.txt", "green apple\n"))));
+  wxSourceEditor* editor = notebook->GetEditor();
+  // The scope the user chose last time: all documents.
+  editor->GetFindReplaceData()->SetFlags(SREDIT_FIND_DOWN | SREDIT_FIND_WRAP | SREDIT_FIND_ALLDOCS);
+  Focus(editor);
+  wxUIActionSimulator sim;
+  sim.Char('h', wxMOD_CONTROL);
+  wxSourceEditorFindReplacePanel* panel = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* dialog = dynamic_cast<wxSourceEditorFindReplaceDialog*>(
+        wxWindow::FindWindowById(ID_SREDIT_FIND_REPLACE_DIALOG));
+    panel = dialog ? dialog->GetPanel() : nullptr;
+    if (!panel || !dialog->IsShownOnScreen()) return false;
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && (focus == panel->GetFindCombo() || focus->GetParent() == panel->GetFindCombo()))
+      return true;
+    // Without a window manager the new dialog gets the keyboard once raised.
+    dialog->Raise();
+    panel->GetFindCombo()->SetFocus();
+    return false;
+  }));
+  auto click = [&](wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    const wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    sim.MouseMove(middle);
+    PumpUntil([&] { return wxGetMousePosition() == middle; });
+    sim.MouseClick();
+  };
+  // The texts are set as the dialog's own text events see them; the choices are clicked.
+  panel->GetFindCombo()->SetValue("apple");
+  panel->GetReplaceCombo()->SetValue("pear");
+  wxWindow* replaceAll = panel->FindWindow(ID_SREDIT_REPLACE_ALL_BUTTON);
+  ASSERT_TRUE(PumpUntil([&] { return replaceAll->IsEnabled(); }));
+  ModalAnswer ok(wxID_OK);
+  click(replaceAll);
+  ASSERT_TRUE(PumpUntil([&] { return ok.count == 1; }));
+  EXPECT_EQ("Replaced 2 occurances of\n'apple' with 'pear'\nin 2 documents.", ok.lastMessage);
+  EXPECT_EQ("red pear\n", notebook->GetEditor(0)->GetText());
+  EXPECT_EQ("green pear\n", notebook->GetEditor(2)->GetText());
+  wxWindow::FindWindowById(ID_SREDIT_FIND_REPLACE_DIALOG)->Close();
+}
+
+// Ctrl+Q asks about every modified page and Cancel keeps the window; F11 shows it full screen.
+TEST_F(EditorFrameWindowTest, CtrlQAsksAboutTheModifiedPagesAndF11GoesFullScreen) {
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("a.txt", "a\n"))));
+  wxSourceEditor* editor = notebook->GetEditor();
+  Focus(editor);
+  wxUIActionSimulator sim;
+  sim.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsFullScreen(); }));
+  sim.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsFullScreen(); }));
+  sim.Text("x");
+  ASSERT_TRUE(PumpUntil([&] { return editor->IsModified(); }));
+  {
+    ModalAnswer cancel(wxID_CANCEL);
+    sim.Char('q', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return cancel.count == 1; }));
+  }
+  pvx_test::PumpFor(100);
+  EXPECT_FALSE(frame->IsBeingDeleted());
+  {
+    ModalAnswer no(wxID_NO);
+    sim.Char('q', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  }
+  EXPECT_EQ("a\n", pvx_test::read_file(dir.file("a.txt")));
+  frame = nullptr;
+}
+
+// A host's frame keeps its settings in a configuration of its own.
+class OwnConfigFrame : public wxSourceEditorFrame {
+ public:
+  OwnConfigFrame(wxConfigBase* config)
+      : wxSourceEditorFrame(nullptr, wxID_ANY, "Own"), m_config(config) {}
+  wxConfigBase* GetConfigBase() override { return m_config; }
+
+ private:
+  wxConfigBase* m_config;
+};
+
+TEST_F(EditorFrameWindowTest, SavePreferencesAndClosingWriteIntoTheHostsConfiguration) {
+  // One editor window at a time here, with options of its own.
+  frame->SetSendEvents(false);
+  frame->Destroy();
+  frame = nullptr;
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  auto fresh = [&] {
+    wxSourceEditorOptions made(3, 5, 13, 0xF6, 0x7E, "untitled.txt", dir.path(), "*");
+    made.GetMenuManager()->PresetForNotebookFrame();
+    return made;
+  };
+  options = fresh();
+  const std::string path = dir.file("srceditor.conf");
+  pvx_test::write_file(path, "");
+  wxFileConfig config(wxString(), wxString(), wxString::FromUTF8(path), wxString(),
+                      wxCONFIG_USE_LOCAL_FILE);
+  auto* own = new OwnConfigFrame(&config);
+  own->AdoptOptions(options);
+  own->Show();
+  ASSERT_TRUE(PumpUntil([&] { return own->IsShownOnScreen(); }));
+  ASSERT_TRUE(own->GetEditorNotebook()->LoadFile(wxFileName(Write("kept.txt", "k\n"))));
+  wxCommandEvent save(wxEVT_MENU, ID_SREDIT_SAVE_PREFERENCES);
+  own->GetEventHandler()->ProcessEvent(save);
+  const std::string written = pvx_test::read_file(path);
+  EXPECT_NE(std::string::npos, written.find("FrameSize=")) << written;
+  EXPECT_NE(std::string::npos, written.find("ShowSidebar=1")) << written;
+  EXPECT_NE(std::string::npos, written.find("[wxSourceEditor/Preferences]")) << written;
+  // Closed, the window leaves its recent files, last folder and find settings there.
+  own->SetSendEvents(false);
+  own->Close();
+  ASSERT_TRUE(PumpUntil([&] { return wxTopLevelWindows.empty(); }));
+  EXPECT_TRUE(config.Flush());
+  const std::string after = pvx_test::read_file(path);
+  EXPECT_NE(std::string::npos, after.find("[wxSourceEditor/RecentFiles]")) << after;
+  EXPECT_NE(std::string::npos, after.find("kept.txt")) << after;
+  EXPECT_NE(std::string::npos, after.find("[wxSourceEditor/FindReplace]")) << after;
+  // The settings are read back by the next window.
+  config.Write("/wxSourceEditor/Frame/ShowSidebar", "0");
+  wxSourceEditorOptions nextOptions = fresh();
+  auto* next = new OwnConfigFrame(&config);
+  next->AdoptOptions(nextOptions);
+  EXPECT_FALSE(next->GetSidebarSplitter()->IsSplit());
+  ASSERT_TRUE(nextOptions.GetFileHistory());
+  EXPECT_EQ(1u, nextOptions.GetFileHistory()->GetCount());
+  next->SetSendEvents(false);
+  next->Destroy();
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
 }
 
 }  // namespace

@@ -152,6 +152,28 @@ TEST(EditorOptionsTest, FreshAndHostRecords) {
   EXPECT_EQ(127, host.GetMenuManager()->GetMenuItemMask(STE_MENU_FILE));
 }
 
+TEST(EditorOptionsTest, PreferencesAreReadAndWrittenOnlyWithTheirBit) {
+  wxStringInputStream empty("");
+  wxFileConfig config(empty);
+  // Without preferences there is nothing to write and nothing is flushed.
+  wxSourceEditorOptions fresh;
+  EXPECT_FALSE(fresh.SaveConfig(config));
+  EXPECT_FALSE(config.HasGroup("/wxSourceEditor/Preferences"));
+  wxSourceEditorOptions host(3, 5, 13, 0xF6, 0x0E, "untitled.txt", "/", "*");
+  host.SaveConfig(config);
+  EXPECT_FALSE(config.HasGroup("/wxSourceEditor/Preferences"));
+  host.SetOption(STE_OPTION_CONFIG, "126");
+  EXPECT_TRUE(host.SaveConfig(config));
+  EXPECT_EQ("4", config.Read("/wxSourceEditor/Preferences/Tab_Width"));
+  config.Write("/wxSourceEditor/Preferences/Tab_Width", "8");
+  wxSourceEditorOptions reader(3, 5, 13, 0xF6, 0x7E, "untitled.txt", "/", "*");
+  wxSourceEditorPrefs own;
+  own.Create();
+  reader.SetEditorPrefs(own);
+  reader.LoadConfig(config);
+  EXPECT_EQ(8, own.GetIntValue(STE_PREF_TAB_WIDTH));
+}
+
 TEST(EditorOptionsTest, RecentFilesAndLastFolderGoThroughTheConfiguration) {
   pvx_test::TempDir dir;
   wxStringInputStream empty("");

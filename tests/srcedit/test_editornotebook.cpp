@@ -437,4 +437,20 @@ TEST_F(NotebookTest, AHostMaySupplyThePagesAndTheirEditors) {
   supplied->Destroy();
 }
 
+// A file that does not load stops the list there, and the list says it did not open all.
+TEST_F(NotebookTest, LoadingSeveralFilesStopsAtOneThatFailsAndSaysSo) {
+  Make(13);
+  const std::string big = dir.file("big.txt");
+  ASSERT_EQ(0, pvx_test::system_bounded("truncate -s 40000001 " + pvx_test::shell_quote(big)));
+  wxArrayString names;
+  names.Add(wxString::FromUTF8(Write("first.txt", "1\n")));
+  names.Add(wxString::FromUTF8(big));
+  names.Add(wxString::FromUTF8(Write("last.txt", "3\n")));
+  ModalAnswer ok(wxID_OK);
+  EXPECT_FALSE(notebook->LoadFiles(&names));
+  EXPECT_EQ((std::vector<wxString>{"first.txt"}), Tabs());
+  EXPECT_EQ(0, notebook->FindEditorPageByFileName(wxFileName(names[0])));
+  EXPECT_EQ(-1, notebook->FindEditorPageByFileName(wxFileName(names[2])));
+}
+
 }  // namespace
