@@ -204,3 +204,12 @@ bool ListMimeTypes(wxArrayString& list, bool withExtensions) {
   list.Sort();
   return any;
 }
+
+wxString GetMimeTypeForFileName(const wxString& fileName) {
+  const wxString type = ContentTypeForExtension(wxFileName(fileName).GetExt());
+  if (type.empty()) return wxString();
+  gchar* mime = g_content_type_get_mime_type(type.utf8_str());
+  const wxString result = mime ? wxString::FromUTF8(mime) : wxString();
+  g_free(mime);
+  return result;
+}

@@ -87,3 +87,6 @@ bool GetFileTypeDescription(wxString& text, const wxString& fileName, const wxSt
 bool GetOpenCommandProgram(const wxString& extension, wxString& program);
 bool OpenWithAssociatedProgram(const wxString& extension);
 bool ListMimeTypes(wxArrayString& list, bool withExtensions);
+// The MIME type the desktop's MIME database gives files of the file name's extension; empty
+// without an extension or for one the database does not know.
+wxString GetMimeTypeForFileName(const wxString& fileName);

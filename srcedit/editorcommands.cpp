@@ -13,9 +13,13 @@
 #include "helpers/clipboard.h"
 #include "helpers/tableexport.h"
 #include "srcedit/commandids.h"
+#include "srcedit/editordialogs.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
 #include "srcedit/langs.h"
+#include "srcedit/prefdialog.h"
+#include "srcedit/propertiesdialog.h"
+#include "srcedit/windowsdialog.h"
 #include "srcedit/sourceeditor.h"
 #include "srcedit/styles.h"
 
@@ -68,6 +72,11 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.message = MessageWithBox;
   hooks.selectionHtml = BuildSelectionHtml;
   hooks.savePreferences = SaveEditorSettings;
+  hooks.insertText = RunInsertTextDialog;
+  hooks.columnize = RunColumnizeDialog;
+  hooks.properties = ShowSourceEditorPropertiesDialog;
+  hooks.windowList = RunWindowListDialog;
+  hooks.preferenceDialog = RunPreferenceDialog;
   return hooks;
 }
 

@@ -362,5 +362,9 @@ void wxSourceEditor::OpenFindReplaceDialog(bool forReplace) {
   while (title.EndsWith(".")) title.RemoveLast();
   auto* dialog = new wxSourceEditorFindReplaceDialog(parent, GetFindReplaceData(), title, style,
                                                      wxSourceEditorFindReplaceDialogNameStr);
+  if (!dialog->GetPanel()) {
+    dialog->Destroy();
+    return;
+  }
   dialog->Show();
 }

@@ -16,6 +16,7 @@ class wxSourceEditorSplitButton : public wxWindow {
 // above the vertical bar splits it into an upper and a lower view.
 #pragma once
 
+#include <wx/fdrepdlg.h>
 #include <wx/scrolbar.h>
 #include <wx/splitter.h>
 

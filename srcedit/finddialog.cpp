@@ -14,6 +14,7 @@
 #include <wx/stockitem.h>
 
 #include "srcedit/commandids.h"
+#include "srcedit/dialogutil.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/findreplacedata.h"
 #include "srcedit/sourceeditor.h"
@@ -70,68 +71,9 @@ bool TextsEqualByCase(const wxString& a, const wxString& b, bool matchCase) {
 
 }  // namespace
 
-void FindReplacePanelLayout(wxPanel* panel) {
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* controls = new wxBoxSizer(wxVERTICAL);
-
-  auto* texts = new wxFlexGridSizer(3, 5, 5);
-  texts->AddGrowableCol(1);
-  texts->Add(new wxStaticText(panel, wxID_ANY, _("Find what")), 0, wxALIGN_CENTER_VERTICAL);
-  texts->Add(new wxComboBox(panel, ID_SREDIT_FIND_COMBO, wxEmptyString, wxDefaultPosition,
-                            wxSize(250, -1), 0, nullptr, wxCB_DROPDOWN),
-             1, wxEXPAND);
-  texts->Add(new wxButton(panel, ID_SREDIT_FIND_MENU_BUTTON, ">", wxDefaultPosition, wxDefaultSize,
-                          wxBU_EXACTFIT),
-             0, wxALIGN_CENTER_VERTICAL);
-  texts->Add(new wxStaticText(panel, ID_SREDIT_REPLACE_LABEL, _("Replace with ")), 0,
-             wxALIGN_CENTER_VERTICAL);
-  texts->Add(new wxComboBox(panel, ID_SREDIT_REPLACE_COMBO, wxEmptyString, wxDefaultPosition,
-                            wxSize(250, -1), 0, nullptr, wxCB_DROPDOWN),
-             1, wxEXPAND);
-  texts->Add(new wxButton(panel, ID_SREDIT_REPLACE_MENU_BUTTON, ">", wxDefaultPosition,
-                          wxDefaultSize, wxBU_EXACTFIT),
-             0, wxALIGN_CENTER_VERTICAL);
-  controls->Add(texts, 0, wxEXPAND | wxALL, 5);
-
-  auto* boxes = new wxGridSizer(3, 5, 10);
-  for (const FlagBox& box : kFlagBoxes)
-    boxes->Add(new wxCheckBox(panel, box.id, wxGetTranslation(box.label)));
-  controls->Add(boxes, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-
-  auto* scope = new wxBoxSizer(wxHORIZONTAL);
-  for (const ScopeButton& button : kScopeButtons) {
-    scope->Add(
-        new wxRadioButton(panel, button.id, wxGetTranslation(button.label), wxDefaultPosition,
-                          wxDefaultSize, button.id == ID_SREDIT_SCOPE_WHOLEDOC ? wxRB_GROUP : 0),
-        0, wxRIGHT, 10);
-  }
-  controls->Add(scope, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-
-  auto* find = new wxButton(panel, ID_SREDIT_FIND_BUTTON, _("&Find"));
-  find->SetDefault();
-  auto* replace = new wxButton(panel, ID_SREDIT_REPLACE_BUTTON, _("R&eplace"));
-  auto* replaceFind = new wxButton(panel, ID_SREDIT_REPLACE_FIND_BUTTON, _("&Replace && Find"));
-  auto* replaceAll = new wxButton(panel, ID_SREDIT_REPLACE_ALL_BUTTON, _("Replace &All"));
-  auto* close = new wxButton(panel, wxID_CANCEL, wxGetStockLabel(wxID_CLOSE));
-
-  auto* findRow = new wxBoxSizer(wxHORIZONTAL);
-  findRow->Add(find, 0, wxRIGHT, 5);
-  findRow->AddStretchSpacer();
-  findRow->Add(close);
-  auto* replaceRow = new wxBoxSizer(wxHORIZONTAL);
-  replaceRow->Add(replace, 0, wxRIGHT, 5);
-  replaceRow->Add(replaceFind, 0, wxRIGHT, 5);
-  replaceRow->Add(replaceAll);
-  controls->Add(replaceRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-  controls->Add(findRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-
-  top->Add(controls, 0, wxEXPAND);
-  panel->SetSizer(top);
-}
-
-wxMenu* CreateFindReplaceSnippetMenu() {
+wxMenu* CreateFindReplaceSnippetMenu(bool withRegexp) {
   return wxSourceEditorMenuManager::BuildInsertCharMenu(
-      nullptr, STE_INSERTCHAR_PLAIN | STE_INSERTCHAR_REGEXP);
+      nullptr, STE_INSERTCHAR_PLAIN | (withRegexp ? STE_INSERTCHAR_REGEXP : 0));
 }
 
 // --- panel ---
@@ -162,12 +104,16 @@ wxSourceEditorFindReplacePanel::~wxSourceEditorFindReplacePanel() { delete m_sni
 bool wxSourceEditorFindReplacePanel::Create(wxWindow* parent, wxWindowID id,
                                             wxSourceEditorFindReplaceData* data, const wxPoint& pos,
                                             const wxSize& size, long style, const wxString& name) {
-  if (!wxPanel::Create(parent, id, pos, size, style, name)) return false;
   if (!data) {
+    wxPanel::Create(parent, id, pos, size, style, name);
     Hide();
     return false;
   }
-  FindReplacePanelLayout(this);
+  if (!LoadSourceEditorPanel(this, parent, "srcedit_findreplace")) return false;
+  SetId(id);
+  SetName(name);
+  SetWindowStyleFlag(style | wxTAB_TRAVERSAL);
+  if (pos != wxDefaultPosition || size != wxDefaultSize) SetSize(wxRect(pos, size));
   m_findCombo = Child<wxComboBox>(this, ID_SREDIT_FIND_COMBO);
   m_replaceCombo = Child<wxComboBox>(this, ID_SREDIT_REPLACE_COMBO);
   m_snippetMenu = CreateFindReplaceSnippetMenu();
@@ -210,7 +156,10 @@ bool wxSourceEditorFindReplacePanel::Create(wxWindow* parent, wxWindowID id,
   m_resultList->SetMarginWidth(1, 16);
   m_resultList->SetMarginWidth(2, 0);
   m_resultList->SetReadOnly(true);
+  // The list takes the height the panel has beyond its controls.
+  auto* grid = dynamic_cast<wxFlexGridSizer*>(GetSizer());
   GetSizer()->Add(m_resultList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  if (grid) grid->AddGrowableRow(1, 1);
 
   m_created = true;
   m_flags = -1;  // so that the first reading shows the result list when "Find all" is ticked
@@ -547,8 +496,15 @@ bool wxSourceEditorFindReplaceDialog::Create(wxWindow* parent, wxSourceEditorFin
     return false;
   m_panel = new wxSourceEditorFindReplacePanel;
   if (!m_panel->Create(this, wxID_ANY, data, wxDefaultPosition, wxDefaultSize,
-                       style | wxTAB_TRAVERSAL | wxNO_BORDER, "wxSourceEditorFindReplacePanel"))
+                       style | wxTAB_TRAVERSAL | wxNO_BORDER, "wxSourceEditorFindReplacePanel")) {
+    // Without its layout (or its data) the panel is no window to keep.
+    if (m_panel->GetHandle())
+      m_panel->Destroy();
+    else
+      delete m_panel;
+    m_panel = nullptr;
     return false;
+  }
   m_panel->SetTargetWindow(parent);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_panel, 1, wxEXPAND);

@@ -42,7 +42,7 @@ enum {
   SREDIT_FINDPANEL_NO_ALLDOCUMENTS = 0x0080,  // hides "A&ll documents "
 };
 
-// Control ids of the panel.
+// Control ids of the panel; its layout is the program's XRC panel "srcedit_findreplace".
 enum {
   ID_SREDIT_FIND_COMBO = 20036,
   ID_SREDIT_FIND_MENU_BUTTON = 20037,
@@ -69,13 +69,10 @@ enum {
 // The window name by which the one open find dialog is found.
 extern const char wxSourceEditorFindReplaceDialogNameStr[];
 
-// Creates the panel's controls with the ids above and its cancel button, in the order of
-// the tab traversal, and lays them out in the panel's sizer (one column: the controls, then
-// a growing row that the caller fills).
-void FindReplacePanelLayout(wxPanel* panel);
-
-// The menu of snippets the two text fields' menu buttons open; the caller owns it.
-wxMenu* CreateFindReplaceSnippetMenu();
+// The menu of snippets the two text fields' menu buttons open (a tab, a carriage return and a
+// line feed, and with withRegexp the "Regexp" submenu of regular-expression pieces); the caller
+// owns it.
+wxMenu* CreateFindReplaceSnippetMenu(bool withRegexp = true);
 
 class wxSourceEditorFindReplacePanel : public wxPanel {
  public:

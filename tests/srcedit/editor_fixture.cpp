@@ -3,6 +3,11 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/xrc/xmlres.h>
+
+#include "helpers/event_pump.h"
+#include "srcedit/editorcommands.h"
+#include "support/program_xrc.h"
 
 namespace pvx_test {
 
@@ -15,6 +20,14 @@ std::vector<wxEventType> Recorded() {
 }
 
 }  // namespace
+
+std::string LoadEditorDialogLayouts() {
+  static const std::string failed = [] {
+    wxXmlResource::Get()->InitAllHandlers();
+    return LoadProgramXrc({"srcedit_dialogs", "srcedit_prefs"});
+  }();
+  return failed;
+}
 
 EditorEventRecorder::EditorEventRecorder(wxWindow* window) : m_window(window) {
   for (wxEventType type : Recorded())
@@ -72,6 +85,36 @@ wxSourceEditor* EditorFrameTest::NewEditor(const wxString& name) {
 void EditorFrameTest::Pump() {
   wxTheApp->ProcessPendingEvents();
   wxTheApp->ProcessIdle();
+}
+
+void EditorDialogTest::TearDown() {
+  ResetSourceEditorCommandHooks();
+  EditorFrameTest::TearDown();
+}
+
+bool EditorDialogTest::WaitUntilActive(wxDialog* dialog) {
+  // Without a window manager the display gives the keyboard to the window that asks for it,
+  // as raising it does.
+  dialog->Raise();
+  return pvx_test::PumpUntil([dialog] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return dialog->IsShownOnScreen() && focus && wxGetTopLevelParent(focus) == dialog;
+  });
+}
+
+bool EditorDialogTest::Command(wxSourceEditor* editor, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(editor);
+  return editor->GetEventHandler()->ProcessEvent(event);
+}
+
+wxSourceEditor* EditorDialogTest::EditorWithText(const char* utf8) {
+  wxSourceEditor* editor = NewEditor();
+  editor->SetEOLMode(wxSTC_EOL_LF);
+  editor->SetText(wxString::FromUTF8(utf8));
+  editor->EmptyUndoBuffer();
+  editor->SetSavePoint();
+  return editor;
 }
 
 }  // namespace pvx_test

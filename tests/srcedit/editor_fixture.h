@@ -6,14 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <string>
 #include <vector>
 
 #include "srcedit/sourceeditor.h"
 
 namespace pvx_test {
+
+// Loads the editor's dialog layouts from the checkout's XRC file, once a process; an empty
+// text, else what failed.
+std::string LoadEditorDialogLayouts();
 
 // One component event as a handler saw it.
 struct RecordedEditorEvent {
@@ -54,6 +60,21 @@ class EditorFrameTest : public ::testing::Test {
 
   wxFrame* frame = nullptr;
   wxBoxSizer* sizer = nullptr;
+};
+
+// The tests of the editor's dialogs: the layouts loaded, each dialog opened by the editor's
+// command as its menu item sends it, the command hooks back to their defaults after each test.
+class EditorDialogTest : public EditorFrameTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(LoadEditorDialogLayouts(), ""); }
+  void TearDown() override;
+
+  // Sends the command as a menu item does; whether the editor took it.
+  static bool Command(wxSourceEditor* editor, int id);
+  // Waits until the dialog shows and holds the keyboard focus, as the user finds it.
+  static bool WaitUntilActive(wxDialog* dialog);
+  // A new editor in the frame holding the text (UTF-8), line ends LF, nothing to undo.
+  wxSourceEditor* EditorWithText(const char* utf8);
 };
 
 }  // namespace pvx_test

@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include "filesystem/fs_test_util.h"
+#include "editor_fixture.h"
 #include "helpers/event_pump.h"
 #include "helpers/modal_answer.h"
 #include "helpers/wx_test_app.h"
@@ -37,6 +38,8 @@ using pvx_test::PumpUntil;
 
 class EditorFrameWindowTest : public ::testing::Test {
  protected:
+  // The editor's dialogs (the find dialog among them) are laid out by the program's XRC.
+  static void SetUpTestSuite() { ASSERT_EQ(pvx_test::LoadEditorDialogLayouts(), ""); }
   void SetUp() override {
     options =
         wxSourceEditorOptions(3, 5, 13, 0xF6, 0x7E, "untitled.txt", dir.path(), "All files (*)|*");

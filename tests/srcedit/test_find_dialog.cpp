@@ -4,6 +4,7 @@
 // inserts where the caret was.
 #include <gtest/gtest.h>
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -14,6 +15,7 @@
 
 #include <string>
 
+#include "editor_fixture.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/event_pump.h"
 #include "helpers/wx_test_app.h"
@@ -21,6 +23,7 @@
 #include "srcedit/finddialog.h"
 #include "srcedit/findreplacedata.h"
 #include "srcedit/sourceeditor.h"
+#include "support/keyboard_walk.h"
 
 PVX_WX_TEST_APP();
 
@@ -31,6 +34,7 @@ using pvx_test::PumpUntil;
 
 class FindDialogTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { ASSERT_EQ(pvx_test::LoadEditorDialogLayouts(), ""); }
   void SetUp() override {
     frame_ = new wxFrame(nullptr, wxID_ANY, "find", wxPoint(0, 0), wxSize(700, 500));
     editor_ = new wxSourceEditor(frame_, wxID_ANY);
@@ -129,6 +133,26 @@ TEST_F(FindDialogTest, TypedTextAndEnterFindTheMatchesEscapeCloses) {
 
   // The key's release goes to no window of ours once the dialog is gone.
   wxUIActionSimulator().Char(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([] { return Dialog() == nullptr; }));
+}
+
+// The replace dialog's layout: "&Find" is the default button,
+// every control reached by Tab and none cut; the snippet buttons show their arrow.
+TEST_F(FindDialogTest, TheReplaceLayoutIsWalkedWhole) {
+  wxSourceEditorFindReplacePanel* panel = Open(wxID_REPLACE);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Dialog()->GetDefaultItem(), Child(panel, ID_SREDIT_FIND_BUTTON));
+  for (int id : {ID_SREDIT_FIND_MENU_BUTTON, ID_SREDIT_REPLACE_MENU_BUTTON}) {
+    auto* arrow = dynamic_cast<wxBitmapButton*>(Child(panel, id));
+    ASSERT_NE(arrow, nullptr) << id;
+    EXPECT_EQ(arrow->GetBitmapLabel().GetSize(), wxSize(5, 9)) << id;
+  }
+  // Raised, the dialog takes its activation (and lays itself out) before its picture.
+  Dialog()->Raise();
+  pvx_test::PumpFor(300);
+  const pvx_test::KeyboardWalk walk = pvx_test::WalkWithTab(Dialog(), "srcedit-replace.png");
+  pvx_test::ExpectWalkedWhole(walk);
+  Dialog()->Close();
   EXPECT_TRUE(PumpUntil([] { return Dialog() == nullptr; }));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_fixture.h"
 #include "helpers/event_pump.h"
 #include "helpers/native_dialog_answer.h"
 #include "helpers/wx_test_app.h"
@@ -27,6 +28,7 @@ constexpr int kWrap = SREDIT_FIND_WRAP;
 
 class FindEditorTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { ASSERT_EQ(pvx_test::LoadEditorDialogLayouts(), ""); }
   void SetUp() override {
     frame_ = new wxFrame(nullptr, wxID_ANY, "find", wxDefaultPosition, wxSize(600, 400));
     editor_ = new wxSourceEditor(frame_, wxID_ANY);

@@ -2,13 +2,17 @@
 
 #include <set>
 
+#include <gtk/gtk.h>
+
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include "helpers/event_pump.h"
@@ -24,12 +28,29 @@ namespace {
 void CollectStops(wxWindow* window, std::vector<wxWindow*>& stops) {
   for (wxWindow* child : window->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled()) continue;
-    if (child->AcceptsFocusFromKeyboard() && !child->IsKindOf(wxCLASSINFO(wxPanel))) {
+    // A panel, a static box with controls inside and a book of pages hand the focus on to
+    // what they hold.
+    if (child->AcceptsFocusFromKeyboard() && !child->IsKindOf(wxCLASSINFO(wxPanel)) &&
+        !child->IsKindOf(wxCLASSINFO(wxStaticBox)) &&
+        !child->IsKindOf(wxCLASSINFO(wxBookCtrlBase))) {
       stops.push_back(child);
       continue;
     }
     CollectStops(child, stops);
   }
+}
+
+// The window that has the keyboard: the toolkit's answer, or, where it has none (a choice
+// whose inner button holds the focus), the control whose native widget holds it.
+wxWindow* FocusedControl(wxDialog* dialog, const std::vector<wxWindow*>& stops) {
+  if (wxWindow* focus = wxWindow::FindFocus()) return focus;
+  GtkWidget* native = gtk_window_get_focus(GTK_WINDOW(dialog->GetHandle()));
+  if (!native) return nullptr;
+  for (wxWindow* stop : stops) {
+    GtkWidget* widget = stop->GetHandle();
+    if (widget && (widget == native || gtk_widget_is_ancestor(native, widget))) return stop;
+  }
+  return nullptr;
 }
 
 wxString Describe(wxWindow* window) {
@@ -54,8 +75,11 @@ void CollectCut(wxDialog* dialog, wxWindow* window, std::vector<wxString>& cut) 
     if (labelled && !child->GetLabel().empty() && (size.x < best.x || size.y < best.y))
       cut.push_back(Describe(child) +
                     wxString::Format(" %dx%d < %dx%d", size.x, size.y, best.x, best.y));
+    // A static box that holds controls reports its screen place below where it stands, by
+    // the height of its label (GTK's frame); the controls in it are measured themselves.
     const wxRect rect = child->GetScreenRect();
-    if (rect.width > 0 && rect.height > 0 && !client.Contains(rect))
+    const bool box = child->IsKindOf(wxCLASSINFO(wxStaticBox)) && !child->GetChildren().empty();
+    if (!box && rect.width > 0 && rect.height > 0 && !client.Contains(rect))
       cut.push_back(Describe(child) + " outside the dialog");
     CollectCut(dialog, child, cut);
   }
@@ -72,11 +96,24 @@ KeyboardWalk WalkWithTab(wxDialog* dialog, const std::string& picture) {
   CollectStops(dialog, stops);
   walk.stops = stops.size();
   std::set<wxWindow*> reached;
-  if (wxWindow* focus = wxWindow::FindFocus()) reached.insert(focus);
+  // Every window the focus comes to is noted as it comes, besides where it stands after each
+  // key: on a loaded display the focus can reach a window only after the key's release.
+  struct FocusRecorder : wxEventFilter {
+    std::set<wxWindow*>* reached = nullptr;
+    int FilterEvent(wxEvent& event) override {
+      if (event.GetEventType() == wxEVT_SET_FOCUS)
+        if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject())) reached->insert(window);
+      return Event_Skip;
+    }
+  } recorder;
+  recorder.reached = &reached;
+  wxEvtHandler::AddFilter(&recorder);
+  if (wxWindow* focus = FocusedControl(dialog, stops)) reached.insert(focus);
   for (size_t i = 0; i < 2 * stops.size() + 2; ++i) {
     PressKey(WXK_TAB);
-    if (wxWindow* focus = wxWindow::FindFocus()) reached.insert(focus);
+    if (wxWindow* focus = FocusedControl(dialog, stops)) reached.insert(focus);
   }
+  wxEvtHandler::RemoveFilter(&recorder);
   // A group of radio buttons is one stop: the arrow keys and the mnemonics
   // choose within it.
   auto sameGroup = [](wxWindow* a, wxWindow* b) {
