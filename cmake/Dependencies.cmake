@@ -55,3 +55,5 @@ pkg_check_modules(LIBWMF REQUIRED IMPORTED_TARGET libwmf)
 if(PVX_TESTS)
   find_package(GTest REQUIRED)
 endif()
+# The program's own PNG handler (formats/pnghandler.cpp).
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)

@@ -42,6 +42,8 @@ packages=(
   arj gcab cabextract wixl msitools libgsf-bin unar
   # archive peers: zip/unzip/zipinfo, 7z (above), GNU tar, bsdtar, gzip, bzip2 (python3 above makes hostile fixtures)
   libarchive-tools tar gzip bzip2
+  # the image viewer: its PNG handler's library, and the picture peers (netpbm, ImageMagick, pngcheck, gifsicle, djpeg)
+  libpng-dev netpbm imagemagick pngcheck gifsicle libjpeg-turbo-progs
 )
 
 missing=()
