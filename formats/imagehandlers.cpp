@@ -45,7 +45,7 @@ bool ReadWholeStream(wxInputStream& stream, std::vector<uint8_t>& bytes, size_t 
 void RegisterProgramImageHandlers() {
   // The toolkit's PNG handler goes: its name and type are ours now.
   if (wxImageHandler* png = wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-    if (!wxDynamicCast(png, CPngHandler)) wxImage::RemoveHandler(png->GetName());
+    if (!png->IsKindOf(wxCLASSINFO(CPngHandler))) wxImage::RemoveHandler(png->GetName());
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::InsertHandler(new CPngHandler);
   if (!wxImage::FindHandler(wxBitmapType(7))) wxImage::AddHandler(new CXbmHandler);
   if (!wxImage::FindHandler(wxBitmapType(kSgiBitmapType))) wxImage::AddHandler(new CSgiRgbHandler);
