@@ -20,11 +20,11 @@ struct Kernel {
 };
 
 const Kernel kKernels[] = {
-    {{1, 1, 1, 1, 8, 1, 1, 1, 1}, 16, 0},             // soften
-    {{-1, -1, -1, -1, 15, -1, -1, -1, -1}, 7, 0},     // sharpen
-    {{-1, -1, -1, -1, 8, -1, -1, -1, -1}, -1, 255},   // edges
-    {{0, 0, -1, 0, 0, 0, 1, 0, 0}, 1, 127},           // emboss (divisor 0 taken as 1)
-    {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0},              // blur
+    {{1, 1, 1, 1, 8, 1, 1, 1, 1}, 16, 0},            // soften
+    {{-1, -1, -1, -1, 15, -1, -1, -1, -1}, 7, 0},    // sharpen
+    {{-1, -1, -1, -1, 8, -1, -1, -1, -1}, -1, 255},  // edges
+    {{0, 0, -1, 0, 0, 0, 1, 0, 0}, 1, 127},          // emboss (divisor 0 taken as 1)
+    {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0},             // blur
 };
 
 unsigned char Clamp(int v) { return static_cast<unsigned char>(std::clamp(v, 0, 255)); }
@@ -43,7 +43,8 @@ struct KeepRule {
 KeepRule KeepRuleOf(const wxImage& image) {
   KeepRule rule;
   rule.mask = image.HasMask();
-  if (rule.mask) rule.r = image.GetMaskRed(), rule.g = image.GetMaskGreen(), rule.b = image.GetMaskBlue();
+  if (rule.mask)
+    rule.r = image.GetMaskRed(), rule.g = image.GetMaskGreen(), rule.b = image.GetMaskBlue();
   rule.alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
   return rule;
 }
@@ -64,7 +65,8 @@ std::vector<unsigned char> PaletteTriples(const wxImage& image) {
 wxPalette PaletteFromTriples(const std::vector<unsigned char>& triples) {
   const size_t n = triples.size() / 3;
   std::vector<unsigned char> r(n), g(n), b(n);
-  for (size_t i = 0; i < n; ++i) r[i] = triples[i * 3], g[i] = triples[i * 3 + 1], b[i] = triples[i * 3 + 2];
+  for (size_t i = 0; i < n; ++i)
+    r[i] = triples[i * 3], g[i] = triples[i * 3 + 1], b[i] = triples[i * 3 + 2];
   return wxPalette(int(n), r.data(), g.data(), b.data());
 }
 
@@ -178,7 +180,8 @@ bool ApplyImageFilter(wxImage& image, int kind) {
     case IMAGE_FILTER_BLUR: return Convolve(image, kKernels[kind - IMAGE_FILTER_SOFTEN]);
     case IMAGE_FILTER_GREY:
       return MapPixels(image, [](unsigned char* p) {
-        const unsigned char v = static_cast<unsigned char>((306 * p[0] + 601 * p[1] + 117 * p[2]) >> 10);
+        const unsigned char v =
+            static_cast<unsigned char>((306 * p[0] + 601 * p[1] + 117 * p[2]) >> 10);
         p[0] = p[1] = p[2] = v;
       });
     case IMAGE_FILTER_NEGATIVE:
@@ -210,8 +213,8 @@ bool RotateImageDegrees(wxImage& image, double degrees) {
     result = image;
     for (long turns = rounded / 90; turns > 0; --turns) result = result.Rotate90(true);
   } else {
-    result = image.Rotate(-degrees * M_PI / 180.0, wxPoint(image.GetWidth() / 2, image.GetHeight() / 2),
-                          true);
+    result = image.Rotate(-degrees * M_PI / 180.0,
+                          wxPoint(image.GetWidth() / 2, image.GetHeight() / 2), true);
   }
   if (!result.IsOk()) return false;
   CopyImageExtras(result, image);
@@ -343,7 +346,8 @@ bool Reduce(wxImage& image, int n, std::vector<uint8_t>* indices, unsigned long 
   if (static_cast<unsigned long>(n) < count) {
     wxImage result;
     unsigned char* eight = nullptr;
-    const int flags = wxQUANTIZE_FILL_DESTINATION_IMAGE | (indices ? wxQUANTIZE_RETURN_8BIT_DATA : 0);
+    const int flags =
+        wxQUANTIZE_FILL_DESTINATION_IMAGE | (indices ? wxQUANTIZE_RETURN_8BIT_DATA : 0);
     if (!wxQuantize::Quantize(image, result, n, indices ? &eight : nullptr, flags)) return false;
     if (!result.IsOk()) {
       delete[] eight;
@@ -394,8 +398,8 @@ bool Reduce(wxImage& image, int n, std::vector<uint8_t>* indices, unsigned long 
       const size_t dark = sum1 <= sum2 ? 0 : 3;
       unsigned char* p = image.GetData();
       for (size_t i = 0; i < pixels; ++i, p += 3) {
-        const bool isDark = t.size() >= dark + 3 && p[0] == t[dark] && p[1] == t[dark + 1] &&
-                            p[2] == t[dark + 2];
+        const bool isDark =
+            t.size() >= dark + 3 && p[0] == t[dark] && p[1] == t[dark + 1] && p[2] == t[dark + 2];
         p[0] = p[1] = p[2] = isDark ? 0 : 255;
       }
       image.SetOption("PngBitDepth", 1);
@@ -425,7 +429,8 @@ bool AddImagePalette(wxImage& image) {
 int CountDistinctPaletteColours(const wxImage& image) {
   const std::vector<unsigned char> t = PaletteTriples(image);
   std::unordered_map<uint32_t, int> seen;
-  for (size_t i = 0; i + 2 < t.size(); i += 3) seen.emplace(uint32_t(t[i]) << 16 | uint32_t(t[i + 1]) << 8 | t[i + 2], 0);
+  for (size_t i = 0; i + 2 < t.size(); i += 3)
+    seen.emplace(uint32_t(t[i]) << 16 | uint32_t(t[i + 1]) << 8 | t[i + 2], 0);
   return int(seen.size());
 }
 
@@ -445,7 +450,8 @@ unsigned long CountImageColours(const wxImage& image) {
     const std::vector<unsigned char> t = PaletteTriples(image);
     bool found = false;
     for (size_t i = 0; i + 2 < t.size() && !found; i += 3)
-      found = t[i] == image.GetMaskRed() && t[i + 1] == image.GetMaskGreen() && t[i + 2] == image.GetMaskBlue();
+      found = t[i] == image.GetMaskRed() && t[i + 1] == image.GetMaskGreen() &&
+              t[i + 2] == image.GetMaskBlue();
     if (!found) ++count;
   }
   return count;
@@ -454,7 +460,8 @@ unsigned long CountImageColours(const wxImage& image) {
 void CopyImageExtras(wxImage& target, const wxImage& source) {
   if (!target.IsOk() || !source.IsOk()) return;
   if (source.HasPalette()) target.SetPalette(source.GetPalette());
-  if (source.HasMask()) target.SetMaskColour(source.GetMaskRed(), source.GetMaskGreen(), source.GetMaskBlue());
+  if (source.HasMask())
+    target.SetMaskColour(source.GetMaskRed(), source.GetMaskGreen(), source.GetMaskBlue());
   if (source.HasAlpha() && !target.HasAlpha() && source.GetWidth() == target.GetWidth() &&
       source.GetHeight() == target.GetHeight()) {
     const size_t count = size_t(source.GetWidth()) * size_t(source.GetHeight());

@@ -44,8 +44,12 @@ bool ResizeImage(wxImage& image, int width, int height);
 bool ClearImageRect(wxImage& image, const wxRect& rect);
 // The other picture joins this one above (0x40), below (0x80), left (0x10)
 // or right (0x20, and any other flag).
-enum { IMAGE_JOIN_LEFT = 0x10, IMAGE_JOIN_RIGHT = 0x20, IMAGE_JOIN_ABOVE = 0x40,
-       IMAGE_JOIN_BELOW = 0x80 };
+enum {
+  IMAGE_JOIN_LEFT = 0x10,
+  IMAGE_JOIN_RIGHT = 0x20,
+  IMAGE_JOIN_ABOVE = 0x40,
+  IMAGE_JOIN_BELOW = 0x80
+};
 bool CombineImages(wxImage& image, const wxImage& other, int placement);
 // The area of the clicked pixel's colour around it (4-connected) takes the
 // mask colour, which the picture then shows transparent.

@@ -20,8 +20,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPngHandler, wxImageHandler);
 
 namespace {
 
-const char* const kKeywords[PNG_TEXT_COUNT] = {"Title",   "Author",        "Description", "Copyright",
-                                               "Comment", "Creation Time", "Software"};
+const char* const kKeywords[PNG_TEXT_COUNT] = {
+    "Title", "Author", "Description", "Copyright", "Comment", "Creation Time", "Software"};
 
 // The text of the last load on the main thread and the save record; the
 // lock keeps a reader from seeing half of a replacement.
@@ -162,8 +162,7 @@ bool LoadPngImage(wxInputStream& stream, wxImage& image, PngTextMetadata* text, 
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t channels = png_get_channels(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * channels ||
-        (channels != 3 && channels != 4))
+    if (png_get_rowbytes(png, info) != size_t(width) * channels || (channels != 3 && channels != 4))
       png_error(png, "unexpected row layout");
     if (!result->Create(int(width), int(height), false)) png_error(png, "out of memory");
     if (channels == 4) result->SetAlpha();
@@ -171,7 +170,8 @@ bool LoadPngImage(wxInputStream& stream, wxImage& image, PngTextMetadata* text, 
     unsigned char* alpha = result->GetAlpha();
     if (channels == 3 && passes == 1) {
       // RGB rows land in the picture itself: no second copy of a photo.
-      for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rgb + size_t(y) * width * 3, nullptr);
+      for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, rgb + size_t(y) * width * 3, nullptr);
     } else {
       // Interlaced and RGBA rows go through one buffer.
       const size_t rowBytes = size_t(width) * channels;
@@ -303,7 +303,8 @@ bool SavePngImage(const wxImage& image, wxOutputStream& stream, const PngTextMet
     png_set_IHDR(png, info, width, height, depth, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (usePalette) {
-      for (uint32_t e : entries) plte->push_back(png_color{png_byte(e >> 24), png_byte(e >> 16), png_byte(e >> 8)});
+      for (uint32_t e : entries)
+        plte->push_back(png_color{png_byte(e >> 24), png_byte(e >> 16), png_byte(e >> 8)});
       png_set_PLTE(png, info, plte->data(), int(plte->size()));
       if (mask && !alphaPlane) {
         trns->push_back(0);
@@ -324,7 +325,8 @@ bool SavePngImage(const wxImage& image, wxOutputStream& stream, const PngTextMet
     const int unit = IntOption(image, "ResolutionUnit", 1);
     const double factor = unit == 0 || unit == 1 ? 39.37007874015748 : unit == 2 ? 100.0 : 1.0;
     if (rx != 0 && ry != 0)
-      png_set_pHYs(png, info, png_uint_32(rx * factor), png_uint_32(ry * factor), PNG_RESOLUTION_METER);
+      png_set_pHYs(png, info, png_uint_32(rx * factor), png_uint_32(ry * factor),
+                   PNG_RESOLUTION_METER);
     png_color_8 bits{};
     const png_byte significant = png_byte(depth);
     if (grey)
@@ -339,7 +341,7 @@ bool SavePngImage(const wxImage& image, wxOutputStream& stream, const PngTextMet
       png_convert_from_time_t(&stamp, now);
       png_set_tIME(png, info, &stamp);
       if (!png_convert_to_rfc1123_buffer(timeText, &stamp)) timeText[0] = 0;
-      const int order[] = {PNG_TEXT_TITLE,    PNG_TEXT_AUTHOR,  PNG_TEXT_DESCRIPTION,
+      const int order[] = {PNG_TEXT_TITLE,         PNG_TEXT_AUTHOR,   PNG_TEXT_DESCRIPTION,
                            PNG_TEXT_CREATION_TIME, PNG_TEXT_SOFTWARE, PNG_TEXT_COMMENT,
                            PNG_TEXT_COPYRIGHT};
       for (int field : order) {

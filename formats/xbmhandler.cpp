@@ -175,8 +175,8 @@ bool WriteXbmImage(const wxImage& image, wxOutputStream& stream) {
         const int x = int(bx * 8) + bit;
         if (x >= width) break;
         const unsigned char* p = rgb + (size_t(y) * size_t(width) + size_t(x)) * 3;
-        const bool light = twoColours ? (p[0] && p[1] && p[2])
-                                      : (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100 >= 128;
+        const bool light =
+            twoColours ? (p[0] && p[1] && p[2]) : (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100 >= 128;
         if (!light) byte |= uint8_t(1u << bit);
       }
       line[inLine++] = byte;
@@ -186,7 +186,8 @@ bool WriteXbmImage(const wxImage& image, wxOutputStream& stream) {
         size_t n = 0;
         for (size_t i = 0; i < inLine; ++i) {
           const bool last = written == total && i + 1 == inLine;
-          n += size_t(snprintf(buffer + n, sizeof buffer - n, last ? "0x%02x" : "0x%02x, ", line[i]));
+          n += size_t(
+              snprintf(buffer + n, sizeof buffer - n, last ? "0x%02x" : "0x%02x, ", line[i]));
         }
         n += size_t(snprintf(buffer + n, sizeof buffer - n, "\r\n"));
         if (!WriteXbmText(stream, buffer, n)) return false;

@@ -248,10 +248,10 @@ void ImageCanvas::OnMotion(wxMouseEvent& event) {
     const wxPoint at = ClientToImage(event.GetPosition());
     wxString text;
     if (at.x >= 0 && at.y >= 0 && at.x < m_shown.GetWidth() && at.y < m_shown.GetHeight())
-      text = wxString::Format("%d, %d %s", at.x, at.y,
-                              FormatColourText(wxColour(m_shown.GetRed(at.x, at.y),
-                                                        m_shown.GetGreen(at.x, at.y),
-                                                        m_shown.GetBlue(at.x, at.y))));
+      text = wxString::Format(
+          "%d, %d %s", at.x, at.y,
+          FormatColourText(wxColour(m_shown.GetRed(at.x, at.y), m_shown.GetGreen(at.x, at.y),
+                                    m_shown.GetBlue(at.x, at.y))));
     ShowStatus(text);
   }
   event.Skip();

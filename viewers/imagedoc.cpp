@@ -219,7 +219,10 @@ bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, w
         if (!LoadEntry(i)) return fail(wxString());
         wxImage frame = m_entries[i].Current().Copy();
         // GIF holds at most 256 colours a frame.
-        if (frame.CountColours(256) > 256 && !ReduceImageColours(frame, 255)) return fail(wxString());
+        if (frame.CountColours(256) > 256 && !ReduceImageColours(frame, 255))
+          return fail(wxString());
+        // The toolkit's GIF writer takes a frame's colours from its palette.
+        if (!frame.HasPalette() && !AddImagePalette(frame)) return fail(wxString());
         frames.Add(frame);
       }
       written = wxGIFHandler().SaveAnimation(frames, &out, false, m_delay);
@@ -230,8 +233,12 @@ bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, w
           !ReduceImageColours(image, 255))
         return fail(wxString());
       if (GetImageTypeMaxDepth(type, &depth) && depth == 1) MakeImageTwoColour(image);
-      if (type == wxBITMAP_TYPE_GIF) image.SetOption("GifComment", GetAppTitle(5));
-      if (type == wxBITMAP_TYPE_PNG && GetImageColourDepth(image) < 24) image.SetOption("PngFormat", 4);
+      if (type == wxBITMAP_TYPE_GIF) {
+        image.SetOption("GifComment", GetAppTitle(5));
+        if (!image.HasPalette()) AddImagePalette(image);
+      }
+      if (type == wxBITMAP_TYPE_PNG && GetImageColourDepth(image) < 24)
+        image.SetOption("PngFormat", 4);
       image.SetOption("FileName", path);
       written = SaveImageToStream(image, out, type);
     }
@@ -271,7 +278,8 @@ bool ImageDocument::AskSaveFileName(wxWindow* parent, wxString& path, int& type)
   // The filter of the current type comes first selected.
   int filterIndex = 0;
   const std::vector<ImageTypeRow>& table = GetImageTypeTable();
-  const int preset = animation && IsGifFileName(current.GetFullName()) ? int(wxBITMAP_TYPE_GIF) : m_type;
+  const int preset =
+      animation && IsGifFileName(current.GetFullName()) ? int(wxBITMAP_TYPE_GIF) : m_type;
   for (size_t i = 0; i < table.size(); ++i)
     if (table[i].type == preset) filterIndex = int(i);
   wxFileDialog dialog(parent, wxFileSelectorPromptStr, current.GetPath(),
@@ -281,7 +289,8 @@ bool ImageDocument::AskSaveFileName(wxWindow* parent, wxString& path, int& type)
   if (dialog.ShowModal() != wxID_OK) return false;
   wxFileName chosen(dialog.GetPath());
   const int index = dialog.GetFilterIndex();
-  const int filterType = index >= 0 && size_t(index) < table.size() ? table[size_t(index)].type : m_type;
+  const int filterType =
+      index >= 0 && size_t(index) < table.size() ? table[size_t(index)].type : m_type;
   // A name without an extension gets the chosen type's; a name with one
   // is saved in the type its extension names.
   if (!chosen.HasExt()) {
@@ -293,6 +302,11 @@ bool ImageDocument::AskSaveFileName(wxWindow* parent, wxString& path, int& type)
   }
   path = chosen.GetFullPath();
   return true;
+}
+
+void ImageDocument::SetReadonly(int mode) {
+  ViewerDocument::SetReadonly(mode);
+  if (auto* viewer = dynamic_cast<ImageViewer*>(GetViewer())) viewer->OnReadOnlyChanged();
 }
 
 bool ImageDocument::SaveAs() {

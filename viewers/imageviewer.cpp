@@ -10,6 +10,7 @@
 #include "core/fsclasses.h"
 #include "core/imagedialogs.h"
 #include "core/messages.h"
+#include "core/module.h"
 #include "core/options.h"
 #include "formats/imageops.h"
 #include "helpers/docview.h"
@@ -18,6 +19,7 @@
 #include "helpers/printpreview.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
+#include "helpers/winutil.h"
 #include "viewers/viewerkeybar.h"
 #include "viewers/viewerproperties.h"
 
@@ -42,7 +44,9 @@ class CImagePrintout : public wxPrintout {
  public:
   CImagePrintout(ImageDocument* document, const wxString& title)
       : wxPrintout(title), m_document(document) {}
-  bool HasPage(int page) override { return page >= 1 && size_t(page) <= m_document->GetEntryCount(); }
+  bool HasPage(int page) override {
+    return page >= 1 && size_t(page) <= m_document->GetEntryCount();
+  }
   void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
     *minPage = *from = 1;
     *maxPage = *to = int(m_document->GetEntryCount());
@@ -68,6 +72,9 @@ ImageViewer::ImageViewer() = default;
 
 ImageViewer::~ImageViewer() {
   m_timer.Stop();
+  // The window goes: whether to keep the changes was asked on the way
+  // (closing the viewer asks); the document's views do not ask again.
+  if (ImageDocument* document = GetImageDocument()) document->Modify(false);
   ReleaseViewerDocument(this);
   if (m_keyBar) m_keyBar->Destroy();
 }
@@ -93,6 +100,13 @@ bool ImageViewer::Create(wxWindow* parent, int id) {
   Bind(wxEVT_MENU, &ImageViewer::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &ImageViewer::OnUpdate, this);
   return true;
+}
+
+void ImageViewer::OnReadOnlyChanged() {
+  ImageDocument* document = GetImageDocument();
+  if (m_placing && document && document->GetEntryCount() > 1 && IsReadOnly() &&
+      !m_timer.IsRunning())
+    ToggleSlideShow();
 }
 
 void ImageViewer::SetFocus() {
@@ -145,38 +159,31 @@ bool ImageViewer::OpenFile(wxWindow* parent, const wxString& fileName) {
                                 if (!error.empty()) ShowError(error);
                                 return false;
                               }
-                              return ShowFrames(path, frames, delay, nullptr, wxArrayString(), info);
+                              return ShowFrames(path, frames, delay, nullptr, wxArrayString(),
+                                                info);
                             });
 }
 
 int ImageViewer::CreateKeyBar() {
   wxSizer* sizer = GetContainingSizer();
   if (!m_keyBar && sizer && GetParent()) {
-    const int ids[12] = {wxID_HELP,
-                         Xrc("rotate_sub90"),
-                         Xrc("rotate_add90"),
-                         Xrc("crop"),
-                         wxID_UP,
-                         wxID_BACKWARD,
-                         wxID_FORWARD,
-                         wxID_DOWN,
-                         Xrc("play"),
-                         wxID_CLOSE,
-                         Xrc("view_fullscreen"),
-                         wxID_ZOOM_FIT};
+    const int ids[12] = {wxID_HELP,   Xrc("rotate_sub90"), Xrc("rotate_add90"),    Xrc("crop"),
+                         wxID_UP,     wxID_BACKWARD,       wxID_FORWARD,           wxID_DOWN,
+                         Xrc("play"), wxID_CLOSE,          Xrc("view_fullscreen"), wxID_ZOOM_FIT};
     wxAcceleratorArray entries;
     AddAccelerators(entries);
-    m_keyBar = CreateViewerKeyBar(GetParent(), this,
-                                  _("{tb image}Help|-90|+90|Crop|First|Prev|Next|Last|Play|Exit|Full|Fit"),
-                                  ids, entries);
+    m_keyBar = CreateViewerKeyBar(
+        GetParent(), this, _("{tb image}Help|-90|+90|Crop|First|Prev|Next|Last|Play|Exit|Full|Fit"),
+        ids, entries);
     sizer->Add(m_keyBar, 0, wxEXPAND);
     GetParent()->Layout();
   }
   m_canvas->SetFocus();
-  // A read-only document of several pictures plays by itself.
-  ImageDocument* document = GetImageDocument();
-  if (document && document->GetEntryCount() > 1 && IsReadOnly() && !m_timer.IsRunning())
-    ToggleSlideShow();
+  // A read-only document of several pictures plays by itself; the placer
+  // sets the read-only mode once the viewer is complete.
+  m_placing = true;
+  OnReadOnlyChanged();
+  CallAfter([this] { m_placing = false; });
   return 1;
 }
 
@@ -236,8 +243,7 @@ bool ImageViewer::CanEdit() const { return !IsReadOnly() && !m_timer.IsRunning()
 bool ImageViewer::CanSave() const {
   const ImageDocument* document = GetImageDocument();
   if (!document || document->IsReadOnly() || m_timer.IsRunning()) return false;
-  return document->IsModified() || document->GetFilename().empty() ||
-         !document->GetDocumentSaved();
+  return document->IsModified() || document->GetFilename().empty() || !document->GetDocumentSaved();
 }
 
 void ImageViewer::ShowError(const wxString& text) {
@@ -443,8 +449,8 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
     RotateBy(-90);
   } else if (id == Xrc("rotate")) {
     double angle = m_canvas->GetAngle();
-    if (CanEdit() && GetDoubleFromUser(GetMessageText(183) + ":", angle, 0, 360, this,
-                                       GetMessageText(259)) &&
+    if (CanEdit() &&
+        GetDoubleFromUser(GetMessageText(183) + ":", angle, 0, 360, this, GetMessageText(259)) &&
         angle != m_canvas->GetAngle()) {
       wxImage image = m_canvas->GetImageSource().Copy();
       wxBusyCursor busy;

@@ -52,6 +52,8 @@ class ImageDocument : public ViewerDocument {
   // be made writable.
   bool IsReadOnly() const { return GetReadonly() == 1; }
   void SetReadOnly(bool on) { SetReadonly(on ? 1 : 0); }
+  // The placer's read-only mode may start the slide show (see ImageViewer).
+  void SetReadonly(int mode) override;
 
   // The entries from frames read of one file, or of a selection (the
   // first loaded, the others empty until shown).
@@ -205,6 +207,9 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   void NextSlide();
   void ToggleSlideShow();
   bool IsSlideShowRunning() const { return m_timer.IsRunning(); }
+  // While the viewer is being placed, a read-only document of several
+  // entries starts its slide show.
+  void OnReadOnlyChanged();
   bool RotateBy(int degrees);
   bool ApplyFilter(int kind);
   bool IsReadOnly() const;
@@ -228,6 +233,7 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   ImageCanvas* m_canvas = nullptr;
   wxWindow* m_keyBar = nullptr;
   size_t m_current = 0;
+  bool m_placing = false;
   wxTimer m_timer;
 };
 

@@ -322,9 +322,8 @@ int AskWhichViewer(wxWindow* parent, const wxArrayString& names, int mode, int p
 }
 
 wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
-                             std::unique_ptr<wxInputStream>& stream,
-                             const wxArrayString& selection, bool skipExternal, int mode,
-                             int* result) {
+                             std::unique_ptr<wxInputStream>& stream, const wxArrayString& selection,
+                             bool skipExternal, int mode, int* result) {
   if (!stream) return nullptr;
   COptions* options = GetOptions();
   ViewerChoiceFacts facts;

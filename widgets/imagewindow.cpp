@@ -178,9 +178,18 @@ void wxImageWindow::OnDraw(wxDC& dc) {
       if (m_scaledZoom != m_zoom || !m_scaled.IsOk()) {
         const wxImage& image = GetImageSource();
         // A mask colour must stay exact: its pixels are not blended.
-        const wxImageResizeQuality quality =
-            image.HasMask() ? wxIMAGE_QUALITY_NORMAL : wxIMAGE_QUALITY_BILINEAR;
-        m_scaled = wxBitmap(image.Scale(std::max(sw, 1), std::max(sh, 1), quality));
+        const int tw = std::max(sw, 1), th = std::max(sh, 1);
+        if (image.HasMask()) {
+          m_scaled = wxBitmap(image.Scale(tw, th, wxIMAGE_QUALITY_NORMAL));
+        } else if (image.GetWidth() > 4 * tw && image.GetHeight() > 4 * th) {
+          // A photo far larger than the screen: picked down to twice the
+          // size first, then averaged, which looks as smooth as averaging
+          // every pixel at a fraction of the time.
+          m_scaled = wxBitmap(image.Scale(2 * tw, 2 * th, wxIMAGE_QUALITY_NORMAL)
+                                  .Scale(tw, th, wxIMAGE_QUALITY_BILINEAR));
+        } else {
+          m_scaled = wxBitmap(image.Scale(tw, th, wxIMAGE_QUALITY_BILINEAR));
+        }
         m_scaledZoom = m_zoom;
       }
       dc.SetUserScale(1, 1);

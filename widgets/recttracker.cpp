@@ -119,6 +119,11 @@ void wxRectTracker::OnLeftUp(wxMouseEvent& event) {
   if (m_window && m_window->HasCapture()) m_window->ReleaseMouse();
   m_state &= ~STATE_CAPTURED;
   if (m_state & STATE_PRESSED) {
+    // The release point ends the drag even when the motion that led there
+    // was not seen (the server may send the last move and the release at
+    // once).
+    const wxPoint at = Unscrolled(event.GetPosition());
+    if (!(m_state & STATE_INACTIVE) && at != m_press && at != m_lastMouse) TrackTo(at);
     if (m_state & STATE_RUBBER_BAND) m_rect = m_rubberBand;
     m_rubberBand = NoRect();
     m_state &= ~(STATE_PRESSED | STATE_RUBBER_BAND);
@@ -131,7 +136,8 @@ void wxRectTracker::OnLeftUp(wxMouseEvent& event) {
 void wxRectTracker::OnMouseMotion(wxMouseEvent& event) {
   const wxPoint at = Unscrolled(event.GetPosition());
   m_lastMouse = at;
-  ShowStatus(wxString::Format(_("Mouse position : %d, %d / RectSize : %s"), at.x, at.y, RectText()));
+  ShowStatus(
+      wxString::Format(_("Mouse position : %d, %d / RectSize : %s"), at.x, at.y, RectText()));
   if (m_state & STATE_INACTIVE) return;
   if (!event.Dragging() || !(m_state & STATE_PRESSED)) {
     if (m_window && !event.Dragging()) {
@@ -146,6 +152,11 @@ void wxRectTracker::OnMouseMotion(wxMouseEvent& event) {
     event.Skip();
     return;
   }
+  TrackTo(at);
+  event.Skip();
+}
+
+void wxRectTracker::TrackTo(const wxPoint& at) {
   m_state |= STATE_RUBBER_BAND;
   int hit = HasRect() ? HitTest(m_press) : TRACKER_OUTSIDE;
   wxRect r = hit == TRACKER_OUTSIDE ? wxRect(m_press.x, m_press.y, 1, 1) : m_rect;
@@ -179,7 +190,6 @@ void wxRectTracker::OnMouseMotion(wxMouseEvent& event) {
   m_rubberBand = r;
   if (m_window) m_window->Refresh(false);
   SendEvent(PVX_EVT_TRACKER_CHANGING);
-  event.Skip();
 }
 
 void wxRectTracker::OnChar(wxKeyEvent& event) {

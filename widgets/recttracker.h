@@ -66,6 +66,8 @@ class wxRectTracker : public wxEvtHandler {
     STATE_RUBBER_BAND = 8,
   };
   wxPoint Unscrolled(const wxPoint& point) const;
+  // The drag's rectangle with the mouse at the point.
+  void TrackTo(const wxPoint& at);
   void PaintOutline(wxDC& dc, const wxRect& rect);
   void SendEvent(const wxEventType& type);
   void ShowStatus(const wxString& text);

@@ -56,7 +56,8 @@ TEST(ImageFilters, BordersCountAsWhite) {
 }
 
 TEST(ImageFilters, AlphaBelow128AndTheMaskColourAreLeftAlone) {
-  for (int kind : {IMAGE_FILTER_BLUR, IMAGE_FILTER_EDGES, IMAGE_FILTER_GREY, IMAGE_FILTER_NEGATIVE}) {
+  for (int kind :
+       {IMAGE_FILTER_BLUR, IMAGE_FILTER_EDGES, IMAGE_FILTER_GREY, IMAGE_FILTER_NEGATIVE}) {
     wxImage image(2, 1, false);
     image.SetRGB(0, 0, 10, 60, 110);
     image.SetRGB(1, 0, 10, 60, 110);
@@ -107,13 +108,12 @@ TEST(ImageLight, TheFormula) {
   struct Case {
     int value, brightness, contrast, expected;
   } cases[] = {
-      {100, 0, 0, 100},     // nothing to do
-      {100, 20, 0, 120},    // brightness alone
-      {0, 0, -100, 128},    // no contrast: brightness + 128
-      {255, 50, -100, 178}, // the same, whatever the channel
-      {200, 0, 100, 255},   // doubled around 128, clamped
-      {100, 0, 100, 72},
-      {10, -200, 0, 0},
+      {100, 0, 0, 100},      // nothing to do
+      {100, 20, 0, 120},     // brightness alone
+      {0, 0, -100, 128},     // no contrast: brightness + 128
+      {255, 50, -100, 178},  // the same, whatever the channel
+      {200, 0, 100, 255},    // doubled around 128, clamped
+      {100, 0, 100, 72},    {10, -200, 0, 0},
   };
   for (const Case& c : cases) {
     wxImage image = Uniform(1, 1, static_cast<unsigned char>(c.value));
@@ -241,11 +241,13 @@ TEST(ImageTypes, ExtensionsWithoutCaseAndTheFilters) {
   EXPECT_EQ(GetImageTypeName(wxBITMAP_TYPE_PNG, 1), "Portable Network Graphics");
   // Saving: one filter per row, PNG first, so the index is the row.
   const wxString save = BuildImageFileFilters(true, 1, "Image Files");
-  EXPECT_TRUE(save.StartsWith("Portable Network Graphics (png)|*.png|JPEG image (jpg jpeg)|*.jpg;*.jpeg"))
+  EXPECT_TRUE(
+      save.StartsWith("Portable Network Graphics (png)|*.png|JPEG image (jpg jpeg)|*.jpg;*.jpeg"))
       << save;
   wxArrayString parts = wxSplit(save, '|');
   EXPECT_EQ(parts.size(), 2 * GetImageTypeTable().size());
-  EXPECT_TRUE(BuildImageFileFilters(false, 1, "Image Files").StartsWith("Image Files (png jpg jpeg"));
+  EXPECT_TRUE(
+      BuildImageFileFilters(false, 1, "Image Files").StartsWith("Image Files (png jpg jpeg"));
   // JPEG at quality 95 and readable again.
   wxMemoryOutputStream out;
   ASSERT_TRUE(SaveImageToStream(Uniform(8, 8, 90), out, wxBITMAP_TYPE_JPEG));

@@ -51,7 +51,8 @@ bool ReadSgi(const std::string& bytes, wxImage& image, wxString* error = nullptr
 
 // The pixels of a netpbm file as ImageMagick reads them, as "r,g,b" words.
 std::string MagickPixels(const std::string& path) {
-  return command_output("convert " + shell_quote(path) + " -depth 8 txt:- | tail -n +2 | "
+  return command_output("convert " + shell_quote(path) +
+                        " -depth 8 txt:- | tail -n +2 | "
                         "sed 's/.*(\\([0-9]*\\),\\([0-9]*\\),\\([0-9]*\\).*/\\1,\\2,\\3/'");
 }
 
@@ -153,13 +154,15 @@ TEST(SgiReader, NetpbmAndMagickFilesVerbatimAndRunLength) {
   TempDir dir;
   ASSERT_TRUE(pvx_test::have_tool("pnmtosgi"));
   // A picture with rows that differ, so that the bottom-up order shows.
-  ASSERT_EQ(system_bounded("cd " + shell_quote(dir.path()) +
-                           " && convert -size 37x11 gradient:red-blue -fill green -draw 'point 3,1' "
-                           "-depth 8 ppm:c.ppm && convert -size 9x5 gradient:white-black -depth 8 pgm:g.pgm && "
-                           "pnmtosgi -verbatim c.ppm > c.rgb && pnmtosgi -rle c.ppm > cr.rgb && "
-                           "pnmtosgi -rle g.pgm > gr.rgb && "
-                           "convert -size 6x3 xc:'rgba(10,200,30,0.5)' -depth 8 sgi:a.sgi"),
-            0);
+  ASSERT_EQ(
+      system_bounded(
+          "cd " + shell_quote(dir.path()) +
+          " && convert -size 37x11 gradient:red-blue -fill green -draw 'point 3,1' "
+          "-depth 8 ppm:c.ppm && convert -size 9x5 gradient:white-black -depth 8 pgm:g.pgm && "
+          "pnmtosgi -verbatim c.ppm > c.rgb && pnmtosgi -rle c.ppm > cr.rgb && "
+          "pnmtosgi -rle g.pgm > gr.rgb && "
+          "convert -size 6x3 xc:'rgba(10,200,30,0.5)' -depth 8 sgi:a.sgi"),
+      0);
   for (const char* name : {"c.rgb", "cr.rgb"}) {
     wxImage image;
     ASSERT_TRUE(ReadSgi(read_file(dir.file(name)), image)) << name;

@@ -192,13 +192,14 @@ TEST(RectTracker, HitCodesOnlyTheHandlesGrabEdges) {
   t.tracker->SetRect(wxRect(10, 10, 100, 50));
   struct Case {
     int x, y, hit;
-  } cases[] = {{5, 5, TRACKER_OUTSIDE},   {10, 10, TRACKER_TOP | TRACKER_LEFT},
-               {60, 10, TRACKER_TOP},     {110, 10, TRACKER_TOP | TRACKER_RIGHT},
-               {110, 35, TRACKER_RIGHT},  {110, 60, TRACKER_BOTTOM | TRACKER_RIGHT},
-               {60, 60, TRACKER_BOTTOM},  {10, 60, TRACKER_BOTTOM | TRACKER_LEFT},
-               {10, 35, TRACKER_LEFT},    {30, 10, TRACKER_INSIDE},
-               {60, 35, TRACKER_INSIDE},  {111, 35, TRACKER_OUTSIDE}};
-  for (const Case& c : cases) EXPECT_EQ(t.tracker->HitTest(wxPoint(c.x, c.y)), c.hit) << c.x << "," << c.y;
+  } cases[] = {{5, 5, TRACKER_OUTSIDE},  {10, 10, TRACKER_TOP | TRACKER_LEFT},
+               {60, 10, TRACKER_TOP},    {110, 10, TRACKER_TOP | TRACKER_RIGHT},
+               {110, 35, TRACKER_RIGHT}, {110, 60, TRACKER_BOTTOM | TRACKER_RIGHT},
+               {60, 60, TRACKER_BOTTOM}, {10, 60, TRACKER_BOTTOM | TRACKER_LEFT},
+               {10, 35, TRACKER_LEFT},   {30, 10, TRACKER_INSIDE},
+               {60, 35, TRACKER_INSIDE}, {111, 35, TRACKER_OUTSIDE}};
+  for (const Case& c : cases)
+    EXPECT_EQ(t.tracker->HitTest(wxPoint(c.x, c.y)), c.hit) << c.x << "," << c.y;
 }
 
 TEST(RectTracker, DragsMovesAndTurnsOver) {
