@@ -68,15 +68,14 @@ int main(int argc, char** argv) {
   if (!pvx_bench::ensure_display(argv)) return 1;
   const std::string folder = std::string(argv[1]) + "/viewer-image";
   const std::string photo = folder + "/photo.jpg";
-  if (!pvx_bench::make_once(folder, "bench_viewer_image", "a 6000 x 4000 JPEG",
-                            [&](const std::string& dir) {
-                              mkdir(dir.c_str(), 0755);
-                              const char* make[] = {"convert", "-size", "6000x4000",
-                                                    "gradient:orange-navy", "-attenuate", "0.3",
-                                                    "+noise", "Gaussian", "-quality", "90",
-                                                    photo.c_str(), nullptr};
-                              return run_quiet(make);
-                            }))
+  if (!pvx_bench::make_once(
+          folder, "bench_viewer_image", "a 6000 x 4000 JPEG", [&](const std::string& dir) {
+            mkdir(dir.c_str(), 0755);
+            const char* make[] = {"convert",    "-size", "6000x4000",   "gradient:orange-navy",
+                                  "-attenuate", "0.3",   "+noise",      "Gaussian",
+                                  "-quality",   "90",    photo.c_str(), nullptr};
+            return run_quiet(make);
+          }))
     return 1;
 
   if (!pvx_bench::start_toolkit(argv[0])) return 1;
@@ -105,14 +104,15 @@ int main(int argc, char** argv) {
       "djpeg decodes to a PPM it throws away; ours decodes into the picture, fits it to the "
       "window and paints a scaled copy",
       1.5);
-  printf("bench_viewer_image: viewer memory for the 6000 x 4000 picture: process %ld KiB "
-         "(its pixels are %d KiB as RGB; goal at most 3 times that)\n",
-         pvx_bench::rss_kib(), 6000 * 4000 * 3 / 1024);
+  printf(
+      "bench_viewer_image: viewer memory for the 6000 x 4000 picture: process %ld KiB "
+      "(its pixels are %d KiB as RGB; goal at most 3 times that)\n",
+      pvx_bench::rss_kib(), 6000 * 4000 * 3 / 1024);
 
   const std::string turned = folder + "/turned.jpg";
   const std::string theirsOut = folder + "/turned-convert.jpg";
-  const char* convert[] = {"convert", photo.c_str(), "-rotate", "90", "-quality", "95",
-                           theirsOut.c_str(), nullptr};
+  const char* convert[] = {"convert",  photo.c_str(), "-rotate",         "90",
+                           "-quality", "95",          theirsOut.c_str(), nullptr};
   double rotOurs = 1e18, rotTheirs = 1e18;
   for (int round = 0; round < 3; ++round) {
     rotOurs = std::min(rotOurs, rotate_file(photo, turned));
@@ -120,10 +120,10 @@ int main(int argc, char** argv) {
     if (!run_quiet(convert)) return 1;
     rotTheirs = std::min(rotTheirs, now_ms() - t0);
   }
-  pvx_bench::print_comparison(
-      "bench_viewer_image", "rotate a 6000 x 4000 JPEG by 90 degrees to a JPEG", rotOurs,
-      "convert -rotate 90", rotTheirs, pvx_bench::peer_start_ms("convert"),
-      "both read the JPEG, turn it and write a JPEG at quality 95", 1.5);
+  pvx_bench::print_comparison("bench_viewer_image",
+                              "rotate a 6000 x 4000 JPEG by 90 degrees to a JPEG", rotOurs,
+                              "convert -rotate 90", rotTheirs, pvx_bench::peer_start_ms("convert"),
+                              "both read the JPEG, turn it and write a JPEG at quality 95", 1.5);
 
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();

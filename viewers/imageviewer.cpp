@@ -85,11 +85,7 @@ bool ImageViewer::Create(wxWindow* parent, int id) {
   if (!CreateViewerDocument(this, CLASSINFO(ImageDocument), parent)) return false;
   ImageDocument* document = GetImageDocument();
   COptions* options = GetOptions();
-  if (document && options) {
-    document->SetFrameDelay(std::max(1, options->slideShowSpeed) * 1000);
-    if (options->imageUndoMegabytes > 0)
-      document->SetUndoLimit(size_t(options->imageUndoMegabytes) << 20);
-  }
+  if (document && options) document->SetFrameDelay(std::max(1, options->slideShowSpeed) * 1000);
   m_canvas = new ImageCanvas(this);
   if (!m_canvas->Create(this, Xrc("imgview"))) return false;
   auto* sizer = new wxBoxSizer(wxVERTICAL);

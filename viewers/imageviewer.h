@@ -24,8 +24,8 @@ class ImageViewer;
 class wxInputStream;
 class wxFrame;
 
-// The memory the undo states of one entry may take, in megabytes, when the
-// options say nothing; the oldest states go first.
+// The memory the undo states of one entry may take, in megabytes; the
+// oldest states go first.
 const int kDefaultImageUndoMegabytes = 256;
 
 // One entry: a frame of the file, or a file of the selection.
