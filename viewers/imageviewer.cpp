@@ -270,10 +270,12 @@ bool ImageViewer::GoTo(size_t index) {
 
 void ImageViewer::UpdateRecord() {
   ImageDocument* document = GetImageDocument();
-  if (!document) return;
-  SetFrameStatusText(FormatPositionOfTotal(int(m_current), int(document->GetEntryCount())) + "  " +
-                         GetFileInfo().name,
-                     this);
+  if (!document || m_current >= document->GetEntryCount()) return;
+  // "2/5  name" of the picture shown.
+  const ImageEntry& entry = document->GetEntry(m_current);
+  const wxString name = !entry.name.empty() ? entry.name : entry.fileName.AfterLast('/');
+  SetFrameStatusText(
+      FormatPositionOfTotal(int(m_current), int(document->GetEntryCount())) + "  " + name, this);
 }
 
 void ImageViewer::NextSlide() {
