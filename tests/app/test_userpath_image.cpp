@@ -31,7 +31,8 @@ class UserPathImageTest : public UserPathTest {
     pvx_test::system_bounded("xclip -selection clipboard -t image/png -o > " +
                                  pvx_test::shell_quote(file) + " 2>/dev/null",
                              kQuestionSeconds);
-    return userpath_test::Run("identify -format '%m %wx%h' " + pvx_test::shell_quote(file) + " 2>/dev/null");
+    return userpath_test::Run("identify -format '%m %wx%h' " + pvx_test::shell_quote(file) +
+                              " 2>/dev/null");
   }
   static bool GoTo(Session& session, const std::string& name) {
     for (int i = 0; i < 8; ++i) {
@@ -79,8 +80,9 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   ASSERT_TRUE(session.Report());
   EXPECT_FALSE(session.MenuItem("Normal (1:1)").enabled) << session.report();
   session.Keys("KP_Add");
-  EXPECT_TRUE(WaitUntil([&] { return session.Report() && session.MenuItem("Normal (1:1)").enabled; }))
-      << session.report();
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Report() && session.MenuItem("Normal (1:1)").enabled;
+  })) << session.report();
   session.Keys("8");
   const std::string geometry = userpath_test::Run("xdotool getwindowgeometry --shell " + main);
   const auto field = [&](const std::string& key) {
@@ -112,7 +114,8 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   session.Keys("Return");
   const std::string out = Path("/one/out.jpg");
   EXPECT_TRUE(WaitUntil([&] {
-    return userpath_test::Run("identify -format '%m %w' " + pvx_test::shell_quote(out) + " 2>/dev/null")
+    return userpath_test::Run("identify -format '%m %w' " + pvx_test::shell_quote(out) +
+                              " 2>/dev/null")
                .rfind("JPEG 3", 0) == 0;
   })) << userpath_test::Run("ls -la " + pvx_test::shell_quote(Path("/one")));
   EXPECT_TRUE(WaitUntil([&] { return title().find("out.jpg -") != std::string::npos; })) << title();
@@ -124,7 +127,8 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   ASSERT_TRUE(WaitUntil([&] { return title().find("out.jpg*") != std::string::npos; })) << title();
   const std::string saved = pvx_test::read_file(out);
   ASSERT_TRUE(session.KeysToNewWindow("Escape", "Escape"));
-  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; })) << session.DescribeWindows();
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
   EXPECT_NE(title().find("out.jpg*"), std::string::npos) << title();
   session.FocusMainWindow();
   ASSERT_TRUE(session.KeysToNewWindow("Escape", "alt+n"));
