@@ -65,3 +65,5 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 if(PVX_TESTS)
   find_package(GTest REQUIRED)
 endif()
+# The program's own PNG handler (formats/pnghandler.cpp).
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)

@@ -48,8 +48,11 @@
 #include "filesystem/sh_sysfolders.h"
 #include "filesystem/vfs_fs.h"
 #include "filesystem/vfs_ftp.h"
+#include "formats/imagehandlers.h"
+#include "formats/pnghandler.h"
 #include "helpers/configfile.h"
 #include "helpers/docmanager.h"
+#include "helpers/encoding.h"
 #include "helpers/helpersinit.h"
 #include "helpers/imageutil.h"
 #include "helpers/messagebox.h"
@@ -89,7 +92,12 @@ namespace {
 wxString g_pngSoftware;
 }  // namespace
 
-void SetPngSoftwareText(const wxString& text) { g_pngSoftware = text; }
+void SetPngSoftwareText(const wxString& text) {
+  g_pngSoftware = text;
+  // Every PNG the program saves names it, in the OEM code page.
+  const wxScopedCharBuffer oem = text.mb_str(wxMBConvOEM());
+  SetPngSoftwareField(oem.data() ? std::string(oem.data(), oem.length()) : std::string());
+}
 const wxString& GetPngSoftwareText() { return g_pngSoftware; }
 
 void RegisterImageHandlers() {
@@ -97,6 +105,7 @@ void RegisterImageHandlers() {
   // Animated cursors are no pictures the viewers show.
   if (wxImageHandler* ani = wxImage::FindHandler("Windows animated cursor file"))
     wxImage::RemoveHandler(ani->GetName());
+  RegisterProgramImageHandlers();
 }
 
 void FillEditorVersionEntry(wxVersionInfoEx& record) {

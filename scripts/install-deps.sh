@@ -52,6 +52,8 @@ packages=(
   libarchive-tools tar gzip bzip2
   # table viewers: Access databases read through mdbtools; dBase peers (python3-dbf writes, python3-dbfread reads back)
   mdbtools-dev mdbtools python3-dbf python3-dbfread
+  # the image viewer: its PNG handler's library, and the picture peers (netpbm, ImageMagick, pngcheck, gifsicle, djpeg)
+  libpng-dev netpbm imagemagick pngcheck gifsicle libjpeg-turbo-progs
 )
 
 missing=()

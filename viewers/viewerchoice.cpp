@@ -23,6 +23,7 @@
 #include "helpers/streamadaptor.h"
 #include "viewers/extviewer.h"
 #include "viewers/hexwindow.h"
+#include "viewers/imageviewer.h"
 #include "viewers/listerwindow.h"
 #include "viewers/textwindow.h"
 #include "viewers/viewerdocs.h"
@@ -161,6 +162,37 @@ wxDocument* OpenHexWindow(CTwoPaneHost* panes, const wxString& path,
     return nullptr;
   }
   return PlaceLoadedViewer(panes, window, stream, result);
+}
+
+// What the image probe read: the frames go to the viewer, which is not
+// made to read the file again.
+struct ProbedImage {
+  std::vector<std::pair<wxImage, wxBitmapType>> frames;
+  int delay = 0;
+  wxString error;
+};
+
+wxDocument* OpenImageWindow(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
+                            std::unique_ptr<wxInputStream>& stream, ProbedImage& probed,
+                            const wxArrayString& selection, int mode, int* result) {
+  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
+  if (!parent) return nullptr;
+  ViewerFileInfo info;
+  const bool hasInfo = GetStreamFileInfo(stream.get(), info);
+  auto* window = new ImageViewer;
+  if (!window->Create(parent, -1)) {
+    delete window;
+    return nullptr;
+  }
+  if (!window->ShowFrames(path, probed.frames, probed.delay, folder, selection,
+                          hasInfo ? &info : nullptr)) {
+    DiscardViewer(window);
+    return nullptr;
+  }
+  wxDocument* document = PlaceLoadedViewer(panes, window, stream, result, PlacementForMode(mode));
+  if (document && (!folder || folder->IsOnDisk()))
+    AddToViewerHistory(CLASSINFO(ImageDocument), path);
+  return document;
 }
 
 // Every loaded lister plug-in is asked in slot order; each that makes a
@@ -356,6 +388,21 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     stream->Reset();
     stream->SeekI(0);
   }
+  // The picture probe: any image handler that reads the file.
+  ProbedImage image;
+  if (!facts.isEmpty && (!options || options->viewerEnable[VIEWER_IMAGE])) {
+    if (LoadImageStream(*stream, path, image.frames, &image.delay, &image.error)) {
+      ViewerChoice entry;
+      entry.name = GetViewerKindName(VIEWER_KIND_IMAGE);
+      entry.kind = VIEWER_KIND_IMAGE;
+      probed.push_back(std::move(entry));
+    } else if (!image.error.empty() && panes) {
+      // A picture refused before it was read (too large) says why.
+      wxMessageBox(image.error, GetAppName(), wxOK | wxICON_ERROR, panes->GetMenuOwner());
+    }
+    stream->Reset();
+    stream->SeekI(0);
+  }
   // Then the kinds the other viewer libraries added to the table.
   for (CViewerKind* kind : GetViewerKinds()) {
     const bool shows = kind->CanShow(path, *stream, mode);
@@ -384,6 +431,8 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   ViewerChoice& entry = list[static_cast<size_t>(chosen)];
   if (entry.library) return entry.library->Open(panes, folder, path, stream, mode, result);
   if (entry.lister) return OpenListerViewer(panes, path, entry, *stream, result);
+  if (entry.kind == VIEWER_KIND_IMAGE && !entry.external)
+    return OpenImageWindow(panes, folder, path, stream, image, selection, mode, result);
   if (entry.kind == VIEWER_KIND_HEX) {
     ViewerFileInfo info;
     const bool hasInfo = GetStreamFileInfo(stream.get(), info);

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/viewerwindow.h"
 #include "helpers/stocktext.h"
+#include "viewers/imageviewer.h"
 #include "viewers/viewerprint.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ViewerDocument, wxDocumentEx);
@@ -100,6 +101,9 @@ void RegisterViewerDocTemplates(wxDocManager* manager) {
   new ViewerDocTemplate(manager, wxString(), wxString(), wxString(),
                         GetViewerKindLabel(VIEWER_KIND_HEX, true), "hex view",
                         CLASSINFO(HexDocument), CLASSINFO(HexView));
+  new ViewerDocTemplate(manager, GetViewerKindLabel(VIEWER_KIND_IMAGE, true), "*.png;*.jpg;*.gif",
+                        "png", GetViewerKindLabel(VIEWER_KIND_IMAGE, true), "image view",
+                        CLASSINFO(ImageDocument), CLASSINFO(ImageView));
   new ViewerDocTemplate(manager, wxString(), wxString(), wxString(), "Lister Plug-in",
                         "lister view", CLASSINFO(ListerDocument), CLASSINFO(ListerView),
                         wxTEMPLATE_INVISIBLE);

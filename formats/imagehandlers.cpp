@@ -1,0 +1,52 @@
+#include "formats/imagehandlers.h"
+
+#include <wx/intl.h>
+#include <wx/stream.h>
+
+#include "formats/pnghandler.h"
+
+namespace {
+thread_local wxString t_lastLoadError;
+}  // namespace
+
+bool IsImageSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
+         width * height <= kMaxImagePixels;
+}
+
+wxString ImageTooLargeText(int64_t width, int64_t height) {
+  return wxString::Format(_("The picture is too large (%lld x %lld pixels)."),
+                          static_cast<long long>(width), static_cast<long long>(height));
+}
+
+wxString GetLastImageLoadError() { return t_lastLoadError; }
+void SetLastImageLoadError(const wxString& text) { t_lastLoadError = text; }
+
+bool ReadWholeStream(wxInputStream& stream, std::vector<uint8_t>& bytes, size_t limit) {
+  bytes.clear();
+  const wxFileOffset length = stream.GetLength();
+  const wxFileOffset at = stream.TellI();
+  if (length != wxInvalidOffset && at != wxInvalidOffset && length >= at) {
+    if (size_t(length - at) > limit) return false;
+    bytes.reserve(size_t(length - at));
+  }
+  uint8_t chunk[65536];
+  while (true) {
+    stream.Read(chunk, sizeof chunk);
+    const size_t got = stream.LastRead();
+    if (got > limit - bytes.size()) return false;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (stream.Eof() || got == 0) break;
+    if (!stream.IsOk()) return false;
+  }
+  return stream.GetLastError() == wxSTREAM_NO_ERROR || stream.GetLastError() == wxSTREAM_EOF;
+}
+
+void RegisterProgramImageHandlers() {
+  // The toolkit's PNG handler goes: its name and type are ours now.
+  if (wxImageHandler* png = wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    if (!png->IsKindOf(wxCLASSINFO(CPngHandler))) wxImage::RemoveHandler(png->GetName());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::InsertHandler(new CPngHandler);
+  if (!wxImage::FindHandler(wxBitmapType(7))) wxImage::AddHandler(new CXbmHandler);
+  if (!wxImage::FindHandler(wxBitmapType(kSgiBitmapType))) wxImage::AddHandler(new CSgiRgbHandler);
+}

@@ -1,0 +1,322 @@
+#include <wx/filedlg.h>
+#include <wx/imaggif.h>
+#include <wx/anidecod.h>
+#include <wx/mstream.h>
+#include <wx/utils.h>
+
+#include "core/fsclasses.h"
+#include "core/icons.h"
+#include "core/coreutils.h"
+#include "core/messages.h"
+#include "filesystem/vfs_replace.h"
+#include "formats/imagehandlers.h"
+#include "formats/imageops.h"
+#include "formats/pnghandler.h"
+#include "helpers/drawtext.h"
+#include "helpers/nativename.h"
+#include "helpers/stocktext.h"
+#include "viewers/imageviewer.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(ImageDocument, ViewerDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(ImageView, ViewerView);
+
+namespace {
+
+size_t ImageBytes(const wxImage& image) {
+  if (!image.IsOk()) return 0;
+  const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+  return pixels * (image.HasAlpha() ? 4 : 3);
+}
+
+}  // namespace
+
+bool LoadImageStream(wxInputStream& stream, const wxString& path,
+                     std::vector<std::pair<wxImage, wxBitmapType>>& frames, int* delay,
+                     wxString* error) {
+  SetLastImageLoadError(wxString());
+  ClearLoadedPngText();
+  ImageLoadResult result;
+  // The icons of a program are no picture of the file: only pictures.
+  if (!LoadImageFile(stream, wxString(), false, true, result) || result.frames.empty()) {
+    if (error) *error = GetLastImageLoadError();
+    return false;
+  }
+  (void)path;
+  frames = std::move(result.frames);
+  if (delay) *delay = result.delay;
+  return true;
+}
+
+void ImageView::OnChangeFilename() {
+  auto* document = dynamic_cast<ViewerDocument*>(GetDocument());
+  if (wxViewerWindow* viewer = document ? document->GetViewer() : nullptr) viewer->UpdateTitle();
+}
+
+ImageDocument::ImageDocument() = default;
+ImageDocument::~ImageDocument() = default;
+
+void ImageDocument::BuildMetadataLines() {
+  m_metadata.clear();
+  const PngTextMetadata text = GetLoadedPngText();
+  for (int field = 0; field < PNG_TEXT_COUNT; ++field) {
+    if (text.text[field].empty()) continue;
+    const wxString value(text.text[field].c_str(), *wxConvCurrent);
+    m_metadata.Add(FormatLabelValue(PngTextKeyword(field), value));
+  }
+}
+
+void ImageDocument::SetFrames(const wxString& fileName,
+                              std::vector<std::pair<wxImage, wxBitmapType>>& frames, int delay) {
+  if (delay) m_delay = delay;
+  m_entries.clear();
+  for (auto& frame : frames) {
+    ImageEntry entry;
+    entry.fileName = fileName;
+    entry.type = frame.second;
+    entry.history.push_back(frame.first);
+    entry.position = 1;
+    m_entries.push_back(std::move(entry));
+  }
+  frames.clear();
+  if (!m_entries.empty()) m_type = m_entries[0].type;
+  BuildMetadataLines();
+}
+
+void ImageDocument::SetFileList(const CFileSystemDir* folder, const wxArrayString& names) {
+  if (!folder || names.size() < 2) return;
+  m_folder.reset(folder->Clone());
+  // The first name is the file already read; the others wait to be shown.
+  const wxString first = m_entries.empty() ? wxString() : m_entries[0].fileName;
+  std::vector<ImageEntry> entries;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i == 0 && !m_entries.empty()) {
+      entries.push_back(std::move(m_entries[0]));
+      entries.back().fileName = first;
+      continue;
+    }
+    ImageEntry entry;
+    entry.fileName = names[i];
+    entries.push_back(std::move(entry));
+  }
+  m_entries = std::move(entries);
+}
+
+void ImageDocument::ResetToImage(const wxString& name, const wxImage& image, int type) {
+  m_entries.clear();
+  ImageEntry entry;
+  entry.name = name;
+  entry.fileName = GetFilename();
+  entry.type = type;
+  entry.history.push_back(image);
+  entry.position = 1;
+  m_entries.push_back(std::move(entry));
+}
+
+void ImageDocument::AddEntries(const wxString& fileName, const wxString& name,
+                               std::vector<std::pair<wxImage, wxBitmapType>>& frames) {
+  for (auto& frame : frames) {
+    ImageEntry entry;
+    entry.name = name;
+    entry.fileName = fileName;
+    entry.type = frame.second;
+    entry.history.push_back(frame.first);
+    entry.position = 1;
+    m_entries.push_back(std::move(entry));
+  }
+  frames.clear();
+  Modify(true);
+  // Frames added to anything but a GIF ask for a name at the next save.
+  if (!IsGifFileName(GetFilename())) SetDocumentSaved(false);
+}
+
+void ImageDocument::RemoveEntry(size_t index) {
+  if (index >= m_entries.size() || m_entries.size() < 2) return;
+  m_entries.erase(m_entries.begin() + long(index));
+  Modify(true);
+}
+
+bool ImageDocument::LoadEntry(size_t index) {
+  if (index >= m_entries.size()) return false;
+  ImageEntry& entry = m_entries[index];
+  if (entry.IsLoaded()) return true;
+  if (!m_folder) return false;
+  std::unique_ptr<wxInputStream> stream(
+      m_folder->OpenInputStream(entry.fileName, VFS_MODE_READ_EXISTING, false));
+  if (!stream || !stream->IsOk()) return false;
+  m_loading = true;
+  std::vector<std::pair<wxImage, wxBitmapType>> frames;
+  bool ok;
+  {
+    wxBusyCursor busy;
+    ok = LoadImageStream(*stream, entry.fileName, frames, nullptr, nullptr);
+  }
+  m_loading = false;
+  if (!ok) return false;
+  entry.type = frames[0].second;
+  entry.history.assign(1, frames[0].first);
+  entry.position = 1;
+  m_type = entry.type;
+  BuildMetadataLines();
+  return true;
+}
+
+size_t ImageDocument::GetHistoryBytes(size_t index) const {
+  if (index >= m_entries.size()) return 0;
+  size_t bytes = 0;
+  for (const wxImage& state : m_entries[index].history) bytes += ImageBytes(state);
+  return bytes;
+}
+
+void ImageDocument::PushState(size_t index, const wxImage& image) {
+  if (index >= m_entries.size()) return;
+  ImageEntry& entry = m_entries[index];
+  entry.history.resize(entry.position);
+  entry.history.push_back(image);
+  entry.position = entry.history.size();
+  // The oldest states go while the history passes its limit; the state
+  // shown always stays.
+  while (entry.history.size() > 1 && GetHistoryBytes(index) > m_undoLimit) {
+    entry.history.erase(entry.history.begin());
+    --entry.position;
+  }
+}
+
+bool ImageDocument::CanUndo(size_t index) const {
+  return index < m_entries.size() && !IsReadOnly() && m_entries[index].position >= 2;
+}
+
+bool ImageDocument::CanRedo(size_t index) const {
+  return index < m_entries.size() && !IsReadOnly() &&
+         m_entries[index].position < m_entries[index].history.size();
+}
+
+bool ImageDocument::Undo(size_t index) {
+  if (!CanUndo(index)) return false;
+  --m_entries[index].position;
+  return true;
+}
+
+bool ImageDocument::Redo(size_t index) {
+  if (!CanRedo(index)) return false;
+  ++m_entries[index].position;
+  return true;
+}
+
+bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, wxString* error) {
+  auto fail = [&](const wxString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (current >= m_entries.size() || !LoadEntry(current)) return fail(wxString());
+  wxMemoryOutputStream out;
+  const bool animation = m_entries.size() >= 2 && IsGifFileName(path);
+  bool written;
+  {
+    wxBusyCursor busy;
+    if (animation) {
+      wxImageArray frames;
+      for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!LoadEntry(i)) return fail(wxString());
+        wxImage frame = m_entries[i].Current().Copy();
+        // GIF holds at most 256 colours a frame.
+        if (frame.CountColours(256) > 256 && !ReduceImageColours(frame, 255))
+          return fail(wxString());
+        // The toolkit's GIF writer takes a frame's colours from its palette.
+        if (!frame.HasPalette() && !AddImagePalette(frame)) return fail(wxString());
+        frames.Add(frame);
+      }
+      written = wxGIFHandler().SaveAnimation(frames, &out, false, m_delay);
+    } else {
+      wxImage image = m_entries[current].Current().Copy();
+      int depth = 0;
+      if (GetImageTypeMaxDepth(type, &depth) && depth == 8 && image.CountColours(256) > 256 &&
+          !ReduceImageColours(image, 255))
+        return fail(wxString());
+      if (GetImageTypeMaxDepth(type, &depth) && depth == 1) MakeImageTwoColour(image);
+      if (type == wxBITMAP_TYPE_GIF) {
+        image.SetOption("GifComment", GetAppTitle(5));
+        if (!image.HasPalette()) AddImagePalette(image);
+      }
+      if (type == wxBITMAP_TYPE_PNG && GetImageColourDepth(image) < 24)
+        image.SetOption("PngFormat", 4);
+      image.SetOption("FileName", path);
+      written = SaveImageToStream(image, out, type);
+    }
+  }
+  if (!written) return fail(wxString());
+  // Written beside the file and put in place only when whole.
+  const size_t size = out.GetSize();
+  std::vector<char> bytes(size);
+  out.CopyTo(bytes.data(), size);
+  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), size, 0))
+    return fail(wxSysErrorMsgStr());
+  if (animation)
+    for (ImageEntry& entry : m_entries) entry.fileName = path;
+  return true;
+}
+
+bool ImageDocument::DoSaveDocument(const wxString& path) {
+  auto* viewer = dynamic_cast<ImageViewer*>(GetViewer());
+  if (!viewer) return false;
+  const int type = GetImageTypeOfFile(path);
+  wxString error;
+  const int chosen = type == kAnyImageType ? (m_type ? m_type : int(wxBITMAP_TYPE_PNG)) : type;
+  if (!SaveToFile(path, chosen, viewer->GetCurrentIndex(), &error)) {
+    viewer->ShowError(wxString::Format(GetMessageText(321), path) +
+                      (error.empty() ? wxString() : "\n" + error));
+    return false;
+  }
+  m_type = chosen;
+  return true;
+}
+
+bool ImageDocument::AskSaveFileName(wxWindow* parent, wxString& path, int& type) {
+  const wxFileName current(GetFilename());
+  const bool animation = m_entries.size() >= 2;
+  const wxString filters =
+      BuildImageFileFilters(true, int(m_entries.size()), GetStockText(33, false));
+  // The filter of the current type comes first selected.
+  int filterIndex = 0;
+  const std::vector<ImageTypeRow>& table = GetImageTypeTable();
+  const int preset =
+      animation && IsGifFileName(current.GetFullName()) ? int(wxBITMAP_TYPE_GIF) : m_type;
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].type == preset) filterIndex = int(i);
+  wxFileDialog dialog(parent, wxFileSelectorPromptStr, current.GetPath(),
+                      current.GetFullName().empty() ? GetTitle() : current.GetFullName(), filters,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  dialog.SetFilterIndex(filterIndex);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  wxFileName chosen(dialog.GetPath());
+  const int index = dialog.GetFilterIndex();
+  const int filterType =
+      index >= 0 && size_t(index) < table.size() ? table[size_t(index)].type : m_type;
+  // A name without an extension gets the chosen type's; a name with one
+  // is saved in the type its extension names.
+  if (!chosen.HasExt()) {
+    chosen.SetExt(GetImageTypeExtension(filterType));
+    type = filterType;
+  } else {
+    const int byName = GetImageTypeOfFile(chosen.GetFullPath());
+    type = byName == kAnyImageType ? filterType : byName;
+  }
+  path = chosen.GetFullPath();
+  return true;
+}
+
+void ImageDocument::SetReadonly(int mode) {
+  ViewerDocument::SetReadonly(mode);
+  if (auto* viewer = dynamic_cast<ImageViewer*>(GetViewer())) viewer->OnReadOnlyChanged();
+}
+
+bool ImageDocument::SaveAs() {
+  auto* viewer = dynamic_cast<ImageViewer*>(GetViewer());
+  return viewer && viewer->SaveAs();
+}
+
+bool ImageDocument::Revert() {
+  auto* viewer = dynamic_cast<ImageViewer*>(GetViewer());
+  const wxString path = GetFilename();
+  if (!viewer || path.empty()) return false;
+  return viewer->OpenFile(nullptr, path);
+}

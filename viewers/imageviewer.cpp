@@ -1,0 +1,607 @@
+#include "viewers/imageviewer.h"
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/coreutils.h"
+#include "core/fsclasses.h"
+#include "core/imagedialogs.h"
+#include "core/messages.h"
+#include "core/module.h"
+#include "core/options.h"
+#include "formats/imageops.h"
+#include "helpers/docview.h"
+#include "helpers/drawtext.h"
+#include "helpers/entrydialogs.h"
+#include "helpers/printpreview.h"
+#include "helpers/shortcutmenu.h"
+#include "helpers/stocktext.h"
+#include "helpers/winutil.h"
+#include "viewers/viewerkeybar.h"
+#include "viewers/viewerproperties.h"
+
+namespace {
+
+int Xrc(const char* name) { return wxXmlResource::GetXRCID(name); }
+
+// The filter commands and the operation each runs.
+struct FilterCommand {
+  const char* name;
+  int kind;
+};
+const FilterCommand kFilters[] = {
+    {"flip_horz", IMAGE_FILTER_MIRROR},   {"flip_vert", IMAGE_FILTER_FLIP},
+    {"filter_soft", IMAGE_FILTER_SOFTEN}, {"filter_sharp", IMAGE_FILTER_SHARPEN},
+    {"filter_edge", IMAGE_FILTER_EDGES},  {"filter_emboss", IMAGE_FILTER_EMBOSS},
+    {"filter_blur", IMAGE_FILTER_BLUR},   {"grey", IMAGE_FILTER_GREY},
+    {"negative", IMAGE_FILTER_NEGATIVE}};
+
+// Every entry of the document printed, one a page.
+class CImagePrintout : public wxPrintout {
+ public:
+  CImagePrintout(ImageDocument* document, const wxString& title)
+      : wxPrintout(title), m_document(document) {}
+  bool HasPage(int page) override {
+    return page >= 1 && size_t(page) <= m_document->GetEntryCount();
+  }
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+    *minPage = *from = 1;
+    *maxPage = *to = int(m_document->GetEntryCount());
+  }
+  bool OnPrintPage(int page) override {
+    const size_t index = size_t(page - 1);
+    if (!m_document->LoadEntry(index)) return false;
+    const wxImage& image = m_document->GetEntry(index).Current();
+    wxDC* dc = GetDC();
+    if (!dc || !image.IsOk()) return false;
+    FitThisSizeToPageMargins(image.GetSize(), wxPageSetupDialogData());
+    dc->DrawBitmap(wxBitmap(image), 0, 0, true);
+    return true;
+  }
+
+ private:
+  ImageDocument* m_document;
+};
+
+}  // namespace
+
+ImageViewer::ImageViewer() = default;
+
+ImageViewer::~ImageViewer() {
+  m_timer.Stop();
+  // The window goes: whether to keep the changes was asked on the way
+  // (closing the viewer asks); the document's views do not ask again.
+  if (ImageDocument* document = GetImageDocument()) document->Modify(false);
+  ReleaseViewerDocument(this);
+  if (m_keyBar) m_keyBar->Destroy();
+}
+
+bool ImageViewer::Create(wxWindow* parent, int id) {
+  if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"))
+    return false;
+  if (!CreateViewerDocument(this, CLASSINFO(ImageDocument), parent)) return false;
+  ImageDocument* document = GetImageDocument();
+  COptions* options = GetOptions();
+  if (document && options) document->SetFrameDelay(std::max(1, options->slideShowSpeed) * 1000);
+  m_canvas = new ImageCanvas(this);
+  if (!m_canvas->Create(this, Xrc("imgview"))) return false;
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_canvas, 1, wxEXPAND);
+  SetSizer(sizer);
+  m_timer.SetOwner(this);
+  Bind(wxEVT_TIMER, &ImageViewer::OnTimer, this);
+  Bind(wxEVT_MENU, &ImageViewer::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &ImageViewer::OnUpdate, this);
+  return true;
+}
+
+void ImageViewer::OnReadOnlyChanged() {
+  ImageDocument* document = GetImageDocument();
+  if (m_placing && document && document->GetEntryCount() > 1 && IsReadOnly() &&
+      !m_timer.IsRunning())
+    ToggleSlideShow();
+}
+
+void ImageViewer::SetFocus() {
+  if (m_canvas)
+    m_canvas->SetFocus();
+  else
+    wxPanel::SetFocus();
+}
+
+ImageDocument* ImageViewer::GetImageDocument() const {
+  return dynamic_cast<ImageDocument*>(GetDocument());
+}
+
+bool ImageViewer::ShowFrames(const wxString& path,
+                             std::vector<std::pair<wxImage, wxBitmapType>>& frames, int delay,
+                             const CFileSystemDir* folder, const wxArrayString& selection,
+                             const ViewerFileInfo* info) {
+  ImageDocument* document = GetImageDocument();
+  if (!document || frames.empty()) return false;
+  document->SetFrames(path, frames, delay);
+  // A selection of pictures is a slide show over them, the file opened
+  // first among them.
+  if (folder && selection.size() >= 2) {
+    wxArrayString names;
+    const wxString opened = path.AfterLast('/');
+    names.Add(opened);
+    for (const wxString& name : selection)
+      if (name != opened) names.Add(name);
+    document->SetFileList(folder, names);
+  }
+  if (info) m_fileInfo = *info;
+  SetViewerDocumentPath(document, path);
+  document->Modify(false);
+  m_current = 0;
+  m_canvas->SetAngle(0);
+  m_canvas->ShowImage(document->GetEntry(0).Current());
+  m_canvas->SetZoomMode(IMAGE_ZOOM_SHRINK);
+  m_canvas->RefitZoom();
+  return true;
+}
+
+bool ImageViewer::OpenFile(wxWindow* parent, const wxString& fileName) {
+  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(ImageDocument),
+                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                                   const ViewerFileInfo* info) {
+                              std::vector<std::pair<wxImage, wxBitmapType>> frames;
+                              int delay = 0;
+                              wxString error;
+                              if (!LoadImageStream(*stream, path, frames, &delay, &error)) {
+                                if (!error.empty()) ShowError(error);
+                                return false;
+                              }
+                              return ShowFrames(path, frames, delay, nullptr, wxArrayString(),
+                                                info);
+                            });
+}
+
+int ImageViewer::CreateKeyBar() {
+  wxSizer* sizer = GetContainingSizer();
+  if (!m_keyBar && sizer && GetParent()) {
+    const int ids[12] = {wxID_HELP,   Xrc("rotate_sub90"), Xrc("rotate_add90"),    Xrc("crop"),
+                         wxID_UP,     wxID_BACKWARD,       wxID_FORWARD,           wxID_DOWN,
+                         Xrc("play"), wxID_CLOSE,          Xrc("view_fullscreen"), wxID_ZOOM_FIT};
+    wxAcceleratorArray entries;
+    AddAccelerators(entries);
+    m_keyBar = CreateViewerKeyBar(
+        GetParent(), this, _("{tb image}Help|-90|+90|Crop|First|Prev|Next|Last|Play|Exit|Full|Fit"),
+        ids, entries);
+    sizer->Add(m_keyBar, 0, wxEXPAND);
+    GetParent()->Layout();
+  }
+  m_canvas->SetFocus();
+  // A read-only document of several pictures plays by itself; the placer
+  // sets the read-only mode once the viewer is complete.
+  m_placing = true;
+  OnReadOnlyChanged();
+  CallAfter([this] { m_placing = false; });
+  return 1;
+}
+
+void ImageViewer::AddAccelerators(wxAcceleratorArray& entries) {
+  wxViewerWindow::AddAccelerators(entries);
+  for (int id : {wxID_UNDO, wxID_REDO, wxID_CUT, wxID_COPY, wxID_CLEAR, wxID_PASTE, wxID_PRINT,
+                 wxID_PREVIEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS}) {
+    const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
+    if (entry.GetKeyCode()) entries.Add(entry);
+  }
+  entries.Add(wxAcceleratorEntry(wxACCEL_ALT, WXK_BACK, wxID_UNDO));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, wxID_UP));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, wxID_BACKWARD));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F7, wxID_FORWARD));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F8, wxID_DOWN));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEUP, wxID_BACKWARD));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEDOWN, wxID_FORWARD));
+  entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'R', Xrc("rotate")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'G', Xrc("goto")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'G', Xrc("grey")));
+  // The canvas's keys.
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, '+', wxID_ZOOM_IN));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_NUMPAD_ADD, wxID_ZOOM_IN));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, '-', wxID_ZOOM_OUT));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_NUMPAD_SUBTRACT, wxID_ZOOM_OUT));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'F', wxID_ZOOM_FIT));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_SPACE, Xrc("space")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'R', Xrc("rotate_add90")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_SHIFT, 'R', Xrc("rotate_sub90")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'B', Xrc("border")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'P', Xrc("play")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'C', Xrc("crop")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_HOME, Xrc("bof")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_END, Xrc("eof")));
+}
+
+wxMenuBar* ImageViewer::CreateMenuBar(int) {
+  wxAcceleratorArray entries;
+  AddAccelerators(entries);
+  return LoadMenuBarWithAccelerators("image", entries);
+}
+
+wxPrintout* ImageViewer::CreateViewerPrintout() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || document->GetEntryCount() == 0) return nullptr;
+  if (m_timer.IsRunning()) m_timer.Stop();
+  return new CImagePrintout(document, GetDocumentTitle(document, false));
+}
+
+bool ImageViewer::IsReadOnly() const {
+  const ImageDocument* document = GetImageDocument();
+  return !document || document->IsReadOnly();
+}
+
+bool ImageViewer::CanEdit() const { return !IsReadOnly() && !m_timer.IsRunning(); }
+
+bool ImageViewer::CanSave() const {
+  const ImageDocument* document = GetImageDocument();
+  if (!document || document->IsReadOnly() || m_timer.IsRunning()) return false;
+  return document->IsModified() || document->GetFilename().empty() || !document->GetDocumentSaved();
+}
+
+void ImageViewer::ShowError(const wxString& text) {
+  wxMessageBox(text, GetAppName(), wxOK | wxICON_ERROR, wxGetTopLevelParent(this));
+}
+
+bool ImageViewer::GoTo(size_t index) {
+  ImageDocument* document = GetImageDocument();
+  if (!document || index >= document->GetEntryCount()) return false;
+  if (!document->LoadEntry(index)) return false;
+  m_current = index;
+  ImageEntry& entry = document->GetEntry(index);
+  m_canvas->ClearSelection();
+  m_canvas->SetAngle(0);
+  m_canvas->ShowImage(entry.Current());
+  m_canvas->ResetZoom();
+  if (!entry.fileName.empty() && entry.fileName != document->GetFilename()) {
+    // The folder's file: the title follows the picture shown.
+    const wxString shown = entry.fileName.Contains("/")
+                               ? entry.fileName
+                               : document->GetFilename().BeforeLast('/') + "/" + entry.fileName;
+    SetViewerDocumentPath(document, shown);
+    UpdateTitle();
+  }
+  UpdateRecord();
+  return true;
+}
+
+void ImageViewer::UpdateRecord() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || m_current >= document->GetEntryCount()) return;
+  // "2/5  name" of the picture shown.
+  const ImageEntry& entry = document->GetEntry(m_current);
+  const wxString name = !entry.name.empty() ? entry.name : entry.fileName.AfterLast('/');
+  SetFrameStatusText(
+      FormatPositionOfTotal(int(m_current), int(document->GetEntryCount())) + "  " + name, this);
+}
+
+void ImageViewer::NextSlide() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || document->GetEntryCount() == 0) return;
+  const size_t next = m_current + 1 >= document->GetEntryCount() ? 0 : m_current + 1;
+  if (!GoTo(next) && m_timer.IsRunning()) {
+    // A file that cannot be read is passed over.
+    m_current = next;
+  }
+}
+
+void ImageViewer::ToggleSlideShow() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || document->GetEntryCount() < 2) return;
+  if (m_timer.IsRunning())
+    m_timer.Stop();
+  else
+    m_timer.Start(std::max(1, document->GetFrameDelay()));
+}
+
+void ImageViewer::OnTimer(wxTimerEvent&) {
+  if (m_timer.IsRunning()) NextSlide();
+}
+
+bool ImageViewer::RotateBy(int degrees) {
+  ImageDocument* document = GetImageDocument();
+  if (!document || !CanEdit()) return false;
+  wxImage image = m_canvas->GetImageSource().Copy();
+  {
+    wxBusyCursor busy;
+    if (!RotateImageDegrees(image, degrees)) return false;
+  }
+  m_canvas->ClearSelection();
+  m_canvas->SetImage(image);
+  document->Modify(true);
+  double angle = m_canvas->GetAngle() + degrees;
+  if (angle >= 360) angle -= 360;
+  if (angle < 0) angle += 360;
+  m_canvas->SetAngle(angle);
+  return true;
+}
+
+bool ImageViewer::ApplyFilter(int kind) {
+  ImageDocument* document = GetImageDocument();
+  if (!document || !CanEdit()) return false;
+  wxImage image = m_canvas->GetImageSource().Copy();
+  {
+    wxBusyCursor busy;
+    if (!ApplyImageFilter(image, kind)) return false;
+  }
+  m_canvas->SetImage(image);
+  document->Modify(true);
+  return true;
+}
+
+void ImageViewer::ChangeColourDepth(int depth) {
+  ImageDocument* document = GetImageDocument();
+  if (!document || !CanEdit()) return;
+  wxImage image = m_canvas->GetImageSource().Copy();
+  bool ok;
+  {
+    wxBusyCursor busy;
+    if (depth <= 2) {
+      ok = MakeImageTwoColour(image);
+    } else if (depth == 24) {
+      image.SetPalette(wxNullPalette);
+      ok = true;
+    } else {
+      const int n = 1 << depth;
+      const int wanted = image.HasMask() || image.HasAlpha() ? n - 1 : n;
+      ok = ReduceImageColours(image, int(std::min<unsigned long>(wanted, image.CountColours())));
+    }
+  }
+  if (!ok) {
+    ShowError(GetMessageText(333));
+    return;
+  }
+  m_canvas->SetImage(image);
+  document->Modify(true);
+}
+
+void ImageViewer::AskGoto() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || document->GetEntryCount() < 2) return;
+  int value = int(m_current) + 1;
+  if (!GetIntegerFromUser(GetMessageText(182) + ":", value, 1, int(document->GetEntryCount()), this,
+                          GetMessageText(262)))
+    return;
+  if (!GoTo(size_t(value - 1))) ShowError(GetStockText(25));
+}
+
+void ImageViewer::AskResize() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || !CanEdit()) return;
+  wxSize size = m_canvas->GetImageSource().GetSize();
+  if (!ShowSizeDialog(this, GetMessageText(42), size, false)) return;
+  wxImage image = m_canvas->GetImageSource().Copy();
+  bool ok;
+  {
+    wxBusyCursor busy;
+    ok = ResizeImage(image, size.x, size.y);
+  }
+  if (!ok) {
+    ShowError(GetStockText(25));
+    return;
+  }
+  m_canvas->SetImage(image);
+  document->Modify(true);
+}
+
+bool ImageViewer::Save() {
+  ImageDocument* document = GetImageDocument();
+  if (!CanSave()) return false;
+  if (document->GetFilename().empty() || !document->GetDocumentSaved()) return SaveAs();
+  if (!document->OnSaveDocument(document->GetFilename())) return false;
+  UpdateTitle();
+  return true;
+}
+
+bool ImageViewer::SaveAs() {
+  ImageDocument* document = GetImageDocument();
+  if (!document) return false;
+  if (m_timer.IsRunning()) m_timer.Stop();
+  wxString path;
+  int type = 0;
+  if (!document->AskSaveFileName(this, path, type)) return false;
+  wxString error;
+  if (!document->SaveToFile(path, type, m_current, &error)) {
+    ShowError(wxString::Format(GetMessageText(321), path) +
+              (error.empty() ? wxString() : "\n" + error));
+    return false;
+  }
+  document->SetImageType(type);
+  SetViewerDocumentPath(document, path);
+  document->Modify(false);
+  document->SetDocumentSaved(true);
+  document->SetReadOnly(false);
+  AddToViewerHistory(CLASSINFO(ImageDocument), path);
+  UpdateTitle();
+  return true;
+}
+
+void ImageViewer::OnCommand(wxCommandEvent& event) {
+  const int id = event.GetId();
+  ImageDocument* document = GetImageDocument();
+  for (const FilterCommand& filter : kFilters)
+    if (id == Xrc(filter.name)) {
+      ApplyFilter(filter.kind);
+      return;
+    }
+  if (id == wxID_UNDO) {
+    if (CanEdit()) m_canvas->Undo();
+  } else if (id == wxID_REDO) {
+    if (CanEdit()) m_canvas->Redo();
+  } else if (id == wxID_COPY) {
+    m_canvas->CopyToClipboard();
+  } else if (id == wxID_CUT) {
+    if (CanEdit()) m_canvas->CutSelection(true);
+  } else if (id == wxID_CLEAR) {
+    if (CanEdit()) m_canvas->CutSelection(false);
+  } else if (id == wxID_PASTE) {
+    if (CanEdit()) m_canvas->Paste();
+  } else if (id == Xrc("crop")) {
+    if (CanEdit()) m_canvas->Crop();
+  } else if (id == Xrc("rotate_add90")) {
+    RotateBy(90);
+  } else if (id == Xrc("rotate_sub90")) {
+    RotateBy(-90);
+  } else if (id == Xrc("rotate")) {
+    double angle = m_canvas->GetAngle();
+    if (CanEdit() &&
+        GetDoubleFromUser(GetMessageText(183) + ":", angle, 0, 360, this, GetMessageText(259)) &&
+        angle != m_canvas->GetAngle()) {
+      wxImage image = m_canvas->GetImageSource().Copy();
+      wxBusyCursor busy;
+      if (RotateImageDegrees(image, angle)) {
+        m_canvas->SetImage(image);
+        m_canvas->SetAngle(angle);
+        document->Modify(true);
+      }
+    }
+  } else if (id == Xrc("bw")) {
+    ChangeColourDepth(2);
+  } else if (id == Xrc("count")) {
+    unsigned long count;
+    {
+      wxBusyCursor busy;
+      count = CountImageColours(m_canvas->GetImageSource());
+    }
+    wxMessageBox(wxString::Format(GetMessageText(281), wxString::Format("%lu", count)),
+                 GetAppName(), wxOK | wxICON_INFORMATION, wxGetTopLevelParent(this));
+  } else if (id == Xrc("trans")) {
+    m_canvas->SetPickingTransparency(!m_canvas->IsPickingTransparency());
+  } else if (id == Xrc("resize")) {
+    AskResize();
+  } else if (id == Xrc("border")) {
+    m_canvas->SetBorderWidth(m_canvas->GetBorderWidth() ? 0 : 2);
+    m_canvas->Refresh(false);
+  } else if (id == Xrc("play") || id == Xrc("space")) {
+    if (id == Xrc("space") && !m_timer.IsRunning())
+      NextSlide();
+    else
+      ToggleSlideShow();
+  } else if (id == Xrc("goto")) {
+    AskGoto();
+  } else if (id == wxID_UP || id == wxID_BACKWARD || id == wxID_FORWARD || id == wxID_DOWN) {
+    if (!document || document->IsLoading() || document->GetEntryCount() == 0) return;
+    if (m_timer.IsRunning()) m_timer.Stop();
+    const size_t last = document->GetEntryCount() - 1;
+    size_t target = m_current;
+    if (id == wxID_UP) target = 0;
+    if (id == wxID_DOWN) target = last;
+    if (id == wxID_BACKWARD && m_current > 0) target = m_current - 1;
+    if (id == wxID_FORWARD && m_current < last) target = m_current + 1;
+    if (target != m_current && !GoTo(target)) ShowError(GetStockText(25));
+  } else if (id == wxID_REMOVE) {
+    if (!CanEdit() || !document || document->GetEntryCount() < 2) return;
+    if (wxMessageBox(wxString::Format(GetMessageText(114), int(m_current) + 1), GetAppName(),
+                     wxOK | wxCANCEL | wxICON_QUESTION, wxGetTopLevelParent(this)) != wxOK)
+      return;
+    document->RemoveEntry(m_current);
+    GoTo(m_current > 0 ? m_current - 1 : 0);
+  } else if (id == Xrc("readonly")) {
+    if (document && !m_timer.IsRunning()) {
+      document->SetReadOnly(!document->IsReadOnly());
+      UpdateTitle();
+    }
+  } else if (id == wxID_SAVE) {
+    Save();
+  } else if (id == wxID_SAVEAS) {
+    SaveAs();
+  } else if (id == wxID_OPEN) {
+    OpenFile(this, wxString());
+  } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
+    PrintViewerView(document ? document->GetFirstView() : nullptr, this, id);
+  } else if (id == wxID_PROPERTIES) {
+    if (m_timer.IsRunning()) m_timer.Stop();
+    wxArrayString extra;
+    const wxImage& image = m_canvas->GetImageSource();
+    if (image.IsOk()) {
+      extra.Add(FormatLabelValue(GetMessageText(72).AfterFirst('}').BeforeFirst('|'),
+                                 GetImageTypeName(document ? document->GetImageType() : 0,
+                                                  int(document ? document->GetEntryCount() : 1))));
+      extra.Add(wxString::Format("%d x %d", image.GetWidth(), image.GetHeight()));
+      if (document)
+        for (const wxString& line : document->GetMetadataLines()) extra.Add(line);
+    }
+    ShowViewerProperties(this, this, extra);
+  } else if (id == Xrc("bof")) {
+    m_canvas->ScrollToTop();
+  } else if (id == Xrc("eof") || id == wxID_HOME) {
+    m_canvas->ScrollToBottom();
+  } else if (id == Xrc("toolbar")) {
+    if (m_keyBar) {
+      m_keyBar->Show(!m_keyBar->IsShown());
+      if (GetParent()) GetParent()->Layout();
+    }
+  } else if (id == wxID_ZOOM_100 || id == wxID_ZOOM_FIT || id == wxID_ZOOM_IN ||
+             id == wxID_ZOOM_OUT || id == Xrc("zoom_shrink")) {
+    m_canvas->OnZoomCommand(event);
+  } else if (id == Xrc("zoom")) {
+    int zoom = m_canvas->GetZoom();
+    if (GetIntegerFromUser(GetStockText(3) + ":", zoom, m_canvas->GetMinZoom(),
+                           m_canvas->GetMaxZoom(), this, GetStockText(5)) &&
+        zoom != m_canvas->GetZoom()) {
+      m_canvas->SetZoomMode(IMAGE_ZOOM_FIXED);
+      m_canvas->SetZoom(zoom);
+    }
+  } else {
+    event.Skip();
+  }
+}
+
+void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
+  const int id = event.GetId();
+  ImageDocument* document = GetImageDocument();
+  const size_t count = document ? document->GetEntryCount() : 0;
+  const bool shown = m_canvas->GetImageSource().IsOk();
+  const bool editable = CanEdit() && shown;
+  for (const FilterCommand& filter : kFilters)
+    if (id == Xrc(filter.name)) {
+      event.Enable(editable);
+      return;
+    }
+  wxRect selection;
+  if (id == wxID_UNDO)
+    event.Enable(!m_timer.IsRunning() && document && document->CanUndo(m_current));
+  else if (id == wxID_REDO)
+    event.Enable(!m_timer.IsRunning() && document && document->CanRedo(m_current));
+  else if (id == wxID_COPY)
+    event.Enable(shown);
+  else if (id == wxID_CUT || id == wxID_CLEAR || id == Xrc("crop"))
+    event.Enable(editable && m_canvas->GetSelection(selection));
+  else if (id == wxID_PASTE)
+    event.Enable(editable);
+  else if (id == Xrc("rotate_add90") || id == Xrc("rotate_sub90") || id == Xrc("rotate") ||
+           id == Xrc("bw") || id == Xrc("resize"))
+    event.Enable(editable);
+  else if (id == Xrc("trans")) {
+    event.Enable(!IsReadOnly());
+    event.Check(m_canvas->IsPickingTransparency());
+  } else if (id == Xrc("border"))
+    event.Check(m_canvas->GetBorderWidth() != 0);
+  else if (id == Xrc("play")) {
+    event.Enable(count > 1);
+    event.Check(m_timer.IsRunning());
+  } else if (id == Xrc("goto") || id == wxID_REMOVE) {
+    event.Enable(count > 1 && (id == Xrc("goto") || CanEdit()));
+  } else if (id == wxID_UP || id == wxID_BACKWARD) {
+    event.Enable(count > 1 && m_current > 0 && !(document && document->IsLoading()));
+  } else if (id == wxID_FORWARD || id == wxID_DOWN) {
+    event.Enable(count > 1 && m_current + 1 < count && !(document && document->IsLoading()));
+  } else if (id == Xrc("readonly")) {
+    event.Enable(!m_timer.IsRunning());
+    event.Check(IsReadOnly());
+  } else if (id == wxID_SAVE)
+    event.Enable(CanSave());
+  else if (id == wxID_SAVEAS || id == wxID_PRINT || id == wxID_PREVIEW || id == Xrc("count"))
+    event.Enable(shown);
+  else if (id == Xrc("toolbar")) {
+    event.Enable(m_keyBar != nullptr);
+    event.Check(m_keyBar && m_keyBar->IsShown());
+  } else if (id == wxID_ZOOM_100 || id == wxID_ZOOM_FIT || id == wxID_ZOOM_IN ||
+             id == wxID_ZOOM_OUT || id == Xrc("zoom_shrink"))
+    m_canvas->OnZoomUpdate(event);
+  else
+    event.Skip();
+}

@@ -1,0 +1,244 @@
+// The image viewer and editor: a document of entries (the frames of one
+// picture file, or one entry per file of a selection, loaded when first
+// shown), each with its own bounded edit history; the canvas that shows the
+// current entry, zooms, selects a rectangle and edits through the history;
+// and the viewer window with its commands, slide show and saving.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "core/viewerwindow.h"
+#include "viewers/viewerdocs.h"
+#include "viewers/viewerprint.h"
+#include "widgets/imagewindow.h"
+#include "widgets/recttracker.h"
+
+class CFileSystemDir;
+class ImageViewer;
+class wxInputStream;
+class wxFrame;
+
+// The memory the undo states of one entry may take, in megabytes; the
+// oldest states go first.
+const int kDefaultImageUndoMegabytes = 256;
+
+// One entry: a frame of the file, or a file of the selection.
+struct ImageEntry {
+  wxString name;      // "Clipboard image"; empty for files
+  wxString fileName;  // where the entry's file lies (may be empty)
+  int type = 0;       // the bitmap type it was read as
+  // The states up to the one shown (the last before `position`) and those
+  // that can be redone (from `position` on). Empty: not loaded yet.
+  std::vector<wxImage> history;
+  size_t position = 0;
+  bool IsLoaded() const { return position > 0 && history[position - 1].IsOk(); }
+  const wxImage& Current() const { return history[position - 1]; }
+};
+
+class ImageDocument : public ViewerDocument {
+ public:
+  ImageDocument();
+  ~ImageDocument() override;
+
+  bool SaveAs() override;
+  bool Revert() override;
+  // Viewing places a document read-only; editing commands wait for it to
+  // be made writable.
+  bool IsReadOnly() const { return GetReadonly() == 1; }
+  void SetReadOnly(bool on) { SetReadonly(on ? 1 : 0); }
+  // The placer's read-only mode may start the slide show (see ImageViewer).
+  void SetReadonly(int mode) override;
+
+  // The entries from frames read of one file, or of a selection (the
+  // first loaded, the others empty until shown).
+  void SetFrames(const wxString& fileName, std::vector<std::pair<wxImage, wxBitmapType>>& frames,
+                 int delay);
+  // The other files of a selection, read later through a copy of the folder.
+  void SetFileList(const CFileSystemDir* folder, const wxArrayString& names);
+  // Replaces every entry by one holding the image.
+  void ResetToImage(const wxString& name, const wxImage& image, int type);
+  void AddEntries(const wxString& fileName, const wxString& name,
+                  std::vector<std::pair<wxImage, wxBitmapType>>& frames);
+  void RemoveEntry(size_t index);
+
+  size_t GetEntryCount() const { return m_entries.size(); }
+  ImageEntry& GetEntry(size_t index) { return m_entries[index]; }
+  // Reads an entry's file when it is not loaded yet; false when it cannot
+  // be read (the entry stays unloaded).
+  bool LoadEntry(size_t index);
+  bool IsLoading() const { return m_loading; }
+
+  // A new state of the entry after its current one; the redo states go,
+  // and the oldest states while the history takes more than the limit.
+  void PushState(size_t index, const wxImage& image);
+  bool Undo(size_t index);
+  bool Redo(size_t index);
+  bool CanUndo(size_t index) const;
+  bool CanRedo(size_t index) const;
+  void SetUndoLimit(size_t bytes) { m_undoLimit = bytes; }
+  size_t GetHistoryBytes(size_t index) const;
+
+  int GetFrameDelay() const { return m_delay; }
+  void SetFrameDelay(int delay) { m_delay = delay; }
+  int GetImageType() const { return m_type; }
+  void SetImageType(int type) { m_type = type; }
+  const wxArrayString& GetMetadataLines() const { return m_metadata; }
+
+  // Writes the current entry (every entry as one animated GIF for a GIF
+  // name and several entries) beside the file and puts it in place; false,
+  // with the reason in *error, when anything failed (nothing is left half
+  // written).
+  bool SaveToFile(const wxString& path, int type, size_t current, wxString* error);
+  // Save As: asks for a name and type; the chosen type's extension is
+  // appended when the name has none.
+  bool AskSaveFileName(wxWindow* parent, wxString& path, int& type);
+
+ protected:
+  bool DoSaveDocument(const wxString& path) override;
+
+ private:
+  void BuildMetadataLines();
+
+  std::vector<ImageEntry> m_entries;
+  std::unique_ptr<CFileSystemDir> m_folder;
+  wxArrayString m_metadata;
+  int m_delay = 1000;
+  int m_type = 0;
+  bool m_loading = false;
+  size_t m_undoLimit = size_t(kDefaultImageUndoMegabytes) << 20;
+
+  wxDECLARE_DYNAMIC_CLASS(ImageDocument);
+};
+
+class ImageView : public ViewerView {
+ public:
+  // A change of the name or of the modified state shows in the title.
+  void OnChangeFilename() override;
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(ImageView);
+};
+
+// The window that shows and edits the current entry.
+class ImageCanvas : public wxImageWindow {
+ public:
+  explicit ImageCanvas(ImageViewer* viewer);
+  ~ImageCanvas() override;
+  bool Create(wxWindow* parent, wxWindowID id);
+
+  const wxImage& GetImageSource() const override;
+  void DrawOverlay(wxDC& dc) override;
+  // The keys of the viewer (zoom, rotate, the digits) come here.
+  bool AcceptsFocus() const override { return true; }
+
+  // Shows the image without touching the history.
+  void ShowImage(const wxImage& image);
+  // Every edit ends here: a new state of the current entry, shown.
+  void SetImage(const wxImage& image);
+  void Undo();
+  void Redo();
+  void ResetZoom();
+
+  // The selection in picture pixels, clipped to the picture; false when
+  // there is none (or it is empty).
+  bool GetSelection(wxRect& rect) const;
+  bool GetSelectionImage(wxImage& image) const;
+  void ClearSelection();
+  bool Crop();
+  bool CopyToClipboard();
+  bool CutSelection(bool copy);
+  bool CanPaste() const;
+  bool Paste();
+  void SetPickingTransparency(bool on);
+  bool IsPickingTransparency() const { return m_picking; }
+  // Window point -> picture pixel (scroll added, zoom undone).
+  wxPoint ClientToImage(const wxPoint& point) const;
+  double GetAngle() const { return m_angle; }
+  void SetAngle(double angle) { m_angle = angle; }
+  wxRectTracker* GetTracker() { return m_tracker; }
+
+ private:
+  void OnChar(wxKeyEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnZoomChanged(wxZoomEvent& event);
+  void ShowStatus(const wxString& text);
+  ImageDocument* Document() const;
+
+  ImageViewer* m_viewer;
+  wxImage m_shown;
+  double m_angle = 0;
+  bool m_picking = false;
+  wxRectTracker* m_tracker = nullptr;
+};
+
+class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableViewer {
+ public:
+  ImageViewer();
+  ~ImageViewer() override;
+
+  bool Create(wxWindow* parent, int id) override;
+  // The placer gives the viewer the keys: the canvas takes them.
+  void SetFocus() override;
+  // Shows the frames read of the file (taken over); with a selection of two
+  // or more names, one entry per file, read through the folder.
+  bool ShowFrames(const wxString& path, std::vector<std::pair<wxImage, wxBitmapType>>& frames,
+                  int delay, const CFileSystemDir* folder, const wxArrayString& selection,
+                  const ViewerFileInfo* info);
+
+  int CreateKeyBar() override;
+  wxMenuBar* CreateMenuBar(int flags) override;
+  wxWindow* GetWindow() override { return this; }
+  wxWindow* GetToolBar() override { return m_keyBar; }
+  void AddAccelerators(wxAcceleratorArray& entries) override;
+  bool OpenFile(wxWindow* parent, const wxString& fileName) override;
+  wxPrintout* CreateViewerPrintout() override;
+
+  ImageDocument* GetImageDocument() const;
+  ImageCanvas* GetCanvas() const { return m_canvas; }
+  size_t GetCurrentIndex() const { return m_current; }
+  bool GoTo(size_t index);
+  void NextSlide();
+  void ToggleSlideShow();
+  bool IsSlideShowRunning() const { return m_timer.IsRunning(); }
+  // While the viewer is being placed, a read-only document of several
+  // entries starts its slide show.
+  void OnReadOnlyChanged();
+  bool RotateBy(int degrees);
+  bool ApplyFilter(int kind);
+  bool IsReadOnly() const;
+  bool CanEdit() const;
+  bool CanSave() const;
+  // Saves under the document's name, or asks for one; true when saved.
+  bool Save();
+  bool SaveAs();
+  // Shown to the user: a failure of a command.
+  void ShowError(const wxString& text);
+
+ private:
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdate(wxUpdateUIEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void ChangeColourDepth(int depth);
+  void AskGoto();
+  void AskResize();
+  void UpdateRecord();
+
+  ImageCanvas* m_canvas = nullptr;
+  wxWindow* m_keyBar = nullptr;
+  size_t m_current = 0;
+  bool m_placing = false;
+  wxTimer m_timer;
+};
+
+// Whether a stream holds a picture the program reads (any registered
+// handler recognises it), and its frames when so.
+bool LoadImageStream(wxInputStream& stream, const wxString& path,
+                     std::vector<std::pair<wxImage, wxBitmapType>>& frames, int* delay,
+                     wxString* error);
