@@ -68,7 +68,7 @@ struct DbfTable {
 
 namespace {
 
-bool Fail(DbfTable* t, int code, const char* text) {
+bool FailTable(DbfTable* t, int code, const char* text) {
   t->error = code;
   t->errorText = text;
   return false;
@@ -173,13 +173,13 @@ int Number(const char* text, size_t count) {
 bool ReadMemo(DbfTable* t, uint64_t block, std::string* text) {
   const uint64_t offset = block * t->memoBlockSize;
   if (block == 0 || (t->memoSize >= 0 && offset >= static_cast<uint64_t>(t->memoSize)))
-    return Fail(t, DBF_ERR_MEMO_READ, "An error occured while reading from memo file");
+    return FailTable(t, DBF_ERR_MEMO_READ, "An error occured while reading from memo file");
   const uint64_t available =
       t->memoSize >= 0 ? static_cast<uint64_t>(t->memoSize) - offset : kMaxMemoText;
   unsigned char head[8];
   const size_t got = ReadAt(t->io, t->memo, static_cast<int64_t>(offset), head,
                             static_cast<size_t>(std::min<uint64_t>(sizeof head, available)));
-  if (got == 0) return Fail(t, DBF_ERR_MEMO_READ, "An error occured while reading from memo file");
+  if (got == 0) return FailTable(t, DBF_ERR_MEMO_READ, "An error occured while reading from memo file");
   std::string bytes;
   if (got == sizeof head && memcmp(head, kMemoMarker, 4) == 0) {
     uint32_t stored = 0;
@@ -211,7 +211,7 @@ bool ReadMemo(DbfTable* t, uint64_t block, std::string* text) {
 
 bool WriteMemoHeader(DbfTable* t) {
   if (!WriteAt(t->io, t->memo, 0, t->memoHeader, kMemoHeaderSize))
-    return Fail(t, DBF_ERR_WRITE, "Error while writing to memo file");
+    return FailTable(t, DBF_ERR_WRITE, "Error while writing to memo file");
   return true;
 }
 
@@ -243,13 +243,13 @@ uint32_t WriteMemo(DbfTable* t, const std::string& text) {
   }
   const uint64_t blocks = (bytes.size() + t->memoBlockSize - 1) / t->memoBlockSize;
   if (block + blocks > UINT32_MAX) {
-    Fail(t, DBF_ERR_WRITE, "Memo file full");
+    FailTable(t, DBF_ERR_WRITE, "Memo file full");
     return 0;
   }
   bytes.resize(static_cast<size_t>(blocks * t->memoBlockSize), '\0');
   if (!WriteAt(t->io, t->memo, static_cast<int64_t>(block * t->memoBlockSize), bytes.data(),
                bytes.size())) {
-    Fail(t, DBF_ERR_WRITE, "Error while writing to memo file");
+    FailTable(t, DBF_ERR_WRITE, "Error while writing to memo file");
     return 0;
   }
   vfs_put_u32le(t->memoHeader, static_cast<uint32_t>(block + blocks));
@@ -259,7 +259,7 @@ uint32_t WriteMemo(DbfTable* t, const std::string& text) {
 }
 
 bool PutField(DbfTable* t, const DbfFieldInfo& f, const std::string& text) {
-  if (text.size() > f.length) return Fail(t, DBF_ERR_VALUE, "Value too long for the field");
+  if (text.size() > f.length) return FailTable(t, DBF_ERR_VALUE, "Value too long for the field");
   unsigned char* at = &t->record[1 + f.offset];
   memset(at, ' ', f.length);
   memcpy(at, text.data(), text.size());
@@ -467,12 +467,12 @@ bool dbf_flush(DbfTable* t) {
   StampToday(t->header);
   vfs_put_u32le(t->header + 4, t->recordCount);
   if (!WriteAt(t->io, t->stream, 0, t->header, sizeof t->header))
-    return Fail(t, DBF_ERR_WRITE, "Error while writing the header");
+    return FailTable(t, DBF_ERR_WRITE, "Error while writing the header");
   // The end-of-file mark follows the last record.
   const unsigned char eof = 0x1A;
   const int64_t end = int64_t(t->headerLength) + int64_t(t->recordCount) * t->recordLength;
   if (!WriteAt(t->io, t->stream, end, &eof, 1))
-    return Fail(t, DBF_ERR_WRITE, "Error while writing the header");
+    return FailTable(t, DBF_ERR_WRITE, "Error while writing the header");
   t->modified = false;
   return true;
 }
@@ -489,11 +489,11 @@ void* dbf_close(DbfTable* t, bool* flushed) {
 }
 
 bool dbf_goto_record(DbfTable* t, uint32_t index) {
-  if (index >= t->recordCount) return Fail(t, DBF_ERR_RECORD, "Invalid record");
+  if (index >= t->recordCount) return FailTable(t, DBF_ERR_RECORD, "Invalid record");
   const int64_t at = int64_t(t->headerLength) + int64_t(index) * t->recordLength;
   if (ReadAt(t->io, t->stream, at, t->record.data(), t->recordLength) != t->recordLength) {
     std::fill(t->record.begin(), t->record.end() - 1, ' ');
-    return Fail(t, DBF_ERR_RECORD, "Invalid record");
+    return FailTable(t, DBF_ERR_RECORD, "Invalid record");
   }
   t->current = index;
   t->error = DBF_ERR_NONE;
@@ -501,10 +501,10 @@ bool dbf_goto_record(DbfTable* t, uint32_t index) {
 }
 
 bool dbf_write_record(DbfTable* t, uint32_t index) {
-  if (!t->editable || index >= t->recordCount) return Fail(t, DBF_ERR_RECORD, "Invalid record");
+  if (!t->editable || index >= t->recordCount) return FailTable(t, DBF_ERR_RECORD, "Invalid record");
   const int64_t at = int64_t(t->headerLength) + int64_t(index) * t->recordLength;
   if (!WriteAt(t->io, t->stream, at, t->record.data(), t->recordLength))
-    return Fail(t, DBF_ERR_WRITE, "Error while writing record");
+    return FailTable(t, DBF_ERR_WRITE, "Error while writing record");
   t->modified = true;
   t->current = index;
   return true;
@@ -512,11 +512,11 @@ bool dbf_write_record(DbfTable* t, uint32_t index) {
 
 bool dbf_append_record(DbfTable* t) {
   if (!t->editable || t->recordCount == UINT32_MAX)
-    return Fail(t, DBF_ERR_RECORD, "Error while adding new record");
+    return FailTable(t, DBF_ERR_RECORD, "Error while adding new record");
   std::fill(t->record.begin(), t->record.end() - 1, ' ');
   const int64_t at = int64_t(t->headerLength) + int64_t(t->recordCount) * t->recordLength;
   if (!WriteAt(t->io, t->stream, at, t->record.data(), t->recordLength))
-    return Fail(t, DBF_ERR_RECORD, "Error while adding new record");
+    return FailTable(t, DBF_ERR_RECORD, "Error while adding new record");
   t->current = t->recordCount++;
   t->modified = true;
   return true;
@@ -527,7 +527,7 @@ uint32_t dbf_current_record(const DbfTable* t) { return t->current; }
 bool dbf_is_deleted(const DbfTable* t) { return t->record[0] == '*'; }
 
 bool dbf_set_deleted(DbfTable* t, bool deleted) {
-  if (!t->editable) return Fail(t, DBF_ERR_RECORD, "Invalid record");
+  if (!t->editable) return FailTable(t, DBF_ERR_RECORD, "Invalid record");
   t->record[0] = deleted ? '*' : ' ';
   return dbf_write_record(t, t->current);
 }
@@ -541,7 +541,7 @@ int dbf_find_field(DbfTable* t, const char* name) {
   for (size_t i = 0; i < t->fields.size(); ++i)
     if (t->fields[i].hash == hash && strcasecmp(t->fields[i].name, name) == 0)
       return static_cast<int>(i);
-  Fail(t, DBF_ERR_FIELD, "Invalid field pointer");
+  FailTable(t, DBF_ERR_FIELD, "Invalid field pointer");
   return -1;
 }
 
@@ -576,16 +576,16 @@ int dbf_error_code(const DbfTable* t) { return t->error; }
 const char* dbf_error_text(const DbfTable* t) { return t->errorText.c_str(); }
 
 bool dbf_read_field_text(DbfTable* t, unsigned field, std::string* text, int expected) {
-  if (field >= t->fields.size()) return Fail(t, DBF_ERR_FIELD, "Invalid field index");
+  if (field >= t->fields.size()) return FailTable(t, DBF_ERR_FIELD, "Invalid field index");
   const DbfFieldInfo& f = t->fields[field];
   if (expected != DBF_ANY_TYPE && expected != f.type)
-    return Fail(t, DBF_ERR_FIELD, "Unexpected field type");
+    return FailTable(t, DBF_ERR_FIELD, "Unexpected field type");
   const unsigned char* at = &t->record[1 + f.offset];
   std::string raw(reinterpret_cast<const char*>(at), f.length);
   if (f.type == DBF_MEMO) {
     long long block = 0;
     if (!t->memo || !ParseInteger(raw, &block) || block < 1)
-      return Fail(t, DBF_ERR_NO_MEMO, "No memo data available");
+      return FailTable(t, DBF_ERR_NO_MEMO, "No memo data available");
     std::string memo;
     if (!ReadMemo(t, static_cast<uint64_t>(block), &memo)) return false;
     *text = Trimmed(memo, true);
@@ -609,7 +609,7 @@ bool dbf_read_field_text(DbfTable* t, unsigned field, std::string* text, int exp
 bool dbf_get_long(DbfTable* t, unsigned field, long long* value) {
   const DbfFieldInfo* f = dbf_get_field(t, field);
   if (!f || (f->type != DBF_NUMBER && f->type != DBF_DATE && f->type != DBF_MEMO))
-    return Fail(t, DBF_ERR_FIELD, "Invalid field type (not a NUMERIC)");
+    return FailTable(t, DBF_ERR_FIELD, "Invalid field type (not a NUMERIC)");
   std::string text;
   if (!dbf_read_field_text(t, field, &text, f->type)) return false;
   // A Number field may hold decimals after all: its integer part.
@@ -620,14 +620,14 @@ bool dbf_get_long(DbfTable* t, unsigned field, long long* value) {
 
 bool dbf_get_double(DbfTable* t, unsigned field, double* value) {
   const DbfFieldInfo* f = dbf_get_field(t, field);
-  if (!f || f->type != DBF_FLOAT) return Fail(t, DBF_ERR_TYPE, "Invalid type (not a FLOAT)");
+  if (!f || f->type != DBF_FLOAT) return FailTable(t, DBF_ERR_TYPE, "Invalid type (not a FLOAT)");
   std::string text;
   return dbf_read_field_text(t, field, &text, DBF_FLOAT) && ParseDouble(text, value);
 }
 
 bool dbf_get_bool(DbfTable* t, unsigned field, bool* value) {
   const DbfFieldInfo* f = dbf_get_field(t, field);
-  if (!f || f->type != DBF_LOGICAL) return Fail(t, DBF_ERR_TYPE, "Invalid type (not a LOGICAL)");
+  if (!f || f->type != DBF_LOGICAL) return FailTable(t, DBF_ERR_TYPE, "Invalid type (not a LOGICAL)");
   std::string text;
   if (!dbf_read_field_text(t, field, &text, DBF_LOGICAL)) return false;
   *value = !text.empty() && strchr("YyTt", text[0]) != nullptr;
@@ -665,27 +665,27 @@ bool dbf_parse_date(const char* text, struct tm* value, int* milliseconds, int t
 
 bool dbf_get_tm(DbfTable* t, unsigned field, struct tm* value, int* milliseconds) {
   const DbfFieldInfo* f = dbf_get_field(t, field);
-  if (!f) return Fail(t, DBF_ERR_FIELD, "Invalid field index");
+  if (!f) return FailTable(t, DBF_ERR_FIELD, "Invalid field index");
   std::string text;
   if (!dbf_read_field_text(t, field, &text, f->type)) return false;
   if (f->type == DBF_DATE || f->type == DBF_TIME || f->type == DBF_DATETIME) {
     if (!dbf_parse_date(text.c_str(), value, milliseconds, f->type))
-      return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+      return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
     return true;
   }
   double seconds = 0;
   if ((f->type != DBF_NUMBER && f->type != DBF_FLOAT && f->type != DBF_MEMO) ||
       !ParseDouble(text, &seconds) || seconds < -1e15 || seconds > 1e15)
-    return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+    return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
   const time_t whole = static_cast<time_t>(seconds);
-  if (!localtime_r(&whole, value)) return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+  if (!localtime_r(&whole, value)) return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
   if (milliseconds) *milliseconds = static_cast<int>((seconds - double(whole)) * 1000);
   return true;
 }
 
 bool dbf_set_field_text(DbfTable* t, unsigned field, const char* text) {
   if (!t->editable || field >= t->fields.size())
-    return Fail(t, DBF_ERR_FIELD, "Not a valid field index");
+    return FailTable(t, DBF_ERR_FIELD, "Not a valid field index");
   const DbfFieldInfo& f = t->fields[field];
   const std::string value = text ? text : "";
   const std::string trimmed = Trimmed(value, true);
@@ -697,7 +697,7 @@ bool dbf_set_field_text(DbfTable* t, unsigned field, const char* text) {
       const size_t point = digits.find_first_of(".,");
       if (point != std::string::npos) digits.resize(point);
       if (!AllOf(trimmed, "+-.,0123456789") || !ParseInteger(digits, &number))
-        return Fail(t, DBF_ERR_VALUE, "Invalid type (not a FLOAT/NUMERIC)");
+        return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a FLOAT/NUMERIC)");
       return PutField(t, f, std::to_string(number));
     }
     case DBF_FLOAT: {
@@ -706,28 +706,28 @@ bool dbf_set_field_text(DbfTable* t, unsigned field, const char* text) {
       std::string formatted;
       if (!AllOf(trimmed, "+-.,0123456789") || !ParseDouble(trimmed, &number) ||
           !FormatFixed(number, f.length, f.decimals, &formatted))
-        return Fail(t, DBF_ERR_VALUE, "Invalid type (not a FLOAT/NUMERIC)");
+        return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a FLOAT/NUMERIC)");
       return PutField(t, f, formatted);
     }
     case DBF_DATE: {
       if (trimmed.empty()) return PutField(t, f, std::string());
       struct tm when;
       if (!dbf_parse_date(trimmed.c_str(), &when, nullptr, DBF_DATE) || trimmed.size() != 8)
-        return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+        return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
       return PutField(t, f, trimmed);
     }
     case DBF_LOGICAL: {
       if (trimmed.empty()) return PutField(t, f, std::string());
       if (!strchr("YyNnFfTt?", trimmed[0]))
-        return Fail(t, DBF_ERR_VALUE, "Invalid type (not a LOGICAL)");
+        return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a LOGICAL)");
       return PutField(t, f, trimmed.substr(0, 1));
     }
     case DBF_MEMO: {
-      if (!t->memo) return Fail(t, DBF_ERR_NO_MEMO, "No memo data available");
+      if (!t->memo) return FailTable(t, DBF_ERR_NO_MEMO, "No memo data available");
       if (value.empty()) return PutField(t, f, std::string());
       // A dBase III memo ends at its first 0x1A: such a text cannot be kept.
       if (t->version == 0x83 && value.find('\x1A') != std::string::npos)
-        return Fail(t, DBF_ERR_VALUE, "Invalid memo text");
+        return FailTable(t, DBF_ERR_VALUE, "Invalid memo text");
       const uint32_t block = WriteMemo(t, value);
       if (block == 0) return false;
       char number[16];
@@ -745,7 +745,7 @@ bool dbf_set_long(DbfTable* t, unsigned field, long long value) {
 bool dbf_set_double(DbfTable* t, unsigned field, double value) {
   char buffer[400];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed);
-  if (r.ec != std::errc()) return Fail(t, DBF_ERR_VALUE, "Invalid type (not a FLOAT/NUMERIC)");
+  if (r.ec != std::errc()) return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a FLOAT/NUMERIC)");
   *r.ptr = '\0';
   return dbf_set_field_text(t, field, buffer);
 }
@@ -756,12 +756,12 @@ bool dbf_set_bool(DbfTable* t, unsigned field, bool value) {
 
 bool dbf_set_tm(DbfTable* t, unsigned field, const struct tm& value, int milliseconds) {
   const DbfFieldInfo* f = dbf_get_field(t, field);
-  if (!f) return Fail(t, DBF_ERR_FIELD, "Not a valid field index");
+  if (!f) return FailTable(t, DBF_ERR_FIELD, "Not a valid field index");
   char text[64];
   const int year = value.tm_year + 1900;
   switch (f->type) {
     case DBF_DATE:
-      if (year < 0 || year > 9999) return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+      if (year < 0 || year > 9999) return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
       snprintf(text, sizeof text, "%04d%02d%02d", year, value.tm_mon + 1, value.tm_mday);
       break;
     case DBF_TIME:
@@ -769,7 +769,7 @@ bool dbf_set_tm(DbfTable* t, unsigned field, const struct tm& value, int millise
                milliseconds);
       break;
     case DBF_DATETIME:
-      if (year < 0 || year > 9999) return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+      if (year < 0 || year > 9999) return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
       snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%03d", year, value.tm_mon + 1,
                value.tm_mday, value.tm_hour, value.tm_min, value.tm_sec, milliseconds);
       break;
@@ -782,7 +782,7 @@ bool dbf_set_tm(DbfTable* t, unsigned field, const struct tm& value, int millise
         return dbf_set_double(t, field, double(seconds) + milliseconds / 1000.0);
       return dbf_set_long(t, field, static_cast<long long>(seconds));
     }
-    default: return Fail(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
+    default: return FailTable(t, DBF_ERR_VALUE, "Invalid type (not a DATE)");
   }
   return dbf_set_field_text(t, field, text);
 }
