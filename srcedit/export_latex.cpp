@@ -56,6 +56,10 @@ void AppendLatexChar(std::string& out, unsigned code) {
       out += '$';
       return;
     case '\\': out += "{\\textbackslash}"; return;
+    // The typewriter font's quotes would print curled, and two or three hyphens would join.
+    case '\'': out += "{\\textquotesingle}"; return;
+    case '`': out += "{\\textasciigrave}"; return;
+    case '-': out += "{-}"; return;
     default: break;
   }
   if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
@@ -159,7 +163,9 @@ std::string SteExportLatex(const SteExportDocument& doc) {
         column = 0;
         break;
       case ' ':
-        out += pos + 1 < n && doc.text[pos + 1] == ' ' ? "{\\hspace*{1em}}" : " ";
+        // A lone blank as a control space: a plain one at the start of a run would be eaten by
+        // the colour command before it.
+        out += pos + 1 < n && doc.text[pos + 1] == ' ' ? "{\\hspace*{1em}}" : "\\ ";
         ++column;
         ++pos;
         break;

@@ -37,7 +37,9 @@ void AppendRtfChar(std::string& out, unsigned code) {
   }
   const auto unit = [&](unsigned u) {
     char word[16];
-    snprintf(word, sizeof word, "\\u%d?", u >= 0x8000 ? int(u) - 0x10000 : int(u));
+    // In a group of its own, so that a reader that takes the letters after the replacement
+    // character for part of the word still shows them.
+    snprintf(word, sizeof word, "{\\u%d?}", u >= 0x8000 ? int(u) - 0x10000 : int(u));
     out += word;
   };
   if (code >= 0x10000) {

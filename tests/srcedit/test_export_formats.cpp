@@ -127,7 +127,7 @@ TEST(ExportRtf, EscapesLineEndsUnicodeAndChangesOnlyTheWordsThatDiffer) {
   } cases[] = {
       {"a{b}\\c", "a\\{b\\}\\\\c"},
       {"a\r\nb\rc\nd", "a\\par\nb\\par\nc\\par\nd"},
-      {"\xC3\xA9\xCE\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "\\u233?\\u937?\\u20013?\\u-10179?\\u-8704?"},
+      {"\xC3\xA9\xCE\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "{\\u233?}{\\u937?}{\\u20013?}{\\u-10179?}{\\u-8704?}"},
       {"\tx", "    x"},
   };
   for (const Case& c : cases) {
@@ -147,8 +147,8 @@ TEST(ExportLatex, EscapesEveryCharacterAndDefinesEveryUsedStyle) {
   struct Case {
     std::string text, body;
   } cases[] = {
-      {"100% & $5", "100\\% \\& \\$5"},
-      {"a  b", "a{\\hspace*{1em}} b"},
+      {"100% & $5", "100\\%\\ \\&\\ \\$5"},
+      {"a  b", "a{\\hspace*{1em}}\\ b"},
       {"~^", "{\\textasciitilde}{\\textasciicircum}"},
       {"<@>\\", "$<$$@$$>${\\textbackslash}"},
       {"#_{}", "\\#\\_\\{\\}"},
