@@ -42,6 +42,10 @@ packages=(
   arj gcab cabextract wixl msitools libgsf-bin unar
   # archive peers: zip/unzip/zipinfo, 7z (above), GNU tar, bsdtar, gzip, bzip2 (python3 above makes hostile fixtures)
   libarchive-tools tar gzip bzip2
+  # the editor's exports read back by their readers (unrtf; pdflatex with the Times fonts and the
+  # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
+  unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf
+  poppler-utils python3-pygments
 )
 
 missing=()

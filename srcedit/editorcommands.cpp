@@ -15,6 +15,7 @@
 #include "srcedit/commandids.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
+#include "srcedit/exportdialog.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -61,6 +62,7 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.message = MessageWithBox;
   hooks.selectionHtml = BuildSelectionHtml;
   hooks.savePreferences = SaveEditorSettings;
+  hooks.exportWithDialog = RunSourceEditorExportDialog;
   return hooks;
 }
 
