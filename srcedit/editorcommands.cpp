@@ -16,6 +16,7 @@
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
 #include "srcedit/exportdialog.h"
+#include "srcedit/printout.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -63,6 +64,11 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.selectionHtml = BuildSelectionHtml;
   hooks.savePreferences = SaveEditorSettings;
   hooks.exportWithDialog = RunSourceEditorExportDialog;
+  hooks.printDocument = SourceEditorPrintDocument;
+  hooks.previewDocument = SourceEditorPreviewDocument;
+  hooks.printSetup = SourceEditorPrintSetup;
+  hooks.pageSetup = SourceEditorPageSetup;
+  hooks.printOptions = SourceEditorPrintOptions;
   return hooks;
 }
 
