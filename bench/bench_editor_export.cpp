@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
   editor->SetFileName(wxFileName(source), false);
 
   // Debian's pygmentize, which the project installs, before any other on the path.
-  const char* peer = access("/usr/bin/pygmentize", X_OK) == 0 ? "/usr/bin/pygmentize" : "pygmentize";
-  const char* peer_argv[] = {peer, "-l", "c", "-f", "html", "-O", "full",
-                             "-o", pygments.c_str(), source.c_str(), nullptr};
+  const char* peer =
+      access("/usr/bin/pygmentize", X_OK) == 0 ? "/usr/bin/pygmentize" : "pygmentize";
+  const char* peer_argv[] = {
+      peer, "-l", "c", "-f", "html", "-O", "full", "-o", pygments.c_str(), source.c_str(), nullptr};
   const double peer_start = pvx_bench::peer_start_ms(peer, "-V");
   double ours_html = 1e18, ours_pdf = 1e18, theirs = 1e18;
   for (int round = 0; round < kRounds; ++round) {
@@ -125,11 +126,11 @@ int main(int argc, char** argv) {
                               "ours writes one class a style and the text as UTF-8; pygmentize "
                               "writes a full page of its own classes",
                               3.0);
-  pvx_bench::print_comparison(kBench, "export of 5 MB of C to PDF", ours_pdf,
-                              "pygmentize -f html", theirs, peer_start,
+  pvx_bench::print_comparison(kBench, "export of 5 MB of C to PDF", ours_pdf, "pygmentize -f html",
+                              theirs, peer_start,
                               "ours lays out pages of Courier text; pygmentize writes HTML", 3.0);
-  printf("%s: sizes: source %ld bytes, our XHTML %ld, our PDF %ld, pygmentize's HTML %ld\n",
-         kBench, file_size(source), file_size(html), file_size(pdf), file_size(pygments));
+  printf("%s: sizes: source %ld bytes, our XHTML %ld, our PDF %ld, pygmentize's HTML %ld\n", kBench,
+         file_size(source), file_size(html), file_size(pdf), file_size(pygments));
 
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();

@@ -125,8 +125,9 @@ std::string SteExportHtmlPage(const SteExportDocument& doc, int from, int to) {
 std::string SteExportHtmlCss(const SteExportDocument& doc) {
   std::string out;
   out.reserve(doc.text.size() * 3 + 4096);
-  out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n";
+  out +=
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n";
   out += "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n";
   const wxString url = wxFileName::FileNameToURL(wxFileName(doc.outputPath));
   out += "<title>" + EscapedText(url.utf8_string()) + "</title>\n";

@@ -106,15 +106,17 @@ std::string SteExportLatex(const SteExportDocument& doc) {
 
   std::string out;
   out.reserve(doc.text.size() * 2 + 4096);
-  out += "\\documentclass[a4paper]{article}\n"
-         "\\usepackage[a4paper,margin=2cm]{geometry}\n"
-         "\\usepackage[T1]{fontenc}\n"
-         "\\usepackage[utf8]{inputenc}\n";
+  out +=
+      "\\documentclass[a4paper]{article}\n"
+      "\\usepackage[a4paper,margin=2cm]{geometry}\n"
+      "\\usepackage[T1]{fontenc}\n"
+      "\\usepackage[utf8]{inputenc}\n";
   if (wide) out += "\\usepackage{CJKutf8}\n";
-  out += "\\usepackage{color}\n"
-         "\\usepackage{alltt}\n"
-         "\\usepackage{times}\n"
-         "\\setlength{\\fboxsep}{0pt}\n";
+  out +=
+      "\\usepackage{color}\n"
+      "\\usepackage{alltt}\n"
+      "\\usepackage{times}\n"
+      "\\setlength{\\fboxsep}{0pt}\n";
   for (int s = 0; s < STE_EXPORT_STYLE_COUNT; ++s) {
     if (!used[s]) continue;
     const ExportStyleDef& d = doc.records[s];

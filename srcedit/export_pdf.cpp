@@ -32,7 +32,8 @@ unsigned char ToWinAnsi(unsigned code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<unsigned char>(code);
   if (code >= 0xA0 && code <= 0xFF) return static_cast<unsigned char>(code);
   for (int i = 0; i < 32; ++i)
-    if (kWinAnsiHigh[i] != 0 && kWinAnsiHigh[i] == code) return static_cast<unsigned char>(0x80 + i);
+    if (kWinAnsiHigh[i] != 0 && kWinAnsiHigh[i] == code)
+      return static_cast<unsigned char>(0x80 + i);
   return 0;
 }
 
@@ -240,9 +241,10 @@ std::string PdfWriter::Write() {
   const int firstPage = resources + 1;
   const int tree = firstPage + pages_;
   for (int i = 0; i < pages_; ++i)
-    Object(Format("<</Type/Page/Parent %d 0 R\n/MediaBox[ 0 0 %d %d]\n/Contents %d 0 R\n"
-                  "/Resources %d 0 R\n>>\n",
-                  tree, pageWidth_, pageHeight_, 5 + i, resources));
+    Object(
+        Format("<</Type/Page/Parent %d 0 R\n/MediaBox[ 0 0 %d %d]\n/Contents %d 0 R\n"
+               "/Resources %d 0 R\n>>\n",
+               tree, pageWidth_, pageHeight_, 5 + i, resources));
   std::string kids = "<</Type/Pages/Kids[\n";
   for (int i = 0; i < pages_; ++i) kids += Format("%d 0 R\n", firstPage + i);
   kids += Format("]/Count %d\n>>\n", pages_);

@@ -87,8 +87,8 @@ std::string SteExportRtf(const SteExportDocument& doc, int from, int to) {
 
   bool used[STE_EXPORT_STYLE_COUNT] = {};
   for (int p = from; p < to; ++p) used[doc.styles[p]] = true;
-  const StyleWords plain = {"\\f0", Word("\\fs%d", defaultSize), "\\cf0", "\\highlight1",
-                            "\\b0", "\\i0"};
+  const StyleWords plain = {"\\f0", Word("\\fs%d", defaultSize), "\\cf0", "\\highlight1", "\\b0",
+                            "\\i0"};
   std::vector<StyleWords> words(STE_EXPORT_STYLE_COUNT, plain);
   for (int s = 0; s < STE_EXPORT_STYLE_COUNT; ++s) {
     const ExportStyleDef& d = doc.records[s];

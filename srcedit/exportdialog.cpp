@@ -96,8 +96,7 @@ void wxSourceEditorExportDialog::OnBrowse(wxCommandEvent&) {
   const wxString folder = current.GetPath().empty() ? wxGetCwd() : current.GetPath();
   const int format = GetChosenFormat();
   wxFileDialog chooser(this, _("Export to file"), folder, current.GetFullName(),
-                       wxSourceEditorExportWriter::FormatWildcard(format) +
-                           _("|All files (*)|*"),
+                       wxSourceEditorExportWriter::FormatWildcard(format) + _("|All files (*)|*"),
                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (chooser.ShowModal() != wxID_OK) return;
   wxFileName chosen(chooser.GetPath());

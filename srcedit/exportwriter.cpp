@@ -35,8 +35,7 @@ SteUtf8Char SteDecodeUtf8(const std::string& text, size_t pos) {
     if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
     code = (code << 6) | (b & 0x3F);
   }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return {0xFFFD, 1};
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0xFFFD, 1};
   return {code, length};
 }
 
@@ -92,8 +91,7 @@ int SpecifiedAgainst(const ExportStyleDef& d, const ExportStyleDef& base) {
   if (d.fore != base.fore) bits |= STE_EXPORT_SPEC_FORE;
   if (d.back != base.back) bits |= STE_EXPORT_SPEC_BACK;
   if (d.bold != base.bold || d.italic != base.italic || d.eolFilled != base.eolFilled ||
-      d.underline != base.underline || d.caseForce != base.caseForce ||
-      d.visible != base.visible)
+      d.underline != base.underline || d.caseForce != base.caseForce || d.visible != base.visible)
     bits |= STE_EXPORT_SPEC_ATTRIBUTES;
   return bits;
 }
@@ -155,8 +153,7 @@ bool wxSourceEditorExportWriter::WriteWholeFile(const wxString& fileName, const 
   return false;
 }
 
-wxSourceEditorExportWriter::wxSourceEditorExportWriter(wxSourceEditor* editor)
-    : m_editor(editor) {}
+wxSourceEditorExportWriter::wxSourceEditorExportWriter(wxSourceEditor* editor) : m_editor(editor) {}
 
 wxString wxSourceEditorExportWriter::FormatExtension(int format) {
   switch (format) {
@@ -247,8 +244,8 @@ bool wxSourceEditorExportWriter::ExportToFile(int format, const wxString& fileNa
                         _("Export error"), wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
     if (ask.ShowModal() != wxID_OK) return false;
   }
-  const bool ok = format >= 0 && format < STE_EXPORT_FORMAT_COUNT &&
-                  WriteFormat(format, path, 0, -1);
+  const bool ok =
+      format >= 0 && format < STE_EXPORT_FORMAT_COUNT && WriteFormat(format, path, 0, -1);
   if (!ok) {
     if (showErrors) {
       wxString message = wxString::Format(_("Unable to export to file : '%s'.\n"), path);

@@ -62,14 +62,14 @@ struct ExportStyleDef {
 
 // What the writers read: the document, the style of each of its bytes, and the settings.
 struct SteExportDocument {
-  std::string text;                  // UTF-8, as the control holds it
-  std::vector<unsigned char> styles; // one per byte of text
+  std::string text;                   // UTF-8, as the control holds it
+  std::vector<unsigned char> styles;  // one per byte of text
   ExportStyleDef records[STE_EXPORT_STYLE_COUNT];
   int tabWidth = 4;
   bool useTabs = false;
-  bool crlf = false;      // the user's line ends are CR LF: text formats write them so
-  wxString sourcePath;    // the document's full path (the HTML title)
-  wxString outputPath;    // the file written (LaTeX "Source File", XML filename, XHTML title)
+  bool crlf = false;    // the user's line ends are CR LF: text formats write them so
+  wxString sourcePath;  // the document's full path (the HTML title)
+  wxString outputPath;  // the file written (LaTeX "Source File", XML filename, XHTML title)
 };
 
 // What a writer says beyond its bytes: characters that the format could not hold and that

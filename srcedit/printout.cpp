@@ -85,7 +85,7 @@ wxPageSetupDialogData* wxSourceEditorPrintout::SharedPageSetupData(bool create) 
 }
 
 void wxSourceEditorPrintout::ReplaceSharedPageSetupData(wxPageSetupDialogData* data,
-                                                         bool isStatic) {
+                                                        bool isStatic) {
   Replace(PageSetupRecord(), data, isStatic);
 }
 
@@ -150,7 +150,8 @@ void wxSourceEditorPrintout::PrepareControl() {
   ApplyPrintPreferences(*m_editor);
   m_edgeMode = m_editor->GetEdgeMode();
   m_editor->SetEdgeMode(wxSTC_EDGE_NONE);
-  for (int margin = 0; margin < 3; ++margin) m_marginWidths[margin] = m_editor->GetMarginWidth(margin);
+  for (int margin = 0; margin < 3; ++margin)
+    m_marginWidths[margin] = m_editor->GetMarginWidth(margin);
   m_marginType0 = m_editor->GetMarginType(0);
   const bool shown = m_marginWidths[0] > 0 && m_marginType0 == wxSTC_MARGIN_NUMBER;
   const int pref = LineNumberPreference(*m_editor);
@@ -235,8 +236,8 @@ bool wxSourceEditorPrintout::OnPrintPage(int page) {
   PrepareControl();
   ApplyPrintScale(dc);
   const int start = m_pageStarts[page - 1];
-  const int end = page < static_cast<int>(m_pageStarts.size()) ? m_pageStarts[page]
-                                                                 : m_editor->GetLength();
+  const int end =
+      page < static_cast<int>(m_pageStarts.size()) ? m_pageStarts[page] : m_editor->GetLength();
   m_editor->FormatRange(true, start, end, dc, dc, m_printRect, m_pageRect);
   return true;
 }
@@ -247,7 +248,8 @@ bool wxSourceEditorPrintout::OnPrintPage(int page) {
 namespace {
 
 void PrintErrorBox(wxWindow* parent, const wxString& caption) {
-  wxMessageDialog box(parent, _("A print error occurred, perhaps your printer is not correctly setup?"),
+  wxMessageDialog box(parent,
+                      _("A print error occurred, perhaps your printer is not correctly setup?"),
                       caption, wxOK | wxICON_ERROR);
   box.ShowModal();
 }
@@ -278,9 +280,9 @@ bool SourceEditorPreviewDocument(wxSourceEditor& editor) {
   }
   wxString title = wxGetStockLabel(wxID_PREVIEW, wxSTOCK_NOFLAGS);
   title.Replace("...", "");
-  auto* frame = new wxPreviewFrameEx(preview, wxGetTopLevelParent(&editor), title,
-                                     wxDefaultPosition, wxDefaultSize,
-                                     wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
+  auto* frame =
+      new wxPreviewFrameEx(preview, wxGetTopLevelParent(&editor), title, wxDefaultPosition,
+                           wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
   frame->Initialize();
   frame->Show();
   return true;

@@ -205,7 +205,6 @@ TEST_F(ExportDialogTest, AutomaticExtensionOffKeepsTheName) {
   RunExportCommand();
   EXPECT_FALSE(missed);
   EXPECT_EQ(afterFormat, dir + "/notes.html");
-
 }
 
 // The eleventh distinct name pushes the oldest out; a name used again moves to the top.

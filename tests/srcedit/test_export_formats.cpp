@@ -20,8 +20,7 @@ bool Has(const std::string& text, const std::string& part) {
 }
 size_t CountOf(const std::string& text, const std::string& part) {
   size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
 }
 // What lies between the first "from" and the next "to" after it.
@@ -29,7 +28,8 @@ std::string Between(const std::string& text, const std::string& from, const std:
   const size_t start = text.find(from);
   if (start == std::string::npos) return "<none>";
   const size_t end = text.find(to, start + from.size());
-  return text.substr(start + from.size(), end == std::string::npos ? end : end - start - from.size());
+  return text.substr(start + from.size(),
+                     end == std::string::npos ? end : end - start - from.size());
 }
 
 // The text of an RTF file: from the header's last words to the closing brace.
@@ -83,8 +83,9 @@ TEST(ExportHtmlCss, RulesSpansLineEndsAndBlanks) {
   doc.records[34].specified = STE_EXPORT_SPEC_ALL;  // a brace style: never a rule
   StyleRange(doc, 0, 3, 5);
   const std::string page = SteExportHtmlCss(doc);
-  EXPECT_TRUE(Has(page, ".S5 {\n\tfont-weight: bold;\n\tfont-family: 'Courier New';\n"
-                        "\tcolor: #0000FF;\n\tfont-size: 10pt;\n}\n"));
+  EXPECT_TRUE(Has(page,
+                  ".S5 {\n\tfont-weight: bold;\n\tfont-family: 'Courier New';\n"
+                  "\tcolor: #0000FF;\n\tfont-size: 10pt;\n}\n"));
   EXPECT_TRUE(Has(page, "span {\n"));
   EXPECT_FALSE(Has(page, ".S0 {"));
   EXPECT_FALSE(Has(page, ".S34"));
@@ -127,7 +128,8 @@ TEST(ExportRtf, EscapesLineEndsUnicodeAndChangesOnlyTheWordsThatDiffer) {
   } cases[] = {
       {"a{b}\\c", "a\\{b\\}\\\\c"},
       {"a\r\nb\rc\nd", "a\\par\nb\\par\nc\\par\nd"},
-      {"\xC3\xA9\xCE\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "{\\u233?}{\\u937?}{\\u20013?}{\\u-10179?}{\\u-8704?}"},
+      {"\xC3\xA9\xCE\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+       "{\\u233?}{\\u937?}{\\u20013?}{\\u-10179?}{\\u-8704?}"},
       {"\tx", "    x"},
   };
   for (const Case& c : cases) {
@@ -179,12 +181,14 @@ TEST(ExportXml, LinesRunsBlanksAndControlCharacters) {
     std::string text, body;
   } cases[] = {
       {"a<b", "<line n='1'><t n='0'>a<l/>b</t></line>\n"},
-      {"x\n\n\ny", "<line n='1'><t n='0'>x</t></line>\n<line/>\n<line n='4'><t n='0'>y</t></line>\n"},
+      {"x\n\n\ny",
+       "<line n='1'><t n='0'>x</t></line>\n<line/>\n<line n='4'><t n='0'>y</t></line>\n"},
       {"a  b\tc", "<line n='1'><t n='0'>a<s n='2'/>b<s n='4'/>c</t></line>\n"},
       {"#&>", "<line n='1'><t n='0'><h/><a/><g/></t></line>\n"},
       {"e\x1B[0m", "<line n='1'><t n='0'>e<c n='27'/>[0m</t></line>\n"},
-      {"\xCE\xB1\r\n\xE4\xB8\xAD", "<line n='1'><t n='0'>\xCE\xB1</t></line>\n"
-                                   "<line n='2'><t n='0'>\xE4\xB8\xAD</t></line>\n"},
+      {"\xCE\xB1\r\n\xE4\xB8\xAD",
+       "<line n='1'><t n='0'>\xCE\xB1</t></line>\n"
+       "<line n='2'><t n='0'>\xE4\xB8\xAD</t></line>\n"},
   };
   for (const Case& c : cases) {
     SteExportDocument doc = PlainExportDoc(c.text);
@@ -206,8 +210,9 @@ TEST(ExportPdf, EmptyDocumentIsOnePageOfNineObjects) {
   for (int object = 1; object <= 9; ++object)
     EXPECT_TRUE(Has(pdf, "\n" + std::to_string(object) + " 0 obj\n")) << object;
   EXPECT_FALSE(Has(pdf, "\n10 0 obj"));
-  EXPECT_TRUE(Has(pdf, "7 0 obj\n<</Type/Page/Parent 8 0 R\n/MediaBox[ 0 0 595 842]\n"
-                       "/Contents 5 0 R\n/Resources 6 0 R\n>>\n"));
+  EXPECT_TRUE(Has(pdf,
+                  "7 0 obj\n<</Type/Page/Parent 8 0 R\n/MediaBox[ 0 0 595 842]\n"
+                  "/Contents 5 0 R\n/Resources 6 0 R\n>>\n"));
   EXPECT_TRUE(Has(pdf, "trailer\n<< /Size 10 /Root 9 0 R\n>>\nstartxref\n"));
   EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
   EXPECT_FALSE(Has(pdf, "Tj"));
@@ -218,8 +223,8 @@ TEST(ExportPdf, FiftyEightLinesAPageAndTheLeadingOnce) {
   for (int i = 1; i <= 58; ++i) lines += "line " + std::to_string(i) + "\n";
   const std::string withEnd = SteExportPdf(PlainExportDoc(lines), nullptr);
   EXPECT_TRUE(Has(withEnd, "/Count 2\n"));
-  const std::string without = SteExportPdf(PlainExportDoc(lines.substr(0, lines.size() - 1)),
-                                           nullptr);
+  const std::string without =
+      SteExportPdf(PlainExportDoc(lines.substr(0, lines.size() - 1)), nullptr);
   EXPECT_TRUE(Has(without, "/Count 1\n"));
   EXPECT_EQ(CountOf(without, "0 -12.0 TD\n"), 1u);
   EXPECT_EQ(CountOf(without, "T*\n"), 56u);
@@ -237,7 +242,9 @@ TEST(ExportPdf, EscapesWrapsConvertsAndKeepsBlankRunsInTheirColour) {
   SteExportNotes notes;
   const std::string converted =
       SteExportPdf(PlainExportDoc("\xC3\xA9\xE2\x82\xAC \xCE\xB1\xE4\xB8\xAD"), &notes);
-  EXPECT_TRUE(Has(converted, "(\xE9\x80 ?" "?)Tj"));
+  EXPECT_TRUE(Has(converted,
+                  "(\xE9\x80 ?"
+                  "?)Tj"));
   EXPECT_EQ(notes.replaced, 2);
   // Blanks in a style of their own between two red words change nothing.
   SteExportDocument doc = PlainExportDoc("ab   cd");
@@ -259,9 +266,15 @@ TEST(ExportUtf8, DecodingTakesEveryByteAndRefusesWhatIsNotUtf8) {
     unsigned code;
     int length;
   } cases[] = {
-      {"A", 'A', 1},           {"\xC3\xA9", 0xE9, 2},      {"\xE4\xB8\xAD", 0x4E2D, 3},
-      {"\xF0\x9F\x98\x80", 0x1F600, 4}, {"\xC0\xAF", 0xFFFD, 1}, {"\xED\xA0\x80", 0xFFFD, 1},
-      {"\xE4\xB8", 0xFFFD, 1}, {"\xFF", 0xFFFD, 1},       {"\xF4\x90\x80\x80", 0xFFFD, 1},
+      {"A", 'A', 1},
+      {"\xC3\xA9", 0xE9, 2},
+      {"\xE4\xB8\xAD", 0x4E2D, 3},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"\xC0\xAF", 0xFFFD, 1},
+      {"\xED\xA0\x80", 0xFFFD, 1},
+      {"\xE4\xB8", 0xFFFD, 1},
+      {"\xFF", 0xFFFD, 1},
+      {"\xF4\x90\x80\x80", 0xFFFD, 1},
   };
   for (const Case& c : cases) {
     const SteUtf8Char got = SteDecodeUtf8(c.bytes, 0);

@@ -72,8 +72,8 @@ void ExpectLinesInOrder(const std::string& extracted, const std::vector<std::str
   size_t from = 0;
   for (const std::string& line : lines) {
     const size_t at = flat.find(line, from);
-    EXPECT_NE(at, std::string::npos) << reader << " lost the line " << line << "\nafter: "
-                                     << flat.substr(from, 200);
+    EXPECT_NE(at, std::string::npos)
+        << reader << " lost the line " << line << "\nafter: " << flat.substr(from, 200);
     if (at != std::string::npos) from = at + line.size();
   }
 }
@@ -208,7 +208,8 @@ TEST_F(ExportPeersTest, TheClosingMessageCountsWhatThePdfFontCannotHold) {
   editor->SetText(wxString::FromUTF8("caf\xC3\xA9 \xE2\x82\xAC \xCE\xB1\xCE\xB2 \xE4\xB8\xAD\n"));
   wxSourceEditorExportWriter writer(editor);
   pvx_test::ModalAnswer answer(wxID_OK);
-  EXPECT_TRUE(writer.ExportToFile(STE_EXPORT_PDF, wxString::FromUTF8(dir + "/few.pdf"), true, true));
+  EXPECT_TRUE(
+      writer.ExportToFile(STE_EXPORT_PDF, wxString::FromUTF8(dir + "/few.pdf"), true, true));
   EXPECT_EQ(answer.count, 1);
   EXPECT_EQ(answer.lastMessage,
             "3 characters could not be written in the PDF's font and show as '?'.");
@@ -218,16 +219,17 @@ TEST_F(ExportPeersTest, TheClosingMessageCountsWhatThePdfFontCannotHold) {
 TEST_F(ExportPeersTest, LineEndsAreTheUsersOwn) {
   editor->SetText("a\nb\n");
   editor->SetEOLMode(wxSTC_EOL_LF);
-  for (int format : {STE_EXPORT_HTML, STE_EXPORT_HTMLCSS, STE_EXPORT_RTF, STE_EXPORT_LATEX,
-                     STE_EXPORT_XML})
+  for (int format :
+       {STE_EXPORT_HTML, STE_EXPORT_HTMLCSS, STE_EXPORT_RTF, STE_EXPORT_LATEX, STE_EXPORT_XML})
     EXPECT_EQ(ReadFile(Export(format, "lf" + std::to_string(format))).find('\r'), std::string::npos)
         << format;
   editor->SetEOLMode(wxSTC_EOL_CRLF);
-  for (int format : {STE_EXPORT_HTML, STE_EXPORT_HTMLCSS, STE_EXPORT_RTF, STE_EXPORT_LATEX,
-                     STE_EXPORT_XML}) {
+  for (int format :
+       {STE_EXPORT_HTML, STE_EXPORT_HTMLCSS, STE_EXPORT_RTF, STE_EXPORT_LATEX, STE_EXPORT_XML}) {
     const std::string data = ReadFile(Export(format, "crlf" + std::to_string(format)));
     size_t lone = 0;
-    for (size_t i = 0; i < data.size(); ++i) lone += data[i] == '\n' && (i == 0 || data[i - 1] != '\r');
+    for (size_t i = 0; i < data.size(); ++i)
+      lone += data[i] == '\n' && (i == 0 || data[i - 1] != '\r');
     EXPECT_EQ(lone, 0u) << format;
     EXPECT_NE(data.find("\r\n"), std::string::npos) << format;
   }
@@ -278,7 +280,8 @@ TEST_F(ExportPeersTest, AFullDiskIsReportedAndNeverDone) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"old.pdf"});
   // Without the limit the same bytes are put in place whole.
-  EXPECT_TRUE(wxSourceEditorExportWriter::WriteWholeFile(wxString::FromUTF8(target), bytes, nullptr));
+  EXPECT_TRUE(
+      wxSourceEditorExportWriter::WriteWholeFile(wxString::FromUTF8(target), bytes, nullptr));
   EXPECT_EQ(ReadFile(target), bytes);
 }
 
