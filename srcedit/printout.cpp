@@ -179,11 +179,12 @@ void wxSourceEditorPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFr
   for (int* out : {minPage, maxPage, pageFrom, pageTo})
     if (out) *out = 0;
   wxDC* dc = GetDC();
-  // A preview asks for the pages before it has a context to draw them on: they are measured
-  // on one of the screen's, scaled as the paper's would be.
+  // A preview asks for the pages before its context holds a page to draw on (the text has no
+  // height there, and the whole document would measure as one page): they are measured on a
+  // context of the screen's, scaled as the paper's would be.
   wxMemoryDC measure;
   wxBitmap cell(1, 1);
-  if (!dc) {
+  if (!dc || IsPreview()) {
     measure.SelectObject(cell);
     dc = m_measureDC = &measure;
   }

@@ -212,6 +212,12 @@ TEST_F(PrintTest, ThePreviewCommandShowsThePages) {
     if (dynamic_cast<wxPreviewCanvas*>(child)) canvas = child;
   ASSERT_NE(canvas, nullptr);
   EXPECT_TRUE(canvas->IsShownOnScreen());
+  // Its first page is drawn.
+  wxPrintPreviewBase* preview = nullptr;
+  for (wxWindow* child : shown->GetChildren())
+    if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child)) preview = bar->GetPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->RenderPage(1));
   shown->Close(true);
   EXPECT_TRUE(pvx_test::PumpUntil([&] { return frame->IsShown(); }));
 }
