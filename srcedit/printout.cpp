@@ -179,12 +179,11 @@ void wxSourceEditorPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFr
   for (int* out : {minPage, maxPage, pageFrom, pageTo})
     if (out) *out = 0;
   wxDC* dc = GetDC();
-  // A preview asks for the pages before its context holds a page to draw on (the text has no
-  // height there, and the whole document would measure as one page): they are measured on a
-  // context of the screen's, scaled as the paper's would be.
+  // Asked for the pages before there is a context to draw them on, the printout measures them
+  // on one of the screen's, scaled as the paper's would be.
   wxMemoryDC measure;
   wxBitmap cell(1, 1);
-  if (!dc || IsPreview()) {
+  if (!dc) {
     measure.SelectObject(cell);
     dc = m_measureDC = &measure;
   }

@@ -212,12 +212,15 @@ TEST_F(PrintTest, ThePreviewCommandShowsThePages) {
     if (dynamic_cast<wxPreviewCanvas*>(child)) canvas = child;
   ASSERT_NE(canvas, nullptr);
   EXPECT_TRUE(canvas->IsShownOnScreen());
-  // Its first page is drawn.
+  // The first page drawn counts the pages (the canvas may not have painted yet): those of the
+  // paper, as 120 lines do not fit on one, and the last is drawn too.
   wxPrintPreviewBase* preview = nullptr;
   for (wxWindow* child : shown->GetChildren())
     if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child)) preview = bar->GetPrintPreview();
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->RenderPage(1));
+  EXPECT_GE(preview->GetMaxPage(), 2);
+  EXPECT_TRUE(preview->RenderPage(preview->GetMaxPage()));
   shown->Close(true);
   EXPECT_TRUE(pvx_test::PumpUntil([&] { return frame->IsShown(); }));
 }
