@@ -54,6 +54,10 @@ packages=(
   mdbtools-dev mdbtools python3-dbf python3-dbfread
   # the image viewer: its PNG handler's library, and the picture peers (netpbm, ImageMagick, pngcheck, gifsicle, djpeg)
   libpng-dev netpbm imagemagick pngcheck gifsicle libjpeg-turbo-progs
+  # the editor's exports read back by their readers (unrtf; pdflatex with the Times fonts and the
+  # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
+  unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf
+  poppler-utils python3-pygments
 )
 
 missing=()

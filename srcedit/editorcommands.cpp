@@ -16,8 +16,10 @@
 #include "srcedit/editordialogs.h"
 #include "srcedit/editoroptions.h"
 #include "srcedit/editortextops.h"
+#include "srcedit/exportdialog.h"
 #include "srcedit/langs.h"
 #include "srcedit/prefdialog.h"
+#include "srcedit/printout.h"
 #include "srcedit/propertiesdialog.h"
 #include "srcedit/windowsdialog.h"
 #include "srcedit/sourceeditor.h"
@@ -77,6 +79,12 @@ wxSourceEditorCommandHooks MakeDefaultHooks() {
   hooks.properties = ShowSourceEditorPropertiesDialog;
   hooks.windowList = RunWindowListDialog;
   hooks.preferenceDialog = RunPreferenceDialog;
+  hooks.exportWithDialog = RunSourceEditorExportDialog;
+  hooks.printDocument = SourceEditorPrintDocument;
+  hooks.previewDocument = SourceEditorPreviewDocument;
+  hooks.printSetup = SourceEditorPrintSetup;
+  hooks.pageSetup = SourceEditorPageSetup;
+  hooks.printOptions = SourceEditorPrintOptions;
   return hooks;
 }
 
