@@ -123,7 +123,9 @@ void wxSourceEditorPrefs::Init() {
   AddIntRow("Caret Slop Y", 1, kInt);
   AddIntRow("Visible Policy", 5, kInt);
   AddIntRow("Visible Slop", 1, kInt);
-  AddIntRow("EOL Mode", 0, kInt);
+  // Line feeds, as every other program here writes them: a carriage return
+  // before each new line typed into a file of line feeds would mix the two.
+  AddIntRow("EOL Mode", 2, kInt);
   AddIntRow("Selection mode", -1, kInt);
   AddIntRow("Print Magnification", -2, kInt);
   AddIntRow("Print Colour Mode", 3, kInt);

@@ -188,7 +188,8 @@ TEST_F(EditorInputTest, TheMenusFollowTheStateWord) {
   EXPECT_FALSE(bar->IsEnabled(wxID_REVERT));
   EXPECT_FALSE(bar->IsEnabled(wxID_COPY));
   EXPECT_EQ("Set tab &width (4)...", bar->GetLabel(ID_SREDIT_TAB_WIDTH));
-  EXPECT_EQ("&EOL Mode (CRLF)...", bar->GetLabel(ID_SREDIT_EOL_MODE));
+  // Line feeds by default, as files on this system are written.
+  EXPECT_EQ("&EOL Mode (LF)...", bar->GetLabel(ID_SREDIT_EOL_MODE));
 
   // Typing and selecting reach the menus through the state event.
   editor->AddText("text");

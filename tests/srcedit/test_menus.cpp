@@ -80,7 +80,9 @@ TEST(EditorMenusTest, FileMenuOfANotebookFrameHoldsItsGroupsInOrder) {
 }
 
 TEST(EditorMenusTest, CommandsWithoutTheirDialogStandDisabledAndSayWhy) {
+  // A host that leaves a dialog out: printing, here.
   ResetSourceEditorCommandHooks();
+  GetSourceEditorCommandHooks().printDocument = nullptr;
   wxSourceEditorMenuManager manager(STE_MENU_FRAME, 127, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0);
   std::unique_ptr<wxMenu> menu(manager.BuildFileMenu(nullptr));
   wxMenuItem* print = menu->FindItem(wxID_PRINT);
@@ -93,10 +95,11 @@ TEST(EditorMenusTest, CommandsWithoutTheirDialogStandDisabledAndSayWhy) {
   EXPECT_TRUE(again->IsEnabled(wxID_PRINT));
   EXPECT_EQ("Print current document", again->FindItem(wxID_PRINT)->GetHelp());
   // Turning every editor command on leaves it off while its dialog is missing.
-  ResetSourceEditorCommandHooks();
+  GetSourceEditorCommandHooks().printDocument = nullptr;
   manager.SetEditorCommandsEnabled(true, again.get(), nullptr, nullptr);
   EXPECT_FALSE(again->IsEnabled(wxID_PRINT));
   EXPECT_TRUE(again->IsEnabled(wxID_SAVEAS));
+  ResetSourceEditorCommandHooks();
 }
 
 TEST(EditorMenusTest, ReadOnlyEditMenuKeepsOnlyWhatLeavesTheTextAlone) {
