@@ -179,7 +179,8 @@ bool ReadMemo(DbfTable* t, uint64_t block, std::string* text) {
   unsigned char head[8];
   const size_t got = ReadAt(t->io, t->memo, static_cast<int64_t>(offset), head,
                             static_cast<size_t>(std::min<uint64_t>(sizeof head, available)));
-  if (got == 0) return FailTable(t, DBF_ERR_MEMO_READ, "An error occured while reading from memo file");
+  if (got == 0)
+    return FailTable(t, DBF_ERR_MEMO_READ, "An error occured while reading from memo file");
   std::string bytes;
   if (got == sizeof head && memcmp(head, kMemoMarker, 4) == 0) {
     uint32_t stored = 0;
@@ -501,7 +502,8 @@ bool dbf_goto_record(DbfTable* t, uint32_t index) {
 }
 
 bool dbf_write_record(DbfTable* t, uint32_t index) {
-  if (!t->editable || index >= t->recordCount) return FailTable(t, DBF_ERR_RECORD, "Invalid record");
+  if (!t->editable || index >= t->recordCount)
+    return FailTable(t, DBF_ERR_RECORD, "Invalid record");
   const int64_t at = int64_t(t->headerLength) + int64_t(index) * t->recordLength;
   if (!WriteAt(t->io, t->stream, at, t->record.data(), t->recordLength))
     return FailTable(t, DBF_ERR_WRITE, "Error while writing record");
@@ -627,7 +629,8 @@ bool dbf_get_double(DbfTable* t, unsigned field, double* value) {
 
 bool dbf_get_bool(DbfTable* t, unsigned field, bool* value) {
   const DbfFieldInfo* f = dbf_get_field(t, field);
-  if (!f || f->type != DBF_LOGICAL) return FailTable(t, DBF_ERR_TYPE, "Invalid type (not a LOGICAL)");
+  if (!f || f->type != DBF_LOGICAL)
+    return FailTable(t, DBF_ERR_TYPE, "Invalid type (not a LOGICAL)");
   std::string text;
   if (!dbf_read_field_text(t, field, &text, DBF_LOGICAL)) return false;
   *value = !text.empty() && strchr("YyTt", text[0]) != nullptr;
