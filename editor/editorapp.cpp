@@ -27,6 +27,7 @@
 #include "srcedit/editorcommands.h"
 #include "srcedit/editorfiledialog.h"
 #include "srcedit/menumanager.h"
+#include "srcedit/prefs.h"
 #include "srcedit/sourceeditor.h"
 
 wxString g_steDefaultFileName = wxT("untitled.txt");
@@ -317,11 +318,20 @@ SourceEditorApp* CreateEditorApp(const wxFileName& configFile, SourceEditorHostC
   g_steDefaultFileName = GetStockText(10, false) + wxT(".txt");
   // Without a settings folder the settings live in memory for the run: never
   // in a file of the home folder.
-  wxFileConfig* config =
-      configFile.GetFullPath().empty()
-          ? new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0)
-          : CreateFileConfig(configFile);
+  // The component's own file is held by the component's one object (its
+  // preferences go there too); any other file is the application's own.
+  const wxFileName shared = GetSourceEditorConfigFileName();
+  wxFileConfig* config = nullptr;
+  bool owned = true;
+  if (configFile.GetFullPath().empty()) {
+    config = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
+  } else if (shared.IsOk() && configFile.SameAs(shared)) {
+    config = dynamic_cast<wxFileConfig*>(GetSourceEditorConfig());
+    owned = false;
+  }
+  if (!config && owned) config = CreateFileConfig(configFile);
   auto* app = new SourceEditorApp(config);
+  app->m_ownsConfig = owned;
   if (config) app->GetOptions().LoadConfig(*config);
   app->SetHost(callback, hostData);
   return app;
@@ -340,8 +350,12 @@ void DestroyEditorApp(SourceEditorApp** app) {
   g_editorDocTemplate = nullptr;
   if (!app || !*app) return;
   wxFileConfig* config = (*app)->GetConfig();
+  const bool owned = (*app)->m_ownsConfig;
   delete *app;
-  delete config;
+  if (owned)
+    delete config;
+  else if (config)
+    config->Flush();
   *app = nullptr;
 }
 

@@ -115,6 +115,11 @@ class SourceEditorApp {
   wxFileConfig* m_config = nullptr;
   SourceEditorHostCallback m_hostCallback = nullptr;
   void* m_hostData = nullptr;
+
+ public:
+  // Whether m_config is this application's to delete (the component's own
+  // settings object is not).
+  bool m_ownsConfig = true;
 };
 
 // The default file name of new pages: "unnamed.txt" (translated).

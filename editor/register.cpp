@@ -15,6 +15,7 @@
 #include "editor/editorframe.h"
 #include "helpers/configfile.h"
 #include "helpers/docmanager.h"
+#include "srcedit/prefs.h"
 #include "srcedit/sourceeditor.h"
 
 namespace {
@@ -136,11 +137,9 @@ class CEditor : public CEditorServices {
 
 SourceEditorApp* GetEditorApp(bool create) {
   if (!g_editorApp && create) {
-    // The editor's settings lie beside the program's.
-    const wxFileName settings = GetConfigFileName(0);
-    const wxFileName file(settings.GetPath(), wxT("srceditor.ini"));
-    g_editorApp = CreateEditorApp(settings.GetPath().empty() ? wxFileName() : file,
-                                  &OpenInHexViewer, nullptr);
+    // The editor's settings lie beside the program's, in the component's
+    // own file.
+    g_editorApp = CreateEditorApp(GetSourceEditorConfigFileName(), &OpenInHexViewer, nullptr);
   }
   return g_editorApp;
 }

@@ -478,15 +478,21 @@ std::unique_ptr<wxConfigBase>& EditorConfigSlot() {
 
 }  // namespace
 
+wxFileName GetSourceEditorConfigFileName() {
+  const wxFileName programs = GetConfigFileName(0);
+  if (!programs.IsOk() || programs.GetPath().empty()) return wxFileName();
+  return wxFileName(programs.GetPath(), "srceditor.ini");
+}
+
 wxConfigBase* GetSourceEditorConfig() {
   std::unique_ptr<wxConfigBase>& slot = EditorConfigSlot();
   if (!slot) {
-    const wxFileName programs = GetConfigFileName(0);
-    if (!programs.IsOk() || programs.GetPath().empty()) return nullptr;
+    const wxFileName file = GetSourceEditorConfigFileName();
+    if (!file.IsOk()) return nullptr;
     // The folder is the program's; the file is made on the first write.
-    if (!wxFileName::DirExists(programs.GetPath()))
-      wxFileName::Mkdir(programs.GetPath(), 0700, wxPATH_MKDIR_FULL);
-    slot.reset(CreateFileConfig(wxFileName(programs.GetPath(), "editor.ini")));
+    if (!wxFileName::DirExists(file.GetPath()))
+      wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    slot.reset(CreateFileConfig(file));
   }
   return slot.get();
 }

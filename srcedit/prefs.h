@@ -6,6 +6,8 @@
 // (the preference switch commands are 100 + index).
 #pragma once
 
+#include <wx/filename.h>
+
 #include <wx/arrstr.h>
 #include <wx/object.h>
 #include <wx/string.h>
@@ -201,14 +203,20 @@ class wxSourceEditorPrefs : public wxSourceEditorPrefBase {
 class wxSourceEditorStyles;
 class wxSourceEditorLangs;
 
-// The editor component's own settings file: "editor.ini" beside the program's
-// settings in its folder of the XDG configuration folder, through a
+// The editor component's own settings file: "srceditor.ini" beside the
+// program's settings in its folder of the XDG configuration folder, through a
 // configuration that writes the file only when its text changed (so saving
 // unchanged settings leaves the file alone). Made on first use; null when no
-// configuration folder can be named. SetSourceEditorConfig puts another in
-// its place (owned from then on; null: made again on next use).
+// configuration folder can be named. One object holds the file for the run:
+// the preferences, styles and languages and the editor window's own settings
+// all go through it, so that no writer of the file overwrites another's.
+// SetSourceEditorConfig puts another in its place (owned from then on; null:
+// made again on next use).
 wxConfigBase* GetSourceEditorConfig();
 void SetSourceEditorConfig(wxConfigBase* config);
+// Where GetSourceEditorConfig keeps its file (empty when no configuration
+// folder can be named).
+wxFileName GetSourceEditorConfigFileName();
 
 // The preferences, styles and languages to (from) the editor's settings, each
 // under its path, each only when it has data; saving flushes the file. The

@@ -177,7 +177,7 @@ TEST(EditorSettings, AreWrittenBesideTheProgramsOnlyWhenTheyChange) {
   ASSERT_NE(nullptr, config);
   const std::string folder =
       g_home->root.path() + "/config/" + wxTheApp->GetAppName().Lower().ToStdString();
-  const std::string file = folder + "/editor.ini";
+  const std::string file = folder + "/srceditor.ini";
 
   wxSourceEditorPrefs prefs;
   prefs.Create();
