@@ -397,7 +397,6 @@ namespace {
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
     "network_ping",
-    "network_timesync",
     "lua_terminal",
     "lua_terminal_new",
 };

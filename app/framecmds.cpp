@@ -111,7 +111,8 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnAbout, this, wxID_ABOUT);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnTaskList, this, XRCID("cmd_tasklist"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnSystemInfo, this, XRCID("cmd_sysinfo"));
-  for (const char* tool : {"cmd_tasklist", "cmd_sysinfo"})
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnTimeSync, this, XRCID("network_timesync"));
+  for (const char* tool : {"cmd_tasklist", "cmd_sysinfo", "network_timesync"})
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasService<CToolServices>()); },
         XRCID(tool));
@@ -245,6 +246,10 @@ void COrviskMenuHandler_Frame::OnTaskList(wxCommandEvent&) {
 
 void COrviskMenuHandler_Frame::OnSystemInfo(wxCommandEvent&) {
   Service<CToolServices>().ShowSystemInfo(GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnTimeSync(wxCommandEvent&) {
+  Service<CToolServices>().RunTimeSync(GetFrameWindow());
 }
 
 void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {

@@ -70,6 +70,7 @@ class COrviskMenuHandler_Frame : public wxEvtHandler {
   void OnAbout(wxCommandEvent& event);
   void OnTaskList(wxCommandEvent& event);
   void OnSystemInfo(wxCommandEvent& event);
+  void OnTimeSync(wxCommandEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
   void OnRunAdmin(wxCommandEvent& event);

@@ -471,6 +471,9 @@ class CToolServices : public CSubsystemServices {
   // none was shown (the commands stay off without the tools).
   virtual bool ShowTaskList(wxWindow* /*parent*/) { return false; }
   virtual bool ShowSystemInfo(wxWindow* /*parent*/) { return false; }
+  // Sets the clock from a time server the user names, over the parent;
+  // false when the tools are missing.
+  virtual bool RunTimeSync(wxWindow* /*parent*/) { return false; }
   // Runs an entry of the user menu (name, program, folder, parameters) for
   // a pane's folder and the item under its cursor (both empty without a
   // pane); the calling dialog, when given, closes when the entry is another

@@ -1,9 +1,10 @@
 #include "formats/htmldiff.h"
 
-#include "helpers/tableexport.h"
-
 #include <algorithm>
-#include <unordered_map>
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <functional>
 
 #include <wx/stream.h>
 
@@ -13,19 +14,30 @@ namespace {
 // search keeps one row per difference.
 const long kMostDifferences = 2000;
 
-void WriteText(wxOutputStream& out, const wxString& text) {
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  out.Write(bytes.data(), bytes.length());
-}
-
 }  // namespace
 
 std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vector<wxString>& b) {
   std::vector<DiffStep> steps;
-  // Lines compared as numbers: equal texts get equal numbers.
-  std::unordered_map<std::wstring, int> numbers;
-  auto number = [&numbers](const wxString& line) {
-    return numbers.emplace(line.ToStdWstring(), static_cast<int>(numbers.size())).first->second;
+  // Lines compared as numbers: equal texts get equal numbers. An open
+  // table of first occurrences, each slot a number, the lines themselves
+  // (which outlive it) compared only when their hashes agree.
+  size_t slots = 16;
+  while (slots < 2 * (a.size() + b.size())) slots <<= 1;
+  std::vector<int> table(slots, -1);
+  std::vector<const wxString*> firsts;
+  std::vector<size_t> hashes;
+  auto number = [&](const wxString& line) {
+    const size_t hash =
+        std::hash<std::wstring_view>()(std::wstring_view(line.wc_str(), line.length()));
+    size_t at = hash & (slots - 1);
+    for (; table[at] >= 0; at = (at + 1) & (slots - 1)) {
+      const int seen = table[at];
+      if (hashes[seen] == hash && *firsts[seen] == line) return seen;
+    }
+    table[at] = static_cast<int>(firsts.size());
+    firsts.push_back(&line);
+    hashes.push_back(hash);
+    return table[at];
   };
   std::vector<int> x, y;
   for (const wxString& line : a) x.push_back(number(line));
@@ -42,7 +54,10 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vecto
   const long n = static_cast<long>(x.size() - head - tail);
   const long m = static_cast<long>(y.size() - head - tail);
   const long offset = n + m + 1;
-  std::vector<std::vector<long>> rounds;
+  // The reach of every round, one after another: round d's 2d + 1
+  // diagonals start at d * d. Positions fit 32 bits: a file of the page's
+  // size has fewer lines.
+  std::vector<int32_t> rounds;
   std::vector<long> reach(static_cast<size_t>(2 * offset + 1), 0);
   long found = -1;
   for (long d = 0; d <= n + m && d <= kMostDifferences; ++d) {
@@ -61,7 +76,7 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vecto
       }
     }
     // Only the diagonals this round reached are kept: -d to d.
-    rounds.emplace_back(reach.begin() + (offset - d), reach.begin() + (offset + d + 1));
+    rounds.insert(rounds.end(), reach.begin() + (offset - d), reach.begin() + (offset + d + 1));
     if (found >= 0) break;
   }
   std::vector<DiffStep> middle;
@@ -71,8 +86,8 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vecto
   } else {
     long i = n, j = m;
     for (long d = found; d > 0; --d) {
-      const std::vector<long>& before = rounds[static_cast<size_t>(d - 1)];
-      auto at = [&before, d](long k) { return before[static_cast<size_t>(k + d - 1)]; };
+      const int32_t* before = rounds.data() + (d - 1) * (d - 1);
+      auto at = [before, d](long k) { return static_cast<long>(before[k + d - 1]); };
       const long k = i - j;
       const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
       const long prevK = down ? k + 1 : k - 1;
@@ -104,6 +119,9 @@ std::vector<DiffStep> DiffLines(const std::vector<wxString>& a, const std::vecto
 std::vector<wxString> ReadTextLines(wxInputStream& stream, size_t limit, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   std::string bytes;
+  const wxFileOffset length = stream.GetLength();
+  if (length > 0 && static_cast<wxULongLong_t>(length) <= limit)
+    bytes.reserve(static_cast<size_t>(length));
   char buffer[65536];
   for (;;) {
     const size_t got = stream.Read(buffer, sizeof buffer).LastRead();
@@ -115,11 +133,22 @@ std::vector<wxString> ReadTextLines(wxInputStream& stream, size_t limit, bool* t
     bytes.append(buffer, got);
   }
   std::vector<wxString> lines;
+  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t start = 0;
+  std::wstring wide;
   auto add = [&](size_t end) {
-    const std::string line = bytes.substr(start, end - start);
-    wxString text = wxString::FromUTF8(line.data(), line.size());
-    if (text.empty() && !line.empty()) text = wxString(line.data(), wxConvISO8859_1, line.size());
+    const char* const line = bytes.data() + start;
+    const size_t size = end - start;
+    // Most lines are plain ASCII: widened as they are, without a decoder.
+    bool ascii = true;
+    for (size_t i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(line[i]) < 0x80;
+    if (ascii) {
+      wide.assign(line, line + size);
+      lines.emplace_back(wide.data(), wide.size());
+      return;
+    }
+    wxString text = wxString::FromUTF8(line, size);
+    if (text.empty()) text = wxString(line, wxConvISO8859_1, size);
     lines.push_back(text);
   };
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -132,8 +161,100 @@ std::vector<wxString> ReadTextLines(wxInputStream& stream, size_t limit, bool* t
   return lines;
 }
 
-int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
-                       const wxString& secondName, wxOutputStream& out) {
+namespace {
+
+// The page as UTF-8, gathered in blocks and written a block at a time: a
+// row is a few short pieces, and a write or a conversion for each would
+// cost more than the comparison.
+class PageWriter {
+ public:
+  explicit PageWriter(wxOutputStream& out) : m_out(out) { m_block.reserve(kBlock + 4096); }
+  void Add(const char* text) {
+    m_block += text;
+    FlushIfFull();
+  }
+  void Add(size_t number) {
+    char digits[24];
+    m_block.append(digits, static_cast<size_t>(snprintf(digits, sizeof digits, "%zu", number)));
+  }
+  // The text with what markup would read escaped, as EscapeHtmlText does,
+  // and what no page can hold (control characters, lone surrogates) shown
+  // as the replacement character.
+  void AddEscaped(const wxString& text) {
+    const wchar_t* at = text.wc_str();
+    const wchar_t* const end = at + text.length();
+    const size_t before = m_block.size();
+    m_block.resize(before + text.length());  // room for the common case, plain ASCII
+    char* plain = &m_block[before];
+    size_t used = 0;
+    for (; at != end; ++at) {
+      const wxUint32 c = static_cast<wxUint32>(*at);
+      if (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') {
+        plain[used++] = static_cast<char>(c);
+        continue;
+      }
+      break;
+    }
+    m_block.resize(before + used);
+    for (; at != end; ++at) {
+      const wxUint32 c = static_cast<wxUint32>(*at);
+      switch (c) {
+        case '&': m_block += "&amp;"; continue;
+        case '<': m_block += "&lt;"; continue;
+        case '>': m_block += "&gt;"; continue;
+        case '"': m_block += "&quot;"; continue;
+        case '\'': m_block += "&#39;"; continue;
+        default: break;
+      }
+      AddCharacter((c < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+                           (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF ||
+                           c > 0x10FFFF
+                       ? 0xFFFD
+                       : c);
+    }
+    FlushIfFull();
+  }
+  // False when a write fell short.
+  bool Finish() {
+    Flush();
+    return m_ok && m_out.IsOk();
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 16;
+  void AddCharacter(wxUint32 c) {
+    if (c < 0x80) {
+      m_block += static_cast<char>(c);
+    } else if (c < 0x800) {
+      m_block += static_cast<char>(0xC0 | c >> 6);
+      m_block += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      m_block += static_cast<char>(0xE0 | c >> 12);
+      m_block += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      m_block += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      m_block += static_cast<char>(0xF0 | c >> 18);
+      m_block += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      m_block += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      m_block += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  void FlushIfFull() {
+    if (m_block.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    if (m_block.empty()) return;
+    m_out.Write(m_block.data(), m_block.size());
+    if (m_out.LastWrite() != m_block.size()) m_ok = false;
+    m_block.clear();
+  }
+  wxOutputStream& m_out;
+  std::string m_block;
+  bool m_ok = true;
+};
+
+int WritePage(wxInputStream& first, wxInputStream& second, const wxString& firstName,
+              const wxString& secondName, wxOutputStream& out) {
   bool tooLarge = false;
   const std::vector<wxString> a = ReadTextLines(first, kComparePageLimit, &tooLarge);
   if (tooLarge) return kPageTooLarge;
@@ -147,36 +268,63 @@ int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxStri
     if (changed && !inChange) ++changes;
     inChange = changed;
   }
-  WriteText(out, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" +
-                     EscapeHtmlText(firstName) + " - " + EscapeHtmlText(secondName) +
-                     "</title>\n<style>\n"
-                     "table{border-collapse:collapse;font-family:monospace;width:100%}\n"
-                     "td,th{padding:0 .4em;vertical-align:top;white-space:pre-wrap}\n"
-                     "th{text-align:left;background:#ddd}\n"
-                     ".n{color:#888;text-align:right;width:1%}\n"
-                     ".del{background:#fdd;text-decoration:line-through}\n"
-                     ".add{background:#dfd}\n</style></head><body>\n");
-  WriteText(out, wxString::Format("<p>%d</p>\n<table>\n<tr><th></th><th>", changes) +
-                     EscapeHtmlText(firstName) + "</th><th></th><th>" + EscapeHtmlText(secondName) +
-                     "</th></tr>\n");
+  PageWriter page(out);
+  page.Add("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>");
+  page.AddEscaped(firstName);
+  page.Add(" - ");
+  page.AddEscaped(secondName);
+  page.Add(
+      "</title>\n<style>\n"
+      "table{border-collapse:collapse;font-family:monospace;width:100%}\n"
+      "td,th{padding:0 .4em;vertical-align:top;white-space:pre-wrap}\n"
+      "th{text-align:left;background:#ddd}\n"
+      ".n{color:#888;text-align:right;width:1%}\n"
+      ".del{background:#fdd;text-decoration:line-through}\n"
+      ".add{background:#dfd}\n</style></head><body>\n<p>");
+  page.Add(static_cast<size_t>(changes));
+  page.Add(" changes between the files.</p>\n<table>\n<tr><th></th><th>");
+  page.AddEscaped(firstName);
+  page.Add("</th><th></th><th>");
+  page.AddEscaped(secondName);
+  page.Add("</th></tr>\n");
   // One file's half of a row: the line's number and text, marked when the
   // line is not in the other file; two empty cells where this file has no
   // line.
-  const auto half = [](bool present, size_t index, const std::vector<wxString>& lines,
-                       const char* mark) -> wxString {
-    if (!present) return "<td class=\"n\"></td><td></td>";
-    return wxString::Format("<td class=\"n\">%zu</td><td%s>", index + 1, mark) +
-           EscapeHtmlText(lines[index]) + "</td>";
+  const auto half = [&page](bool present, size_t index, const std::vector<wxString>& lines,
+                            const char* mark) {
+    if (!present) {
+      page.Add("<td class=\"n\"></td><td></td>");
+      return;
+    }
+    page.Add("<td class=\"n\">");
+    page.Add(index + 1);
+    page.Add("</td><td");
+    page.Add(mark);
+    page.Add(">");
+    page.AddEscaped(lines[index]);
+    page.Add("</td>");
   };
   for (const DiffStep& step : steps) {
     const bool same = step.kind == DiffStep::SAME;
-    WriteText(
-        out,
-        "<tr>" + half(step.kind != DiffStep::ADDED, step.first, a, same ? "" : " class=\"del\"") +
-            half(step.kind != DiffStep::REMOVED, step.second, b, same ? "" : " class=\"add\"") +
-            "</tr>\n");
+    page.Add("<tr>");
+    half(step.kind != DiffStep::ADDED, step.first, a, same ? "" : " class=\"del\"");
+    half(step.kind != DiffStep::REMOVED, step.second, b, same ? "" : " class=\"add\"");
+    page.Add("</tr>\n");
   }
-  WriteText(out, "</table>\n</body></html>\n");
-  if (!out.IsOk()) return -1;
+  page.Add("</table>\n</body></html>\n");
+  if (!page.Finish()) return -1;
   return changes;
+}
+
+}  // namespace
+
+int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
+                       const wxString& secondName, wxOutputStream& out) {
+  // Memory that runs out on the way fails the page as a whole: a page with
+  // a piece left out would pass for the files' differences.
+  try {
+    return WritePage(first, second, firstName, secondName, out);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }

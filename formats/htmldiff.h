@@ -39,8 +39,8 @@ std::vector<wxString> ReadTextLines(wxInputStream& stream, size_t limit = SIZE_M
 // Writes the page (UTF-8) comparing the two streams, with the two names as
 // the heads of the columns; the number of changed places (runs of removed
 // or added lines), 0 when the texts agree line for line. -1 when the page
-// could not be written whole; kPageTooLarge, with nothing written, when a
-// stream is longer than kComparePageLimit.
+// could not be written whole (memory that ran out included); kPageTooLarge, with nothing written,
+// when a stream is longer than kComparePageLimit.
 constexpr int kPageTooLarge = -2;
 int CompareFilesToHtml(wxInputStream& first, wxInputStream& second, const wxString& firstName,
                        const wxString& secondName, wxOutputStream& out);

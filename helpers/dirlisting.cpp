@@ -73,6 +73,23 @@ void ListText(const std::string& path, int flags, int level, wxString& out) {
   }
 }
 
+// A name as XML can hold it: characters XML has no place for (control
+// characters, and the lone surrogates that stand for bytes of a name that
+// are no UTF-8) become the replacement character, so that the document
+// stays well-formed whatever the folder holds.
+wxString XmlText(const wxString& text) {
+  wxString out;
+  out.reserve(text.length());
+  for (wxUniChar c : text) {
+    const wxUint32 v = c.GetValue();
+    const bool allowed = (v >= 0x20 || v == '\t' || v == '\n' || v == '\r') &&
+                         !(v >= 0xD800 && v <= 0xDFFF) && v != 0xFFFE && v != 0xFFFF &&
+                         v <= 0x10FFFF;
+    out += allowed ? c : wxUniChar(0xFFFD);
+  }
+  return out;
+}
+
 void ListXml(const std::string& path, int flags, wxXmlNode* parent) {
   std::vector<Entry> entries;
   if (!ReadFolder(path, entries)) return;
@@ -80,7 +97,7 @@ void ListXml(const std::string& path, int flags, wxXmlNode* parent) {
   for (const Entry& entry : entries) {
     if (!entry.folder && !(flags & DIR_LISTING_FILES)) continue;
     auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, entry.folder ? "folder" : "file");
-    node->AddAttribute("name", FromNative(entry.name.c_str()));
+    node->AddAttribute("name", XmlText(FromNative(entry.name.c_str())));
     if (!entry.folder) node->AddAttribute("size", wxString::Format("%llu", entry.size));
     if (flags & DIR_LISTING_TIMES) node->AddAttribute("time", TimeText(entry.mtime));
     // Appended in order without walking the children each time.
@@ -107,7 +124,7 @@ bool MakeDirectoryListing(const wxString& folder, int flags, bool xml, wxString*
   if (xml) {
     wxXmlDocument document;
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "folder");
-    root->AddAttribute("path", folder);
+    root->AddAttribute("path", XmlText(folder));
     document.SetRoot(root);
     ListXml(path, flags, root);
     wxStringOutputStream stream;

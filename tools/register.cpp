@@ -1,9 +1,11 @@
 #include "tools/register.h"
 
+#include "core/module.h"
 #include "core/services.h"
 #include "tools/aboutbox.h"
 #include "tools/sysinfo.h"
 #include "tools/tasklist.h"
+#include "tools/timesync.h"
 #include "tools/updatecheck.h"
 
 namespace {
@@ -20,6 +22,14 @@ class CTools : public CToolServices {
   }
   bool ShowSystemInfo(wxWindow* parent) override {
     ::ShowSystemInfo(parent);
+    return true;
+  }
+  bool RunTimeSync(wxWindow* parent) override {
+    // The server last used in this run is where the prompt starts.
+    wxOrviskModule* module = GetModule();
+    wxString server = module ? module->GetTimeServer() : wxString("pool.ntp.org:123");
+    ::RunTimeSync(parent, server);
+    if (module) module->SetTimeServer(server);
     return true;
   }
 };

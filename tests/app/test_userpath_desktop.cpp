@@ -197,8 +197,9 @@ TEST_F(UserPathDesktopTest, CompareFilesOpensThePageOfDifferencesInTheBrowser) {
   if (page.rfind("file://", 0) == 0) page = page.substr(7);
   EXPECT_TRUE(page.size() > 10 && page.substr(page.size() - 10) == "/diff.html") << page;
   const std::string html = pvx_test::read_file(page);
-  for (const std::string& text : {Path("/one/a.txt"), Path("/one/b.txt"),
-                                  std::string("left &lt;only&gt;"), std::string("right only")})
+  for (const std::string& text :
+       {Path("/one/a.txt"), Path("/one/b.txt"), std::string("left &lt;only&gt;"),
+        std::string("right only"), std::string("1 changes between the files.")})
     EXPECT_NE(html.find(text), std::string::npos) << text;
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
 }

@@ -4,12 +4,23 @@
 // closed, killed, refused once it ended, spared on Cancel; the system
 // information and the environment compared with the system and the
 // program's environment; the about box's pages, the page it keeps and its
-// hidden page; the update check against a loopback web server.
+// hidden page; the update check against a loopback web server; the time
+// synchronisation against a loopback time server.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
 
 #include "support/python_server.h"
 #include "support/sleeping_child.h"
@@ -451,6 +462,97 @@ TEST_F(UserPathToolsTest, UpdateCheckAgainstALoopbackSite) {
   session.FocusNewestWindow();
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+}
+
+// A time server on loopback for the time synchronisation: it answers each
+// request as a server does, its clock an hour ahead, and counts them.
+class TimeServer {
+ public:
+  TimeServer() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TimeServer() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+  int requests() const { return requests_; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd wait{fd_, POLLIN, 0};
+      if (poll(&wait, 1, 50) <= 0) continue;
+      unsigned char packet[48];
+      sockaddr_in from{};
+      socklen_t length = sizeof from;
+      if (recvfrom(fd_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &length) !=
+          48)
+        continue;
+      ++requests_;
+      std::memcpy(packet + 24, packet + 40, 8);  // our transmit time as its originate
+      const uint32_t seconds = htonl(static_cast<uint32_t>(time(nullptr) + 3600 + 2208988800u));
+      std::memcpy(packet + 32, &seconds, 4);
+      std::memcpy(packet + 40, &seconds, 4);
+      packet[0] = 0x24;  // NTPv4, server
+      packet[1] = 2;
+      sendto(fd_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), length);
+    }
+  }
+  int fd_;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+// The keys that type the text (digits, dots, colons and letters).
+std::string KeysOf(const std::string& text) {
+  std::string keys;
+  for (char c : text) {
+    keys += keys.empty() ? "" : " ";
+    keys += c == '.' ? std::string("period") : c == ':' ? std::string("colon") : std::string(1, c);
+  }
+  return keys;
+}
+
+// Tools > Time Sync... asks for the server, asks the loopback server the
+// time and sets the clock through the desktop's time service, which this
+// run cannot reach (the system bus is pointed at nothing, so the machine's
+// clock is never touched): the message says the clock was not set, with the
+// service's reason,
+// the prompt comes back with the server as entered, and Escape ends it.
+TEST_F(UserPathToolsTest, TimeSyncAsksTheServerAndSaysWhyTheClockWasNotSet) {
+  TimeServer server;
+  program_.env()["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + Path("/no-system-bus");
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(ChooseToWindow(session, "alt+t", "i")) << session.DescribeWindows();
+  Screenshot(session, "timesync-prompt");
+  const std::string entered = "127.0.0.1:" + std::to_string(server.port());
+  session.Keys("ctrl+a BackSpace " + KeysOf(entered) + " Return");
+  ASSERT_TRUE(WaitForMessage(session, "The clock could not be set.")) << session.report();
+  EXPECT_EQ(server.requests(), 1);
+  // The reason follows the message: the bus that could not be reached.
+  EXPECT_NE(Message(session).find("Could not connect"), std::string::npos) << Message(session);
+  Screenshot(session, "timesync-failed");
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
+      << session.DescribeWindows();
+  session.FocusNewestWindow();
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  EXPECT_EQ(server.requests(), 1);
 }
 
 }  // namespace

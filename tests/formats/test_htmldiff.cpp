@@ -94,6 +94,7 @@ TEST(HtmlDiff, PageCountsChangedPlacesAndEscapesEverything) {
   wxStringOutputStream page;
   EXPECT_EQ(CompareFilesToHtml(a, b, "/t/<b>one</b>.txt", "/t/two&.txt", page), 2);
   const wxString html = page.GetString();
+  EXPECT_NE(html.Find("<p>2 changes between the files.</p>"), wxNOT_FOUND) << html;
   EXPECT_EQ(html.Find("<script"), wxNOT_FOUND);
   EXPECT_EQ(html.Find("<b>"), wxNOT_FOUND);
   EXPECT_NE(html.Find("&lt;script&gt;alert(1)&lt;/script&gt;"), wxNOT_FOUND);
@@ -116,6 +117,46 @@ TEST(HtmlDiff, PageCountsChangedPlacesAndEscapesEverything) {
   wxMemoryInputStream c(first.data(), first.size()), d(first.data(), first.size());
   wxStringOutputStream same;
   EXPECT_EQ(CompareFilesToHtml(c, d, "x", "y", same), 0);
+}
+
+// The pages of the usual cases, and of names and lines made to break the
+// markup, read by an HTML parser (libxml2's, through xmllint) without a
+// complaint; characters outside the first plane of Unicode and those no
+// page can hold come out as UTF-8, each whole.
+TEST(HtmlDiff, PagesParseCleanlyWhateverTheNamesAndLines) {
+  pvx_test::TempDir dir;
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+  struct Case {
+    std::string first, second, firstName, secondName;
+  } cases[] = {
+      {"", "a\nb\nc\n", "old", "new"},
+      {"a\nb\nc\n", "", "old", "new"},
+      {"x\ny\n", "y\nx\n", "old", "new"},
+      {"a\nb\nc\n", "a\nB\nc\n", "old", "new"},
+      {"\tlead\n  <tag attr='v'>\n\n", "\tlead\n</td></tr></table><script>x</script>\n\n",
+       "</title><script>alert(1)</script>", "\"'&<>.txt"},
+      {"plain\n", smile + " \x01 line\n", "n\xC3\xA4me " + smile, "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " -> " + c.second);
+    wxMemoryInputStream a(c.first.data(), c.first.size()), b(c.second.data(), c.second.size());
+    wxStringOutputStream page;
+    ASSERT_GT(CompareFilesToHtml(a, b, wxString::FromUTF8(c.firstName),
+                                 wxString::FromUTF8(c.secondName), page),
+              0);
+    const std::string html = page.GetString().utf8_string();
+    pvx_test::write_file(dir.file("page.html"), html);
+    EXPECT_EQ(pvx_test::command_output("xmllint --html --noout " +
+                                       pvx_test::shell_quote(dir.file("page.html")) + " 2>&1"),
+              "");
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    if (c.second.find(smile) != std::string::npos) {
+      EXPECT_NE(html.find("<td class=\"add\">" + smile + " \xEF\xBF\xBD line</td>"),
+                std::string::npos)
+          << html;
+      EXPECT_NE(html.find("<th>n\xC3\xA4me " + smile + "</th>"), std::string::npos);
+    }
+  }
 }
 
 // A stream that does not know its length, as a pipe or a member of some

@@ -89,4 +89,25 @@ TEST_F(DirListing, XmlReadsBackWithEveryName) {
   EXPECT_EQ(seen, "folder:sub;file:a & <b>.txt;file:b.txt;");
 }
 
+// The XML listing as a file, read by libxml2 (xmllint) with every name that
+// XML must escape, or cannot hold at all (a control character, a byte that
+// is no UTF-8): well-formed, and the names read back.
+TEST_F(DirListing, XmlIsWellFormedForXmllint) {
+  pvx_test::write_file(dir_.file("quote\"apos'amp&lt<gt>"), "");
+  pvx_test::write_file(dir_.file("bell\x07name"), "");
+  pvx_test::write_file(dir_.file("latin\xE9"), "");
+  wxString text;
+  ASSERT_TRUE(MakeDirectoryListing(Folder(), 7, true, &text));
+  pvx_test::TempDir out;
+  pvx_test::write_file(out.file("dir.xml"), text.utf8_string());
+  const std::string quoted = pvx_test::shell_quote(out.file("dir.xml"));
+  EXPECT_EQ(pvx_test::command_output("xmllint --noout " + quoted + " 2>&1"), "") << text;
+  const std::string names =
+      pvx_test::command_output("xmllint --xpath '//file/@name' " + quoted + " 2>&1");
+  EXPECT_NE(names.find("name=\"quote&quot;apos'amp&amp;lt&lt;gt&gt;\""), std::string::npos)
+      << names;
+  EXPECT_NE(names.find("name=\"inner.txt\""), std::string::npos) << names;
+  EXPECT_NE(names.find("name=\"bell\xEF\xBF\xBDname\""), std::string::npos) << names;
+}
+
 }  // namespace
