@@ -126,7 +126,9 @@ class CDcShapePlayer {
       for (size_t i = 1; i < figure.size(); ++i) points.push_back(Map(figure[i]));
       return points;
     }
-    const int kSteps = 16;
+    // Sixteen steps a curve, fewer in a long figure: a hostile file's
+    // millions of curves do not become a hundred million points.
+    const int kSteps = int(std::clamp<size_t>(65536 / figure.size(), 1, 16));
     for (size_t i = 1; i + 2 < figure.size(); i += 3) {
       const EmfPoint& p0 = figure[i - 1];
       const EmfPoint &p1 = figure[i], &p2 = figure[i + 1], &p3 = figure[i + 2];

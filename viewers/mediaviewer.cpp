@@ -43,15 +43,14 @@ bool MediaWindow::LoadMedia(const wxString& path, std::unique_ptr<wxInputStream>
 }
 
 bool MediaWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  return OpenViewerDiskFile(
-      this, parent ? parent : this, fileName, CLASSINFO(MediaDocument),
-      [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
-             const ViewerFileInfo* info) {
-        const COptions* options = GetOptions();
-        std::unique_ptr<wxMedia> media =
-            ProbeMediaFile(stream.get(), path, options ? options->mediaTypes : wxString());
-        return media && LoadMedia(path, stream, info, media.get());
-      });
+  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(MediaDocument),
+                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                                   const ViewerFileInfo* info) {
+                              const COptions* options = GetOptions();
+                              std::unique_ptr<wxMedia> media = ProbeMediaFile(
+                                  stream.get(), path, options ? options->mediaTypes : wxString());
+                              return media && LoadMedia(path, stream, info, media.get());
+                            });
 }
 
 int MediaWindow::CreateKeyBar() {

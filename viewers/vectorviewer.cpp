@@ -62,9 +62,9 @@ void VectorDocument::SetStream(std::unique_ptr<wxInputStream> stream) {
 
 bool VectorDocument::SaveAs() {
   wxWindow* parent = GetDocumentWindow();
-  const wxString filters = wxString::Format("%s (*.emf)|*.emf|%s (*.wmf)|*.wmf|%s (*.svg)|*.svg|%s|*",
-                                            GetMessageText(146), GetMessageText(145),
-                                            GetMessageText(148), _("All Files"));
+  const wxString filters = wxString::Format(
+      "%s (*.emf)|*.emf|%s (*.wmf)|*.wmf|%s (*.svg)|*.svg|%s|*", GetMessageText(146),
+      GetMessageText(145), GetMessageText(148), _("All Files"));
   const wxFileName current(GetFilename());
   wxFileDialog dialog(parent, wxFileSelectorPromptStr, current.GetPath(), current.GetFullName(),
                       filters, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -114,8 +114,7 @@ wxVectorDrawing* VectorWindow::GetDrawing() const {
 }
 
 bool VectorWindow::LoadDrawing(wxVectorDrawing* drawing, const wxString& path,
-                               std::unique_ptr<wxInputStream>& stream,
-                               const ViewerFileInfo* info) {
+                               std::unique_ptr<wxInputStream>& stream, const ViewerFileInfo* info) {
   std::unique_ptr<wxVectorDrawing> owned(drawing);
   VectorDocument* document = GetVectorDocument();
   if (!document || !owned || !owned->IsOk()) return false;
@@ -129,14 +128,13 @@ bool VectorWindow::LoadDrawing(wxVectorDrawing* drawing, const wxString& path,
 }
 
 bool VectorWindow::OpenFile(wxWindow* parent, const wxString& fileName) {
-  return OpenViewerDiskFile(
-      this, parent ? parent : this, fileName, CLASSINFO(VectorDocument),
-      [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
-             const ViewerFileInfo* info) {
-        auto drawing = std::make_unique<wxVectorDrawing>();
-        if (!stream || !drawing->Load(*stream)) return false;
-        return LoadDrawing(drawing.release(), path, stream, info);
-      });
+  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(VectorDocument),
+                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+                                   const ViewerFileInfo* info) {
+                              auto drawing = std::make_unique<wxVectorDrawing>();
+                              if (!stream || !drawing->Load(*stream)) return false;
+                              return LoadDrawing(drawing.release(), path, stream, info);
+                            });
 }
 
 int VectorWindow::CreateKeyBar() {
@@ -209,8 +207,8 @@ bool VectorWindow::SaveSvg(const wxString& path) {
     }
   }
   wxRemoveFile(scratch);
-  return ok && vfs_replace_file(static_cast<const char*>(path.fn_str()), bytes.data(),
-                                bytes.size(), 0);
+  return ok &&
+         vfs_replace_file(static_cast<const char*>(path.fn_str()), bytes.data(), bytes.size(), 0);
 }
 
 bool VectorWindow::CopyMetafile() {
@@ -268,7 +266,8 @@ void VectorWindow::OnUpdate(wxUpdateUIEvent& event) {
   const int id = event.GetId();
   if (id == wxID_REPLACE || id == XRCID("toolbar"))
     event.Enable(false);
-  else if (id == wxID_COPY || id == XRCID("copy") || id == wxID_SAVEAS || id == wxID_PRINT || id == wxID_PREVIEW)
+  else if (id == wxID_COPY || id == XRCID("copy") || id == wxID_SAVEAS || id == wxID_PRINT ||
+           id == wxID_PREVIEW)
     event.Enable(GetDrawing() != nullptr);
   else
     event.Skip();

@@ -215,8 +215,9 @@ TEST_F(VectorViewerTest, SvgExportIsDrawnAsTheWindowShowsIt) {
   ASSERT_NE(pvx_test::read_file(svg), "old contents");
   EXPECT_EQ(pvx_test::system_bounded(("xmllint --noout '" + svg + "'").c_str()), 0);
   const std::string png = root_ + "/shapes-svg.png";
-  ASSERT_EQ(pvx_test::system_bounded(("rsvg-convert -b white -o '" + png + "' '" + svg + "'").c_str()),
-            0);
+  ASSERT_EQ(
+      pvx_test::system_bounded(("rsvg-convert -b white -o '" + png + "' '" + svg + "'").c_str()),
+      0);
   wxImage drawn;
   ASSERT_TRUE(drawn.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
   // The SVG context writes its size in millimetres: a pixel may be lost or
