@@ -37,8 +37,11 @@ class wxVectorDrawing : public wxObject {
   // The drawing on white at the size given (its own when none).
   bool RenderToBitmap(wxBitmap& bitmap, const wxSize* size = nullptr) const;
   // The file's bytes as they were read, under the kind the drawing holds;
-  // metafiles are never converted between the two kinds.
+  // metafiles are never converted between the two kinds. The file is
+  // written beside its place and put there only when complete.
   bool SaveAs(const wxString& path, bool enhanced) const;
+  // The bytes the drawing was read from; null when empty.
+  const std::vector<uint8_t>* GetBytes() const;
 
  private:
   std::unique_ptr<CEmfPicture> m_emf;

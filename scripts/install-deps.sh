@@ -36,6 +36,8 @@ packages=(
   imagemagick
   # the start-up tests press keys on their display as a user would
   xdotool
+  # the vector viewer's SVG is drawn by librsvg in its tests
+  librsvg2-bin
   # commands typed at the prompt and the Terminal command run in the desktop's terminal
   # (x-terminal-emulator); a desktop without one gets xterm
   xterm

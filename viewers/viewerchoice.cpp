@@ -25,9 +25,12 @@
 #include "viewers/hexwindow.h"
 #include "viewers/imageviewer.h"
 #include "viewers/listerwindow.h"
+#include "viewers/mediaviewer.h"
 #include "viewers/textwindow.h"
+#include "viewers/vectorviewer.h"
 #include "viewers/viewerdocs.h"
 #include "formats/wordstream.h"
+#include "widgets/media.h"
 
 namespace {
 
@@ -237,6 +240,81 @@ wxDocument* OpenListerViewer(CTwoPaneHost* panes, const wxString& path, ViewerCh
   return window->GetDocument();
 }
 
+// The media probe: sound, video or a moving GIF on the disk, by its
+// extension in the media types.
+void ProbeMedia(wxInputStream& stream, const wxString& path, const wxString& types,
+                ViewerChoiceList& probed) {
+  std::unique_ptr<wxMedia> media = ProbeMediaFile(&stream, path, types);
+  stream.Reset();
+  stream.SeekI(0);
+  if (!media) return;
+  ViewerChoice entry;
+  entry.name = GetViewerKindName(VIEWER_KIND_MEDIA);
+  entry.kind = VIEWER_KIND_MEDIA;
+  entry.loaded.reset(media.release());
+  probed.push_back(std::move(entry));
+}
+
+wxDocument* OpenMediaViewer(CTwoPaneHost* panes, const wxString& path, ViewerChoice& entry,
+                            std::unique_ptr<wxInputStream>& stream, int* result) {
+  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
+  auto* media = dynamic_cast<wxMedia*>(entry.loaded.get());
+  if (!parent || !stream || !media) return nullptr;
+  auto* window = new MediaWindow;
+  if (!window->Create(parent, -1)) {
+    delete window;
+    return nullptr;
+  }
+  ViewerFileInfo info;
+  const bool hasInfo = GetStreamFileInfo(stream.get(), info);
+  if (!window->LoadMedia(path, stream, hasInfo ? &info : nullptr, media)) {
+    DiscardViewer(window);
+    return nullptr;
+  }
+  wxDocument* document = PlaceLoadedViewer(panes, window, stream, result);
+  if (document) AddToViewerHistory(CLASSINFO(MediaDocument), path);
+  return document;
+}
+
+// The metafile probe: a drawing that loads is offered to the vector viewer,
+// which takes it over.
+void ProbeVectorDrawing(wxInputStream& stream, ViewerChoiceList& probed) {
+  auto drawing = std::make_unique<wxVectorDrawing>();
+  const bool loaded = drawing->Load(stream);
+  stream.Reset();
+  stream.SeekI(0);
+  if (!loaded) return;
+  ViewerChoice entry;
+  entry.name = GetViewerKindName(VIEWER_KIND_VECTOR);
+  entry.kind = VIEWER_KIND_VECTOR;
+  entry.loaded.reset(drawing.release());
+  probed.push_back(std::move(entry));
+}
+
+wxDocument* OpenVectorViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
+                             ViewerChoice& entry, std::unique_ptr<wxInputStream>& stream,
+                             int* result) {
+  wxWindow* parent = panes ? panes->GetViewerParent() : nullptr;
+  auto* drawing = dynamic_cast<wxVectorDrawing*>(entry.loaded.get());
+  if (!parent || !stream || !drawing) return nullptr;
+  auto* window = new VectorWindow;
+  if (!window->Create(parent, -1)) {
+    delete window;
+    return nullptr;
+  }
+  ViewerFileInfo info;
+  const bool hasInfo = GetStreamFileInfo(stream.get(), info);
+  entry.loaded.release();
+  if (!window->LoadDrawing(drawing, path, stream, hasInfo ? &info : nullptr)) {
+    DiscardViewer(window);
+    return nullptr;
+  }
+  wxDocument* document = PlaceLoadedViewer(panes, window, stream, result);
+  if (document && (!folder || folder->IsOnDisk()))
+    AddToViewerHistory(CLASSINFO(VectorDocument), path);
+  return document;
+}
+
 }  // namespace
 
 void ListerWindowCloser::operator()(wlx_window* window) const { wlx_close_window(&window); }
@@ -403,6 +481,14 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     stream->Reset();
     stream->SeekI(0);
   }
+  // Sound, video or a moving picture for the player.
+  if (!facts.isEmpty && mode != VIEWER_MODE_EDIT &&
+      (!options || options->viewerEnable[VIEWER_MEDIA]))
+    ProbeMedia(*stream, path, options ? options->mediaTypes : wxString(), probed);
+  // A Windows metafile for the vector viewer (which only views).
+  if (!facts.isEmpty && mode != VIEWER_MODE_EDIT &&
+      (!options || options->viewerEnable[VIEWER_VECTOR]))
+    ProbeVectorDrawing(*stream, probed);
   // Then the kinds the other viewer libraries added to the table.
   for (CViewerKind* kind : GetViewerKinds()) {
     const bool shows = kind->CanShow(path, *stream, mode);
@@ -433,6 +519,10 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   if (entry.lister) return OpenListerViewer(panes, path, entry, *stream, result);
   if (entry.kind == VIEWER_KIND_IMAGE && !entry.external)
     return OpenImageWindow(panes, folder, path, stream, image, selection, mode, result);
+  if (entry.kind == VIEWER_KIND_MEDIA && entry.loaded)
+    return OpenMediaViewer(panes, path, entry, stream, result);
+  if (entry.kind == VIEWER_KIND_VECTOR && entry.loaded)
+    return OpenVectorViewer(panes, folder, path, entry, stream, result);
   if (entry.kind == VIEWER_KIND_HEX) {
     ViewerFileInfo info;
     const bool hasInfo = GetStreamFileInfo(stream.get(), info);

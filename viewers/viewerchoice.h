@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/object.h>
 #include <wx/string.h>
 
 class CFileSystemDir;
@@ -34,6 +35,9 @@ struct ViewerChoice {
   std::unique_ptr<wxInputStream> data;
   // A lister plug-in's window made for the file (its name is the entry's).
   std::unique_ptr<wlx_window, ListerWindowCloser> lister;
+  // The drawing the vector probe loaded, or the media file the player's
+  // probe accepted.
+  std::unique_ptr<wxObject> loaded;
   // A kind another library added to the table (core/services.h).
   CViewerKind* library = nullptr;
 };

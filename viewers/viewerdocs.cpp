@@ -9,6 +9,8 @@
 #include "core/viewerwindow.h"
 #include "helpers/stocktext.h"
 #include "viewers/imageviewer.h"
+#include "viewers/mediaviewer.h"
+#include "viewers/vectorviewer.h"
 #include "viewers/viewerprint.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ViewerDocument, wxDocumentEx);
@@ -107,6 +109,12 @@ void RegisterViewerDocTemplates(wxDocManager* manager) {
   new ViewerDocTemplate(manager, wxString(), wxString(), wxString(), "Lister Plug-in",
                         "lister view", CLASSINFO(ListerDocument), CLASSINFO(ListerView),
                         wxTEMPLATE_INVISIBLE);
+  new ViewerDocTemplate(manager, GetMessageText(146), "*.emf;*.wmf", "emf",
+                        GetViewerKindLabel(VIEWER_KIND_VECTOR, true), "vector view",
+                        CLASSINFO(VectorDocument), CLASSINFO(VectorView));
+  new ViewerDocTemplate(manager, wxString(), wxString(), wxString(),
+                        GetViewerKindLabel(VIEWER_KIND_MEDIA, true), "media view",
+                        CLASSINFO(MediaDocument), CLASSINFO(MediaView), wxTEMPLATE_INVISIBLE);
 }
 
 ViewerDocTemplate* FindViewerTemplate(wxClassInfo* docClass) {

@@ -4,6 +4,8 @@
 
 #include "widgets/media.h"
 
+wxDEFINE_EVENT(PVX_EVT_MEDIA_LOAD_FAILED, wxCommandEvent);
+
 wxMediaWindow::wxMediaWindow() = default;
 
 wxMediaWindow::~wxMediaWindow() = default;
@@ -17,6 +19,9 @@ bool wxMediaWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   SetBackgroundColour(*wxWHITE);
   Bind(wxEVT_IDLE, &wxMediaWindow::OnIdle, this);
   Bind(wxEVT_MEDIA_LOADED, &wxMediaWindow::OnLoaded, this);
+  Bind(wxEVT_MEDIA_STOP, &wxMediaWindow::OnStopped, this);
+  m_wait.SetOwner(this);
+  Bind(wxEVT_TIMER, &wxMediaWindow::OnWaitOver, this);
   Bind(wxEVT_ERASE_BACKGROUND, &wxMediaWindow::OnEraseBackground, this);
   Hide();
   ShowPlayerControls(
@@ -26,6 +31,7 @@ bool wxMediaWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 
 void wxMediaWindow::SetFile(const wxFileName& file) {
   Stop();
+  m_wait.Stop();
   m_file = file;
   m_state = FILE_SET;
   m_loadedOk = false;
@@ -43,6 +49,7 @@ bool wxMediaWindow::Show(bool show) {
 }
 
 bool wxMediaWindow::Destroy() {
+  m_wait.Stop();
   Stop();
   return wxMediaCtrl::Destroy();
 }
@@ -53,8 +60,13 @@ void wxMediaWindow::OnIdle(wxIdleEvent& event) {
     wxLogNull quiet;
     m_state = LOAD_ASKED;
     // The control reports a file it can play by its loaded event; one it
-    // cannot stays asked for, silently.
+    // cannot is refused at once, stops the player, or is never reported.
     m_loadedOk = Load(m_file.GetFullPath());
+    if (!m_loadedOk) {
+      Fail();
+      return;
+    }
+    m_wait.StartOnce(kLoadWaitMs);
     if (m_takesFocus) {
       SetFocus();
       wxActivateEvent activate(wxEVT_ACTIVATE, true, GetId());
@@ -64,6 +76,9 @@ void wxMediaWindow::OnIdle(wxIdleEvent& event) {
   } else if (m_state == LOADED) {
     if (m_loadedOk) Play();
     m_state = PLAYING;
+    // GStreamer reports even a file it cannot decode as loaded; one it can
+    // has a length once it plays.
+    m_wait.StartOnce(kPlayCheckMs);
   }
 }
 
@@ -73,4 +88,24 @@ void wxMediaWindow::OnLoaded(wxMediaEvent& event) {
     m_state = LOADED;
     wxWakeUpIdle();
   }
+}
+
+void wxMediaWindow::OnStopped(wxMediaEvent& event) {
+  event.Skip();
+  // The player stops by itself before loading only when it gave up.
+  if (m_state == LOAD_ASKED) Fail();
+}
+
+void wxMediaWindow::OnWaitOver(wxTimerEvent&) {
+  if (m_state == LOAD_ASKED || m_state == LOADED || (m_state == PLAYING && Length() <= 0)) Fail();
+}
+
+void wxMediaWindow::Fail() {
+  m_wait.Stop();
+  m_state = LOAD_FAILED;
+  m_loadedOk = false;
+  wxCommandEvent failed(PVX_EVT_MEDIA_LOAD_FAILED, GetId());
+  failed.SetEventObject(this);
+  failed.SetString(m_file.GetFullPath());
+  wxPostEvent(this, failed);
 }

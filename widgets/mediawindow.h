@@ -6,12 +6,21 @@
 
 #include <wx/filename.h>
 #include <wx/mediactrl.h>
+#include <wx/timer.h>
 
 class wxMedia;
 
+// Sent to the window (and its parents) when the player cannot load the file.
+wxDECLARE_EVENT(PVX_EVT_MEDIA_LOAD_FAILED, wxCommandEvent);
+
 class wxMediaWindow : public wxMediaCtrl {
  public:
-  enum LoadState { FILE_SET = 0, LOAD_ASKED = 1, LOADED = 2, PLAYING = 3 };
+  // LOAD_FAILED: the control refused the file, stopped before loading it,
+  // had not loaded it after kLoadWaitMs, or knew no length of it
+  // kPlayCheckMs after playing started.
+  enum LoadState { FILE_SET = 0, LOAD_ASKED = 1, LOADED = 2, PLAYING = 3, LOAD_FAILED = 4 };
+  static const int kLoadWaitMs = 20000;
+  static const int kPlayCheckMs = 3000;
 
   wxMediaWindow();
   ~wxMediaWindow() override;
@@ -35,10 +44,14 @@ class wxMediaWindow : public wxMediaCtrl {
  private:
   void OnIdle(wxIdleEvent& event);
   void OnLoaded(wxMediaEvent& event);
+  void OnStopped(wxMediaEvent& event);
+  void OnWaitOver(wxTimerEvent& event);
+  void Fail();
   void OnEraseBackground(wxEraseEvent&) {}
 
   wxFileName m_file;
   LoadState m_state = FILE_SET;
   bool m_loadedOk = false;
   bool m_takesFocus = true;
+  wxTimer m_wait;
 };
