@@ -29,6 +29,8 @@
 #include "helpers/drawtext.h"
 #include "helpers/stocktext.h"
 #include "helpers/tableexport.h"
+#include "helpers/updateinfo.h"
+#include "srcedit/editorabout.h"
 #include "tools/aboutbox.h"
 #include "tools/buildtime.h"
 
@@ -251,6 +253,10 @@ void CAboutDialog::CreatePages(const AboutData& data) {
     m_notebook->AddPage(page, wxString(), false);
   }
   const wxString titles = GetMessageText(285);
+  // A link to "editor" on the first page opens the editor component's own
+  // about box.
+  if (auto* link = dynamic_cast<wxHtmlWindowLink*>(m_notebook->GetPage(0)->FindWindow("html")))
+    link->m_handlers["editor"] = [](wxWindow* parent) { ShowEditorAboutBox(parent); };
   if (!data.acknowledgements.empty())
     ShowHtmlPage(0, FillAcknowledgements(data.acknowledgements, data.info.GetWebSiteURL(),
                                          data.translation));

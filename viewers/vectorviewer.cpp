@@ -19,6 +19,7 @@
 #include "helpers/iconutil.h"
 #include "helpers/printpreview.h"
 #include "helpers/shortcutmenu.h"
+#include "helpers/stocktext.h"
 #include "viewers/viewerproperties.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(VectorDocument, ViewerDocument);

@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "helpers/helpersinit.h"
+#include "helpers/updateinfo.h"
 #include "helpers/wx_test_app.h"
 #include "helpers/xrcutil.h"
 #include "support/source_tree.h"
@@ -80,6 +81,10 @@ TEST_F(AboutBoxTest, PagesTakeTheirTitlesAndTheLastPageIsKept) {
     EXPECT_EQ(book->GetPageText(2), "Information");
     EXPECT_EQ(book->GetPageText(3), "Versions");
     EXPECT_EQ(dialog.GetHeadline(), " Plenavox Version 0.1 ");
+    // The first page's "editor" link opens the editor's own about box.
+    auto* link = dynamic_cast<wxHtmlWindowLink*>(book->GetPage(0)->FindWindow("html"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->m_handlers.count("editor"), 1u);
     book->SetSelection(2);
   }
   EXPECT_EQ(GetLastAboutPage(), 2);
