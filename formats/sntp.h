@@ -32,13 +32,13 @@ int64_t UnixNanosFromNtp(const NtpTimestamp& stamp);
 void MakeSntpRequest(unsigned char packet[kSntpPacketSize], const NtpTimestamp& transmit);
 
 enum SntpCheck {
-  SNTP_REPLY = 0,       // the server's answer to the request
-  SNTP_SHORT = 1,       // fewer than 48 bytes
-  SNTP_NOT_SERVER = 2,  // a mode other than 4 (server)
+  SNTP_REPLY = 0,           // the server's answer to the request
+  SNTP_SHORT = 1,           // fewer than 48 bytes
+  SNTP_NOT_SERVER = 2,      // a mode other than 4 (server)
   SNTP_UNSYNCHRONISED = 3,  // leap indicator 3: the server's clock is not set
-  SNTP_BAD_STRATUM = 4,  // stratum 0 (a refusal, "kiss of death") or above 15
-  SNTP_NOT_OURS = 5,     // the originate time is not our transmit time
-  SNTP_NO_TIME = 6,      // a transmit time of 0
+  SNTP_BAD_STRATUM = 4,     // stratum 0 (a refusal, "kiss of death") or above 15
+  SNTP_NOT_OURS = 5,        // the originate time is not our transmit time
+  SNTP_NO_TIME = 6,         // a transmit time of 0
 };
 
 struct SntpReply {

@@ -16,9 +16,8 @@ bool SetClockThroughTimeService(int64_t unixMicros, std::string* reason) {
     // SetTime(usec_utc, relative, interactive): an absolute time, and the
     // user may be asked to authorise it.
     GVariant* answer = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.timedate1", "/org/freedesktop/timedate1",
-        "org.freedesktop.timedate1", "SetTime",
-        g_variant_new("(xbb)", static_cast<gint64>(unixMicros), FALSE, TRUE), nullptr,
+        bus, "org.freedesktop.timedate1", "/org/freedesktop/timedate1", "org.freedesktop.timedate1",
+        "SetTime", g_variant_new("(xbb)", static_cast<gint64>(unixMicros), FALSE, TRUE), nullptr,
         G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, kAnswerMilliseconds, nullptr, &error);
     if (answer) g_variant_unref(answer);
     g_object_unref(bus);

@@ -15,7 +15,8 @@ TEST(TimeDate, WithoutTheSystemBusTheClockIsNotSetAndTheReasonIsGiven) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/proc/self/no-system-bus", 1);
   const time_t before = time(nullptr);
   std::string reason;
-  EXPECT_FALSE(SetClockThroughTimeService((static_cast<int64_t>(before) + 86400) * 1000000, &reason));
+  EXPECT_FALSE(
+      SetClockThroughTimeService((static_cast<int64_t>(before) + 86400) * 1000000, &reason));
   EXPECT_NE(reason.find("Could not connect"), std::string::npos) << reason;
   EXPECT_LT(time(nullptr), before + 3600);
   EXPECT_FALSE(SetClockThroughTimeService(0, nullptr));

@@ -139,11 +139,11 @@ std::vector<Responder::Datagram> Hostile(const unsigned char* request) {
     bytes[at] = value;
     out.push_back({bytes, false});
   };
-  changed(0, 0x23);  // client mode
-  changed(0, 0x25);  // broadcast
-  changed(0, 0xE4);  // leap indicator 3
-  changed(1, 0);     // stratum 0
-  changed(1, 16);    // stratum 16
+  changed(0, 0x23);                                          // client mode
+  changed(0, 0x25);                                          // broadcast
+  changed(0, 0xE4);                                          // leap indicator 3
+  changed(1, 0);                                             // stratum 0
+  changed(1, 16);                                            // stratum 16
   changed(27, static_cast<unsigned char>(request[43] ^ 1));  // another originate
   std::vector<unsigned char> noTime = Answer(request, 0);
   std::memset(&noTime[40], 0, 8);
@@ -267,7 +267,8 @@ TEST(TimeSync, CommandSetsTheServersTimeThroughTheSetter) {
   EXPECT_EQ(prompts[0], "pool.ntp.org:123");
   EXPECT_EQ(prompts[1], wxString::Format("127.0.0.1:%d", server.port()));
   ASSERT_EQ(set.size(), 2u);
-  for (int64_t offset : set) EXPECT_NEAR(static_cast<double>(offset), 7200.0 * kBillion, 0.5 * kBillion);
+  for (int64_t offset : set)
+    EXPECT_NEAR(static_cast<double>(offset), 7200.0 * kBillion, 0.5 * kBillion);
   ASSERT_EQ(driver.messages.size(), 2u);
   EXPECT_TRUE(driver.messages[0].Contains("The clock could not be set.")) << driver.messages[0];
   EXPECT_TRUE(driver.messages[0].Contains("Not authorized")) << driver.messages[0];
