@@ -284,7 +284,7 @@ const SteLanguageStyle kSteStylesSql[24] = {
     {17, 24, "Q operator"},
 };
 
-// Visual Basic
+// Visual Basic, and VB Script and PowerBasic, whose lexers share its styles
 const SteLanguageStyle kSteStylesVisualBasic[23] = {
     {0, 0, "Default"},
     {7, 1, "Comment"},
@@ -669,30 +669,4 @@ const SteLanguageStyle kSteStylesBullant[28] = {
     {11, 27, "Escape sequence"},
 };
 
-// VB Script
-const SteLanguageStyle kSteStylesVbScript[23] = {
-    {0, 0, "Default"},
-    {7, 1, "Comment"},
-    {22, 2, "Number"},
-    {1, 3, "Keyword"},
-    {13, 4, "String"},
-    {27, 5, "Preprocessor"},
-    {17, 6, "Operator"},
-    {20, 7, "Identifier"},
-    {0, 8, "Date"},
-    {14, 9, "Unclosed string"},
-    {2, 10, "Keywords 2"},
-    {3, 11, "Keywords 3"},
-    {4, 12, "Keywords 4"},
-    {21, 13, "Constant"},
-    {28, 14, "Asm"},
-    {21, 15, "Label"},
-    {29, 16, "Error"},
-    {22, 17, "Hex number"},
-    {22, 18, "Binary number"},
-    {7, 19, "Block comment"},
-    {0, 20, "Doc line"},
-    {0, 21, "Docblock"},
-    {1, 22, "Doc keyword"},
-};
 // clang-format on

@@ -36,7 +36,7 @@ const SteLanguageRow kSteLanguageTable[STE_LANG__MAX] = {
     {"TCL", wxSTC_LEX_TCL, "*.tcl", 6, 0, kSteStylesTcl, 22, 1, nullptr},  // 25
     {"NNCronTab", wxSTC_LEX_NNCRONTAB, "*.tab;*.spf", 0, 0, kSteStylesNncrontab, 11, 3, nullptr},  // 26
     {"Bullant", wxSTC_LEX_BULLANT, "*.ant", 0, 0, kSteStylesBullant, 28, 1, nullptr},  // 27
-    {"VB Script", wxSTC_LEX_VBSCRIPT, "*.vbs;*.dsm", 0, 0, kSteStylesVbScript, 23, 1, nullptr},  // 28
+    {"VB Script", wxSTC_LEX_VBSCRIPT, "*.vbs;*.dsm", 0, 0, kSteStylesVisualBasic, 23, 1, nullptr},  // 28
     {nullptr, 0, nullptr, 0, 0, nullptr, 0, 0, nullptr},  // 29 (empty)
     {nullptr, 0, nullptr, 0, 0, nullptr, 0, 0, nullptr},  // 30 (empty)
     {"Baan", wxSTC_LEX_BAAN, "*.bc;*.cln", 10, 0, kSteStylesBaan, 25, 0, nullptr},  // 31

@@ -30,7 +30,6 @@ extern const SteLanguageStyle kSteStylesEiffelkw[9];
 extern const SteLanguageStyle kSteStylesTcl[22];
 extern const SteLanguageStyle kSteStylesNncrontab[11];
 extern const SteLanguageStyle kSteStylesBullant[28];
-extern const SteLanguageStyle kSteStylesVbScript[23];
 extern const SteLanguageStyle kSteStylesBaan[25];
 extern const SteLanguageStyle kSteStylesMatlab[9];
 extern const SteLanguageStyle kSteStylesScriptol[16];

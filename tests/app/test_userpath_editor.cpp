@@ -62,20 +62,7 @@ class UserPathEditorTest : public UserPathTest {
            pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
   }
   // The window manager's close message to a window.
-  static bool CloseWindow(const std::string& id) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display || id.empty()) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(std::stoul(id));
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
-    XCloseDisplay(display);
-    return sent;
-  }
+  static bool CloseWindow(const std::string& id) { return Session::CloseWindow(id); }
   // Typed into the file chooser's name entry until it holds exactly the
   // path (a completion can land between keys on a busy machine); the whole
   // entry is then selected, so that Enter takes that text.

@@ -168,12 +168,15 @@ class Session {
   void Keys(const std::string& keys) { pvx_test::system_bounded(("xdotool key " + keys).c_str()); }
   // The close button of the title bar: the window manager sends the window
   // its delete message, as this does.
-  bool CloseMainWindow() {
+  bool CloseMainWindow() { return CloseWindow(main_); }
+  // The same message to any window of the program, by its id.
+  static bool CloseWindow(const std::string& id) {
+    if (id.empty()) return false;
     Display* display = XOpenDisplay(nullptr);
-    if (!display || main_.empty()) return false;
+    if (!display) return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(std::stoul(main_));
+    event.xclient.window = static_cast<::Window>(std::stoul(id));
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
