@@ -65,7 +65,7 @@ TEST_F(UserPathDesktopTest, EnterOnAFileOpensItOrSaysWhyNot) {
   const std::vector<std::string> shown = session.Windows();
   ASSERT_EQ(shown.size(), 1u);
   const auto titleOf = [](const std::string& window) {
-    return userpath_test::Run("xdotool getwindowname " + window);
+    return userpath_test::BoundedOutput("xdotool getwindowname " + window);
   };
   const std::string title = titleOf(shown[0]);
   ASSERT_NE(title.find("Plenavox"), std::string::npos) << title;

@@ -30,7 +30,9 @@ TEST_F(UserPathEditTest, F4EditsAndSavesTheFileF3OnlyShowsIt) {
   ASSERT_TRUE(session.KeysUntilCurrent("Down Down", "notes.txt")) << session.report();
   const std::vector<std::string> shown = session.Windows();
   ASSERT_EQ(shown.size(), 1u);
-  const auto title = [&] { return userpath_test::Run("xdotool getwindowname " + shown[0]); };
+  const auto title = [&] {
+    return userpath_test::BoundedOutput("xdotool getwindowname " + shown[0]);
+  };
   const std::string panes = title();
   const auto showing = [&] { return title().find("notes.txt") != std::string::npos; };
   const auto readOnly = [&] { return title().find("Read only") != std::string::npos; };

@@ -31,7 +31,7 @@ class UserPathEditorTest : public UserPathTest {
     std::string id;
     WaitUntil(
         [&] {
-          const std::string out = userpath_test::Run(
+          const std::string out = userpath_test::BoundedOutput(
               "xdotool search --all --onlyvisible --pid " + std::to_string(session.pid()) +
               " --name " + pvx_test::shell_quote(pattern) + " 2>/dev/null");
           id = out.substr(0, out.find('\n'));
@@ -53,7 +53,7 @@ class UserPathEditorTest : public UserPathTest {
     return WindowMatching(session, "^" + Escaped(path) + (modified ? "\\*" : "") + " - SrcEdit$");
   }
   static std::string Title(const std::string& id) {
-    std::string title = userpath_test::Run("xdotool getwindowname " + id);
+    std::string title = userpath_test::BoundedOutput("xdotool getwindowname " + id);
     while (!title.empty() && title.back() == '\n') title.pop_back();
     return title;
   }
@@ -73,12 +73,13 @@ class UserPathEditorTest : public UserPathTest {
       if (WaitUntil(
               [&] {
                 session.Keys("ctrl+a ctrl+c");
-                return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null") == path;
+                return userpath_test::BoundedOutput("xclip -o -selection clipboard 2>/dev/null") ==
+                       path;
               },
               10))
         return true;
       fprintf(stderr, "the chooser's entry held \"%s\" for \"%s\": typed again\n",
-              userpath_test::Run("xclip -o -selection clipboard 2>/dev/null").c_str(),
+              userpath_test::BoundedOutput("xclip -o -selection clipboard 2>/dev/null").c_str(),
               path.c_str());
     }
     return false;

@@ -176,7 +176,7 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   const std::vector<std::string> windows = session.Windows();
   ASSERT_FALSE(windows.empty());
   const std::string geometry =
-      userpath_test::Run("xdotool getwindowgeometry --shell " + windows.front());
+      userpath_test::BoundedOutput("xdotool getwindowgeometry --shell " + windows.front());
   auto field = [&](const char* name) {
     const size_t at = geometry.find(std::string(name) + "=");
     return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + strlen(name) + 1);

@@ -18,8 +18,8 @@ class UserPathFileOpsTest : public UserPathTest {
  protected:
   // The files of user area 0 of the image, as cpmtools list them.
   std::string Listed(const std::string& disk) const {
-    return userpath_test::Run("timeout 60 cpmls -f cpcdata -T edsk " + pvx_test::shell_quote(disk) +
-                              " 2>&1");
+    return userpath_test::BoundedOutput("timeout 60 cpmls -f cpcdata -T edsk " +
+                                        pvx_test::shell_quote(disk) + " 2>&1");
   }
 };
 
@@ -127,7 +127,7 @@ TEST_F(UserPathFileOpsTest, AMoveIntoACpcImageRemovesItsSourcesOnlyOnceTheImageI
   const std::string question = newWindow(3, std::string());
   ASSERT_FALSE(question.empty()) << session.DescribeWindows();
   EXPECT_EQ(session.Windows().back(), question);
-  EXPECT_EQ(userpath_test::Run("xdotool getwindowfocus"), question + "\n")
+  EXPECT_EQ(userpath_test::BoundedOutput("xdotool getwindowfocus"), question + "\n")
       << session.DescribeWindows();
   answer("alt+n");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))

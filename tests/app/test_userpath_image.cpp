@@ -31,8 +31,8 @@ class UserPathImageTest : public UserPathTest {
     pvx_test::system_bounded("xclip -selection clipboard -t image/png -o > " +
                                  pvx_test::shell_quote(file) + " 2>/dev/null",
                              kQuestionSeconds);
-    return userpath_test::Run("identify -format '%m %wx%h' " + pvx_test::shell_quote(file) +
-                              " 2>/dev/null");
+    return userpath_test::BoundedOutput("identify -format '%m %wx%h' " +
+                                        pvx_test::shell_quote(file) + " 2>/dev/null");
   }
   static bool GoTo(Session& session, const std::string& name) {
     for (int i = 0; i < 8; ++i) {
@@ -61,7 +61,7 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   ASSERT_TRUE(StartFocused(session)) << session.report();
   ASSERT_TRUE(GoTo(session, "a.png")) << session.report();
   const std::string main = session.Windows()[0];
-  const auto title = [&] { return userpath_test::Run("xdotool getwindowname " + main); };
+  const auto title = [&] { return userpath_test::BoundedOutput("xdotool getwindowname " + main); };
   session.Keys("F4");
   ASSERT_TRUE(WaitUntil([&] { return title().find("a.png") != std::string::npos; })) << title();
   EXPECT_EQ(title().find("Read only"), std::string::npos) << title();
@@ -84,7 +84,8 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
     return session.Report() && session.MenuItem("Normal (1:1)").enabled;
   })) << session.report();
   session.Keys("8");
-  const std::string geometry = userpath_test::Run("xdotool getwindowgeometry --shell " + main);
+  const std::string geometry =
+      userpath_test::BoundedOutput("xdotool getwindowgeometry --shell " + main);
   const auto field = [&](const std::string& key) {
     const size_t at = geometry.find(key + "=");
     return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
@@ -114,10 +115,10 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   session.Keys("Return");
   const std::string out = Path("/one/out.jpg");
   EXPECT_TRUE(WaitUntil([&] {
-    return userpath_test::Run("identify -format '%m %w' " + pvx_test::shell_quote(out) +
-                              " 2>/dev/null")
+    return userpath_test::BoundedOutput("identify -format '%m %w' " + pvx_test::shell_quote(out) +
+                                        " 2>/dev/null")
                .rfind("JPEG 3", 0) == 0;
-  })) << userpath_test::Run("ls -la " + pvx_test::shell_quote(Path("/one")));
+  })) << userpath_test::BoundedOutput("ls -la " + pvx_test::shell_quote(Path("/one")));
   EXPECT_TRUE(WaitUntil([&] { return title().find("out.jpg -") != std::string::npos; })) << title();
 
   // A change, then Escape: the question comes; Cancel keeps the viewer and
@@ -144,7 +145,7 @@ TEST_F(UserPathImageTest, F3ShowsMarkedPicturesReadOnlyAsASlideShow) {
   // The list is sorted by type: c.gif, b.jpg, a.png, notes.txt.
   ASSERT_TRUE(GoTo(session, "c.gif")) << session.report();
   const std::string main = session.Windows()[0];
-  const auto title = [&] { return userpath_test::Run("xdotool getwindowname " + main); };
+  const auto title = [&] { return userpath_test::BoundedOutput("xdotool getwindowname " + main); };
   const std::string panes = title();
   // Three marked pictures (Insert marks and moves on): F3 shows the first
   // marked one, read-only, and plays them in turn until stopped.

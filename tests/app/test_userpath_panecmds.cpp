@@ -48,7 +48,7 @@ class ClipboardOwner {
         Start();
         if (pid_ <= 0) return false;
       }
-      return userpath_test::Run(read) == text;
+      return userpath_test::BoundedOutput(read) == text;
     });
   }
   ~ClipboardOwner() { Stop(); }
@@ -100,7 +100,7 @@ class UserPathPaneCommandsTest : public UserPathTest {
   static std::string WindowTitled(Session& session, const std::string& title) {
     std::string id;
     WaitUntil([&] {
-      const std::string out = userpath_test::Run(
+      const std::string out = userpath_test::BoundedOutput(
           "xdotool search --all --onlyvisible --pid " + std::to_string(session.pid()) + " --name " +
           pvx_test::shell_quote("^" + title + "$") + " 2>/dev/null");
       id = out.substr(0, out.find('\n'));
@@ -131,12 +131,13 @@ class UserPathPaneCommandsTest : public UserPathTest {
       const bool exact = WaitUntil(
           [&] {
             session.Keys("ctrl+a ctrl+c");
-            return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null") == path;
+            return userpath_test::BoundedOutput("xclip -o -selection clipboard 2>/dev/null") ==
+                   path;
           },
           10);
       if (exact) return true;
       fprintf(stderr, "the chooser's entry held \"%s\" for \"%s\": typed again\n",
-              userpath_test::Run("xclip -o -selection clipboard 2>/dev/null").c_str(),
+              userpath_test::BoundedOutput("xclip -o -selection clipboard 2>/dev/null").c_str(),
               path.c_str());
     }
     return false;

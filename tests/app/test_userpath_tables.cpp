@@ -25,7 +25,7 @@ class UserPathTablesTest : public UserPathTest {
     return r.out;
   }
   static std::string Clipboard() {
-    return userpath_test::Run("xclip -o -selection clipboard 2>/dev/null");
+    return userpath_test::BoundedOutput("xclip -o -selection clipboard 2>/dev/null");
   }
   // An empty text owned by xclip (which stays until another program takes
   // the clipboard, its output not waited for).
@@ -33,15 +33,15 @@ class UserPathTablesTest : public UserPathTest {
     pvx_test::system_bounded("xclip -selection clipboard -i /dev/null >/dev/null 2>&1");
   }
   static std::string TitleOf(const std::string& window) {
-    return userpath_test::Run("xdotool getwindowname " + window);
+    return userpath_test::BoundedOutput("xdotool getwindowname " + window);
   }
   // The program's shown window with the title (a regular expression).
   static std::string WindowTitled(Session& session, const std::string& title) {
     std::string id;
     WaitUntil([&] {
-      const std::string out = userpath_test::Run("xdotool search --all --onlyvisible --pid " +
-                                                 std::to_string(session.pid()) + " --name " +
-                                                 pvx_test::shell_quote(title) + " 2>/dev/null");
+      const std::string out = userpath_test::BoundedOutput(
+          "xdotool search --all --onlyvisible --pid " + std::to_string(session.pid()) + " --name " +
+          pvx_test::shell_quote(title) + " 2>/dev/null");
       id = out.substr(0, out.find('\n'));
       return !id.empty();
     });
@@ -166,7 +166,8 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
   // A click on the title of the second column (the columns are 150 pixels
   // wide, their titles at the top of the viewer) sorts by it, ascending;
   // Copy All hands over the rows in that order.
-  const std::string geometry = userpath_test::Run("xdotool getwindowgeometry --shell " + main);
+  const std::string geometry =
+      userpath_test::BoundedOutput("xdotool getwindowgeometry --shell " + main);
   const auto field = [&](const std::string& name) {
     const size_t at = geometry.find(name + "=");
     return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);

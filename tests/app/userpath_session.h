@@ -33,7 +33,7 @@ using namespace pvx_startup_test;
 // waits on a program that went is ended after 30 seconds, with what it
 // started, and its caller sees "".
 constexpr int kQuestionSeconds = 30;
-inline std::string Run(const std::string& command) {
+inline std::string BoundedOutput(const std::string& command) {
   return pvx_test::command_output(command, kQuestionSeconds);
 }
 
@@ -104,7 +104,8 @@ class Session {
         fprintf(stderr,
                 "the main window %s did not take the focus (xdotool status %d, %zu windows, focus "
                 "on %s)\n",
-                main_.c_str(), rc, windows.size(), Run("xdotool getwindowfocus 2>&1").c_str());
+                main_.c_str(), rc, windows.size(),
+                BoundedOutput("xdotool getwindowfocus 2>&1").c_str());
       return rc == 0;
     });
   }

@@ -267,7 +267,13 @@ TEST_F(ExportPeersTest, AFullDiskIsReportedAndNeverDone) {
     _exit(written ? 0 : error == "File too large" ? 3 : 4);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const bool ended =
+      pvx_test::wait_until([&] { return waitpid(child, &status, WNOHANG) == child; }, 60);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_EQ(ReadFile(target), "old contents\n");
