@@ -570,21 +570,8 @@ const SteLanguageStyle kSteStylesRuby[34] = {
     {0, 41, "Upper bound"},
 };
 
-// Eiffel
+// Eiffel, and EiffelKW, whose lexer shares its styles
 const SteLanguageStyle kSteStylesEiffel[9] = {
-    {0, 0, "Default"},
-    {9, 1, "Line comment"},
-    {22, 2, "Number"},
-    {1, 3, "Keyword"},
-    {13, 4, "String"},
-    {11, 5, "Character"},
-    {17, 6, "Operator"},
-    {20, 7, "Identifier"},
-    {14, 8, "Unclosed string"},
-};
-
-// EiffelKW
-const SteLanguageStyle kSteStylesEiffelkw[9] = {
     {0, 0, "Default"},
     {9, 1, "Line comment"},
     {22, 2, "Number"},

@@ -32,7 +32,7 @@ const SteLanguageRow kSteLanguageTable[STE_LANG__MAX] = {
     {"Lisp", wxSTC_LEX_LISP, "*.lsp;*.lisp", 10, 0, kSteStylesLisp, 12, 1, nullptr},  // 21
     {"Ruby", wxSTC_LEX_RUBY, "*.rb;*.rbw", 10, 0, kSteStylesRuby, 34, 1, nullptr},  // 22
     {"Eiffel", wxSTC_LEX_EIFFEL, "*.e", 6, 0, kSteStylesEiffel, 9, 1, nullptr},  // 23
-    {"EiffelKW", wxSTC_LEX_EIFFELKW, "*.e", 6, 0, kSteStylesEiffelkw, 9, 1, nullptr},  // 24
+    {"EiffelKW", wxSTC_LEX_EIFFELKW, "*.e", 6, 0, kSteStylesEiffel, 9, 1, nullptr},  // 24
     {"TCL", wxSTC_LEX_TCL, "*.tcl", 6, 0, kSteStylesTcl, 22, 1, nullptr},  // 25
     {"NNCronTab", wxSTC_LEX_NNCRONTAB, "*.tab;*.spf", 0, 0, kSteStylesNncrontab, 11, 3, nullptr},  // 26
     {"Bullant", wxSTC_LEX_BULLANT, "*.ant", 0, 0, kSteStylesBullant, 28, 1, nullptr},  // 27

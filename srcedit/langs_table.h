@@ -26,7 +26,6 @@ extern const SteLanguageStyle kSteStylesAda[12];
 extern const SteLanguageStyle kSteStylesLisp[12];
 extern const SteLanguageStyle kSteStylesRuby[34];
 extern const SteLanguageStyle kSteStylesEiffel[9];
-extern const SteLanguageStyle kSteStylesEiffelkw[9];
 extern const SteLanguageStyle kSteStylesTcl[22];
 extern const SteLanguageStyle kSteStylesNncrontab[11];
 extern const SteLanguageStyle kSteStylesBullant[28];
