@@ -17,6 +17,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/wfstream.h>
 
 #include "bench/bench_util.h"
@@ -53,7 +54,9 @@ void pump() {
   }
 }
 
-// The text viewer: its window made and shown, the file read, one screen.
+// The text viewer as F3 shows it: its window made with its key bar and its
+// menu bar on the window it stands in (F3 places it in the main window, whose
+// making is not counted: it is there already), the file read, one screen.
 double viewer_first_paint(const std::string& path) {
   const double t0 = now_ms();
   wxFrame* frame = pvx_bench::new_frame(wxSize(1000, 800));
@@ -62,6 +65,8 @@ double viewer_first_paint(const std::string& path) {
   pvx_bench::show_filled(frame, window);
   std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
   if (!window->LoadStream(stream, wxString::FromUTF8(path), nullptr)) return -1;
+  if (window->CreateKeyBar() != 1) return -1;
+  if (wxMenuBar* bar = window->CreateMenuBar(0)) frame->SetMenuBar(bar);
   wxClientDC dc(window->GetCanvas());
   window->GetCanvas()->Draw(dc);
   const double ms = now_ms() - t0;

@@ -39,6 +39,14 @@ bool IsValidUtf8(const char* bytes, size_t length) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   size_t i = 0;
   while (i < length) {
+    // Most text is ASCII: eight bytes at a time until one is not.
+    while (i + 8 <= length) {
+      uint64_t word;
+      memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= length) break;
     const unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
@@ -141,14 +149,23 @@ bool SteDecodeBytes(const char* bytes, size_t length, const wxFileName& fileName
   bool ok = false;
   wxString used;
   if (index < 0) {
-    if (kind == 5 || kind == 4) {
+    if (kind == 5 && result->acceptRaw && IsUtf8AfterMark(bytes, length, kind)) {
+      size_t markLength = 0;
+      GetBOMBytes(kind, &markLength);
+      ok = result->raw = true;
+      result->rawOffset = markLength;
+      used = GetEncodingName(0);
+    } else if (kind == 5 || kind == 4) {
       ok = (kind == 4 || IsUtf8AfterMark(bytes, length, kind)) &&
            DecodeTextAuto(&result->text, bytes, length, nullptr);
       used = GetEncodingName(kind == 5 ? 0 : 1);
     } else if (kind == 0 && IsValidUtf8(bytes, length)) {
       // UTF-8 without a mark is read, and saved again, as UTF-8. (The
       // toolkit's conversion looks at the first byte even of nothing.)
-      result->text = length ? wxString::FromUTF8(bytes, length) : wxString();
+      if (result->acceptRaw)
+        ok = result->raw = true;
+      else
+        result->text = length ? wxString::FromUTF8(bytes, length) : wxString();
       ok = true;
       used = GetEncodingName(0);
     } else if (kind == 0) {
@@ -159,7 +176,7 @@ bool SteDecodeBytes(const char* bytes, size_t length, const wxFileName& fileName
          DecodeText(&result->text, bytes, length, index, kind);
     used = GetEncodingName(index);
   }
-  if (!ok || (length > 0 && result->text.empty())) {
+  if (!ok || (length > 0 && !result->raw && result->text.empty())) {
     result->badEncoding = true;
     // A UTF-16 or UTF-32 mark the bytes do not follow is refused; a UTF-8
     // mark before bytes that are not UTF-8 is read as the page reads it.

@@ -23,6 +23,13 @@ struct SteDecodeResult {
   bool withMark = false;     // the bytes began with a byte-order mark
   int language = -1;         // the language chosen (-1: none chosen)
   bool badEncoding = false;  // the chosen encoding failed and the system page was used
+  // Set by the caller: UTF-8 bytes may stay as they are. The editor's
+  // control holds UTF-8 itself, so a large file need not be widened and
+  // narrowed again on its way in. When taken, `raw` is set, `text` stays
+  // empty and the text is the bytes from `rawOffset` on (after the mark).
+  bool acceptRaw = false;
+  bool raw = false;
+  size_t rawOffset = 0;
 };
 
 // Decodes bytes[0..length). encodingIndex is the table index asked for (-1:

@@ -11,6 +11,7 @@
 #include <wx/textdlg.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "filesystem/vfs_replace.h"
@@ -59,7 +60,8 @@ bool HasWildcards(const wxString& name) { return name.find_first_of("*?") != wxS
 
 bool wxSourceEditorRefData::DecodeFileText(wxString* text, wxInputStream& stream,
                                            const wxFileName& fileName, int loadFlags,
-                                           wxWindow* parent, const wxString& encodingName) {
+                                           wxWindow* parent, const wxString& encodingName,
+                                           std::vector<char>* raw) {
   if (!text) return false;
   int index = GetEncodingIndex(encodingName);
   std::vector<char> bytes;
@@ -73,12 +75,19 @@ bool wxSourceEditorRefData::DecodeFileText(wxString* text, wxInputStream& stream
   if (index < 0 && dynamic_cast<wxStringInputStream*>(&stream)) index = 0;
   const bool chooseLanguage = m_prefs.IsOk() && m_prefs.GetIntValue(STE_PREF_LOAD_INIT_LANG);
   SteDecodeResult result;
+  result.acceptRaw = raw != nullptr;
   const bool ok =
       SteDecodeBytes(bytes.data(), bytes.size(), fileName, index, m_langs, chooseLanguage, &result);
   if (!ok || result.badEncoding)
     wxMessageBox(_("Bad encoding."), _("Error loading file"), wxOK | wxICON_ERROR, parent);
   if (!ok) return false;
-  *text = result.text;
+  if (result.raw) {
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(result.rawOffset));
+    raw->swap(bytes);
+    text->clear();
+  } else {
+    *text = result.text;
+  }
   if (result.language >= 0) m_language = result.language;
   m_encoding = result.encoding;
   m_writeBOM = result.withMark;
@@ -88,14 +97,66 @@ bool wxSourceEditorRefData::DecodeFileText(wxString* text, wxInputStream& stream
 
 // --- loading ---
 
+namespace {
+
+// While a whole text is replaced: no history (it is emptied afterwards, and
+// recording the old text's removal and the new one's insertion would only
+// copy both once more), and no modification events (the toolkit turns each
+// one's inserted bytes into a wide string of its own; nothing here listens
+// to them, and the views of one document follow it inside the control).
+class CReplacingText {
+ public:
+  explicit CReplacingText(wxStyledTextCtrl* control)
+      : m_control(control),
+        m_collecting(control->GetUndoCollection()),
+        m_eventMask(control->GetModEventMask()) {
+    m_control->SetUndoCollection(false);
+    m_control->SetModEventMask(0);
+  }
+  ~CReplacingText() {
+    m_control->SetModEventMask(m_eventMask);
+    m_control->SetUndoCollection(m_collecting);
+  }
+  CReplacingText(const CReplacingText&) = delete;
+  CReplacingText& operator=(const CReplacingText&) = delete;
+
+ private:
+  wxStyledTextCtrl* m_control;
+  bool m_collecting;
+  int m_eventMask;
+};
+
+// The whole text for a save. The control's own GetText ends at the first NUL
+// byte, and a save from it would cut such a file there.
+wxString WholeText(wxStyledTextCtrl& control) {
+  const wxCharBuffer raw = control.GetTextRaw();
+  if (raw.length() == 0) return wxString();
+  const wxString text = wxString::FromUTF8(raw.data(), raw.length());
+  return text.empty() ? control.GetText() : text;
+}
+
+}  // namespace
+
 void wxSourceEditor::SetTextAndReset(const wxString& text) {
-  // The history is emptied below: recording the old text's removal and the
-  // new text's insertion would only copy both once more.
-  const bool collecting = GetUndoCollection();
-  SetUndoCollection(false);
-  ClearAll();
-  SetText(text);
-  SetUndoCollection(collecting);
+  // Through the text's bytes with their length: the control's SetText ends
+  // at a NUL character, and a later save would cut the file there.
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  SetTextAndResetRaw(utf8.data(), utf8.length());
+}
+
+void wxSourceEditor::SetTextAndResetRaw(const char* bytes, size_t length) {
+  {
+    CReplacingText replacing(this);
+    ClearAll();
+    // The control takes lengths as int; a longer text goes in in pieces.
+    const size_t kPiece = size_t(1) << 30;
+    for (size_t done = 0; done < length; done += kPiece)
+      AddTextRaw(bytes + done, int(std::min(kPiece, length - done)));
+  }
+  ResetAfterNewText();
+}
+
+void wxSourceEditor::ResetAfterNewText() {
   SetLanguage(GetLanguageIndex());
   RecomputeStateBits(true);
   EmptyUndoBuffer();
@@ -109,8 +170,13 @@ bool wxSourceEditor::LoadStream(wxInputStream& stream, const wxFileName& fileNam
   wxSourceEditorRefData* data = GetSourceEditorRefData();
   if (!data) return false;
   wxString text;
-  if (!data->DecodeFileText(&text, stream, fileName, loadFlags, parent, encodingName)) return false;
-  SetTextAndReset(text);
+  std::vector<char> raw;
+  if (!data->DecodeFileText(&text, stream, fileName, loadFlags, parent, encodingName, &raw))
+    return false;
+  if (text.empty())
+    SetTextAndResetRaw(raw.data(), raw.size());
+  else
+    SetTextAndReset(text);
   NotifyFileNameChanged();
   return true;
 }
@@ -190,7 +256,7 @@ bool wxSourceEditor::SaveFile(bool useDialog, const wxString& givenExtensions) {
   // The whole file is made in memory first: a character the encoding cannot
   // hold refuses the save before anything on disk is touched.
   int line = 0, column = 0;
-  const wxCharBuffer bytes = SteEncodeText(GetText(), encoding, withMark, &line, &column);
+  const wxCharBuffer bytes = SteEncodeText(WholeText(*this), encoding, withMark, &line, &column);
   if (!bytes.data()) {
     wxMessageBox(wxString::Format(_("Line %d, column %d holds a character that the encoding "
                                     "%s cannot hold.\nThe file '%s' was not saved."),

@@ -9,6 +9,7 @@
 #include <wx/time.h>
 #include <wx/toolbar.h>
 
+#include "helpers/clipboardoffer.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorcommands.h"
 #include "srcedit/menumanager.h"
@@ -19,11 +20,11 @@ namespace {
 const int64_t kDoubleClickMs = 600;
 const int kWheelLines = 3;
 
+// From what the clipboard was last seen to offer, as the paste commands'
+// states are decided (never a question that waits on the clipboard's owner).
 bool ClipboardHasText() {
-  wxClipboardLocker lock;
-  if (!lock) return false;
-  return (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT) ||
-          wxTheClipboard->IsSupported(wxDF_HTML));
+  static const int kText[] = {wxDF_UNICODETEXT, wxDF_TEXT, wxDF_HTML};
+  return ClipboardOffers(kText, 3);
 }
 
 // True when this window or any ancestor is being destroyed.
@@ -356,7 +357,7 @@ void wxSourceEditor::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar, wxTo
   const bool multiLine =
       LineFromPosition(GetSelectionStart()) != LineFromPosition(GetSelectionEnd());
   const bool foldMargin = GetMarginWidth(2) > 0;
-  const bool canPaste = CanPaste();
+  const bool canPaste = CanPasteText();
   auto enable = [&](int id, bool on) {
     wxSourceEditorMenuManager::EnableCommand(menu, menuBar, toolBar, id, on);
   };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "helpers/clipboardoffer.h"
 #include "srcedit/menumanager.h"
 
 const wxString wxSourceEditorDummyName(wxT("*~DuMmY_No-NaMe~*"));
@@ -122,7 +123,10 @@ bool wxSourceEditor::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                             long style, const wxString& name) {
   if (!wxStyledTextCtrl::Create(parent, id, pos, size, style, name)) return false;
   if (size.x > 0 && size.y > 0) SetInitialSize(size);
-  if (CanPaste()) m_stateBits |= STE_CANPASTE;
+  if (CanPasteText()) m_stateBits |= STE_CANPASTE;
+  m_clipboardListener = AddClipboardOfferListener([this] {
+    if (HasFocus()) RecomputeStateBits(true);
+  });
   SetProperty("fold", "1");
   if (wxSourceEditorRefData* data = GetSourceEditorRefData()) data->AddEditor(this);
   SetName(name);
@@ -131,6 +135,7 @@ bool wxSourceEditor::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
 }
 
 wxSourceEditor::~wxSourceEditor() {
+  if (m_clipboardListener) RemoveClipboardOfferListener(m_clipboardListener);
   m_sendEvents = false;
   m_destroying = true;
   if (wxSourceEditorRefData* data = GetSourceEditorRefData()) data->RemoveEditor(this);
@@ -420,6 +425,11 @@ bool wxSourceEditor::IsEventGuarded() const {
   return !m_sendEvents || m_destroying || IsBeingDeleted() || GetName() == wxSourceEditorDummyName;
 }
 
+bool wxSourceEditor::CanPasteText() const {
+  static const int kText[] = {wxDF_UNICODETEXT, wxDF_TEXT};
+  return !GetReadOnly() && ClipboardOffers(kText, 2);
+}
+
 unsigned wxSourceEditor::RecomputeStateBits(bool send) {
   if (IsEventGuarded()) return 0;
   const bool modified = IsModified();
@@ -432,7 +442,7 @@ unsigned wxSourceEditor::RecomputeStateBits(bool send) {
       modified,                                           // STE_MODIFIED
       selection && editable,                              // STE_CANCUT
       selection,                                          // STE_CANCOPY
-      CanPaste(),                                         // STE_CANPASTE
+      CanPasteText(),                                     // STE_CANPASTE
       CanUndo(),                                          // STE_CANUNDO
       CanRedo(),                                          // STE_CANREDO
       modified || !GetDiskTime().IsValid(),               // STE_CANSAVE

@@ -163,8 +163,11 @@ class wxSourceEditorRefData : public wxObjectRefData {
   // else the configured single-byte page). On success stores the encoding
   // actually used, the mark flag and the file name with its disk time. The
   // document is unchanged on failure. Messages go to the parent window.
+  // With `raw`, UTF-8 text comes back there as its bytes (mark removed) and
+  // *text stays empty; other encodings still come back in *text.
   bool DecodeFileText(wxString* text, wxInputStream& stream, const wxFileName& fileName,
-                      int loadFlags, wxWindow* parent, const wxString& encodingName);
+                      int loadFlags, wxWindow* parent, const wxString& encodingName,
+                      std::vector<char>* raw = nullptr);
 
   // The registered views, in the order they joined.
   const std::vector<wxSourceEditor*>& GetEditors() const { return m_editors; }
@@ -279,6 +282,10 @@ class wxSourceEditor : public wxStyledTextCtrl {
   bool GetSendEvents() const { return m_sendEvents; }
   void SetSendEvents(bool send) { m_sendEvents = send; }
   unsigned GetStateBits() const { return m_stateBits; }
+  // Whether a paste would insert text, from what the clipboard was last seen
+  // to offer: the state word is recomputed at every caret move, and asking
+  // the clipboard's owner there would wait on another program each time.
+  bool CanPasteText() const;
   bool HasState(unsigned bits) const { return (m_stateBits & bits) != 0; }
   // Recomputes the state word; returns the bits that changed and, when asked
   // to send and something changed, sends the state event at once.
@@ -306,6 +313,14 @@ class wxSourceEditor : public wxStyledTextCtrl {
   // True when the file vanished or its time differs from the remembered one.
   bool CheckFileOnDisk(bool ask = true);
   void SetTextAndReset(const wxString& text);
+  // The same with UTF-8 bytes, handed to the control as they are.
+  void SetTextAndResetRaw(const char* bytes, size_t length);
+
+ private:
+  // After the whole text was replaced: language, state, history, caret.
+  void ResetAfterNewText();
+
+ public:
   // Loading a file that names a different folder or file puts that file in the
   // toolkit-independent last-folder option (7).
 
@@ -429,6 +444,8 @@ class wxSourceEditor : public wxStyledTextCtrl {
   bool m_holdsDocRef = false;
   bool m_destroying = false;
   long m_findSerial = NewFindSerial();
+  // Told when the clipboard's offer changes, so that the paste commands follow.
+  unsigned long m_clipboardListener = 0;
 
  private:
   void InitMembers();

@@ -2,7 +2,7 @@
 // an HTML or XML first line, byte-order marks, UTF-8 and the single-byte
 // page. A file read without a forced encoding is written back byte for byte
 // in the encoding the document took (UTF-16 aside, whose lone surrogates
-// have no form to be written in).
+// have no form to be written in), and UTF-8 left as bytes is the same text.
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SteDecodeResult plain;
   if (!SteDecodeBytes(bytes, size, name, -1, noLangs, false, &plain)) return 0;
   FUZZ_CHECK(size == 0 || !plain.text.empty());
+  // Left as bytes, the text is the same as decoded: what follows the mark.
+  SteDecodeResult raw;
+  raw.acceptRaw = true;
+  FUZZ_CHECK(SteDecodeBytes(bytes, size, name, -1, noLangs, false, &raw));
+  FUZZ_CHECK(raw.encoding == plain.encoding && raw.withMark == plain.withMark);
+  if (raw.raw) {
+    FUZZ_CHECK(raw.text.empty() && raw.rawOffset <= size);
+    const wxScopedCharBuffer utf8 = plain.text.utf8_str();
+    FUZZ_CHECK(utf8.length() == size - raw.rawOffset &&
+               memcmp(utf8.data(), bytes + raw.rawOffset, utf8.length()) == 0);
+  } else {
+    FUZZ_CHECK(raw.text == plain.text);
+  }
   if (plain.encoding == "Unicode") return 0;
   int line = 0, column = 0;
   const wxCharBuffer back =

@@ -97,6 +97,43 @@ TEST_F(EditorFileTest, FilesLoadInTheEncodingTheirMarksDeclarationsOrBytesShow) 
   }
 }
 
+// UTF-8 goes into the control as its bytes: a NUL byte inside the text
+// stays, nothing of the load is left to undo, and the control tells of
+// changes again afterwards (it is silenced while the text goes in).
+TEST_F(EditorFileTest, AUtf8FileGoesInWholeWithNothingToUndoAndChangesAreToldAgain) {
+  const std::string path = Make("nul.txt", "printf 'a\\000b\\303\\251\\n'");
+  ASSERT_TRUE(editor->LoadFile(wxFileName(path), "", false, ""));
+  EXPECT_EQ(6, editor->GetLength());
+  const wxCharBuffer raw = editor->GetTextRaw();
+  EXPECT_EQ(std::string("a\0b\303\251\n", 6), std::string(raw.data(), 6));
+  EXPECT_FALSE(editor->CanUndo());
+  EXPECT_FALSE(editor->IsModified());
+  int told = 0;
+  editor->Bind(wxEVT_STC_MODIFIED, [&](wxStyledTextEvent& event) {
+    ++told;
+    event.Skip();
+  });
+  editor->AppendText("x");
+  EXPECT_GT(told, 0);
+  EXPECT_TRUE(editor->CanUndo());
+  const std::string before = pvx_test::read_file(path);
+  editor->Undo();
+  ASSERT_TRUE(editor->SaveFile(false));
+  EXPECT_EQ(before, pvx_test::read_file(path));
+
+  // A NUL character of a UTF-16 file stays too.
+  const std::string wide = Make("nul16.txt",
+                                "{ printf '\\377\\376'; printf 'a\\000b\\n' | iconv -f UTF-8 -t "
+                                "UTF-16LE; }");
+  ASSERT_TRUE(editor->LoadFile(wxFileName(wide), "", false, ""));
+  EXPECT_EQ(4, editor->GetLength());
+  const std::string wideBefore = pvx_test::read_file(wide);
+  editor->AppendText("x");
+  editor->Undo();
+  ASSERT_TRUE(editor->SaveFile(false));
+  EXPECT_EQ(wideBefore, pvx_test::read_file(wide));
+}
+
 TEST_F(EditorFileTest, WithoutLanguageChoiceAnHtmlDeclarationIsNotRead) {
   prefs.SetIntValue(STE_PREF_LOAD_INIT_LANG, 0, false);
   const std::string path = Make("page.html", "printf '<meta charset=ISO-8859-1;>\\n'");
