@@ -176,7 +176,10 @@ bool SteDecodeBytes(const char* bytes, size_t length, const wxFileName& fileName
          DecodeText(&result->text, bytes, length, index, kind);
     used = GetEncodingName(index);
   }
-  if (!ok || (length > 0 && !result->raw && result->text.empty())) {
+  // A mark with nothing after it is an empty text in the mark's encoding.
+  size_t markLength = 0;
+  if (kind > 0) GetBOMBytes(kind, &markLength);
+  if (!ok || (length > markLength && !result->raw && result->text.empty())) {
     result->badEncoding = true;
     // A UTF-16 or UTF-32 mark the bytes do not follow is refused; a UTF-8
     // mark before bytes that are not UTF-8 is read as the page reads it.

@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SteDecodeResult chosen;
   if (SteDecodeBytes(bytes, size, name, forced, noLangs, true, &chosen)) {
-    FUZZ_CHECK(size == 0 || !chosen.text.empty());
+    FUZZ_CHECK(size == 0 || !chosen.text.empty() || chosen.withMark);
   }
 
   SteDecodeResult plain;
   if (!SteDecodeBytes(bytes, size, name, -1, noLangs, false, &plain)) return 0;
-  FUZZ_CHECK(size == 0 || !plain.text.empty());
+  FUZZ_CHECK(size == 0 || !plain.text.empty() || plain.withMark);
   // Left as bytes, the text is the same as decoded: what follows the mark.
   SteDecodeResult raw;
   raw.acceptRaw = true;

@@ -75,6 +75,8 @@ TEST_F(EditorFileTest, FilesLoadInTheEncodingTheirMarksDeclarationsOrBytesShow) 
       // page, which the document keeps for its next save.
       {"wrong.txt", "printf 'caf\\351\\n'", "UTF-8", L"caf\u00e9\n", "", false, 1, 1},
       {"empty.txt", "printf ''", "UTF-8", L"", "UTF-8", false, 1, 0},
+      // A mark alone is an empty text that keeps its mark.
+      {"markonly.txt", "printf '\\357\\273\\277'", "", L"", "UTF-8", true, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
