@@ -3,8 +3,8 @@
 // focused; Enter there pings loopback and the list shows the header, one
 // row per request and the empty row that closes the run (or, where this
 // user may open no ICMP socket, the row that says so); an unknown name is
-// said as such; Escape during a run closes the dialog at once and the
-// program goes on, the dialog opening again afterwards.
+// said as such; Escape, the Close button and the window manager's close
+// during a run each close the dialog at once and the program goes on.
 #include <string>
 #include <vector>
 
@@ -125,6 +125,28 @@ TEST_F(UserPathPingTest, EnterPingsTheHostAndEscapeEndsARun) {
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
       << session.DescribeWindows();
   EXPECT_TRUE(session.Running());
+
+  // The other ways out during a run: the Close button by its key, and the
+  // window manager's close message. The host box starts from the first
+  // host of a new dialog's own, "localhost".
+  for (const char* way : {"button", "window manager"}) {
+    ASSERT_TRUE(OpenPing(session)) << way << "\n" << session.DescribeWindows();
+    ASSERT_TRUE(TabTo(session, "edit0")) << way << "\n" << session.report();
+    session.Keys("Return");
+    ASSERT_TRUE(WaitUntil([&] { return session.Report() && Rows(session).size() >= 2; }))
+        << way << "\n"
+        << session.report();
+    EXPECT_NE(Rows(session)[0].find("localhost"), std::string::npos) << session.report();
+    if (std::string(way) == "button") {
+      session.FocusNewestWindow();
+      session.Keys("alt+c");
+    } else {
+      Session::CloseWindow(session.Windows().back());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+        << way << "\n"
+        << session.DescribeWindows();
+  }
 
   // The program goes on: the dialog opens again, its list empty, and
   // closes with Escape.
