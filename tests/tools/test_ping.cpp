@@ -339,13 +339,23 @@ TEST(PingEngine, NeitherSocketAllowedIsSaid) {
 }
 
 TEST(PingEngine, OurOwnRequestOnARawSocketIsNoReply) {
-  const ChildResult run = InChild(RawOnlyAndSilent, [] { return Ping(1, "127.0.0.1"); });
+  // A host that never answers: each request waits its second, and the
+  // next one follows at once.
+  const ChildResult run = InChild(RawOnlyAndSilent, [] {
+    const int64_t start = Milliseconds();
+    std::vector<Line> lines = Ping(2, "127.0.0.1");
+    lines.push_back({std::to_string(Milliseconds() - start), -1, -1});
+    return lines;
+  });
   SKIP_WHEN_NOT_SET_UP(run);
   EXPECT_EQ(run.kind, PING_SOCKET_RAW);
-  EXPECT_EQ(run.lines,
+  ASSERT_EQ(run.lines.size(), 5u) << ::testing::PrintToString(run.lines);
+  EXPECT_EQ(std::vector<Line>(run.lines.begin(), run.lines.end() - 1),
             (std::vector<Line>{{"Pinging 127.0.0.1 [127.0.0.1] with 32 bytes of data:", 1, 0},
                                {"Request Timed Out", 3, 0},
+                               {"Request Timed Out", 3, 0},
                                kFinal}));
+  EXPECT_GE(std::stoi(run.lines.back().text), 1990);
 }
 
 // Answers the echo requests it sees on a raw socket of the loopback as the
