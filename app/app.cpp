@@ -396,7 +396,6 @@ namespace {
 // stay off rather than do nothing when chosen. A command leaves this list
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
-    "network_ping",
     "lua_terminal",
     "lua_terminal_new",
 };

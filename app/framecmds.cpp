@@ -116,6 +116,10 @@ void COrviskMenuHandler_Frame::BindRows() {
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasService<CToolServices>()); },
         XRCID(tool));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnPing, this, XRCID("network_ping"));
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasService<CToolServices>()); },
+      XRCID("network_ping"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnExit, this, wxID_EXIT);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnRunAdmin, this, XRCID("runadmin"));
@@ -250,6 +254,10 @@ void COrviskMenuHandler_Frame::OnSystemInfo(wxCommandEvent&) {
 
 void COrviskMenuHandler_Frame::OnTimeSync(wxCommandEvent&) {
   Service<CToolServices>().RunTimeSync(GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnPing(wxCommandEvent&) {
+  Service<CToolServices>().RunPing(GetFrameWindow());
 }
 
 void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {

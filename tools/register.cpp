@@ -3,6 +3,7 @@
 #include "core/module.h"
 #include "core/services.h"
 #include "tools/aboutbox.h"
+#include "tools/ping.h"
 #include "tools/sysinfo.h"
 #include "tools/tasklist.h"
 #include "tools/timesync.h"
@@ -30,6 +31,10 @@ class CTools : public CToolServices {
     wxString server = module ? module->GetTimeServer() : wxString("pool.ntp.org:123");
     ::RunTimeSync(parent, server);
     if (module) module->SetTimeServer(server);
+    return true;
+  }
+  bool RunPing(wxWindow* parent) override {
+    RunPingDialog(parent);
     return true;
   }
 };

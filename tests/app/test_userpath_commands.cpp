@@ -46,8 +46,8 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   EXPECT_TRUE(session.MenuItem("Right Panel").checked) << session.report();
   EXPECT_TRUE(session.MenuItem("Swap Panels").enabled) << session.report();
   // Commands whose code is not there yet are off rather than doing nothing.
-  for (const char* label : {"Ping...", "Disconnect"})
-    EXPECT_FALSE(session.MenuItem(label).enabled) << label;
+  EXPECT_FALSE(session.MenuItem("Disconnect").enabled);
+  EXPECT_TRUE(session.MenuItem("Ping...").enabled);
   // Network folders are not connected from here yet: the two commands are
   // off, and their help (the status bar's text while highlighted) says where
   // to go instead.
