@@ -141,6 +141,11 @@ TEST_F(StartupTest, StartAndEndAskTheSessionBusNothing) {
   DroppingBus bus(root.path() + "/bus");
   ASSERT_TRUE(bus.ok());
   program.env()["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + root.path() + "/bus";
+  // GTK itself reaches the session bus as it starts where the desktop's
+  // virtual file systems (gvfs) are installed: its file layer, asked for its
+  // own style sheets, connects to their daemon. That is every GTK program's
+  // start, not a question of ours; the local file layer leaves it out.
+  program.env()["GIO_USE_VFS"] = "local";
   Child child = program.Start({});
   ASSERT_TRUE(child.ReadUntil("report-end")) << child.text;
   EXPECT_EQ(child.Finish(), 0);
