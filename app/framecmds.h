@@ -71,6 +71,7 @@ class COrviskMenuHandler_Frame : public wxEvtHandler {
   void OnTaskList(wxCommandEvent& event);
   void OnSystemInfo(wxCommandEvent& event);
   void OnTimeSync(wxCommandEvent& event);
+  void OnLuaTerminal(wxCommandEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
   void OnRunAdmin(wxCommandEvent& event);

@@ -29,8 +29,8 @@ enum CalcUnit {
 };
 
 const char* const kCalcUnitNames[UNIT_COUNT] = {"msec", "knot", "meter", "inch", "foot",
-                                            "mile", "c",    "f",     "sec",  "min",
-                                            "hour", "day",  "deg",   "rad",  "grad"};
+                                                "mile", "c",    "f",     "sec",  "min",
+                                                "hour", "day",  "deg",   "rad",  "grad"};
 
 struct CalcConversion {
   int from, to;
@@ -40,23 +40,23 @@ struct CalcConversion {
 // The international mile (1609.344 m, 5280 feet) and the foot of exactly
 // twelve inches; a row links two units in both directions.
 const CalcConversion kCalcConversions[] = {
-    {UNIT_DEG, UNIT_RAD, 0, 0.017453292519943295},     // pi / 180
-    {UNIT_DEG, UNIT_GRAD, 0, 1.1111111111111112},      // 10 / 9
-    {UNIT_GRAD, UNIT_RAD, 0, 0.015707963267948967},    // pi / 200
-    {UNIT_CELSIUS, UNIT_FAHRENHEIT, 32, 1.8},          //
-    {UNIT_MIN, UNIT_SEC, 0, 60},                       //
-    {UNIT_HOUR, UNIT_MIN, 0, 60},                      //
-    {UNIT_HOUR, UNIT_SEC, 0, 3600},                    //
-    {UNIT_DAY, UNIT_HOUR, 0, 24},                      //
-    {UNIT_DAY, UNIT_MIN, 0, 1440},                     //
-    {UNIT_DAY, UNIT_SEC, 0, 86400},                    //
-    {UNIT_MSEC, UNIT_KNOT, 0, 1.9438444924406046},     // 3600 / 1852
-    {UNIT_INCH, UNIT_METER, 0, 0.0254},                //
-    {UNIT_FOOT, UNIT_INCH, 0, 12},                     //
-    {UNIT_INCH, UNIT_MILE, 0, 0.0254 / 1609.344},      //
-    {UNIT_MILE, UNIT_FOOT, 0, 5280},                   //
-    {UNIT_MILE, UNIT_METER, 0, 1609.344},              //
-    {UNIT_FOOT, UNIT_METER, 0, 0.3048},                //
+    {UNIT_DEG, UNIT_RAD, 0, 0.017453292519943295},   // pi / 180
+    {UNIT_DEG, UNIT_GRAD, 0, 1.1111111111111112},    // 10 / 9
+    {UNIT_GRAD, UNIT_RAD, 0, 0.015707963267948967},  // pi / 200
+    {UNIT_CELSIUS, UNIT_FAHRENHEIT, 32, 1.8},        //
+    {UNIT_MIN, UNIT_SEC, 0, 60},                     //
+    {UNIT_HOUR, UNIT_MIN, 0, 60},                    //
+    {UNIT_HOUR, UNIT_SEC, 0, 3600},                  //
+    {UNIT_DAY, UNIT_HOUR, 0, 24},                    //
+    {UNIT_DAY, UNIT_MIN, 0, 1440},                   //
+    {UNIT_DAY, UNIT_SEC, 0, 86400},                  //
+    {UNIT_MSEC, UNIT_KNOT, 0, 1.9438444924406046},   // 3600 / 1852
+    {UNIT_INCH, UNIT_METER, 0, 0.0254},              //
+    {UNIT_FOOT, UNIT_INCH, 0, 12},                   //
+    {UNIT_INCH, UNIT_MILE, 0, 0.0254 / 1609.344},    //
+    {UNIT_MILE, UNIT_FOOT, 0, 5280},                 //
+    {UNIT_MILE, UNIT_METER, 0, 1609.344},            //
+    {UNIT_FOOT, UNIT_METER, 0, 0.3048},              //
 };
 
 int CalcAdd(lua_State* L) {
@@ -166,9 +166,9 @@ int CalcTrace(lua_State* L) {
 }
 
 const luaL_Reg kCalcFunctions[] = {
-    {"add", CalcAdd},   {"sub", CalcSub}, {"mul", CalcMul},     {"div", CalcDiv},   {"fact", CalcFact},
-    {"shl", CalcShl},   {"shr", CalcShr}, {"unit", CalcUnitOf}, {"help", CalcHelp}, {"trace", CalcTrace},
-    {nullptr, nullptr},
+    {"add", CalcAdd},   {"sub", CalcSub},     {"mul", CalcMul},   {"div", CalcDiv},
+    {"fact", CalcFact}, {"shl", CalcShl},     {"shr", CalcShr},   {"unit", CalcUnitOf},
+    {"help", CalcHelp}, {"trace", CalcTrace}, {nullptr, nullptr},
 };
 
 int CalcHelp(lua_State* L) {

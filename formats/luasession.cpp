@@ -15,6 +15,7 @@ namespace {
 char kWriterKey;
 char kContextKey;
 char kDeadlineKey;
+char kLimitKey;
 
 // Instructions between two looks at the clock while a chunk runs.
 constexpr int kLuaHookInstructions = 100000;
@@ -74,7 +75,12 @@ void StopLuaWhenLate(lua_State* L, lua_Debug*) {
   lua_pop(L, 1);
   if (deadline <= 0 || LuaSteadyMilliseconds() < deadline) return;
   lua_sethook(L, StopLuaWhenLate, LUA_MASKCOUNT, 1);
-  luaL_error(L, "stopped: it ran longer than the console allows");
+  lua_pushlightuserdata(L, &kLimitKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  const double seconds = lua_tonumber(L, -1) / 1000;
+  lua_pop(L, 1);
+  // Lua's "%f" is its own number format ("%.14g"): 10, or 0.5.
+  luaL_error(L, "stopped after running for more than %f seconds", seconds);
 }
 
 }  // namespace
@@ -113,8 +119,8 @@ void lua_set_print_target(lua_State* L, LuaPrintWriter writer, void* context) {
   SetLuaRegistryPointer(L, &kContextKey, context);
 }
 
-bool RunLuaChunk(lua_State* L, const char* text, size_t size, const char* name,
-                 std::string* error, int limitMilliseconds) {
+bool RunLuaChunk(lua_State* L, const char* text, size_t size, const char* name, std::string* error,
+                 int limitMilliseconds) {
   // Bytecode is not checked by the interpreter: a precompiled chunk can
   // break it. What is typed or pasted here is source text.
   if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
@@ -125,6 +131,9 @@ bool RunLuaChunk(lua_State* L, const char* text, size_t size, const char* name,
   const int top = lua_gettop(L);
   lua_pushlightuserdata(L, &kDeadlineKey);
   lua_pushnumber(L, limitMilliseconds > 0 ? LuaSteadyMilliseconds() + limitMilliseconds : 0);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(L, &kLimitKey);
+  lua_pushnumber(L, limitMilliseconds);
   lua_rawset(L, LUA_REGISTRYINDEX);
   if (limitMilliseconds > 0) lua_sethook(L, StopLuaWhenLate, LUA_MASKCOUNT, kLuaHookInstructions);
   int status = luaL_loadbuffer(L, text, size, name);

@@ -3,6 +3,7 @@
 #include "core/module.h"
 #include "core/services.h"
 #include "tools/aboutbox.h"
+#include "tools/luaconsole.h"
 #include "tools/sysinfo.h"
 #include "tools/tasklist.h"
 #include "tools/timesync.h"
@@ -32,6 +33,7 @@ class CTools : public CToolServices {
     if (module) module->SetTimeServer(server);
     return true;
   }
+  bool OpenLuaTerminal() override { return ::OpenLuaTerminal() != nullptr; }
 };
 
 }  // namespace

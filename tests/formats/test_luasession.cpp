@@ -121,7 +121,7 @@ TEST_F(LuaSession, AChunkThatRunsOnIsStopped) {
        }) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Run(chunk, 200)) << chunk;
-    EXPECT_NE(error_.find("stopped: it ran longer than the console allows"), std::string::npos)
+    EXPECT_NE(error_.find("stopped after running for more than 0.2 seconds"), std::string::npos)
         << chunk << ": " << error_;
     // Well within the bound of the test, far past the chunk's.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << chunk;
