@@ -6,6 +6,7 @@
 
 #include <wx/intl.h>
 #include <wx/strconv.h>
+#include <wx/window.h>
 
 #include "core/artprovider.h"
 #include "formats/luasession.h"
@@ -18,6 +19,15 @@ namespace {
 wxString FromLua(const char* text, size_t size) {
   static wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);
   return wxString(text, lenient, size);
+}
+
+// os.exit of the console: it would end the whole program at once, with
+// the settings unsaved and a file operation cut off in the middle. It closes
+// the console instead, and ends the chunk as exit would.
+int CloseConsoleFromLua(lua_State* L) {
+  auto* console = static_cast<LuaTextCtrl*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (console) console->CloseSoon();
+  return luaL_error(L, "the console closes");
 }
 
 }  // namespace
@@ -33,10 +43,26 @@ bool LuaTextCtrl::Create(wxWindow* parent, lua_State* state, wxWindowID id) {
 void LuaTextCtrl::Attach(lua_State* state) {
   m_state = state;
   lua_set_print_target(state, AppendLuaOutput, this);
+  lua_getglobal(state, "os");
+  if (lua_istable(state, -1)) {
+    lua_pushlightuserdata(state, this);
+    lua_pushcclosure(state, CloseConsoleFromLua, 1);
+    lua_setfield(state, -2, "exit");
+  }
+  lua_pop(state, 1);
   // The banner names the interpreter's own release, the one that runs.
   ReplaceLastLine(LUA_RELEASE);
   AppendNewLine();
   StartInputAtEnd();
+}
+
+void LuaTextCtrl::CloseSoon() {
+  if (m_closing) return;
+  m_closing = true;
+  // After the chunk has returned: the frame closes as by Ctrl+Q.
+  CallAfter([this] {
+    if (wxWindow* frame = wxGetTopLevelParent(this)) frame->Close();
+  });
 }
 
 void LuaTextCtrl::Detach() {
@@ -48,7 +74,7 @@ void LuaTextCtrl::ExecuteLine(const wxString& line) {
   if (!m_state) return;
   const wxScopedCharBuffer bytes = line.utf8_str();
   std::string error;
-  if (RunLuaChunk(m_state, bytes.data(), bytes.length(), "line", &error)) return;
+  if (RunLuaChunk(m_state, bytes.data(), bytes.length(), "line", &error) || m_closing) return;
   ReplaceLastLine(FromLua(error.data(), error.size()));
   AppendNewLine();
 }

@@ -23,6 +23,9 @@ class LuaTextCtrl : public TerminalTextCtrl {
   // The state is about to close: nothing runs or writes here from now on.
   void Detach();
   bool IsAttached() const { return m_state != nullptr; }
+  // Closes the console once the running line has returned (Lua's os.exit,
+  // which here ends the console, not the program).
+  void CloseSoon();
 
  protected:
   void ExecuteLine(const wxString& line) override;
@@ -31,6 +34,7 @@ class LuaTextCtrl : public TerminalTextCtrl {
   void OnPaste(wxCommandEvent& event);
 
   lua_State* m_state = nullptr;
+  bool m_closing = false;
 };
 
 class LuaFrame : public TerminalFrame {

@@ -147,7 +147,7 @@ void TerminalTextCtrl::OnKeyDown(wxKeyEvent& event) {
     bool ctrl;
     int command;
   } kCommands[] = {
-      {'X', true, wxID_CUT},  {WXK_DELETE, true, wxID_CUT},      {'V', true, wxID_PASTE},
+      {'X', true, wxID_CUT},  {WXK_DELETE, true, wxID_CUT},     {'V', true, wxID_PASTE},
       {'C', true, wxID_COPY}, {WXK_DELETE, false, wxID_DELETE},
   };
   for (const auto& entry : kCommands)
@@ -167,26 +167,19 @@ void TerminalTextCtrl::OnKeyDown(wxKeyEvent& event) {
 void TerminalTextCtrl::OnChar(wxKeyEvent& event) {
   const int code = event.GetKeyCode();
   switch (code) {
-    case WXK_BACK:
-      DeleteChar(false);
-      return;
+    case WXK_BACK: DeleteChar(false); return;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-      OnEnter();
-      return;
+    case WXK_NUMPAD_ENTER: OnEnter(); return;
     case WXK_END:
     case WXK_RIGHT:
-    case WXK_INSERT:
-      event.Skip();
-      return;
+    case WXK_INSERT: event.Skip(); return;
     case WXK_HOME:
       if (!event.ControlDown()) event.Skip();
       return;
     case WXK_LEFT:
       if (!AtStartOfLine(GetInsertionPoint())) event.Skip();
       return;
-    default:
-      break;
+    default: break;
   }
   TypeCharacter(code);
 }

@@ -3,7 +3,8 @@
 // Window, lines typed and run by Enter, the smart keys, the history under Up
 // and Down, the keys that do nothing where they must not, the paste rules
 // (one line is typed in; several are typed in too and run only by Enter),
-// cut and copy, both ways to close it; and numbers written and read with
+// cut and copy, the ways to close it (Ctrl+Q, the close button, os.exit,
+// which leaves the program running); and numbers written and read with
 // '.' while the program runs under a comma-decimal locale.
 #include <string>
 #include <vector>
@@ -183,9 +184,8 @@ TEST_F(UserPathLuaTest, TypedLinesRunOnEnterWithSmartKeysAndHistory) {
   // Up at the oldest entry leaves the text and the caret alone: the key is
   // never the control's own, which would move the caret a line up.
   session.Keys("Home");
-  ASSERT_TRUE(WaitFor(session, [&](const ConsoleView& v) {
-    return v.caret == static_cast<long>(text.size());
-  }));
+  ASSERT_TRUE(WaitFor(
+      session, [&](const ConsoleView& v) { return v.caret == static_cast<long>(text.size()); }));
   KeysThenSettle(session, "Up");
   view = Console(session);
   EXPECT_EQ(view.text, text + "print(1+1)");
@@ -254,8 +254,8 @@ TEST_F(UserPathLuaTest, PastedTextIsTypedInAndRunsOnlyOnEnter) {
   // Several lines: typed in whole, nothing runs (no output, no file made)
   // until Enter runs them as one chunk; they are one entry of the history.
   const std::string marker = Path("/pasted-ran");
-  const std::string chunk = "print('one')\nlocal f = io.open('" + marker +
-                            "', 'w') f:write('x') f:close()\nprint('two')";
+  const std::string chunk =
+      "print('one')\nlocal f = io.open('" + marker + "', 'w') f:write('x') f:close()\nprint('two')";
   ASSERT_TRUE(OfferOnClipboard(chunk));
   session.FocusNewestWindow();
   ASSERT_TRUE(KeysUntilText(session, "ctrl+v", text + chunk));
@@ -310,9 +310,13 @@ TEST_F(UserPathLuaTest, NumbersUseThePointUnderACommaDecimalLocale) {
   text += "print('2.5' * 2 .. '')\n5\n";
   ASSERT_TRUE(KeysUntilText(session, "Return", text)) << Console(session).text;
   Screenshot("comma-locale");
-  session.FocusNewestWindow();
-  session.Keys("ctrl+q");
-  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }));
+  // os.exit closes the console, not the program.
+  session.Keys(KeysFor("os.exit(") + " Return");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  EXPECT_TRUE(session.Running());
+  ASSERT_TRUE(session.Report());
+  EXPECT_FALSE(Console(session).shown);
 }
 
 }  // namespace

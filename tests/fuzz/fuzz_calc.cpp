@@ -50,7 +50,7 @@ void Open(lua_State* L, lua_CFunction opener, const char* name) {
   lua_call(L, 1, 0);
 }
 
-const char* const kFunctions[] = {"add", "sub", "mul", "div",  "fact",
+const char* const kFunctions[] = {"add", "sub", "mul",  "div",  "fact",
                                   "shl", "shr", "unit", "help", "trace"};
 
 void CallOne(lua_State* L, const uint8_t* data, size_t size) {
