@@ -90,7 +90,7 @@ void LuaTextCtrl::OnPaste(wxCommandEvent&) {
 
 void AppendLuaOutput(lua_State*, const char* text, size_t size, void* control) {
   auto* console = static_cast<LuaTextCtrl*>(control);
-  if (!console || !console->IsAttached() || !console->IsShown()) return;
+  if (!console || !console->IsAttached() || !console->IsShownOnScreen()) return;
   console->InsertText(FromLua(text, size));
 }
 
