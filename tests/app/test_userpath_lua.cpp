@@ -78,6 +78,12 @@ class UserPathLuaTest : public UserPathTest {
   bool OpenConsole(Session& session) {
     const size_t before = session.Windows().size();
     if (!session.FocusMainWindow() || !session.OpenMenu("alt+t")) return false;
+    // The new window's command is on; the other one, whose behaviour
+    // nothing says, stays off rather than do nothing.
+    if (session.Report()) {
+      EXPECT_TRUE(session.MenuItem("Lua Console in a New Window").enabled) << session.report();
+      EXPECT_FALSE(session.MenuItem("Lua Console").enabled);
+    }
     session.Keys("n");
     if (!WaitUntil([&] { return session.Windows().size() > before; })) return false;
     console_ = session.Windows().back();
