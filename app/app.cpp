@@ -21,6 +21,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -136,6 +137,27 @@ void ReportDialogContentForTest(wxWindow* window) {
     if (!child->IsTopLevel()) ReportDialogContentForTest(child);
 }
 
+// Test mode: the multi-line text controls of a window of its own (a
+// console): the window's title, the caret, the selection and the text, its
+// line breaks, tabs and backslashes written as \n, \t and \\.
+void ReportConsoleTextForTest(wxWindow* window, const wxString& title) {
+  if (!window->IsShown()) return;
+  if (auto* text = dynamic_cast<wxTextCtrl*>(window); text && text->IsMultiLine()) {
+    long from = 0, to = 0;
+    text->GetSelection(&from, &to);
+    wxString value = text->GetValue();
+    value.Replace("\\", "\\\\");
+    value.Replace("\n", "\\n");
+    value.Replace("\t", "\\t");
+    std::fputs(wxString::Format("console\t%s\t%ld\t%ld\t%ld\t%s\n", title,
+                                text->GetInsertionPoint(), from, to, value)
+                   .utf8_str(),
+               stdout);
+  }
+  for (wxWindow* child : window->GetChildren())
+    if (!child->IsTopLevel()) ReportConsoleTextForTest(child, title);
+}
+
 // Test mode: the top-level windows, one line each, on standard output.
 void ReportWindowsForTest() {
   std::printf("report-begin\n");
@@ -167,6 +189,10 @@ void ReportWindowsForTest() {
   for (wxWindow* window : wxTopLevelWindows)
     if (dynamic_cast<wxDialog*>(window) && window->IsShown()) ReportDialogContentForTest(window);
   wxOrviskModule* module = GetModule();
+  // What the windows of their own beside the main window show as text.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (!dynamic_cast<wxDialog*>(window) && (!module || window != module->GetFrameWindow()))
+      ReportConsoleTextForTest(window, window->GetLabel());
   std::printf("pid\t%ld\n", static_cast<long>(getpid()));
   if (wxWindow* focus = wxWindow::FindFocus())
     std::fputs(
@@ -397,7 +423,6 @@ namespace {
 // with the code that runs it.
 const char* const kCommandsNotYetHere[] = {
     "lua_terminal",
-    "lua_terminal_new",
 };
 
 }  // namespace

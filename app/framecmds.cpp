@@ -120,6 +120,10 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(
       wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasService<CToolServices>()); },
       XRCID("network_ping"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnLuaTerminal, this, XRCID("lua_terminal_new"));
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasService<CToolServices>()); },
+      XRCID("lua_terminal_new"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnExit, this, wxID_EXIT);
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnRunAdmin, this, XRCID("runadmin"));
@@ -258,6 +262,10 @@ void COrviskMenuHandler_Frame::OnTimeSync(wxCommandEvent&) {
 
 void COrviskMenuHandler_Frame::OnPing(wxCommandEvent&) {
   Service<CToolServices>().RunPing(GetFrameWindow());
+}
+
+void COrviskMenuHandler_Frame::OnLuaTerminal(wxCommandEvent&) {
+  Service<CToolServices>().OpenLuaTerminal();
 }
 
 void COrviskMenuHandler_Frame::OnAbout(wxCommandEvent&) {

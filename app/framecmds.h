@@ -72,6 +72,7 @@ class COrviskMenuHandler_Frame : public wxEvtHandler {
   void OnSystemInfo(wxCommandEvent& event);
   void OnTimeSync(wxCommandEvent& event);
   void OnPing(wxCommandEvent& event);
+  void OnLuaTerminal(wxCommandEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
   void OnRunAdmin(wxCommandEvent& event);

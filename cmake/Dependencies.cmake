@@ -67,3 +67,5 @@ if(PVX_TESTS)
 endif()
 # The program's own PNG handler (formats/pnghandler.cpp).
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+# The Lua console and its calculator library run on Debian's Lua 5.1.
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)

@@ -476,6 +476,8 @@ class CToolServices : public CSubsystemServices {
   virtual bool RunTimeSync(wxWindow* /*parent*/) { return false; }
   // The ping dialog over the parent; false when the tools are missing.
   virtual bool RunPing(wxWindow* /*parent*/) { return false; }
+  // Opens a new Lua console, a window of its own; false when none opened.
+  virtual bool OpenLuaTerminal() { return false; }
   // Runs an entry of the user menu (name, program, folder, parameters) for
   // a pane's folder and the item under its cursor (both empty without a
   // pane); the calling dialog, when given, closes when the entry is another

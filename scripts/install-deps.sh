@@ -84,3 +84,11 @@ for loc in en_GB en_US; do
     $sudo_cmd localedef -i "$loc" -f UTF-8 "$loc.UTF-8" || echo "could not make the $loc.UTF-8 locale"
   fi
 done
+
+# The Lua console's number test runs under a comma-decimal locale: make the
+# German one.
+if ! locale -a 2>/dev/null | grep -qi "^de_DE\.utf-\?8$"; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "could not make the de_DE.UTF-8 locale"
+fi

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "tools/aboutbox.h"
 #include "tools/ping.h"
+#include "tools/luaconsole.h"
 #include "tools/sysinfo.h"
 #include "tools/tasklist.h"
 #include "tools/timesync.h"
@@ -37,6 +38,7 @@ class CTools : public CToolServices {
     RunPingDialog(parent);
     return true;
   }
+  bool OpenLuaTerminal() override { return ::OpenLuaTerminal() != nullptr; }
 };
 
 }  // namespace
