@@ -20,6 +20,9 @@
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
+#include "viewers/imagelight.h"
+#include "viewers/imageprops.h"
+#include "viewers/imagesource.h"
 #include "viewers/viewerkeybar.h"
 #include "viewers/viewerproperties.h"
 
@@ -72,6 +75,11 @@ ImageViewer::ImageViewer() = default;
 
 ImageViewer::~ImageViewer() {
   m_timer.Stop();
+  if (m_light) {
+    m_light->ForgetViewer();
+    m_light->Destroy();
+  }
+  m_source.reset();
   // The window goes: whether to keep the changes was asked on the way
   // (closing the viewer asks); the document's views do not ask again.
   if (ImageDocument* document = GetImageDocument()) document->Modify(false);
@@ -91,6 +99,7 @@ bool ImageViewer::Create(wxWindow* parent, int id) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_canvas, 1, wxEXPAND);
   SetSizer(sizer);
+  m_source = std::make_unique<CImageSource>(this);
   m_timer.SetOwner(this);
   Bind(wxEVT_TIMER, &ImageViewer::OnTimer, this);
   Bind(wxEVT_MENU, &ImageViewer::OnCommand, this);
@@ -141,6 +150,7 @@ bool ImageViewer::ShowFrames(const wxString& path,
   m_canvas->ShowImage(document->GetEntry(0).Current());
   m_canvas->SetZoomMode(IMAGE_ZOOM_SHRINK);
   m_canvas->RefitZoom();
+  m_source->OnDocumentShown(path);
   return true;
 }
 
@@ -420,6 +430,12 @@ bool ImageViewer::SaveAs() {
 }
 
 void ImageViewer::OnCommand(wxCommandEvent& event) {
+  if (m_source && m_source->ProcessCommand(event)) return;
+  CLightDialog* light = m_light;
+  if (CLightDialog::ProcessViewerCommand(this, light, event)) {
+    m_light = light;
+    return;
+  }
   const int id = event.GetId();
   ImageDocument* document = GetImageDocument();
   for (const FilterCommand& filter : kFilters)
@@ -524,7 +540,7 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
       if (document)
         for (const wxString& line : document->GetMetadataLines()) extra.Add(line);
     }
-    ShowViewerProperties(this, this, extra);
+    ShowImageProperties(this, extra);
   } else if (id == Xrc("bof")) {
     m_canvas->ScrollToTop();
   } else if (id == Xrc("eof") || id == wxID_HOME) {
@@ -551,6 +567,8 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
 }
 
 void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
+  if (m_source && m_source->ProcessUpdate(event)) return;
+  if (CLightDialog::ProcessViewerUpdate(this, m_light, event)) return;
   const int id = event.GetId();
   ImageDocument* document = GetImageDocument();
   const size_t count = document ? document->GetEntryCount() : 0;
