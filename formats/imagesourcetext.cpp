@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -31,26 +33,55 @@ bool ReadNumber(const char*& p, const char* end, int64_t& value) {
 
 bool IsTextImageType(int type) { return type == wxBITMAP_TYPE_XBM || type == wxBITMAP_TYPE_XPM; }
 
-bool IsXpmHeaderPlausible(const char* data, size_t size) {
-  const char* end = data + size;
-  const char* p = data;
-  // The values are the first string of the array: after its brace.
-  while (p < end && *p != '{') ++p;
-  while (p < end && *p != '"') ++p;
-  if (p >= end) return false;
-  ++p;
+// The toolkit's decoder trusts the text: it takes comments out in place,
+// then keeps the quoted strings as its lines, and reads past the end of its
+// buffer on a comment or a string that is not closed, on a single quote at
+// the very end, and on a header promising more lines than there are. Its
+// passes are repeated here, bounded, so that only a text they stay inside
+// reaches it.
+bool IsXpmTextDecodable(const char* data, size_t size) {
+  // The decoder's buffer ends at the first NUL.
+  std::string text(data, strnlen(data, size));
+  // Comments out, as the decoder does it (after a comment the character
+  // moved into its place is passed over, as there).
+  for (size_t p = 0; p < text.size(); ++p) {
+    if (text[p] == '"' || text[p] == '\'') {
+      size_t q = p + (text[p] == '"' ? 1 : 2);
+      if (q > text.size()) return false;
+      while (q < text.size() && text[q] != text[p]) ++q;
+      if (q >= text.size()) break;
+      p = q;
+      continue;
+    }
+    if (text[p] == '/' && p + 1 < text.size() && text[p + 1] == '*') {
+      const size_t end = text.find("*/", p + 2);
+      if (end == std::string::npos) return false;
+      text.erase(p, end + 2 - p);
+    }
+  }
+  // The quoted strings, every one closed.
+  std::vector<std::string> lines;
+  for (size_t p = 0; p < text.size(); ++p) {
+    if (text[p] != '"') continue;
+    const size_t q = text.find('"', p + 1);
+    if (q == std::string::npos) return false;
+    lines.push_back(text.substr(p + 1, q - p - 1));
+    p = q + 1;
+    if (p >= text.size()) break;
+  }
+  if (lines.empty()) return false;
+  const char* h = lines[0].data();
+  const char* end = h + lines[0].size();
   int64_t width, height, colours, chars;
-  if (!ReadNumber(p, end, width) || !ReadNumber(p, end, height) || !ReadNumber(p, end, colours) ||
-      !ReadNumber(p, end, chars))
+  if (!ReadNumber(h, end, width) || !ReadNumber(h, end, height) || !ReadNumber(h, end, colours) ||
+      !ReadNumber(h, end, chars))
     return false;
   if (width <= 0 || height <= 0 || colours <= 0 || chars <= 0 || chars > 31) return false;
   if (!IsImageSizeAllowed(width, height)) return false;
-  // Each pixel takes `chars` characters of the text, each colour at least
-  // its characters and a quote pair: a header asking for more than the text
-  // holds is a lie, refused before any memory is taken for it.
-  const int64_t rest = int64_t(end - p);
-  if (colours > rest / (chars + 2)) return false;
-  if (width * chars > rest || height > rest / (width * chars)) return false;
+  if (int64_t(lines.size()) < 1 + colours + height) return false;
+  // Every row holds its pixels: the picture is no larger than the text.
+  for (int64_t row = 0; row < height; ++row)
+    if (int64_t(lines[size_t(1 + colours + row)].size()) < width * chars) return false;
   return true;
 }
 
@@ -60,8 +91,12 @@ bool ReadImageSourceBytes(const char* data, size_t size, int type, wxImage* imag
   if (type == wxBITMAP_TYPE_XBM) {
     if (!ReadXbmImage(reinterpret_cast<const uint8_t*>(data), size, read)) return false;
   } else if (type == wxBITMAP_TYPE_XPM) {
-    if (!IsXpmHeaderPlausible(data, size)) return false;
-    wxMemoryInputStream stream(data, size);
+    if (!IsXpmTextDecodable(data, size)) return false;
+    // A line end after the last string: the decoder looks one character
+    // past each closing quote.
+    std::string padded(data, strnlen(data, size));
+    padded += "\n\n";
+    wxMemoryInputStream stream(padded.data(), padded.size());
     wxXPMDecoder decoder;
     read = decoder.ReadFile(stream);
   } else {

@@ -20,6 +20,7 @@ bool WriteImageSourceText(const wxImage& image, int type, const wxString& fileNa
 // untouched, when the text does not parse. Nothing is logged.
 bool ReadImageSourceText(const wxString& text, int type, wxImage* image);
 bool ReadImageSourceBytes(const char* data, size_t size, int type, wxImage* image);
-// Whether an X pixmap's header (width, height, colours, characters a
-// pixel) asks for no more than the text can hold; false without a header.
-bool IsXpmHeaderPlausible(const char* data, size_t size);
+// Whether the toolkit's X pixmap decoder can be given the text: every
+// comment and string closed, and a header (width, height, colours,
+// characters a pixel) whose lines and rows are all there; false otherwise.
+bool IsXpmTextDecodable(const char* data, size_t size);

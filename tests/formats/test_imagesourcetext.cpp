@@ -118,6 +118,16 @@ TEST(ImageSourceText, TextsThatDoNotParseLeaveThePictureAlone) {
       {"too many colours",
        "/* XPM */\nstatic const char *p[] = {\n\"1 1 900000 1\",\n\"a c #FF0000\",\n\"a\"};\n",
        wxBITMAP_TYPE_XPM},
+      // What the toolkit's decoder would read past its buffer for.
+      {"comment not closed", xpm.substr(0, xpm.find("\"2 2")) + "/* open", wxBITMAP_TYPE_XPM},
+      {"string not closed", xpm.substr(0, xpm.size() - 5), wxBITMAP_TYPE_XPM},
+      {"quote at the end", xpm + "'", wxBITMAP_TYPE_XPM},
+      {"fewer lines than colours",
+       "/* XPM */\nstatic const char *p[] = {\n\"1 1 3 1\",\n\"a c #FF0000\",\n\"a\"};\n",
+       wxBITMAP_TYPE_XPM},
+      {"rows shorter than the width",
+       "/* XPM */\nstatic const char *p[] = {\n\"9 2 1 1\",\n\"a c #FF0000\",\n\"a\",\n\"a\"};\n",
+       wxBITMAP_TYPE_XPM},
       {"xbm without bits", "#define a_width 8\n#define a_height 2\n", wxBITMAP_TYPE_XBM},
       {"xbm cut", "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = {0x01,",
        wxBITMAP_TYPE_XBM},
@@ -128,6 +138,6 @@ TEST(ImageSourceText, TextsThatDoNotParseLeaveThePictureAlone) {
     EXPECT_FALSE(ReadImageSourceText(TextOf(c.text), c.type, &image)) << c.what;
     EXPECT_TRUE(image.IsSameAs(good)) << c.what;
   }
-  EXPECT_FALSE(IsXpmHeaderPlausible("", 0));
-  EXPECT_TRUE(IsXpmHeaderPlausible(xpm.data(), xpm.size()));
+  EXPECT_FALSE(IsXpmTextDecodable("", 0));
+  EXPECT_TRUE(IsXpmTextDecodable(xpm.data(), xpm.size()));
 }
