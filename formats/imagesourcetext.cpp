@@ -33,13 +33,15 @@ bool ReadNumber(const char*& p, const char* end, int64_t& value) {
 
 bool IsTextImageType(int type) { return type == wxBITMAP_TYPE_XBM || type == wxBITMAP_TYPE_XPM; }
 
-// The toolkit's decoder trusts the text: it takes comments out in place,
-// then keeps the quoted strings as its lines, and reads past the end of its
-// buffer on a comment or a string that is not closed, on a single quote at
-// the very end, and on a header promising more lines than there are. Its
-// passes are repeated here, bounded, so that only a text they stay inside
-// reaches it.
-bool IsXpmTextDecodable(const char* data, size_t size) {
+namespace {
+
+// The lines of an X pixmap's text as the toolkit's decoder makes them from
+// a file (comments out, then each quoted string a line), made here with
+// every bound checked: the decoder's own passes over a file read past the
+// end of its buffer on a comment or a string not closed, or a single quote
+// at the very end, and copy overlapping ranges. Only the lines go to it,
+// and only when the header's lines and rows are all there.
+bool GetXpmLines(const char* data, size_t size, std::vector<std::string>* out) {
   // The decoder's buffer ends at the first NUL.
   std::string text(data, strnlen(data, size));
   // Comments out, as the decoder does it (after a comment the character
@@ -65,7 +67,14 @@ bool IsXpmTextDecodable(const char* data, size_t size) {
     if (text[p] != '"') continue;
     const size_t q = text.find('"', p + 1);
     if (q == std::string::npos) return false;
-    lines.push_back(text.substr(p + 1, q - p - 1));
+    // A line end inside a string ends a line, as in the decoder.
+    const std::string quoted = text.substr(p + 1, q - p - 1);
+    size_t start = 0;
+    for (size_t nl = quoted.find('\n'); nl != std::string::npos; nl = quoted.find('\n', start)) {
+      lines.push_back(quoted.substr(start, nl - start));
+      start = nl + 1;
+    }
+    lines.push_back(quoted.substr(start));
     p = q + 1;
     if (p >= text.size()) break;
   }
@@ -82,23 +91,34 @@ bool IsXpmTextDecodable(const char* data, size_t size) {
   // Every row holds its pixels: the picture is no larger than the text.
   for (int64_t row = 0; row < height; ++row)
     if (int64_t(lines[size_t(1 + colours + row)].size()) < width * chars) return false;
+  if (out) *out = std::move(lines);
   return true;
 }
+
+}  // namespace
+
+bool IsXpmTextDecodable(const char* data, size_t size) { return GetXpmLines(data, size, nullptr); }
 
 bool ReadImageSourceBytes(const char* data, size_t size, int type, wxImage* image) {
   wxLogNull quiet;
   wxImage read;
   if (type == wxBITMAP_TYPE_XBM) {
-    if (!ReadXbmImage(reinterpret_cast<const uint8_t*>(data), size, read)) return false;
+    // The bitmap reader takes the bytes from the lines after the array's
+    // declaration; typed text may begin them on the brace's line, as C
+    // allows.
+    std::string text(data, size);
+    const size_t brace = text.find('{');
+    if (brace != std::string::npos) text.insert(brace + 1, "\n");
+    if (!ReadXbmImage(reinterpret_cast<const uint8_t*>(text.data()), text.size(), read))
+      return false;
   } else if (type == wxBITMAP_TYPE_XPM) {
-    if (!IsXpmTextDecodable(data, size)) return false;
-    // A line end after the last string: the decoder looks one character
-    // past each closing quote.
-    std::string padded(data, strnlen(data, size));
-    padded += "\n\n";
-    wxMemoryInputStream stream(padded.data(), padded.size());
+    std::vector<std::string> lines;
+    if (!GetXpmLines(data, size, &lines)) return false;
+    std::vector<const char*> pointers;
+    for (const std::string& line : lines) pointers.push_back(line.c_str());
+    pointers.push_back(nullptr);
     wxXPMDecoder decoder;
-    read = decoder.ReadFile(stream);
+    read = decoder.ReadData(pointers.data());
   } else {
     return false;
   }

@@ -276,7 +276,7 @@ bool CImageSource::ApplyText() {
   wxImage image;
   if (!ReadImageSourceText(m_editor->GetText(), type, &image)) {
     m_valid = false;
-    ShowStatus(wxString::Format(_("The text is not a valid %s picture: the picture is unchanged."),
+    ShowStatus(wxString::Format(_("The text is not a valid %s picture."),
                                 type == wxBITMAP_TYPE_XBM ? "XBM" : "XPM"));
     return false;
   }
@@ -293,7 +293,8 @@ bool CImageSource::ApplyText() {
 bool CImageSource::ProcessCommand(wxCommandEvent& event) {
   if (!m_editor || event.GetEventType() != wxEVT_MENU) return false;
   const int id = event.GetId();
-  if (id == TypingPassId()) return true;
+  // A typed key: nobody may take it, so that it goes on to the text.
+  if (id == TypingPassId()) return false;
   if (wxWindow::FindFocus() == m_editor && IsEditCommand(id)) {
     if (id == wxID_UNDO && m_editor->CanUndo()) m_editor->Undo();
     if (id == wxID_REDO && m_editor->CanRedo()) m_editor->Redo();

@@ -59,6 +59,15 @@ TEST(ImageSourceText, NetpbmBitmapsBothWays) {
                            " && xbmtopbm b.xbm > b.pbm && convert a.pbm -rotate 90 c.pbm"),
             0);
   EXPECT_EQ(Differing(dir.file("b.pbm"), dir.file("c.pbm")), "0");
+
+  // Typed on one line, as C allows: the bytes begin on the brace's line.
+  ASSERT_TRUE(ReadImageSourceText(
+      "#define b_width 16\n#define b_height 2\nstatic char b_bits[] = {0xff,0x01,0x00,0x80};\n",
+      wxBITMAP_TYPE_XBM, &image));
+  EXPECT_EQ(image.GetRed(0, 0), 0);
+  EXPECT_EQ(image.GetRed(8, 0), 0);
+  EXPECT_EQ(image.GetRed(9, 0), 255);
+  EXPECT_EQ(image.GetRed(15, 1), 0);
 }
 
 TEST(ImageSourceText, MagickPixmapsBothWaysAndSmallOnesWrittenWhole) {

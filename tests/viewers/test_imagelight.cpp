@@ -110,8 +110,8 @@ TEST_F(ImageLightTest, ApplyGivesTheTablesPixelsAsOneStateOfASeries) {
     std::vector<int> reds;
   };
   const Case cases[] = {
-      {50, 0, {50, 150, 250, 60}},   {-100, 0, {0, 0, 100, 60}},
-      {0, 100, {0, 72, 255, 60}},    {0, -100, {128, 128, 128, 60}},
+      {50, 0, {50, 150, 250, 60}},     {-100, 0, {0, 0, 100, 60}},
+      {0, 100, {0, 72, 255, 60}},      {0, -100, {128, 128, 128, 60}},
       {30, -100, {158, 158, 158, 60}}, {100, 100, {0, 172, 255, 60}},
       {0, -50, {64, 114, 164, 60}},
   };
@@ -189,7 +189,8 @@ TEST_F(ImageLightTest, TheKeysWalkTheWindowEnterAppliesEscapeTakesBack) {
   ASSERT_NE(dialog, nullptr);
   dialog->Raise();
   dialog->GetRow(0)->FindWindow("slider")->SetFocus();
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return dialog->HasFocus() || dialog->IsDescendant(wxWindow::FindFocus()); }));
+  ASSERT_TRUE(pvx_test::PumpUntil(
+      [&] { return dialog->HasFocus() || dialog->IsDescendant(wxWindow::FindFocus()); }));
   pvx_test::ExpectWalkedWhole(pvx_test::WalkWithTab(dialog, "image_light.png"));
   // The slider by its arrow keys previews, Enter applies.
   wxWindow* slider = dialog->GetRow(0)->FindWindow("slider");
