@@ -159,6 +159,9 @@ CImageSource::~CImageSource() {
     // may reach this object.
     m_editor->Unbind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
     m_editor->Unbind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
+    m_editor->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+    if (ImageCanvas* canvas = m_viewer->GetCanvas())
+      canvas->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
   }
 }
 
@@ -195,6 +198,8 @@ void CImageSource::OnDocumentShown(const wxString& path) {
     top->Insert(0, m_row, 1, wxEXPAND);
     m_editor->Bind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
     m_editor->Bind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
+    m_editor->Bind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+    canvas->Bind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
   }
   const wxImage& shown = canvas->GetImageSource();
   // The file's own text when it is the picture shown (its comments and
@@ -215,7 +220,9 @@ void CImageSource::DestroyEditor() {
   m_timer.Stop();
   m_editor->Unbind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
   m_editor->Unbind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
+  m_editor->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
   ImageCanvas* canvas = m_viewer->GetCanvas();
+  if (canvas) canvas->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
   wxSizer* top = m_viewer->GetSizer();
   if (top && m_row && canvas) {
     m_row->Detach(canvas);
@@ -364,6 +371,19 @@ void CImageSource::OnEditorKillFocus(wxFocusEvent& event) {
   event.Skip();
   // Back to the picture: it shows the text at once.
   if (m_pending) CallAfter([this] { ApplyText(); });
+}
+
+void CImageSource::OnSwitchKey(wxKeyEvent& event) {
+  ImageCanvas* canvas = m_viewer->GetCanvas();
+  if (!m_editor || !canvas || event.GetKeyCode() != WXK_TAB ||
+      (event.GetModifiers() & ~wxMOD_SHIFT) != wxMOD_CONTROL) {
+    event.Skip();
+    return;
+  }
+  if (event.GetEventObject() == m_editor)
+    canvas->SetFocus();
+  else
+    m_editor->SetFocus();
 }
 
 void CImageSource::ShowStatus(const wxString& text) { SetFrameStatusText(text, m_viewer); }

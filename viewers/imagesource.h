@@ -4,7 +4,8 @@
 // from the text a moment after the last key, and at once when the keys go
 // back to the picture; every edit of the picture rewrites the text. A text
 // that does not parse leaves the picture as it was and says so in the
-// status bar; nothing is saved while it does not parse.
+// status bar; nothing is saved while it does not parse. Ctrl+Tab goes
+// between the picture and the text.
 #pragma once
 
 #include <wx/event.h>
@@ -71,6 +72,8 @@ class CImageSource : public wxEvtHandler {
   void OnTextChanged(wxStyledTextEvent& event);
   void OnTimer(wxTimerEvent& event);
   void OnEditorKillFocus(wxFocusEvent& event);
+  // Ctrl+Tab goes between the picture and the text (Tab is the text's).
+  void OnSwitchKey(wxKeyEvent& event);
   void ShowStatus(const wxString& text);
   int DocumentType() const;
 

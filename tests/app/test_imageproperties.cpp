@@ -128,8 +128,7 @@ TEST_F(ImagePropertiesPageTest, ThePageShowsThePictureAndOkTakesTheChange) {
 
 TEST_F(ImagePropertiesPageTest, OneFrameViewedHasNoDelayAndCloseAlone) {
   Show(1, false);
-  const Seen seen =
-      Open([](wxDialog* dialog) { pvx_test::PressButton(dialog, wxID_CANCEL); });
+  const Seen seen = Open([](wxDialog* dialog) { pvx_test::PressButton(dialog, wxID_CANCEL); });
   EXPECT_TRUE(seen.checks[1]);
   EXPECT_FALSE(seen.delayShown);
   EXPECT_FALSE(seen.ok);

@@ -1,9 +1,9 @@
 // The program as a user meets the image viewer's source text and its two
 // small windows: F3 on an X pixmap and an X bitmap of a pane shows the
 // picture with its text beside it; made writable, the text typed over
-// becomes the picture when the keys go back to it, Ctrl+S writes it (read
-// back by ImageMagick and netpbm), and a text that does not parse is kept
-// and not saved. The Light window worked by its keys: Escape leaves the
+// becomes the picture when the keys go back to it (a click, or Ctrl+Tab),
+// Ctrl+S writes it (read back by ImageMagick and netpbm), and a text that
+// does not parse is kept and not saved. The Light window worked by its keys: Escape leaves the
 // picture as it was, Enter applies. The properties show the picture's page.
 #include "userpath_session.h"
 
@@ -81,8 +81,7 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
   KeepScreenshot("image_source_xpm.png");
   // Viewing: the text takes no keys. Edit > Read Only makes it writable.
   ASSERT_TRUE(session.Choose("alt+e", "y")) << session.report();
-  ASSERT_TRUE(WaitUntil([&] { return title().find("Read only") == std::string::npos; }))
-      << title();
+  ASSERT_TRUE(WaitUntil([&] { return title().find("Read only") == std::string::npos; })) << title();
 
   // Into the text, a whole new pixmap typed over the old one, then back to
   // the picture: it is the text's.
@@ -104,7 +103,8 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
                                      "-draw 'point 0,1' " +
                                      pvx_test::shell_quote(expected)),
             0);
-  EXPECT_TRUE(WaitUntil([&] { return Differing(xpm, expected) == "0"; })) << Differing(xpm, expected);
+  EXPECT_TRUE(WaitUntil([&] { return Differing(xpm, expected) == "0"; }))
+      << Differing(xpm, expected);
   EXPECT_TRUE(WaitUntil([&] { return title().find("a.xpm*") == std::string::npos; })) << title();
 
   // A text that does not parse: the picture stays, the save says so and
@@ -129,12 +129,16 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
   ASSERT_TRUE(session.KeysToNewWindow("F3", "Return")) << session.DescribeWindows();
   ASSERT_TRUE(WaitUntil([&] { return title().find("b.xbm") != std::string::npos; })) << title();
   ASSERT_TRUE(session.Choose("alt+e", "y")) << session.report();
-  ClickAt(main, 0.75, 0.4);
+  // By keys alone this time: Ctrl+Tab to the text and back.
+  session.Keys("ctrl+Tab");
+  ASSERT_TRUE(WaitUntil([&] {
+    return session.Report() && session.FocusClass().find("Editor") != std::string::npos;
+  })) << session.FocusClass();
   session.Keys("ctrl+a");
   pvx_test::system_bounded(
       "xdotool type --delay 15 '#define b_width 16\n#define b_height 4\nstatic char b_bits[] = "
       "{0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff};\n'");
-  ClickAt(main, 0.25, 0.4);
+  session.Keys("ctrl+Tab");
   EXPECT_TRUE(WaitUntil([&] { return title().find("b.xbm*") != std::string::npos; })) << title();
   KeepScreenshot("image_source_xbm_edited.png");
   session.Keys("ctrl+s");
@@ -143,8 +147,8 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
             0);
   const std::string read = Path("/read.pbm");
   EXPECT_TRUE(WaitUntil([&] {
-    return pvx_test::system_bounded("xbmtopbm " + pvx_test::shell_quote(Path("/one/b.xbm")) + " > " +
-                                    pvx_test::shell_quote(read) + " 2>/dev/null") == 0 &&
+    return pvx_test::system_bounded("xbmtopbm " + pvx_test::shell_quote(Path("/one/b.xbm")) +
+                                    " > " + pvx_test::shell_quote(read) + " 2>/dev/null") == 0 &&
            Differing(read, black) == "0";
   })) << Differing(read, black);
   session.Keys("Escape");
