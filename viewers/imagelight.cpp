@@ -1,5 +1,7 @@
 #include "viewers/imagelight.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>

@@ -95,7 +95,6 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
       "\"b c #00FF00\", \"ab\", \"ba\"};'");
   ClickAt(main, 0.25, 0.4);
   EXPECT_TRUE(WaitUntil([&] { return title().find("a.xpm*") != std::string::npos; })) << title();
-  KeepScreenshot("image_source_xpm_edited.png");
   session.Keys("ctrl+s");
   const std::string xpm = Path("/one/a.xpm");
   const std::string expected = Path("/expected.png");
@@ -106,6 +105,12 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
   EXPECT_TRUE(WaitUntil([&] { return Differing(xpm, expected) == "0"; }))
       << Differing(xpm, expected);
   EXPECT_TRUE(WaitUntil([&] { return title().find("a.xpm*") == std::string::npos; })) << title();
+  // The saved picture, larger: the text beside it is the one typed.
+  session.Keys("8");
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Report() && session.MenuItem("Normal (1:1)").enabled;
+  })) << session.report();
+  KeepScreenshot("image_source_xpm_edited.png");
 
   // A text that does not parse: the picture stays, the save says so and
   // writes nothing.
