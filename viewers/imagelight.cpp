@@ -97,7 +97,18 @@ bool CLightDialog::Create(wxWindow* parent, const wxString& title, ImageViewer* 
   Bind(wxEVT_SLIDER, &CLightDialog::OnValueChanged, this);
   Bind(wxEVT_SPINCTRL, &CLightDialog::OnValueChanged, this);
   Bind(wxEVT_TEXT, &CLightDialog::OnValueChanged, this);
+  viewer->Bind(wxEVT_DESTROY, &CLightDialog::OnViewerDestroyed, this);
   return true;
+}
+
+void CLightDialog::OnViewerDestroyed(wxWindowDestroyEvent& event) {
+  event.Skip();
+  if (event.GetEventObject() != m_viewer) return;
+  // Its picture and canvas are going: nothing of them is touched again.
+  m_viewer = nullptr;
+  m_previewing = false;
+  m_beforePreview = wxImage();
+  Destroy();
 }
 
 void CLightDialog::OnInit(wxInitDialogEvent& event) {

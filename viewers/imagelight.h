@@ -62,8 +62,6 @@ class CLightDialog : public CDialog {
   void Preview();
   // The picture shown before the preview comes back (nothing applied).
   void CancelPreview();
-  // The viewer goes first: the window then only closes.
-  void ForgetViewer() { m_viewer = nullptr; }
 
   // The viewer's commands: "filter_light" shows and hides the window (made
   // at its first use, into `dialog`); any other command first takes back a
@@ -86,6 +84,8 @@ class CLightDialog : public CDialog {
   void OnApply(wxCommandEvent& event);
   void OnApplyUpdate(wxUpdateUIEvent& event);
   void OnValueChanged(wxCommandEvent& event);
+  // The viewer goes: so does its window.
+  void OnViewerDestroyed(wxWindowDestroyEvent& event);
 
   ImageViewer* m_viewer = nullptr;
   CLightPanel* m_rows[2] = {nullptr, nullptr};

@@ -343,8 +343,28 @@ bool CImageSource::ProcessUpdate(wxUpdateUIEvent& event) {
   return true;
 }
 
+bool CImageSource::IsNewDocument() {
+  ImageDocument* document = m_viewer->GetImageDocument();
+  if (!document || document->GetEntryCount() == 0) return false;
+  const ImageEntry& first = document->GetEntry(0);
+  if (first.history.empty()) return false;
+  // A document just shown holds one state of its first entry; that state,
+  // the number of entries and the name tell one document from the next.
+  const bool fresh = first.history.size() == 1 && first.position == 1 &&
+                     !first.history.front().IsSameAs(m_firstState);
+  if (!fresh && document->GetEntryCount() == m_entries && document->GetFilename() == m_shownPath)
+    return false;
+  m_firstState = first.history.front();
+  m_entries = document->GetEntryCount();
+  m_shownPath = document->GetFilename();
+  return true;
+}
+
 void CImageSource::OnIdle(wxIdleEvent& event) {
   event.Skip();
+  // Whether the text belongs beside the picture is decided for each
+  // document the viewer shows.
+  if (IsNewDocument()) OnDocumentShown(m_shownPath);
   if (!m_editor) return;
   UpdateReadOnly();
   // Any edit of the picture (a turn, a filter, undo, a paste) gives the

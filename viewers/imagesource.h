@@ -38,10 +38,10 @@ class CImageSource : public wxEvtHandler {
   explicit CImageSource(ImageViewer* viewer);
   ~CImageSource() override;
 
-  // After the viewer shows a new document: a text image (XBM or XPM of one
-  // frame) gets the editor beside the canvas, filled with the file's own
-  // text when it describes the picture shown, else with the picture
-  // written; any other picture has no editor.
+  // For each document the viewer shows (seen when the viewer is idle): a
+  // text image (XBM or XPM of one frame) gets the editor beside the canvas,
+  // filled with the file's own text when it describes the picture shown,
+  // else with the picture written; any other picture has no editor.
   void OnDocumentShown(const wxString& path);
   CImageSourceEditor* GetEditor() const { return m_editor; }
   bool HasEditor() const { return m_editor != nullptr; }
@@ -68,6 +68,8 @@ class CImageSource : public wxEvtHandler {
   void DestroyEditor();
   void SetEditorText(const wxString& text);
   void UpdateReadOnly();
+  // Whether the viewer shows another document than when last asked.
+  bool IsNewDocument();
   void OnIdle(wxIdleEvent& event);
   void OnTextChanged(wxStyledTextEvent& event);
   void OnTimer(wxTimerEvent& event);
@@ -83,7 +85,10 @@ class CImageSource : public wxEvtHandler {
   wxTimer m_timer;           // the moment after the last key
   wxImage m_synced;          // the picture the text describes
   wxString m_path;           // the file's name, for the C identifier
-  bool m_setting = false;    // the text is being set, not typed
+  wxImage m_firstState;      // the document last shown, by its first state
+  size_t m_entries = 0;
+  wxString m_shownPath;
+  bool m_setting = false;  // the text is being set, not typed
   bool m_pending = false;
   bool m_valid = true;
   bool m_readOnly = false;

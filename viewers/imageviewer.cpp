@@ -21,7 +21,6 @@
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
 #include "viewers/imagelight.h"
-#include "viewers/imageprops.h"
 #include "viewers/imagesource.h"
 #include "viewers/viewerkeybar.h"
 #include "viewers/viewerproperties.h"
@@ -75,11 +74,6 @@ ImageViewer::ImageViewer() = default;
 
 ImageViewer::~ImageViewer() {
   m_timer.Stop();
-  if (m_light) {
-    m_light->ForgetViewer();
-    m_light->Destroy();
-  }
-  m_source.reset();
   // The window goes: whether to keep the changes was asked on the way
   // (closing the viewer asks); the document's views do not ask again.
   if (ImageDocument* document = GetImageDocument()) document->Modify(false);
@@ -150,7 +144,6 @@ bool ImageViewer::ShowFrames(const wxString& path,
   m_canvas->ShowImage(document->GetEntry(0).Current());
   m_canvas->SetZoomMode(IMAGE_ZOOM_SHRINK);
   m_canvas->RefitZoom();
-  m_source->OnDocumentShown(path);
   return true;
 }
 
@@ -540,7 +533,7 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
       if (document)
         for (const wxString& line : document->GetMetadataLines()) extra.Add(line);
     }
-    ShowImageProperties(this, extra);
+    ShowViewerProperties(this, this, extra);
   } else if (id == Xrc("bof")) {
     m_canvas->ScrollToTop();
   } else if (id == Xrc("eof") || id == wxID_HOME) {
