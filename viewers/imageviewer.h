@@ -205,6 +205,10 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
 
   ImageDocument* GetImageDocument() const;
   ImageCanvas* GetCanvas() const { return m_canvas; }
+  // The source text beside a text image, and the brightness and contrast
+  // window (none until first used).
+  CImageSource* GetSource() const { return m_source.get(); }
+  CLightDialog* GetLightDialog() const { return m_light; }
   size_t GetCurrentIndex() const { return m_current; }
   bool GoTo(size_t index);
   void NextSlide();
@@ -223,10 +227,6 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   bool SaveAs();
   // Shown to the user: a failure of a command.
   void ShowError(const wxString& text);
-  // The source text beside a text image, and the brightness and contrast
-  // window (none until first used).
-  CImageSource* GetSource() const { return m_source.get(); }
-  CLightDialog* GetLightDialog() const { return m_light; }
 
  private:
   void OnCommand(wxCommandEvent& event);
