@@ -64,6 +64,18 @@ bool SamePixels(const wxImage& a, const wxImage& b) {
   return true;
 }
 
+// The index of the window's (or the sizer's) item in the sizer; -1 when it
+// has none.
+int PlaceInSizer(wxSizer* sizer, wxWindow* window, wxSizer* child) {
+  int index = 0;
+  for (wxSizerItem* item : sizer->GetChildren()) {
+    if ((window && item->GetWindow() == window) || (child && item->GetSizer() == child))
+      return index;
+    ++index;
+  }
+  return -1;
+}
+
 // The file's text: its bytes as UTF-8, else one character a byte.
 bool ReadSourceFile(const wxString& path, wxString* text) {
   if (path.empty() || !wxFileExists(path)) return false;
@@ -186,8 +198,10 @@ void CImageSource::OnDocumentShown(const wxString& path) {
       delete editor;
       return;
     }
+    // The canvas's place in the viewer's sizer becomes a row of the two.
     wxSizer* top = m_viewer->GetSizer();
-    if (!top || !top->Detach(canvas)) {
+    const int place = top ? PlaceInSizer(top, canvas, nullptr) : -1;
+    if (place < 0 || !top->Detach(canvas)) {
       editor->Destroy();
       return;
     }
@@ -195,7 +209,7 @@ void CImageSource::OnDocumentShown(const wxString& path) {
     m_row = new wxBoxSizer(wxHORIZONTAL);
     m_row->Add(canvas, 1, wxEXPAND);
     m_row->Add(m_editor, 1, wxEXPAND | wxLEFT, 2);
-    top->Insert(0, m_row, 1, wxEXPAND);
+    top->Insert(size_t(place), m_row, 1, wxEXPAND);
     m_editor->Bind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
     m_editor->Bind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
     m_editor->Bind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
@@ -224,11 +238,12 @@ void CImageSource::DestroyEditor() {
   ImageCanvas* canvas = m_viewer->GetCanvas();
   if (canvas) canvas->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
   wxSizer* top = m_viewer->GetSizer();
-  if (top && m_row && canvas) {
+  const int place = top && m_row ? PlaceInSizer(top, nullptr, m_row) : -1;
+  if (place >= 0 && canvas) {
     m_row->Detach(canvas);
     m_row->Detach(m_editor);
     top->Remove(m_row);
-    top->Insert(0, canvas, 1, wxEXPAND);
+    top->Insert(size_t(place), canvas, 1, wxEXPAND);
   }
   m_row = nullptr;
   if (wxWindow::FindFocus() == m_editor && canvas) canvas->SetFocus();
