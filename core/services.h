@@ -22,6 +22,7 @@
 // core fills them at start-up.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -226,6 +227,26 @@ class CPaneServices : public CSubsystemServices {
 };
 
 // File operations and the dialogs behind single commands (fileops/).
+// The image viewer's side of the image page of its properties dialog
+// (which the file operations show): the facts of the picture shown, and
+// what the user changed of them.
+class CImagePropertiesOwner {
+ public:
+  struct Facts {
+    bool editable = false;
+    bool animated = false;  // more than one frame
+    bool palette = false;
+    bool alpha = false;
+    bool mask = false;
+    int32_t delayMs = 100;
+  };
+  virtual ~CImagePropertiesOwner() = default;
+  virtual Facts GetImageFacts() = 0;
+  // OK with a changed page; false keeps the dialog open (a question the
+  // change asked was cancelled).
+  virtual bool ApplyImageFacts(wxWindow* dialog, const Facts& facts) = 0;
+};
+
 class CFileOpServices : public CSubsystemServices {
  public:
   // The option dialog of a file operation (core/fileoperation.h) over the
@@ -279,6 +300,13 @@ class CFileOpServices : public CSubsystemServices {
   // under them, shown modally; the base shows none.
   virtual void ShowViewerProperties(wxViewerWindow* /*viewer*/, wxWindow* /*parent*/,
                                     const wxArrayString& /*extra*/) {}
+  // The same dialog with the image page under it: the page shows the
+  // owner's facts of its picture and, on OK with a changed page, gives them
+  // back to the owner; the base shows the dialog without the page.
+  virtual void ShowImageProperties(wxViewerWindow* viewer, wxWindow* parent,
+                                   const wxArrayString& extra, CImagePropertiesOwner* /*owner*/) {
+    ShowViewerProperties(viewer, parent, extra);
+  }
   // Asks what to do with a file found to be a self-extracting archive: 1 run
   // it, 0 open it as an archive, -1 cancelled. The base has no dialog and
   // opens it.

@@ -564,7 +564,15 @@ bool ImagePropertiesPanelBase::TransferDataFromWindow() {
     m_record.alpha = m_check->IsChecked(1);
     m_record.mask = m_check->IsChecked(2);
   }
-  return true;
+  if (!m_owner || !IsModified()) return true;
+  CImagePropertiesOwner::Facts facts;
+  facts.editable = m_record.editable;
+  facts.animated = m_record.animated;
+  facts.palette = m_record.palette;
+  facts.alpha = m_record.alpha;
+  facts.mask = m_record.mask;
+  facts.delayMs = m_record.delayMs;
+  return m_owner->ApplyImageFacts(wxGetTopLevelParent(this), facts);
 }
 
 // Only what the user can change marks the panel changed.

@@ -11,6 +11,7 @@
 #include <wx/arrstr.h>
 #include <wx/iconbndl.h>
 
+#include "core/services.h"
 #include "filesystem/vfs_types.h"
 #include "helpers/dialogbase.h"
 #include "helpers/iconutil.h"
@@ -150,6 +151,9 @@ class ImagePropertiesPanelBase : public wxTransferPanel, public wxModifyClassImp
   bool TransferDataToWindow() override;
   bool TransferDataFromWindow() override;
   const ImagePropertiesRecord& GetRecord() const { return m_record; }
+  // The viewer that takes a changed page on OK (its answer false keeps the
+  // dialog open); none: the record alone is filled.
+  void SetOwner(CImagePropertiesOwner* owner) { m_owner = owner; }
 
  private:
   void OnChanged(wxCommandEvent& event);
@@ -157,6 +161,7 @@ class ImagePropertiesPanelBase : public wxTransferPanel, public wxModifyClassImp
   wxTextCtrl* m_delay = nullptr;
   wxCheckListBox* m_check = nullptr;
   ImagePropertiesRecord m_record;
+  CImagePropertiesOwner* m_owner = nullptr;
   wxDECLARE_DYNAMIC_CLASS(ImagePropertiesPanelBase);
 };
 

@@ -50,6 +50,10 @@ class CFileOps : public CFileOpServices {
                             const wxArrayString& extra) override {
     ShowViewerPropertiesDialog(viewer, parent, extra);
   }
+  void ShowImageProperties(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra,
+                           CImagePropertiesOwner* owner) override {
+    ShowImagePropertiesDialog(viewer, parent, extra, owner);
+  }
   int AskRunOrOpen(wxWindow* parent, const wxString& name) override {
     bool run = false;
     if (!AskRunOrOpenArchive(parent, name, run)) return -1;

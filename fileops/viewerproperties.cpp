@@ -110,3 +110,33 @@ void ShowViewerPropertiesDialog(wxViewerWindow* viewer, wxWindow* parent,
       parent, info.size != 0 ? &info : nullptr, viewer->GetViewerIcon(), extra, path, document));
   if (dialog) dialog->ShowModal();
 }
+
+void ShowImagePropertiesDialog(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra,
+                               CImagePropertiesOwner* owner) {
+  if (!viewer) return;
+  if (!owner) {
+    ShowViewerPropertiesDialog(viewer, parent, extra);
+    return;
+  }
+  const CImagePropertiesOwner::Facts facts = owner->GetImageFacts();
+  wxDocument* document = viewer->GetDocument();
+  wxString path = document ? document->GetFilename() : wxString();
+  if (path.empty() && document) path = document->GetTitle();
+  const ViewerFileInfo& info = viewer->GetFileInfo();
+  std::unique_ptr<CViewerPropertiesDialog> dialog(CreateViewerPropertiesDialog(
+      parent, info.size != 0 ? &info : nullptr, viewer->GetViewerIcon(), extra, path, document,
+      !facts.editable, "panel_properties_image"));
+  if (!dialog) return;
+  if (auto* panel = dynamic_cast<ImagePropertiesPanelBase*>(dialog->m_extra)) {
+    ImagePropertiesRecord record;
+    record.editable = facts.editable;
+    record.animated = facts.animated;
+    record.palette = facts.palette;
+    record.alpha = facts.alpha;
+    record.mask = facts.mask;
+    record.delayMs = facts.delayMs;
+    panel->Init(record);
+    panel->SetOwner(owner);
+  }
+  dialog->ShowModal();
+}

@@ -8,6 +8,7 @@
 
 #include "helpers/stdpaths.h"
 
+class CImagePropertiesOwner;
 class CViewerPropertiesDialog;
 class wxDocument;
 class wxViewerWindow;
@@ -35,3 +36,8 @@ CViewerPropertiesDialog* CreateViewerPropertiesDialog(wxWindow* parent, const Vi
 // deleted.
 void ShowViewerPropertiesDialog(wxViewerWindow* viewer, wxWindow* parent,
                                 const wxArrayString& extra);
+// The same with the image viewer's page under it, filled from the owner's
+// facts; a picture that can be changed gives OK and Cancel, and OK with a
+// changed page hands the page to the owner.
+void ShowImagePropertiesDialog(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra,
+                               CImagePropertiesOwner* owner);

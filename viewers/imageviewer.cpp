@@ -20,6 +20,8 @@
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
+#include "viewers/imagelight.h"
+#include "viewers/imagesource.h"
 #include "viewers/viewerkeybar.h"
 #include "viewers/viewerproperties.h"
 
@@ -91,6 +93,7 @@ bool ImageViewer::Create(wxWindow* parent, int id) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_canvas, 1, wxEXPAND);
   SetSizer(sizer);
+  m_source = std::make_unique<CImageSource>(this);
   m_timer.SetOwner(this);
   Bind(wxEVT_TIMER, &ImageViewer::OnTimer, this);
   Bind(wxEVT_MENU, &ImageViewer::OnCommand, this);
@@ -420,6 +423,12 @@ bool ImageViewer::SaveAs() {
 }
 
 void ImageViewer::OnCommand(wxCommandEvent& event) {
+  if (m_source && m_source->ProcessCommand(event)) return;
+  CLightDialog* light = m_light;
+  if (CLightDialog::ProcessViewerCommand(this, light, event)) {
+    m_light = light;
+    return;
+  }
   const int id = event.GetId();
   ImageDocument* document = GetImageDocument();
   for (const FilterCommand& filter : kFilters)
@@ -551,6 +560,8 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
 }
 
 void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
+  if (m_source && m_source->ProcessUpdate(event)) return;
+  if (CLightDialog::ProcessViewerUpdate(this, m_light, event)) return;
   const int id = event.GetId();
   ImageDocument* document = GetImageDocument();
   const size_t count = document ? document->GetEntryCount() : 0;

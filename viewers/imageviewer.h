@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "core/viewerwindow.h"
 #include "viewers/viewerdocs.h"
@@ -20,6 +21,8 @@
 #include "widgets/recttracker.h"
 
 class CFileSystemDir;
+class CImageSource;
+class CLightDialog;
 class ImageViewer;
 class wxInputStream;
 class wxFrame;
@@ -202,6 +205,10 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
 
   ImageDocument* GetImageDocument() const;
   ImageCanvas* GetCanvas() const { return m_canvas; }
+  // The source text beside a text image, and the brightness and contrast
+  // window (none until first used).
+  CImageSource* GetSource() const { return m_source.get(); }
+  CLightDialog* GetLightDialog() const { return m_light; }
   size_t GetCurrentIndex() const { return m_current; }
   bool GoTo(size_t index);
   void NextSlide();
@@ -235,6 +242,8 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   size_t m_current = 0;
   bool m_placing = false;
   wxTimer m_timer;
+  std::unique_ptr<CImageSource> m_source;
+  wxWeakRef<CLightDialog> m_light;
 };
 
 // Whether a stream holds a picture the program reads (any registered

@@ -9,5 +9,6 @@ class wxWindow;
 
 // The properties of the viewer's document and facts with the viewer's own
 // lines (the text viewer's encoding and byte-order mark), shown modally;
-// nothing without the file-operation library.
+// nothing without the file-operation library. The image viewer's picture
+// gets its page of palette, alpha channel, mask and frame delay.
 void ShowViewerProperties(wxViewerWindow* viewer, wxWindow* parent, const wxArrayString& extra);
