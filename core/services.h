@@ -294,6 +294,19 @@ class CFileOpServices : public CSubsystemServices {
                          const wxIcon& /*icon*/) {
     return false;
   }
+  // Network folders, the desktop's GIO mounts: whether they can be
+  // connected in this session; the connect dialog (true once connected,
+  // with the folder to open, empty when it has none on this disk); the
+  // disconnect dialog (true when one was disconnected); and a network
+  // place's address (a share in the folder tree) connected when it is not
+  // yet, true with the folder it opens at. Failures have been shown.
+  virtual bool HasNetworkDrives() { return false; }
+  virtual bool ConnectNetworkDrive(wxWindow* /*parent*/, wxString& /*folder*/) { return false; }
+  virtual bool DisconnectNetworkDrive(wxWindow* /*parent*/) { return false; }
+  virtual bool OpenNetworkPlace(wxWindow* /*parent*/, const wxString& /*address*/,
+                                wxString& /*folder*/) {
+    return false;
+  }
 };
 
 // The options dialog and the editable lists (settings/).

@@ -5,6 +5,7 @@
 #include "fileops/filedialog.h"
 #include "fileops/oprun.h"
 #include "fileops/drivedialog.h"
+#include "fileops/netdrives.h"
 #include "fileops/password.h"
 #include "fileops/properties.h"
 #include "fileops/sfxdialogs.h"
@@ -61,6 +62,14 @@ class CFileOps : public CFileOpServices {
   bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
                  wxString& root, const wxIcon& icon) override {
     return ShowPickDriveDialog(parent, title, filter, root, icon);
+  }
+  bool HasNetworkDrives() override { return NetworkFoldersAvailable(); }
+  bool ConnectNetworkDrive(wxWindow* parent, wxString& folder) override {
+    return ConnectNetworkFolder(parent, folder);
+  }
+  bool DisconnectNetworkDrive(wxWindow* parent) override { return DisconnectNetworkFolder(parent); }
+  bool OpenNetworkPlace(wxWindow* parent, const wxString& address, wxString& folder) override {
+    return ConnectNetworkAddress(parent, address, folder) && !folder.empty();
   }
 
  private:
