@@ -39,6 +39,9 @@ class CFileOps : public CFileOpServices {
                       const wxString& expected) override {
     return ::PromptPassword(parent, password, confirm, title, expected, nullptr, nullptr);
   }
+  bool ShowProperties(wxWindow* parent, const wxString& fileName) override {
+    return ShowPathPropertiesDialog(parent, fileName);
+  }
   bool ShowItemProperties(wxWindow* parent, int fileKind, const vfs_entry& entry,
                           CFileSystemDir* folder, vfs_file* file, const wxIconBundle& icons,
                           vfs_entry* out) override {
