@@ -202,6 +202,13 @@ class CMainWindowServices : public CSubsystemServices {
   virtual CTwoPaneHost* GetActiveTwoPanes() { return nullptr; }
   // File > New: the main frame opens a new main window.
   virtual void NewMainWindow() {}
+  // A frame of its own for one viewer, in the window without panes (the
+  // multiple-document frame when no two-pane child is active): the viewer
+  // router places its viewer through the host. Null when there is no such
+  // window. A host that got no viewer is given back to DiscardViewerHost,
+  // and its frame goes.
+  virtual CTwoPaneHost* CreateViewerHost(wxWindow* /*parent*/) { return nullptr; }
+  virtual void DiscardViewerHost(CTwoPaneHost* /*host*/) {}
   // The icon in the notification area.
   virtual void CreateTaskBarIcon() {}
   virtual void DestroyTaskBarIcon() {}
