@@ -428,6 +428,11 @@ class CViewerKind {
   // there). The document, null when nothing opened.
   virtual wxDocument* Open(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
                            std::unique_ptr<wxInputStream>& stream, int mode, int* result) = 0;
+  // Adds the kind's document templates to the manager once it exists,
+  // after the viewers' own: File > Open's filter and the viewers' recent
+  // files find a template by its document class, so a viewer library that
+  // lands later needs nothing else. The base adds none.
+  virtual void AddDocTemplates(wxDocManager* /*manager*/) {}
 
  protected:
   ~CViewerKind() = default;

@@ -1,6 +1,12 @@
 #include "viewers/extviewer.h"
 
+#include <vector>
+
 #include <wx/datetime.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+#include <wx/filefn.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/wfstream.h>
@@ -9,6 +15,8 @@
 #include "core/fsclasses.h"
 #include "core/module.h"
 #include "core/options.h"
+#include "filesystem/sh_run.h"
+#include "filesystem/vfs_path.h"
 #include "filesystem/vfs_types.h"
 #include "helpers/docview.h"
 
@@ -60,6 +68,57 @@ bool RunTextEditorTool(wxWindow* parent, const wxString& localPath) {
   const ToolEntry& tool = options->tools[TOOL_TEXT_EDITOR];
   if (!tool.enable || tool.path.empty()) return false;
   return RunExternalTool(parent, tool, &localPath, nullptr);
+}
+
+bool ConvertWithImageTool(wxInputStream& stream, CFileSystemDir* folder, const wxString& path,
+                          const ToolEntry& tool, const wxString& tempFolder, wxImage* image) {
+  if (!tool.enable || tool.path.empty() || tempFolder.empty()) return false;
+  wxString copy;
+  const wxString local =
+      GetLocalFilePath(stream, folder, path, wxFileName(tool.path).GetName(), &copy);
+  if (local.empty()) return false;
+  const wxString png = wxFileName(tempFolder, wxFileName(local).GetName(), "png").GetFullPath();
+  if (wxFileName::FileExists(png)) wxRemoveFile(png);
+  // The template's words with the two files put in, each file exactly its
+  // own part of one word.
+  std::vector<wxString> words{tool.path};
+  bool balanced = true;
+  if (wchar_t** split = sh_split_command_line(tool.parameters.wc_str())) {
+    for (wchar_t** w = split; *w; ++w) {
+      wxString word(*w);
+      word.Replace("%1", local);
+      word.Replace("%2", png);
+      words.push_back(word);
+    }
+    vfs_free_string_array(&split);
+  } else {
+    // No words at all, or quotes that do not close (refused).
+    balanced = tool.parameters.Strip(wxString::both).empty();
+  }
+  bool loaded = false;
+  if (balanced) {
+    std::vector<const wchar_t*> argv;
+    for (const wxString& word : words) argv.push_back(word.wc_str());
+    argv.push_back(nullptr);
+    wxLogNull quiet;
+    const long code =
+        wxExecute(const_cast<wchar_t**>(argv.data()), wxEXEC_SYNC | wxEXEC_HIDE_CONSOLE);
+    if (code != -1 && wxFileName::FileExists(png)) {
+      wxImage converted;
+      if (converted.LoadFile(png, wxBITMAP_TYPE_PNG) && converted.IsOk()) {
+        if (image) *image = converted;
+        loaded = true;
+      }
+    }
+  }
+  if (wxFileName::FileExists(png)) wxRemoveFile(png);
+  if (!copy.empty()) {
+    wxRemoveFile(copy);
+    wxFileName::Rmdir(wxFileName(copy).GetPath());
+  }
+  stream.Reset();
+  stream.SeekI(0);
+  return loaded;
 }
 
 wxDocument* GetExternalViewerDocument() {

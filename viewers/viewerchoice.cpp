@@ -481,6 +481,21 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     stream->Reset();
     stream->SeekI(0);
   }
+  // A picture no loader of ours reads may still be one the configured
+  // "Image viewer" tool converts: its PNG opens in the image viewer.
+  if (image.frames.empty() && !facts.isEmpty && !facts.isText && !skipExternal &&
+      mode != VIEWER_MODE_EDIT && options && options->tools[TOOL_IMAGE_VIEWER].enable) {
+    wxOrviskModule* module = GetModule();
+    wxImage converted;
+    if (module && ConvertWithImageTool(*stream, folder, path, options->tools[TOOL_IMAGE_VIEWER],
+                                       module->GetTempDir().GetPath(), &converted)) {
+      image.frames.emplace_back(converted, wxBITMAP_TYPE_PNG);
+      ViewerChoice entry;
+      entry.name = GetViewerKindName(VIEWER_KIND_IMAGE);
+      entry.kind = VIEWER_KIND_IMAGE;
+      probed.push_back(std::move(entry));
+    }
+  }
   // Sound, video or a moving picture for the player.
   if (!facts.isEmpty && mode != VIEWER_MODE_EDIT &&
       (!options || options->viewerEnable[VIEWER_MEDIA]))
