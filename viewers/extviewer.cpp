@@ -1,10 +1,17 @@
 #include "viewers/extviewer.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/filefn.h>
 #include <wx/docview.h>
@@ -70,6 +77,42 @@ bool RunTextEditorTool(wxWindow* parent, const wxString& localPath) {
   return RunExternalTool(parent, tool, &localPath, nullptr);
 }
 
+extern char** environ;
+
+namespace {
+
+// How long a converter may take before it is given up (and ended).
+const int kConverterSeconds = 120;
+
+// Starts the words as an argument vector (the first the program, looked up
+// in PATH when it has no folder) and waits for the program to end, bounded.
+// True when it started and ended by itself.
+bool RunAndWait(const std::vector<wxString>& words) {
+  std::vector<std::string> native;
+  for (const wxString& word : words) native.emplace_back(word.fn_str());
+  std::vector<char*> argv;
+  for (std::string& word : native) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const wxLongLong end = wxGetLocalTimeMillis() + kConverterSeconds * 1000;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    // Another part of the program may have collected it already: it ended.
+    if (done == pid || (done < 0 && errno == ECHILD)) return true;
+    if (done < 0 && errno != EINTR) return false;
+    if (wxGetLocalTimeMillis() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return false;
+    }
+    wxMilliSleep(10);
+  }
+}
+
+}  // namespace
+
 bool ConvertWithImageTool(wxInputStream& stream, CFileSystemDir* folder, const wxString& path,
                           const ToolEntry& tool, const wxString& tempFolder, wxImage* image) {
   if (!tool.enable || tool.path.empty() || tempFolder.empty()) return false;
@@ -96,19 +139,12 @@ bool ConvertWithImageTool(wxInputStream& stream, CFileSystemDir* folder, const w
     balanced = tool.parameters.Strip(wxString::both).empty();
   }
   bool loaded = false;
-  if (balanced) {
-    std::vector<const wchar_t*> argv;
-    for (const wxString& word : words) argv.push_back(word.wc_str());
-    argv.push_back(nullptr);
+  if (balanced && RunAndWait(words) && wxFileName::FileExists(png)) {
     wxLogNull quiet;
-    const long code =
-        wxExecute(const_cast<wchar_t**>(argv.data()), wxEXEC_SYNC | wxEXEC_HIDE_CONSOLE);
-    if (code != -1 && wxFileName::FileExists(png)) {
-      wxImage converted;
-      if (converted.LoadFile(png, wxBITMAP_TYPE_PNG) && converted.IsOk()) {
-        if (image) *image = converted;
-        loaded = true;
-      }
+    wxImage converted;
+    if (converted.LoadFile(png, wxBITMAP_TYPE_PNG) && converted.IsOk()) {
+      if (image) *image = converted;
+      loaded = true;
     }
   }
   if (wxFileName::FileExists(png)) wxRemoveFile(png);

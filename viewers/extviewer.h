@@ -31,7 +31,8 @@ bool RunTextEditorTool(wxWindow* parent, const wxString& localPath);
 // program reads: the tool gets the file's local path for "%1" and a PNG path
 // in the temporary folder (the file's name with ".png") for "%2" in its
 // parameter template, each exactly one word of an argument vector (no shell
-// sees them), and is waited for; the PNG it wrote is loaded into image.
+// sees them), and is waited for (at most two minutes, then it is ended); the
+// PNG it wrote is loaded into image.
 // False when the tool is off, has no program, did not start or wrote no PNG
 // that loads. A PNG of that name is removed before the tool runs (an old
 // picture is never shown) and after it is loaded; a local copy made for the

@@ -485,10 +485,15 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   // "Image viewer" tool converts: its PNG opens in the image viewer.
   if (image.frames.empty() && !facts.isEmpty && !facts.isText && !skipExternal &&
       mode != VIEWER_MODE_EDIT && options && options->tools[TOOL_IMAGE_VIEWER].enable) {
+    // The PNG goes to the program's temporary folder, or to the file
+    // system's scratch folder before the module has made one.
     wxOrviskModule* module = GetModule();
+    wxString temp = module ? module->GetTempDir().GetPath() : wxString();
+    vfs_context* context = GetFileSystemContext();
+    if (temp.empty() && context && context->temp_dir) temp = wxString(context->temp_dir);
     wxImage converted;
-    if (module && ConvertWithImageTool(*stream, folder, path, options->tools[TOOL_IMAGE_VIEWER],
-                                       module->GetTempDir().GetPath(), &converted)) {
+    if (ConvertWithImageTool(*stream, folder, path, options->tools[TOOL_IMAGE_VIEWER], temp,
+                             &converted)) {
       image.frames.emplace_back(converted, wxBITMAP_TYPE_PNG);
       ViewerChoice entry;
       entry.name = GetViewerKindName(VIEWER_KIND_IMAGE);
