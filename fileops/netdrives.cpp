@@ -48,8 +48,7 @@ wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.c_st
 
 bool CNetLoginDialog::Create(wxWindow* parent, const wxString& message, unsigned need,
                              const pvx_net_login& login) {
-  if (!LoadPanel(this, parent, _("Connect Network Folder"), "panel_netlogin", m_panel))
-    return false;
+  if (!LoadPanel(this, parent, _("Network Folder Login"), "panel_netlogin", m_panel)) return false;
   m_need = need;
   m_login = login;
   m_anonymous = FindXrcChild<wxCheckBox>(m_panel, "anonymous");
