@@ -612,8 +612,9 @@ void App::OnUpdateHelpUpdate(wxUpdateUIEvent& event) {
   wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
   wxFrame* frame = wxDynamicCast(GetTopWindow(), wxFrame);
   wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
-  wxMenuItem* item =
-      menu ? menu->FindItem(event.GetId()) : bar ? bar->FindItem(event.GetId()) : nullptr;
+  wxMenuItem* item = menu  ? menu->FindItem(event.GetId())
+                     : bar ? bar->FindItem(event.GetId())
+                           : nullptr;
   const wxString why =
       _("This build names no web site of the program, so there is none to ask for updates.");
   if (item && item->GetHelp() != why) item->SetHelp(why);
