@@ -158,16 +158,52 @@ void OnAskQuestion(GMountOperation* op, const char* message, GStrv choices, gpoi
   g_mount_operation_reply(op, G_MOUNT_OPERATION_HANDLED);
 }
 
+// Whether the session's GIO mounts the scheme: its file-system layer is
+// gvfs (GIO's local-only layer knows "file" alone).
+bool SchemeSupported(const std::string& scheme) {
+  const char* const* schemes = g_vfs_get_supported_uri_schemes(g_vfs_get_default());
+  for (int i = 0; schemes && schemes[i]; ++i)
+    if (scheme == schemes[i]) return true;
+  return false;
+}
+
 GMount* EnclosingMount(GFile* file) { return g_file_find_enclosing_mount(file, nullptr, nullptr); }
 
 }  // namespace
 
 bool pvx_net_available() {
-  const char* const* schemes = g_vfs_get_supported_uri_schemes(g_vfs_get_default());
-  for (int i = 0; schemes && schemes[i]; ++i)
-    for (const char* known : kNetworkSchemes)
-      if (std::strcmp(schemes[i], known) == 0) return true;
-  return false;
+  // Asked without touching the bus (menus ask it at every update, and a
+  // program that only starts and ends must not connect): the gvfs daemon is
+  // installed for the bus to start, and the session has a bus.
+  static const bool installed = [] {
+    std::string dirs = g_getenv("XDG_DATA_DIRS") ? g_getenv("XDG_DATA_DIRS") : "";
+    if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+    size_t start = 0;
+    for (;;) {
+      const size_t end = dirs.find(':', start);
+      const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+      if (!dir.empty() && g_file_test((dir + "/dbus-1/services/org.gtk.vfs.Daemon.service").c_str(),
+                                      G_FILE_TEST_EXISTS))
+        return true;
+      if (end == std::string::npos) return false;
+      start = end + 1;
+    }
+  }();
+  if (!installed) return false;
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || !*address) {
+    // GLib's own default: the bus of the user's runtime folder.
+    const std::string bus = std::string(g_get_user_runtime_dir()) + "/bus";
+    return g_file_test(bus.c_str(), G_FILE_TEST_EXISTS);
+  }
+  // A socket path that is not there is no bus; other forms are taken as
+  // they are given.
+  const std::string text = address;
+  if (text.rfind("unix:path=", 0) == 0) {
+    const std::string path = text.substr(10, text.find_first_of(",;", 10) - 10);
+    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+  }
+  return true;
 }
 
 bool pvx_net_is_network_uri(const std::string& uri) {
@@ -182,6 +218,10 @@ bool pvx_net_mount(const std::string& uri, const pvx_net_prompts& prompts, int t
   if (error) error->clear();
   if (!pvx_net_is_network_uri(uri)) {
     if (error) *error = "Not the address of a network folder: " + uri;
+    return false;
+  }
+  if (!SchemeSupported(SchemeOf(uri))) {
+    if (error) *error = "The desktop's gvfs service does not answer on the session bus.";
     return false;
   }
   FileRef target(uri);

@@ -41,9 +41,10 @@ struct pvx_net_prompts {
   std::function<bool()> keep_waiting;
 };
 
-// Whether the session's GIO can mount network folders: its file-system
-// layer is the desktop's gvfs (it lists the network kinds among its
-// schemes), not GIO's local-only one.
+// Whether this session can mount network folders: the desktop's gvfs daemon
+// is installed for the session bus to start, and the session has a bus.
+// Answered without connecting to the bus; a mount still fails with a clear
+// reason when gvfs does not answer after all.
 bool pvx_net_available();
 
 // Whether the address is of a network kind GIO mounts (smb, sftp, ftp,

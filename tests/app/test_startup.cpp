@@ -141,6 +141,12 @@ TEST_F(StartupTest, StartAndEndAskTheSessionBusNothing) {
   DroppingBus bus(root.path() + "/bus");
   ASSERT_TRUE(bus.ok());
   program.env()["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + root.path() + "/bus";
+  // Where the desktop's gvfs is installed, GIO itself connects as GTK starts
+  // (its file layer and volume monitors live on the bus); what is counted
+  // here is the program's own asking, so GIO keeps to its local parts.
+  program.env()["GIO_USE_VFS"] = "local";
+  program.env()["GIO_USE_VOLUME_MONITOR"] = "unix";
+  program.env()["GVFS_REMOTE_VOLUME_MONITOR_IGNORE"] = "1";
   Child child = program.Start({});
   ASSERT_TRUE(child.ReadUntil("report-end")) << child.text;
   EXPECT_EQ(child.Finish(), 0);

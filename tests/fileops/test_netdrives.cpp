@@ -38,7 +38,7 @@ class NetDrivesTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!session->why_not().empty()) GTEST_SKIP() << session->why_not();
-    ASSERT_TRUE(pvx_net_available()) << "GIO does not use the private gvfs";
+    ASSERT_TRUE(pvx_net_available()) << "gvfs is not installed for the private bus";
     const std::string root = dir_.file("root");
     mkdir(root.c_str(), 0755);
     mkdir((root + "/pub").c_str(), 0755);
@@ -227,6 +227,17 @@ TEST_F(NetDrivesTest, ConnectDialogTakesNetworkAddressesOnly) {
     else
       EXPECT_EQ(boxes_.size(), 1u);
   }
+}
+
+// Whether the commands are offered is answered without a connection: a
+// session whose bus is not there has no network folders.
+TEST_F(NetDrivesTest, NoBusNoNetworkFolders) {
+  const std::string bus = getenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir_.file("no-bus")).c_str(), 1);
+  EXPECT_FALSE(pvx_net_available());
+  EXPECT_FALSE(NetworkFoldersAvailable());
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+  EXPECT_TRUE(pvx_net_available());
 }
 
 }  // namespace
