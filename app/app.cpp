@@ -392,6 +392,7 @@ wxBEGIN_EVENT_TABLE(App, wxApp)
   EVT_UPDATE_UI(XRCID("help_changelog"), App::OnUpdateWebsite)
   EVT_UPDATE_UI(XRCID("help_website"), App::OnUpdateWebsite)
   EVT_MENU(XRCID("help_update"), App::OnHelpUpdate)
+  EVT_UPDATE_UI(XRCID("help_update"), App::OnUpdateHelpUpdate)
   EVT_MENU(XRCID("edit_hosts"), App::OnEditHosts)
   EVT_UPDATE_UI(XRCID("window_vantrel"), App::OnUpdateVantrel)
   EVT_UPDATE_UI(XRCID("disable0"), App::OnUpdateDisabled)
@@ -621,6 +622,26 @@ void App::OnUpdateWebsite(wxUpdateUIEvent& event) {
 
 void App::OnHelpUpdate(wxCommandEvent&) {
   ShowUpdateDialog(GetTopWindow(), MakeArtIconEx("www", "wxART_OTHER_C", wxDefaultSize, false));
+}
+
+// The check asks the program's web site for its newest version: a build
+// that names no site has nobody to ask, and the item says so in its help,
+// which the status bar shows while the item is highlighted. (The start-up
+// tests name a site of their own.)
+void App::OnUpdateHelpUpdate(wxUpdateUIEvent& event) {
+  const bool site = !GetVersionString(VERSION_WEBSITE).empty() ||
+                    (IsStartupTestMode() && std::getenv("PVX_TEST_WEBSITE"));
+  event.Enable(site);
+  if (site) return;
+  wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+  wxFrame* frame = wxDynamicCast(GetTopWindow(), wxFrame);
+  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  wxMenuItem* item = menu  ? menu->FindItem(event.GetId())
+                     : bar ? bar->FindItem(event.GetId())
+                           : nullptr;
+  const wxString why =
+      _("This build names no web site of the program, so there is none to ask for updates.");
+  if (item && item->GetHelp() != why) item->SetHelp(why);
 }
 
 void App::OnEditHosts(wxCommandEvent&) { EditHostsFile(); }

@@ -49,6 +49,7 @@ class App : public wxApp {
   void OnUpdateVantrel(wxUpdateUIEvent& event);
   void OnUpdateDisabled(wxUpdateUIEvent& event);
   void OnUpdateWebsite(wxUpdateUIEvent& event);
+  void OnUpdateHelpUpdate(wxUpdateUIEvent& event);
   void OnClearTemp(wxCommandEvent& event);
   void OnClearDownload(wxCommandEvent& event);
   void OnExitNow(wxCommandEvent& event);

@@ -99,6 +99,8 @@ void COrviskMenuHandler_Frame::BindRows() {
        XRCID("ftp_password"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskFormat, this, XRCID("disk_format"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnDiskCopy, this, XRCID("disk_copy"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnNetworkConnect, this, XRCID("network_map"));
+  Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnNetworkDisconnect, this, XRCID("network_unmap"));
   // Commands whose service is missing here stay disabled rather than do
   // nothing when chosen.
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateUnavailable, this, XRCID("network_map"));
@@ -229,19 +231,38 @@ void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
   if (id == wxID_PREFERENCES)
     enable = HasService<CSettingsServices>();
   else if (id == XRCID("network_map") || id == XRCID("network_unmap")) {
-    // Connecting a network folder is the desktop's file manager's work here
-    // (it mounts the address through GIO, and the new volume then shows as a
-    // drive). A command that is off says why where the user looks for it: in
-    // its help, which the status bar shows while the item is highlighted.
-    wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
-    wxMenuBar* bar = GetFrameWindow() ? GetFrameWindow()->GetMenuBar() : nullptr;
-    wxMenuItem* item = menu ? menu->FindItem(id) : bar ? bar->FindItem(id) : nullptr;
-    const wxString why =
-        _("Network folders cannot be connected from here yet: open their address (smb://, "
-          "sftp://) in the desktop's file manager.");
-    if (item && item->GetHelp() != why) item->SetHelp(why);
+    // Network folders are the desktop's GIO mounts: without its gvfs on the
+    // session bus nothing can be connected. A command that is off says why
+    // where the user looks for it: in its help, which the status bar shows
+    // while the item is highlighted.
+    enable = Service<CFileOpServices>().HasNetworkDrives();
+    if (!enable) {
+      wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+      wxMenuBar* bar = GetFrameWindow() ? GetFrameWindow()->GetMenuBar() : nullptr;
+      wxMenuItem* item = menu ? menu->FindItem(id) : bar ? bar->FindItem(id) : nullptr;
+      const wxString why =
+          _("Network folders need the desktop's gvfs service on the session bus, which this "
+            "session does not have.");
+      if (item && item->GetHelp() != why) item->SetHelp(why);
+    }
   }
   event.Enable(enable);
+}
+
+void COrviskMenuHandler_Frame::OnNetworkConnect(wxCommandEvent&) {
+  wxString folder;
+  if (!Service<CFileOpServices>().ConnectNetworkDrive(GetFrameWindow(), folder) || folder.empty())
+    return;
+  // The connected folder opens where the user works.
+  CTwoPaneHost* panes = Service<CMainWindowServices>().GetActiveTwoPanes();
+  if (CFilePane* pane = panes ? panes->GetActiveFilePane() : nullptr) {
+    bool showErrors = true;
+    pane->GoToDirectory(folder, &showErrors);
+  }
+}
+
+void COrviskMenuHandler_Frame::OnNetworkDisconnect(wxCommandEvent&) {
+  Service<CFileOpServices>().DisconnectNetworkDrive(GetFrameWindow());
 }
 
 void COrviskMenuHandler_Frame::OnPreferences(wxCommandEvent&) {

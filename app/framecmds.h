@@ -66,6 +66,8 @@ class COrviskMenuHandler_Frame : public wxEvtHandler {
   void OnDiskFormat(wxCommandEvent& event);
   void OnDiskCopy(wxCommandEvent& event);
   void OnUpdateUnavailable(wxUpdateUIEvent& event);
+  void OnNetworkConnect(wxCommandEvent& event);
+  void OnNetworkDisconnect(wxCommandEvent& event);
   void OnPreferences(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnTaskList(wxCommandEvent& event);

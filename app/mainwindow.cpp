@@ -55,6 +55,23 @@ class CMainWindow : public CMainWindowServices {
     return frame ? frame->GetActiveTwoPaneChild() : nullptr;
   }
 
+  CTwoPaneHost* CreateViewerHost(wxWindow* parent) override {
+    CMDIFrame* frame = dynamic_cast<CMDIFrame*>(parent);
+    wxOrviskModule* module = GetModule();
+    if (!frame && module) frame = dynamic_cast<CMDIFrame*>(module->GetFrameWindow());
+    if (!frame) return nullptr;
+    auto* child = new ViewerMDIChildFrame;
+    if (!child->Create(frame)) {
+      delete child;
+      return nullptr;
+    }
+    return child->GetViewerHost();
+  }
+
+  void DiscardViewerHost(CTwoPaneHost* host) override {
+    if (ViewerMDIChildFrame* child = ViewerMDIChildFrame::FromHost(host)) child->Destroy();
+  }
+
   void NewMainWindow() override {
     if (COrviskFrame* frame = GetMainFramePart()) frame->NewWindow();
   }

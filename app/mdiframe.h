@@ -167,6 +167,11 @@ class ViewerMDIChildFrame : public wxAuiMDIChildFrame {
   // As for CMDIChild: a page, not a GTK window.
   void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
   wxDocument* GetViewerDocument() const { return m_document; }
+  // What the viewer router places its viewer through, in a frame without
+  // panes (app/viewerhost.cpp): the viewer is made in this frame and
+  // shown in it; no pane, no drive bar, no pane document.
+  CTwoPaneHost* GetViewerHost() { return &m_host; }
+  static ViewerMDIChildFrame* FromHost(CTwoPaneHost* host);
 
  protected:
   bool TryAfter(wxEvent& event) override;
@@ -174,7 +179,24 @@ class ViewerMDIChildFrame : public wxAuiMDIChildFrame {
   void OnUpdateHexView(wxUpdateUIEvent& event);
 
  private:
+  class Host : public CTwoPaneHost {
+   public:
+    explicit Host(ViewerMDIChildFrame* frame) : m_frame(frame) {}
+    void Notify(int code, long a, long b) override;
+    wxFrame* GetMenuOwner() const override;
+    bool HasViewer() const override;
+    int IndexOfPane(const wxWindow* pane) const override;
+    void EnableAccelerators(bool enable) override;
+    const wxArrayString& GetDriveRoots() const override;
+    void SetPaneTitle(const wxString& title) override;
+    CFilePane* GetActiveFilePane() const override;
+    wxDocument* GetActivePaneDocument() const override;
+    int ShowViewer(int readOnlyMode, wxViewerWindow* viewer, int border) override;
+    wxWindow* GetViewerParent() const override;
+    ViewerMDIChildFrame* m_frame;
+  };
   wxDocument* m_document = nullptr;
+  Host m_host{this};
 };
 
 // The art provider's folder icon as the frame's icon (the children's icon).

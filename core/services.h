@@ -203,6 +203,13 @@ class CMainWindowServices : public CSubsystemServices {
   virtual CTwoPaneHost* GetActiveTwoPanes() { return nullptr; }
   // File > New: the main frame opens a new main window.
   virtual void NewMainWindow() {}
+  // A frame of its own for one viewer, in the window without panes (the
+  // multiple-document frame when no two-pane child is active): the viewer
+  // router places its viewer through the host. Null when there is no such
+  // window. A host that got no viewer is given back to DiscardViewerHost,
+  // and its frame goes.
+  virtual CTwoPaneHost* CreateViewerHost(wxWindow* /*parent*/) { return nullptr; }
+  virtual void DiscardViewerHost(CTwoPaneHost* /*host*/) {}
   // The icon in the notification area.
   virtual void CreateTaskBarIcon() {}
   virtual void DestroyTaskBarIcon() {}
@@ -322,6 +329,19 @@ class CFileOpServices : public CSubsystemServices {
                          const wxIcon& /*icon*/) {
     return false;
   }
+  // Network folders, the desktop's GIO mounts: whether they can be
+  // connected in this session; the connect dialog (true once connected,
+  // with the folder to open, empty when it has none on this disk); the
+  // disconnect dialog (true when one was disconnected); and a network
+  // place's address (a share in the folder tree) connected when it is not
+  // yet, true with the folder it opens at. Failures have been shown.
+  virtual bool HasNetworkDrives() { return false; }
+  virtual bool ConnectNetworkDrive(wxWindow* /*parent*/, wxString& /*folder*/) { return false; }
+  virtual bool DisconnectNetworkDrive(wxWindow* /*parent*/) { return false; }
+  virtual bool OpenNetworkPlace(wxWindow* /*parent*/, const wxString& /*address*/,
+                                wxString& /*folder*/) {
+    return false;
+  }
 };
 
 // The options dialog and the editable lists (settings/).
@@ -436,6 +456,11 @@ class CViewerKind {
   // there). The document, null when nothing opened.
   virtual wxDocument* Open(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
                            std::unique_ptr<wxInputStream>& stream, int mode, int* result) = 0;
+  // Adds the kind's document templates to the manager once it exists,
+  // after the viewers' own: File > Open's filter and the viewers' recent
+  // files find a template by its document class, so a viewer library that
+  // lands later needs nothing else. The base adds none.
+  virtual void AddDocTemplates(wxDocManager* /*manager*/) {}
 
  protected:
   ~CViewerKind() = default;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <gio/gio.h>
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -36,6 +38,7 @@
 #include "filesystem/vfs_dir.h"
 #include "filesystem/vfs_entry.h"
 #include "helpers/messagebox.h"
+#include "helpers/stdpaths.h"
 #include "helpers/numvalidators.h"
 #include "helpers/stocktext.h"
 
@@ -741,4 +744,70 @@ void ShowVolumePropertiesDialog(wxWindow* parent, CFileSystemDir* folder, wxChar
   LayOutPropertiesDialog(&dialog, page, nullptr, 400);
   dialog.CentreOnParent();
   dialog.ShowModal();
+}
+
+bool ShowPathPropertiesDialog(wxWindow* parent, const wxString& path) {
+  wxString trimmed = path;
+  while (trimmed.length() > 1 && trimmed.EndsWith("/")) trimmed.RemoveLast();
+  const int slash = trimmed.Find('/', true);
+  const wxString name = slash == wxNOT_FOUND ? trimmed : trimmed.Mid(slash + 1);
+  const wxString above = slash <= 0 ? wxString("/") : trimmed.Left(slash);
+  COVFileSystem folder;
+  vfs_entry entry{};
+  if (name.empty() || !folder.OpenUserPath(above, nullptr, false) ||
+      !folder.StatItem(name, &entry)) {
+    MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s",
+                     wxString::Format(_("Cannot read the properties of %s:\n%s"), path,
+                                      wxString::FromUTF8(strerror(errno ? errno : ENOENT))));
+    return false;
+  }
+  const bool isFolder = vfs_entry_is_dir(VFS_LAYOUT_STAT, &entry);
+  wxIconBundle icons;
+  for (const wxSize& size : {wxSize(32, 32), wxSize(16, 16)}) {
+    const wxIcon icon =
+        wxArtProvider::GetIcon(isFolder ? wxART_FOLDER : wxART_NORMAL_FILE, wxART_OTHER, size);
+    if (icon.IsOk()) icons.AddIcon(icon);
+  }
+  vfs_entry edited{};
+  if (!ShowFilePropertiesDialog(parent, -1, entry, &folder, nullptr, icons, &edited)) return true;
+  auto fail = [&](const wxString& format, const wxString& item, int error) {
+    MessageBoxPrintf(parent, wxOK | wxICON_ERROR, "%s:\n%s", wxString::Format(format, item),
+                     wxString::FromUTF8(strerror(error)));
+  };
+  // Names are the file system's: the folder's own path and the name.
+  auto itemPath = [&](const wxString& item) {
+    return MakeFilePath(folder.GetRelativePath(), item, wxString());
+  };
+  wxString current = name;
+  const wxString newName = edited.name;
+  if (newName != name) {
+    // A rename never replaces what already has the new name.
+    vfs_entry taken;
+    errno = 0;
+    if (folder.StatItem(newName, &taken)) {
+      fail(_("Failed to rename %s"), name, EEXIST);
+      return true;
+    }
+    if (!folder.Rename(itemPath(name), itemPath(newName))) {
+      fail(_("Failed to rename %s"), name, errno ? errno : EPERM);
+      return true;
+    }
+    current = newName;
+  }
+  if (edited.st.mode != entry.st.mode) {
+    errno = 0;
+    if (!folder.SetAttributes(itemPath(current), edited.st.mode))
+      fail(_("Failed to change the permissions of %s"), current, errno ? errno : EPERM);
+  }
+  if (edited.st.gid != entry.st.gid) {
+    const wxString native = folder.MakeItemPath(current.wc_str(), true, '/');
+    if (chown(native.fn_str(), static_cast<uid_t>(-1), static_cast<gid_t>(edited.st.gid)) != 0)
+      fail(_("Failed to change the group of %s"), current, errno);
+  }
+  if (edited.st.mtime != entry.st.mtime) {
+    errno = 0;
+    if (!folder.SetFileTime(itemPath(current), edited.st.mtime))
+      fail(_("Failed to change the time of %s"), current, errno ? errno : EPERM);
+  }
+  return true;
 }

@@ -173,6 +173,10 @@ class ImagePropertiesPanelBase : public wxTransferPanel, public wxModifyClassImp
 bool ShowFilePropertiesDialog(wxWindow* parent, int fileKind, const vfs_entry& entry,
                               CFileSystemDir* folder, vfs_file* file, const wxIconBundle& icons,
                               vfs_entry* out);
+// The item's dialog for a disk path (the desktop's "Properties" verb, with
+// no pane around it): what OK changed is applied here, each failure shown.
+// False when the item could not be read (said in a message).
+bool ShowPathPropertiesDialog(wxWindow* parent, const wxString& path);
 // The facts of the folder's volume, or of the archive or image it lies in.
 void ShowVolumePropertiesDialog(wxWindow* parent, CFileSystemDir* folder, wxChar separator,
                                 const wxIcon& fallback);

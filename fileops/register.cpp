@@ -5,6 +5,7 @@
 #include "fileops/filedialog.h"
 #include "fileops/oprun.h"
 #include "fileops/drivedialog.h"
+#include "fileops/netdrives.h"
 #include "fileops/password.h"
 #include "fileops/properties.h"
 #include "fileops/sfxdialogs.h"
@@ -38,6 +39,9 @@ class CFileOps : public CFileOpServices {
                       const wxString& expected) override {
     return ::PromptPassword(parent, password, confirm, title, expected, nullptr, nullptr);
   }
+  bool ShowProperties(wxWindow* parent, const wxString& fileName) override {
+    return ShowPathPropertiesDialog(parent, fileName);
+  }
   bool ShowItemProperties(wxWindow* parent, int fileKind, const vfs_entry& entry,
                           CFileSystemDir* folder, vfs_file* file, const wxIconBundle& icons,
                           vfs_entry* out) override {
@@ -65,6 +69,14 @@ class CFileOps : public CFileOpServices {
   bool PickDrive(wxWindow* parent, const wxString& title, const wxArrayString& filter,
                  wxString& root, const wxIcon& icon) override {
     return ShowPickDriveDialog(parent, title, filter, root, icon);
+  }
+  bool HasNetworkDrives() override { return NetworkFoldersAvailable(); }
+  bool ConnectNetworkDrive(wxWindow* parent, wxString& folder) override {
+    return ConnectNetworkFolder(parent, folder);
+  }
+  bool DisconnectNetworkDrive(wxWindow* parent) override { return DisconnectNetworkFolder(parent); }
+  bool OpenNetworkPlace(wxWindow* parent, const wxString& address, wxString& folder) override {
+    return ConnectNetworkAddress(parent, address, folder) && !folder.empty();
   }
 
  private:

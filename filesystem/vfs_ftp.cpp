@@ -207,7 +207,10 @@ wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
   }
   s = ftp_access::accept(fs->connection, s);
   if (!s) return nullptr;
-  s->SetFlags(wxSOCKET_WAITALL);
+  // Off the main thread (a copy's worker) the data connection waits by
+  // itself, as the control connection does: the main thread's event loop
+  // must never handle a socket the worker is reading.
+  s->SetFlags(wxSOCKET_WAITALL | (wxThread::IsMain() ? 0 : wxSOCKET_BLOCK));
   s->SetTimeout(kTimeoutSeconds);
   return s;
 }

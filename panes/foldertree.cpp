@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include <gio/gio.h>
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -26,6 +25,7 @@
 #include "panes/fileitem.h"
 #include "panes/pane.h"
 #include "panes/panecommands.h"
+#include "platform/netmount.h"
 
 namespace {
 
@@ -44,34 +44,10 @@ NetworkLister g_lister;
 // its shares. Without the desktop's network support the list is empty.
 std::vector<NetworkPlace> ListDesktopNetwork(const wxString& place) {
   std::vector<NetworkPlace> result;
-  const wxString uri = place.empty() ? wxString("network:///") : place;
-  GFile* file = g_file_new_for_uri(uri.utf8_str());
-  GFileEnumerator* children = g_file_enumerate_children(file,
-                                                        G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME
-                                                        "," G_FILE_ATTRIBUTE_STANDARD_TARGET_URI
-                                                        "," G_FILE_ATTRIBUTE_STANDARD_NAME,
-                                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  if (children) {
-    while (GFileInfo* info = g_file_enumerator_next_file(children, nullptr, nullptr)) {
-      NetworkPlace entry;
-      entry.name = wxString::FromUTF8(g_file_info_get_display_name(info));
-      const char* target =
-          g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_TARGET_URI);
-      if (target) {
-        entry.path = wxString::FromUTF8(target);
-      } else {
-        GFile* child = g_file_get_child(file, g_file_info_get_name(info));
-        char* childUri = g_file_get_uri(child);
-        entry.path = wxString::FromUTF8(childUri);
-        g_free(childUri);
-        g_object_unref(child);
-      }
-      result.push_back(entry);
-      g_object_unref(info);
-    }
-    g_object_unref(children);
-  }
-  g_object_unref(file);
+  const std::string uri = place.empty() ? std::string("network:///") : place.utf8_string();
+  for (const pvx_net_place& found : pvx_net_list_places(uri))
+    result.push_back(
+        {wxString::FromUTF8(found.name.c_str()), wxString::FromUTF8(found.uri.c_str())});
   return result;
 }
 
@@ -447,10 +423,25 @@ bool COrviskTree::OpenInPane(const wxString& path) {
   return result;
 }
 
-bool COrviskTree::OnItemChosen(const wxTreeItemId& item) {
+bool COrviskTree::OnItemChosen(const wxTreeItemId& item, bool connect) {
   if (!item.IsOk() || item == GetComputerItem() || item == GetNetworkItem()) return false;
   if (m_busy) return true;
-  return OpenInPane(GetItemPath(item));
+  const wxString path = GetItemPath(item);
+  if (m_network.IsOk() && !path.StartsWith("/")) {
+    // The network's computers are browsed, not opened; their shares are
+    // addresses the pane cannot read until they are connected.
+    if (GetTreeCtrl()->GetItemParent(item) == m_network) return false;
+    const std::string address = path.utf8_string();
+    if (!pvx_net_is_network_uri(address)) return false;
+    wxString folder;
+    if (!connect) {
+      folder = wxString::FromUTF8(pvx_net_local_path(address).c_str());
+      return folder.empty() || OpenInPane(folder);
+    }
+    if (!Service<CFileOpServices>().OpenNetworkPlace(this, path, folder)) return false;
+    return OpenInPane(folder);
+  }
+  return OpenInPane(path);
 }
 
 bool COrviskTree::RenameSelected(const wxString& newName) {
@@ -532,7 +523,7 @@ void COrviskTree::OnSelChanged(wxTreeEvent& event) {
 }
 
 void COrviskTree::OnActivated(wxTreeEvent& event) {
-  OnItemChosen(event.GetItem());
+  OnItemChosen(event.GetItem(), true);
   event.Skip();
 }
 

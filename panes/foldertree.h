@@ -122,7 +122,11 @@ class COrviskTree : public wxDirCtrlImpl {
   void AttachToPane();
   bool FollowPath(const wxString& path);
   bool OpenInPane(const wxString& path);
-  bool OnItemChosen(const wxTreeItemId& item);
+  // A folder of the disk opens in the pane. A network share opens at the
+  // folder its connection has; connect says whether it may be connected
+  // first (Enter or a double click) or opens only when it is connected
+  // already (the selection passing over it).
+  bool OnItemChosen(const wxTreeItemId& item, bool connect = false);
   // The selected folder renamed in place; false when it could not be.
   bool RenameSelected(const wxString& newName);
   // The folder is gone (deleted or moved away): its parent is read again

@@ -60,6 +60,9 @@ packages=(
   # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
   unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf
   poppler-utils python3-pygments
+  # network folders are the desktop's GIO mounts: gvfs and its backends (smb, sftp, ftp, dav);
+  # the tests mount a loopback FTP server through a gvfs daemon they start
+  gvfs gvfs-backends
 )
 
 missing=()

@@ -158,6 +158,21 @@ wxDocument* OpenDocumentInViewer(wxWindow* parent, const wxString& path) {
           panes, nullptr, fullPath, stream, wxArrayString(), true, VIEWER_MODE_OPEN, &result);
   }
   if (document) return document;
+  if (!panes) {
+    // The window without panes: the file gets a frame of its own, and
+    // external viewers may take it. Nothing is said when nothing opens it,
+    // and no empty frame is left behind.
+    CTwoPaneHost* host = Service<CMainWindowServices>().CreateViewerHost(parent);
+    if (!host) return nullptr;
+    std::unique_ptr<wxInputStream> stream(OpenFileNameStream(name, VFS_MODE_READ_EXISTING));
+    if (stream)
+      document = Service<CViewerServices>().OpenFileInViewer(
+          host, nullptr, fullPath, stream, wxArrayString(), false, VIEWER_MODE_OPEN, &result);
+    if (document) return document;
+    Service<CMainWindowServices>().DiscardViewerHost(host);
+    if (wxTheApp) wxTheApp->ProcessIdle();
+    return nullptr;
+  }
   if (result == VIEWER_RESULT_CANCELLED) return CancelledDocument();
   MessageBoxPrintf(parent, wxOK | wxICON_ERROR, GetMessageText(320), fullPath);
   return nullptr;

@@ -8,6 +8,8 @@
 
 class CFileSystemDir;
 class wxDocument;
+class wxImage;
+struct ToolEntry;
 class wxInputStream;
 class wxWindow;
 
@@ -24,6 +26,19 @@ wxString GetLocalFilePath(wxInputStream& stream, CFileSystemDir* folder, const w
 // Runs the external text editor tool on a local path; false when the tool is
 // disabled, has no program, the path is empty or the program did not start.
 bool RunTextEditorTool(wxWindow* parent, const wxString& localPath);
+
+// The "Image viewer" tool as a converter of a picture that no loader of the
+// program reads: the tool gets the file's local path for "%1" and a PNG path
+// in the temporary folder (the file's name with ".png") for "%2" in its
+// parameter template, each exactly one word of an argument vector (no shell
+// sees them), and is waited for (at most two minutes, then it is ended); the
+// PNG it wrote is loaded into image.
+// False when the tool is off, has no program, did not start or wrote no PNG
+// that loads. A PNG of that name is removed before the tool runs (an old
+// picture is never shown) and after it is loaded; a local copy made for the
+// tool goes as well.
+bool ConvertWithImageTool(wxInputStream& stream, CFileSystemDir* folder, const wxString& path,
+                          const ToolEntry& tool, const wxString& tempFolder, wxImage* image);
 
 // The placeholder document returned when a text file went to the external
 // text editor: callers get a document, nothing is placed.

@@ -9,7 +9,10 @@ namespace {
 
 class CViewers : public CViewerServices {
  public:
-  void AddDocTemplates(wxDocManager* manager) override { RegisterViewerDocTemplates(manager); }
+  void AddDocTemplates(wxDocManager* manager) override {
+    RegisterViewerDocTemplates(manager);
+    for (CViewerKind* kind : GetViewerKinds()) kind->AddDocTemplates(manager);
+  }
 
   wxDocManagerEx* CreateDocManager() override { return new DocManager; }
 

@@ -481,6 +481,26 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
     stream->Reset();
     stream->SeekI(0);
   }
+  // A picture no loader of ours reads may still be one the configured
+  // "Image viewer" tool converts: its PNG opens in the image viewer.
+  if (image.frames.empty() && !facts.isEmpty && !facts.isText && !skipExternal &&
+      mode != VIEWER_MODE_EDIT && options && options->tools[TOOL_IMAGE_VIEWER].enable) {
+    // The PNG goes to the program's temporary folder, or to the file
+    // system's scratch folder before the module has made one.
+    wxOrviskModule* module = GetModule();
+    wxString temp = module ? module->GetTempDir().GetPath() : wxString();
+    vfs_context* context = GetFileSystemContext();
+    if (temp.empty() && context && context->temp_dir) temp = wxString(context->temp_dir);
+    wxImage converted;
+    if (ConvertWithImageTool(*stream, folder, path, options->tools[TOOL_IMAGE_VIEWER], temp,
+                             &converted)) {
+      image.frames.emplace_back(converted, wxBITMAP_TYPE_PNG);
+      ViewerChoice entry;
+      entry.name = GetViewerKindName(VIEWER_KIND_IMAGE);
+      entry.kind = VIEWER_KIND_IMAGE;
+      probed.push_back(std::move(entry));
+    }
+  }
   // Sound, video or a moving picture for the player.
   if (!facts.isEmpty && mode != VIEWER_MODE_EDIT &&
       (!options || options->viewerEnable[VIEWER_MEDIA]))

@@ -192,3 +192,45 @@ TEST_F(DocManagerTest, FileNewOpensAMainWindow) {
   EXPECT_EQ(answer.count, 0);
   EXPECT_EQ(manager_->GetDocumentsVector().size(), documents);
 }
+
+// A viewer library that lands later brings its template through the viewer
+// kinds' table: when the viewers add their templates to a manager, each kind
+// adds its own after them, and the manager then finds it by its document
+// class as it finds the viewers' own.
+namespace {
+class LaterKindDocument : public ViewerDocument {
+  wxDECLARE_DYNAMIC_CLASS(LaterKindDocument);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(LaterKindDocument, ViewerDocument);
+}  // namespace
+
+TEST_F(DocManagerTest, LaterViewersRegisterTheirTemplatesThroughTheKindsTable) {
+  struct LaterKind : CViewerKind {
+    wxString GetName() const override { return "Later"; }
+    bool CanShow(const wxString&, wxInputStream&, int) override { return false; }
+    wxDocument* Open(CTwoPaneHost*, CFileSystemDir*, const wxString&,
+                     std::unique_ptr<wxInputStream>&, int, int*) override {
+      return nullptr;
+    }
+    void AddDocTemplates(wxDocManager* manager) override {
+      ++calls;
+      new ViewerDocTemplate(manager, "Later Files", "*.later", "later", "Later", "later view",
+                            CLASSINFO(LaterKindDocument), CLASSINFO(wxView));
+    }
+    int calls = 0;
+  } kind;
+  AddViewerKind(&kind);
+  auto* fresh = new DocManager;
+  Service<CViewerServices>().AddDocTemplates(fresh);
+  RemoveViewerKind(&kind);
+  EXPECT_EQ(kind.calls, 1);
+  wxDocTemplate* later = FindTemplateForDocClass(fresh, CLASSINFO(LaterKindDocument));
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->GetFileFilter(), "*.later");
+  // The viewers' own are there first.
+  wxDocTemplate* text = FindTemplateForDocClass(fresh, CLASSINFO(TextDoc));
+  ASSERT_NE(text, nullptr);
+  const wxList& all = fresh->GetTemplates();
+  EXPECT_LT(all.IndexOf(text), all.IndexOf(later));
+  delete fresh;
+}

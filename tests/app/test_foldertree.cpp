@@ -413,6 +413,69 @@ TEST_F(FolderTreeTest, NetworkIsListedWithoutFreezingTheWindow) {
   EXPECT_EQ(tree->GetItemPath(Child(ctrl, alpha, "music")), "smb://alpha/music");
 }
 
+// A share in the network section opens in the pane at the folder its
+// connection gives, when the user asks for it (Enter): the selection passing
+// over a share that is not connected connects nothing, and the computer
+// above it is browsed, not connected. (The connection itself, a GIO mount,
+// is the file operations' part; a stand-in names the folder here, as the
+// desktop's FUSE folder of a share is a kernel mount tests do not make.)
+TEST_F(FolderTreeTest, ShareChosenInTheTreeOpensInThePane) {
+  mkdir(L("share").c_str(), 0755);
+  pvx_test::write_file(L("share/song.txt"), "s");
+  struct StandIn : CFileOpServices {
+    std::vector<wxString> asked;
+    wxString folder;
+    bool OpenNetworkPlace(wxWindow*, const wxString& address, wxString& out) override {
+      asked.push_back(address);
+      out = folder;
+      return true;
+    }
+  } standIn;
+  standIn.folder = wxString::FromUTF8(L("share"));
+  ScopedService<CFileOpServices> installed(&standIn);
+  SetNetworkLister([](const wxString& place) {
+    return place.empty() ? std::vector<NetworkPlace>{{"server", "sftp://server/"}}
+                         : std::vector<NetworkPlace>{{"music", "sftp://server/music"}};
+  });
+  Open();
+  COrviskTree* tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  wxTreeCtrl* ctrl = tree->GetTreeCtrl();
+  const wxString before = pane_->GetDirectoryPath();
+  ctrl->Expand(tree->GetNetworkItem());
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetPendingNetworkListings() == 0; }));
+  const wxTreeItemId server = Child(ctrl, tree->GetNetworkItem(), "server");
+  ASSERT_TRUE(server.IsOk());
+  ctrl->Expand(server);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return ctrl->GetChildrenCount(server, false) == 1; }));
+  const wxTreeItemId music = Child(ctrl, server, "music");
+  ASSERT_TRUE(music.IsOk());
+
+  ctrl->SetFocus();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return wxWindow::FindFocus() == ctrl; }));
+  ctrl->SelectItem(server);
+  ctrl->SelectItem(music);
+  Pump();
+  EXPECT_TRUE(standIn.asked.empty());
+  EXPECT_EQ(pane_->GetDirectoryPath(), before);
+
+  // Activating the computer (Enter or a double click) browses it; the
+  // share connects and opens.
+  auto activate = [&](const wxTreeItemId& item) {
+    ctrl->SelectItem(item);
+    wxTreeEvent event(wxEVT_TREE_ITEM_ACTIVATED, ctrl, item);
+    ctrl->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  };
+  activate(server);
+  EXPECT_TRUE(standIn.asked.empty());
+  activate(music);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return !standIn.asked.empty(); }));
+  EXPECT_EQ(standIn.asked, (std::vector<wxString>{"sftp://server/music"}));
+  ASSERT_TRUE(pvx_test::PumpUntil(
+      [&] { return pane_->GetDirectoryPath() == wxString::FromUTF8(L("share")); }));
+}
+
 // The window's shared tree works for the active pane: shown, it selects the
 // active pane's folder, and after the other pane becomes active it follows
 // that one; a folder chosen in it opens in the active pane.

@@ -141,11 +141,12 @@ TEST_F(StartupTest, StartAndEndAskTheSessionBusNothing) {
   DroppingBus bus(root.path() + "/bus");
   ASSERT_TRUE(bus.ok());
   program.env()["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + root.path() + "/bus";
-  // GTK itself reaches the session bus as it starts where the desktop's
-  // virtual file systems (gvfs) are installed: its file layer, asked for its
-  // own style sheets, connects to their daemon. That is every GTK program's
-  // start, not a question of ours; the local file layer leaves it out.
+  // Where the desktop's gvfs is installed, GIO itself connects as GTK starts
+  // (its file layer and volume monitors live on the bus); what is counted
+  // here is the program's own asking, so GIO keeps to its local parts.
   program.env()["GIO_USE_VFS"] = "local";
+  program.env()["GIO_USE_VOLUME_MONITOR"] = "unix";
+  program.env()["GVFS_REMOTE_VOLUME_MONITOR_IGNORE"] = "1";
   Child child = program.Start({});
   ASSERT_TRUE(child.ReadUntil("report-end")) << child.text;
   EXPECT_EQ(child.Finish(), 0);

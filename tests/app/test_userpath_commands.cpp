@@ -37,6 +37,8 @@ class UserPathCommandsTest : public UserPathTest {
 // and the menu follows; Ctrl+U puts the left pane's folder on the right.
 // No key is shown on two commands of the menu.
 TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
+  // A session without a bus: the desktop's gvfs cannot be reached.
+  program_.env()["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + Path("/no-bus");
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   // The tab is labelled with the active pane's folder from the start.
@@ -48,14 +50,18 @@ TEST_F(UserPathCommandsTest, PanelsShowSwapAndHideAsTheMenuSays) {
   // Commands whose code is not there yet are off rather than doing nothing.
   EXPECT_FALSE(session.MenuItem("Disconnect").enabled);
   EXPECT_TRUE(session.MenuItem("Ping...").enabled);
-  // Network folders are not connected from here yet: the two commands are
-  // off, and their help (the status bar's text while highlighted) says where
-  // to go instead.
+  // Network folders are the desktop's gvfs mounts: without gvfs on the
+  // session bus the two commands are off, and their help (the status bar's
+  // text while highlighted) says why. So is the update check in a build that
+  // names no web site to ask.
   for (const char* label : {"Connect Network Folder...", "Disconnect Network Folder..."}) {
     EXPECT_FALSE(session.MenuItem(label).enabled) << label;
-    EXPECT_NE(session.MenuItem(label).help.find("file manager"), std::string::npos)
+    EXPECT_NE(session.MenuItem(label).help.find("gvfs"), std::string::npos)
         << label << ": " << session.MenuItem(label).help;
   }
+  EXPECT_FALSE(session.MenuItem("Check for Updates").enabled);
+  EXPECT_NE(session.MenuItem("Check for Updates").help.find("web site"), std::string::npos)
+      << session.MenuItem("Check for Updates").help;
   // Those that have landed are on: F12's user menu and Shift+F12's user-menu
   // file, F9's pane menu, the file manager, the volume label.
   for (const char* label :

@@ -4,6 +4,12 @@
 // viewer does.
 #include "core/configkeys.h"
 #include "core/optionstable.h"
+#include <sys/stat.h>
+
+#include <wx/image.h>
+
+#include "viewers/hexwindow.h"
+#include "viewers/imageviewer.h"
 #include "viewers/textwindow.h"
 #include "viewers_fixture.h"
 
@@ -56,6 +62,63 @@ TEST_F(ViewerOptionsTest, TheTextEditorsSwitchesShapeTheTextWindow) {
     canvas->LayoutLine(next, rows, nullptr, 0, INT64_MAX, &rowCount);
     EXPECT_EQ(rowCount > 1, c.wrapped) << rowCount;
     EXPECT_EQ(viewer->IsEditable(), c.key == WXK_F4);
+    pvx_test::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
+  }
+}
+
+// The viewers page's picture switches: the internal image viewer
+// ("Viewers/Image/Enable") and the external image viewer
+// ("Tools/Image viewer/Enable"), which converts what no loader of ours reads.
+// Each row sets the two, presses F3 on a file and names the viewer that
+// shows it (and, for a picture, its width).
+TEST_F(ViewerOptionsTest, TheViewersPicturesSwitchesChooseTheViewer) {
+  wxInitAllImageHandlers();
+  wxImage picture(5, 3);
+  picture.SetRGB(wxRect(0, 0, 5, 3), 0, 0, 255);
+  ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(root_ + "/real.png"), wxBITMAP_TYPE_PNG));
+  // A picture of a kind only the tool reads: bytes no loader takes.
+  pvx_test::write_file(root_ + "/odd.pcd", std::string("\x01\x02\x03\xff\xfe\x00\x00", 7));
+  // The tool writes a 7x2 PNG where it is told to.
+  wxImage made(7, 2);
+  made.SetRGB(wxRect(0, 0, 7, 2), 0, 255, 0);
+  const std::string fixture = dir_.file("made.png");
+  ASSERT_TRUE(made.SaveFile(wxString::FromUTF8(fixture), wxBITMAP_TYPE_PNG));
+  const std::string tool = dir_.file("convert.sh");
+  pvx_test::write_file(tool, "#!/bin/sh\ncp '" + fixture + "' \"${2#/convert=}\"\n");
+  chmod(tool.c_str(), 0755);
+  COptions* options = GetOptions();
+  options->tools[TOOL_IMAGE_VIEWER].path = wxString::FromUTF8(tool);
+  options->tools[TOOL_IMAGE_VIEWER].parameters = "%1 /convert=%2 /silent";
+
+  CSDIFrame* frame = Open();
+  enum { IMAGE, HEX };
+  struct Case {
+    const char* file;
+    int image, external;
+    int shown;
+    int width;  // of the picture shown
+  } cases[] = {
+      {"real.png", 1, 0, IMAGE, 5}, {"real.png", 0, 0, HEX, 0},  {"odd.pcd", 1, 0, HEX, 0},
+      {"odd.pcd", 1, 1, IMAGE, 7},  {"odd.pcd", 0, 1, IMAGE, 7},  // the converted picture needs no
+                                                                  // loader of ours
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.file << " image " << c.image << " external " << c.external);
+    options->viewerEnable[VIEWER_IMAGE] = c.image;
+    options->tools[TOOL_IMAGE_VIEWER].enable = c.external;
+    ForgetViewerChoices();
+    PressOn(c.file, WXK_F3);
+    ASSERT_TRUE(PumpUntil([&] { return frame->HasViewer(); }));
+    wxViewerWindow* viewer = frame->GetViewerPanel()->GetViewer();
+    if (c.shown == IMAGE) {
+      auto* image = dynamic_cast<ImageViewer*>(viewer);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->GetCanvas()->GetImageSource().GetWidth(), c.width);
+    } else {
+      EXPECT_NE(dynamic_cast<HexWindow*>(viewer), nullptr);
+    }
     pvx_test::PressKey(WXK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
   }

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,7 +14,10 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
 
 #include "core/captionglyphs.h"
 #include "core/services.h"
@@ -23,10 +27,12 @@
 #include "core/resources.h"
 #include "core/startup.h"
 #include "filesystem/fs_test_util.h"
+#include "helpers/dialog_driver.h"
 #include "helpers/docmanager.h"
 #include "helpers/stdpaths.h"
 #include "helpers/wx_test_app.h"
 #include "resources/embedded.h"
+#include "support/source_tree.h"
 
 namespace {
 
@@ -259,6 +265,42 @@ TEST_F(ModuleTest, TrayQuestionWithoutAskingAndTheExitQuestion) {
   EXPECT_TRUE(module_->QueryExit(nullptr));
   module_->DestroyTaskBarIcon();
   EXPECT_FALSE(module_->HasTaskBarIcon());
+  module_->OnExit_Done();
+}
+
+// The question itself: every button and the box's switch carry an access
+// key of their own, so that the keyboard answers it as the mouse does.
+TEST_F(ModuleTest, TrayQuestionButtonsHaveAccessKeys) {
+  StartUpToOptions();
+  wxXmlResource::Get()->InitAllHandlers();
+  ASSERT_TRUE(wxXmlResource::Get()->Load(pvx_test::source_path("resources/xrc/dialogs.xrc")));
+  COptions* options = GetOptions();
+  options->words[OPT_CONFIRM_EXIT] = 1;
+  options->words[OPT_TRAY_ON_EXIT] = 0;
+  FakeMainWindow mainWindow;
+  ScopedService<CMainWindowServices> installed(&mainWindow);
+  std::vector<wxString> labels;
+  pvx_test::DialogDriver driver;
+  driver.Then([&labels](wxDialog* dialog) {
+    for (wxWindow* child : dialog->GetChildren()) {
+      if (auto* button = dynamic_cast<wxButton*>(child)) labels.push_back(button->GetLabel());
+      if (auto* check = dynamic_cast<wxCheckBox*>(child)) labels.push_back(check->GetLabel());
+    }
+    dialog->EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(module_->AskTrayQuestion(nullptr, 242, 2, OPT_TRAY_ON_EXIT, 0), wxCANCEL);
+  EXPECT_EQ(driver.shown, 1);
+  ASSERT_EQ(labels.size(), 4u);  // Yes, No, Cancel and the switch
+  std::vector<wxChar> keys;
+  for (const wxString& label : labels) {
+    SCOPED_TRACE(label.utf8_string());
+    const size_t amp = label.find('&');
+    ASSERT_NE(amp, wxString::npos);
+    ASSERT_LT(amp + 1, label.length());
+    const wxChar key = wxToupper(label[amp + 1]);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0);
+    keys.push_back(key);
+  }
   module_->OnExit_Done();
 }
 

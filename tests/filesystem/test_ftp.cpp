@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
@@ -317,6 +318,30 @@ TEST_F(Ftp, TransfersKeepEveryByte) {
   EXPECT_TRUE(read_file(root_ + "/dir copy.bin") == data);
   ASSERT_NE(vfs_copy_file_by_path(disk, fs_, dst.c_str(), L"dir copy.bin", nullptr, nullptr), 0);
   EXPECT_TRUE(read_file(tmp_.file("out/back.bin")) == data);
+}
+
+// A copy's worker connects, lists and transfers on its own thread, its data
+// connections waiting by themselves as its control connection does, while
+// the main thread goes on.
+TEST_F(Ftp, TransfersOnTheCopysWorker) {
+  start_server();
+  const std::string data = pattern((1 << 20) + 3);
+  bool connected = false, up = false, down = false;
+  std::string back;
+  std::thread worker([&] {
+    vfs_fs* fs = connect();
+    connected = fs != nullptr;
+    if (!fs) return;
+    up = upload(fs, L"worker.bin", data);
+    down = download(fs, L"worker.bin", &back);
+    fs->type->release(&fs);
+  });
+  worker.join();
+  ASSERT_TRUE(connected);
+  EXPECT_TRUE(up);
+  EXPECT_EQ(read_file(root_ + "/worker.bin"), data);
+  EXPECT_TRUE(down);
+  EXPECT_TRUE(back == data) << back.size();
 }
 
 TEST_F(Ftp, EndOfFileComesAfterTheLastByte) {
