@@ -147,17 +147,8 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
         CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
     m_options.SetStatusBar(status);
   }
-  if (manager) {
-    if (m_options.HasEditorOption(STE_EDITOR_POPUPMENU)) {
-      wxMenu* popup = manager->BuildEditorPopup(nullptr);
-      if (popup) SetMenuAcceleratorTexts(popup, manager->GetAcceleratorEntries());
-      m_options.SetEditorPopupMenu(popup);
-    }
-    if (m_options.HasSplitterOption(STE_SPLITTER_POPUPMENU))
-      m_options.SetSplitterPopupMenu(manager->BuildSplitterPopup(nullptr), true);
-    if (m_options.HasNotebookOption(STE_NOTEBOOK_POPUPMENU))
-      m_options.SetNotebookPopupMenu(manager->BuildNotebookPopup(nullptr), true);
-  }
+  // The pop-up menus are built when first opened (EnsureEditorPopupMenu and
+  // its kin), not before the window's first paint.
 
   if (!m_sideSplitter && m_options.HasFrameOption(STE_FRAME_SIDEBAR)) {
     m_sideSplitter = new wxSplitterWindow(this, ID_SREDIT_SIDEBAR_SPLITTER, wxDefaultPosition,
@@ -215,6 +206,11 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
   if (wxSourceEditor* editor = GetEditor()) editor->RefreshAllCommandStates();
   UpdateFileTreeCtrl();
   if (wxSourceEditor* editor = GetEditor()) SetTitle(MakeTitle(editor));
+  // The splitters size their panes only when they are sized: until then the
+  // notebook keeps the few pixels it was made with, fewer than its tab row
+  // needs, and the toolkit's first allocation of the window, at its show,
+  // hands it that.
+  SendSizeEvent();
 }
 
 wxSourceEditorSplitter* wxSourceEditorFrame::GetEditorSplitter(int page) {

@@ -11,6 +11,7 @@
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
 
+#include <glib.h>
 #include <unistd.h>
 
 #include <map>
@@ -117,6 +118,61 @@ TEST_F(EditorAppTest, OneWindowOnePagePerFileFoundByItsRealPath) {
   EXPECT_TRUE(Current()->IsEditable());
   Current()->DiscardEdits();
   frame->GetEditor(1)->DiscardEdits();
+}
+
+// What the toolkit says while a window is built before it is shown (as the
+// first F4 builds it), a dozen pages are opened in it and it is drawn: its
+// criticals and warnings (a notebook handed less room than its tab row,
+// gadgets drawn with negative dimensions).
+class ToolkitComplaints {
+ public:
+  ToolkitComplaints() {
+    // The toolkit logs through the structured writer, which a process sets
+    // once; the others' messages go on to the default writer.
+    static const bool installed = [] {
+      g_log_set_writer_func(
+          +[](GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+            if (s_current && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
+              for (gsize i = 0; i < count; ++i)
+                if (std::string(fields[i].key) == "MESSAGE")
+                  s_current->append(static_cast<const char*>(fields[i].value)).append("\n");
+            return g_log_writer_default(level, fields, count, nullptr);
+          },
+          nullptr, nullptr);
+      return true;
+    }();
+    (void)installed;
+    s_current = &m_text;
+  }
+  ~ToolkitComplaints() { s_current = nullptr; }
+  const std::string& text() const { return m_text; }
+
+ private:
+  static inline std::string* s_current = nullptr;
+  std::string m_text;
+};
+
+TEST_F(EditorAppTest, AWindowBuiltBeforeItShowsWithADozenPagesDrawsWithoutComplaints) {
+  ToolkitComplaints complaints;
+  SourceEditorFrame* frame = app->GetFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_FALSE(frame->IsShown());
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "a-page-with-a-long-name-" + std::to_string(100 + i) + ".txt";
+    ASSERT_NE(nullptr, Open(File(name, "page\n"))) << name;
+  }
+  EXPECT_EQ(12, Pages());
+  frame->Show();
+  frame->Refresh();
+  frame->Update();
+  Pump();
+  // The tab row scrolls to the first page and back.
+  frame->GetEditorNotebook()->SetSelection(0);
+  frame->Update();
+  frame->GetEditorNotebook()->SetSelection(11);
+  frame->Update();
+  Pump();
+  EXPECT_EQ("", complaints.text());
 }
 
 TEST_F(EditorAppTest, ANewTextIsAPageInTheFolderAndATouchedPageIsNotReused) {
