@@ -154,15 +154,7 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_sideSplitter = new wxSplitterWindow(this, ID_SREDIT_SIDEBAR_SPLITTER, wxDefaultPosition,
                                           wxDefaultSize, wxSP_3D, "splitter");
     m_sideSplitter->SetMinimumPaneSize(10);
-    m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
-                                    wxDefaultSize, 0, "notebook");
-    m_fileTree = new wxTreeCtrl(
-        m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition, wxDefaultSize,
-        wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
-    m_fileTree->SetIndent(6);
-    m_fileTree->AddRoot(_("Files"));
-    m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
-    m_sideWindow1 = m_sideNotebook;
+    if (ShowsSidebarAtStart()) BuildSidebarBook();
   }
   wxWindow* mainParent = m_sideSplitter ? static_cast<wxWindow*>(m_sideSplitter) : this;
   if (!m_notebook && m_options.HasFrameOption(STE_FRAME_NOTEBOOK)) {
@@ -194,6 +186,8 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());
   else if (m_sideSplitter && m_sideWindow1)
     m_sideSplitter->Initialize(m_sideWindow1);
+  else if (m_sideSplitter && m_sideWindow2)
+    m_sideSplitter->Initialize(m_sideWindow2);
 
   SetDropTarget(new wxSourceEditorFrameFileDropTarget(this));
 
@@ -254,7 +248,24 @@ bool wxSourceEditorFrame::ShowFullScreen(bool show, long) {
   return wxFrame::ShowFullScreen(show, wxFULLSCREEN_ALL);
 }
 
+void wxSourceEditorFrame::BuildSidebarBook() {
+  if (m_sideNotebook || !m_sideSplitter) return;
+  m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
+                                  wxDefaultSize, 0, "notebook");
+  m_fileTree = new wxTreeCtrl(m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition,
+                              wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT,
+                              wxDefaultValidator, "treeCtrl");
+  m_fileTree->SetIndent(6);
+  m_fileTree->AddRoot(_("Files"));
+  m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
+  m_sideWindow1 = m_sideNotebook;
+}
+
 void wxSourceEditorFrame::ShowSidebar(bool show) {
+  if (show && m_sideSplitter && m_sideWindow2 && !m_sideWindow1) {
+    BuildSidebarBook();
+    UpdateFileTreeCtrl();
+  }
   if (!m_sideSplitter || !m_sideWindow1 || !m_sideWindow2) return;
   if (show && !m_sideSplitter->IsSplit()) {
     m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());

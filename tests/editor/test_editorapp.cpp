@@ -8,7 +8,9 @@
 #include <wx/docview.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/sstream.h>
+#include <wx/treectrl.h>
 #include <wx/wfstream.h>
 
 #include <glib.h>
@@ -24,7 +26,9 @@
 #include "helpers/keys.h"
 #include "helpers/wx_test_app.h"
 #include "srcedit/editordoc.h"
+#include "srcedit/commandids.h"
 #include "srcedit/editornotebook.h"
+#include "srcedit/editorframe.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
 
@@ -173,6 +177,42 @@ TEST_F(EditorAppTest, AWindowBuiltBeforeItShowsWithADozenPagesDrawsWithoutCompla
   frame->Update();
   Pump();
   EXPECT_EQ("", complaints.text());
+}
+
+// The window starts without its side bar and builds none; View > Show
+// Sidebar then shows the tree of the pages already open, and hides it again.
+TEST_F(EditorAppTest, TheSideBarIsBuiltWhenFirstShownWithThePagesOpenBefore) {
+  const std::string a = File("a.txt", "alpha\n");
+  ASSERT_NE(nullptr, Open(a));
+  ASSERT_NE(nullptr, Open(File("b.txt", "beta\n")));
+  SourceEditorFrame* frame = app->GetCurrentFrame();
+  EXPECT_EQ(nullptr, frame->GetFileTreeCtrl());
+  ASSERT_TRUE(frame->GetMenuBar()->FindItem(ID_SREDIT_SHOW_SIDEBAR));
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_SREDIT_SHOW_SIDEBAR));
+  const auto sidebar = [&](bool show) {
+    wxCommandEvent event(wxEVT_MENU, ID_SREDIT_SHOW_SIDEBAR);
+    event.SetInt(show);
+    frame->GetEventHandler()->ProcessEvent(event);
+  };
+  sidebar(true);
+  wxTreeCtrl* tree = frame->GetFileTreeCtrl();
+  ASSERT_NE(nullptr, tree);
+  EXPECT_TRUE(frame->GetSidebarSplitter()->IsSplit());
+  EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
+  wxFileName folder(wxString::FromUTF8(a));
+  folder.Normalize(wxPATH_NORM_LONG | wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+  for (const char* name : {"a.txt", "b.txt"}) {
+    wxArrayString path;
+    path.Add("Opened files");
+    path.Add(folder.GetPath());
+    path.Add(name);
+    EXPECT_TRUE(FindOrInsertTreeItem(tree, path, STE_TREE_FIND).IsOk()) << name;
+  }
+  sidebar(false);
+  EXPECT_FALSE(frame->GetSidebarSplitter()->IsSplit());
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
+  EXPECT_EQ(tree, frame->GetFileTreeCtrl());
 }
 
 TEST_F(EditorAppTest, ANewTextIsAPageInTheFolderAndATouchedPageIsNotReused) {
