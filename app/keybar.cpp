@@ -136,14 +136,20 @@ int CKeyBarWatcher::FilterEvent(wxEvent& event) {
   // focus; the application's activation may follow a release elsewhere.
   if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_ACTIVATE_APP) {
     Poll();
-    const bool held = IsKeyBarModifierDown(KEYBAR_CTRL) || IsKeyBarModifierDown(KEYBAR_ALT);
-    if (held && !IsRunning()) Start(m_interval);
+    if (m_held && !IsRunning()) Start(m_interval);
   }
   return Event_Skip;
 }
 
 bool CKeyBarWatcher::Poll() {
-  const int index = GetKeyBarModifierIndex();
+  // One reading decides both the variant and whether to go on polling: a
+  // second question may already see the release (a quick Ctrl+Q that closes
+  // a window lets no key event follow), which would leave the Ctrl variant
+  // shown with nothing left to poll.
+  const bool ctrl = IsKeyBarModifierDown(KEYBAR_CTRL);
+  const bool alt = IsKeyBarModifierDown(KEYBAR_ALT);
+  m_held = ctrl || alt;
+  const int index = KeyBarIndexFromModifiers(ctrl, alt);
   if (index == m_index) return false;
   m_index = index;
   if (m_onChange) m_onChange(index);
@@ -152,5 +158,5 @@ bool CKeyBarWatcher::Poll() {
 
 void CKeyBarWatcher::Notify() {
   Poll();
-  if (!IsKeyBarModifierDown(KEYBAR_CTRL) && !IsKeyBarModifierDown(KEYBAR_ALT)) Stop();
+  if (!m_held) Stop();
 }

@@ -70,4 +70,5 @@ class CKeyBarWatcher : public wxTimer, public wxEventFilter {
   std::function<void(int)> m_onChange;
   int m_index = -1;
   int m_interval = 0;
+  bool m_held = false;  // a modifier was down at the last poll
 };

@@ -49,6 +49,8 @@ class SourceEditorFrame : public wxSourceEditorFrame {
 
   bool HandleMenuCommand(wxCommandEvent& event) override;
   wxConfigBase* GetConfigBase() override;
+  // The side bar's book and tree are built when the user first shows it.
+  bool ShowsSidebarAtStart() const override { return false; }
 
   SourceEditorApp* GetApp() const { return m_app; }
 

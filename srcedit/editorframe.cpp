@@ -147,31 +147,14 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
         CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
     m_options.SetStatusBar(status);
   }
-  if (manager) {
-    if (m_options.HasEditorOption(STE_EDITOR_POPUPMENU)) {
-      wxMenu* popup = manager->BuildEditorPopup(nullptr);
-      if (popup) SetMenuAcceleratorTexts(popup, manager->GetAcceleratorEntries());
-      m_options.SetEditorPopupMenu(popup);
-    }
-    if (m_options.HasSplitterOption(STE_SPLITTER_POPUPMENU))
-      m_options.SetSplitterPopupMenu(manager->BuildSplitterPopup(nullptr), true);
-    if (m_options.HasNotebookOption(STE_NOTEBOOK_POPUPMENU))
-      m_options.SetNotebookPopupMenu(manager->BuildNotebookPopup(nullptr), true);
-  }
+  // The pop-up menus are built when first opened (EnsureEditorPopupMenu and
+  // its kin), not before the window's first paint.
 
   if (!m_sideSplitter && m_options.HasFrameOption(STE_FRAME_SIDEBAR)) {
     m_sideSplitter = new wxSplitterWindow(this, ID_SREDIT_SIDEBAR_SPLITTER, wxDefaultPosition,
                                           wxDefaultSize, wxSP_3D, "splitter");
     m_sideSplitter->SetMinimumPaneSize(10);
-    m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
-                                    wxDefaultSize, 0, "notebook");
-    m_fileTree = new wxTreeCtrl(
-        m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition, wxDefaultSize,
-        wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
-    m_fileTree->SetIndent(6);
-    m_fileTree->AddRoot(_("Files"));
-    m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
-    m_sideWindow1 = m_sideNotebook;
+    if (ShowsSidebarAtStart()) BuildSidebarBook();
   }
   wxWindow* mainParent = m_sideSplitter ? static_cast<wxWindow*>(m_sideSplitter) : this;
   if (!m_notebook && m_options.HasFrameOption(STE_FRAME_NOTEBOOK)) {
@@ -203,6 +186,8 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
     m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());
   else if (m_sideSplitter && m_sideWindow1)
     m_sideSplitter->Initialize(m_sideWindow1);
+  else if (m_sideSplitter && m_sideWindow2)
+    m_sideSplitter->Initialize(m_sideWindow2);
 
   SetDropTarget(new wxSourceEditorFrameFileDropTarget(this));
 
@@ -215,6 +200,11 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
   if (wxSourceEditor* editor = GetEditor()) editor->RefreshAllCommandStates();
   UpdateFileTreeCtrl();
   if (wxSourceEditor* editor = GetEditor()) SetTitle(MakeTitle(editor));
+  // The splitters size their panes only when they are sized: until then the
+  // notebook keeps the few pixels it was made with, fewer than its tab row
+  // needs, and the toolkit's first allocation of the window, at its show,
+  // hands it that.
+  SendSizeEvent();
 }
 
 wxSourceEditorSplitter* wxSourceEditorFrame::GetEditorSplitter(int page) {
@@ -258,7 +248,24 @@ bool wxSourceEditorFrame::ShowFullScreen(bool show, long) {
   return wxFrame::ShowFullScreen(show, wxFULLSCREEN_ALL);
 }
 
+void wxSourceEditorFrame::BuildSidebarBook() {
+  if (m_sideNotebook || !m_sideSplitter) return;
+  m_sideNotebook = new wxNotebook(m_sideSplitter, ID_SREDIT_SIDE_NOTEBOOK, wxDefaultPosition,
+                                  wxDefaultSize, 0, "notebook");
+  m_fileTree = new wxTreeCtrl(m_sideNotebook, ID_SREDIT_SIDEBAR_FILE_TREE, wxDefaultPosition,
+                              wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT,
+                              wxDefaultValidator, "treeCtrl");
+  m_fileTree->SetIndent(6);
+  m_fileTree->AddRoot(_("Files"));
+  m_sideNotebook->AddPage(m_fileTree, _("Files"), false);
+  m_sideWindow1 = m_sideNotebook;
+}
+
 void wxSourceEditorFrame::ShowSidebar(bool show) {
+  if (show && m_sideSplitter && m_sideWindow2 && !m_sideWindow1) {
+    BuildSidebarBook();
+    UpdateFileTreeCtrl();
+  }
   if (!m_sideSplitter || !m_sideWindow1 || !m_sideWindow2) return;
   if (show && !m_sideSplitter->IsSplit()) {
     m_sideSplitter->SplitVertically(m_sideWindow1, m_sideWindow2, SidebarWidth());

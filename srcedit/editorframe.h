@@ -149,6 +149,11 @@ class wxSourceEditorFrame : public wxFrame {
   // The side bar's width when it is shown: wide enough for the tree's
   // folders, never more than a quarter of the window.
   int SidebarWidth() const;
+  // Whether the side bar stands beside the pages when the frame is built; a
+  // frame that starts without it builds its book and tree when first shown.
+  virtual bool ShowsSidebarAtStart() const { return true; }
+  // Builds the side bar's book with the tree of the open files, once.
+  void BuildSidebarBook();
   // Writes the caret's place into the status line when it changed.
   void UpdateStatusLine();
 

@@ -12,6 +12,8 @@
 #include "helpers/clipboardoffer.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorcommands.h"
+#include "srcedit/editornotebook.h"
+#include "srcedit/editorsplitter.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
 
@@ -95,12 +97,26 @@ void wxSourceEditor::OnFocusEvent(wxSourceEditorEvent& event) {
 // --- pop-up menu ---
 
 void wxSourceEditor::OnContextMenu(wxContextMenuEvent& event) {
-  wxMenu* menu = GetOptions().GetEditorPopupMenu();
-  if (!menu || IsEventGuarded()) {
+  if (IsEventGuarded()) {
+    event.Skip();
+    return;
+  }
+  wxMenu* menu = GetOptions().EnsureEditorPopupMenu();
+  if (!menu) {
     event.Skip();
     return;
   }
   RefreshCommandStates(menu, nullptr, nullptr);
+  // The splitter and the notebook keep their commands' states in the menus
+  // they know of; one built just now has heard none of them. The frame
+  // refreshes its own on the event below.
+  for (wxWindow* parent = GetParent(); parent && !parent->IsTopLevel();
+       parent = parent->GetParent()) {
+    if (auto* splitter = dynamic_cast<wxSourceEditorSplitter*>(parent))
+      splitter->RefreshCommandStates(menu, nullptr, nullptr);
+    else if (auto* notebook = dynamic_cast<wxSourceEditorNotebook*>(parent))
+      notebook->RefreshCommandStates(menu, nullptr, nullptr);
+  }
   if (FireComponentEvent(wxEVT_SREDIT_CONTEXT_MENU, 0, long(m_stateBits),
                          GetFileName().GetFullPath()))
     return;

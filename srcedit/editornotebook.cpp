@@ -90,11 +90,8 @@ bool wxSourceEditorNotebook::Destroy() {
 }
 
 void wxSourceEditorNotebook::AdoptOptions(const wxSourceEditorOptions& options) {
+  // The pop-up menu is built when first opened.
   if (!m_options.IsSameAs(options)) m_options = options;
-  wxSourceEditorMenuManager* manager = m_options.GetMenuManager();
-  if (manager && m_options.HasNotebookOption(STE_NOTEBOOK_POPUPMENU) &&
-      !m_options.GetNotebookPopupMenu())
-    m_options.SetNotebookPopupMenu(manager->BuildNotebookPopup(nullptr), true);
 }
 
 void wxSourceEditorNotebook::SetSendEvents(bool send) {

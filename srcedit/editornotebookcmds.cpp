@@ -197,7 +197,7 @@ void wxSourceEditorNotebook::UpdateGotoCloseMenu(wxMenu* menu, int firstId) {
 // --- events ---
 
 void wxSourceEditorNotebook::OnRightUp(wxMouseEvent& event) {
-  wxMenu* menu = m_options.GetNotebookPopupMenu();
+  wxMenu* menu = m_options.EnsureNotebookPopupMenu();
   if (!menu) {
     event.Skip();
     return;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "helpers/shortcutmenu.h"
 #include "srcedit/findreplacedata.h"
 #include "srcedit/menumanager.h"
 
@@ -244,6 +245,32 @@ void wxSourceEditorOptions::SetSplitterPopupMenu(wxMenu* menu, bool owned) {
 wxMenu* wxSourceEditorOptions::GetNotebookPopupMenu() const { return Data()->m_notebookPopup; }
 void wxSourceEditorOptions::SetNotebookPopupMenu(wxMenu* menu, bool owned) {
   Data()->SetMenu(Data()->m_notebookPopup, Data()->m_notebookPopupOwned, menu, owned);
+}
+wxMenu* wxSourceEditorOptions::EnsureEditorPopupMenu() const {
+  wxSourceEditorOptionsRefData* data = Data();
+  wxSourceEditorMenuManager* manager = data->m_menuManager.get();
+  if (!data->m_editorPopup && manager && HasEditorOption(STE_EDITOR_POPUPMENU)) {
+    wxMenu* popup = manager->BuildEditorPopup(nullptr);
+    if (popup) SetMenuAcceleratorTexts(popup, manager->GetAcceleratorEntries());
+    data->m_editorPopup.reset(popup);
+  }
+  return data->m_editorPopup.get();
+}
+wxMenu* wxSourceEditorOptions::EnsureSplitterPopupMenu() const {
+  wxSourceEditorOptionsRefData* data = Data();
+  wxSourceEditorMenuManager* manager = data->m_menuManager.get();
+  if (!data->m_splitterPopup && manager && HasSplitterOption(STE_SPLITTER_POPUPMENU))
+    data->SetMenu(data->m_splitterPopup, data->m_splitterPopupOwned,
+                  manager->BuildSplitterPopup(nullptr), true);
+  return data->m_splitterPopup;
+}
+wxMenu* wxSourceEditorOptions::EnsureNotebookPopupMenu() const {
+  wxSourceEditorOptionsRefData* data = Data();
+  wxSourceEditorMenuManager* manager = data->m_menuManager.get();
+  if (!data->m_notebookPopup && manager && HasNotebookOption(STE_NOTEBOOK_POPUPMENU))
+    data->SetMenu(data->m_notebookPopup, data->m_notebookPopupOwned,
+                  manager->BuildNotebookPopup(nullptr), true);
+  return data->m_notebookPopup;
 }
 wxFileHistory* wxSourceEditorOptions::GetFileHistory() const { return Data()->m_fileHistory; }
 void wxSourceEditorOptions::SetFileHistory(wxFileHistory* history, bool owned) {

@@ -137,6 +137,8 @@ class wxSourceEditorOptions : public wxObject {
 
   wxSourceEditorMenuManager* GetMenuManager() const;
   void SetMenuManager(wxSourceEditorMenuManager* manager);  // owned once handed over
+  // The pop-up menus as built so far (null until then): a state refresh
+  // skips a menu nobody has opened yet.
   wxMenu* GetEditorPopupMenu() const;
   void SetEditorPopupMenu(wxMenu* menu);  // owned once handed over
   wxMenuBar* GetMenuBar() const;
@@ -148,6 +150,13 @@ class wxSourceEditorOptions : public wxObject {
   void SetSplitterPopupMenu(wxMenu* menu, bool owned = false);
   wxMenu* GetNotebookPopupMenu() const;
   void SetNotebookPopupMenu(wxMenu* menu, bool owned = false);
+  // The pop-up menu about to be shown: built by the menu manager on its first
+  // use when the option asks for it (with the keys' texts, once the manager
+  // has its keys), so that a window need not build menus before its first
+  // paint that the user may never open. Null when there is none to show.
+  wxMenu* EnsureEditorPopupMenu() const;
+  wxMenu* EnsureSplitterPopupMenu() const;
+  wxMenu* EnsureNotebookPopupMenu() const;
   wxStatusBar* GetStatusBar() const;
   void SetStatusBar(wxStatusBar* statusBar);  // not owned
   // The recent-file list; the options own it once handed over. Replacing a

@@ -129,11 +129,8 @@ void wxSourceEditorSplitter::SetSendEvents(bool send) {
 
 void wxSourceEditorSplitter::AdoptOptions(const wxSourceEditorOptions& options) {
   if (!m_options.IsSameAs(options)) m_options = options;
+  // The pop-up menu is built when first opened.
   if (!m_options.HasSplitterOption(STE_SPLITTER_NO_EDITOR)) SetEditor(CreateEditor(wxID_ANY));
-  wxSourceEditorMenuManager* manager = m_options.GetMenuManager();
-  if (manager && m_options.HasSplitterOption(STE_SPLITTER_POPUPMENU) &&
-      !m_options.GetSplitterPopupMenu())
-    m_options.SetSplitterPopupMenu(manager->BuildSplitterPopup(nullptr), true);
 }
 
 wxSourceEditor* wxSourceEditorSplitter::GetEditor() const {
@@ -286,7 +283,7 @@ void wxSourceEditorSplitter::OnMenu(wxCommandEvent& event) {
 }
 
 void wxSourceEditorSplitter::OnRightUp(wxMouseEvent& event) {
-  wxMenu* menu = m_options.GetSplitterPopupMenu();
+  wxMenu* menu = m_options.EnsureSplitterPopupMenu();
   if (!menu) return;
   RefreshCommandStates(menu, nullptr, nullptr);
   PopupMenu(menu, event.GetPosition());

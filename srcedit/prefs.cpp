@@ -135,7 +135,7 @@ void wxSourceEditorPrefs::Init() {
   AddIntRow("Fold Styles", 1023, kInt);
   AddIntRow("Fold Margin Style", 2, kInt);
   AddIntRow("Buffered Draw", 1, kBool);
-  AddIntRow("Two Phase Draw", 0, kBool);
+  AddIntRow("Two Phase Draw", 1, kBool);
   AddIntRow("Layout Cache", 2, kInt);
   AddIntRow("Use Antialiasing", 1, kBool);
   AddIntRow("Save Remove Trailing Whitespace", 0, kBool);
@@ -343,9 +343,15 @@ void wxSourceEditorPrefs::ApplyToEditor(wxSourceEditor* editor) {
 
   static const BoolRow kDrawing[] = {
       {STE_PREF_BUFFERED_DRAW, &C::GetBufferedDraw, &C::SetBufferedDraw},
-      {STE_PREF_TWOPHASE_DRAW, &C::GetTwoPhaseDraw, &C::SetTwoPhaseDraw},
   };
   applyBools(kDrawing, WXSIZEOF(kDrawing));
+  // Drawn in one phase, each line's end is filled after the long-line mark
+  // and covers it on every line of the text: the mark takes two phases,
+  // whatever settings written before say.
+  if (applies(STE_PREF_TWOPHASE_DRAW)) {
+    const bool twoPhase = b(STE_PREF_TWOPHASE_DRAW) || editor->GetEdgeMode() == wxSTC_EDGE_LINE;
+    if (editor->GetTwoPhaseDraw() != twoPhase) editor->SetTwoPhaseDraw(twoPhase);
+  }
   static const IntRow kLayoutCache[] = {
       {STE_PREF_LAYOUT_CACHE, &C::GetLayoutCache, &C::SetLayoutCache}};
   applyInts(kLayoutCache, WXSIZEOF(kLayoutCache));

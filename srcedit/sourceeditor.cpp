@@ -264,8 +264,10 @@ void wxSourceEditor::AdoptOptions(const wxSourceEditorOptions& options) {
   AttachLangs(options.GetEditorLangs());
   wxSourceEditorOptions& own = data->m_options;
   if (wxSourceEditorMenuManager* manager = own.GetMenuManager()) {
-    if (own.HasEditorOption(STE_EDITOR_POPUPMENU) && !own.GetEditorPopupMenu())
-      own.SetEditorPopupMenu(manager->BuildEditorPopup(nullptr));
+    // The pop-up holds the menu bar's commands: with a bar it waits for its
+    // first use; without one its items are where the keys come from.
+    if (own.HasEditorOption(STE_EDITOR_ACCELTABLE) && !own.GetMenuBar())
+      own.EnsureEditorPopupMenu();
     if (own.HasEditorOption(STE_EDITOR_ACCELTABLE) &&
         (own.GetEditorPopupMenu() || own.GetMenuBar())) {
       wxAcceleratorTable table =

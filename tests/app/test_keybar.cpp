@@ -98,6 +98,39 @@ TEST_F(KeyBar, WatcherCallsBackOnlyOnChange) {
   EXPECT_EQ((std::vector<int>{KEYBAR_PLAIN, KEYBAR_CTRL, KEYBAR_PLAIN, KEYBAR_ALT}), seen);
 }
 
+// A quick Ctrl+Q is released before the program reads its press: the
+// first question about Ctrl sees it down, every later one up. The watcher
+// shows the Ctrl variant from that reading and must go on polling until it
+// sees the release, as no other key event may come (the window that had
+// the keys closed).
+TEST_F(KeyBar, WatcherPollsOnWhenTheReleaseComesBetweenTwoQuestions) {
+  std::vector<int> seen;
+  CKeyBarWatcher watcher([&seen](int index) { seen.push_back(index); }, 50);
+  int questions = 0;
+  SetKeyStateSource([&](wxKeyCode key) { return key == WXK_CONTROL && questions++ == 0; });
+  wxKeyEvent press(wxEVT_KEY_DOWN);
+  press.m_keyCode = WXK_CONTROL;
+  watcher.FilterEvent(press);
+  ASSERT_EQ((std::vector<int>{KEYBAR_PLAIN, KEYBAR_CTRL}), seen);
+  EXPECT_TRUE(watcher.IsRunning());
+  watcher.Notify();
+  EXPECT_EQ((std::vector<int>{KEYBAR_PLAIN, KEYBAR_CTRL, KEYBAR_PLAIN}), seen);
+  EXPECT_FALSE(watcher.IsRunning());
+  // Held while the timer polls, the release between two questions of one
+  // poll: the timer goes on.
+  held_ = {WXK_CONTROL};
+  SetKeyStateSource([this](wxKeyCode key) { return held_.count(key) > 0; });
+  watcher.FilterEvent(press);
+  ASSERT_TRUE(watcher.IsRunning());
+  questions = 0;
+  SetKeyStateSource([&](wxKeyCode key) { return key == WXK_CONTROL && questions++ == 0; });
+  watcher.Notify();
+  EXPECT_TRUE(watcher.IsRunning());
+  watcher.Notify();
+  EXPECT_EQ(KEYBAR_PLAIN, watcher.GetIndex());
+  EXPECT_FALSE(watcher.IsRunning());
+}
+
 // The real keyboard state, pressed through the display server.
 TEST_F(KeyBar, RealModifierKeys) {
   SetKeyStateSource(nullptr);

@@ -269,6 +269,81 @@ TEST_F(UserPathEditorTest, TheHostsFileOpensReadOnlyForAUserWhoMayNotWriteIt) {
   EXPECT_EQ(hosts, pvx_test::read_file("/etc/hosts"));
 }
 
+// A quick Ctrl+Q in the editor window (the keys gone before the program
+// reads them) closes it, and the panes' key bar shows its plain keys again
+// without another key pressed.
+TEST_F(UserPathEditorTest, CtrlQClosesTheEditorAndTheKeyBarLeavesItsCtrlKeys) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const auto labels = [&] {
+    std::string text;
+    for (const Session::ToolLine& tool : session.Tools("keybar")) text += tool.label + "|";
+    return text;
+  };
+  ASSERT_TRUE(session.Report());
+  const std::string plain = labels();
+  ASSERT_FALSE(plain.empty()) << session.report();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::string editor = EditNotes(session);
+    ASSERT_FALSE(editor.empty()) << session.DescribeWindows();
+    ASSERT_TRUE(Focus(editor));
+    session.Keys("ctrl+q");
+    ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+        << session.DescribeWindows();
+    EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == plain; }, 10))
+        << labels() << "\n"
+        << session.report();
+    ASSERT_TRUE(session.FocusMainWindow());
+    // Back to the top, where EditNotes starts.
+    session.Keys("Home");
+  }
+}
+
+// A dozen files marked and F4: a page each in one window, whose tab row
+// no longer fits; neither building nor drawing it troubles the toolkit
+// (the session fails on a critical; a gadget drawn with negative
+// dimensions is a warning, looked for here).
+TEST_F(UserPathEditorTest, ADozenPagesOpenWithoutToolkitComplaints) {
+  ASSERT_EQ(0, mkdir(Path("/many").c_str(), 0755));
+  for (int i = 1; i <= 12; ++i)
+    pvx_test::write_file(Path("/many/a-page-with-a-long-name-" + std::to_string(100 + i) + ".txt"),
+                         "page " + std::to_string(i) + "\n");
+  Session session(program_, {Path("/many"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("Down", "a-page-with-a-long-name-101.txt"))
+      << session.report();
+  std::string marks;
+  for (int i = 0; i < 12; ++i) marks += " Insert";
+  session.Keys(marks.substr(1) + " F4");
+  const std::string editor = EditorShowing(session, Path("/many/a-page-with-a-long-name-112.txt"));
+  ASSERT_FALSE(editor.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(editor));
+  // The next page after the last is the first, and eleven more bring the
+  // last back: the tab row scrolls both ways.
+  session.Keys("F8");
+  EXPECT_TRUE(WaitUntil([&] {
+    return Title(editor) == Path("/many/a-page-with-a-long-name-101.txt") + " - SrcEdit";
+  })) << Title(editor);
+  for (int i = 0; i < 11; ++i) session.Keys("F8");
+  EXPECT_TRUE(WaitUntil([&] {
+    return Title(editor) == Path("/many/a-page-with-a-long-name-112.txt") + " - SrcEdit";
+  })) << Title(editor);
+  Picture(editor, "editor-a-dozen-pages.png");
+  ASSERT_TRUE(CloseWindow(editor));
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  session.Keys("F10");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; }));
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !session.Running(); })) << session.DescribeWindows();
+  EXPECT_EQ(0, session.Finish());
+  const std::string errors = pvx_test::read_file(program_.errors());
+  EXPECT_EQ(std::string::npos, errors.find("negative dimensions")) << errors;
+  EXPECT_EQ(std::string::npos, errors.find("gtk_box_gadget_distribute")) << errors;
+}
+
 // --run=editor with a file: the editor window alone shows it; closing it
 // ends the program.
 TEST_F(UserPathEditorTest, RunEditorWithAFileShowsItAloneAndItsCloseEndsTheProgram) {

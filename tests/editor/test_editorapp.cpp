@@ -8,9 +8,12 @@
 #include <wx/docview.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/sstream.h>
+#include <wx/treectrl.h>
 #include <wx/wfstream.h>
 
+#include <glib.h>
 #include <unistd.h>
 
 #include <map>
@@ -23,7 +26,9 @@
 #include "helpers/keys.h"
 #include "helpers/wx_test_app.h"
 #include "srcedit/editordoc.h"
+#include "srcedit/commandids.h"
 #include "srcedit/editornotebook.h"
+#include "srcedit/editorframe.h"
 #include "srcedit/menumanager.h"
 #include "srcedit/sourceeditor.h"
 
@@ -117,6 +122,97 @@ TEST_F(EditorAppTest, OneWindowOnePagePerFileFoundByItsRealPath) {
   EXPECT_TRUE(Current()->IsEditable());
   Current()->DiscardEdits();
   frame->GetEditor(1)->DiscardEdits();
+}
+
+// What the toolkit says while a window is built before it is shown (as the
+// first F4 builds it), a dozen pages are opened in it and it is drawn: its
+// criticals and warnings (a notebook handed less room than its tab row,
+// gadgets drawn with negative dimensions).
+class ToolkitComplaints {
+ public:
+  ToolkitComplaints() {
+    // The toolkit logs through the structured writer, which a process sets
+    // once; the others' messages go on to the default writer.
+    static const bool installed = [] {
+      g_log_set_writer_func(
+          +[](GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+            if (s_current && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
+              for (gsize i = 0; i < count; ++i)
+                if (std::string(fields[i].key) == "MESSAGE")
+                  s_current->append(static_cast<const char*>(fields[i].value)).append("\n");
+            return g_log_writer_default(level, fields, count, nullptr);
+          },
+          nullptr, nullptr);
+      return true;
+    }();
+    (void)installed;
+    s_current = &m_text;
+  }
+  ~ToolkitComplaints() { s_current = nullptr; }
+  const std::string& text() const { return m_text; }
+
+ private:
+  static inline std::string* s_current = nullptr;
+  std::string m_text;
+};
+
+TEST_F(EditorAppTest, AWindowBuiltBeforeItShowsWithADozenPagesDrawsWithoutComplaints) {
+  ToolkitComplaints complaints;
+  SourceEditorFrame* frame = app->GetFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_FALSE(frame->IsShown());
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "a-page-with-a-long-name-" + std::to_string(100 + i) + ".txt";
+    ASSERT_NE(nullptr, Open(File(name, "page\n"))) << name;
+  }
+  EXPECT_EQ(12, Pages());
+  frame->Show();
+  frame->Refresh();
+  frame->Update();
+  Pump();
+  // The tab row scrolls to the first page and back.
+  frame->GetEditorNotebook()->SetSelection(0);
+  frame->Update();
+  frame->GetEditorNotebook()->SetSelection(11);
+  frame->Update();
+  Pump();
+  EXPECT_EQ("", complaints.text());
+}
+
+// The window starts without its side bar and builds none; View > Show
+// Sidebar then shows the tree of the pages already open, and hides it again.
+TEST_F(EditorAppTest, TheSideBarIsBuiltWhenFirstShownWithThePagesOpenBefore) {
+  const std::string a = File("a.txt", "alpha\n");
+  ASSERT_NE(nullptr, Open(a));
+  ASSERT_NE(nullptr, Open(File("b.txt", "beta\n")));
+  SourceEditorFrame* frame = app->GetCurrentFrame();
+  EXPECT_EQ(nullptr, frame->GetFileTreeCtrl());
+  ASSERT_TRUE(frame->GetMenuBar()->FindItem(ID_SREDIT_SHOW_SIDEBAR));
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_SREDIT_SHOW_SIDEBAR));
+  const auto sidebar = [&](bool show) {
+    wxCommandEvent event(wxEVT_MENU, ID_SREDIT_SHOW_SIDEBAR);
+    event.SetInt(show);
+    frame->GetEventHandler()->ProcessEvent(event);
+  };
+  sidebar(true);
+  wxTreeCtrl* tree = frame->GetFileTreeCtrl();
+  ASSERT_NE(nullptr, tree);
+  EXPECT_TRUE(frame->GetSidebarSplitter()->IsSplit());
+  EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
+  wxFileName folder(wxString::FromUTF8(a));
+  folder.Normalize(wxPATH_NORM_LONG | wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+  for (const char* name : {"a.txt", "b.txt"}) {
+    wxArrayString path;
+    path.Add("Opened files");
+    path.Add(folder.GetPath());
+    path.Add(name);
+    EXPECT_TRUE(FindOrInsertTreeItem(tree, path, STE_TREE_FIND).IsOk()) << name;
+  }
+  sidebar(false);
+  EXPECT_FALSE(frame->GetSidebarSplitter()->IsSplit());
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SREDIT_SHOW_SIDEBAR));
+  EXPECT_EQ(tree, frame->GetFileTreeCtrl());
 }
 
 TEST_F(EditorAppTest, ANewTextIsAPageInTheFolderAndATouchedPageIsNotReused) {

@@ -18,6 +18,7 @@
 #include "editor_fixture.h"
 #include "helpers/event_pump.h"
 #include "helpers/modal_answer.h"
+#include "helpers/popup_driver.h"
 #include "helpers/wx_test_app.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorframe.h"
@@ -142,6 +143,67 @@ TEST_F(EditorFrameWindowTest, FilesOpenAsPagesOncePerFileWithTheirTreeAndTitle) 
   EXPECT_EQ(13u, notebook->GetPageCount());
   // A missing name is a new, empty page of that name.
   EXPECT_EQ("new.txt", notebook->GetPageText(12));
+}
+
+// The pop-up menus are built when first opened, not with the window; the
+// editor's then shows the states the notebook, the splitter and the editor
+// keep (none of which saw the menu before), the keys' texts, and its
+// commands work; the notebook's lists the pages.
+TEST_F(EditorFrameWindowTest, PopUpMenusAreBuiltOnFirstUseWithTheStatesOfEveryPart) {
+  EXPECT_EQ(nullptr, options.GetEditorPopupMenu());
+  EXPECT_EQ(nullptr, options.GetNotebookPopupMenu());
+  EXPECT_EQ(nullptr, options.GetSplitterPopupMenu());
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("a.txt", "alpha\n"))));
+  ASSERT_TRUE(notebook->LoadFile(wxFileName(Write("b.txt", "beta\n"))));
+  wxSourceEditor* editor = frame->GetEditor();
+  ASSERT_TRUE(editor);
+  editor->AppendText("more");
+  ASSERT_TRUE(frame->GetEditorSplitter()->SplitVertically());
+  editor = frame->GetEditor();
+  Focus(editor);
+  struct Seen {
+    bool saveAll = false, undo = false, splitVertically = false, unsplit = true;
+    wxString copyLabel;
+  } seen;
+  {
+    pvx_test::PopupDriver driver(editor, [&](wxMenu* menu) {
+      seen.saveAll = menu->FindItem(ID_SREDIT_SAVE_ALL) && menu->IsEnabled(ID_SREDIT_SAVE_ALL);
+      seen.undo = menu->FindItem(wxID_UNDO) && menu->IsEnabled(wxID_UNDO);
+      seen.splitVertically =
+          menu->FindItem(ID_SREDIT_SPLIT_VERTICAL) && menu->IsChecked(ID_SREDIT_SPLIT_VERTICAL);
+      seen.unsplit = menu->FindItem(ID_SREDIT_UNSPLIT) && menu->IsChecked(ID_SREDIT_UNSPLIT);
+      if (wxMenuItem* copy = menu->FindItem(wxID_COPY)) seen.copyLabel = copy->GetItemLabel();
+      return int(ID_SREDIT_PREVIOUS_PAGE);
+    });
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, editor->GetId(), wxDefaultPosition);
+    event.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(1, driver.opened);
+  }
+  ASSERT_NE(nullptr, options.GetEditorPopupMenu());
+  EXPECT_TRUE(seen.saveAll);
+  EXPECT_TRUE(seen.undo);
+  EXPECT_TRUE(seen.splitVertically);
+  EXPECT_FALSE(seen.unsplit);
+  EXPECT_NE(wxNOT_FOUND, seen.copyLabel.Find("Ctrl+C")) << seen.copyLabel;
+  ASSERT_TRUE(PumpUntil([&] { return notebook->GetSelection() == 0; }));
+
+  wxString pages;
+  {
+    pvx_test::PopupDriver driver(notebook, [&](wxMenu* menu) {
+      if (wxMenuItem* item = menu->FindItem(ID_SREDIT_MENU_GOTO_PAGE))
+        for (wxMenuItem* page : item->GetSubMenu()->GetMenuItems())
+          pages += page->GetItemLabelText() + "|";
+      return int(ID_SREDIT_NEXT_PAGE);
+    });
+    wxMouseEvent event(wxEVT_RIGHT_UP);
+    event.SetEventObject(notebook);
+    notebook->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(1, driver.opened);
+  }
+  EXPECT_TRUE(pages.StartsWith(" 1 : a.txt|") && pages.Contains("| 2 : b.txt")) << pages;
+  EXPECT_TRUE(PumpUntil([&] { return notebook->GetSelection() == 1; }));
+  frame->GetEditor(1)->DiscardEdits();
 }
 
 TEST_F(EditorFrameWindowTest, CtrlWClosesThePageAndAsksFirstWhenItIsModified) {

@@ -116,7 +116,7 @@ TEST_F(NotebookTest, PreviousAndNextWrapAndTheLastPageClosedLeavesAnEmptyOne) {
   Command(ID_SREDIT_PREVIOUS_PAGE);
   EXPECT_EQ(2, notebook->GetSelection());
   // The Goto page submenu of the notebook's pop-up lists the pages.
-  wxMenu* popup = options.GetNotebookPopupMenu();
+  wxMenu* popup = options.EnsureNotebookPopupMenu();
   ASSERT_TRUE(popup);
   notebook->RefreshCommandStates(popup, nullptr, nullptr);
   wxMenu* gotoMenu = popup->FindItem(ID_SREDIT_MENU_GOTO_PAGE)->GetSubMenu();

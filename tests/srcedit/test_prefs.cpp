@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/fileconf.h>
+#include <wx/image.h>
 #include <wx/sstream.h>
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "srcedit/langs.h"
 #include "srcedit/prefs.h"
 #include "srcedit/styles.h"
+#include "support/window_picture.h"
 
 PVX_WX_TEST_APP();
 
@@ -125,6 +127,42 @@ TEST_F(PrefsOnTheControl, ApplyingSetsTheControlAndTheFoldingProperties) {
   other->Destroy();
   Pump();
   EXPECT_EQ(1, prefs.GetEditorCount());
+}
+
+// The long-line mark stands over the lines of the text, not only below
+// its end, with the settings a user has written before (one-phase drawing,
+// which fills each line's end over the mark): read from the window's pixels
+// on a line of text, on an empty line and below the text.
+TEST_F(PrefsOnTheControl, TheLongLineMarkIsDrawnOverTheLinesOfTheText) {
+  wxSourceEditor* editor = NewEditor();
+  editor->AttachStyles(wxSourceEditorStyles::GetDefaultStyles());
+  wxSourceEditorPrefs prefs;
+  prefs.Create();
+  prefs.SetIntValue(STE_PREF_TWOPHASE_DRAW, 0, false);
+  prefs.SetIntValue(STE_PREF_EDGE_MODE, wxSTC_EDGE_LINE, false);
+  prefs.SetIntValue(STE_PREF_EDGE_COLUMN, 20, false);
+  prefs.SetIntValue(STE_PREF_CARET_LINE_VISIBLE, 0, false);
+  editor->AttachPrefs(prefs);
+  editor->SetText("short line\n\nanother line\n");
+  Pump();
+  pvx_test::SaveWindowPicture(frame, "srcedit_long_line_mark.png");
+  wxImage picture;
+  ASSERT_TRUE(picture.LoadFile(pvx_test::WindowPicturePath("srcedit_long_line_mark.png")));
+  const wxPoint origin = frame->ScreenToClient(editor->GetScreenPosition());
+  const wxColour mark = editor->GetEdgeColour();
+  const int lineHeight = editor->TextHeight(0);
+  const auto isMark = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < picture.GetWidth() && y < picture.GetHeight() &&
+           picture.GetRed(x, y) == mark.Red() && picture.GetGreen(x, y) == mark.Green() &&
+           picture.GetBlue(x, y) == mark.Blue();
+  };
+  const auto rowOfLine = [&](int line) { return origin.y + line * lineHeight + lineHeight / 2; };
+  // Below the text the mark was always drawn: it tells where it stands.
+  const int below = rowOfLine(6);
+  int x = origin.x + editor->PointFromPosition(editor->GetLineEndPosition(2)).x + 1;
+  while (x < origin.x + editor->GetClientSize().x && !isMark(x, below)) ++x;
+  ASSERT_TRUE(isMark(x, below)) << "no mark below the text";
+  for (int line : {0, 1, 2}) EXPECT_TRUE(isMark(x, rowOfLine(line))) << "line " << line;
 }
 
 TEST_F(PrefsOnTheControl, TheSelectionModeStaysAsItIsWhateverTheNumberOfApplications) {

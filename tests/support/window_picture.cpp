@@ -30,6 +30,8 @@ std::string ArtifactsFolder() {
 
 }  // namespace
 
+std::string WindowPicturePath(const std::string& name) { return ArtifactsFolder() + "/" + name; }
+
 void SaveWindowPicture(wxWindow* window, const std::string& name) {
   wxWindow* top = wxGetTopLevelParent(window);
   if (!top) top = window;

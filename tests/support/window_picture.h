@@ -12,4 +12,8 @@ namespace pvx_test {
 // as artifacts/<name> (a PNG) beside the test program.
 void SaveWindowPicture(wxWindow* window, const std::string& name);
 
+// Where SaveWindowPicture puts the picture of that name, for a test that
+// reads its pixels back.
+std::string WindowPicturePath(const std::string& name);
+
 }  // namespace pvx_test
