@@ -82,6 +82,25 @@ class CSgiRgbHandler : public wxImageHandler {
   wxDECLARE_DYNAMIC_CLASS(CSgiRgbHandler);
 };
 
+// ---- sizes before decoding -------------------------------------------------------
+
+// What a header says: the largest frame's width and height, the frames
+// seen and their pixels together.
+struct ImageHeaderSize {
+  int64_t width = 0, height = 0;
+  int frames = 0;
+  int64_t totalPixels = 0;
+};
+// The size of a JPEG, GIF, BMP, PCX, PNM, TGA or TIFF stream, read from its
+// header (the stream goes back where it was); false for another type or a
+// header that says nothing usable.
+bool ReadImageHeaderSize(wxInputStream& stream, wxBitmapType type, ImageHeaderSize& size);
+// A size of none (the decoder refuses it itself) or within the limit.
+bool IsImageHeaderSizeAllowed(const ImageHeaderSize& size);
+// Before a toolkit decoder takes the stream: false, with the refusal as the
+// last load error, when the picture's header declares more than the limit.
+bool CheckImageStreamSize(wxInputStream& stream);
+
 // Puts the program's handlers in the toolkit's list: the PNG handler in
 // place of the toolkit's, then XBM and SGI after the others.
 void RegisterProgramImageHandlers();

@@ -1,6 +1,10 @@
 #include "viewers/imageviewer.h"
 
+#include <wx/aui/auibar.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/wfstream.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -9,6 +13,7 @@
 #include "core/coreutils.h"
 #include "core/fsclasses.h"
 #include "core/imagedialogs.h"
+#include "core/imageexport.h"
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
@@ -76,7 +81,6 @@ ImageViewer::~ImageViewer() {
   // (closing the viewer asks); the document's views do not ask again.
   if (ImageDocument* document = GetImageDocument()) document->Modify(false);
   ReleaseViewerDocument(this);
-  if (m_keyBar) m_keyBar->Destroy();
 }
 
 bool ImageViewer::Create(wxWindow* parent, int id) {
@@ -86,6 +90,7 @@ bool ImageViewer::Create(wxWindow* parent, int id) {
   ImageDocument* document = GetImageDocument();
   COptions* options = GetOptions();
   if (document && options) document->SetFrameDelay(std::max(1, options->slideShowSpeed) * 1000);
+  if (document) document->SetUndoLimit(UndoLimitFromOptions());
   m_canvas = new ImageCanvas(this);
   if (!m_canvas->Create(this, Xrc("imgview"))) return false;
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -161,18 +166,42 @@ bool ImageViewer::OpenFile(wxWindow* parent, const wxString& fileName) {
 }
 
 int ImageViewer::CreateKeyBar() {
-  wxSizer* sizer = GetContainingSizer();
-  if (!m_keyBar && sizer && GetParent()) {
-    const int ids[12] = {wxID_HELP,   Xrc("rotate_sub90"), Xrc("rotate_add90"),    Xrc("crop"),
-                         wxID_UP,     wxID_BACKWARD,       wxID_FORWARD,           wxID_DOWN,
-                         Xrc("play"), wxID_CLOSE,          Xrc("view_fullscreen"), wxID_ZOOM_FIT};
+  if (!m_toolBar && GetSizer()) {
     wxAcceleratorArray entries;
     AddAccelerators(entries);
-    m_keyBar = CreateViewerKeyBar(
-        GetParent(), this, _("{tb image}Help|-90|+90|Crop|First|Prev|Next|Last|Play|Exit|Full|Fit"),
-        ids, entries);
-    sizer->Add(m_keyBar, 0, wxEXPAND);
-    GetParent()->Layout();
+    wxComboBox* zoomBox = nullptr;
+    m_toolBar = CreateImageToolBar(this, entries, &m_record, &zoomBox);
+    // A click is posted: Close destroys the bar, which must not happen
+    // inside the bar's own click.
+    m_toolBar->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+      wxCommandEvent command(wxEVT_MENU, event.GetId());
+      command.SetEventObject(this);
+      wxPostEvent(GetEventHandler(), command);
+    });
+    m_toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
+      if (event.IsDropDownClicked())
+        ShowOpenHistory();
+      else
+        event.Skip();
+    });
+    if (zoomBox) {
+      m_canvas->SetZoomBox(zoomBox);
+      // A percentage chosen or typed with Enter asks the canvas to zoom.
+      const auto request = [this, zoomBox](wxCommandEvent&) {
+        long zoom = 0;
+        if (zoomBox->GetValue().BeforeFirst('%').Trim().ToLong(&zoom) && zoom > 0) {
+          wxZoomEvent event(zoomBox->GetId(), int(zoom));
+          m_canvas->GetEventHandler()->ProcessEvent(event);
+        }
+        m_canvas->SetFocus();
+      };
+      zoomBox->Bind(wxEVT_COMBOBOX, request);
+      zoomBox->Bind(wxEVT_TEXT_ENTER, request);
+      zoomBox->ChangeValue(wxString::Format("%d", m_canvas->GetZoom()));
+    }
+    GetSizer()->Add(m_toolBar, 0, wxEXPAND);
+    Layout();
+    UpdateRecord();
   }
   m_canvas->SetFocus();
   // A read-only document of several pictures plays by itself; the placer
@@ -200,6 +229,7 @@ void ImageViewer::AddAccelerators(wxAcceleratorArray& entries) {
   entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'R', Xrc("rotate")));
   entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, 'G', Xrc("goto")));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'G', Xrc("grey")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'V', Xrc("paste_new")));
   // The canvas's keys.
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, '+', wxID_ZOOM_IN));
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_NUMPAD_ADD, wxID_ZOOM_IN));
@@ -214,6 +244,8 @@ void ImageViewer::AddAccelerators(wxAcceleratorArray& entries) {
   entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, 'C', Xrc("crop")));
   entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_HOME, Xrc("bof")));
   entries.Add(wxAcceleratorEntry(wxACCEL_CTRL, WXK_END, Xrc("eof")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'O', Xrc("add")));
+  entries.Add(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_INSERT, Xrc("add")));
 }
 
 wxMenuBar* ImageViewer::CreateMenuBar(int) {
@@ -274,8 +306,9 @@ void ImageViewer::UpdateRecord() {
   // "2/5  name" of the picture shown.
   const ImageEntry& entry = document->GetEntry(m_current);
   const wxString name = !entry.name.empty() ? entry.name : entry.fileName.AfterLast('/');
-  SetFrameStatusText(
-      FormatPositionOfTotal(int(m_current), int(document->GetEntryCount())) + "  " + name, this);
+  const wxString position = FormatPositionOfTotal(int(m_current), int(document->GetEntryCount()));
+  if (m_record) m_record->SetLabel(position);
+  SetFrameStatusText(position + "  " + name, this);
 }
 
 void ImageViewer::NextSlide() {
@@ -332,30 +365,168 @@ bool ImageViewer::ApplyFilter(int kind) {
   return true;
 }
 
-void ImageViewer::ChangeColourDepth(int depth) {
+bool ImageViewer::ChangeColourDepth(int depth) {
   ImageDocument* document = GetImageDocument();
-  if (!document || !CanEdit()) return;
+  if (!document || !CanEdit() || !m_canvas->GetImageSource().IsOk()) return false;
   wxImage image = m_canvas->GetImageSource().Copy();
+  CopyImageExtras(image, m_canvas->GetImageSource());
   bool ok;
   {
     wxBusyCursor busy;
-    if (depth <= 2) {
-      ok = MakeImageTwoColour(image);
-    } else if (depth == 24) {
-      image.SetPalette(wxNullPalette);
-      ok = true;
-    } else {
-      const int n = 1 << depth;
-      const int wanted = image.HasMask() || image.HasAlpha() ? n - 1 : n;
-      ok = ReduceImageColours(image, int(std::min<unsigned long>(wanted, image.CountColours())));
-    }
+    ok = ChangeImageColourDepth(image, depth, image.HasMask() || image.HasAlpha());
   }
   if (!ok) {
     ShowError(GetMessageText(333));
-    return;
+    return false;
   }
   m_canvas->SetImage(image);
   document->Modify(true);
+  return true;
+}
+
+void ImageViewer::AskDepth() {
+  if (!CanEdit() || !m_canvas->GetImageSource().IsOk()) return;
+  const wxImage& image = m_canvas->GetImageSource();
+  int depth = GetImageColourDepth(image);
+  if (!ChooseColourDepth(wxGetTopLevelParent(this), image, depth, false)) return;
+  if (depth != GetImageColourDepth(image)) ChangeColourDepth(depth);
+}
+
+size_t ImageViewer::UndoLimitFromOptions() {
+  const COptions* options = GetOptions();
+  const int megabytes = options && options->imageUndoMegabytes > 0 ? options->imageUndoMegabytes
+                                                                   : kDefaultImageUndoMegabytes;
+  return size_t(megabytes) << 20;
+}
+
+void ImageViewer::AskSetup() {
+  const bool running = m_timer.IsRunning();
+  if (running) m_timer.Stop();
+  COptions* options = GetOptions();
+  int seconds = options ? std::max(1, options->slideShowSpeed) : 4;
+  int megabytes = int(UndoLimitFromOptions() >> 20);
+  if (ShowImageSetupDialog(wxGetTopLevelParent(this), seconds, &megabytes) && options) {
+    options->slideShowSpeed = seconds;
+    options->imageUndoMegabytes = megabytes;
+    if (ImageDocument* document = GetImageDocument()) {
+      document->SetFrameDelay(seconds * 1000);
+      document->SetUndoLimit(UndoLimitFromOptions());
+    }
+  }
+  ImageDocument* document = GetImageDocument();
+  if (running && document) m_timer.Start(std::max(1, document->GetFrameDelay()));
+}
+
+CImageSaveQuestions* ImageViewer::GetSaveQuestions() {
+  if (m_questions) return m_questions;
+  // The user answers, in the viewer's top-level window.
+  class CUserQuestions : public CImageSaveQuestions {
+   public:
+    explicit CUserQuestions(wxWindow* parent) : m_parent(parent) {}
+    bool ConvertAlphaToMask() override { return Ask(193); }
+    bool ReduceToFitFormat() override { return Ask(194); }
+    bool ChooseDepth(const wxImage& image, int& depth) override {
+      depth = 8;
+      return ::ChooseColourDepth(wxGetTopLevelParent(m_parent), image, depth, true);
+    }
+
+   private:
+    bool Ask(unsigned message) {
+      return wxMessageBox(GetMessageText(message), GetAppName(), wxYES_NO | wxICON_QUESTION,
+                          wxGetTopLevelParent(m_parent)) == wxYES;
+    }
+    wxWindow* m_parent;
+  };
+  if (!m_userQuestions) m_userQuestions.reset(new CUserQuestions(this));
+  return m_userQuestions.get();
+}
+
+void ImageViewer::ShowCurrentState() {
+  ImageDocument* document = GetImageDocument();
+  if (!document || m_current >= document->GetEntryCount()) return;
+  const ImageEntry& entry = document->GetEntry(m_current);
+  // Only a changed state is shown again: a large photo is not made a
+  // bitmap anew at every save.
+  if (entry.IsLoaded() && !entry.Current().IsSameAs(m_canvas->GetImageSource())) {
+    m_canvas->ShowImage(entry.Current());
+    m_canvas->RefitZoom();
+  }
+}
+
+void ImageViewer::AddImages(const wxString& fileName, const wxString& name,
+                            std::vector<std::pair<wxImage, wxBitmapType>>& frames) {
+  ImageDocument* document = GetImageDocument();
+  if (!document || frames.empty()) return;
+  document->AddEntries(fileName, name, frames);
+  GoTo(document->GetEntryCount() - 1);
+  UpdateTitle();
+}
+
+bool ImageViewer::AskImageFrames(std::vector<std::pair<wxImage, wxBitmapType>>& frames,
+                                 wxString& path, bool* failed) {
+  *failed = false;
+  ImageDocument* document = GetImageDocument();
+  FileDialogParams params;
+  const wxFileName current(document ? document->GetFilename() : wxString());
+  params.file = wxFileName::DirName(current.GetPath());
+  if (!AskImageFileName(wxGetTopLevelParent(this), params, &path, nullptr, 1)) return false;
+  wxFileInputStream stream(path);
+  if (!stream.IsOk() || !LoadImageStream(stream, path, frames, nullptr, nullptr)) {
+    *failed = true;
+    return false;
+  }
+  return true;
+}
+
+void ImageViewer::AddFromFile(bool asFrames) {
+  if (!CanEdit()) return;
+  std::vector<std::pair<wxImage, wxBitmapType>> frames;
+  wxString path;
+  bool failed = false;
+  if (!AskImageFrames(frames, path, &failed)) {
+    if (failed) ShowError(GetStockText(25));
+    return;
+  }
+  if (asFrames) {
+    AddImages(path, wxString(), frames);
+    return;
+  }
+  std::vector<wxImage> images;
+  for (const auto& frame : frames) images.push_back(frame.first);
+  int mode = 0;
+  const int result = m_canvas->InsertImages(images, &mode);
+  if (result == 0) {
+    ShowError(GetStockText(25));
+  } else if (result == 1 && mode == 2) {
+    AddImages(path, wxString(), frames);
+  }
+}
+
+void ImageViewer::PasteAsNew() {
+  if (!m_canvas->CanPaste()) return;
+  std::vector<wxImage> images;
+  if (!PasteClipboardImage(&images) || images.empty()) {
+    ShowError(GetStockText(25));
+    return;
+  }
+  std::vector<std::pair<wxImage, wxBitmapType>> frames;
+  for (const wxImage& image : images) frames.emplace_back(image, wxBITMAP_TYPE_PNG);
+  AddImages(wxString(), GetMessageText(165), frames);
+}
+
+void ImageViewer::ShowOpenHistory() {
+  ViewerDocTemplate* docTemplate = FindViewerTemplate(CLASSINFO(ImageDocument));
+  if (!docTemplate || !m_toolBar) return;
+  wxFileHistory& history = docTemplate->GetHistory();
+  wxMenu menu;
+  for (size_t i = 0; i < history.GetCount(); ++i)
+    menu.Append(int(wxID_FILE1 + i), history.GetHistoryFile(i));
+  if (menu.GetMenuItemCount() == 0) menu.Append(wxID_OPEN, GetStockMenuLabel(wxID_OPEN, 0));
+  const int chosen = m_toolBar->GetPopupMenuSelectionFromUser(menu);
+  if (chosen == wxID_OPEN)
+    OpenFile(this, wxString());
+  else if (chosen >= wxID_FILE1 && size_t(chosen - wxID_FILE1) < history.GetCount())
+    OpenFile(this, history.GetHistoryFile(size_t(chosen - wxID_FILE1)));
 }
 
 void ImageViewer::AskGoto() {
@@ -404,12 +575,13 @@ bool ImageViewer::SaveAs() {
   int type = 0;
   if (!document->AskSaveFileName(this, path, type)) return false;
   wxString error;
-  if (!document->SaveToFile(path, type, m_current, &error)) {
+  if (!document->SaveToFile(path, type, m_current, &error, GetSaveQuestions())) {
     ShowError(wxString::Format(GetMessageText(321), path) +
               (error.empty() ? wxString() : "\n" + error));
     return false;
   }
   document->SetImageType(type);
+  ShowCurrentState();
   SetViewerDocumentPath(document, path);
   document->Modify(false);
   document->SetDocumentSaved(true);
@@ -460,6 +632,16 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
     }
   } else if (id == Xrc("bw")) {
     ChangeColourDepth(2);
+  } else if (id == Xrc("depth")) {
+    AskDepth();
+  } else if (id == Xrc("add")) {
+    AddFromFile(false);
+  } else if (id == wxID_ADD) {
+    AddFromFile(true);
+  } else if (id == Xrc("paste_new")) {
+    PasteAsNew();
+  } else if (id == wxID_PREFERENCES) {
+    AskSetup();
   } else if (id == Xrc("count")) {
     unsigned long count;
     {
@@ -475,6 +657,8 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
   } else if (id == Xrc("border")) {
     m_canvas->SetBorderWidth(m_canvas->GetBorderWidth() ? 0 : 2);
     m_canvas->Refresh(false);
+  } else if (id == Xrc("playbutton") || id == Xrc("pausebutton")) {
+    ToggleSlideShow();
   } else if (id == Xrc("play") || id == Xrc("space")) {
     if (id == Xrc("space") && !m_timer.IsRunning())
       NextSlide();
@@ -530,9 +714,9 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
   } else if (id == Xrc("eof") || id == wxID_HOME) {
     m_canvas->ScrollToBottom();
   } else if (id == Xrc("toolbar")) {
-    if (m_keyBar) {
-      m_keyBar->Show(!m_keyBar->IsShown());
-      if (GetParent()) GetParent()->Layout();
+    if (m_toolBar) {
+      m_toolBar->Show(!m_toolBar->IsShown());
+      Layout();
     }
   } else if (id == wxID_ZOOM_100 || id == wxID_ZOOM_FIT || id == wxID_ZOOM_IN ||
              id == wxID_ZOOM_OUT || id == Xrc("zoom_shrink")) {
@@ -597,11 +781,26 @@ void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
   else if (id == wxID_SAVEAS || id == wxID_PRINT || id == wxID_PREVIEW || id == Xrc("count"))
     event.Enable(shown);
   else if (id == Xrc("toolbar")) {
-    event.Enable(m_keyBar != nullptr);
-    event.Check(m_keyBar && m_keyBar->IsShown());
-  } else if (id == wxID_ZOOM_100 || id == wxID_ZOOM_FIT || id == wxID_ZOOM_IN ||
-             id == wxID_ZOOM_OUT || id == Xrc("zoom_shrink"))
+    event.Enable(m_toolBar != nullptr);
+    event.Check(m_toolBar && m_toolBar->IsShown());
+  } else if (id == Xrc("playbutton")) {
+    event.Enable(count > 1 && !m_timer.IsRunning());
+    event.Check(m_timer.IsRunning());
+  } else if (id == Xrc("pausebutton")) {
+    event.Enable(count > 1 && m_timer.IsRunning());
+    event.Check(!m_timer.IsRunning());
+  } else if (id == Xrc("depth") || id == Xrc("add") || id == wxID_ADD)
+    event.Enable(editable);
+  else if (id == Xrc("paste_new"))
+    event.Enable(!m_timer.IsRunning() && m_canvas->CanPaste());
+  else if (id == Xrc("record") || id == Xrc("zoom"))
+    event.Enable(true);
+  else if (id == wxID_ZOOM_100 || id == wxID_ZOOM_FIT || id == wxID_ZOOM_IN ||
+           id == wxID_ZOOM_OUT || id == Xrc("zoom_shrink"))
     m_canvas->OnZoomUpdate(event);
+  else if (id == Xrc("filter_light"))
+    // Off until the brightness dialog answers for it.
+    event.Enable(false);
   else
     event.Skip();
 }

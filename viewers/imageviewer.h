@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/anidecod.h>
+#include <wx/aui/auibar.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -21,12 +23,38 @@
 
 class CFileSystemDir;
 class ImageViewer;
+class wxAuiToolBar;
+class wxComboBox;
 class wxInputStream;
 class wxFrame;
+class wxStaticText;
 
-// The memory the undo states of one entry may take, in megabytes; the
-// oldest states go first.
+// The memory the undo states of one entry may take, in megabytes, unless
+// the options say otherwise; the oldest states go first.
 const int kDefaultImageUndoMegabytes = 256;
+
+// The questions a save may put before it writes. The viewer asks the user;
+// a caller without one answers as these do: convert, reduce, 8 bits.
+class CImageSaveQuestions {
+ public:
+  virtual ~CImageSaveQuestions() = default;
+  // The format holds no alpha channel: make it a mask (true) or write the
+  // picture as it is (false).
+  virtual bool ConvertAlphaToMask() { return true; }
+  // The format holds two colours: true reduces, false cancels the save.
+  virtual bool ReduceToFitFormat() { return true; }
+  // The depth for a format of at most 8 bits; false cancels the save.
+  virtual bool ChooseDepth(const wxImage& /*image*/, int& depth) {
+    depth = 8;
+    return true;
+  }
+};
+
+// Reduces the picture to the depth (1 or 2: two colours; 4 and 8: that
+// many colours, one left free for the mask colour when keepTransparency;
+// 24: no palette) and sets the PNG depth that holds the colours. False for
+// another depth or a failed reduction (the picture then is unchanged).
+bool ChangeImageColourDepth(wxImage& image, int depth, bool keepTransparency);
 
 // One entry: a frame of the file, or a file of the selection.
 struct ImageEntry {
@@ -63,6 +91,8 @@ class ImageDocument : public ViewerDocument {
   void SetFileList(const CFileSystemDir* folder, const wxArrayString& names);
   // Replaces every entry by one holding the image.
   void ResetToImage(const wxString& name, const wxImage& image, int type);
+  // New entries at the end; frames added to anything but a GIF make the
+  // next save ask for a name.
   void AddEntries(const wxString& fileName, const wxString& name,
                   std::vector<std::pair<wxImage, wxBitmapType>>& frames);
   void RemoveEntry(size_t index);
@@ -92,18 +122,22 @@ class ImageDocument : public ViewerDocument {
 
   // Writes the current entry (every entry as one animated GIF for a GIF
   // name and several entries) beside the file and puts it in place; false,
-  // with the reason in *error, when anything failed (nothing is left half
-  // written).
-  bool SaveToFile(const wxString& path, int type, size_t current, wxString* error);
+  // with the reason in *error, when anything failed or a question was
+  // declined (nothing is left half written). A picture reduced to fit the
+  // format becomes a new state of its entry.
+  bool SaveToFile(const wxString& path, int type, size_t current, wxString* error,
+                  CImageSaveQuestions* questions = nullptr);
   // Save As: asks for a name and type; the chosen type's extension is
   // appended when the name has none.
   bool AskSaveFileName(wxWindow* parent, wxString& path, int& type);
+  size_t GetUndoLimit() const { return m_undoLimit; }
 
  protected:
   bool DoSaveDocument(const wxString& path) override;
 
  private:
   void BuildMetadataLines();
+  bool FitFramesForAnimation(wxImageArray& frames, CImageSaveQuestions& questions);
 
   std::vector<ImageEntry> m_entries;
   std::unique_ptr<CFileSystemDir> m_folder;
@@ -154,7 +188,18 @@ class ImageCanvas : public wxImageWindow {
   bool CopyToClipboard();
   bool CutSelection(bool copy);
   bool CanPaste() const;
+  // Paste: the clipboard's picture joins the current one as the add-image
+  // dialog says (or becomes a new frame).
   bool Paste();
+  // Asks how the pictures join the current one and does it: 1 done, 0
+  // failed, 2 cancelled; *mode tells the caller to add them as new frames
+  // (the choice 2, which changes nothing here).
+  int InsertImages(const std::vector<wxImage>& images, int* mode);
+  // The same with the answers given: replace (0), join at the placement
+  // (1: 0 above, 1 below, 2 left, 3 right); 1 done, 0 failed.
+  int ApplyInsert(const wxImage& image, int mode, int placement);
+  // The tool bar's percentage box follows the zoom.
+  void SetZoomBox(wxComboBox* box) { m_zoomBox = box; }
   void SetPickingTransparency(bool on);
   bool IsPickingTransparency() const { return m_picking; }
   // Window point -> picture pixel (scroll added, zoom undone).
@@ -172,6 +217,7 @@ class ImageCanvas : public wxImageWindow {
   ImageDocument* Document() const;
 
   ImageViewer* m_viewer;
+  wxComboBox* m_zoomBox = nullptr;
   wxImage m_shown;
   double m_angle = 0;
   bool m_picking = false;
@@ -195,7 +241,7 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   int CreateKeyBar() override;
   wxMenuBar* CreateMenuBar(int flags) override;
   wxWindow* GetWindow() override { return this; }
-  wxWindow* GetToolBar() override { return m_keyBar; }
+  wxWindow* GetToolBar() override { return m_toolBar; }
   void AddAccelerators(wxAcceleratorArray& entries) override;
   bool OpenFile(wxWindow* parent, const wxString& fileName) override;
   wxPrintout* CreateViewerPrintout() override;
@@ -220,22 +266,56 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   bool SaveAs();
   // Shown to the user: a failure of a command.
   void ShowError(const wxString& text);
+  // The questions a save asks the user (tests put their own answers).
+  CImageSaveQuestions* GetSaveQuestions();
+  void SetSaveQuestions(CImageSaveQuestions* questions) { m_questions = questions; }
+  // The canvas shows the current entry's state again (a save may have
+  // reduced its colours).
+  void ShowCurrentState();
+  // Frames appended as entries, the last shown; the document is modified.
+  void AddImages(const wxString& fileName, const wxString& name,
+                 std::vector<std::pair<wxImage, wxBitmapType>>& frames);
+  // Reduces the current picture to the depth and shows it; message 333
+  // when the reduction fails.
+  bool ChangeColourDepth(int depth);
+  // The undo limit of the options, in bytes.
+  static size_t UndoLimitFromOptions();
 
  private:
   void OnCommand(wxCommandEvent& event);
   void OnUpdate(wxUpdateUIEvent& event);
   void OnTimer(wxTimerEvent& event);
-  void ChangeColourDepth(int depth);
   void AskGoto();
+  void AskDepth();
+  void AskSetup();
+  // Reads every frame of a file the user chooses; false when cancelled or
+  // unreadable (*failed tells which).
+  bool AskImageFrames(std::vector<std::pair<wxImage, wxBitmapType>>& frames, wxString& path,
+                      bool* failed);
+  void AddFromFile(bool asFrames);
+  void PasteAsNew();
+  void ShowOpenHistory();
   void AskResize();
   void UpdateRecord();
 
   ImageCanvas* m_canvas = nullptr;
-  wxWindow* m_keyBar = nullptr;
+  wxAuiToolBar* m_toolBar = nullptr;
+  wxStaticText* m_record = nullptr;
+  std::unique_ptr<CImageSaveQuestions> m_userQuestions;
+  CImageSaveQuestions* m_questions = nullptr;
   size_t m_current = 0;
   bool m_placing = false;
   wxTimer m_timer;
 };
+
+// The viewer's tool bar (a child of `parent`): its position box and zoom box
+// are handed out; the tips name the keys of `accelerators`.
+wxAuiToolBar* CreateImageToolBar(wxWindow* parent, const wxAcceleratorArray& accelerators,
+                                 wxStaticText** record, wxComboBox** zoomBox);
+
+// The clipboard's picture appended to the list (when given); false when the
+// clipboard holds none.
+bool PasteClipboardImage(std::vector<wxImage>* images);
 
 // Whether a stream holds a picture the program reads (any registered
 // handler recognises it), and its frames when so.

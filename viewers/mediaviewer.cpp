@@ -7,6 +7,7 @@
 #include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/messages.h"
+#include "core/module.h"
 #include "core/options.h"
 #include "helpers/shortcutmenu.h"
 #include "viewers/viewerproperties.h"
