@@ -59,8 +59,8 @@ bool AskImageFileName(wxWindow* parent, const FileDialogParams& params, wxString
     title = GetStockMenuLabel(params.save ? wxID_SAVEAS : wxID_OPEN, STOCK_LABEL_NO_ELLIPSIS);
   const long style =
       params.save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  wxFileDialog dialog(parent, title, folder, params.defaultName, filters, style,
-                      wxDefaultPosition, wxDefaultSize, "filedlg");
+  wxFileDialog dialog(parent, title, folder, params.defaultName, filters, style, wxDefaultPosition,
+                      wxDefaultSize, "filedlg");
   // The filter of the proposed extension comes selected.
   const std::vector<int> types = FilterTypes(params.save);
   wxString extension = params.extension;
@@ -153,9 +153,8 @@ int ExportImageAs(wxWindow* parent, const wxImage& image, const wxString& folder
 }
 
 int FormatImageInfo(wxArrayString& lines, wxArrayString& tags, const wxImage& image,
-                    const wxString& fileName, const wxString& labels,
-                    const wxString& paletteFormat, const ImageFileFacts& facts,
-                    const wxArrayString& extraTags, int flags) {
+                    const wxString& fileName, const wxString& labels, const wxString& paletteFormat,
+                    const ImageFileFacts& facts, const wxArrayString& extraTags, int flags) {
   wxArrayString made;
   auto add = [&](int label, const wxString& value) {
     made.Add(wxString::Format("%s:%s%s", GetStringToken(labels, label), value.empty() ? "" : "\t",
@@ -169,9 +168,8 @@ int FormatImageInfo(wxArrayString& lines, wxArrayString& tags, const wxImage& im
   if (facts.size) add(3, FormatSize(facts.size));
   const int paletteColours = image.IsOk() ? CountDistinctPaletteColours(image) : 0;
   if (flags & IMAGE_INFO_PALETTE)
-    add(4, image.IsOk() && image.HasPalette()
-               ? wxString::Format(paletteFormat, paletteColours)
-               : wxString(_("No")));
+    add(4, image.IsOk() && image.HasPalette() ? wxString::Format(paletteFormat, paletteColours)
+                                              : wxString(_("No")));
   if (flags & IMAGE_INFO_MASK)
     add(5, image.IsOk() && image.HasMask()
                ? FormatColourText(

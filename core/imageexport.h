@@ -62,6 +62,5 @@ enum {
 // `labels` are "|"-separated: Name, Dimension, Modified, Size, Palette,
 // Mask, Alpha channel, Tags, Type, Frames. Returns the lines made.
 int FormatImageInfo(wxArrayString& lines, wxArrayString& tags, const wxImage& image,
-                    const wxString& fileName, const wxString& labels,
-                    const wxString& paletteFormat, const ImageFileFacts& facts,
-                    const wxArrayString& extraTags, int flags);
+                    const wxString& fileName, const wxString& labels, const wxString& paletteFormat,
+                    const ImageFileFacts& facts, const wxArrayString& extraTags, int flags);

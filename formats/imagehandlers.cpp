@@ -47,6 +47,10 @@ void RegisterProgramImageHandlers() {
   if (wxImageHandler* png = wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     if (!png->IsKindOf(wxCLASSINFO(CPngHandler))) wxImage::RemoveHandler(png->GetName());
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::InsertHandler(new CPngHandler);
+  // The same for JPEG, in the toolkit's place in the list.
+  if (wxImageHandler* jpeg = wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+    if (!jpeg->IsKindOf(wxCLASSINFO(CJpegHandler))) wxImage::RemoveHandler(jpeg->GetName());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new CJpegHandler);
   if (!wxImage::FindHandler(wxBitmapType(7))) wxImage::AddHandler(new CXbmHandler);
   if (!wxImage::FindHandler(wxBitmapType(kSgiBitmapType))) wxImage::AddHandler(new CSgiRgbHandler);
 }

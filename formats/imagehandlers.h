@@ -7,11 +7,13 @@
 // allocated.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/imagjpeg.h>
 #include <wx/string.h>
 
 class wxInputStream;
@@ -80,6 +82,26 @@ class CSgiRgbHandler : public wxImageHandler {
 
  private:
   wxDECLARE_DYNAMIC_CLASS(CSgiRgbHandler);
+};
+
+// ---- JPEG ----------------------------------------------------------------------
+
+// Decodes a JPEG into RGB pixels, refusing (with the last load error) a size
+// beyond the limit before allocating; *cmyk tells that the file holds ink
+// colours, which this reader leaves to the toolkit's. A denominator of 2, 4
+// or 8 reads the picture at that fraction of its size; a set *abort ends
+// the read early (false).
+bool ReadJpegImage(wxInputStream& stream, wxImage& image, bool* cmyk = nullptr, int denominator = 1,
+                   const std::atomic<bool>* abort = nullptr);
+
+// The toolkit's JPEG handler with the reader above; writing is the toolkit's.
+class CJpegHandler : public wxJPEGHandler {
+ public:
+  bool LoadFile(wxImage* image, wxInputStream& stream, bool verbose = true,
+                int index = -1) override;
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(CJpegHandler);
 };
 
 // ---- sizes before decoding -------------------------------------------------------

@@ -47,8 +47,8 @@ bool JpegSize(wxInputStream& stream, ImageHeaderSize& size) {
     uint8_t length[2];
     if (!ReadExact(stream, length, 2) || Be16(length) < 2) return false;
     const size_t body = Be16(length) - 2;
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       uint8_t sof[5];
       if (body < 5 || !ReadExact(stream, sof, 5)) return false;
@@ -93,7 +93,9 @@ bool GifSize(wxInputStream& stream, ImageHeaderSize& size) {
       const int64_t w = Le16(descriptor + 4), h = Le16(descriptor + 6);
       size.width = std::max(size.width, w);
       size.height = std::max(size.height, h);
-      size.totalPixels += w * h;
+      // Saturates: a file cannot hold enough frames to pass 2^62 pixels by
+      // much, but a sum is kept from wrapping all the same.
+      size.totalPixels = std::min(size.totalPixels + w * h, int64_t(1) << 62);
       ++size.frames;
       if ((descriptor[8] & 0x80) && !Skip(stream, 3u << ((descriptor[8] & 7) + 1))) break;
       uint8_t codeSize = 0;
@@ -218,6 +220,12 @@ bool ReadImageHeaderSize(wxInputStream& stream, wxBitmapType type, ImageHeaderSi
   }
   stream.Reset();
   stream.SeekI(start);
+  // Text formats may say any number: beyond 2^31 every size is refused the
+  // same, and the product stays within 64 bits.
+  const int64_t most = int64_t(1) << 31;
+  size.width = std::min(size.width, most);
+  size.height = std::min(size.height, most);
+  size.totalPixels = std::min(size.totalPixels, most * most);
   if (known && size.totalPixels == 0) size.totalPixels = size.width * size.height;
   return known;
 }

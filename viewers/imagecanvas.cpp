@@ -151,7 +151,7 @@ bool ImageCanvas::Crop() {
 }
 
 bool ImageCanvas::CopyToClipboard() {
-  if (!m_shown.IsOk()) return false;
+  if (!m_shown.IsOk() || GetSourceReduction() != 1) return false;
   wxImage part;
   const wxImage& copied = GetSelectionImage(part) ? part : m_shown;
   if (!SetClipboardBitmap(wxBitmap(copied), CLIPBOARD_TARGET_CLIPBOARD)) {
@@ -302,7 +302,8 @@ void ImageCanvas::OnLeftDown(wxMouseEvent& event) {
 
 void ImageCanvas::OnMotion(wxMouseEvent& event) {
   if (m_picking) SetCursor(wxCursor(wxCURSOR_PENCIL));
-  if (m_shown.IsOk() && GetZoom() > 0) {
+  // A first screen's pixels are not the picture's.
+  if (m_shown.IsOk() && GetZoom() > 0 && GetSourceReduction() == 1) {
     const wxPoint at = ClientToImage(event.GetPosition());
     wxString text;
     if (at.x >= 0 && at.y >= 0 && at.x < m_shown.GetWidth() && at.y < m_shown.GetHeight())

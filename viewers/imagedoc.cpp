@@ -31,11 +31,64 @@ size_t ImageBytes(const wxImage& image) {
 
 }  // namespace
 
+namespace {
+
+// The reduction of a JPEG's first screen: the largest that still gives at
+// least the screen's pixels in both directions, so that the first screen
+// looks as the whole picture fitted would; 1 when the picture is not much
+// larger than the screen.
+int FirstScreenReduction(const ImageHeaderSize& size) {
+  const wxSize screen = wxGetDisplaySize();
+  if (screen.x <= 0 || screen.y <= 0) return 1;
+  for (int denominator : {8, 4, 2})
+    if (size.width / denominator >= screen.x && size.height / denominator >= screen.y)
+      return denominator;
+  return 1;
+}
+
+bool LoadFirstScreen(wxInputStream& stream, std::vector<std::pair<wxImage, wxBitmapType>>& frames,
+                     PendingImage& pending) {
+  wxImageHandler* jpeg = wxImage::FindHandler(wxBITMAP_TYPE_JPEG);
+  ImageHeaderSize size;
+  if (!jpeg || !stream.IsSeekable() || !jpeg->CanRead(stream) ||
+      !ReadImageHeaderSize(stream, wxBITMAP_TYPE_JPEG, size) || !IsImageHeaderSizeAllowed(size))
+    return false;
+  const int denominator = FirstScreenReduction(size);
+  if (denominator == 1) return false;
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  const wxFileOffset start = stream.TellI();
+  if (!ReadWholeStream(stream, *bytes, size_t(1) << 30)) {
+    stream.Reset();
+    stream.SeekI(start);
+    return false;
+  }
+  // The whole picture on a second thread while this one reads the first
+  // screen: the two together take little longer than the whole alone.
+  pending.Start(bytes, denominator);
+  wxMemoryInputStream memory(bytes->data(), bytes->size());
+  wxImage first;
+  bool cmyk = false;
+  if (!ReadJpegImage(memory, first, &cmyk, denominator)) {
+    pending.Stop();
+    stream.Reset();
+    stream.SeekI(start);
+    return false;
+  }
+  frames.emplace_back(first, wxBITMAP_TYPE_JPEG);
+  return true;
+}
+
+}  // namespace
+
 bool LoadImageStream(wxInputStream& stream, const wxString& path,
                      std::vector<std::pair<wxImage, wxBitmapType>>& frames, int* delay,
-                     wxString* error) {
+                     wxString* error, PendingImage* pending) {
   SetLastImageLoadError(wxString());
   ClearLoadedPngText();
+  if (pending && LoadFirstScreen(stream, frames, *pending)) {
+    if (delay) *delay = 0;
+    return true;
+  }
   ImageLoadResult result;
   // The icons of a program are no picture of the file: only pictures.
   if (!LoadImageFile(stream, wxString(), false, true, result) || result.frames.empty()) {

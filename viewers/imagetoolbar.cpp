@@ -75,7 +75,8 @@ wxBitmap ToolBitmap(const wxString& art) {
   wxArtProvider_ImgView provider;
   wxBitmap bitmap = provider.Create(art, "wxART_OTHER_C", kToolSize);
   if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(art, "wxART_OTHER_C", kToolSize);
-  if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, kToolSize);
+  if (!bitmap.IsOk())
+    bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, kToolSize);
   return bitmap;
 }
 
@@ -92,15 +93,15 @@ wxAuiToolBar* CreateImageToolBar(wxWindow* parent, const wxAcceleratorArray& acc
       continue;
     }
     const int id = row.name ? wxXmlResource::GetXRCID(row.name) : row.id;
-    const wxString label = row.message ? GetMessageText(row.message)
-                                       : GetStockMenuLabel(id, STOCK_LABEL_NO_ELLIPSIS);
+    const wxString label =
+        row.message ? GetMessageText(row.message) : GetStockMenuLabel(id, STOCK_LABEL_NO_ELLIPSIS);
     const wxString tip = MakeToolTipWithAccelerator(label, accelerators, id);
     if (row.kind == TOOL_CONTROL) {
       wxControl* control;
       if (wxString(row.name) == "record") {
-        auto* text = new wxStaticText(bar, id, "0/0", wxDefaultPosition, wxSize(100, -1),
-                                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE |
-                                          wxBORDER_STATIC);
+        auto* text =
+            new wxStaticText(bar, id, "0/0", wxDefaultPosition, wxSize(100, -1),
+                             wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE | wxBORDER_STATIC);
         if (record) *record = text;
         control = text;
       } else {

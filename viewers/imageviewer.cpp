@@ -4,6 +4,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -17,6 +18,7 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/options.h"
+#include "formats/imagehandlers.h"
 #include "formats/imageops.h"
 #include "helpers/docview.h"
 #include "helpers/drawtext.h"
@@ -77,6 +79,8 @@ ImageViewer::ImageViewer() = default;
 
 ImageViewer::~ImageViewer() {
   m_timer.Stop();
+  // A background read ends at once: its picture is no longer wanted.
+  m_whole.Stop();
   // The window goes: whether to keep the changes was asked on the way
   // (closing the viewer asks); the document's views do not ask again.
   if (ImageDocument* document = GetImageDocument()) document->Modify(false);
@@ -124,9 +128,9 @@ ImageDocument* ImageViewer::GetImageDocument() const {
 bool ImageViewer::ShowFrames(const wxString& path,
                              std::vector<std::pair<wxImage, wxBitmapType>>& frames, int delay,
                              const CFileSystemDir* folder, const wxArrayString& selection,
-                             const ViewerFileInfo* info) {
+                             const ViewerFileInfo* info, PendingImage* pending) {
   ImageDocument* document = GetImageDocument();
-  if (!document || frames.empty()) return false;
+  if (!document || frames.empty() || m_readingWhole) return false;
   document->SetFrames(path, frames, delay);
   // A selection of pictures is a slide show over them, the file opened
   // first among them.
@@ -143,26 +147,118 @@ bool ImageViewer::ShowFrames(const wxString& path,
   document->Modify(false);
   m_current = 0;
   m_canvas->SetAngle(0);
+  const bool firstScreen = pending && pending->IsPending();
+  m_canvas->SetSourceReduction(firstScreen ? pending->GetDenominator() : 1);
   m_canvas->ShowImage(document->GetEntry(0).Current());
   m_canvas->SetZoomMode(IMAGE_ZOOM_SHRINK);
   m_canvas->RefitZoom();
+  if (firstScreen) {
+    // Navigation and editing wait for the whole picture.
+    m_readingWhole = true;
+    document->SetLoading(true);
+    m_whole.TakeOver(*pending);
+    m_whole.OnDone([this] { CallAfter([this] { FinishWholeRead(); }); });
+  }
   return true;
 }
 
+void ImageViewer::FinishWholeRead() {
+  if (!m_readingWhole) return;
+  ImageDocument* document = GetImageDocument();
+  const wxImage image = m_whole.Take();
+  if (!image.IsOk() || !document || document->GetEntryCount() == 0) {
+    // The first screen stays, and nothing is edited or saved from it.
+    ShowError(GetStockText(25));
+    return;
+  }
+  ImageEntry& entry = document->GetEntry(0);
+  entry.history.assign(1, image);
+  entry.position = 1;
+  m_readingWhole = false;
+  document->SetLoading(false);
+  m_canvas->SetSourceReduction(1);
+  // The same size and zoom: only the picture becomes sharper.
+  if (m_current == 0) m_canvas->ShowImage(image);
+}
+
+void ImageViewer::WaitForWhole() { FinishWholeRead(); }
+
+void PendingImage::Start(std::shared_ptr<const std::vector<uint8_t>> bytes, int denominator) {
+  Stop();
+  m_denominator = denominator;
+  m_read = std::make_shared<Read>();
+  std::shared_ptr<Read> read = m_read;
+  m_thread = std::thread([read, bytes] {
+    wxMemoryInputStream stream(bytes->data(), bytes->size());
+    wxImage image;
+    ReadJpegImage(stream, image, nullptr, 1, &read->abort);
+    std::function<void()> notify;
+    {
+      // Every count of the picture's references changes on this thread
+      // before the other is told.
+      std::lock_guard<std::mutex> lock(read->mutex);
+      read->image = image;
+      image = wxImage();
+      read->done = true;
+      notify = std::move(read->notify);
+    }
+    if (notify && !read->abort) notify();
+  });
+}
+
+void PendingImage::OnDone(std::function<void()> notify) {
+  if (!m_read) return;
+  bool done;
+  {
+    std::lock_guard<std::mutex> lock(m_read->mutex);
+    done = m_read->done;
+    if (!done) m_read->notify = notify;
+  }
+  if (done) notify();
+}
+
+wxImage PendingImage::Take() {
+  if (!m_read) return wxImage();
+  if (m_thread.joinable()) m_thread.join();
+  wxImage image;
+  {
+    std::lock_guard<std::mutex> lock(m_read->mutex);
+    image = m_read->image;
+    m_read->image = wxImage();
+  }
+  m_read.reset();
+  return image;
+}
+
+void PendingImage::Stop() {
+  if (m_read) m_read->abort = true;
+  if (m_thread.joinable()) m_thread.join();
+  m_read.reset();
+}
+
+void PendingImage::TakeOver(PendingImage& other) {
+  Stop();
+  m_read = std::move(other.m_read);
+  m_thread = std::move(other.m_thread);
+  m_denominator = other.m_denominator;
+  other.m_read.reset();
+}
+
 bool ImageViewer::OpenFile(wxWindow* parent, const wxString& fileName) {
-  return OpenViewerDiskFile(this, parent ? parent : this, fileName, CLASSINFO(ImageDocument),
-                            [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
-                                   const ViewerFileInfo* info) {
-                              std::vector<std::pair<wxImage, wxBitmapType>> frames;
-                              int delay = 0;
-                              wxString error;
-                              if (!LoadImageStream(*stream, path, frames, &delay, &error)) {
-                                if (!error.empty()) ShowError(error);
-                                return false;
-                              }
-                              return ShowFrames(path, frames, delay, nullptr, wxArrayString(),
-                                                info);
-                            });
+  return OpenViewerDiskFile(
+      this, parent ? parent : this, fileName, CLASSINFO(ImageDocument),
+      [this](const wxString& path, std::unique_ptr<wxInputStream>& stream,
+             const ViewerFileInfo* info) {
+        std::vector<std::pair<wxImage, wxBitmapType>> frames;
+        int delay = 0;
+        wxString error;
+        PendingImage pending;
+        if (m_readingWhole || !LoadImageStream(*stream, path, frames, &delay, &error, &pending)) {
+          if (!error.empty()) ShowError(error);
+          return false;
+        }
+        return ShowFrames(path, frames, delay, nullptr, wxArrayString(), info, &pending);
+      });
 }
 
 int ImageViewer::CreateKeyBar() {
@@ -266,11 +362,13 @@ bool ImageViewer::IsReadOnly() const {
   return !document || document->IsReadOnly();
 }
 
-bool ImageViewer::CanEdit() const { return !IsReadOnly() && !m_timer.IsRunning(); }
+bool ImageViewer::CanEdit() const {
+  return !IsReadOnly() && !m_timer.IsRunning() && !m_readingWhole;
+}
 
 bool ImageViewer::CanSave() const {
   const ImageDocument* document = GetImageDocument();
-  if (!document || document->IsReadOnly() || m_timer.IsRunning()) return false;
+  if (!document || document->IsReadOnly() || m_timer.IsRunning() || m_readingWhole) return false;
   return document->IsModified() || document->GetFilename().empty() || !document->GetDocumentSaved();
 }
 
@@ -280,7 +378,7 @@ void ImageViewer::ShowError(const wxString& text) {
 
 bool ImageViewer::GoTo(size_t index) {
   ImageDocument* document = GetImageDocument();
-  if (!document || index >= document->GetEntryCount()) return false;
+  if (!document || index >= document->GetEntryCount() || m_readingWhole) return false;
   if (!document->LoadEntry(index)) return false;
   m_current = index;
   ImageEntry& entry = document->GetEntry(index);
@@ -313,7 +411,7 @@ void ImageViewer::UpdateRecord() {
 
 void ImageViewer::NextSlide() {
   ImageDocument* document = GetImageDocument();
-  if (!document || document->GetEntryCount() == 0) return;
+  if (!document || document->GetEntryCount() == 0 || m_readingWhole) return;
   const size_t next = m_current + 1 >= document->GetEntryCount() ? 0 : m_current + 1;
   if (!GoTo(next) && m_timer.IsRunning()) {
     // A file that cannot be read is passed over.
@@ -604,7 +702,7 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
   } else if (id == wxID_REDO) {
     if (CanEdit()) m_canvas->Redo();
   } else if (id == wxID_COPY) {
-    m_canvas->CopyToClipboard();
+    if (!m_readingWhole) m_canvas->CopyToClipboard();
   } else if (id == wxID_CUT) {
     if (CanEdit()) m_canvas->CutSelection(true);
   } else if (id == wxID_CLEAR) {
@@ -691,7 +789,7 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
   } else if (id == wxID_SAVE) {
     Save();
   } else if (id == wxID_SAVEAS) {
-    SaveAs();
+    if (!m_readingWhole) SaveAs();
   } else if (id == wxID_OPEN) {
     OpenFile(this, wxString());
   } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
@@ -704,7 +802,8 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
       extra.Add(FormatLabelValue(GetMessageText(72).AfterFirst('}').BeforeFirst('|'),
                                  GetImageTypeName(document ? document->GetImageType() : 0,
                                                   int(document ? document->GetEntryCount() : 1))));
-      extra.Add(wxString::Format("%d x %d", image.GetWidth(), image.GetHeight()));
+      const wxSize size = m_canvas->GetImageSize();
+      extra.Add(wxString::Format("%d x %d", size.x, size.y));
       if (document)
         for (const wxString& line : document->GetMetadataLines()) extra.Add(line);
     }
@@ -738,7 +837,7 @@ void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
   const int id = event.GetId();
   ImageDocument* document = GetImageDocument();
   const size_t count = document ? document->GetEntryCount() : 0;
-  const bool shown = m_canvas->GetImageSource().IsOk();
+  const bool shown = m_canvas->GetImageSource().IsOk() && !m_readingWhole;
   const bool editable = CanEdit() && shown;
   for (const FilterCommand& filter : kFilters)
     if (id == Xrc(filter.name)) {

@@ -5,7 +5,12 @@
 // and the viewer window with its commands, slide show and saving.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/anidecod.h>
@@ -23,6 +28,44 @@
 
 class CFileSystemDir;
 class ImageViewer;
+
+// A JPEG much larger than the screen: its first screen is read at a
+// fraction of its size (libjpeg reduces in the transform, far faster than
+// reading every pixel), while a second thread reads the whole picture from
+// the file's bytes; the viewer that shows the first screen takes the whole
+// when it is there. Whoever holds the read last ends it.
+class PendingImage {
+ public:
+  PendingImage() = default;
+  PendingImage(const PendingImage&) = delete;
+  PendingImage& operator=(const PendingImage&) = delete;
+  ~PendingImage() { Stop(); }
+
+  bool IsPending() const { return m_read != nullptr; }
+  int GetDenominator() const { return m_denominator; }
+  // Starts reading the whole picture from the bytes.
+  void Start(std::shared_ptr<const std::vector<uint8_t>> bytes, int denominator);
+  // `notify` runs on the reading thread once the picture is read (at once,
+  // on this thread, when it already is).
+  void OnDone(std::function<void()> notify);
+  // Waits for the read and gives its picture (invalid when it failed).
+  wxImage Take();
+  // Ends the read without waiting for its picture.
+  void Stop();
+  void TakeOver(PendingImage& other);
+
+ private:
+  struct Read {
+    std::mutex mutex;
+    wxImage image;
+    bool done = false;
+    std::function<void()> notify;
+    std::atomic<bool> abort{false};
+  };
+  std::shared_ptr<Read> m_read;
+  std::thread m_thread;
+  int m_denominator = 1;
+};
 class wxAuiToolBar;
 class wxComboBox;
 class wxInputStream;
@@ -103,6 +146,7 @@ class ImageDocument : public ViewerDocument {
   // be read (the entry stays unloaded).
   bool LoadEntry(size_t index);
   bool IsLoading() const { return m_loading; }
+  void SetLoading(bool loading) { m_loading = loading; }
 
   // A new state of the entry after its current one; the redo states go,
   // and the oldest states while the history takes more than the limit.
@@ -234,9 +278,16 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   void SetFocus() override;
   // Shows the frames read of the file (taken over); with a selection of two
   // or more names, one entry per file, read through the folder.
+  // With a pending picture, the first frame is its first screen and the
+  // whole is read in the background (see PendingImage).
   bool ShowFrames(const wxString& path, std::vector<std::pair<wxImage, wxBitmapType>>& frames,
                   int delay, const CFileSystemDir* folder, const wxArrayString& selection,
-                  const ViewerFileInfo* info);
+                  const ViewerFileInfo* info, PendingImage* pending = nullptr);
+  // The first screen of a large picture is shown while the whole is read:
+  // nothing is edited, saved or copied meanwhile.
+  bool IsReadingWhole() const { return m_readingWhole; }
+  // Waits for the whole picture (tests, the benchmark's memory figure).
+  void WaitForWhole();
 
   int CreateKeyBar() override;
   wxMenuBar* CreateMenuBar(int flags) override;
@@ -298,8 +349,13 @@ class ImageViewer : public wxPanel, public wxViewerWindow, public CPrintableView
   void AskResize();
   void UpdateRecord();
 
+  void FinishWholeRead();
+
   ImageCanvas* m_canvas = nullptr;
   wxAuiToolBar* m_toolBar = nullptr;
+  // The background read of a large picture.
+  PendingImage m_whole;
+  bool m_readingWhole = false;
   wxStaticText* m_record = nullptr;
   std::unique_ptr<CImageSaveQuestions> m_userQuestions;
   CImageSaveQuestions* m_questions = nullptr;
@@ -318,7 +374,8 @@ wxAuiToolBar* CreateImageToolBar(wxWindow* parent, const wxAcceleratorArray& acc
 bool PasteClipboardImage(std::vector<wxImage>* images);
 
 // Whether a stream holds a picture the program reads (any registered
-// handler recognises it), and its frames when so.
+// handler recognises it), and its frames when so. With `pending`, a large
+// JPEG gives its first screen and the bytes to read the whole from.
 bool LoadImageStream(wxInputStream& stream, const wxString& path,
                      std::vector<std::pair<wxImage, wxBitmapType>>& frames, int* delay,
-                     wxString* error);
+                     wxString* error, PendingImage* pending = nullptr);
