@@ -66,9 +66,7 @@ struct Failure {
   jmp_buf jump;
 };
 
-void OnJpegError(j_common_ptr info) {
-  longjmp(reinterpret_cast<Failure*>(info->err)->jump, 1);
-}
+void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<Failure*>(info->err)->jump, 1); }
 
 void OnJpegMessage(j_common_ptr) {}
 
@@ -109,9 +107,8 @@ DecodeResult Decode(jpeg_decompress_struct& info, StreamSource& source, int deno
   if (info.density_unit == 1 || info.density_unit == 2) {
     image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, info.X_density);
     image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, info.Y_density);
-    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, info.density_unit == 1
-                                                       ? wxIMAGE_RESOLUTION_INCHES
-                                                       : wxIMAGE_RESOLUTION_CM);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT,
+                    info.density_unit == 1 ? wxIMAGE_RESOLUTION_INCHES : wxIMAGE_RESOLUTION_CM);
   }
   jpeg_finish_decompress(&info);
   return DECODE_OK;
