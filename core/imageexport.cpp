@@ -11,6 +11,7 @@
 
 #include "core/coreutils.h"
 #include "filesystem/vfs_replace.h"
+#include "formats/imagehandlers.h"
 #include "formats/imageops.h"
 #include "helpers/fontutil.h"
 #include "helpers/iconutil.h"
@@ -80,7 +81,7 @@ bool AskImageFileName(wxWindow* parent, const FileDialogParams& params, wxString
 }
 
 bool WriteImageFile(const wxImage& image, const wxString& path, int type, wxString* error) {
-  wxMemoryOutputStream out;
+  CByteOutputStream out;
   bool written;
   {
     wxBusyCursor busy;
@@ -91,10 +92,8 @@ bool WriteImageFile(const wxImage& image, const wxString& path, int type, wxStri
     return false;
   }
   // Written beside the file and put in place only when whole.
-  const size_t size = out.GetSize();
-  std::vector<char> bytes(size);
-  out.CopyTo(bytes.data(), size);
-  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), size, 0)) {
+  const std::vector<char>& bytes = out.GetBytes();
+  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), bytes.size(), 0)) {
     if (error) *error = wxSysErrorMsgStr();
     return false;
   }

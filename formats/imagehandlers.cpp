@@ -1,5 +1,7 @@
 #include "formats/imagehandlers.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 #include <wx/stream.h>
 
@@ -40,6 +42,27 @@ bool ReadWholeStream(wxInputStream& stream, std::vector<uint8_t>& bytes, size_t 
     if (!stream.IsOk()) return false;
   }
   return stream.GetLastError() == wxSTREAM_NO_ERROR || stream.GetLastError() == wxSTREAM_EOF;
+}
+
+size_t CByteOutputStream::OnSysWrite(const void* buffer, size_t size) {
+  const char* bytes = static_cast<const char*>(buffer);
+  if (m_position > m_bytes.size()) m_bytes.resize(m_position);
+  const size_t overwritten = std::min(size, m_bytes.size() - m_position);
+  std::copy(bytes, bytes + overwritten, m_bytes.begin() + long(m_position));
+  // std::vector grows by doubling: appending stays linear overall.
+  m_bytes.insert(m_bytes.end(), bytes + overwritten, bytes + size);
+  m_position += size;
+  return size;
+}
+
+wxFileOffset CByteOutputStream::OnSysSeek(wxFileOffset offset, wxSeekMode mode) {
+  wxFileOffset base = 0;
+  if (mode == wxFromCurrent) base = wxFileOffset(m_position);
+  if (mode == wxFromEnd) base = wxFileOffset(m_bytes.size());
+  const wxFileOffset target = base + offset;
+  if (target < 0) return wxInvalidOffset;
+  m_position = size_t(target);
+  return target;
 }
 
 void RegisterProgramImageHandlers() {

@@ -14,10 +14,8 @@
 
 #include <wx/image.h>
 #include <wx/imagjpeg.h>
+#include <wx/stream.h>
 #include <wx/string.h>
-
-class wxInputStream;
-class wxOutputStream;
 
 // The largest picture any reader of the program decodes: 16384 x 16384
 // pixels (1 GiB as RGBA), and no side above 65535.
@@ -82,6 +80,25 @@ class CSgiRgbHandler : public wxImageHandler {
 
  private:
   wxDECLARE_DYNAMIC_CLASS(CSgiRgbHandler);
+};
+
+// Bytes written to memory, seekable, growing by doubling: the toolkit's
+// memory stream grows by each write's size, which makes writing a picture
+// of megabytes in small blocks (as the GIF writer does) take quadratic time.
+class CByteOutputStream : public wxOutputStream {
+ public:
+  const std::vector<char>& GetBytes() const { return m_bytes; }
+  wxFileOffset GetLength() const override { return wxFileOffset(m_bytes.size()); }
+  bool IsSeekable() const override { return true; }
+
+ protected:
+  size_t OnSysWrite(const void* buffer, size_t size) override;
+  wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override;
+  wxFileOffset OnSysTell() const override { return wxFileOffset(m_position); }
+
+ private:
+  std::vector<char> m_bytes;
+  size_t m_position = 0;
 };
 
 // ---- JPEG ----------------------------------------------------------------------

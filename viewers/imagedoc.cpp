@@ -324,7 +324,7 @@ bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, w
     return false;
   };
   if (current >= m_entries.size() || !LoadEntry(current)) return fail(wxString());
-  wxMemoryOutputStream out;
+  CByteOutputStream out;
   const bool animation = m_entries.size() >= 2 && IsGifFileName(path);
   bool written;
   wxImage fitted;
@@ -376,10 +376,8 @@ bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, w
   }
   if (!written) return fail(wxString());
   // Written beside the file and put in place only when whole.
-  const size_t size = out.GetSize();
-  std::vector<char> bytes(size);
-  out.CopyTo(bytes.data(), size);
-  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), size, 0))
+  const std::vector<char>& bytes = out.GetBytes();
+  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), bytes.size(), 0))
     return fail(wxSysErrorMsgStr());
   // What was written is what the entry shows from now on.
   if (fitted.IsOk()) PushState(current, fitted);

@@ -506,6 +506,9 @@ void ImageViewer::AskSetup() {
   if (ShowImageSetupDialog(wxGetTopLevelParent(this), seconds, &megabytes) && options) {
     options->slideShowSpeed = seconds;
     options->imageUndoMegabytes = megabytes;
+    // Kept at once, as the options dialog keeps its answers.
+    if (wxOrviskModule* module = GetModule(); module && module->GetConfig())
+      module->SaveOptions(module->GetConfig());
     if (ImageDocument* document = GetImageDocument()) {
       document->SetFrameDelay(seconds * 1000);
       document->SetUndoLimit(UndoLimitFromOptions());
@@ -796,16 +799,24 @@ void ImageViewer::OnCommand(wxCommandEvent& event) {
     PrintViewerView(document ? document->GetFirstView() : nullptr, this, id);
   } else if (id == wxID_PROPERTIES) {
     if (m_timer.IsRunning()) m_timer.Stop();
+    // The facts are the whole picture's, not a first screen's.
+    WaitForWhole();
     wxArrayString extra;
     const wxImage& image = m_canvas->GetImageSource();
-    if (image.IsOk()) {
-      extra.Add(FormatLabelValue(GetMessageText(72).AfterFirst('}').BeforeFirst('|'),
-                                 GetImageTypeName(document ? document->GetImageType() : 0,
-                                                  int(document ? document->GetEntryCount() : 1))));
-      const wxSize size = m_canvas->GetImageSize();
-      extra.Add(wxString::Format("%d x %d", size.x, size.y));
-      if (document)
-        for (const wxString& line : document->GetMetadataLines()) extra.Add(line);
+    if (image.IsOk() && document) {
+      wxString labels = GetMessageText(72);
+      if (labels.StartsWith("{")) labels = labels.AfterFirst('}');
+      ImageFileFacts facts;
+      facts.type = document->GetImageType();
+      facts.frames = document->GetEntryCount() >= 2 ? int(document->GetEntryCount()) : 0;
+      wxArrayString tags = document->GetMetadataLines();
+      if (tags.empty() && image.HasOption("GifComment"))
+        tags.Add(FormatLabelValue(GetMessageText(180), image.GetOption("GifComment")));
+      wxArrayString lines, tagLines;
+      FormatImageInfo(lines, tagLines, image, wxString(), labels, GetMessageText(76), facts, tags,
+                      IMAGE_INFO_MASK | IMAGE_INFO_PALETTE);
+      for (const wxString& line : lines) extra.Add(line);
+      for (const wxString& line : tagLines) extra.Add(line);
     }
     ShowViewerProperties(this, this, extra);
   } else if (id == Xrc("bof")) {

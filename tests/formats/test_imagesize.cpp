@@ -13,6 +13,7 @@
 
 #include "filesystem/fs_test_util.h"
 #include "formats/imagehandlers.h"
+#include "formats/imageops.h"
 #include "helpers/wx_test_app.h"
 
 PVX_WX_TEST_APP();
@@ -171,4 +172,31 @@ TEST_F(ImageSizeTest, InkColoursAndBrokenFilesGoTheirWays) {
   EXPECT_FALSE(ReadJpegImage(text, image));
   wxFileInputStream again(wxString::FromUTF8(cmyk));
   EXPECT_FALSE(ReadJpegImage(again, image, nullptr, 3));
+}
+
+TEST_F(ImageSizeTest, PicturesWrittenToMemoryAreWholeAndSeeksOverwrite) {
+  CByteOutputStream out;
+  out.Write("abcdef", 6);
+  EXPECT_EQ(out.SeekO(2), 2);
+  out.Write("XY", 2);
+  EXPECT_EQ(out.TellO(), 4);
+  out.SeekO(0, wxFromEnd);
+  out.Write("g", 1);
+  EXPECT_EQ(std::string(out.GetBytes().begin(), out.GetBytes().end()), "abXYefg");
+  // TIFF's writer seeks back to its directory; GIF writes small blocks (of
+  // 256 colours, all it holds).
+  wxImage picture(300, 200, false);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) picture.SetRGB(x, y, (x % 16) * 16, (y % 16) * 16, 0);
+  for (wxBitmapType type : {wxBITMAP_TYPE_TIFF, wxBITMAP_TYPE_GIF, wxBITMAP_TYPE_JPEG}) {
+    CByteOutputStream file;
+    wxImage copy = picture.Copy();
+    // The toolkit's GIF writer takes its colours from the palette.
+    if (type == wxBITMAP_TYPE_GIF) ASSERT_TRUE(AddImagePalette(copy));
+    ASSERT_TRUE(copy.SaveFile(file, type)) << type;
+    wxMemoryInputStream back(file.GetBytes().data(), file.GetBytes().size());
+    wxImage read;
+    ASSERT_TRUE(read.LoadFile(back, type)) << type;
+    EXPECT_EQ(read.GetSize(), wxSize(300, 200)) << type;
+  }
 }
