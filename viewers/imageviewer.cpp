@@ -1,14 +1,16 @@
 #include "viewers/imageviewer.h"
 
+#include <malloc.h>
+
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
-#include <wx/stattext.h>
-#include <wx/mstream.h>
-#include <wx/wfstream.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
+#include <wx/wfstream.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
@@ -163,7 +165,8 @@ bool ImageViewer::ShowFrames(const wxString& path,
 }
 
 void ImageViewer::FinishWholeRead() {
-  if (!m_readingWhole) return;
+  // Once only: a failed read leaves the first screen, said once.
+  if (!m_readingWhole || !m_whole.IsPending()) return;
   ImageDocument* document = GetImageDocument();
   const wxImage image = m_whole.Take();
   if (!image.IsOk() || !document || document->GetEntryCount() == 0) {
@@ -179,6 +182,9 @@ void ImageViewer::FinishWholeRead() {
   m_canvas->SetSourceReduction(1);
   // The same size and zoom: only the picture becomes sharper.
   if (m_current == 0) m_canvas->ShowImage(image);
+  // The first screen's pixels lay in the heap, which keeps freed memory
+  // for later: tens of megabytes the viewer no longer needs go back.
+  malloc_trim(0);
 }
 
 void ImageViewer::WaitForWhole() { FinishWholeRead(); }
