@@ -695,6 +695,7 @@ bool ImageViewer::SaveAs() {
   document->SetReadOnly(false);
   AddToViewerHistory(CLASSINFO(ImageDocument), path);
   UpdateTitle();
+  UpdateRecord();
   return true;
 }
 
