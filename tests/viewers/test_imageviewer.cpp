@@ -21,6 +21,7 @@
 #include "filesystem/vfs_fs.h"
 #include "formats/imagehandlers.h"
 #include "formats/imageops.h"
+#include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
 #include "viewers/imageviewer.h"
 #include "viewers/viewerdocs.h"
@@ -501,4 +502,20 @@ TEST_F(ImageViewerTest, TheUndoLimitComesFromTheOptions) {
   // Without options the default; the document of a new viewer has it.
   EXPECT_EQ(ImageViewer::UndoLimitFromOptions(), size_t(kDefaultImageUndoMegabytes) << 20);
   EXPECT_EQ(Doc().GetUndoLimit(), ImageViewer::UndoLimitFromOptions());
+}
+
+TEST_F(ImageViewerTest, ASaveThatCannotCreateTheFileSaysSo) {
+  TempDir dir;
+  Show({Picture(10, 8, 1)});
+  ASSERT_TRUE(viewer_->RotateBy(90));
+  const std::string nowhere = dir.file("missing/a.png");
+  pvx_test::DialogDriver messages;
+  EXPECT_FALSE(Doc().OnSaveDocument(wxString::FromUTF8(nowhere)));
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_TRUE(messages.messages[0].StartsWith("Failed to save file " + wxString::FromUTF8(nowhere)))
+      << messages.messages[0];
+  // The reason follows the path.
+  EXPECT_GT(messages.messages[0].Find('\n'), 0);
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_FALSE(pvx_test::exists(nowhere));
 }
