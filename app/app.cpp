@@ -50,6 +50,8 @@
 #include "app/panel.h"
 #include "fileops/oprun.h"
 #include "app/twopanes.h"
+#include "app/viewerpanel.h"
+#include "core/viewerwindow.h"
 #include "panes/foldertree.h"
 #include "panes/listview.h"
 #include "panes/pane.h"
@@ -297,6 +299,28 @@ void ReportWindowsForTest() {
           }
         }
       }
+  // The tools of a viewer's own tool bar: the tip (up to its key), whether
+  // the tool is enabled, and its place on the screen, for a test to click.
+  if (module)
+    for (CTwoPaneHost* host : module->GetTwoPanesList())
+      if (CTwoPanes* panes = dynamic_cast<CTwoPanes*>(host);
+          panes && panes->HasViewer() && panes->GetViewerPanel()->GetViewer())
+        if (auto* tools =
+                dynamic_cast<wxAuiToolBar*>(panes->GetViewerPanel()->GetViewer()->GetToolBar());
+            tools && tools->IsShownOnScreen())
+          for (int k = 0; k < static_cast<int>(tools->GetToolCount()); ++k) {
+            wxAuiToolBarItem* item = tools->FindToolByIndex(k);
+            if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetShortHelp().empty())
+              continue;
+            const wxRect rect = tools->GetToolRect(item->GetId());
+            const wxPoint at = tools->ClientToScreen(rect.GetTopLeft());
+            std::fputs(wxString::Format("viewertool\t%s\t%d\t%d\t%d\t%d\t%d\n",
+                                        item->GetShortHelp().BeforeFirst('(').Trim(),
+                                        item->GetState() & wxAUI_BUTTON_STATE_DISABLED ? 0 : 1,
+                                        at.x, at.y, rect.width, rect.height)
+                           .utf8_str(),
+                       stdout);
+          }
   // The main menu as the user would find it opened: each command's label,
   // whether it is enabled and checked, and the key it shows.
   if (wxFrame* owner = module ? module->GetFrameWindow() : nullptr)

@@ -1,6 +1,7 @@
 // The image viewer on a 6000 x 4000 JPEG: F3 to the first painted screen
 // (the file read by the viewer's loader, the picture fitted and painted)
-// against libjpeg's djpeg decoding the same file to /dev/null; a quarter
+// against libjpeg's djpeg decoding the same file to /dev/null, and the
+// time until the whole picture is there to edit; a quarter
 // turn of it against ImageMagick's `convert -rotate 90` to a file of the
 // same type (both read the file, turn the picture and write it); and the
 // memory the viewer holds for the picture (its pixels are 72 MB as RGB).
@@ -35,18 +36,26 @@ constexpr int kRounds = 5;
 
 // F3: the loader the router runs, the frames handed to the viewer, one
 // screen painted now (a refresh would ask the server for a later paint).
-double open_and_paint(ImageViewer* viewer, const std::string& path) {
+double open_and_paint(ImageViewer* viewer, const std::string& path, double* whole_ms) {
   const double t0 = now_ms();
   std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
   std::vector<std::pair<wxImage, wxBitmapType>> frames;
   int delay = 0;
-  if (!LoadImageStream(*stream, wxString::FromUTF8(path), frames, &delay, nullptr)) return -1;
+  PendingImage pending;
+  if (!LoadImageStream(*stream, wxString::FromUTF8(path), frames, &delay, nullptr, &pending))
+    return -1;
   if (!viewer->ShowFrames(wxString::FromUTF8(path), frames, delay, nullptr, wxArrayString(),
-                          nullptr))
+                          nullptr, &pending))
     return -1;
   wxClientDC dc(viewer->GetCanvas());
   viewer->GetCanvas()->OnDraw(dc);
-  return now_ms() - t0;
+  const double first = now_ms() - t0;
+  // The whole picture follows in the background; the next round, and the
+  // memory figure, wait for it.
+  viewer->WaitForWhole();
+  const double whole = now_ms() - t0;
+  if (whole_ms) *whole_ms = whole;
+  return first;
 }
 
 // The same work as `convert in -rotate 90 out`: read, turn, write a JPEG.
@@ -90,9 +99,11 @@ int main(int argc, char** argv) {
 
   const char* djpeg[] = {"djpeg", "-outfile", "/dev/null", photo.c_str(), nullptr};
   run_quiet(djpeg);
-  double ours = 1e18, theirs = 1e18;
+  double ours = 1e18, theirs = 1e18, wholeMs = 1e18;
   for (int round = 0; round < kRounds; ++round) {
-    ours = std::min(ours, open_and_paint(viewer, photo));
+    double whole = 0;
+    ours = std::min(ours, open_and_paint(viewer, photo, &whole));
+    wholeMs = std::min(wholeMs, whole);
     const double t0 = now_ms();
     if (!run_quiet(djpeg)) return 1;
     theirs = std::min(theirs, now_ms() - t0);
@@ -101,9 +112,14 @@ int main(int argc, char** argv) {
   pvx_bench::print_comparison(
       "bench_viewer_image", "F3 on a 6000 x 4000 JPEG to the first painted screen", ours,
       "djpeg to /dev/null", theirs, pvx_bench::peer_start_ms("djpeg", "-version"),
-      "djpeg decodes to a PPM it throws away; ours decodes into the picture, fits it to the "
-      "window and paints a scaled copy",
+      "djpeg decodes to a PPM it throws away; ours reads the first screen at a fraction of the "
+      "picture's size (libjpeg's reduction in the transform), fits it to the window and paints "
+      "it, while the whole picture is read in the background",
       1.5);
+  printf(
+      "bench_viewer_image: the whole 6000 x 4000 picture in the viewer (editing possible): "
+      "%.1f ms, %.2f times djpeg\n",
+      wholeMs, wholeMs / theirs);
   printf(
       "bench_viewer_image: viewer memory for the 6000 x 4000 picture: process %ld KiB "
       "(its pixels are %d KiB as RGB; goal at most 3 times that)\n",

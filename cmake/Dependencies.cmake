@@ -65,7 +65,9 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 if(PVX_TESTS)
   find_package(GTest REQUIRED)
 endif()
-# The program's own PNG handler (formats/pnghandler.cpp).
+# The program's own PNG handler (formats/pnghandler.cpp) and JPEG reader
+# (formats/jpeghandler.cpp).
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 # The Lua console and its calculator library run on Debian's Lua 5.1.
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)

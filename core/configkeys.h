@@ -141,6 +141,7 @@ class wxConfigBase;
   X(GROUP_VIEWER_IMAGE, "Image")                                \
   X(KEY_IMAGE_ENABLE, "Enable")                                 \
   X(KEY_SLIDESHOWSPEED, "SlideshowSpeed")                       \
+  X(KEY_UNDOMEGABYTES, "UndoMegabytes")                         \
   X(GROUP_VIEWER_EDITOR, "Editor")                              \
   X(KEY_EDITOR_ENABLE, "Enable")                                \
   X(KEY_EDITOR_DEFAULTCOLOR, "DefaultColor")                    \

@@ -19,6 +19,7 @@
 #include "core/drives.h"
 #include "filesystem/sh_run.h"
 #include "filesystem/vfs_bytes.h"
+#include "formats/imagehandlers.h"
 #include "helpers/drawutil.h"
 #include "helpers/iconutil.h"
 #include "helpers/imageutil.h"
@@ -416,6 +417,9 @@ bool LoadImageFile(wxInputStream& stream, const wxString& fileName, bool showErr
   std::vector<std::pair<wxImage, wxBitmapType>> frames;
   bool converted = false;
   int delay = 0;
+  // A header that declares more pixels than any picture may have is
+  // refused before a decoder allocates them.
+  if (!CheckImageStreamSize(stream)) return false;
   bool done = LoadGifFrames(stream, frames, allFrames, &delay);
   if (!done) {
     frames.clear();

@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -114,7 +115,7 @@ class CSizeDialog : public CDialog {
 
 class CImageSetupDialog : public CDialog {
  public:
-  bool Create(wxWindow* parent, int seconds) {
+  bool Create(wxWindow* parent, int seconds, const int* undoMegabytes) {
     wxString title = GetMessageText(269);
     if (title.empty()) title = GetAppName();
     if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kDialogStyle,
@@ -127,6 +128,21 @@ class CImageSetupDialog : public CDialog {
     auto* spin = dynamic_cast<wxSpinButton*>(panel->FindWindow("spin"));
     if (!m_edit) return false;
     AttachRangeValidator(seconds, 1, 3600, m_edit, spin);
+    m_undo = dynamic_cast<wxTextCtrl*>(panel->FindWindow("edit_undo"));
+    auto* undoSpin = dynamic_cast<wxSpinButton*>(panel->FindWindow("spin_undo"));
+    wxWindow* undoLabel = panel->FindWindow("label_undo");
+    auto* help = dynamic_cast<wxStaticText*>(panel->FindWindow("help_undo"));
+    if (m_undo && undoMegabytes) {
+      AttachRangeValidator(*undoMegabytes, kLeastUndoMegabytes, kMostUndoMegabytes, m_undo,
+                           undoSpin);
+      if (help) help->Wrap(FromDIP(320));
+    } else {
+      // Asked for the slide show alone.
+      for (wxWindow* window : {static_cast<wxWindow*>(m_undo), static_cast<wxWindow*>(undoSpin),
+                               undoLabel, static_cast<wxWindow*>(help)})
+        if (window) window->Hide();
+      m_undo = nullptr;
+    }
     SetSizerWithChild(this, panel, false, 5);
     m_focusId = XRCID("edit");
     return true;
@@ -137,13 +153,19 @@ class CImageSetupDialog : public CDialog {
     long value = 0;
     if (!m_edit->GetValue().ToLong(&value)) return false;
     m_seconds = static_cast<int>(value);
+    if (m_undo) {
+      if (!m_undo->GetValue().ToLong(&value)) return false;
+      m_undoMegabytes = static_cast<int>(value);
+    }
     return true;
   }
 
   int m_seconds = 0;
+  int m_undoMegabytes = 0;
 
  private:
   wxTextCtrl* m_edit = nullptr;
+  wxTextCtrl* m_undo = nullptr;
 };
 
 class AddImageDialog : public CDialog {
@@ -224,11 +246,12 @@ bool ShowSizeDialog(wxWindow* parent, const wxString& title, wxSize& size, bool 
   return true;
 }
 
-bool ShowImageSetupDialog(wxWindow* parent, int& seconds) {
+bool ShowImageSetupDialog(wxWindow* parent, int& seconds, int* undoMegabytes) {
   CImageSetupDialog dialog;
-  if (!dialog.Create(parent, seconds)) return false;
+  if (!dialog.Create(parent, seconds, undoMegabytes)) return false;
   if (dialog.ShowModal() != wxID_OK) return false;
   seconds = dialog.m_seconds;
+  if (undoMegabytes) *undoMegabytes = dialog.m_undoMegabytes;
   return true;
 }
 

@@ -18,8 +18,12 @@ wxSize ScaleSizeByPercent(const wxSize& size, long percent);
 // On OK the size becomes the typed width and height (each 1 to 100000);
 // with okAfterChange, OK stays disabled until a field was edited.
 bool ShowSizeDialog(wxWindow* parent, const wxString& title, wxSize& size, bool okAfterChange);
-// The slide show's speed in seconds, 1 to 3600.
-bool ShowImageSetupDialog(wxWindow* parent, int& seconds);
+// The slide show's speed in seconds, 1 to 3600, and, when given, the memory
+// the undo states of one picture may take, in megabytes (with a line that
+// says how the limit works).
+const int kLeastUndoMegabytes = 1;
+const int kMostUndoMegabytes = 65536;
+bool ShowImageSetupDialog(wxWindow* parent, int& seconds, int* undoMegabytes = nullptr);
 // How an image joins the current one: mode 0 replaces it, 1 adds it at the
 // placement (0 above, 1 below, 2 left, 3 right), 2 adds it as a new frame.
 struct AddImageChoice {

@@ -168,6 +168,8 @@ class COptions {
   int viewerDefaultColours = 0;
   int viewerToolBar = 1;
   int slideShowSpeed = 4;
+  // The memory the image editor's undo states of one picture may take.
+  int imageUndoMegabytes = 256;
   ToolEntry tools[TOOL_COUNT];
   wxString backupCommand;
   // Initial texts of the FTP master-password and archive-password prompts.

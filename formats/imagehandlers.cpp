@@ -1,5 +1,7 @@
 #include "formats/imagehandlers.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 #include <wx/stream.h>
 
@@ -42,11 +44,36 @@ bool ReadWholeStream(wxInputStream& stream, std::vector<uint8_t>& bytes, size_t 
   return stream.GetLastError() == wxSTREAM_NO_ERROR || stream.GetLastError() == wxSTREAM_EOF;
 }
 
+size_t CByteOutputStream::OnSysWrite(const void* buffer, size_t size) {
+  const char* bytes = static_cast<const char*>(buffer);
+  if (m_position > m_bytes.size()) m_bytes.resize(m_position);
+  const size_t overwritten = std::min(size, m_bytes.size() - m_position);
+  std::copy(bytes, bytes + overwritten, m_bytes.begin() + long(m_position));
+  // std::vector grows by doubling: appending stays linear overall.
+  m_bytes.insert(m_bytes.end(), bytes + overwritten, bytes + size);
+  m_position += size;
+  return size;
+}
+
+wxFileOffset CByteOutputStream::OnSysSeek(wxFileOffset offset, wxSeekMode mode) {
+  wxFileOffset base = 0;
+  if (mode == wxFromCurrent) base = wxFileOffset(m_position);
+  if (mode == wxFromEnd) base = wxFileOffset(m_bytes.size());
+  const wxFileOffset target = base + offset;
+  if (target < 0) return wxInvalidOffset;
+  m_position = size_t(target);
+  return target;
+}
+
 void RegisterProgramImageHandlers() {
   // The toolkit's PNG handler goes: its name and type are ours now.
   if (wxImageHandler* png = wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     if (!png->IsKindOf(wxCLASSINFO(CPngHandler))) wxImage::RemoveHandler(png->GetName());
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::InsertHandler(new CPngHandler);
+  // The same for JPEG, in the toolkit's place in the list.
+  if (wxImageHandler* jpeg = wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+    if (!jpeg->IsKindOf(wxCLASSINFO(CJpegHandler))) wxImage::RemoveHandler(jpeg->GetName());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new CJpegHandler);
   if (!wxImage::FindHandler(wxBitmapType(7))) wxImage::AddHandler(new CXbmHandler);
   if (!wxImage::FindHandler(wxBitmapType(kSgiBitmapType))) wxImage::AddHandler(new CSgiRgbHandler);
 }

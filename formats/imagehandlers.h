@@ -7,15 +7,15 @@
 // allocated.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/imagjpeg.h>
+#include <wx/stream.h>
 #include <wx/string.h>
-
-class wxInputStream;
-class wxOutputStream;
 
 // The largest picture any reader of the program decodes: 16384 x 16384
 // pixels (1 GiB as RGBA), and no side above 65535.
@@ -81,6 +81,64 @@ class CSgiRgbHandler : public wxImageHandler {
  private:
   wxDECLARE_DYNAMIC_CLASS(CSgiRgbHandler);
 };
+
+// Bytes written to memory, seekable, growing by doubling: the toolkit's
+// memory stream grows by each write's size, which makes writing a picture
+// of megabytes in small blocks (as the GIF writer does) take quadratic time.
+class CByteOutputStream : public wxOutputStream {
+ public:
+  const std::vector<char>& GetBytes() const { return m_bytes; }
+  wxFileOffset GetLength() const override { return wxFileOffset(m_bytes.size()); }
+  bool IsSeekable() const override { return true; }
+
+ protected:
+  size_t OnSysWrite(const void* buffer, size_t size) override;
+  wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override;
+  wxFileOffset OnSysTell() const override { return wxFileOffset(m_position); }
+
+ private:
+  std::vector<char> m_bytes;
+  size_t m_position = 0;
+};
+
+// ---- JPEG ----------------------------------------------------------------------
+
+// Decodes a JPEG into RGB pixels, refusing (with the last load error) a size
+// beyond the limit before allocating; *cmyk tells that the file holds ink
+// colours, which this reader leaves to the toolkit's. A denominator of 2, 4
+// or 8 reads the picture at that fraction of its size; a set *abort ends
+// the read early (false).
+bool ReadJpegImage(wxInputStream& stream, wxImage& image, bool* cmyk = nullptr, int denominator = 1,
+                   const std::atomic<bool>* abort = nullptr);
+
+// The toolkit's JPEG handler with the reader above; writing is the toolkit's.
+class CJpegHandler : public wxJPEGHandler {
+ public:
+  bool LoadFile(wxImage* image, wxInputStream& stream, bool verbose = true,
+                int index = -1) override;
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(CJpegHandler);
+};
+
+// ---- sizes before decoding -------------------------------------------------------
+
+// What a header says: the largest frame's width and height, the frames
+// seen and their pixels together.
+struct ImageHeaderSize {
+  int64_t width = 0, height = 0;
+  int frames = 0;
+  int64_t totalPixels = 0;
+};
+// The size of a JPEG, GIF, BMP, PCX, PNM, TGA or TIFF stream, read from its
+// header (the stream goes back where it was); false for another type or a
+// header that says nothing usable.
+bool ReadImageHeaderSize(wxInputStream& stream, wxBitmapType type, ImageHeaderSize& size);
+// A size of none (the decoder refuses it itself) or within the limit.
+bool IsImageHeaderSizeAllowed(const ImageHeaderSize& size);
+// Before a toolkit decoder takes the stream: false, with the refusal as the
+// last load error, when the picture's header declares more than the limit.
+bool CheckImageStreamSize(wxInputStream& stream);
 
 // Puts the program's handlers in the toolkit's list: the PNG handler in
 // place of the toolkit's, then XBM and SGI after the others.

@@ -312,6 +312,14 @@ bool ShowSingleChoiceDialog(int* selection, const wxString& message, const wxStr
   if (choices.empty()) return false;
   wxSingleChoiceDialog dialog(parent, message, caption, choices, static_cast<void**>(nullptr),
                               wxCHOICEDLG_STYLE, wxPoint(x, y));
+  // A few choices show without scrolling; GTK also complains of a list
+  // first laid out smaller than its scroll bar needs.
+  if (choices.GetCount() <= 12)
+    for (wxWindow* child : dialog.GetChildren())
+      if (auto* list = dynamic_cast<wxListBox*>(child)) {
+        FitListBoxToItems(list);
+        dialog.Fit();
+      }
   CentreDialog(&dialog, false);
   if (selection && *selection >= 1 && *selection < static_cast<int>(choices.GetCount()))
     dialog.SetSelection(*selection);

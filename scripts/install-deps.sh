@@ -55,7 +55,7 @@ packages=(
   # table viewers: Access databases read through mdbtools; dBase peers (python3-dbf writes, python3-dbfread reads back)
   mdbtools-dev mdbtools python3-dbf python3-dbfread
   # the image viewer: its PNG handler's library, and the picture peers (netpbm, ImageMagick, pngcheck, gifsicle, djpeg)
-  libpng-dev netpbm imagemagick pngcheck gifsicle libjpeg-turbo-progs
+  libpng-dev netpbm imagemagick pngcheck gifsicle libjpeg-turbo-progs libjpeg-dev
   # the editor's exports read back by their readers (unrtf; pdflatex with the Times fonts and the
   # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
   unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf

@@ -2,18 +2,19 @@
 // the resource archive's "config.ini" typed after it adds a page with the
 // archive's picture. The page can draw one of twelve captions over the
 // picture, each in its own colours, advanced by a timer.
+#include <algorithm>
 #include <cwctype>
 
 #include <wx/dcclient.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/scrolwin.h>
 #include <wx/sstream.h>
 #include <wx/timer.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include "helpers/fontutil.h"
+#include "widgets/imagewindow.h"
 #include "tools/aboutbox.h"
 
 namespace {
@@ -52,56 +53,54 @@ const int kRefreshTimerId = 123;
 
 }  // namespace
 
-// The picture in a scrolled window, with a caption over it once the timer
-// runs.
-class EasterEggWindow : public wxScrolledWindow {
+// The picture in the zoomable picture window (centred, shrunk to fit), with
+// the captions over it in turn, one a timer tick.
+class EasterEggWindow : public wxImageWindowEx {
  public:
   EasterEggWindow() : m_timer(this, kRefreshTimerId) {
     Bind(wxEVT_TIMER, &EasterEggWindow::OnRefreshTimer, this, kRefreshTimerId);
   }
 
-  void SetPicture(const wxImage& picture) {
-    m_bitmap = picture.IsOk() ? wxBitmap(picture) : wxBitmap();
-    if (m_bitmap.IsOk()) {
-      SetVirtualSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
-      SetScrollRate(10, 10);
-    }
-  }
+  void StartCaptions() { m_timer.Start(kCaptionMilliseconds); }
   int GetCaptionIndex() const { return m_captionIndex; }
 
   void OnRefreshTimer(wxTimerEvent&) {
     m_captionIndex = (m_captionIndex + 1) % 12;
     Refresh(false);
-    Update();
   }
 
-  void OnDraw(wxDC& dc) override {
-    if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, true);
+  // After the picture: the caption three times enlarged, from 10 pixels
+  // below the picture's corner, about the middle of the window.
+  void DrawOverlay(wxDC& dc) override {
     if (m_captionIndex == -1) return;
     const EasterEggCaption& row = kCaptions[m_captionIndex];
+    if (!row.text || !row.text[0]) return;
     dc.SetTextForeground(wxColour(row.colour[0], row.colour[1], row.colour[2]));
     dc.SetTextBackground(wxColour(row.outline[0], row.outline[1], row.outline[2]));
-    const wxPoint origin = GetClientAreaOrigin();
-    int x = origin.x + GetClientSize().x / 2 - 5;
-    int y = origin.y + 10;
+    const wxPoint origin = GetImageOrigin();
+    wxFont font = dc.GetFont().IsOk() ? dc.GetFont() : *wxNORMAL_FONT;
+    dc.SetFont(font);
     dc.SetUserScale(3, 3);
-    x /= 3;
-    y /= 3;
+    const int x = (GetClientSize().x / 2 - 5) / 3;
+    int y = (std::max(origin.y, 0) + 10) / 3;
     const wxBitmap* strip = m_glyphStrip.IsOk() ? &m_glyphStrip : nullptr;
-    const int step = (strip ? strip->GetHeight() : 0) + 2;
-    wxStringTokenizer parts(row.text ? row.text : L"", "\n", wxTOKEN_RET_EMPTY_ALL);
+    const int step = (strip ? strip->GetHeight() : dc.GetCharHeight()) + 2;
+    wxStringTokenizer parts(row.text, "\n", wxTOKEN_RET_EMPTY_ALL);
     while (parts.HasMoreTokens()) {
-      DrawOutlinedText(dc, parts.GetNextToken(), wxPoint(x, y), true, strip);
+      const wxString line = parts.GetNextToken();
+      // Centred on the middle: half the line's width to the left.
+      const int width = dc.GetTextExtent(line).x;
+      DrawOutlinedText(dc, line, wxPoint(x - width / 2, y), true, strip);
       y += step;
     }
     dc.SetUserScale(1, 1);
   }
 
  private:
-  wxTimer m_timer;  // nothing starts it
+  static const int kCaptionMilliseconds = 2500;
+  wxTimer m_timer;
   int m_captionIndex = -1;
   wxBitmap m_glyphStrip;
-  wxBitmap m_bitmap;
 };
 
 wxWindow* CreateEasterEggWindow(wxWindow* parent, const wxImage& picture) {
@@ -111,7 +110,8 @@ wxWindow* CreateEasterEggWindow(wxWindow* parent, const wxImage& picture) {
     delete window;
     return nullptr;
   }
-  window->SetPicture(picture);
+  window->SetImage(picture);
+  window->StartCaptions();
   return window;
 }
 

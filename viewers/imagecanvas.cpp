@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -6,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
+#include "core/imagedialogs.h"
 #include "core/messages.h"
 #include "formats/imageops.h"
 #include "helpers/clipboard.h"
@@ -147,7 +151,7 @@ bool ImageCanvas::Crop() {
 }
 
 bool ImageCanvas::CopyToClipboard() {
-  if (!m_shown.IsOk()) return false;
+  if (!m_shown.IsOk() || GetSourceReduction() != 1) return false;
   wxImage part;
   const wxImage& copied = GetSelectionImage(part) ? part : m_shown;
   if (!SetClipboardBitmap(wxBitmap(copied), CLIPBOARD_TARGET_CLIPBOARD)) {
@@ -183,14 +187,68 @@ bool ImageCanvas::CanPaste() const {
 
 bool ImageCanvas::Paste() {
   if (!CanPaste()) return false;
-  wxBitmap bitmap;
-  if (!GetClipboardBitmap(&bitmap) || !bitmap.IsOk()) {
+  std::vector<wxImage> images;
+  if (!PasteClipboardImage(&images) || images.empty()) {
     wxMessageBox(GetStockText(25), GetAppName(), wxOK | wxICON_ERROR, wxGetTopLevelParent(this));
     return false;
   }
-  SetImage(bitmap.ConvertToImage());
-  Document()->Modify(true);
+  int mode = 0;
+  const int result = InsertImages(images, &mode);
+  if (result == 0) {
+    wxMessageBox(GetStockText(25), GetAppName(), wxOK | wxICON_ERROR, wxGetTopLevelParent(this));
+    return false;
+  }
+  if (result == 1 && mode == 2) {
+    std::vector<std::pair<wxImage, wxBitmapType>> frames;
+    for (const wxImage& image : images) frames.emplace_back(image, wxBITMAP_TYPE_PNG);
+    m_viewer->AddImages(wxString(), GetMessageText(165), frames);
+  }
+  return result == 1;
+}
+
+bool PasteClipboardImage(std::vector<wxImage>* images) {
+  wxBitmap bitmap;
+  if (!GetClipboardBitmap(&bitmap) || !bitmap.IsOk()) return false;
+  if (images) images->push_back(bitmap.ConvertToImage());
   return true;
+}
+
+namespace {
+
+// The add-image dialog's last answers, for the rest of the run.
+AddImageChoice g_insertChoice;
+
+}  // namespace
+
+int ImageCanvas::ApplyInsert(const wxImage& image, int mode, int placement) {
+  ImageDocument* document = Document();
+  if (!document || document->IsReadOnly() || !image.IsOk()) return 0;
+  if (mode == 0) {
+    SetImage(image);
+  } else if (mode == 1) {
+    static const int kPlacements[] = {IMAGE_JOIN_ABOVE, IMAGE_JOIN_BELOW, IMAGE_JOIN_LEFT,
+                                      IMAGE_JOIN_RIGHT};
+    wxImage joined = m_shown.Copy();
+    CopyImageExtras(joined, m_shown);
+    if (!CombineImages(joined, image, kPlacements[std::clamp(placement, 0, 3)])) return 0;
+    ClearSelection();
+    SetImage(joined);
+  } else {
+    return 0;
+  }
+  document->Modify(true);
+  return 1;
+}
+
+int ImageCanvas::InsertImages(const std::vector<wxImage>& images, int* mode) {
+  if (images.empty()) return 0;
+  AddImageChoice choice = g_insertChoice;
+  if (!ShowAddImageDialog(wxGetTopLevelParent(this), choice)) return 2;
+  if (mode) *mode = choice.mode;
+  // As a new frame: the caller appends them.
+  const int result = choice.mode == 2 ? 1 : ApplyInsert(images[0], choice.mode, choice.placement);
+  if (result == 1) g_insertChoice = choice;
+  return result;
 }
 
 void ImageCanvas::SetPickingTransparency(bool on) {
@@ -244,7 +302,8 @@ void ImageCanvas::OnLeftDown(wxMouseEvent& event) {
 
 void ImageCanvas::OnMotion(wxMouseEvent& event) {
   if (m_picking) SetCursor(wxCursor(wxCURSOR_PENCIL));
-  if (m_shown.IsOk() && GetZoom() > 0) {
+  // A first screen's pixels are not the picture's.
+  if (m_shown.IsOk() && GetZoom() > 0 && GetSourceReduction() == 1) {
     const wxPoint at = ClientToImage(event.GetPosition());
     wxString text;
     if (at.x >= 0 && at.y >= 0 && at.x < m_shown.GetWidth() && at.y < m_shown.GetHeight())
@@ -269,5 +328,8 @@ void ImageCanvas::OnZoomChanged(wxZoomEvent& event) {
   // The selection is kept in window pixels: a new zoom would move it off
   // the part of the picture it framed.
   if (event.GetId() == GetId()) ClearSelection();
+  // The box shows the zoom, unless the box itself asked for it.
+  if (m_zoomBox && event.GetId() != m_zoomBox->GetId())
+    m_zoomBox->ChangeValue(wxString::Format("%d", GetZoom()));
   event.Skip();
 }

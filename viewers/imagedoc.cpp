@@ -1,4 +1,3 @@
-#include <wx/filedlg.h>
 #include <wx/imaggif.h>
 #include <wx/anidecod.h>
 #include <wx/mstream.h>
@@ -7,12 +6,14 @@
 #include "core/fsclasses.h"
 #include "core/icons.h"
 #include "core/coreutils.h"
+#include "core/imageexport.h"
 #include "core/messages.h"
 #include "filesystem/vfs_replace.h"
 #include "formats/imagehandlers.h"
 #include "formats/imageops.h"
 #include "formats/pnghandler.h"
 #include "helpers/drawtext.h"
+#include "helpers/imageutil.h"
 #include "helpers/nativename.h"
 #include "helpers/stocktext.h"
 #include "viewers/imageviewer.h"
@@ -30,11 +31,64 @@ size_t ImageBytes(const wxImage& image) {
 
 }  // namespace
 
+namespace {
+
+// The reduction of a JPEG's first screen: the largest that still gives at
+// least the screen's pixels in both directions, so that the first screen
+// looks as the whole picture fitted would; 1 when the picture is not much
+// larger than the screen.
+int FirstScreenReduction(const ImageHeaderSize& size) {
+  const wxSize screen = wxGetDisplaySize();
+  if (screen.x <= 0 || screen.y <= 0) return 1;
+  for (int denominator : {8, 4, 2})
+    if (size.width / denominator >= screen.x && size.height / denominator >= screen.y)
+      return denominator;
+  return 1;
+}
+
+bool LoadFirstScreen(wxInputStream& stream, std::vector<std::pair<wxImage, wxBitmapType>>& frames,
+                     PendingImage& pending) {
+  wxImageHandler* jpeg = wxImage::FindHandler(wxBITMAP_TYPE_JPEG);
+  ImageHeaderSize size;
+  if (!jpeg || !stream.IsSeekable() || !jpeg->CanRead(stream) ||
+      !ReadImageHeaderSize(stream, wxBITMAP_TYPE_JPEG, size) || !IsImageHeaderSizeAllowed(size))
+    return false;
+  const int denominator = FirstScreenReduction(size);
+  if (denominator == 1) return false;
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  const wxFileOffset start = stream.TellI();
+  if (!ReadWholeStream(stream, *bytes, size_t(1) << 30)) {
+    stream.Reset();
+    stream.SeekI(start);
+    return false;
+  }
+  // The whole picture on a second thread while this one reads the first
+  // screen: the two together take little longer than the whole alone.
+  pending.Start(bytes, denominator);
+  wxMemoryInputStream memory(bytes->data(), bytes->size());
+  wxImage first;
+  bool cmyk = false;
+  if (!ReadJpegImage(memory, first, &cmyk, denominator)) {
+    pending.Stop();
+    stream.Reset();
+    stream.SeekI(start);
+    return false;
+  }
+  frames.emplace_back(first, wxBITMAP_TYPE_JPEG);
+  return true;
+}
+
+}  // namespace
+
 bool LoadImageStream(wxInputStream& stream, const wxString& path,
                      std::vector<std::pair<wxImage, wxBitmapType>>& frames, int* delay,
-                     wxString* error) {
+                     wxString* error, PendingImage* pending) {
   SetLastImageLoadError(wxString());
   ClearLoadedPngText();
+  if (pending && LoadFirstScreen(stream, frames, *pending)) {
+    if (delay) *delay = 0;
+    return true;
+  }
   ImageLoadResult result;
   // The icons of a program are no picture of the file: only pictures.
   if (!LoadImageFile(stream, wxString(), false, true, result) || result.frames.empty()) {
@@ -202,54 +256,131 @@ bool ImageDocument::Redo(size_t index) {
   return true;
 }
 
-bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, wxString* error) {
+bool ChangeImageColourDepth(wxImage& image, int depth, bool keepTransparency) {
+  if (!image.IsOk()) return false;
+  wxImage copy = image.Copy();
+  CopyImageExtras(copy, image);
+  int colours;
+  if (depth == 1 || depth == 2) {
+    colours = 2;
+    if (!MakeImageTwoColour(copy)) return false;
+  } else if (depth == 4 || depth == 8) {
+    const int n = 1 << depth;
+    colours = keepTransparency ? n - 1 : n;
+    const unsigned long distinct = copy.CountColours();
+    if (!ReduceImageColours(copy, int(std::min<unsigned long>(colours, distinct)), nullptr,
+                            distinct))
+      return false;
+  } else if (depth == 24) {
+    copy.SetPalette(wxNullPalette);
+    // Eight bits a sample hold every colour of 24 bits: sixteen would only
+    // double the file.
+    copy.SetOption("PngBitDepth", 8);
+    image = copy;
+    return true;
+  } else {
+    return false;
+  }
+  copy.SetOption("PngBitDepth", colours <= 2 ? 2 : colours <= 16 ? 4 : 8);
+  image = copy;
+  return true;
+}
+
+bool ImageDocument::FitFramesForAnimation(wxImageArray& frames, CImageSaveQuestions& questions) {
+  // Every frame of a GIF has its palette and one size; alpha is a mask there.
+  int width = 0, height = 0;
+  for (size_t i = 0; i < frames.GetCount(); ++i) {
+    wxImage& frame = frames[i];
+    if (frame.HasAlpha() && ConvertAlphaToMaskIfBinary(frame, true) && frame.HasPalette())
+      AddImagePalette(frame);
+    width = std::max(width, frame.GetWidth());
+    height = std::max(height, frame.GetHeight());
+  }
+  int depth = 0;
+  for (size_t i = 0; i < frames.GetCount(); ++i) {
+    wxImage& frame = frames[i];
+    if (frame.GetWidth() != width || frame.GetHeight() != height) {
+      // The new area shows white, or transparent where there is a mask.
+      const bool mask = frame.HasMask();
+      frame.Resize(wxSize(width, height), wxPoint(0, 0), mask ? frame.GetMaskRed() : 255,
+                   mask ? frame.GetMaskGreen() : 255, mask ? frame.GetMaskBlue() : 255);
+    }
+    if (CountImageColours(frame) > 256) {
+      // The depth chosen once holds for the frames that follow.
+      if (!depth && (!questions.ChooseDepth(frame, depth) || depth > 8)) return false;
+      if (!ChangeImageColourDepth(frame, depth, frame.HasMask())) return false;
+    }
+    if (!frame.HasPalette() && !AddImagePalette(frame)) return false;
+  }
+  return true;
+}
+
+bool ImageDocument::SaveToFile(const wxString& path, int type, size_t current, wxString* error,
+                               CImageSaveQuestions* questions) {
+  CImageSaveQuestions automatic;
+  if (!questions) questions = &automatic;
   auto fail = [&](const wxString& text) {
     if (error) *error = text;
     return false;
   };
   if (current >= m_entries.size() || !LoadEntry(current)) return fail(wxString());
-  wxMemoryOutputStream out;
+  CByteOutputStream out;
   const bool animation = m_entries.size() >= 2 && IsGifFileName(path);
   bool written;
-  {
+  wxImage fitted;
+  if (animation) {
+    wxImageArray frames;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (!LoadEntry(i)) return fail(wxString());
+      wxImage frame = m_entries[i].Current().Copy();
+      CopyImageExtras(frame, m_entries[i].Current());
+      frames.Add(frame);
+    }
+    if (!FitFramesForAnimation(frames, *questions)) return fail(wxString());
     wxBusyCursor busy;
-    if (animation) {
-      wxImageArray frames;
-      for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!LoadEntry(i)) return fail(wxString());
-        wxImage frame = m_entries[i].Current().Copy();
-        // GIF holds at most 256 colours a frame.
-        if (frame.CountColours(256) > 256 && !ReduceImageColours(frame, 255))
-          return fail(wxString());
-        // The toolkit's GIF writer takes a frame's colours from its palette.
-        if (!frame.HasPalette() && !AddImagePalette(frame)) return fail(wxString());
-        frames.Add(frame);
-      }
-      written = wxGIFHandler().SaveAnimation(frames, &out, false, m_delay);
-    } else {
-      wxImage image = m_entries[current].Current().Copy();
-      int depth = 0;
-      if (GetImageTypeMaxDepth(type, &depth) && depth == 8 && image.CountColours(256) > 256 &&
+    written = wxGIFHandler().SaveAnimation(frames, &out, false, m_delay);
+  } else {
+    wxImage image = m_entries[current].Current().Copy();
+    CopyImageExtras(image, m_entries[current].Current());
+    // A format of few colours: the picture is reduced to fit, as asked.
+    int depth = 0;
+    if (GetImageTypeMaxDepth(type, &depth) && CountImageColours(image) > (1ul << depth)) {
+      int chosen = depth;
+      if (depth == 1 ? !questions->ReduceToFitFormat()
+                     : !questions->ChooseDepth(image, chosen) || chosen > depth)
+        return fail(wxString());
+      wxBusyCursor busy;
+      if (!ChangeImageColourDepth(image, chosen, image.HasMask())) return fail(wxString());
+      fitted = image;
+    }
+    // Alpha where the format has none: a mask, when the user wants one.
+    if ((type == wxBITMAP_TYPE_XPM || type == wxBITMAP_TYPE_GIF) && image.HasAlpha() &&
+        questions->ConvertAlphaToMask()) {
+      if (type == wxBITMAP_TYPE_GIF && CountDistinctPaletteColours(image) >= 256 &&
           !ReduceImageColours(image, 255))
         return fail(wxString());
-      if (GetImageTypeMaxDepth(type, &depth) && depth == 1) MakeImageTwoColour(image);
-      if (type == wxBITMAP_TYPE_GIF) {
-        image.SetOption("GifComment", GetAppTitle(5));
-        if (!image.HasPalette()) AddImagePalette(image);
-      }
-      if (type == wxBITMAP_TYPE_PNG && GetImageColourDepth(image) < 24)
-        image.SetOption("PngFormat", 4);
-      image.SetOption("FileName", path);
-      written = SaveImageToStream(image, out, type);
+      ConvertAlphaToMaskIfBinary(image, true);
     }
+    if (type == wxBITMAP_TYPE_GIF) {
+      image.SetOption("GifComment", GetAppTitle(5));
+      if (!image.HasPalette() && !AddImagePalette(image)) {
+        // More than 256 colours were written as they are: GIF cannot.
+        if (!ReduceImageColours(image, 256)) return fail(wxString());
+      }
+    }
+    if (type == wxBITMAP_TYPE_PNG && GetImageColourDepth(image) < 24)
+      image.SetOption("PngFormat", 4);
+    image.SetOption("FileName", path);
+    wxBusyCursor busy;
+    written = SaveImageToStream(image, out, type);
   }
   if (!written) return fail(wxString());
   // Written beside the file and put in place only when whole.
-  const size_t size = out.GetSize();
-  std::vector<char> bytes(size);
-  out.CopyTo(bytes.data(), size);
-  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), size, 0))
+  const std::vector<char>& bytes = out.GetBytes();
+  if (!vfs_replace_file(Native(path).c_str(), bytes.data(), bytes.size(), 0))
     return fail(wxSysErrorMsgStr());
+  // What was written is what the entry shows from now on.
+  if (fitted.IsOk()) PushState(current, fitted);
   if (animation)
     for (ImageEntry& entry : m_entries) entry.fileName = path;
   return true;
@@ -261,46 +392,29 @@ bool ImageDocument::DoSaveDocument(const wxString& path) {
   const int type = GetImageTypeOfFile(path);
   wxString error;
   const int chosen = type == kAnyImageType ? (m_type ? m_type : int(wxBITMAP_TYPE_PNG)) : type;
-  if (!SaveToFile(path, chosen, viewer->GetCurrentIndex(), &error)) {
+  if (!SaveToFile(path, chosen, viewer->GetCurrentIndex(), &error, viewer->GetSaveQuestions())) {
     viewer->ShowError(wxString::Format(GetMessageText(321), path) +
                       (error.empty() ? wxString() : "\n" + error));
     return false;
   }
   m_type = chosen;
+  viewer->ShowCurrentState();
   return true;
 }
 
 bool ImageDocument::AskSaveFileName(wxWindow* parent, wxString& path, int& type) {
   const wxFileName current(GetFilename());
-  const bool animation = m_entries.size() >= 2;
-  const wxString filters =
-      BuildImageFileFilters(true, int(m_entries.size()), GetStockText(33, false));
-  // The filter of the current type comes first selected.
-  int filterIndex = 0;
-  const std::vector<ImageTypeRow>& table = GetImageTypeTable();
-  const int preset =
-      animation && IsGifFileName(current.GetFullName()) ? int(wxBITMAP_TYPE_GIF) : m_type;
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].type == preset) filterIndex = int(i);
-  wxFileDialog dialog(parent, wxFileSelectorPromptStr, current.GetPath(),
-                      current.GetFullName().empty() ? GetTitle() : current.GetFullName(), filters,
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  dialog.SetFilterIndex(filterIndex);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  wxFileName chosen(dialog.GetPath());
-  const int index = dialog.GetFilterIndex();
-  const int filterType =
-      index >= 0 && size_t(index) < table.size() ? table[size_t(index)].type : m_type;
-  // A name without an extension gets the chosen type's; a name with one
-  // is saved in the type its extension names.
-  if (!chosen.HasExt()) {
-    chosen.SetExt(GetImageTypeExtension(filterType));
-    type = filterType;
-  } else {
-    const int byName = GetImageTypeOfFile(chosen.GetFullPath());
-    type = byName == kAnyImageType ? filterType : byName;
-  }
-  path = chosen.GetFullPath();
+  FileDialogParams params;
+  params.save = true;
+  params.file = wxFileName::DirName(current.GetPath());
+  params.defaultName = current.GetFullName().empty() ? GetTitle() : current.GetFullName();
+  // Several entries are saved together only as an animation.
+  params.extension = m_entries.size() >= 2 ? GetImageTypeExtension(wxBITMAP_TYPE_GIF)
+                     : current.HasExt()    ? current.GetExt()
+                                           : GetImageTypeExtension(m_type);
+  int chosen = kAnyImageType;
+  if (!AskImageFileName(parent, params, &path, &chosen, int(m_entries.size()))) return false;
+  type = chosen == kAnyImageType ? (m_type ? m_type : int(wxBITMAP_TYPE_PNG)) : chosen;
   return true;
 }
 

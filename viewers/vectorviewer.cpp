@@ -12,6 +12,7 @@
 #include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/imagedialogs.h"
+#include "core/imageexport.h"
 #include "core/messages.h"
 #include "filesystem/vfs_replace.h"
 #include "helpers/clipboard.h"
@@ -237,12 +238,36 @@ void VectorWindow::AskCopyPicture() {
     wxMessageBox(GetMessageText(316), GetAppName(), wxOK | wxICON_ERROR, this);
 }
 
+int VectorWindow::Export() {
+  const wxVectorDrawing* drawing = GetDrawing();
+  if (!drawing) return 0;
+  wxSize size = drawing->GetSize();
+  if (!ShowSizeDialog(GetHostWindow(), GetMessageText(163), size, false)) return 2;
+  wxBitmap bitmap;
+  if (!drawing->RenderToBitmap(bitmap, &size) || !bitmap.IsOk()) {
+    wxMessageBox(_("Sorry, could not save this file."), GetAppName(), wxOK | wxICON_EXCLAMATION,
+                 this);
+    return 0;
+  }
+  wxDocument* document = GetDocument();
+  const wxFileName file(document ? document->GetFilename() : wxString());
+  wxString name = file.GetName();
+  const int result = ExportImageAs(GetHostWindow(), bitmap.ConvertToImage(), file.GetPath(), &name,
+                                   GetAppTitle(5));
+  if (result == 0)
+    wxMessageBox(wxString::Format(GetMessageText(321), name), GetAppName(), wxOK | wxICON_ERROR,
+                 this);
+  return result;
+}
+
 void VectorWindow::OnCommand(wxCommandEvent& event) {
   const int id = event.GetId();
   if (id == wxID_COPY) {
     if (!CopyMetafile()) wxMessageBox(GetMessageText(316), GetAppName(), wxOK | wxICON_ERROR, this);
   } else if (id == XRCID("copy")) {
     AskCopyPicture();
+  } else if (id == XRCID("export")) {
+    Export();
   } else if (id == wxID_SAVEAS) {
     if (wxDocument* document = GetDocument()) document->SaveAs();
   } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
@@ -267,8 +292,8 @@ void VectorWindow::OnUpdate(wxUpdateUIEvent& event) {
   const int id = event.GetId();
   if (id == wxID_REPLACE || id == XRCID("toolbar"))
     event.Enable(false);
-  else if (id == wxID_COPY || id == XRCID("copy") || id == wxID_SAVEAS || id == wxID_PRINT ||
-           id == wxID_PREVIEW)
+  else if (id == wxID_COPY || id == XRCID("copy") || id == XRCID("export") || id == wxID_SAVEAS ||
+           id == wxID_PRINT || id == wxID_PREVIEW)
     event.Enable(GetDrawing() != nullptr);
   else
     event.Skip();

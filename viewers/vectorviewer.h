@@ -82,4 +82,7 @@ class VectorWindow : public wxVectorWindow, public wxViewerWindow, public CPrint
   void OnCommand(wxCommandEvent& event);
   void OnUpdate(wxUpdateUIEvent& event);
   void AskCopyPicture();
+  // The drawing at a size the user chooses, saved as a picture in the
+  // type chosen: 0 failed (said), 1 saved, 2 cancelled.
+  int Export();
 };

@@ -173,6 +173,7 @@ struct ProbedImage {
   std::vector<std::pair<wxImage, wxBitmapType>> frames;
   int delay = 0;
   wxString error;
+  PendingImage pending;  // a large JPEG: its first screen, the whole read later
 };
 
 wxDocument* OpenImageWindow(CTwoPaneHost* panes, CFileSystemDir* folder, const wxString& path,
@@ -188,7 +189,7 @@ wxDocument* OpenImageWindow(CTwoPaneHost* panes, CFileSystemDir* folder, const w
     return nullptr;
   }
   if (!window->ShowFrames(path, probed.frames, probed.delay, folder, selection,
-                          hasInfo ? &info : nullptr)) {
+                          hasInfo ? &info : nullptr, &probed.pending)) {
     DiscardViewer(window);
     return nullptr;
   }
@@ -469,7 +470,7 @@ wxDocument* OpenFileInViewer(CTwoPaneHost* panes, CFileSystemDir* folder, const 
   // The picture probe: any image handler that reads the file.
   ProbedImage image;
   if (!facts.isEmpty && (!options || options->viewerEnable[VIEWER_IMAGE])) {
-    if (LoadImageStream(*stream, path, image.frames, &image.delay, &image.error)) {
+    if (LoadImageStream(*stream, path, image.frames, &image.delay, &image.error, &image.pending)) {
       ViewerChoice entry;
       entry.name = GetViewerKindName(VIEWER_KIND_IMAGE);
       entry.kind = VIEWER_KIND_IMAGE;

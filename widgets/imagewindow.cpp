@@ -62,7 +62,7 @@ void wxImageWindow::SetZoom(int percent) {
 void wxImageWindow::UpdateBitmap() {
   const wxImage& image = GetImageSource();
   m_hasBitmap = image.IsOk();
-  m_bitmapSize = m_hasBitmap ? image.GetSize() : wxSize();
+  m_bitmapSize = m_hasBitmap ? image.GetSize() * m_reduction : wxSize();
   m_bitmap = wxBitmap();
   m_scaled = wxBitmap();
   m_scaledZoom = 0;
@@ -124,7 +124,7 @@ void wxImageWindow::RefitZoom() {
 
 wxSize wxImageWindow::GetImageSize() const {
   const wxImage& image = GetImageSource();
-  return image.IsOk() ? image.GetSize() : wxSize(0, 0);
+  return image.IsOk() ? image.GetSize() * m_reduction : wxSize(0, 0);
 }
 
 bool wxImageWindow::RotateShownImage(wxImage& image, double degrees) {
@@ -173,8 +173,12 @@ void wxImageWindow::OnDraw(wxDC& dc) {
     dc.SetPen(wxNullPen);
     dc.SetBrush(wxNullBrush);
   }
-  if (m_showImage) {
-    if (m_zoom < 100) {
+  // A first screen zoomed far in waits for the whole picture rather than
+  // blowing its fraction up to a bitmap of that size.
+  const bool drawable = m_reduction == 1 || int64_t(sw) * sh <= int64_t(4096) * 4096;
+  if (m_showImage && drawable) {
+    // A reduced source is always drawn scaled to the whole picture's size.
+    if (m_zoom < 100 || m_reduction > 1) {
       if (m_scaledZoom != m_zoom || !m_scaled.IsOk()) {
         const wxImage& image = GetImageSource();
         // A mask colour must stay exact: its pixels are not blended.

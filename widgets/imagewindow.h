@@ -7,6 +7,8 @@
 // from the same paint.
 #pragma once
 
+#include <algorithm>
+
 #include <wx/bitmap.h>
 #include <wx/event.h>
 #include <wx/image.h>
@@ -54,6 +56,11 @@ class wxImageWindow : public wxScrolledWindow {
   int GetMaxZoom() const { return m_maxZoom; }
   // The bitmap shown is made again from the picture.
   void UpdateBitmap();
+  // The picture source is the picture at 1/denominator of its size (a
+  // first screen while the whole is read): sizes, zoom and fitting are
+  // those of the whole picture. 1: the source is the picture itself.
+  void SetSourceReduction(int denominator) { m_reduction = std::max(denominator, 1); }
+  int GetSourceReduction() const { return m_reduction; }
   void UpdateVirtualSize();
   void CentreView();
   void RefitZoom();
@@ -115,6 +122,7 @@ class wxImageWindow : public wxScrolledWindow {
   int m_minZoom = 1, m_maxZoom = 1600;
   int m_zoom = 100;
   int m_zoomMode = IMAGE_ZOOM_SHRINK;
+  int m_reduction = 1;
   wxIdleOnceEvtHandler* m_firstIdle = nullptr;
 };
 

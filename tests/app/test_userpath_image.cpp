@@ -1,8 +1,10 @@
 // The program as a user meets the image viewer: F4 edits a picture of a
 // pane (rotate, undo, zoom, a selection cropped),
 // the clipboard takes the picture as PNG, Save As writes a JPEG, closing
-// with changes asks, and F3 on marked pictures shows them read-only as a
-// slide show (userpath_session.h).
+// with changes asks, F3 on marked pictures shows them read-only as a
+// slide show, and F3 on a picture of many colours is edited from the tool
+// bar, saved as a GIF after the colour depth question and as a JPEG
+// (userpath_session.h).
 #include "userpath_session.h"
 
 #include <unistd.h>
@@ -136,6 +138,113 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   EXPECT_TRUE(WaitUntil([&] { return title().find("Image") == std::string::npos; })) << title();
   EXPECT_EQ(pvx_test::read_file(out), saved);
   EXPECT_EQ(ClipboardSize().substr(0, 4), "PNG ");
+  EXPECT_TRUE(session.Running());
+}
+
+namespace {
+
+// A tool of the viewer's tool bar by its tip: enabled, and its centre on
+// the screen (x < 0 when there is none).
+struct ViewerTool {
+  bool enabled = false;
+  int x = -1, y = -1;
+};
+ViewerTool FindViewerTool(const Session& session, const std::string& tip) {
+  for (const std::vector<std::string>& fields : session.Lines("viewertool"))
+    if (fields.size() >= 7 && fields[1] == tip)
+      return {fields[2] == "1", std::atoi(fields[3].c_str()) + std::atoi(fields[5].c_str()) / 2,
+              std::atoi(fields[4].c_str()) + std::atoi(fields[6].c_str()) / 2};
+  return ViewerTool();
+}
+
+}  // namespace
+
+TEST_F(UserPathImageTest, F3ThenTheToolBarAndSaveAsGifAskAndJpegWrites) {
+  ASSERT_TRUE(pvx_test::have_tool("xclip") && pvx_test::have_tool("identify"));
+  // Thousands of colours: a GIF cannot hold them without a question.
+  ASSERT_EQ(pvx_test::system_bounded("cd " + pvx_test::shell_quote(Path("/one")) +
+                                     " && convert -size 64x48 plasma:fractal d.png"),
+            0);
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(GoTo(session, "d.png")) << session.report();
+  const std::string main = session.Windows()[0];
+  const auto title = [&] { return userpath_test::BoundedOutput("xdotool getwindowname " + main); };
+  session.Keys("F3");
+  ASSERT_TRUE(WaitUntil([&] { return title().find("d.png") != std::string::npos; })) << title();
+  EXPECT_NE(title().find("Read only"), std::string::npos) << title();
+  // Viewing: the tool bar is there, its Rotate tool off until editing (the
+  // bar's tools follow the document's mode when the program is next idle).
+  EXPECT_TRUE(WaitUntil([&] {
+    if (!session.Report()) return false;
+    const ViewerTool tool = FindViewerTool(session, "Rotate");
+    return tool.x >= 0 && !tool.enabled;
+  })) << session.report();
+  EXPECT_TRUE(FindViewerTool(session, "Copy").enabled) << session.report();
+  KeepScreenshot("image_viewer_toolbar.png");
+  // Edit > Read Only makes it writable; a click on Rotate turns it.
+  ASSERT_TRUE(session.Choose("alt+e", "y"));
+  ASSERT_TRUE(WaitUntil([&] { return title().find("Read only") == std::string::npos; })) << title();
+  ViewerTool rotate;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!session.Report()) return false;
+    rotate = FindViewerTool(session, "Rotate");
+    return rotate.enabled;
+  })) << session.report();
+  pvx_test::system_bounded("xdotool mousemove " + std::to_string(rotate.x) + " " +
+                           std::to_string(rotate.y) + " click 1");
+  EXPECT_TRUE(WaitUntil([&] { return title().find("d.png*") != std::string::npos; })) << title();
+  session.FocusMainWindow();
+  session.Keys("ctrl+c");
+  EXPECT_TRUE(WaitUntil([&] { return ClipboardSize() == "PNG 48x64"; })) << ClipboardSize();
+
+  // Save As a GIF: the colour depth is asked (8 bits proposed), then written.
+  ASSERT_TRUE(session.KeysToNewWindow("ctrl+shift+s", "ctrl+a"));
+  pvx_test::system_bounded("xdotool type --delay 20 out.gif");
+  session.Keys("Return");
+  const auto newestName = [&] {
+    const std::vector<std::string> windows = session.Windows();
+    return windows.size() < 2
+               ? std::string()
+               : userpath_test::BoundedOutput("xdotool getwindowname " + windows.back());
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string name = newestName();
+    return !name.empty() && name.find("Save") == std::string::npos;
+  })) << session.DescribeWindows();
+  KeepScreenshot("image_viewer_depth_question.png");
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  const std::string gif = Path("/one/out.gif");
+  EXPECT_TRUE(WaitUntil([&] {
+    return userpath_test::BoundedOutput("identify -format '%m %wx%h' " +
+                                        pvx_test::shell_quote(gif) + " 2>/dev/null") == "GIF 48x64";
+  })) << userpath_test::BoundedOutput("ls -la " + pvx_test::shell_quote(Path("/one")));
+  EXPECT_TRUE(WaitUntil([&] { return title().find("out.gif -") != std::string::npos; })) << title();
+
+  // Save As a JPEG: no question, a JPEG of the picture.
+  session.FocusMainWindow();
+  ASSERT_TRUE(session.KeysToNewWindow("ctrl+shift+s", "ctrl+a"));
+  pvx_test::system_bounded("xdotool type --delay 20 OUT.JPG");
+  session.Keys("Return");
+  const std::string jpeg = Path("/one/OUT.JPG");
+  EXPECT_TRUE(WaitUntil([&] {
+    return userpath_test::BoundedOutput("identify -format '%m %wx%h' " +
+                                        pvx_test::shell_quote(jpeg) + " 2>/dev/null") ==
+           "JPEG 48x64";
+  })) << userpath_test::BoundedOutput("ls -la " + pvx_test::shell_quote(Path("/one")));
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+
+  // A change, then Escape: closing asks; No closes without writing.
+  session.FocusMainWindow();
+  session.Keys("r");
+  ASSERT_TRUE(WaitUntil([&] { return title().find("*") != std::string::npos; })) << title();
+  ASSERT_TRUE(session.KeysToNewWindow("Escape", "alt+n"));
+  EXPECT_TRUE(WaitUntil([&] { return title().find("Image") == std::string::npos; })) << title();
+  EXPECT_EQ(userpath_test::BoundedOutput("identify -format '%m %wx%h' " +
+                                         pvx_test::shell_quote(gif) + " 2>/dev/null"),
+            "GIF 48x64");
   EXPECT_TRUE(session.Running());
 }
 

@@ -105,6 +105,8 @@ class VectorViewerTest : public ViewersFixture {
   // them (before the first icon is read).
   static void SetUpTestSuite() {
     ViewersFixture::SetUpTestSuite();
+    // Export asks the size in the image viewer's size dialog.
+    wxXmlResource::Get()->Load(wxString(pvx_test::source_path("resources/xrc/imagedialogs.xrc")));
     const char* dirs = getenv("XDG_DATA_DIRS");
     setenv("XDG_DATA_DIRS", (std::string(dirs ? dirs : "") + ":/usr/share").c_str(), 1);
   }
@@ -172,6 +174,35 @@ TEST_F(VectorViewerTest, F3ShowsAnEnhancedMetafileAndSavesItsOwnBytes) {
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0], "Sorry, could not save this file.");
   EXPECT_FALSE(pvx_test::exists(root_ + "/copy.WMF"));
+  CloseWith(frame, WXK_ESCAPE);
+}
+
+// Export draws the drawing at the size asked and saves it as the picture
+// type of the name chosen: a GIF named in capitals is a GIF of the size,
+// reduced to a palette.
+TEST_F(VectorViewerTest, ExportSavesThePictureInTheTypeChosen) {
+  pvx_test::write_file(root_ + "/shapes.emf", Drawing());
+  CSDIFrame* frame = Open();
+  PressOn("shapes.emf", WXK_F3);
+  auto* viewer = Shown<VectorWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(frame->GetMenuBar()->FindItem(XRCID("export")), nullptr);
+  pvx_test::DialogDriver size;
+  size.Then([](wxDialog* dialog) { pvx_test::PressButton(dialog, wxID_OK); });
+  const std::string gif = root_ + "/SHAPES.GIF";
+  FileAnswer answer(wxString::FromUTF8(gif));
+  wxCommandEvent command(wxEVT_MENU, XRCID("export"));
+  wxPostEvent(viewer->GetEventHandler(), command);
+  ASSERT_TRUE(PumpUntil([&] { return answer.count == 1 && pvx_test::exists(gif); }));
+  EXPECT_EQ(size.shown, 1);
+  EXPECT_TRUE(size.messages.empty()) << size.messages[0];
+  EXPECT_NE(answer.wildcard.Find("*.gif"), wxNOT_FOUND) << answer.wildcard;
+  EXPECT_EQ(pvx_test::command_output("identify -format '%m %wx%h' '" + gif + "'"), "GIF 200x100");
+  wxImage saved;
+  ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(gif), wxBITMAP_TYPE_GIF));
+  EXPECT_EQ(At(saved, 20, 20), *wxRED);
+  // The dialogs gone, the keys are the viewer's again once it has them.
+  viewer->SetFocus();
   CloseWith(frame, WXK_ESCAPE);
 }
 

@@ -122,6 +122,7 @@ void FillNonDefault(COptions& o, OptionsModuleState& s) {
   o.viewerColours = {wxColour(90, 91, 92), wxColour(93, 94, 95), wxColour(96, 97, 98)};
   o.viewerDefaultColours = 1;
   o.slideShowSpeed = 9;
+  o.imageUndoMegabytes = 64;
   for (int t = 0; t < TOOL_COUNT; ++t) {
     o.tools[t].enable = 1;
     o.tools[t].path = wxString::Format("/usr/bin/tool%d $PATH", t);
@@ -191,6 +192,7 @@ void ExpectSame(const COptions& a, const COptions& b) {
   EXPECT_EQ(a.viewerColours.back1, b.viewerColours.back1);
   EXPECT_EQ(a.viewerDefaultColours, b.viewerDefaultColours);
   EXPECT_EQ(a.slideShowSpeed, b.slideShowSpeed);
+  EXPECT_EQ(a.imageUndoMegabytes, b.imageUndoMegabytes);
   for (int t = 0; t < TOOL_COUNT; ++t) {
     EXPECT_EQ(a.tools[t].enable, b.tools[t].enable) << t;
     EXPECT_EQ(a.tools[t].path, b.tools[t].path) << t;
@@ -585,6 +587,7 @@ Back0=3092013
 [Viewers/Image]
 Enable=0
 SlideshowSpeed=9
+UndoMegabytes=64
 [Viewers/Vector]
 Enable=1
 [Viewers/Media]
@@ -763,6 +766,7 @@ const char* const kEarlierFreshEntries[] = {
     "[Viewers/Image]",
     "Enable",
     "SlideshowSpeed",
+    "UndoMegabytes",
     "[Viewers/Vector]",
     "Enable",
     "[Viewers/Media]",
@@ -974,6 +978,7 @@ TEST_F(OptionsIoTest, TheRowsHoldEveryOptionWordAndTheEarlierDefaults) {
                  {defaults.editorTabWidth, 4},
                  {defaults.viewerToolBar, 1},
                  {defaults.slideShowSpeed, 4},
+                 {defaults.imageUndoMegabytes, 256},
                  {defaults.editorDefaultColours, 0},
                  {defaults.keybarDefaultColours, 0},
                  {defaults.dateStyle, 3}};

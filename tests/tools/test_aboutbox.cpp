@@ -13,6 +13,7 @@
 #include "helpers/xrcutil.h"
 #include "support/source_tree.h"
 #include "tools/aboutbox.h"
+#include "widgets/imagewindow.h"
 
 PVX_WX_TEST_APP();
 
@@ -129,6 +130,10 @@ TEST_F(AboutBoxTest, HiddenPageKeys) {
   ASSERT_EQ(book->GetPageCount(), 5u);
   EXPECT_EQ(book->GetPageText(4), "Hidden");
   EXPECT_EQ(book->GetSelection(), 4);
+  // The page is the zoomable picture window showing the picture.
+  auto* page = dynamic_cast<wxImageWindowEx*>(book->GetPage(4));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetImageSource().GetSize(), wxSize(40, 30));
   // The word is done: further keys are the dialog's, and no second page comes.
   EXPECT_FALSE(book->HandleKey('C', true, true));
   EXPECT_FALSE(book->HandleKey('D', false, false));
