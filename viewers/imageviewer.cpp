@@ -926,9 +926,6 @@ void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
   else if (id == wxID_ZOOM_100 || id == wxID_ZOOM_FIT || id == wxID_ZOOM_IN ||
            id == wxID_ZOOM_OUT || id == Xrc("zoom_shrink"))
     m_canvas->OnZoomUpdate(event);
-  else if (id == Xrc("filter_light"))
-    // Off until the brightness dialog answers for it.
-    event.Enable(false);
   else
     event.Skip();
 }
