@@ -1,5 +1,6 @@
 #include "markup/markupviewer.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
@@ -113,8 +114,7 @@ bool MarkupViewer::Create(wxWindow* parent, int id) {
   wxDocTemplate* docTemplate =
       manager ? FindTemplateForDocClass(manager, m_kind.documentClass) : nullptr;
   if (!docTemplate) return false;
-  auto* document =
-      wxDynamicCast(docTemplate->CreateDocument(wxString(), 0), ControllerDocument);
+  auto* document = wxDynamicCast(docTemplate->CreateDocument(wxString(), 0), ControllerDocument);
   if (!document) return false;
   document->SetDocumentName(docTemplate->GetDocumentName());
   document->SetDocumentTemplate(docTemplate);
@@ -149,7 +149,8 @@ wxToolBar* MarkupViewer::CreateToolBar() {
       continue;
     }
     wxBitmap bitmap;
-    if (!bitmaps || !bitmaps->GetBitmap(id, &bitmap) || !bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR);
+    if (!bitmaps || !bitmaps->GetBitmap(id, &bitmap) || !bitmap.IsOk())
+      bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR);
     wxToolBarToolBase* tool = toolBar->AddTool(id, wxString(), bitmap, wxString(), wxITEM_NORMAL);
     wxString label = GetStockMenuLabel(id, 0);
     label.Replace("&", "");
@@ -192,8 +193,14 @@ int MarkupViewer::CreateKeyBar() {
   }
   OnPlaced();
   // As keyboard navigation gives it the focus: the whole text selected.
-  editor->SetFocus();
-  editor->SelectAll();
+  // The placer shows the viewer only after this: a window that is not shown
+  // yet would keep the focus asked for and hand it on wrongly later.
+  CallAfter([this] {
+    if (TextEditor* source = GetEditor(); source && IsShownOnScreen()) {
+      source->SetFocus();
+      source->SelectAll();
+    }
+  });
   return 1;
 }
 

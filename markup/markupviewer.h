@@ -33,14 +33,14 @@ class wxTextProvider_StyledTextCtrl : public wxTextProvider {
 
 struct MarkupViewerKind {
   const char* menuBar;  // the XRC menu bar: "xmlview", "xrcview", "htmlview"
-  const char* artId;  // the viewer's icon from the art provider
+  const char* artId;    // the viewer's icon from the art provider
   wxClassInfo* documentClass;
   wxClassInfo* canvasViewClass;
   wxClassInfo* editorViewClass;
-  std::vector<int> tools;  // command ids; wxID_SEPARATOR between groups
+  std::vector<int> tools;         // command ids; wxID_SEPARATOR between groups
   std::vector<int> standardKeys;  // commands whose standard keys the viewer installs
-  bool tabWidthFromOptions;  // the editor's tab width is the viewers' "TabWidth"
-  bool downloadAddress;  // "download" opens the program's site
+  bool tabWidthFromOptions;       // the editor's tab width is the viewers' "TabWidth"
+  bool downloadAddress;           // "download" opens the program's site
 };
 
 class MarkupViewer : public wxPanel, public TextController, public wxViewerWindow {

@@ -27,8 +27,8 @@ const MarkupViewerKind& XmlKind() {
       {wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_SEPARATOR, wxID_COPY, wxID_CUT, wxID_PASTE,
        wxID_CLEAR, wxID_SEPARATOR, wxID_UNDO, wxID_REDO, wxID_SEPARATOR, wxID_PRINT, wxID_PREVIEW,
        wxID_SEPARATOR, wxID_PREFERENCES, wxID_SEPARATOR, wxID_HELP, wxID_CLOSE},
-      {wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW, wxID_COPY, wxID_PASTE, wxID_CLEAR,
-       wxID_CUT, wxID_UNDO, wxID_REDO, wxID_SELECTALL, wxID_HELP},
+      {wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW, wxID_COPY, wxID_PASTE,
+       wxID_CLEAR, wxID_CUT, wxID_UNDO, wxID_REDO, wxID_SELECTALL, wxID_HELP},
       true,
       false,
   };
@@ -107,8 +107,8 @@ void XmlViewer::OnXmlUpdate(wxUpdateUIEvent& event) {
 XmlDocument::XmlDocument() { m_defaultExtension = "xml"; }
 
 bool XmlDocument::AskSaveFileName(wxString& fileName) {
-  const wxString filters = GetFileFilter(GetFileFilterIndex("xml")) + "|" +
-                           GetFileFilter(GetFileFilterIndex("*"));
+  const wxString filters =
+      GetFileFilter(GetFileFilterIndex("xml")) + "|" + GetFileFilter(GetFileFilterIndex("*"));
   const wxFileName proposal(fileName);
   wxFileDialog dialog(GetDocumentWindow() ? GetDocumentWindow() : wxTheApp->GetTopWindow(),
                       wxFileSelectorPromptStr, proposal.GetPath(), proposal.GetFullName(), filters,
