@@ -103,8 +103,7 @@ class Builder {
   static void XMLCALL OnCdataEnd(void* data) {
     auto* self = static_cast<Builder*>(data);
     self->m_inCdata = false;
-    self->Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, "cdata",
-                               wxString::FromUTF8(self->m_cdata),
+    self->Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, "cdata", wxString::FromUTF8(self->m_cdata),
                                static_cast<int>(XML_GetCurrentLineNumber(self->m_parser))));
     self->m_cdata.clear();
   }
@@ -120,8 +119,8 @@ class Builder {
     auto* self = static_cast<Builder*>(data);
     const int line = static_cast<int>(XML_GetCurrentLineNumber(self->m_parser));
     self->FlushText(line);
-    self->Append(new wxXmlNode(wxXML_PI_NODE, wxString::FromUTF8(target), wxString::FromUTF8(text),
-                               line));
+    self->Append(
+        new wxXmlNode(wxXML_PI_NODE, wxString::FromUTF8(target), wxString::FromUTF8(text), line));
   }
 
   static void XMLCALL OnDeclaration(void* data, const XML_Char* version, const XML_Char* encoding,
@@ -226,8 +225,7 @@ bool ParseXmlBytes(const void* bytes, size_t size, wxXmlDocument& document,
   do {
     const size_t piece = std::min(kPiece, size - at);
     const bool last = at + piece == size;
-    if (XML_Parse(parser, data ? data + at : "", static_cast<int>(piece), last) !=
-        XML_STATUS_OK) {
+    if (XML_Parse(parser, data ? data + at : "", static_cast<int>(piece), last) != XML_STATUS_OK) {
       ok = false;
       break;
     }

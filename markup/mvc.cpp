@@ -209,7 +209,8 @@ bool TextController::Create(wxWindow* parent) {
                                  .CloseButton(false)
                                  .MaximizeButton(true));
   // The editor registers its view after the canvas: the canvas hears of a
-  // change first.
+  // change first. The centre stacks the panes of one row; the editor's row
+  // of its own puts it beside the canvas.
   TextEditor* editor = CreateEditor();
   if (editor)
     m_aui->AddPane(editor, wxAuiPaneInfo()
@@ -217,6 +218,7 @@ bool TextController::Create(wxWindow* parent) {
                                .Caption(_("Editor"))
                                .Centre()
                                .Layer(0)
+                               .Row(1)
                                .Position(1)
                                .CloseButton(false)
                                .MaximizeButton(true));

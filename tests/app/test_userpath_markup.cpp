@@ -34,8 +34,7 @@ class UserPathMarkupTest : public UserPathTest {
     const auto shown = [&] { return TitleOf(main).find(file + " - ") == 0; };
     const size_t before = session.Windows().size();
     session.Keys("F3");
-    if (!WaitUntil([&] { return shown() || session.Windows().size() > before; }, 300))
-      return false;
+    if (!WaitUntil([&] { return shown() || session.Windows().size() > before; }, 300)) return false;
     if (!shown()) {
       session.FocusNewestWindow();
       session.Keys("Return");
@@ -45,7 +44,8 @@ class UserPathMarkupTest : public UserPathTest {
   std::string Latin1(const std::string& utf8) {
     const std::string source = Path("/latin1.utf8");
     pvx_test::write_file(source, utf8);
-    return pvx_test::command_output("iconv -f UTF-8 -t ISO-8859-1 " + pvx_test::shell_quote(source));
+    return pvx_test::command_output("iconv -f UTF-8 -t ISO-8859-1 " +
+                                    pvx_test::shell_quote(source));
   }
   // The pane's cursor on the file, a row at a time, each step waited for.
   static bool MoveTo(Session& session, const std::string& name) {
@@ -54,9 +54,8 @@ class UserPathMarkupTest : public UserPathTest {
       const std::string at = session.Panes()[0].current;
       if (at == name) return true;
       session.Keys("Down");
-      if (!session.WaitForPanes([&](const std::vector<PaneLine>& p) {
-            return !p.empty() && p[0].current != at;
-          }))
+      if (!session.WaitForPanes(
+              [&](const std::vector<PaneLine>& p) { return !p.empty() && p[0].current != at; }))
         return false;
     }
     return false;
@@ -124,9 +123,10 @@ TEST_F(UserPathMarkupTest, F3OnAnXmlFileEditsTheSourceTheTreeFollowsAndCtrlSSave
   Type("<open>");
   ASSERT_TRUE(WaitUntil([&] { return Message(session) == "Syntax error"; })) << session.report();
   session.Keys("ctrl+s");
-  const std::string broken = head +
-                             "  <a t=\"\xC3\xA9t\xC3\xA9\">caf\xC3\xA9</a>\n  <b n=\"2\">naive</b>\n"
-                             "<open></root>\n";
+  const std::string broken =
+      head +
+      "  <a t=\"\xC3\xA9t\xC3\xA9\">caf\xC3\xA9</a>\n  <b n=\"2\">naive</b>\n"
+      "<open></root>\n";
   const std::string brokenBytes = Latin1(broken);
   ASSERT_TRUE(WaitUntil([&] { return pvx_test::read_file(file) == brokenBytes; }))
       << pvx_test::read_file(file);
@@ -165,4 +165,3 @@ TEST_F(UserPathMarkupTest, ABillionLaughsIsRefusedByTheXmlViewerAndShownAsText) 
   ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("lol.xml") == std::string::npos; }));
   EXPECT_TRUE(session.Running());
 }
-

@@ -85,7 +85,13 @@ TEST(XmlParse, ReadsTheEncodingTheMarkOrTheDeclarationNames) {
 
 TEST(XmlParse, RefusesWhatIsNotWellFormedAndSaysWhere) {
   const char* broken[] = {
-      "", "text", "<a>", "<a></b>", "<a x='1' x='2'/>", "<a>&undefined;</a>", "<a/><b/>",
+      "",
+      "text",
+      "<a>",
+      "<a></b>",
+      "<a x='1' x='2'/>",
+      "<a>&undefined;</a>",
+      "<a/><b/>",
       "<?xml version=\"1.0\" encoding=\"no-such-thing\"?><a/>",
       // A multi-byte encoding outside expat's own is refused, never misread.
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x82\xA0</a>",
@@ -108,7 +114,8 @@ TEST(XmlParse, ABillionLaughsIsRefusedQuickly) {
   std::string bytes = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
   for (int i = 1; i <= 9; ++i) {
     bytes += "<!ENTITY lol" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) bytes += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+    for (int j = 0; j < 10; ++j)
+      bytes += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
     bytes += "\">\n";
   }
   bytes += "]>\n<lolz>&lol9;</lolz>\n";

@@ -110,15 +110,18 @@ std::string Bytes(wxMemoryOutputStream& out) {
                      static_cast<size_t>(out.GetLength()));
 }
 
-TEST_F(MvcTest, PanesStandCanvasFirstWithTheirCaptionsWithoutToolBar) {
+TEST_F(MvcTest, PanesStandSideBySideCanvasFirstWithTheirCaptionsWithoutToolBar) {
   wxAuiManager& aui = controller_->GetAuiManager();
   EXPECT_FALSE(aui.GetPane("tb1").IsOk());
   ASSERT_TRUE(aui.GetPane("view").IsOk());
   ASSERT_TRUE(aui.GetPane("editor").IsOk());
   EXPECT_EQ("Preview", aui.GetPane("view").caption);
   EXPECT_EQ("Editor", aui.GetPane("editor").caption);
-  EXPECT_EQ(0, aui.GetPane("view").dock_pos);
-  EXPECT_EQ(1, aui.GetPane("editor").dock_pos);
+  // Side by side, the canvas first.
+  host_->SetSize(800, 500);
+  aui.Update();
+  EXPECT_LT(controller_->canvas->GetPosition().x, editor()->GetPosition().x);
+  EXPECT_EQ(controller_->canvas->GetPosition().y, editor()->GetPosition().y);
   ASSERT_EQ(2u, controller_->GetViews().size());
   EXPECT_EQ(controller_->canvas, controller_->GetViews()[0]);
   EXPECT_EQ(editor(), controller_->GetViews()[1]);

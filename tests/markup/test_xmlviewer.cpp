@@ -68,7 +68,9 @@ class XmlViewerTest : public ::testing::Test {
     return viewer;
   }
 
-  static XmlCanvas* Tree(XmlViewer* viewer) { return dynamic_cast<XmlCanvas*>(viewer->GetCanvas()); }
+  static XmlCanvas* Tree(XmlViewer* viewer) {
+    return dynamic_cast<XmlCanvas*>(viewer->GetCanvas());
+  }
 
   static std::vector<std::string> Captions(wxTreeCtrl* tree) {
     std::vector<std::string> out;
@@ -84,7 +86,8 @@ class XmlViewerTest : public ::testing::Test {
       for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
            c = tree->GetNextChild(item, cookie))
         children.push_back(c);
-      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, depth + 1});
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        stack.push_back({*it, depth + 1});
     }
     return out;
   }
