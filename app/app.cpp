@@ -209,6 +209,11 @@ void ReportWindowsForTest() {
       std::fputs(wxString::Format("status\t%s\t%s\n", bar->GetStatusText(3), bar->GetStatusText(1))
                      .utf8_str(),
                  stdout);
+  // The status bar's message field, where a viewer says what it did ("Ready",
+  // "Reloaded").
+  if (wxFrame* frame = TopFrame())
+    if (wxStatusBar* bar = frame->GetStatusBar(); bar && bar->GetFieldsCount() >= 1)
+      std::fputs(wxString::Format("message\t%s\n", bar->GetStatusText(0)).utf8_str(), stdout);
   // Each pane: its folder, rows, whether it is the active one, whether its
   // list has the keyboard focus, its view mode and the name under the
   // cursor; then every visible cell whose text its column cuts.

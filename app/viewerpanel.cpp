@@ -16,10 +16,12 @@
 #include "core/coreutils.h"
 #include "core/services.h"
 #include "core/cmdbitmaps.h"
+#include "core/module.h"
 #include "app/frame.h"
 #include "app/panel.h"
 #include "app/twopanes.h"
 #include "core/viewerwindow.h"
+#include "helpers/docmanager.h"
 #include "helpers/menuutil.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
@@ -111,7 +113,16 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
     if (m_savedMenuBar) {
       wxMenuBar* shown = frame->GetMenuBar();
       frame->SetMenuBar(m_savedMenuBar);
-      if (shown != m_savedMenuBar) delete shown;
+      if (shown != m_savedMenuBar) {
+        // The frame gave the viewer's "Open Recent" the recent files while
+        // its bar was shown: the list lets go of that menu before it goes.
+        wxOrviskModule* module = GetModule();
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        for (wxFileHistory* files : {module ? module->GetFileHistory() : nullptr,
+                                     manager ? manager->GetFileHistory() : nullptr})
+          if (shown && files) FileHistoryMenu(files).Detach(shown);
+        delete shown;
+      }
       if (m_owner && m_owner->GetFramePart())
         SetMenuBarAcceleratorTable(m_savedMenuBar,
                                    WithoutDeleteKey(m_owner->GetFramePart()->GetAccelerators()));

@@ -71,3 +71,7 @@ pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 # The Lua console and its calculator library run on Debian's Lua 5.1.
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+# The markup viewers' XML reader parses with expat itself, with its guard
+# against entity amplification and without external entities
+# (formats/xmlparse.cpp).
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)

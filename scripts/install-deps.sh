@@ -24,6 +24,8 @@ packages=(
   libdeflate-dev nettle-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev
+  # the markup viewers' XML reader parses with expat
+  libexpat1-dev
   # the update check fetches https addresses through libcurl
   libcurl4-openssl-dev
   # tests
