@@ -213,7 +213,7 @@ void ReportWindowsForTest() {
   // "Reloaded").
   if (wxFrame* frame = TopFrame())
     if (wxStatusBar* bar = frame->GetStatusBar(); bar && bar->GetFieldsCount() >= 1)
-      std::fputs(wxString::Format("message\t%s\n", bar->GetStatusText(0)).utf8_str(), stdout);
+      std::fputs(wxString::Format("statusmessage\t%s\n", bar->GetStatusText(0)).utf8_str(), stdout);
   // Each pane: its folder, rows, whether it is the active one, whether its
   // list has the keyboard focus, its view mode and the name under the
   // cursor; then every visible cell whose text its column cuts.

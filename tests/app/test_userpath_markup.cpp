@@ -24,7 +24,7 @@ class UserPathMarkupTest : public UserPathTest {
   // The status bar's message field, from a fresh report.
   static std::string Message(Session& session) {
     if (!session.Report()) return std::string();
-    const auto lines = session.Lines("message");
+    const auto lines = session.Lines("statusmessage");
     return lines.empty() || lines[0].size() < 2 ? std::string() : lines[0][1];
   }
   // F3 on the pane's file; the choice of viewers comes (an XML file is text
