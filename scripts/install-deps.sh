@@ -60,6 +60,8 @@ packages=(
   # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
   unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf
   poppler-utils python3-pygments
+  # XRC resource files are read through expat, which says where each element lies
+  libexpat1-dev
 )
 
 missing=()
