@@ -4,6 +4,7 @@
 #include "archive/archive_drivers.h"
 #include "editor/register.h"
 #include "fileops/register.h"
+#include "markup/register.h"
 #include "panes/register.h"
 #include "settings/register.h"
 #include "tables/register.h"
@@ -29,6 +30,7 @@ const SubsystemEntry kSubsystems[] = {
     {"tools", &RegisterTools},
     {"editor", &RegisterEditor},
     {"tables", &RegisterTables},
+    {"markup", &RegisterMarkup},
     {"main window", &RegisterMainWindow},
 };
 

@@ -486,6 +486,10 @@ class CToolServices : public CSubsystemServices {
 // are in the router's table (CViewerKind).
 class CTableServices : public CSubsystemServices {};
 
+// The markup viewers (markup/): their document templates. Their viewer kinds
+// are in the router's table (CViewerKind).
+class CMarkupServices : public CSubsystemServices {};
+
 // Every service class above whose start-up hooks the module calls, in that
 // order (the installed object or the base).
 std::vector<CSubsystemServices*> AllSubsystemServices();
