@@ -61,9 +61,9 @@ wxString ValueAt(const char* bytes, size_t length, size_t at) {
 bool DecodesExactly(const char* bytes, size_t length, const wxString& name, wxString* text) {
   wxString decoded;
   std::string again;
-  if (!DecodeMarkupBytes(bytes, length, name, &decoded) ||
-      !EncodeMarkupText(decoded, name, false, &again, nullptr) ||
-      again.size() != length || memcmp(again.data(), bytes, length) != 0)
+  if (!DecodeBytesStrictly(bytes, length, name, &decoded) ||
+      !EncodeTextStrictly(decoded, name, false, &again, nullptr) || again.size() != length ||
+      memcmp(again.data(), bytes, length) != 0)
     return false;
   text->swap(decoded);
   return true;
@@ -72,7 +72,8 @@ bool DecodesExactly(const char* bytes, size_t length, const wxString& name, wxSt
 wxString DecodeLatin1Bytes(const char* bytes, size_t length) {
   wxString text;
   text.reserve(length);
-  for (size_t i = 0; i < length; ++i) text += wxUniChar(static_cast<unsigned int>(static_cast<unsigned char>(bytes[i])));
+  for (size_t i = 0; i < length; ++i)
+    text += wxUniChar(static_cast<unsigned int>(static_cast<unsigned char>(bytes[i])));
   return text;
 }
 
@@ -94,7 +95,7 @@ bool DecodeHtmlPage(const char* bytes, size_t length, const wxString& systemPage
                     HtmlPageEncoding* encoding) {
   static const char* const kMarked[] = {"UTF-32LE", "UTF-32BE", "UTF-8", "UTF-16LE", "UTF-16BE"};
   for (const char* name : kMarked) {
-    const std::string mark = MarkupMark(name);
+    const std::string mark = EncodingMark(name);
     if (length < mark.size() || memcmp(bytes, mark.data(), mark.size()) != 0) continue;
     // UTF-32LE's mark begins like UTF-16LE's: it counts only when its
     // bytes read as UTF-32.
@@ -126,5 +127,5 @@ bool DecodeHtmlPage(const char* bytes, size_t length, const wxString& systemPage
 
 bool EncodeHtmlPage(const wxString& text, const HtmlPageEncoding& encoding, std::string* out,
                     wxString* error) {
-  return EncodeMarkupText(text, encoding.name, encoding.withMark, out, error);
+  return EncodeTextStrictly(text, encoding.name, encoding.withMark, out, error);
 }

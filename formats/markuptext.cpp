@@ -1,6 +1,6 @@
 #include "formats/markuptext.h"
 
-std::unique_ptr<wxMBConv> MarkupConverter(const wxString& name) {
+std::unique_ptr<wxMBConv> StrictConverter(const wxString& name) {
   if (name.CmpNoCase("UTF-8") == 0) return std::unique_ptr<wxMBConv>(new wxMBConvUTF8);
   if (name.CmpNoCase("UTF-16LE") == 0) return std::unique_ptr<wxMBConv>(new wxMBConvUTF16LE);
   if (name.CmpNoCase("UTF-16BE") == 0) return std::unique_ptr<wxMBConv>(new wxMBConvUTF16BE);
@@ -12,7 +12,7 @@ std::unique_ptr<wxMBConv> MarkupConverter(const wxString& name) {
   return std::unique_ptr<wxMBConv>(conv.release());
 }
 
-std::string MarkupMark(const wxString& name) {
+std::string EncodingMark(const wxString& name) {
   if (name.CmpNoCase("UTF-8") == 0) return "\xEF\xBB\xBF";
   if (name.CmpNoCase("UTF-16LE") == 0) return "\xFF\xFE";
   if (name.CmpNoCase("UTF-16BE") == 0) return "\xFE\xFF";
@@ -36,9 +36,9 @@ bool Convert(const wxMBConv& conv, const wxString& text, std::string* out) {
 
 }  // namespace
 
-bool EncodeMarkupText(const wxString& text, const wxString& encoding, bool withMark,
-                      std::string* out, wxString* error) {
-  std::unique_ptr<wxMBConv> conv = MarkupConverter(encoding);
+bool EncodeTextStrictly(const wxString& text, const wxString& encoding, bool withMark,
+                        std::string* out, wxString* error) {
+  std::unique_ptr<wxMBConv> conv = StrictConverter(encoding);
   if (!conv) {
     if (error) *error = wxString::Format("The encoding \"%s\" is not known.", encoding);
     return false;
@@ -60,17 +60,18 @@ bool EncodeMarkupText(const wxString& text, const wxString& encoding, bool withM
                                 line, column, encoding);
     return false;
   }
-  *out = withMark ? MarkupMark(encoding) : std::string();
+  *out = withMark ? EncodingMark(encoding) : std::string();
   out->append(body);
   return true;
 }
 
-bool DecodeMarkupBytes(const char* bytes, size_t length, const wxString& encoding, wxString* text) {
+bool DecodeBytesStrictly(const char* bytes, size_t length, const wxString& encoding,
+                         wxString* text) {
   if (length == 0) {
     text->clear();
     return true;
   }
-  std::unique_ptr<wxMBConv> conv = MarkupConverter(encoding);
+  std::unique_ptr<wxMBConv> conv = StrictConverter(encoding);
   if (!conv) return false;
   const size_t needed = conv->ToWChar(nullptr, 0, bytes, length);
   if (needed == wxCONV_FAILED) return false;

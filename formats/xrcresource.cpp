@@ -275,8 +275,8 @@ bool ParseXrcBytes(const char* bytes, size_t length, bool forceUtf8, XrcParse* o
     out->topLevel.clear();
     return false;
   }
-  out->bytes = forceUtf8 ? XrcByteEncoding() : DetectByteEncoding(bytes, length,
-                                                                   out->declaredEncoding);
+  out->bytes =
+      forceUtf8 ? XrcByteEncoding() : DetectByteEncoding(bytes, length, out->declaredEncoding);
   out->document->SetFileEncoding(out->declaredEncoding.empty() ? wxString("UTF-8")
                                                                : out->declaredEncoding);
   return true;
@@ -420,7 +420,7 @@ wxString XrcObjectText(const wxXmlNode& object, const wxString& encoding) {
 
 bool EncodeXrcText(const wxString& text, const XrcByteEncoding& encoding, std::string* out,
                    wxString* error) {
-  return EncodeMarkupText(text, encoding.name, encoding.withMark, out, error);
+  return EncodeTextStrictly(text, encoding.name, encoding.withMark, out, error);
 }
 
 // ---------------------------------------------------------------------------

@@ -35,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(node != nullptr);
     const wxString text = XrcObjectText(*node, parse.document->GetFileEncoding());
     XrcParse alone;
-    FUZZ_CHECK(ParseXrcText(text, &alone));
+    // expat's table of name characters for ISO-8859-1 is wider than the
+    // one it uses for Unicode input (it takes U+00B5 as a name), so only a
+    // file in a Unicode encoding must give a text that reads back.
+    const bool unicode = parse.bytes.name.StartsWith("UTF-");
+    const bool readsBack = ParseXrcText(text, &alone);
+    FUZZ_CHECK(readsBack || !unicode);
+    if (!readsBack) continue;
     FUZZ_CHECK(alone.topLevel.size() == 1 && alone.topLevel[0].name == names[i]);
     std::string result;
     size_t end = 0;

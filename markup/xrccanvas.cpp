@@ -1,0 +1,92 @@
+#include "markup/xrccanvas.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+
+#include "helpers/drawutil.h"
+#include "markup/texteditor.h"
+#include "markup/xrcmodel.h"
+
+XrcCanvas::XrcCanvas(ControllerBase* controller) : ViewBase(controller) {}
+
+bool XrcCanvas::Create(wxWindow* parent, wxWindowID id) {
+  if (!wxScrolledWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize,
+                                wxHSCROLL | wxVSCROLL, "panel"))
+    return false;
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  Bind(wxEVT_SET_FOCUS, &XrcCanvas::OnFocus, this);
+  return true;
+}
+
+XrcModel* XrcCanvas::GetXrcModel() const {
+  auto* controller = dynamic_cast<TextController*>(GetController());
+  return controller ? dynamic_cast<XrcModel*>(controller->GetTextModel()) : nullptr;
+}
+
+void XrcCanvas::UpdateFromModel(bool ok, ViewBase* /*sender*/) {
+  XrcModel* model = GetXrcModel();
+  wxWindow* preview = nullptr;
+  if (ok && model) preview = model->CreatePreview(this);
+  if (preview) {
+    m_preview = preview;
+    const wxSize size = preview->GetSize();
+    SetScrollbars(1, 1, size.x, size.y, 0, 0);
+  } else if (!ok) {
+    DestroyChildren();
+    m_preview = nullptr;
+    SetScrollbars(1, 1, 0, 0, 0, 0);
+  } else if (m_preview && !GetChildren().Find(m_preview)) {
+    // The loader failed after the old preview went.
+    m_preview = nullptr;
+  }
+  Refresh();
+  if (ControllerBase* controller = GetController())
+    controller->SetStatusText(GetReloadStatusText(preview ? 0 : 1));
+}
+
+void XrcCanvas::UseHatchedBackground() {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &XrcCanvas::OnPaintHatched, this);
+  Refresh();
+}
+
+void XrcCanvas::OnPaintHatched(wxPaintEvent& /*event*/) {
+  wxAutoBufferedPaintDC dc(this);
+  DoPrepareDC(dc);
+  const wxSize virtualSize = GetVirtualSize();
+  const wxSize clientSize = GetClientSize();
+  const wxRect all(0, 0, std::max(virtualSize.x, clientSize.x),
+                   std::max(virtualSize.y, clientSize.y));
+  const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+  DrawHatchedRect(dc, all, &grey);
+}
+
+void XrcCanvas::OnFocus(wxFocusEvent& event) {
+  if (ControllerBase* controller = GetController()) controller->ActivateView(this);
+  event.Skip();
+}
+
+wxWindow* XrcController::CreateCanvas() {
+  auto* canvas = new XrcCanvas(this);
+  if (!canvas->Create(m_parent)) {
+    delete canvas;
+    return nullptr;
+  }
+  return canvas;
+}
+
+TextEditor* XrcController::CreateEditor() {
+  auto* editor = new XrcEditor(this);
+  if (!editor->Create(m_parent, wxID_ANY)) {
+    delete editor;
+    return nullptr;
+  }
+  m_editor = editor;
+  return editor;
+}
+
+XrcCanvas* XrcController::GetXrcCanvas() const { return dynamic_cast<XrcCanvas*>(m_canvas); }
+
+XrcModel* XrcController::GetXrcModel() const { return dynamic_cast<XrcModel*>(GetTextModel()); }
