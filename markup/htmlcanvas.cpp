@@ -67,8 +67,8 @@ wxHtmlPrintout* HtmlCanvas::CreatePrintout() {
   auto* printout = new wxHtmlPrintout(GetOpenedPageTitle());
   const wxString* source = m_Parser ? m_Parser->GetSource() : nullptr;
   HtmlModel* model = GetHtmlModel();
-  printout->SetHtmlText(source ? *source : wxString(),
-                        model ? model->GetPageFolder() : wxString(), true);
+  printout->SetHtmlText(source ? *source : wxString(), model ? model->GetPageFolder() : wxString(),
+                        true);
   return printout;
 }
 
@@ -89,7 +89,7 @@ void HtmlCanvas::OnUpdateEnabled(wxUpdateUIEvent& event) { event.Enable(true); }
 
 wxWindow* HtmlController::CreateCanvas() {
   auto* canvas = new HtmlCanvas(this);
-  if (!canvas->Create(m_parent)) {
+  if (!canvas->Create(GetParentWindow())) {
     delete canvas;
     return nullptr;
   }
@@ -98,7 +98,7 @@ wxWindow* HtmlController::CreateCanvas() {
 
 TextEditor* HtmlController::CreateEditor() {
   auto* editor = new HtmlEditor(this);
-  if (!editor->Create(m_parent, wxID_ANY)) {
+  if (!editor->Create(GetParentWindow(), wxID_ANY)) {
     delete editor;
     return nullptr;
   }

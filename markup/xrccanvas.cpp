@@ -12,8 +12,8 @@
 XrcCanvas::XrcCanvas(ControllerBase* controller) : ViewBase(controller) {}
 
 bool XrcCanvas::Create(wxWindow* parent, wxWindowID id) {
-  if (!wxScrolledWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize,
-                                wxHSCROLL | wxVSCROLL, "panel"))
+  if (!wxScrolledWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
+                                "panel"))
     return false;
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   Bind(wxEVT_SET_FOCUS, &XrcCanvas::OnFocus, this);
@@ -70,7 +70,7 @@ void XrcCanvas::OnFocus(wxFocusEvent& event) {
 
 wxWindow* XrcController::CreateCanvas() {
   auto* canvas = new XrcCanvas(this);
-  if (!canvas->Create(m_parent)) {
+  if (!canvas->Create(GetParentWindow())) {
     delete canvas;
     return nullptr;
   }
@@ -79,7 +79,7 @@ wxWindow* XrcController::CreateCanvas() {
 
 TextEditor* XrcController::CreateEditor() {
   auto* editor = new XrcEditor(this);
-  if (!editor->Create(m_parent, wxID_ANY)) {
+  if (!editor->Create(GetParentWindow(), wxID_ANY)) {
     delete editor;
     return nullptr;
   }

@@ -181,7 +181,8 @@ wxWindow* XrcModel::CreatePreview(wxWindow* canvas) {
   canvas->DestroyChildren();
   wxWindow* window = nullptr;
   if (className == "wxDialog") {
-    if (wxDialog* dialog = resource.LoadDialog(canvas, name)) window = DialogToPanel(dialog, canvas);
+    if (wxDialog* dialog = resource.LoadDialog(canvas, name))
+      window = DialogToPanel(dialog, canvas);
   } else {
     window = resource.LoadPanel(canvas, name);
   }

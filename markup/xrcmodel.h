@@ -67,8 +67,8 @@ class XrcModel : public wxObject, public TextModel {
 
  private:
   wxString m_fileName;
-  std::string m_fileBytes;  // the file as read, or as last saved
-  XrcParse m_file;          // the file as read: its resources and their tree
+  std::string m_fileBytes;      // the file as read, or as last saved
+  XrcParse m_file;              // the file as read: its resources and their tree
   XrcTopLevelElement m_chosen;  // the chosen resource's range in m_fileBytes
   bool m_hasChosen = false;
   wxString m_chosenText;  // the text the resource was opened as

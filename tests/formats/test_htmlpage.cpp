@@ -21,15 +21,14 @@ TEST(HtmlPage, TellsPagesByNameAndByTheirFirstCharacter) {
   const struct {
     const char* name;
     bool page;
-  } names[] = {{"a.htm", true},       {"/x/A.HTML", true}, {"a.Html", true},
-               {"a.xhtml", false},    {"a.html.txt", false}, {"html", false},
-               {"/x.html/a", false}};
+  } names[] = {{"a.htm", true},       {"/x/A.HTML", true}, {"a.Html", true},    {"a.xhtml", false},
+               {"a.html.txt", false}, {"html", false},     {"/x.html/a", false}};
   for (const auto& n : names) EXPECT_EQ(n.page, IsHtmlFileName(n.name)) << n.name;
 
   const struct {
     const char* text;
     bool markup;
-  } texts[] = {{"<html>", true},  {"  \r\n\n <p>x", true}, {"\t<p>", false}, {"", false},
+  } texts[] = {{"<html>", true}, {"  \r\n\n <p>x", true}, {"\t<p>", false},          {"", false},
                {" \r\n", false}, {"x<p>", false},         {"\xEF\xBB\xBF<p>", false}};
   for (const auto& t : texts) EXPECT_EQ(t.markup, IsHtmlMarkup(t.text)) << t.text;
 }
@@ -62,7 +61,7 @@ TEST(HtmlPage, ReadsAndWritesEveryEncodingByteForByte) {
     std::string utf8;   // the page's text
     const char* iconv;  // the encoding iconv writes it in
     std::string mark;
-    const char* read;   // the encoding the page is read in
+    const char* read;  // the encoding the page is read in
   } cases[] = {
       {"UTF-8", body, "UTF-8", "", "UTF-8"},
       {"UTF-8 with its mark", body, "UTF-8", "\xEF\xBB\xBF", "UTF-8"},
@@ -76,9 +75,8 @@ TEST(HtmlPage, ReadsAndWritesEveryEncodingByteForByte) {
   };
   for (const auto& c : cases) {
     write_file(dir.file("page.txt"), c.utf8);
-    const std::string bytes =
-        c.mark + command_output("iconv -f UTF-8 -t " + std::string(c.iconv) + " " +
-                                shell_quote(dir.file("page.txt")));
+    const std::string bytes = c.mark + command_output("iconv -f UTF-8 -t " + std::string(c.iconv) +
+                                                      " " + shell_quote(dir.file("page.txt")));
     wxString text;
     HtmlPageEncoding encoding;
     ASSERT_TRUE(DecodeHtmlPage(bytes.data(), bytes.size(), "CP1252", &text, &encoding)) << c.what;

@@ -129,7 +129,8 @@ TEST(XrcResource, RefusesWhatIsNoResourceFile) {
       {"another root", "<dialog/>", true},
       {"an entity", "<!DOCTYPE r [<!ENTITY a \"x\">]><resource>&a;</resource>", false},
       {"nested too deeply", "<resource>" + Nested(300) + "</resource>", false},
-      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"no-such-page\"?><resource/>", false},
+      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"no-such-page\"?><resource/>",
+       false},
   };
   for (const auto& c : cases) {
     XrcParse parse;
@@ -144,13 +145,11 @@ TEST(XrcResource, RefusesEntityExpansionAtOnce) {
   // before anything is expanded.
   std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY l0 \"lol\">";
   for (int i = 1; i < 10; ++i)
-    bomb += "<!ENTITY l" + std::to_string(i) + " \"" +
-            [&] {
-              std::string s;
-              for (int j = 0; j < 10; ++j) s += "&l" + std::to_string(i - 1) + ";";
-              return s;
-            }() +
-            "\">";
+    bomb += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
+      std::string s;
+      for (int j = 0; j < 10; ++j) s += "&l" + std::to_string(i - 1) + ";";
+      return s;
+    }() + "\">";
   bomb += "]><resource>&l9;</resource>";
   const auto start = std::chrono::steady_clock::now();
   XrcParse parse;
@@ -301,7 +300,8 @@ TEST(XrcResource, WritesBackInTheFileEncodingAndLineEnds) {
     write_file(dir.file("in.xrc"), text);
     const std::string made =
         command_output("iconv -f UTF-8 -t " + std::string(c.iconv) + " " + dir.file("in.xrc"));
-    const std::string bytes = c.mark ? (std::string(c.iconv) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF") + made : made;
+    const std::string bytes =
+        c.mark ? (std::string(c.iconv) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF") + made : made;
     Opened file(bytes, "p");
     ASSERT_EQ(0, file.index) << what;
     EXPECT_TRUE(file.generated.Contains(wxString::FromUTF8("caf\xC3\xA9"))) << what;

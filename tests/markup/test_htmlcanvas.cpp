@@ -176,10 +176,18 @@ TEST(HtmlCanvasAddress, OpensOnlyLocalAddresses) {
     const char* url;
     bool local;
   } cases[] = {
-      {"a.png", true},           {"img/a.png", true},           {"../a.png", true},
-      {"/usr/a.png", true},      {"file:///usr/a.png", true},   {"page.html#part", true},
-      {"http://127.0.0.1/", false}, {"HTTPS://host/x", false},  {"ftp://host/x", false},
-      {"memory:x.png", false},   {"a.zip#zip:b.png", false},    {"x#http://host/", false},
+      {"a.png", true},
+      {"img/a.png", true},
+      {"../a.png", true},
+      {"/usr/a.png", true},
+      {"file:///usr/a.png", true},
+      {"page.html#part", true},
+      {"http://127.0.0.1/", false},
+      {"HTTPS://host/x", false},
+      {"ftp://host/x", false},
+      {"memory:x.png", false},
+      {"a.zip#zip:b.png", false},
+      {"x#http://host/", false},
       {"file:x#http://h/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.local, IsLocalHtmlAddress(c.url)) << c.url;
@@ -221,11 +229,31 @@ TEST_F(HtmlCanvasTest, RemoteImagesMakeNoConnection) {
       wxString::Format("http://127.0.0.1:%d/a.png", listener.port())));
   const std::string url = "http://127.0.0.1:" + std::to_string(listener.port());
   Open(dir.file("page.html"), "<html><body background=\"" + url + "/bg.png\"><img src=\"" + url +
-                                  "/a.png\"><a href=\"" + url + "/next.html\">next</a>"
-                                  "<img src=\"file:" + url.substr(5) + "/b.png\"></body></html>");
+                                  "/a.png\"><a href=\"" + url +
+                                  "/next.html\">next</a>"
+                                  "<img src=\"file:" +
+                                  url.substr(5) + "/b.png\"></body></html>");
   EXPECT_EQ("Reloaded", controller_->status);
   canvas()->LoadPage(wxString::FromUTF8(url + "/next.html"));
   EXPECT_EQ(0, listener.Waiting());
+}
+
+TEST_F(HtmlCanvasTest, ThePageOffersCopyAndSelectAllOnly) {
+  TempDir dir;
+  Open(dir.file("page.html"), "<p>some words</p>");
+  const auto enabled = [&](int id) {
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(canvas());
+    canvas()->ProcessWindowEvent(event);
+    return event.GetEnabled();
+  };
+  for (int id : {wxID_CUT, wxID_PASTE, wxID_CLEAR}) EXPECT_FALSE(enabled(id)) << id;
+  EXPECT_TRUE(enabled(wxID_SELECTALL));
+  EXPECT_FALSE(enabled(wxID_COPY));
+  wxCommandEvent selectAll(wxEVT_MENU, wxID_SELECTALL);
+  canvas()->ProcessWindowEvent(selectAll);
+  EXPECT_EQ("some words", canvas()->SelectionToText().Trim(false));
+  EXPECT_TRUE(enabled(wxID_COPY));
 }
 
 TEST_F(HtmlCanvasTest, TagKeysWrapAndInsertWhileTextStaysText) {
@@ -259,15 +287,15 @@ TEST_F(HtmlCanvasTest, TagKeysWrapAndInsertWhileTextStaysText) {
   ASSERT_TRUE(pvx_test::PumpUntil([&] { return editor()->GetText().StartsWith("<br><hr><i>"); }))
       << editor()->GetText();
   keys.Char('c', wxMOD_CONTROL | wxMOD_SHIFT);
-  ASSERT_TRUE(pvx_test::PumpUntil(
-      [&] { return editor()->GetText().StartsWith("<br><hr><center></center><i>"); }))
-      << editor()->GetText();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] {
+    return editor()->GetText().StartsWith("<br><hr><center></center><i>");
+  })) << editor()->GetText();
   // Ctrl+T: the two-by-two table.
   editor()->GotoPos(0);
   keys.Char('t', wxMOD_CONTROL);
-  ASSERT_TRUE(pvx_test::PumpUntil(
-      [&] { return editor()->GetText().StartsWith(HtmlEditor::kTableTemplate); }))
-      << editor()->GetText();
+  ASSERT_TRUE(pvx_test::PumpUntil([&] {
+    return editor()->GetText().StartsWith(HtmlEditor::kTableTemplate);
+  })) << editor()->GetText();
   EXPECT_EQ(266u, strlen(HtmlEditor::kTableTemplate));
   // A read-only editor takes none of it.
   editor()->SetEditable(false);

@@ -4,7 +4,14 @@
 // syntax error, bitmaps read only from the file's own folder, and a save
 // that writes the edited resource back into the whole file or refuses with
 // the reason.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <wx/filesys.h>
+#include <wx/fs_inet.h>
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -133,10 +140,11 @@ TEST(XrcModel, TakesResourceFilesWithADialogOrPanel) {
   // A file with one resource needs no question.
   ASSERT_TRUE(model.SelectResource("big"));
   EXPECT_EQ("big", model.GetName());
-  EXPECT_TRUE(model.GetText().StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                         "<resource version=\"2.3.0.1\" "
-                                         "xmlns=\"http://www.wxwidgets.org/wxxrc\">\n"
-                                         "  <object class=\"wxPanel\" name=\"big\">\n"))
+  EXPECT_TRUE(
+      model.GetText().StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<resource version=\"2.3.0.1\" "
+                                 "xmlns=\"http://www.wxwidgets.org/wxxrc\">\n"
+                                 "  <object class=\"wxPanel\" name=\"big\">\n"))
       << model.GetText();
   EXPECT_TRUE(model.GetText().Contains("<help><![CDATA[a < b]]></help>")) << model.GetText();
   EXPECT_FALSE(model.SelectResource("main"));
@@ -209,6 +217,28 @@ TEST_F(XrcPreviewTest, BitmapsComeOnlyFromTheFileFolder) {
     const wxBitmap bitmap = picture->GetBitmap();
     EXPECT_EQ(c.shown, bitmap.IsOk() && bitmap.GetWidth() == 7) << c.reference;
   }
+}
+
+TEST_F(XrcPreviewTest, RemoteBitmapsMakeNoConnection) {
+  TempDir dir;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(fd, 16));
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/b.png";
+  // Even with an internet handler in the program, the preview asks for none.
+  wxFileSystem::AddHandler(new wxInternetFSHandler);
+  ASSERT_TRUE(wxFileSystem::HasHandlerForPath(url));
+  Open(dir.file("a.xrc"), FileWith(url), "ask");
+  ASSERT_TRUE(canvas()->GetPreview());
+  const int caller = accept(fd, nullptr, nullptr);
+  EXPECT_LT(caller, 0);
+  if (caller >= 0) close(caller);
+  close(fd);
 }
 
 TEST_F(XrcPreviewTest, ASaveWritesTheResourceBackIntoTheWholeFile) {
