@@ -619,3 +619,21 @@ int ConfineXrcFileReferences(wxXmlNode* root, const wxString& folder) {
   if (realFolder.EndsWith("/") && realFolder != "/") realFolder.RemoveLast();
   return ConfineNode(root, realFolder);
 }
+
+int DropXrcObjectReferences(wxXmlNode* root) {
+  if (!root) return 0;
+  int dropped = 0;
+  wxXmlNode* child = root->GetChildren();
+  while (child) {
+    wxXmlNode* next = child->GetNext();
+    if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "object_ref") {
+      root->RemoveChild(child);
+      delete child;
+      ++dropped;
+    } else {
+      dropped += DropXrcObjectReferences(child);
+    }
+    child = next;
+  }
+  return dropped;
+}

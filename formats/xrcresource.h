@@ -120,3 +120,9 @@ bool SpliceXrcResource(const std::string& original, const XrcTopLevelElement& at
 // wherever the preview is loaded from. `folder` empty: every reference is
 // emptied. The number emptied.
 int ConfineXrcFileReferences(wxXmlNode* root, const wxString& folder);
+
+// Before a preview of one resource is built: every "object_ref" goes. The
+// preview's tree holds that resource alone, so a reference can only name
+// the resource itself, which the loader would then nest inside itself
+// without end. The number removed.
+int DropXrcObjectReferences(wxXmlNode* root);

@@ -166,6 +166,7 @@ wxWindow* XrcModel::CreatePreview(wxWindow* canvas) {
   // folder, and never a remote one.
   ConfineXrcFileReferences(copy.GetRoot(),
                            m_fileName.empty() ? wxString() : wxFileName(m_fileName).GetPath());
+  DropXrcObjectReferences(copy.GetRoot());
   const wxXmlNode* object = nullptr;
   for (const wxXmlNode* node = copy.GetRoot()->GetChildren(); node && !object;
        node = node->GetNext())

@@ -219,6 +219,22 @@ TEST_F(XrcPreviewTest, BitmapsComeOnlyFromTheFileFolder) {
   }
 }
 
+TEST_F(XrcPreviewTest, AResourceThatRefersToItselfIsPreviewedOnce) {
+  TempDir dir;
+  const std::string loop =
+      "<resource>\n"
+      "  <object class=\"wxPanel\" name=\"p\">\n"
+      "    <object class=\"wxBoxSizer\"><object class=\"sizeritem\">"
+      "<object_ref ref=\"p\"/></object></object>\n"
+      "  </object>\n"
+      "</resource>\n";
+  Open(dir.file("a.xrc"), loop, "p");
+  // The panel stands, without the copy of itself it asks for.
+  ASSERT_TRUE(canvas()->GetPreview());
+  EXPECT_TRUE(canvas()->GetPreview()->GetChildren().empty());
+  EXPECT_TRUE(editor()->GetText().Contains("<object_ref ref=\"p\"/>")) << editor()->GetText();
+}
+
 TEST_F(XrcPreviewTest, RemoteBitmapsMakeNoConnection) {
   TempDir dir;
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
