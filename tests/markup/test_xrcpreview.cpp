@@ -14,6 +14,8 @@
 #include <wx/fs_inet.h>
 
 #include <wx/button.h>
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -150,15 +152,62 @@ TEST(XrcModel, TakesResourceFilesWithADialogOrPanel) {
   EXPECT_FALSE(model.SelectResource("main"));
 }
 
+TEST(XrcModel, AsksWhichResourceOnlyWhenThereAreSeveral) {
+  // The question lists the names in file order; the answer (or Cancel) is
+  // given while it waits.
+  const auto answer = [](int pick, wxArrayString* listed) {
+    wxTheApp->CallAfter([pick, listed] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxSingleChoiceDialog*>(window);
+        if (!dialog || !dialog->IsModal()) continue;
+        for (wxWindow* child : dialog->GetChildren())
+          if (auto* list = dynamic_cast<wxListBox*>(child)) *listed = list->GetStrings();
+        if (pick < 0) {
+          dialog->EndModal(wxID_CANCEL);
+        } else {
+          dialog->SetSelection(pick);
+          dialog->EndModal(wxID_OK);
+        }
+      }
+    });
+  };
+  for (int pick : {1, -1}) {
+    XrcModel model;
+    wxMemoryInputStream in(kFile, sizeof kFile - 1);
+    ASSERT_TRUE(model.Load("a.xrc", in));
+    const wxString before = model.GetText();
+    wxArrayString listed;
+    answer(pick, &listed);
+    EXPECT_EQ(pick >= 0, model.ChooseResource(nullptr)) << pick;
+    ASSERT_EQ(2u, listed.size());
+    EXPECT_EQ("ask", listed[0]);
+    EXPECT_EQ("big", listed[1]);
+    if (pick >= 0) {
+      EXPECT_EQ("big", model.GetName());
+      EXPECT_TRUE(model.GetText().Contains("name=\"big\"")) << model.GetText();
+      EXPECT_FALSE(model.GetText().Contains("name=\"ask\""));
+    } else {
+      EXPECT_EQ(before, model.GetText());
+    }
+  }
+  // One resource: chosen without a question.
+  const std::string one = "<resource><object class=\"wxPanel\" name=\"only\"/></resource>";
+  XrcModel model;
+  wxMemoryInputStream in(one.data(), one.size());
+  ASSERT_TRUE(model.Load("b.xrc", in));
+  EXPECT_TRUE(model.ChooseResource(nullptr));
+  EXPECT_EQ("only", model.GetName());
+}
+
 TEST_F(XrcPreviewTest, ADialogIsPreviewedAsAPanelAndFollowsTheSource) {
   TempDir dir;
   Open(dir.file("a.xrc"), FileWith("none.png"), "ask");
   wxWindow* preview = canvas()->GetPreview();
   ASSERT_TRUE(preview);
-  EXPECT_TRUE(wxDynamicCast(preview, wxPanel));
+  EXPECT_TRUE(dynamic_cast<wxPanel*>(preview));
   EXPECT_FALSE(preview->IsTopLevel());
   EXPECT_EQ(wxPoint(0, 0), preview->GetPosition());
-  auto* yes = wxDynamicCast(preview->FindWindow("yes"), wxButton);
+  auto* yes = dynamic_cast<wxButton*>(preview->FindWindow("yes"));
   ASSERT_TRUE(yes);
   EXPECT_EQ("Yes", yes->GetLabel());
   EXPECT_EQ(preview, yes->GetParent());
@@ -212,7 +261,7 @@ TEST_F(XrcPreviewTest, BitmapsComeOnlyFromTheFileFolder) {
     Open(dir.file("a.xrc"), FileWith(c.reference), "ask");
     wxWindow* preview = canvas()->GetPreview();
     ASSERT_TRUE(preview) << c.reference;
-    auto* picture = wxDynamicCast(preview->FindWindow("picture"), wxStaticBitmap);
+    auto* picture = dynamic_cast<wxStaticBitmap*>(preview->FindWindow("picture"));
     ASSERT_TRUE(picture) << c.reference;
     const wxBitmap bitmap = picture->GetBitmap();
     EXPECT_EQ(c.shown, bitmap.IsOk() && bitmap.GetWidth() == 7) << c.reference;
