@@ -28,7 +28,12 @@ XrcModel* XrcCanvas::GetXrcModel() const {
 void XrcCanvas::UpdateFromModel(bool ok, ViewBase* /*sender*/) {
   XrcModel* model = GetXrcModel();
   wxWindow* preview = nullptr;
-  if (ok && model) preview = model->CreatePreview(this);
+  // The new preview goes to the top left of the whole canvas, not of the
+  // part scrolled into view.
+  if (ok && model) {
+    Scroll(0, 0);
+    preview = model->CreatePreview(this);
+  }
   if (preview) {
     m_preview = preview;
     const wxSize size = preview->GetSize();

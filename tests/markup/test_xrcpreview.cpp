@@ -240,6 +240,12 @@ TEST_F(XrcPreviewTest, APreviewLargerThanTheCanvasScrolls) {
   EXPECT_EQ(wxSize(2000, 1500), canvas()->GetVirtualSize());
   canvas()->UseHatchedBackground();
   canvas()->Update();
+  // Scrolled away and rebuilt, the preview starts at the canvas's origin.
+  canvas()->Scroll(500, 400);
+  EXPECT_EQ(wxPoint(-500, -400), canvas()->GetPreview()->GetPosition());
+  controller_->UpdateModel(controller_->GetTextModel()->GetText(), nullptr);
+  EXPECT_EQ(wxPoint(0, 0), canvas()->GetViewStart());
+  EXPECT_EQ(wxPoint(0, 0), canvas()->GetPreview()->GetPosition());
 }
 
 TEST_F(XrcPreviewTest, BitmapsComeOnlyFromTheFileFolder) {
