@@ -57,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   ConfineXrcFileReferences(parse.document->GetRoot(), wxString());
+  DropXrcObjectReferences(parse.document->GetRoot());
+  FUZZ_CHECK(DropXrcObjectReferences(parse.document->GetRoot()) == 0);
   return 0;
 }
