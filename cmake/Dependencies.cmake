@@ -67,3 +67,7 @@ if(PVX_TESTS)
 endif()
 # The program's own PNG handler (formats/pnghandler.cpp).
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+# The markup viewers' XML reader parses with expat itself, with its guard
+# against entity amplification and without external entities
+# (formats/xmlparse.cpp).
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)

@@ -35,7 +35,12 @@ wxWindow* ControllerDocument::GetDocumentWindow() const {
 
 bool ControllerDocument::SaveAs() {
   wxString name = GetFilename();
-  if (!AskSaveFileName(name)) return false;
+  if (!AskSaveFileName(name) || name.empty()) return false;
+  return SaveAsPath(name);
+}
+
+bool ControllerDocument::SaveAsPath(const wxString& name) {
+  if (name.empty()) return false;
   wxFileName file(name);
   if (file.GetExt().empty() && !m_defaultExtension.empty()) file.SetExt(m_defaultExtension);
   const wxString path = file.GetFullPath();
@@ -86,7 +91,9 @@ bool ControllerDocument::SaveToStream(wxOutputStream& stream) {
   return true;
 }
 
-bool ControllerDocument::DoOpenDocument(const wxString& path) { return LoadFile(path, nullptr) == 1; }
+bool ControllerDocument::DoOpenDocument(const wxString& path) {
+  return LoadFile(path, nullptr) == 1;
+}
 
 bool ControllerDocument::DoSaveDocument(const wxString& path) {
   wxMemoryOutputStream buffer;

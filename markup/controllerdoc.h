@@ -17,9 +17,13 @@ class ControllerDocument : public wxDocumentEx {
   // Asks for a name (AskSaveFileName); a name without an extension gets the
   // default one; saves, and on success joins the recent files.
   bool SaveAs() override;
+  // Save As to the name the dialog gave.
+  bool SaveAsPath(const wxString& name);
   // Asks before reloading the file the document was last saved as.
   bool Revert() override;
   wxWindow* GetDocumentWindow() const override;
+  // The viewer makes the views itself.
+  bool OnCreate(const wxString&, long) override { return true; }
   bool LoadFromStream(const wxFileName& fileName, wxInputStream& stream) override;
   // The source as the user typed it, in the model's encoding: never the
   // last text that parsed instead. False (nothing written) when the

@@ -31,7 +31,7 @@ ControllerBase::~ControllerBase() {
 }
 
 bool ControllerBase::Create(wxWindow* parent) {
-  m_parent = parent;
+  m_host = parent;
   return true;
 }
 

@@ -73,14 +73,14 @@ class ControllerBase {
   void AddView(ViewBase* view);
   void RemoveView(ViewBase* view);
   const std::vector<ViewBase*>& GetViews() const { return m_views; }
-  wxWindow* GetParentWindow() const { return m_parent; }
+  wxWindow* GetParentWindow() const { return m_host; }
   ModelBase* GetModel() const { return m_model.get(); }
   // Deletes the previous model; no view is told.
   void SetModel(std::unique_ptr<ModelBase> model);
   std::unique_ptr<ModelBase> DetachModel() { return std::move(m_model); }
 
  protected:
-  wxWindow* m_parent = nullptr;
+  wxWindow* m_host = nullptr;
   std::vector<ViewBase*> m_views;  // not owned
   std::unique_ptr<ModelBase> m_model;
 };
@@ -155,7 +155,7 @@ class TextController : public ControllerBase {
 
  protected:
   std::unique_ptr<wxAuiManager> m_aui;
-  wxWindow* m_canvas = nullptr;  // not owned: a child of the parent
+  wxWindow* m_canvas = nullptr;    // not owned: a child of the parent
   TextEditor* m_editor = nullptr;  // not owned: a child of the parent
 };
 

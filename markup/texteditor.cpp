@@ -149,7 +149,7 @@ void TextEditor::ApplyMarkupStyles(int lexer) {
     const wxColour& colour;
     bool bold;
   } styles[] = {
-      {0, *wxBLACK, false}, {1, *wxBLUE, false}, {2, *wxBLUE, false},  {3, *wxRED, false},
+      {0, *wxBLACK, false}, {1, *wxBLUE, false},  {2, *wxBLUE, false},  {3, *wxRED, false},
       {4, *wxRED, true},    {5, *wxBLACK, false}, {6, *wxBLACK, false}, {7, *wxBLACK, false},
       {8, *wxBLUE, false},  {9, grey, false},     {10, *wxRED, true},   {11, *wxBLUE, false},
       {12, *wxBLUE, false}, {13, *wxBLUE, false}, {17, *wxRED, false},

@@ -46,8 +46,8 @@ class wxDelayStcChangeHandler : public wxEvtHandler {
   void OnTimer(wxTimerEvent& event);
   void SendDelayed();
 
-  wxStyledTextCtrl* m_control;  // not owned
-  wxEvtHandler* m_sink;  // not owned
+  wxStyledTextCtrl* m_control;   // not owned
+  wxEvtHandler* m_sink;          // not owned
   wxLongLong m_lastChange = -1;  // ms of the last change; -1 when none pending
   wxTimer m_timer;
   bool m_connected = false;
@@ -101,7 +101,7 @@ class TextEditor : public wxStyledTextCtrl, public ViewBase {
   void OnMarginClick(wxStyledTextEvent& event);
 
   wxDelayStcChangeHandler* m_change = nullptr;  // owned
-  wxEditMenuEvtHandler* m_editMenu = nullptr;  // owned, pushed onto the control
+  wxEditMenuEvtHandler* m_editMenu = nullptr;   // owned, pushed onto the control
 };
 
 // The source editors of the XRC and XML viewers: XML colouring.

@@ -24,6 +24,8 @@ packages=(
   libdeflate-dev nettle-dev
   # lister plug-ins make GTK widgets that the program hosts
   libgtk-3-dev
+  # the markup viewers' XML reader parses with expat
+  libexpat1-dev
   # the update check fetches https addresses through libcurl
   libcurl4-openssl-dev
   # tests
@@ -60,8 +62,6 @@ packages=(
   # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
   unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf
   poppler-utils python3-pygments
-  # XRC resource files are read through expat, which says where each element lies
-  libexpat1-dev
 )
 
 missing=()

@@ -62,12 +62,12 @@ class RecordingCanvas : public wxPanel, public ViewBase {
 class TestController : public TextController {
  public:
   wxWindow* CreateCanvas() override {
-    canvas = new RecordingCanvas(m_parent, this);
+    canvas = new RecordingCanvas(m_host, this);
     return canvas;
   }
   TextEditor* CreateEditor() override {
     auto* editor = new XmlEditor(this);
-    if (!editor->Create(m_parent, wxID_ANY)) {
+    if (!editor->Create(m_host, wxID_ANY)) {
       delete editor;
       return nullptr;
     }
@@ -177,7 +177,8 @@ TEST_F(MvcTest, ATypedChangeIsAnnouncedAtOnceAndReachesTheModelAfterAQuietSecond
   editor()->AddText("</x>");
   const wxLongLong last = wxGetLocalTimeMillis();
   EXPECT_EQ("<a/>", controller_->GetTextModel()->GetText());
-  ASSERT_TRUE(pvx_test::PumpUntil([&] { return controller_->GetTextModel()->GetText() == "<x></x>"; }));
+  ASSERT_TRUE(
+      pvx_test::PumpUntil([&] { return controller_->GetTextModel()->GetText() == "<x></x>"; }));
   EXPECT_GE((wxGetLocalTimeMillis() - last).GetValue(), wxDelayStcChangeHandler::kDelayMs);
   EXPECT_GE((wxGetLocalTimeMillis() - start).GetValue(), 1400);
   EXPECT_EQ("Reloaded", GetReloadStatusText(0));
@@ -238,8 +239,7 @@ TEST(MarkupEncodings, TextRoundTripsInTheEncodingAndMarkItWasReadIn) {
       {"utf-8", 5, text, "\xEF\xBB\xBF<p>\xC3\xA9t\xC3\xA9 \xD0\x96</p>"},
       {"ISO-8859-1", 0, latin, "<p>\xE9t\xE9</p>"},
       {"windows-1251", 0, wxString::FromUTF8("<p>\xD0\x96</p>"), "<p>\xC6</p>"},
-      {"Unicode", 4, wxString("<p>"),
-       std::string("\xFF\xFE<\0p\0>\0", 8)},
+      {"Unicode", 4, wxString("<p>"), std::string("\xFF\xFE<\0p\0>\0", 8)},
       {"UTF-16", 3, wxString("<p>"), std::string("\xFE\xFF\0<\0p\0>", 8)},
   };
   for (const Case& c : cases) {
