@@ -38,7 +38,7 @@ wxString FromXmlChars(const XML_Char* s, int length = -1) {
 
 // The state of one parse: the tree grows under `current`; text arrives in
 // pieces and becomes one node when the next thing starts.
-struct Builder {
+struct XrcTreeBuilder {
   XML_Parser parser = nullptr;
   XrcParse* out = nullptr;
   wxXmlNode* root = nullptr;  // owned by out->document once made
@@ -87,7 +87,7 @@ struct Builder {
 };
 
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   if (b.stopped) return;
   b.FlushText();
   if (++b.depth > kXrcMaxDepth) {
@@ -114,7 +114,7 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   if (b.stopped) return;
   b.FlushText();
   // An empty-element tag has no end tag of its own: its end event has no
@@ -138,12 +138,12 @@ void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
 }
 
 void XMLCALL OnText(void* data, const XML_Char* s, int length) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   if (!b.stopped && b.current) b.text.append(s, size_t(length));
 }
 
 void XMLCALL OnComment(void* data, const XML_Char* s) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   if (b.stopped) return;
   b.FlushText();
   // Comments outside the root stay in the file's bytes only.
@@ -151,20 +151,20 @@ void XMLCALL OnComment(void* data, const XML_Char* s) {
 }
 
 void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char* s) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   if (b.stopped) return;
   b.FlushText();
   if (b.current) b.Append(new wxXmlNode(wxXML_PI_NODE, FromXmlChars(target), FromXmlChars(s)));
 }
 
 void XMLCALL OnCdataStart(void* data) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   b.FlushText();
   b.inCdata = true;
 }
 
 void XMLCALL OnCdataEnd(void* data) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   // An empty section still is one.
   if (b.text.empty() && b.current && !b.stopped)
     b.Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxString(), wxString()));
@@ -174,7 +174,7 @@ void XMLCALL OnCdataEnd(void* data) {
 
 void XMLCALL OnXmlDeclaration(void* data, const XML_Char* /*version*/, const XML_Char* encoding,
                               int /*standalone*/) {
-  Builder& b = *static_cast<Builder*>(data);
+  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
   if (encoding) b.out->declaredEncoding = FromXmlChars(encoding);
 }
 
@@ -184,7 +184,7 @@ void XMLCALL OnEntityDeclaration(void* data, const XML_Char* /*name*/, int /*par
                                  const XML_Char* /*value*/, int /*valueLength*/,
                                  const XML_Char* /*base*/, const XML_Char* /*systemId*/,
                                  const XML_Char* /*publicId*/, const XML_Char* /*notation*/) {
-  static_cast<Builder*>(data)->Stop("entity declarations are not accepted");
+  static_cast<XrcTreeBuilder*>(data)->Stop("entity declarations are not accepted");
 }
 
 // Single-byte encodings beyond expat's own, through the toolkit's
@@ -247,7 +247,7 @@ bool ParseXrcBytes(const char* bytes, size_t length, bool forceUtf8, XrcParse* o
     out->error = "out of memory";
     return false;
   }
-  Builder b;
+  XrcTreeBuilder b;
   b.parser = parser;
   b.out = out;
   XML_SetUserData(parser, &b);
