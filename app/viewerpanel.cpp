@@ -14,12 +14,14 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
+#include "core/module.h"
 #include "core/services.h"
 #include "core/cmdbitmaps.h"
 #include "app/frame.h"
 #include "app/panel.h"
 #include "app/twopanes.h"
 #include "core/viewerwindow.h"
+#include "helpers/docmanager.h"
 #include "helpers/menuutil.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
@@ -66,6 +68,18 @@ wxFrame* CViewerPanel::GetFrame() const {
   return dynamic_cast<wxFrame*>(wxGetTopLevelParent(const_cast<CViewerPanel*>(this)));
 }
 
+namespace {
+
+void ReleaseHistoryMenus(wxMenuBar* bar) {
+  if (!bar) return;
+  wxOrviskModule* module = GetModule();
+  if (module && module->GetFileHistory()) FileHistoryMenu(module->GetFileHistory()).Detach(bar);
+  wxDocManager* manager = wxDocManager::GetDocumentManager();
+  if (manager && manager->GetFileHistory()) FileHistoryMenu(manager->GetFileHistory()).Detach(bar);
+}
+
+}  // namespace
+
 void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
   wxFrame* frame = GetFrame();
   if (show) {
@@ -111,7 +125,13 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
     if (m_savedMenuBar) {
       wxMenuBar* shown = frame->GetMenuBar();
       frame->SetMenuBar(m_savedMenuBar);
-      if (shown != m_savedMenuBar) delete shown;
+      if (shown != m_savedMenuBar) {
+        // The frame shows every bar with the recent files attached: the
+        // list lets go of the viewer's "Open Recent" before that goes, or
+        // it would later write into a destroyed menu.
+        ReleaseHistoryMenus(shown);
+        delete shown;
+      }
       if (m_owner && m_owner->GetFramePart())
         SetMenuBarAcceleratorTable(m_savedMenuBar,
                                    WithoutDeleteKey(m_owner->GetFramePart()->GetAccelerators()));

@@ -56,7 +56,8 @@ std::vector<CSubsystemServices*> AllSubsystemServices() {
   return {
       &Service<CPaneServices>(),   &Service<CFileOpServices>(), &Service<CSettingsServices>(),
       &Service<CViewerServices>(), &Service<CEditorServices>(), &Service<CToolServices>(),
-      &Service<CTableServices>(),  &Service<CMarkupServices>(), &Service<CMainWindowServices>()};
+      &Service<CTableServices>(),  &Service<CMarkupServices>(), &Service<CMarkupPageServices>(),
+      &Service<CMainWindowServices>()};
 }
 
 bool CToolServices::RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,

@@ -87,25 +87,20 @@ void HtmlCanvas::OnUpdateDisabled(wxUpdateUIEvent& event) { event.Enable(false);
 
 void HtmlCanvas::OnUpdateEnabled(wxUpdateUIEvent& event) { event.Enable(true); }
 
-wxWindow* HtmlController::CreateCanvas() {
-  auto* canvas = new HtmlCanvas(this);
-  if (!canvas->Create(GetParentWindow())) {
+HtmlCanvas* NewHtmlCanvas(ControllerBase* controller, wxWindow* host) {
+  auto* canvas = new HtmlCanvas(controller);
+  if (!canvas->Create(host)) {
     delete canvas;
     return nullptr;
   }
   return canvas;
 }
 
-TextEditor* HtmlController::CreateEditor() {
-  auto* editor = new HtmlEditor(this);
-  if (!editor->Create(GetParentWindow(), wxID_ANY)) {
+TextEditor* NewHtmlEditor(ControllerBase* controller, wxWindow* host) {
+  auto* editor = new HtmlEditor(controller);
+  if (!editor->Create(host, wxID_ANY)) {
     delete editor;
     return nullptr;
   }
-  m_editor = editor;
   return editor;
 }
-
-HtmlCanvas* HtmlController::GetHtmlCanvas() const { return dynamic_cast<HtmlCanvas*>(m_canvas); }
-
-HtmlModel* HtmlController::GetHtmlModel() const { return dynamic_cast<HtmlModel*>(GetTextModel()); }

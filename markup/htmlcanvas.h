@@ -11,6 +11,7 @@
 #include "markup/mvc.h"
 
 class HtmlModel;
+class TextEditor;
 class wxHtmlPrintout;
 
 // Whether the canvas opens the address: a relative one, or a "file:" one.
@@ -47,13 +48,7 @@ class HtmlCanvas : public wxHtmlWindow, public ViewBase {
   void OnUpdateEnabled(wxUpdateUIEvent& event);
 };
 
-// The controller of the HTML viewer: the page canvas and the HTML source
-// editor with its tag commands over an HtmlModel. The viewer window derives
-// from it.
-class HtmlController : public TextController {
- public:
-  wxWindow* CreateCanvas() override;
-  TextEditor* CreateEditor() override;
-  HtmlCanvas* GetHtmlCanvas() const;
-  HtmlModel* GetHtmlModel() const;
-};
+// The HTML viewer's panes, made for a controller on its host window; null
+// when the window cannot be made.
+HtmlCanvas* NewHtmlCanvas(ControllerBase* controller, wxWindow* host);
+TextEditor* NewHtmlEditor(ControllerBase* controller, wxWindow* host);

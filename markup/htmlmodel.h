@@ -12,10 +12,11 @@
 
 #include "formats/htmlpage.h"
 #include "markup/mvc.h"
+#include "markup/pagedocument.h"
 
 // The file is a member, not a base: the toolkit's file name has a GetName and
 // SetName of its own, which would stand beside the model's title.
-class HtmlModel : public wxObject, public TextModel {
+class HtmlModel : public wxObject, public TextModel, public SaveRefusal {
  public:
   HtmlModel();
 
@@ -36,7 +37,7 @@ class HtmlModel : public wxObject, public TextModel {
   // The text in the page's encoding and mark; false, nothing written and
   // the reason in GetLastSaveError, when it cannot hold the text.
   bool SaveText(const wxString& text, wxOutputStream& stream) override;
-  const wxString& GetLastSaveError() const { return m_saveError; }
+  const wxString& GetLastSaveError() const override { return m_saveError; }
 
   // The page's folder (with its volume) as a directory, empty for a page
   // from a text: relative links and images resolve against it.

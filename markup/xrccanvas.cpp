@@ -73,25 +73,20 @@ void XrcCanvas::OnFocus(wxFocusEvent& event) {
   event.Skip();
 }
 
-wxWindow* XrcController::CreateCanvas() {
-  auto* canvas = new XrcCanvas(this);
-  if (!canvas->Create(GetParentWindow())) {
+XrcCanvas* NewXrcCanvas(ControllerBase* controller, wxWindow* host) {
+  auto* canvas = new XrcCanvas(controller);
+  if (!canvas->Create(host)) {
     delete canvas;
     return nullptr;
   }
   return canvas;
 }
 
-TextEditor* XrcController::CreateEditor() {
-  auto* editor = new XrcEditor(this);
-  if (!editor->Create(GetParentWindow(), wxID_ANY)) {
+TextEditor* NewXrcEditor(ControllerBase* controller, wxWindow* host) {
+  auto* editor = new XrcEditor(controller);
+  if (!editor->Create(host, wxID_ANY)) {
     delete editor;
     return nullptr;
   }
-  m_editor = editor;
   return editor;
 }
-
-XrcCanvas* XrcController::GetXrcCanvas() const { return dynamic_cast<XrcCanvas*>(m_canvas); }
-
-XrcModel* XrcController::GetXrcModel() const { return dynamic_cast<XrcModel*>(GetTextModel()); }

@@ -8,6 +8,7 @@
 
 #include "markup/mvc.h"
 
+class TextEditor;
 class XrcModel;
 
 class XrcCanvas : public wxScrolledWindow, public ViewBase {
@@ -38,12 +39,7 @@ class XrcCanvas : public wxScrolledWindow, public ViewBase {
   wxWindow* m_preview = nullptr;  // a child; goes with the canvas's children
 };
 
-// The controller of the XRC viewer: the preview canvas and the XRC source
-// editor over an XrcModel. The viewer window derives from it.
-class XrcController : public TextController {
- public:
-  wxWindow* CreateCanvas() override;
-  TextEditor* CreateEditor() override;
-  XrcCanvas* GetXrcCanvas() const;
-  XrcModel* GetXrcModel() const;
-};
+// The XRC viewer's panes, made for a controller on its host window; null
+// when the window cannot be made.
+XrcCanvas* NewXrcCanvas(ControllerBase* controller, wxWindow* host);
+TextEditor* NewXrcEditor(ControllerBase* controller, wxWindow* host);

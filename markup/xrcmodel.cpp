@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/fs_mem.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
@@ -107,7 +108,11 @@ bool XrcModel::ChooseResource(wxWindow* parent) {
   if (m_names.size() > 1) {
     wxSingleChoiceDialog dialog(parent, _("Select"), GetAppName(), m_names, nullptr,
                                 wxDEFAULT_DIALOG_STYLE | wxOK | wxCANCEL | wxCENTRE);
-    dialog.SetSize(200, 150);
+    // At least 200 by 150 pixels, and as large as the list and its buttons
+    // need: squeezed, GTK gives the list's scroll bar too little room.
+    for (wxWindow* child : dialog.GetChildren())
+      if (dynamic_cast<wxListBox*>(child)) child->SetMinSize(wxSize(200, 150));
+    dialog.Fit();
     dialog.Centre();
     if (dialog.ShowModal() != wxID_OK) return false;
     index = dialog.GetSelection();

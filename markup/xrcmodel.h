@@ -17,12 +17,13 @@
 
 #include "formats/xrcresource.h"
 #include "markup/mvc.h"
+#include "markup/pagedocument.h"
 
 class wxInputStream;
 class wxWindow;
 class wxXmlDocument;
 
-class XrcModel : public wxObject, public TextModel {
+class XrcModel : public wxObject, public TextModel, public SaveRefusal {
  public:
   XrcModel();
   ~XrcModel() override;
@@ -43,7 +44,7 @@ class XrcModel : public wxObject, public TextModel {
   // from a text of its own writes the text. False, nothing written and the
   // reason in GetLastSaveError, when that cannot be done.
   bool SaveText(const wxString& text, wxOutputStream& stream) override;
-  const wxString& GetLastSaveError() const { return m_saveError; }
+  const wxString& GetLastSaveError() const override { return m_saveError; }
 
   // The names of the file's dialogs and panels, in file order.
   const wxArrayString& GetResourceNames() const { return m_names; }

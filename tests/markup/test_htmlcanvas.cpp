@@ -29,6 +29,7 @@
 #include "markup/htmlcanvas.h"
 #include "markup/htmleditor.h"
 #include "markup/htmlmodel.h"
+#include "page_controllers.h"
 
 PVX_WX_TEST_APP();
 
@@ -78,7 +79,7 @@ class HtmlCanvasTest : public ::testing::Test {
     wxImage::AddHandler(new wxPNGHandler);
     frame_ = new wxFrame(nullptr, wxID_ANY, "html", wxDefaultPosition, wxSize(900, 600));
     host_ = new wxPanel(frame_);
-    controller_ = std::make_unique<StatusController>();
+    controller_ = std::make_unique<HtmlController>();
     ASSERT_TRUE(controller_->Create(host_));
     frame_->Show();
     pvx_test::PumpUntil([&] { return editor()->GetModEventMask() != 0; });
@@ -98,7 +99,7 @@ class HtmlCanvasTest : public ::testing::Test {
     editor()->SetAnchor(from);
     editor()->SetCurrentPos(to);
   }
-  HtmlCanvas* canvas() { return controller_->GetHtmlCanvas(); }
+  HtmlCanvas* canvas() { return controller_->GetPageCanvas(); }
 
   HtmlModel* Open(const std::string& path, const std::string& bytes) {
     write_file(path, bytes);
@@ -110,15 +111,9 @@ class HtmlCanvasTest : public ::testing::Test {
     return raw;
   }
 
-  class StatusController : public HtmlController {
-   public:
-    void SetStatusText(const wxString& text) override { status = text; }
-    wxString status;
-  };
-
   wxFrame* frame_ = nullptr;
   wxPanel* host_ = nullptr;
-  std::unique_ptr<StatusController> controller_;
+  std::unique_ptr<HtmlController> controller_;
 };
 
 }  // namespace

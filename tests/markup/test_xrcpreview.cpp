@@ -30,6 +30,7 @@
 #include "markup/texteditor.h"
 #include "markup/xrccanvas.h"
 #include "markup/xrcmodel.h"
+#include "page_controllers.h"
 
 PVX_WX_TEST_APP();
 
@@ -89,7 +90,7 @@ class XrcPreviewTest : public ::testing::Test {
     wxTheApp->ProcessPendingEvents();
   }
   TextEditor* editor() { return controller_->GetEditor(); }
-  XrcCanvas* canvas() { return controller_->GetXrcCanvas(); }
+  XrcCanvas* canvas() { return controller_->GetPageCanvas(); }
 
   // The file, opened at a resource as the viewer opens it.
   XrcModel* Open(const std::string& path, const std::string& bytes, const wxString& name) {
