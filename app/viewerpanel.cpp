@@ -14,9 +14,9 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
+#include "core/module.h"
 #include "core/services.h"
 #include "core/cmdbitmaps.h"
-#include "core/module.h"
 #include "app/frame.h"
 #include "app/panel.h"
 #include "app/twopanes.h"
@@ -68,6 +68,18 @@ wxFrame* CViewerPanel::GetFrame() const {
   return dynamic_cast<wxFrame*>(wxGetTopLevelParent(const_cast<CViewerPanel*>(this)));
 }
 
+namespace {
+
+void ReleaseHistoryMenus(wxMenuBar* bar) {
+  if (!bar) return;
+  wxOrviskModule* module = GetModule();
+  if (module && module->GetFileHistory()) FileHistoryMenu(module->GetFileHistory()).Detach(bar);
+  wxDocManager* manager = wxDocManager::GetDocumentManager();
+  if (manager && manager->GetFileHistory()) FileHistoryMenu(manager->GetFileHistory()).Detach(bar);
+}
+
+}  // namespace
+
 void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
   wxFrame* frame = GetFrame();
   if (show) {
@@ -114,13 +126,10 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
       wxMenuBar* shown = frame->GetMenuBar();
       frame->SetMenuBar(m_savedMenuBar);
       if (shown != m_savedMenuBar) {
-        // The frame gave the viewer's "Open Recent" the recent files while
-        // its bar was shown: the list lets go of that menu before it goes.
-        wxOrviskModule* module = GetModule();
-        wxDocManager* manager = wxDocManager::GetDocumentManager();
-        for (wxFileHistory* files : {module ? module->GetFileHistory() : nullptr,
-                                     manager ? manager->GetFileHistory() : nullptr})
-          if (shown && files) FileHistoryMenu(files).Detach(shown);
+        // The frame shows every bar with the recent files attached: the
+        // list lets go of the viewer's "Open Recent" before that goes, or
+        // it would later write into a destroyed menu.
+        ReleaseHistoryMenus(shown);
         delete shown;
       }
       if (m_owner && m_owner->GetFramePart())

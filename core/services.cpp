@@ -53,10 +53,11 @@ const std::vector<CViewerKind*>& GetViewerKinds() { return ViewerKindTable(); }
 
 std::vector<CSubsystemServices*> AllSubsystemServices() {
   // Bottom up: the panes' classes are named by the main window's resources.
-  return {
-      &Service<CPaneServices>(),   &Service<CFileOpServices>(), &Service<CSettingsServices>(),
-      &Service<CViewerServices>(), &Service<CEditorServices>(), &Service<CToolServices>(),
-      &Service<CTableServices>(),  &Service<CMarkupServices>(), &Service<CMainWindowServices>()};
+  return {&Service<CPaneServices>(),       &Service<CFileOpServices>(),
+          &Service<CSettingsServices>(),   &Service<CViewerServices>(),
+          &Service<CEditorServices>(),     &Service<CToolServices>(),
+          &Service<CTableServices>(),      &Service<CMarkupServices>(),
+          &Service<CMarkupPageServices>(), &Service<CMainWindowServices>()};
 }
 
 bool CToolServices::RunUserMenuEntry(wxWindow* dialog, const wxArrayString& entry,

@@ -547,6 +547,10 @@ class CTableServices : public CSubsystemServices {};
 // are in the router's table (CViewerKind).
 class CMarkupServices : public CSubsystemServices {};
 
+// The XRC and HTML viewers of the markup library (markup/pagekinds): their
+// document templates. Their viewer kinds are in the router's table.
+class CMarkupPageServices : public CSubsystemServices {};
+
 // Every service class above whose start-up hooks the module calls, in that
 // order (the installed object or the base).
 std::vector<CSubsystemServices*> AllSubsystemServices();
