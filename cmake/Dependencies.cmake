@@ -67,3 +67,6 @@ if(PVX_TESTS)
 endif()
 # The program's own PNG handler (formats/pnghandler.cpp).
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+# An enhanced metafile's clip paths go to cairo under the toolkit's graphics
+# context, which is cairo's on GTK.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
