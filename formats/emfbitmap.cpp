@@ -122,8 +122,9 @@ bool DecodeEmfBitmap(const uint8_t* info, size_t infoSize, const uint8_t* bits, 
         b = p[0], g = p[1], r = p[2];
       } else {
         const uint8_t* p = row + size_t(x) * (depth / 8);
-        const uint32_t pixel = depth == 16 ? uint32_t(p[0] | p[1] << 8)
-                                           : uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+        const uint32_t pixel = depth == 16
+                                   ? uint32_t(p[0] | p[1] << 8)
+                                   : uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
         r = red.Of(pixel), g = green.Of(pixel), b = blue.Of(pixel);
         if (alpha.bits) {
           a = alpha.Of(pixel);

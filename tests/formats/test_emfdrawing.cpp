@@ -50,9 +50,9 @@ std::string Name(const wxColour& c) {
   const struct {
     const char* name;
     int r, g, b;
-  } named[] = {{"red", 255, 0, 0},     {"green", 0, 255, 0},      {"blue", 0, 0, 255},
-               {"white", 255, 255, 255}, {"black", 0, 0, 0},      {"yellow", 255, 255, 0},
-               {"grey", 128, 128, 128}, {"pink", 255, 128, 128}};
+  } named[] = {{"red", 255, 0, 0},       {"green", 0, 255, 0},   {"blue", 0, 0, 255},
+               {"white", 255, 255, 255}, {"black", 0, 0, 0},     {"yellow", 255, 255, 0},
+               {"grey", 128, 128, 128},  {"pink", 255, 128, 128}};
   const char* best = "?";
   int bestDistance = 1 << 30;
   for (const auto& n : named) {
@@ -127,8 +127,8 @@ void Blit(EmfWriter& emf, uint32_t type, const Dib& dib, int x, int y, int cx, i
   const int64_t fixed = type == 76 ? 100 : 108;
   std::string fields = Words({0, 0, 0, 0, x, y, cx, cy, ropOrBlend, 0, 0});
   fields += Words({0x3F800000, 0, 0, 0x3F800000, 0, 0});  // the identity transform
-  fields += Words({0xFFFFFF, 0, fixed, int64_t(dib.info.size()),
-                   fixed + int64_t(dib.info.size()), int64_t(dib.bits.size())});
+  fields += Words({0xFFFFFF, 0, fixed, int64_t(dib.info.size()), fixed + int64_t(dib.info.size()),
+                   int64_t(dib.bits.size())});
   if (type != 76) fields += Words({srcW, srcH});
   emf.Raw(type, fields + (dib.info.size() ? dib.info + dib.bits : std::string()));
 }
@@ -162,20 +162,26 @@ TEST(EmfDrawing, BitmapsAreCopiedIntoTheirBoxes) {
     const char* quadrants[4];  // top-left, top-right, bottom-left, bottom-right
   };
   const Case cases[] = {
-      {"stretched 24-bit", [&](EmfWriter& e) { StretchDib(e, quad, 20, 20, 100, 60); },
+      {"stretched 24-bit",
+       [&](EmfWriter& e) { StretchDib(e, quad, 20, 20, 100, 60); },
        {"red", "green", "blue", "white"}},
       {"8-bit from the top",
        [&](EmfWriter& e) { StretchDib(e, paletted, 20, 20, 100, 60); },
        {"red", "green", "blue", "white"}},
-      {"1-bit", [&](EmfWriter& e) { StretchDib(e, mono, 20, 20, 100, 60); },
+      {"1-bit",
+       [&](EmfWriter& e) { StretchDib(e, mono, 20, 20, 100, 60); },
        {"white", "black", "black", "white"}},
-      {"16-bit masks", [&](EmfWriter& e) { StretchDib(e, masked, 20, 20, 100, 60); },
+      {"16-bit masks",
+       [&](EmfWriter& e) { StretchDib(e, masked, 20, 20, 100, 60); },
        {"red", "green", "blue", "white"}},
-      {"32-bit", [&](EmfWriter& e) { StretchDib(e, rgb32, 20, 20, 100, 60); },
+      {"32-bit",
+       [&](EmfWriter& e) { StretchDib(e, rgb32, 20, 20, 100, 60); },
        {"red", "green", "blue", "white"}},
-      {"mirrored", [&](EmfWriter& e) { StretchDib(e, quad, 120, 20, -100, 60); },
+      {"mirrored",
+       [&](EmfWriter& e) { StretchDib(e, quad, 120, 20, -100, 60); },
        {"green", "red", "white", "blue"}},
-      {"StretchBlt", [&](EmfWriter& e) { Blit(e, 77, quad, 20, 20, 100, 60, 0x00CC0020, 2, 2); },
+      {"StretchBlt",
+       [&](EmfWriter& e) { Blit(e, 77, quad, 20, 20, 100, 60, 0x00CC0020, 2, 2); },
        {"red", "green", "blue", "white"}},
       {"SetDIBitsToDevice at its own size",
        [&](EmfWriter& e) {
@@ -334,11 +340,11 @@ TEST(EmfDrawing, ClipsCutWhatIsDrawnAfterThem) {
     e.Rectangle(0, 0, 200, 100);
   };
   EmfWriter emf(200, 100);
-  emf.Record(33, {});                  // SaveDC
-  emf.Record(30, {10, 10, 90, 90});    // IntersectClipRect
-  emf.Record(29, {40, 40, 60, 60});    // ExcludeClipRect
+  emf.Record(33, {});                // SaveDC
+  emf.Record(30, {10, 10, 90, 90});  // IntersectClipRect
+  emf.Record(29, {40, 40, 60, 60});  // ExcludeClipRect
   whole(emf, kRed, 1);
-  emf.Record(34, {0xFFFFFFFF});        // RestoreDC: no clip again
+  emf.Record(34, {0xFFFFFFFF});  // RestoreDC: no clip again
   // A triangle's path as the clip.
   emf.Raw(59, "");
   emf.MoveTo(100, 90);
@@ -382,7 +388,7 @@ TEST(EmfDrawing, HatchesAndDashesLeaveTheirGaps) {
   emf.Select(1);
   emf.Record(25, {kYellow});  // SetBkColor
   emf.Rectangle(0, 0, 50, 50);
-  emf.Record(18, {1});  // transparent
+  emf.Record(18, {1});               // transparent
   emf.Record(39, {2, 2, kBlue, 1});  // vertical hatch
   emf.Select(2);
   emf.Rectangle(50, 0, 100, 50);
