@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const size_t kMaxNameLength = 255;
@@ -123,6 +127,62 @@ bool CsvScanner::Byte(unsigned char c, uint64_t position) {
   return true;
 }
 
+// Up to the first line feed of the bytes (its offset, or `n` without one):
+// the separators before it, and whether any byte before it is a quote or a
+// control byte other than tab (a carriage return just before the line feed
+// excepted). One pass, sixteen bytes at a time where the processor has the
+// vector instructions every x86-64 has: the index pass runs at the speed of
+// reading the file.
+size_t ScanRow(const unsigned char* p, size_t n, unsigned char sep, size_t& separators,
+               bool& special) {
+  size_t j = 0, returns = 0;
+  unsigned flags = 0;
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
+  const __m128i seps = _mm_set1_epi8(static_cast<char>(sep));
+  const __m128i quotes = _mm_set1_epi8('"');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i crs = _mm_set1_epi8('\r');
+  // Bytes below 0x20, compared as signed: 0x80-0xFF are negative and set
+  // apart.
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i zero = _mm_setzero_si128();
+  for (; j + 16 <= n; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    const unsigned feed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feeds)));
+    // Only the bytes before the line feed count.
+    const unsigned before = feed ? (1u << __builtin_ctz(feed)) - 1 : 0xFFFFu;
+    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))) & before;
+    separators += static_cast<size_t>(__builtin_popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, seps))) & before));
+    const __m128i control =
+        _mm_andnot_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tabs), _mm_cmpeq_epi8(v, crs)),
+                                      _mm_cmplt_epi8(v, zero)),
+                         _mm_cmplt_epi8(v, space));
+    flags |=
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, quotes)))) &
+        before;
+    returns += static_cast<size_t>(__builtin_popcount(cr));
+    if (feed) {
+      j += static_cast<size_t>(__builtin_ctz(feed));
+      special = flags != 0 || returns > (j > 0 && p[j - 1] == '\r' ? 1u : 0u);
+      return j;
+    }
+  }
+#endif
+  for (; j < n && p[j] != '\n'; ++j) {
+    const unsigned c = p[j];
+    separators += c == sep;
+    returns += c == '\r';
+    flags |= (static_cast<unsigned>(c < 0x20u) & static_cast<unsigned>(c != '\t') &
+              static_cast<unsigned>(c != '\r')) |
+             static_cast<unsigned>(c == '"');
+  }
+  const bool lastReturn = j < n && j > 0 && p[j - 1] == '\r';
+  special = flags != 0 || returns > (lastReturn ? 1u : 0u);
+  return j;
+}
+
 bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t position) {
   const unsigned char sep = static_cast<unsigned char>(m_separator);
   size_t i = 0;
@@ -130,19 +190,15 @@ bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t positio
     if (!m_header && !m_inQuotes && !m_quotePending && !m_afterLineEnd) {
       // Most rows hold neither control bytes nor quotes: up to the line
       // feed in one pass that counts the separators.
-      const void* found = memchr(bytes + i, '\n', count - i);
-      const size_t end =
-          found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes) : count;
-      size_t stop = end;
-      if (stop > i && bytes[stop - 1] == '\r') --stop;
-      // Branch-free, so that the compiler runs it over many bytes at once.
       size_t separators = 0;
-      unsigned special = 0;
-      for (size_t j = i; j < stop; ++j) {
-        const unsigned c = bytes[j];
-        separators += c == sep;
-        special |= (static_cast<unsigned>(c < 0x20u) & static_cast<unsigned>(c != '\t')) |
-                   static_cast<unsigned>(c == '"');
+      bool special = false;
+      const size_t end = i + ScanRow(bytes + i, count - i, sep, separators, special);
+      size_t stop = end;
+      if (stop > i && bytes[stop - 1] == '\r') {
+        // Its return ends the row: the byte path takes it (and the row is
+        // cut there when no line feed follows in these bytes).
+        --stop;
+        if (end == count) special = true;
       }
       if (special) {
         // This row byte by byte, its line feed included.

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/options.h"
 #include "core/services.h"
+#include "formats/csvtable.h"
 #include "helpers/drawtext.h"
 #include "helpers/fontutil.h"
 #include "helpers/keys.h"
@@ -211,7 +212,10 @@ wxString DatabaseViewer::GetStatusText(int field) const {
   if (row < 0) return wxString();
   if (field == 0) {
     wxString text;
-    JoinListRowTexts(m_list, &text, row, false, ';');
+    // Joined by the list separator: ";" only where the decimal point is ","
+    // (or as the option sets it), so that an English figure's point and the
+    // joining stay apart as in the saved CSV.
+    JoinListRowTexts(m_list, &text, row, false, static_cast<wxChar>(csv_list_separator()));
     return text;
   }
   return FormatPositionOfTotal(static_cast<int>(row), m_list->GetItemCount());
