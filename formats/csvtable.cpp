@@ -147,28 +147,53 @@ size_t ScanRow(const unsigned char* p, size_t n, unsigned char sep, size_t& sepa
   // apart.
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i zero = _mm_setzero_si128();
+  // The separators of whole chunks are added up in the vector (each match
+  // is -1 in its byte lane), a lane at most 255 chunks long; x86-64 has no
+  // population count of its own to do it bit by bit.
+  __m128i counts = zero;
+  unsigned chunks = 0;
+  auto flush = [&] {
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    separators += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    counts = zero;
+    chunks = 0;
+  };
   for (; j + 16 <= n; j += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
     const unsigned feed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feeds)));
-    // Only the bytes before the line feed count.
-    const unsigned before = feed ? (1u << __builtin_ctz(feed)) - 1 : 0xFFFFu;
-    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))) & before;
-    separators += static_cast<size_t>(__builtin_popcount(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, seps))) & before));
+    const __m128i isSep = _mm_cmpeq_epi8(v, seps);
     const __m128i control =
         _mm_andnot_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tabs), _mm_cmpeq_epi8(v, crs)),
                                       _mm_cmplt_epi8(v, zero)),
                          _mm_cmplt_epi8(v, space));
-    flags |=
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, quotes)))) &
-        before;
-    returns += static_cast<size_t>(__builtin_popcount(cr));
-    if (feed) {
-      j += static_cast<size_t>(__builtin_ctz(feed));
-      special = flags != 0 || returns > (j > 0 && p[j - 1] == '\r' ? 1u : 0u);
-      return j;
+    const unsigned odd =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, quotes))));
+    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)));
+    if (!feed) {
+      counts = _mm_sub_epi8(counts, isSep);
+      if (++chunks == 255) flush();
+      flags |= odd;
+      // A return is a line end of its own unless a line feed follows it.
+      if (cr && (cr != 0x8000u || j + 16 >= n || p[j + 16] != '\n')) flags |= 1;
+      continue;
     }
+    // Only the bytes before the line feed count.
+    const int at = __builtin_ctz(feed);
+    const unsigned before = (1u << at) - 1;
+    flush();
+    unsigned last = static_cast<unsigned>(_mm_movemask_epi8(isSep)) & before;
+    while (last) {
+      last &= last - 1;
+      ++separators;
+    }
+    flags |= odd & before;
+    const unsigned ownReturn = at > 0 ? 1u << (at - 1) : 0;
+    if ((cr & before) & ~ownReturn) flags |= 1;
+    special = flags != 0;
+    return j + static_cast<size_t>(at);
   }
+  flush();
 #endif
   for (; j < n && p[j] != '\n'; ++j) {
     const unsigned c = p[j];
@@ -212,6 +237,16 @@ bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t positio
       }
       i = stop;
       if (i >= count) break;
+      if (bytes[i] == '\n' && i + 1 < count && bytes[i + 1] != '\n' && bytes[i + 1] != '\r') {
+        // The next row starts right after: as the byte path starts it, the
+        // row just ended having given every column a field.
+        if (!m_table.rows.empty() && m_separators + 1 < m_table.names.size()) return false;
+        m_table.rows.push_back(position + i + 1);
+        m_separators = 0;
+        m_fieldStart = true;
+        ++i;
+        continue;
+      }
     }
     if (!Byte(bytes[i], position + i)) return false;
     ++i;
