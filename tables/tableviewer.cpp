@@ -10,6 +10,7 @@
 #include "core/accelerators.h"
 #include "core/appdrawing.h"
 #include "core/coreutils.h"
+#include "core/externalprogs.h"
 #include "core/module.h"
 #include "core/messages.h"
 #include "core/options.h"
@@ -230,7 +231,15 @@ void DatabaseViewer::ShowRecord(long row) {
 wxMenuBar* DatabaseViewer::CreateMenuBar(int) {
   wxAcceleratorArray entries;
   AddAccelerators(entries);
-  return LoadMenuBarWithAccelerators("database", entries);
+  wxMenuBar* bar = LoadMenuBarWithAccelerators("database", entries);
+  if (bar)
+    if (wxMenuItem* website = bar->FindItem(Id("download"))) website->SetHelp(GetHelpLink());
+  return bar;
+}
+
+wxString DatabaseViewer::GetHelpLink() const {
+  const wxString site = GetVersionString(VERSION_WEBSITE);
+  return site.empty() ? wxString() : wxString::Format("%s/links/%s", site, "1/dbase");
 }
 
 void DatabaseViewer::AddAccelerators(wxAcceleratorArray& entries) {
@@ -352,6 +361,8 @@ void DatabaseViewer::OnCommand(wxCommandEvent& event) {
       m_list->Refresh();
       m_record->Refresh();
     }
+  } else if (id == Id("download")) {
+    if (!GetHelpLink().empty()) LaunchUrl(GetHelpLink());
   } else if (id == wxID_PROPERTIES) {
     ShowProperties();
   } else if (id == wxID_COPY) {
@@ -371,6 +382,8 @@ void DatabaseViewer::OnUpdate(wxUpdateUIEvent& event) {
     event.Check(!sorted || sorted->GetShowDeleted());
   } else if (id == wxID_REPLACE) {
     event.Enable(false);
+  } else if (id == Id("download")) {
+    event.Enable(!GetHelpLink().empty());
   } else if (id == wxID_SAVEAS || id == Id("export") || id == Id("goto")) {
     event.Enable(m_list->GetTableModel() != nullptr);
   } else {
