@@ -1,6 +1,7 @@
 #include "formats/csvtable.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@ namespace {
 const size_t kMaxNameLength = 255;
 const uint64_t kMaxRowLength = 64 * 1024 * 1024;
 const size_t kBlock = 256 * 1024;
+// The most row offsets reserved from an estimate: 256 MiB of them.
+const size_t kMaxReservedRows = 32u << 20;
 
 char g_separator = 0;
 
@@ -275,6 +278,13 @@ CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
   CsvScanner scanner(*table, table->separator);
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kBlock]);
   if (!buffer) return nullptr;
+  // The file's length, where the stream tells it: the row offsets are
+  // reserved once from the rows of the first block, not grown and copied
+  // over and over.
+  int64_t length = -1;
+  if (io->tell && io->seek(io->opaque, stream, 0, SEEK_END) == 0)
+    length = io->tell(io->opaque, stream);
+  if (io->seek(io->opaque, stream, 0, SEEK_SET) != 0) return nullptr;
   uint64_t position = 0;
   bool first = true;
   while (true) {
@@ -282,13 +292,27 @@ CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
     if (got == 0) break;
     size_t skip = 0;
     if (first && got >= 3 && memcmp(buffer.get(), "\xEF\xBB\xBF", 3) == 0) skip = 3;
-    first = false;
     if (!scanner.Feed(buffer.get() + skip, got - skip, position + skip)) return nullptr;
     position += got;
+    if (first && length > int64_t(position) && table->rows.size() >= 16) {
+      const double estimate =
+          double(length) / double(position) * double(table->rows.size()) * 1.05 + 16;
+      // Never more than a short table's worth on a guess (a file of tiny
+      // rows grows its index as it goes).
+      if (estimate < double(kMaxReservedRows)) {
+        try {
+          table->rows.reserve(static_cast<size_t>(estimate));
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    first = false;
   }
   if (io->error && io->error(io->opaque, stream)) return nullptr;
   if (!scanner.Finish(position)) return nullptr;
-  table->rows.shrink_to_fit();
+  // Room left over from the estimate is given back only when it is much.
+  if (table->rows.capacity() - table->rows.size() > table->rows.size() / 8)
+    table->rows.shrink_to_fit();
   return table.release();
 }
 
