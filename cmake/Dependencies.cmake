@@ -75,3 +75,6 @@ pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 # against entity amplification and without external entities
 # (formats/xmlparse.cpp).
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+# An enhanced metafile's clip paths go to cairo under the toolkit's graphics
+# context, which is cairo's on GTK.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

@@ -1,17 +1,24 @@
 #include "formats/csvtable.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const size_t kMaxNameLength = 255;
 const uint64_t kMaxRowLength = 64 * 1024 * 1024;
 const size_t kBlock = 256 * 1024;
+// The most row offsets reserved from an estimate: 256 MiB of them.
+const size_t kMaxReservedRows = 32u << 20;
 
 char g_separator = 0;
 
@@ -123,6 +130,87 @@ bool CsvScanner::Byte(unsigned char c, uint64_t position) {
   return true;
 }
 
+// Up to the first line feed of the bytes (its offset, or `n` without one):
+// the separators before it, and whether any byte before it is a quote or a
+// control byte other than tab (a carriage return just before the line feed
+// excepted). One pass, sixteen bytes at a time where the processor has the
+// vector instructions every x86-64 has: the index pass runs at the speed of
+// reading the file.
+size_t ScanRow(const unsigned char* p, size_t n, unsigned char sep, size_t& separators,
+               bool& special) {
+  size_t j = 0, returns = 0;
+  unsigned flags = 0;
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
+  const __m128i seps = _mm_set1_epi8(static_cast<char>(sep));
+  const __m128i quotes = _mm_set1_epi8('"');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i crs = _mm_set1_epi8('\r');
+  // Bytes below 0x20, compared as signed: 0x80-0xFF are negative and set
+  // apart.
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i zero = _mm_setzero_si128();
+  // The separators of whole chunks are added up in the vector (each match
+  // is -1 in its byte lane), a lane at most 255 chunks long; x86-64 has no
+  // population count of its own to do it bit by bit.
+  __m128i counts = zero;
+  unsigned chunks = 0;
+  auto flush = [&] {
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    separators += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    counts = zero;
+    chunks = 0;
+  };
+  for (; j + 16 <= n; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    const unsigned feed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feeds)));
+    const __m128i isSep = _mm_cmpeq_epi8(v, seps);
+    const __m128i control =
+        _mm_andnot_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tabs), _mm_cmpeq_epi8(v, crs)),
+                                      _mm_cmplt_epi8(v, zero)),
+                         _mm_cmplt_epi8(v, space));
+    const unsigned odd =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, quotes))));
+    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)));
+    if (!feed) {
+      counts = _mm_sub_epi8(counts, isSep);
+      if (++chunks == 255) flush();
+      flags |= odd;
+      // A return is a line end of its own unless a line feed follows it.
+      if (cr && (cr != 0x8000u || j + 16 >= n || p[j + 16] != '\n')) flags |= 1;
+      continue;
+    }
+    // Only the bytes before the line feed count.
+    const int at = __builtin_ctz(feed);
+    const unsigned before = (1u << at) - 1;
+    flush();
+    unsigned last = static_cast<unsigned>(_mm_movemask_epi8(isSep)) & before;
+    while (last) {
+      last &= last - 1;
+      ++separators;
+    }
+    flags |= odd & before;
+    const unsigned ownReturn = at > 0 ? 1u << (at - 1) : 0;
+    if ((cr & before) & ~ownReturn) flags |= 1;
+    special = flags != 0;
+    return j + static_cast<size_t>(at);
+  }
+  flush();
+#endif
+  for (; j < n && p[j] != '\n'; ++j) {
+    const unsigned c = p[j];
+    separators += c == sep;
+    returns += c == '\r';
+    flags |= (static_cast<unsigned>(c < 0x20u) & static_cast<unsigned>(c != '\t') &
+              static_cast<unsigned>(c != '\r')) |
+             static_cast<unsigned>(c == '"');
+  }
+  const bool lastReturn = j < n && j > 0 && p[j - 1] == '\r';
+  special = flags != 0 || returns > (lastReturn ? 1u : 0u);
+  return j;
+}
+
 bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t position) {
   const unsigned char sep = static_cast<unsigned char>(m_separator);
   size_t i = 0;
@@ -130,19 +218,15 @@ bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t positio
     if (!m_header && !m_inQuotes && !m_quotePending && !m_afterLineEnd) {
       // Most rows hold neither control bytes nor quotes: up to the line
       // feed in one pass that counts the separators.
-      const void* found = memchr(bytes + i, '\n', count - i);
-      const size_t end =
-          found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes) : count;
-      size_t stop = end;
-      if (stop > i && bytes[stop - 1] == '\r') --stop;
-      // Branch-free, so that the compiler runs it over many bytes at once.
       size_t separators = 0;
-      unsigned special = 0;
-      for (size_t j = i; j < stop; ++j) {
-        const unsigned c = bytes[j];
-        separators += c == sep;
-        special |= (static_cast<unsigned>(c < 0x20u) & static_cast<unsigned>(c != '\t')) |
-                   static_cast<unsigned>(c == '"');
+      bool special = false;
+      const size_t end = i + ScanRow(bytes + i, count - i, sep, separators, special);
+      size_t stop = end;
+      if (stop > i && bytes[stop - 1] == '\r') {
+        // Its return ends the row: the byte path takes it (and the row is
+        // cut there when no line feed follows in these bytes).
+        --stop;
+        if (end == count) special = true;
       }
       if (special) {
         // This row byte by byte, its line feed included.
@@ -156,6 +240,16 @@ bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t positio
       }
       i = stop;
       if (i >= count) break;
+      if (bytes[i] == '\n' && i + 1 < count && bytes[i + 1] != '\n' && bytes[i + 1] != '\r') {
+        // The next row starts right after: as the byte path starts it, the
+        // row just ended having given every column a field.
+        if (!m_table.rows.empty() && m_separators + 1 < m_table.names.size()) return false;
+        m_table.rows.push_back(position + i + 1);
+        m_separators = 0;
+        m_fieldStart = true;
+        ++i;
+        continue;
+      }
     }
     if (!Byte(bytes[i], position + i)) return false;
     ++i;
@@ -184,6 +278,13 @@ CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
   CsvScanner scanner(*table, table->separator);
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kBlock]);
   if (!buffer) return nullptr;
+  // The file's length, where the stream tells it: the row offsets are
+  // reserved once from the rows of the first block, not grown and copied
+  // over and over.
+  int64_t length = -1;
+  if (io->tell && io->seek(io->opaque, stream, 0, SEEK_END) == 0)
+    length = io->tell(io->opaque, stream);
+  if (io->seek(io->opaque, stream, 0, SEEK_SET) != 0) return nullptr;
   uint64_t position = 0;
   bool first = true;
   while (true) {
@@ -191,13 +292,27 @@ CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
     if (got == 0) break;
     size_t skip = 0;
     if (first && got >= 3 && memcmp(buffer.get(), "\xEF\xBB\xBF", 3) == 0) skip = 3;
-    first = false;
     if (!scanner.Feed(buffer.get() + skip, got - skip, position + skip)) return nullptr;
     position += got;
+    if (first && length > int64_t(position) && table->rows.size() >= 16) {
+      const double estimate =
+          double(length) / double(position) * double(table->rows.size()) * 1.05 + 16;
+      // Never more than a short table's worth on a guess (a file of tiny
+      // rows grows its index as it goes).
+      if (estimate < double(kMaxReservedRows)) {
+        try {
+          table->rows.reserve(static_cast<size_t>(estimate));
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    first = false;
   }
   if (io->error && io->error(io->opaque, stream)) return nullptr;
   if (!scanner.Finish(position)) return nullptr;
-  table->rows.shrink_to_fit();
+  // Room left over from the estimate is given back only when it is much.
+  if (table->rows.capacity() - table->rows.size() > table->rows.size() / 8)
+    table->rows.shrink_to_fit();
   return table.release();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "filesystem/vfs_bytes.h"
+#include "formats/emfbitmap.h"
 
 namespace {
 
@@ -24,10 +25,14 @@ enum : uint32_t {
   R_SETVIEWPORTORGEX = 12,
   R_EOF = 14,
   R_SETMAPMODE = 17,
+  R_SETBKMODE = 18,
   R_SETPOLYFILLMODE = 19,
   R_SETTEXTALIGN = 22,
   R_SETTEXTCOLOR = 24,
+  R_SETBKCOLOR = 25,
   R_MOVETOEX = 27,
+  R_EXCLUDECLIPRECT = 29,
+  R_INTERSECTCLIPRECT = 30,
   R_SAVEDC = 33,
   R_RESTOREDC = 34,
   R_SETWORLDTRANSFORM = 35,
@@ -40,6 +45,21 @@ enum : uint32_t {
   R_RECTANGLE = 43,
   R_ROUNDRECT = 44,
   R_LINETO = 54,
+  R_BEGINPATH = 59,
+  R_ENDPATH = 60,
+  R_CLOSEFIGURE = 61,
+  R_FILLPATH = 62,
+  R_STROKEANDFILLPATH = 63,
+  R_STROKEPATH = 64,
+  R_FLATTENPATH = 65,
+  R_WIDENPATH = 66,
+  R_SELECTCLIPPATH = 67,
+  R_ABORTPATH = 68,
+  R_EXTSELECTCLIPRGN = 75,
+  R_BITBLT = 76,
+  R_STRETCHBLT = 77,
+  R_SETDIBITSTODEVICE = 80,
+  R_STRETCHDIBITS = 81,
   R_EXTCREATEFONTINDIRECTW = 82,
   R_EXTTEXTOUTW = 84,
   R_POLYBEZIER16 = 85,
@@ -49,8 +69,15 @@ enum : uint32_t {
   R_POLYLINETO16 = 89,
   R_POLYPOLYLINE16 = 90,
   R_POLYPOLYGON16 = 91,
+  R_CREATEMONOBRUSH = 93,
+  R_CREATEDIBPATTERNBRUSHPT = 94,
   R_EXTCREATEPEN = 95,
+  R_ALPHABLEND = 114,
+  R_TRANSPARENTBLT = 116,
 };
+
+// How a clip or a region combines with the one before.
+enum : uint32_t { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 // A file may ask for this many points in all, no more: enough for any real
@@ -59,6 +86,13 @@ constexpr size_t kMaxPoints = 4u << 20;
 constexpr size_t kMaxShapes = 1u << 20;
 constexpr size_t kMaxSavedStates = 1024;
 constexpr size_t kMaxObjects = 65536;
+// Bitmaps: the pixels of one and of all a file may ask for; clips kept.
+constexpr size_t kMaxBitmapPixels = 16u << 20;
+constexpr size_t kMaxPixels = 32u << 20;
+constexpr size_t kMaxClips = 65536;
+// A curve or an ellipse in a path becomes this many straight pieces.
+constexpr int kCurveSteps = 16;
+constexpr int kEllipseSteps = 64;
 
 // A transform's number as the drawing uses it: what is no number moves nothing.
 double Finite(float f) { return std::isfinite(f) ? f : 0.0; }
@@ -77,10 +111,15 @@ struct Pen {
   bool visible = true;
   uint32_t colour = 0;
   double width = 0;  // logical units; 0 is one device pixel
+  // Dash and gap lengths: in widths of the pen, or with `dashPixels` in
+  // device pixels (a cosmetic pen's pattern does not grow with its width).
+  std::vector<double> dashes;
+  bool dashPixels = false;
 };
 struct Brush {
   bool visible = true;
   uint32_t colour = 0xFFFFFF;
+  int hatch = -1;
 };
 struct Font {
   double height = 12;  // logical units; negative heights are the character height
@@ -134,13 +173,29 @@ struct State {
   uint32_t textColour = 0;
   uint32_t textAlign = 0;
   bool winding = false;
-  EmfPoint position;  // logical
+  EmfPoint position;       // logical
+  bool opaqueBack = true;  // the system's default background mode
+  uint32_t backColour = 0xFFFFFF;
+  int clip = -1;  // into the picture's clips
 };
+
+// The dash patterns of the pen styles dash, dot, dash-dot and
+// dash-dot-dot: a cosmetic pen's in pixels, a geometric one's in widths.
+const std::vector<double>& StyleDashes(uint32_t style, bool geometric) {
+  static const std::vector<double> none;
+  static const std::vector<double> cosmetic[] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+  static const std::vector<double> wide[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+  static const std::vector<double> alternate{1, 1};
+  if (style >= 1 && style <= 4) return geometric ? wide[style - 1] : cosmetic[style - 1];
+  if (style == 8) return alternate;
+  return none;
+}
 
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size, std::vector<EmfShape>& shapes)
-      : m_data(data), m_size(size), m_shapes(shapes) {}
+  Reader(const uint8_t* data, size_t size, std::vector<EmfShape>& shapes,
+         std::vector<EmfImage>& images, std::vector<EmfClip>& clips)
+      : m_data(data), m_size(size), m_shapes(shapes), m_images(images), m_clips(clips) {}
 
   void ReadHeader(double& left, double& top, double& width, double& height) {
     // After the record's type and length: the bounds and the frame; further
@@ -216,7 +271,8 @@ class Reader {
         std::vector<EmfPoint> points;
         if (!Points(r, count, small, points)) return false;
         const uint32_t base = small ? type - (R_POLYBEZIER16 - R_POLYBEZIER) : type;
-        if (base == R_POLYBEZIERTO || base == R_POLYLINETO) {
+        const bool continues = base == R_POLYBEZIERTO || base == R_POLYLINETO;
+        if (continues) {
           if (points.empty()) return true;
           points.insert(points.begin(), s.position);
           s.position = points.back();
@@ -227,7 +283,7 @@ class Reader {
         Emit(base == R_POLYGON ? EmfShape::POLYGON
              : bezier          ? EmfShape::BEZIER
                                : EmfShape::POLYLINE,
-             {points});
+             {points}, continues);
         return true;
       }
       case R_POLYPOLYLINE:
@@ -274,22 +330,28 @@ class Reader {
         return true;
       }
       case R_SETMAPMODE:
+      case R_SETBKMODE:
       case R_SETPOLYFILLMODE:
       case R_SETTEXTALIGN:
-      case R_SETTEXTCOLOR: {
+      case R_SETTEXTCOLOR:
+      case R_SETBKCOLOR: {
         uint32_t value = 0;
         if (vfs_bytes_u32le(&r, &value) != 0) return false;
+        if (type == R_SETBKMODE && (value == 1 || value == 2)) s.opaqueBack = value == 2;
+        if (type == R_SETBKCOLOR) s.backColour = value & 0xFFFFFF;
         if (type == R_SETMAPMODE && value >= 1 && value <= 8) s.mapMode = int(value);
         if (type == R_SETPOLYFILLMODE) s.winding = value == 2;
         if (type == R_SETTEXTALIGN) s.textAlign = value;
         if (type == R_SETTEXTCOLOR) s.textColour = value & 0xFFFFFF;
         return true;
       }
-      case R_MOVETOEX: return ReadPoint(r, false, s.position);
+      case R_MOVETOEX:
+        m_figureOpen = false;  // a path's next line starts a figure of its own
+        return ReadPoint(r, false, s.position);
       case R_LINETO: {
         EmfPoint to;
         if (!ReadPoint(r, false, to)) return false;
-        Emit(EmfShape::POLYLINE, {{s.position, to}});
+        Emit(EmfShape::POLYLINE, {{s.position, to}}, true);
         s.position = to;
         return true;
       }
@@ -363,6 +425,9 @@ class Reader {
         o.pen.visible = (style & 0xF) != 5;  // the null pen style
         o.pen.width = std::max(0, width);
         o.pen.colour = colour & 0xFFFFFF;
+        // The styles of dashes are drawn by pens of one pixel; wider ones
+        // draw solid lines.
+        if (width <= 1) o.pen.dashes = StyleDashes(style & 0xF, false), o.pen.dashPixels = true;
         return Store(index, o);
       }
       case R_EXTCREATEPEN: {
@@ -376,18 +441,42 @@ class Reader {
         o.pen.visible = (style & 0xF) != 5 && brushStyle != 1;  // null style or hollow brush
         o.pen.width = width > 0x7FFFFFFF ? 0 : width;
         o.pen.colour = colour & 0xFFFFFF;
+        const bool geometric = (style & 0x000F0000) == 0x00010000;
+        o.pen.dashPixels = !geometric;
+        if ((style & 0xF) == 7) {
+          // The user's own pattern: its lengths follow the hatch and their
+          // count, in logical units. A pattern of nothing but zeros is solid.
+          uint32_t count = 0;
+          vfs_bytes_skip(&r, 4);
+          if (vfs_bytes_u32le(&r, &count) == 0 && count <= 16 && count <= vfs_bytes_left(&r) / 4) {
+            double sum = 0;
+            for (uint32_t i = 0; i < count; ++i) {
+              uint32_t v = 0;
+              vfs_bytes_u32le(&r, &v);
+              o.pen.dashes.push_back(std::min<double>(v, 1 << 20));
+              sum += o.pen.dashes.back();
+            }
+            if (sum <= 0) o.pen.dashes.clear();
+            o.pen.dashPixels = false;
+            // Kept in logical units until the shape is drawn: see Emit.
+            o.pen.dashes.insert(o.pen.dashes.begin(), -1);
+          }
+        } else {
+          o.pen.dashes = StyleDashes(style & 0xF, geometric);
+        }
         return Store(index, o);
       }
       case R_CREATEBRUSHINDIRECT: {
-        uint32_t index = 0, style = 0, colour = 0;
+        uint32_t index = 0, style = 0, colour = 0, hatch = 0;
         vfs_bytes_u32le(&r, &index);
         vfs_bytes_u32le(&r, &style);
         vfs_bytes_u32le(&r, &colour);
-        if (vfs_bytes_skip(&r, 4) != 0) return false;  // the hatch
+        if (vfs_bytes_u32le(&r, &hatch) != 0) return false;
         Object o;
         o.kind = Object::BRUSH;
         o.brush.visible = style != 1;  // the hollow style
         o.brush.colour = colour & 0xFFFFFF;
+        if (style == 2 && hatch <= 5) o.brush.hatch = int(hatch);
         return Store(index, o);
       }
       case R_EXTCREATEFONTINDIRECTW: {
@@ -447,11 +536,316 @@ class Reader {
         shape.textColour = s.textColour;
         shape.textAlign = s.textAlign;
         shape.pen = false;
+        shape.clip = s.clip;
         if (m_shapes.size() < kMaxShapes) m_shapes.push_back(std::move(shape));
         return true;
       }
+      case R_BEGINPATH:
+        m_path.clear();
+        m_inPath = true;
+        m_figureOpen = false;
+        return true;
+      case R_ENDPATH: m_inPath = false; return true;
+      case R_ABORTPATH:
+        m_path.clear();
+        m_inPath = false;
+        return true;
+      case R_CLOSEFIGURE:
+        if (m_inPath && m_figureOpen && !m_path.empty()) m_path.back().closed = true;
+        m_figureOpen = false;
+        return true;
+      case R_FLATTENPATH:  // the path holds straight pieces already
+      case R_WIDENPATH:    // the outline a wide pen draws is not made: the path stays
+        return true;
+      case R_FILLPATH:
+      case R_STROKEPATH:
+      case R_STROKEANDFILLPATH: {
+        if (m_inPath) return true;  // only a finished path is drawn
+        std::vector<std::vector<EmfPoint>> figures;
+        for (PathFigure& f : m_path) {
+          // A closed figure is stroked back to its start.
+          if (type == R_STROKEPATH && f.closed && f.points.size() > 1)
+            f.points.push_back(f.points.front());
+          figures.push_back(std::move(f.points));
+        }
+        m_path.clear();
+        if (type == R_STROKEPATH) {
+          EmitMapped(EmfShape::POLYLINE, std::move(figures), true, false);
+        } else {
+          // Filling closes the open figures; the outline follows the area.
+          EmitMapped(EmfShape::POLYGON, std::move(figures), type == R_STROKEANDFILLPATH, true);
+        }
+        return true;
+      }
+      case R_SELECTCLIPPATH: {
+        uint32_t mode = 0;
+        if (vfs_bytes_u32le(&r, &mode) != 0) return false;
+        if (m_inPath) return true;
+        EmfClipPart part;
+        for (PathFigure& f : m_path) part.figures.push_back(std::move(f.points));
+        part.winding = s.winding;
+        m_path.clear();
+        Clip(std::move(part), mode);
+        return true;
+      }
+      case R_EXCLUDECLIPRECT:
+      case R_INTERSECTCLIPRECT: {
+        EmfPoint lt, rb;
+        ReadPoint(r, false, lt);
+        if (!ReadPoint(r, false, rb)) return false;
+        EmfClipPart part;
+        part.figures = {{Map(lt.x, lt.y), Map(rb.x, lt.y), Map(rb.x, rb.y), Map(lt.x, rb.y)}};
+        Clip(std::move(part), type == R_EXCLUDECLIPRECT ? RGN_DIFF : RGN_AND);
+        return true;
+      }
+      case R_EXTSELECTCLIPRGN: {
+        uint32_t bytes = 0, mode = 0;
+        vfs_bytes_u32le(&r, &bytes);
+        if (vfs_bytes_u32le(&r, &mode) != 0) return false;
+        if (bytes == 0) {
+          if (mode == RGN_COPY) s.clip = -1;  // no region: the whole picture again
+          return true;
+        }
+        // The region: a header, then its rectangles in device pixels.
+        const unsigned char* data = nullptr;
+        if (bytes > vfs_bytes_left(&r) || vfs_bytes_view(&r, bytes, &data) != 0) return false;
+        vfs_bytes region = vfs_bytes_over(data, bytes);
+        uint32_t headerSize = 0, kind = 0, count = 0;
+        vfs_bytes_u32le(&region, &headerSize);
+        vfs_bytes_u32le(&region, &kind);
+        vfs_bytes_u32le(&region, &count);
+        if (region.failed || headerSize < 32 || vfs_bytes_seek(&region, headerSize) != 0 ||
+            count > vfs_bytes_left(&region) / 16 || count > kMaxPoints / 4)
+          return false;
+        EmfClipPart part;
+        part.winding = true;  // the union of the rectangles
+        for (uint32_t i = 0; i < count; ++i) {
+          int32_t l = 0, t = 0, rt = 0, b = 0;
+          for (int32_t* v : {&l, &t, &rt, &b}) vfs_bytes_i32le(&region, v);
+          part.figures.push_back({{double(l), double(t)},
+                                  {double(rt), double(t)},
+                                  {double(rt), double(b)},
+                                  {double(l), double(b)}});
+        }
+        Clip(std::move(part), mode);
+        return true;
+      }
+      case R_BITBLT:
+      case R_STRETCHBLT:
+      case R_ALPHABLEND:
+      case R_TRANSPARENTBLT: return Blit(type, r);
+      case R_STRETCHDIBITS:
+      case R_SETDIBITSTODEVICE: return DibitsRecord(type, r);
+      case R_CREATEMONOBRUSH:
+      case R_CREATEDIBPATTERNBRUSHPT: {
+        // A brush of a bitmap's pattern fills with the pattern's mean colour.
+        uint32_t index = 0, usage = 0, offInfo = 0, infoSize = 0, offBits = 0, bitsSize = 0;
+        for (uint32_t* v : {&index, &usage, &offInfo, &infoSize, &offBits, &bitsSize})
+          vfs_bytes_u32le(&r, v);
+        if (r.failed) return false;
+        Object o;
+        o.kind = Object::BRUSH;
+        o.brush.colour = 0x808080;
+        const uint8_t *info = nullptr, *bits = nullptr;
+        EmfImage pattern;
+        if (Part(r, offInfo, infoSize, info) && Part(r, offBits, bitsSize, bits) &&
+            DecodeEmfBitmap(info, infoSize, bits, bitsSize, {0, 0, 1 << 16, 1 << 16}, false, false,
+                            1 << 16, pattern)) {
+          uint64_t sum[3] = {};
+          for (size_t i = 0; i < pattern.rgba.size(); i += 4)
+            for (int c = 0; c < 3; ++c) sum[c] += pattern.rgba[i + size_t(c)];
+          const uint64_t n = pattern.rgba.size() / 4;
+          o.brush.colour = uint32_t(sum[0] / n | (sum[1] / n) << 8 | (sum[2] / n) << 16);
+        }
+        return Store(index, o);
+      }
       default: return true;  // a record this reader does not draw
     }
+  }
+
+  // `size` bytes at `offset` from the start of the record, all inside it.
+  static bool Part(const vfs_bytes& r, uint32_t offset, uint32_t size, const uint8_t*& out) {
+    if (size == 0 || offset < 8 || size > r.size || offset > r.size - size) return false;
+    out = r.data + offset;
+    return true;
+  }
+
+  // The records that copy a bitmap (or fill with the brush when they carry
+  // none). All four share their first fields; the stretching ones add the
+  // source's size, and in alpha blending and transparent copies the raster
+  // operation's place holds the blending and the transparent colour.
+  bool Blit(uint32_t type, vfs_bytes& r) {
+    int32_t x = 0, y = 0, cx = 0, cy = 0, sx = 0, sy = 0, scx = 0, scy = 0;
+    uint32_t rop = 0, usage = 0, offInfo = 0, infoSize = 0, offBits = 0, bitsSize = 0;
+    vfs_bytes_skip(&r, 16);  // the bounds
+    for (int32_t* v : {&x, &y, &cx, &cy}) vfs_bytes_i32le(&r, v);
+    vfs_bytes_u32le(&r, &rop);
+    vfs_bytes_i32le(&r, &sx);
+    vfs_bytes_i32le(&r, &sy);
+    vfs_bytes_skip(&r, 28);  // the source's transform and background colour
+    for (uint32_t* v : {&usage, &offInfo, &infoSize, &offBits, &bitsSize}) vfs_bytes_u32le(&r, v);
+    if (r.failed) return false;
+    if (type == R_BITBLT) {
+      scx = cx, scy = cy;
+    } else {
+      vfs_bytes_i32le(&r, &scx);
+      if (vfs_bytes_i32le(&r, &scy) != 0) return false;
+    }
+    if (infoSize == 0) {
+      if (type == R_BITBLT || type == R_STRETCHBLT) Fill(rop, x, y, cx, cy);
+      return true;
+    }
+    const uint8_t *info = nullptr, *bits = nullptr;
+    if (usage != 0 || !Part(r, offInfo, infoSize, info) || !Part(r, offBits, bitsSize, bits))
+      return true;  // colours of a palette are not known here
+    bool withAlpha = false;
+    int constant = 255;
+    if (type == R_ALPHABLEND) {
+      withAlpha = ((rop >> 24) & 1) != 0;  // the source's own opacity
+      constant = int((rop >> 16) & 0xFF);
+      rop = 0x00CC0020;
+    }
+    EmfImage image;
+    if (!DecodeEmfBitmap(info, infoSize, bits, bitsSize, {sx, sy, scx, scy}, false, withAlpha,
+                         PixelsLeft(), image))
+      return true;
+    if (type == R_TRANSPARENTBLT) {
+      KeyOut(image, rop & 0xFFFFFF);
+      rop = 0x00CC0020;
+    }
+    if (constant < 255) {
+      for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = uint8_t(image.rgba[i] * constant / 255);
+      image.alpha = true;
+    }
+    EmitImage(std::move(image), rop, x, y, cx, cy);
+    return true;
+  }
+
+  bool DibitsRecord(uint32_t type, vfs_bytes& r) {
+    int32_t x = 0, y = 0, sx = 0, sy = 0, scx = 0, scy = 0, cx = 0, cy = 0;
+    uint32_t offInfo = 0, infoSize = 0, offBits = 0, bitsSize = 0, usage = 0, rop = 0x00CC0020;
+    uint32_t startScan = 0, scans = 0;
+    vfs_bytes_skip(&r, 16);  // the bounds
+    for (int32_t* v : {&x, &y, &sx, &sy, &scx, &scy}) vfs_bytes_i32le(&r, v);
+    for (uint32_t* v : {&offInfo, &infoSize, &offBits, &bitsSize, &usage}) vfs_bytes_u32le(&r, v);
+    if (type == R_STRETCHDIBITS) {
+      vfs_bytes_u32le(&r, &rop);
+      vfs_bytes_i32le(&r, &cx);
+      vfs_bytes_i32le(&r, &cy);
+    } else {
+      vfs_bytes_u32le(&r, &startScan);
+      vfs_bytes_u32le(&r, &scans);
+      cx = scx, cy = scy;
+    }
+    if (r.failed) return false;
+    const uint8_t *info = nullptr, *bits = nullptr;
+    if (infoSize == 0) {
+      Fill(rop, x, y, cx, cy);
+      return true;
+    }
+    if (usage != 0 || !Part(r, offInfo, infoSize, info) || !Part(r, offBits, bitsSize, bits))
+      return true;
+    std::vector<uint8_t> header(info, info + infoSize);
+    if (type == R_SETDIBITSTODEVICE) {
+      // The rows the record carries: a band of the bitmap, from its bottom
+      // row as the bitmap lies; only a band from the first row is drawn.
+      int32_t height = 0;
+      if (startScan != 0 ||
+          vfs_get_u32le(info, infoSize, 8, reinterpret_cast<uint32_t*>(&height)) != 0 ||
+          scans == 0 || scans > 0x7FFFFFFF)
+        return true;
+      const int32_t rows =
+          height < 0 ? -int32_t(std::min<uint32_t>(scans, 0x7FFFFFFF)) : int32_t(scans);
+      vfs_put_u32le(header.data() + 8, uint32_t(rows));
+    }
+    EmfImage image;
+    if (!DecodeEmfBitmap(header.data(), header.size(), bits, bitsSize, {sx, sy, scx, scy}, true,
+                         false, PixelsLeft(), image))
+      return true;
+    EmitImage(std::move(image), rop, x, y, cx, cy);
+    return true;
+  }
+
+  size_t PixelsLeft() const { return std::min(kMaxBitmapPixels, kMaxPixels - m_pixels); }
+
+  static void KeyOut(EmfImage& image, uint32_t bgr) {
+    const uint8_t r = bgr & 0xFF, g = (bgr >> 8) & 0xFF, b = (bgr >> 16) & 0xFF;
+    for (size_t i = 0; i < image.rgba.size(); i += 4)
+      if (image.rgba[i] == r && image.rgba[i + 1] == g && image.rgba[i + 2] == b) {
+        image.rgba[i + 3] = 0;
+        image.alpha = true;
+      }
+  }
+
+  // A rectangle the raster operation fills without a source: with the
+  // brush, black or white.
+  void Fill(uint32_t rop, double x, double y, double cx, double cy) {
+    const uint32_t op = (rop >> 16) & 0xFF;
+    if (op != 0xF0 && op != 0x00 && op != 0xFF) return;
+    State& s = m_state;
+    const Brush brush = s.brush;
+    const Pen pen = s.pen;
+    if (op != 0xF0) s.brush = {true, op == 0 ? 0u : 0xFFFFFFu, -1};
+    s.pen.visible = false;
+    const bool inPath = m_inPath;
+    m_inPath = false;  // not part of a path
+    Emit(EmfShape::POLYGON, {{{x, y}, {x + cx, y}, {x + cx, y + cy}, {x, y + cy}}});
+    m_inPath = inPath;
+    s.brush = brush;
+    s.pen = pen;
+  }
+
+  // A bitmap into a destination in logical units under the raster
+  // operation. Operations with the screen below are approximated as a
+  // mask's pair draws them: "and" leaves the screen where the source is
+  // white, "or" and "exclusive or" where it is black; the inverted source
+  // is copied inverted; any other operation with a source copies it.
+  void EmitImage(EmfImage image, uint32_t rop, double x, double y, double cx, double cy) {
+    const uint32_t op = (rop >> 16) & 0xFF;
+    if (op == 0xAA) return;  // the screen left as it is
+    if (op == 0x88) KeyOut(image, 0xFFFFFF);
+    if (op == 0xEE || op == 0x66) KeyOut(image, 0);
+    if (op == 0x33)
+      for (size_t i = 0; i < image.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = uint8_t(255 - image.rgba[i + c]);
+    if (m_inPath || m_shapes.size() >= kMaxShapes || cx == 0 || cy == 0) return;
+    m_pixels += size_t(image.width) * size_t(image.height);
+    EmfShape shape;
+    shape.kind = EmfShape::IMAGE;
+    shape.figures = {{Map(x, y), Map(x + cx, y), Map(x + cx, y + cy), Map(x, y + cy)}};
+    shape.pen = false;
+    shape.clip = m_state.clip;
+    shape.image = int(m_images.size());
+    m_images.push_back(std::move(image));
+    m_shapes.push_back(std::move(shape));
+  }
+
+  // The clip combined with an area; a union or exclusive or of two areas
+  // is no intersection of areas, and drops the clip (nothing that should
+  // show is hidden).
+  void Clip(EmfClipPart part, uint32_t mode) {
+    State& s = m_state;
+    size_t points = 0;
+    for (const auto& f : part.figures) points += f.size();
+    EmfClip clip;
+    if (mode == RGN_AND || mode == RGN_DIFF) {
+      if (s.clip >= 0) clip = m_clips[size_t(s.clip)];
+      part.exclude = mode == RGN_DIFF;
+    } else if (mode == RGN_OR || mode == RGN_XOR) {
+      s.clip = -1;
+      return;
+    } else if (mode != RGN_COPY) {
+      return;
+    }
+    for (const EmfClipPart& p : clip)
+      for (const auto& f : p.figures) points += f.size();
+    if (m_clips.size() >= kMaxClips || points > kMaxPoints - std::min(kMaxPoints, m_clipPoints))
+      return;
+    m_clipPoints += points;
+    clip.push_back(std::move(part));
+    s.clip = int(m_clips.size());
+    m_clips.push_back(std::move(clip));
   }
 
   // `count` points at the cursor, refused when they do not all lie inside
@@ -475,10 +869,12 @@ class Reader {
   void SelectStock(uint32_t which) {
     State& s = m_state;
     static const uint32_t greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-    if (which <= 4) s.brush = {true, greys[which]};
+    if (which <= 4) s.brush = Brush{true, greys[which], -1};
     if (which == 5) s.brush.visible = false;
-    if (which == 6) s.pen = {true, 0xFFFFFF, 0};
-    if (which == 7) s.pen = {true, 0, 0};
+    if (which == 6 || which == 7) {
+      s.pen = Pen();
+      s.pen.colour = which == 6 ? 0xFFFFFF : 0;
+    }
     if (which == 8) s.pen.visible = false;
     if (which >= 10 && which <= 17) s.font = Font();
   }
@@ -515,27 +911,103 @@ class Reader {
     return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
   }
 
-  void Emit(EmfShape::Kind kind, std::vector<std::vector<EmfPoint>> figures) {
-    if (m_shapes.size() >= kMaxShapes) return;
+  // A shape in logical units: drawn, or inside a path bracket added to the
+  // path. `continues`: a line from the current position, which goes on
+  // the path's open figure.
+  void Emit(EmfShape::Kind kind, std::vector<std::vector<EmfPoint>> figures,
+            bool continues = false) {
+    if (m_shapes.size() >= kMaxShapes && !m_inPath) return;
     // A figure without points draws nothing; a shape of none is dropped.
     figures.erase(
         std::remove_if(figures.begin(), figures.end(), [](const auto& f) { return f.empty(); }),
         figures.end());
     if (figures.empty()) return;
-    const State& s = m_state;
+    if (m_inPath && kind == EmfShape::ELLIPSE) {
+      // In a path an ellipse is the polygon along it, in logical units so
+      // that the transform turns it as it turns the box.
+      const auto& box = figures[0];
+      const double cx = (box[0].x + box[2].x) / 2, cy = (box[0].y + box[2].y) / 2;
+      const double rx = (box[2].x - box[0].x) / 2, ry = (box[2].y - box[0].y) / 2;
+      std::vector<EmfPoint> around;
+      for (int i = 0; i < kEllipseSteps; ++i) {
+        const double a = 2 * M_PI * i / kEllipseSteps;
+        around.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+      }
+      figures = {around};
+      kind = EmfShape::POLYGON;
+    }
     const Matrix m = Mapping();
     for (auto& figure : figures)
       for (auto& p : figure) p = m.Apply(p.x, p.y);
+    if (m_inPath) {
+      AddToPath(kind, std::move(figures), continues);
+      return;
+    }
+    EmitMapped(kind, std::move(figures), true,
+               kind == EmfShape::POLYGON || kind == EmfShape::ELLIPSE);
+  }
+
+  // A shape in device pixels drawn with the pen and brush selected.
+  void EmitMapped(EmfShape::Kind kind, std::vector<std::vector<EmfPoint>> figures, bool pen,
+                  bool brush) {
+    if (m_shapes.size() >= kMaxShapes || figures.empty()) return;
+    const State& s = m_state;
     EmfShape shape;
     shape.kind = kind;
     shape.figures = std::move(figures);
-    shape.pen = s.pen.visible;
+    shape.pen = pen && s.pen.visible;
     shape.penColour = s.pen.colour;
     shape.penWidth = std::max(1.0, s.pen.width * Scale());
-    shape.brush = (kind == EmfShape::POLYGON || kind == EmfShape::ELLIPSE) && s.brush.visible;
+    if (!s.pen.dashes.empty() && s.pen.dashes[0] < 0) {
+      // A user's pattern in logical units, to widths of the pen.
+      for (size_t i = 1; i < s.pen.dashes.size(); ++i)
+        shape.dashes.push_back(s.pen.dashes[i] * Scale() / shape.penWidth);
+    } else {
+      shape.dashes = s.pen.dashes;
+      if (s.pen.dashPixels)
+        for (double& d : shape.dashes) d /= shape.penWidth;
+    }
+    shape.brush = brush && s.brush.visible;
     shape.brushColour = s.brush.colour;
+    shape.hatch = s.brush.hatch;
     shape.winding = s.winding;
+    shape.opaqueBack = s.opaqueBack;
+    shape.backColour = s.backColour;
+    shape.clip = s.clip;
     m_shapes.push_back(std::move(shape));
+  }
+
+  // Figures in device pixels onto the path: closed ones as figures of
+  // their own, lines on the open figure when they continue it. Curves are
+  // followed by straight pieces.
+  void AddToPath(EmfShape::Kind kind, std::vector<std::vector<EmfPoint>> figures, bool continues) {
+    for (auto& figure : figures) {
+      if (kind == EmfShape::BEZIER) {
+        std::vector<EmfPoint> flat{figure[0]};
+        for (size_t i = 1; i + 2 < figure.size(); i += 3) {
+          const EmfPoint p0 = figure[i - 1], p1 = figure[i], p2 = figure[i + 1], p3 = figure[i + 2];
+          for (int k = 1; k <= kCurveSteps; ++k) {
+            const double t = double(k) / kCurveSteps, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            flat.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                            a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+          }
+        }
+        figure = std::move(flat);
+      }
+      if (figure.size() > kMaxPoints - std::min(kMaxPoints, m_points)) return;
+      m_points += figure.size();
+      if (kind == EmfShape::POLYGON) {
+        m_path.push_back({std::move(figure), true});
+        m_figureOpen = false;
+      } else if (continues && m_figureOpen && !m_path.empty()) {
+        auto& open = m_path.back().points;
+        open.insert(open.end(), figure.begin() + 1, figure.end());
+      } else {
+        m_path.push_back({std::move(figure), false});
+        m_figureOpen = continues;
+      }
+    }
   }
 
   const uint8_t* m_data;
@@ -546,6 +1018,17 @@ class Reader {
   std::vector<State> m_saved;
   std::map<uint32_t, Object> m_objects;
   size_t m_points = 0;
+  std::vector<EmfImage>& m_images;
+  std::vector<EmfClip>& m_clips;
+  size_t m_pixels = 0, m_clipPoints = 0;
+  // The path being recorded between its brackets, in device pixels.
+  struct PathFigure {
+    std::vector<EmfPoint> points;
+    bool closed = false;
+  };
+  std::vector<PathFigure> m_path;
+  bool m_inPath = false;
+  bool m_figureOpen = false;  // lines from the current position go on the last figure
 };
 
 }  // namespace
@@ -565,9 +1048,11 @@ bool CEmfPicture::IsHeader(const uint8_t* data, size_t size) {
 
 bool CEmfPicture::Read(const uint8_t* data, size_t size) {
   m_shapes.clear();
+  m_images.clear();
+  m_clips.clear();
   m_left = m_top = m_width = m_height = 0;
   if (!IsHeader(data, size)) return false;
-  Reader reader(data, size, m_shapes);
+  Reader reader(data, size, m_shapes, m_images, m_clips);
   reader.ReadHeader(m_left, m_top, m_width, m_height);
   reader.Play();
   return true;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <cairo.h>
 
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/graphics.h>
+#include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/stream.h>
 #include <wx/wfstream.h>
@@ -33,9 +37,212 @@ wxString Utf16(const std::u16string& s) {
   return out;
 }
 
-void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
+// The system's hatch styles 0 to 5 as the toolkit names them.
+wxBrushStyle HatchStyle(int hatch) {
+  static const wxBrushStyle styles[] = {
+      wxBRUSHSTYLE_HORIZONTAL_HATCH, wxBRUSHSTYLE_VERTICAL_HATCH, wxBRUSHSTYLE_FDIAGONAL_HATCH,
+      wxBRUSHSTYLE_BDIAGONAL_HATCH,  wxBRUSHSTYLE_CROSS_HATCH,    wxBRUSHSTYLE_CROSSDIAG_HATCH};
+  return hatch >= 0 && hatch <= 5 ? styles[hatch] : wxBRUSHSTYLE_SOLID;
+}
+
+// A pen of the shape's width and dashes; `dashes` holds the pattern for as
+// long as the pen is used (the toolkit keeps a pointer to it). The
+// graphics context measures dashes in widths of the pen, the SVG context
+// in pixels (`inPixels`).
+wxPen ShapePen(const EmfShape& shape, double width, std::vector<wxDash>& dashes,
+               bool inPixels = false) {
+  const int wide = std::max(1, int(std::lround(std::min(width, 1000.0))));
+  wxPen pen(Colour(shape.penColour), wide);
+  dashes.clear();
+  for (double d : shape.dashes) {
+    if (dashes.size() >= 16) break;
+    dashes.push_back(wxDash(std::clamp(std::lround(inPixels ? d * wide : d), 1L, 127L)));
+  }
+  if (!dashes.empty()) {
+    pen.SetStyle(wxPENSTYLE_USER_DASH);
+    pen.SetDashes(int(dashes.size()), dashes.data());
+    pen.SetCap(wxCAP_BUTT);
+  }
+  return pen;
+}
+
+// Each part of the clip, intersected with what the context clips to: on
+// cairo (the toolkit's graphics context here) to the exact area; on any
+// other context to the box around it.
+void ApplyClip(wxGraphicsContext& gc, const EmfClip& clip) {
+  const bool cairo = gc.GetRenderer() == wxGraphicsRenderer::GetCairoRenderer();
+  auto* cr = cairo ? static_cast<cairo_t*>(gc.GetNativeContext()) : nullptr;
+  for (const EmfClipPart& part : clip) {
+    if (cr) {
+      cairo_new_path(cr);
+      if (part.exclude) cairo_rectangle(cr, -1e7, -1e7, 2e7, 2e7);
+      for (const auto& figure : part.figures) {
+        if (figure.empty()) continue;
+        cairo_move_to(cr, figure[0].x, figure[0].y);
+        for (size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, figure[i].x, figure[i].y);
+        cairo_close_path(cr);
+      }
+      cairo_set_fill_rule(
+          cr, part.winding && !part.exclude ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+      cairo_clip(cr);
+      continue;
+    }
+    if (part.exclude) continue;  // a box cannot leave a hole: shown whole
+    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+    for (const auto& figure : part.figures)
+      for (const auto& p : figure)
+        l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+    if (r < l) l = r = t = b = 0;
+    gc.Clip(l, t, r - l, b - t);
+  }
+}
+
+wxImage ImageOf(const EmfImage& picture) {
+  wxImage image(picture.width, picture.height, false);
+  unsigned char* rgb = image.GetData();
+  const size_t pixels = size_t(picture.width) * size_t(picture.height);
+  for (size_t i = 0; i < pixels; ++i)
+    for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = picture.rgba[i * 4 + c];
+  if (picture.alpha) {
+    image.InitAlpha();
+    unsigned char* alpha = image.GetAlpha();
+    for (size_t i = 0; i < pixels; ++i) alpha[i] = picture.rgba[i * 4 + 3];
+  }
+  return image;
+}
+
+// An image's destination: its box, and whether it is mirrored each way.
+struct ImagePlace {
+  double x, y, width, height;
+  bool mirrorX, mirrorY;
+};
+ImagePlace PlaceOf(const EmfShape& shape) {
+  const EmfPoint &tl = shape.figures[0][0], &br = shape.figures[0][2];
+  return {std::min(tl.x, br.x),   std::min(tl.y, br.y), std::fabs(br.x - tl.x),
+          std::fabs(br.y - tl.y), br.x < tl.x,          br.y < tl.y};
+}
+
+cairo_t* CairoOf(wxGraphicsContext& gc) {
+  if (gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return nullptr;
+  return static_cast<cairo_t*>(gc.GetNativeContext());
+}
+
+// The system's hatches are patterns of 8 x 8 device pixels, lines one pixel
+// wide: made so on cairo, whose own hatches are drawn smoothed and larger.
+void FillHatched(cairo_t* cr, wxGraphicsPath& path, const EmfShape& shape) {
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  unsigned char* data = cairo_image_surface_get_data(tile);
+  const int stride = cairo_image_surface_get_stride(tile);
+  cairo_surface_flush(tile);
+  const uint32_t c = shape.brushColour;
+  const uint32_t argb = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int h = shape.hatch;
+      const bool on = ((h == 0 || h == 4) && y == 7) || ((h == 1 || h == 4) && x == 7) ||
+                      ((h == 2 || h == 5) && x == y) || ((h == 3 || h == 5) && x == 7 - y);
+      const uint32_t pixel = on ? argb : 0;
+      memcpy(data + y * stride + x * 4, &pixel, 4);
+    }
+  cairo_surface_mark_dirty(tile);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  // The pattern lies on the device's pixels, whatever the drawing's scale.
+  cairo_matrix_t toDevice;
+  cairo_get_matrix(cr, &toDevice);
+  cairo_pattern_set_matrix(pattern, &toDevice);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  auto* native = static_cast<cairo_path_t*>(path.GetNativePath());
+  cairo_append_path(cr, native);
+  path.UnGetNativePath(native);
+  cairo_set_fill_rule(cr, shape.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_source(cr, pattern);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(tile);
+}
+
+// An image as cairo's premultiplied pixels.
+cairo_surface_t* SurfaceOf(const EmfImage& image) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* from = image.rgba.data();
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x, from += 4) {
+      const uint32_t a = from[3];
+      const uint32_t pixel =
+          a << 24 | (from[0] * a / 255) << 16 | (from[1] * a / 255) << 8 | (from[2] * a / 255);
+      memcpy(data + y * stride + x * 4, &pixel, 4);
+    }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture,
+                std::vector<std::shared_ptr<void>>& surfaces, std::vector<wxBitmap>& bitmaps) {
+  std::vector<wxDash> dashes;
+  cairo_t* cr = CairoOf(gc);
   for (const EmfShape& shape : picture.Shapes()) {
     if (shape.figures.empty() || shape.figures[0].empty()) continue;
+    const bool clipped = shape.clip >= 0 && size_t(shape.clip) < picture.Clips().size();
+    if (clipped) {
+      gc.PushState();
+      ApplyClip(gc, picture.Clips()[size_t(shape.clip)]);
+    }
+    if (shape.kind == EmfShape::IMAGE) {
+      if (shape.image >= 0 && size_t(shape.image) < picture.Images().size()) {
+        const EmfImage& image = picture.Images()[size_t(shape.image)];
+        const size_t index = size_t(shape.image);
+        const ImagePlace at = PlaceOf(shape);
+        // Enlarged pixels stay sharp, as the system copies them.
+        const bool enlarged = at.width >= image.width && at.height >= image.height;
+        if (cr) {
+          if (surfaces.size() < picture.Images().size()) surfaces.resize(picture.Images().size());
+          if (!surfaces[index])
+            surfaces[index] = std::shared_ptr<void>(SurfaceOf(image), [](void* s) {
+              if (s) cairo_surface_destroy(static_cast<cairo_surface_t*>(s));
+            });
+          if (auto* surface = static_cast<cairo_surface_t*>(surfaces[index].get())) {
+            cairo_save(cr);
+            cairo_translate(cr, at.mirrorX ? at.x + at.width : at.x,
+                            at.mirrorY ? at.y + at.height : at.y);
+            cairo_scale(cr, (at.mirrorX ? -at.width : at.width) / image.width,
+                        (at.mirrorY ? -at.height : at.height) / image.height);
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_pattern_t* pattern = cairo_get_source(cr);
+            cairo_pattern_set_filter(pattern, enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+            // The edges stay the image's own, not smoothed into what is around.
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            cairo_rectangle(cr, 0, 0, image.width, image.height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+          }
+        } else {
+          if (bitmaps.size() < picture.Images().size()) bitmaps.resize(picture.Images().size());
+          wxBitmap& bitmap = bitmaps[index];
+          if (!bitmap.IsOk()) bitmap = wxBitmap(ImageOf(image));
+          gc.SetInterpolationQuality(enlarged ? wxINTERPOLATION_NONE : wxINTERPOLATION_GOOD);
+          gc.PushState();
+          gc.Translate(at.x + at.width / 2, at.y + at.height / 2);
+          gc.Scale(at.mirrorX ? -1 : 1, at.mirrorY ? -1 : 1);
+          gc.DrawBitmap(bitmap, -at.width / 2, -at.height / 2, at.width, at.height);
+          gc.PopState();
+          gc.SetInterpolationQuality(wxINTERPOLATION_DEFAULT);
+        }
+      }
+      if (clipped) gc.PopState();
+      continue;
+    }
     if (shape.kind == EmfShape::TEXT) {
       if (shape.text.empty() || shape.fontHeight < 1) continue;
       wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS).FaceName(Utf16(shape.fontFace)));
@@ -57,6 +264,7 @@ void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
       else if (align & 8)
         y -= h;  // bottom
       gc.DrawText(text, x, y);
+      if (clipped) gc.PopState();
       continue;
     }
     wxGraphicsPath path = gc.CreatePath();
@@ -80,15 +288,32 @@ void PlayShapes(wxGraphicsContext& gc, const CEmfPicture& picture) {
         if (shape.kind == EmfShape::POLYGON) path.CloseSubpath();
       }
     }
+    const wxPolygonFillMode rule = shape.winding ? wxWINDING_RULE : wxODDEVEN_RULE;
     if (shape.brush) {
-      gc.SetBrush(wxBrush(Colour(shape.brushColour)));
-      gc.FillPath(path, shape.winding ? wxWINDING_RULE : wxODDEVEN_RULE);
+      // A hatch's gaps show the background colour where it is opaque.
+      if (shape.hatch >= 0 && shape.opaqueBack) {
+        gc.SetBrush(wxBrush(Colour(shape.backColour)));
+        gc.FillPath(path, rule);
+      }
+      if (cr && shape.hatch >= 0) {
+        FillHatched(cr, path, shape);
+      } else {
+        gc.SetBrush(wxBrush(Colour(shape.brushColour), HatchStyle(shape.hatch)));
+        gc.FillPath(path, rule);
+      }
     }
     if (shape.pen) {
-      gc.SetPen(wxPen(Colour(shape.penColour),
-                      std::max(1, int(std::lround(std::min(shape.penWidth, 1000.0))))));
+      if (!shape.dashes.empty() && shape.opaqueBack) {
+        EmfShape under = shape;
+        under.penColour = shape.backColour;
+        under.dashes.clear();
+        gc.SetPen(ShapePen(under, shape.penWidth, dashes));
+        gc.StrokePath(path);
+      }
+      gc.SetPen(ShapePen(shape, shape.penWidth, dashes));
       gc.StrokePath(path);
     }
+    if (clipped) gc.PopState();
   }
 }
 
@@ -105,13 +330,65 @@ class CDcShapePlayer {
         m_sy(target.height / picture.Height()) {}
 
   void Play() {
-    m_dc.SetClippingRegion(m_target);
     for (const EmfShape& shape : m_picture.Shapes())
-      if (!shape.figures.empty() && !shape.figures[0].empty()) PlayShape(shape);
+      if (!shape.figures.empty() && !shape.figures[0].empty() && UseClip(shape.clip))
+        PlayShape(shape);
     m_dc.DestroyClippingRegion();
   }
 
  private:
+  // The context clips to rectangles only: a clip is the box around its
+  // area (a hole it leaves is not left), within the drawing. False when
+  // nothing remains to draw in.
+  bool UseClip(int clip) {
+    if (clip < 0 || size_t(clip) >= m_picture.Clips().size()) clip = -1;
+    if (clip == m_clip && m_clipSet) return !m_clipBox.IsEmpty();
+    wxRect box = m_target;
+    if (clip >= 0)
+      for (const EmfClipPart& part : m_picture.Clips()[size_t(clip)]) {
+        if (part.exclude) continue;
+        wxRect around;
+        bool any = false;
+        for (const auto& figure : part.figures)
+          for (const auto& p : figure) {
+            const wxRect at(Map(p), wxSize(1, 1));
+            around = any ? around.Union(at) : at;
+            any = true;
+          }
+        box = any ? box.Intersect(around) : wxRect();
+      }
+    if (m_clipSet) m_dc.DestroyClippingRegion();
+    if (!box.IsEmpty()) m_dc.SetClippingRegion(box);
+    m_clip = clip;
+    m_clipSet = true;
+    m_clipBox = box;
+    return !box.IsEmpty();
+  }
+
+  void PlayImage(const EmfShape& shape) {
+    if (shape.image < 0 || size_t(shape.image) >= m_picture.Images().size()) return;
+    const EmfImage& picture = m_picture.Images()[size_t(shape.image)];
+    const ImagePlace at = PlaceOf(shape);
+    const wxPoint from = Map({at.x, at.y}), to = Map({at.x + at.width, at.y + at.height});
+    wxRect box(from, wxSize(to.x - from.x, to.y - from.y));
+    if (box.width < 1 || box.height < 1) return;
+    // The context takes a picture at its pixels: scaled here, at most to
+    // so many pixels (a larger one is given coarser and drawn smaller).
+    const double most = 16e6, area = double(box.width) * box.height;
+    if (area > most) {
+      const double k = std::sqrt(most / area);
+      box.width = std::max(1, int(box.width * k)), box.height = std::max(1, int(box.height * k));
+    }
+    wxImage image = ImageOf(picture);
+    if (at.mirrorX) image = image.Mirror(true);
+    if (at.mirrorY) image = image.Mirror(false);
+    const bool enlarged = box.width >= picture.width && box.height >= picture.height;
+    image.Rescale(box.width, box.height,
+                  enlarged ? wxIMAGE_QUALITY_NEAREST : wxIMAGE_QUALITY_BOX_AVERAGE);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    m_dc.DrawBitmap(wxBitmap(image), box.x, box.y, true);
+  }
+
   wxPoint Map(const EmfPoint& p) const {
     auto side = [](double v) { return int(std::clamp(std::lround(v), -1000000L, 1000000L)); };
     return wxPoint(side(m_target.x + (p.x - m_picture.Left()) * m_sx),
@@ -143,6 +420,10 @@ class CDcShapePlayer {
   }
 
   void PlayShape(const EmfShape& shape) {
+    if (shape.kind == EmfShape::IMAGE) {
+      PlayImage(shape);
+      return;
+    }
     if (shape.kind == EmfShape::TEXT) {
       if (shape.text.empty() || shape.fontHeight < 1) return;
       const double height = std::min(shape.fontHeight * m_sy, 2000.0);
@@ -171,12 +452,24 @@ class CDcShapePlayer {
       return;
     }
     const double scale = (m_sx + m_sy) / 2;
-    m_dc.SetPen(shape.pen
-                    ? wxPen(Colour(shape.penColour),
-                            std::max(1, int(std::lround(std::min(shape.penWidth * scale, 1000.0)))))
-                    : *wxTRANSPARENT_PEN);
     const bool filled = shape.brush && shape.kind != EmfShape::POLYLINE;
-    m_dc.SetBrush(filled ? wxBrush(Colour(shape.brushColour)) : *wxTRANSPARENT_BRUSH);
+    // What goes under the hatch's and the dashes' gaps on an opaque
+    // background, then the shape itself.
+    if (shape.opaqueBack &&
+        ((filled && shape.hatch >= 0) || (shape.pen && !shape.dashes.empty()))) {
+      EmfShape under = shape;
+      under.opaqueBack = false;
+      under.hatch = -1;
+      under.dashes.clear();
+      under.brushColour = under.penColour = shape.backColour;
+      under.brush = filled && shape.hatch >= 0;
+      under.pen = shape.pen && !shape.dashes.empty();
+      PlayShape(under);
+    }
+    m_dc.SetPen(shape.pen ? ShapePen(shape, shape.penWidth * scale, m_dashes, true)
+                          : *wxTRANSPARENT_PEN);
+    m_dc.SetBrush(filled ? wxBrush(Colour(shape.brushColour), HatchStyle(shape.hatch))
+                         : *wxTRANSPARENT_BRUSH);
     if (shape.kind == EmfShape::ELLIPSE) {
       std::vector<wxPoint> box = Figure(shape, shape.figures[0]);
       wxRect bounds(box[0], box[0]);
@@ -217,6 +510,11 @@ class CDcShapePlayer {
   const CEmfPicture& m_picture;
   const wxRect m_target;
   const double m_sx, m_sy;
+  int m_clip = -1;
+  bool m_clipSet = false;
+  wxRect m_clipBox;
+  // The dash pattern of the pen set last, which the context points to.
+  std::vector<wxDash> m_dashes;
 };
 
 }  // namespace
@@ -225,6 +523,8 @@ void wxVectorDrawing::Clear() {
   m_emf.reset();
   m_wmf.reset();
   m_emfBytes.clear();
+  m_emfBitmaps.clear();
+  m_emfSurfaces.clear();
   m_wmfCache = wxBitmap();
   m_wmfCacheSize = wxSize();
 }
@@ -296,7 +596,7 @@ void wxVectorDrawing::Play(wxGraphicsContext& gc, const wxRect* rect) const {
     gc.Translate(target.x, target.y);
     gc.Scale(target.width / m_emf->Width(), target.height / m_emf->Height());
     gc.Translate(-m_emf->Left(), -m_emf->Top());
-    PlayShapes(gc, *m_emf);
+    PlayShapes(gc, *m_emf, m_emfSurfaces, m_emfBitmaps);
     gc.PopState();
   } else if (m_wmf) {
     if (m_wmfCacheSize != target.GetSize()) {

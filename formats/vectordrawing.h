@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
@@ -47,6 +48,10 @@ class wxVectorDrawing : public wxObject {
   std::unique_ptr<CEmfPicture> m_emf;
   std::unique_ptr<CWmfPicture> m_wmf;
   std::vector<uint8_t> m_emfBytes;
+  // The enhanced metafile's images as bitmaps, made when first drawn.
+  mutable std::vector<wxBitmap> m_emfBitmaps;
+  // The same as cairo's pixels where the graphics context is cairo's.
+  mutable std::vector<std::shared_ptr<void>> m_emfSurfaces;
   // The last picture libwmf drew, kept while the size asked stays the same.
   mutable wxBitmap m_wmfCache;
   // The size libwmf last drew at, drawn or not: a drawing that failed or ran

@@ -96,3 +96,7 @@ void lister_widget_focus(void* widget) {
 void lister_widget_destroy(void* widget) {
   if (GtkWidget* w = widget_of(widget)) gtk_widget_destroy(w);
 }
+
+void lister_widget_relayout(void* widget) {
+  if (GtkWidget* w = widget_of(widget)) gtk_widget_queue_resize(w);
+}

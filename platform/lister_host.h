@@ -28,3 +28,6 @@ void lister_widget_size(void* widget, int* width, int* height);
 void lister_widget_show(void* widget, bool show);
 void lister_widget_focus(void* widget);
 void lister_widget_destroy(void* widget);
+// Lays the widget out again at the size its parent gives it (a size set
+// while GTK was allocating is taken only then).
+void lister_widget_relayout(void* widget);

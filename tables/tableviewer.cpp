@@ -10,10 +10,12 @@
 #include "core/accelerators.h"
 #include "core/appdrawing.h"
 #include "core/coreutils.h"
+#include "core/externalprogs.h"
 #include "core/module.h"
 #include "core/messages.h"
 #include "core/options.h"
 #include "core/services.h"
+#include "formats/csvtable.h"
 #include "helpers/drawtext.h"
 #include "helpers/fontutil.h"
 #include "helpers/keys.h"
@@ -211,7 +213,10 @@ wxString DatabaseViewer::GetStatusText(int field) const {
   if (row < 0) return wxString();
   if (field == 0) {
     wxString text;
-    JoinListRowTexts(m_list, &text, row, false, ';');
+    // Joined by the list separator: ";" only where the decimal point is ","
+    // (or as the option sets it), so that an English figure's point and the
+    // joining stay apart as in the saved CSV.
+    JoinListRowTexts(m_list, &text, row, false, static_cast<wxChar>(csv_list_separator()));
     return text;
   }
   return FormatPositionOfTotal(static_cast<int>(row), m_list->GetItemCount());
@@ -226,7 +231,15 @@ void DatabaseViewer::ShowRecord(long row) {
 wxMenuBar* DatabaseViewer::CreateMenuBar(int) {
   wxAcceleratorArray entries;
   AddAccelerators(entries);
-  return LoadMenuBarWithAccelerators("database", entries);
+  wxMenuBar* bar = LoadMenuBarWithAccelerators("database", entries);
+  if (bar)
+    if (wxMenuItem* website = bar->FindItem(Id("download"))) website->SetHelp(GetHelpLink());
+  return bar;
+}
+
+wxString DatabaseViewer::GetHelpLink() const {
+  const wxString site = GetVersionString(VERSION_WEBSITE);
+  return site.empty() ? wxString() : wxString::Format("%s/links/%s", site, "1/dbase");
 }
 
 void DatabaseViewer::AddAccelerators(wxAcceleratorArray& entries) {
@@ -348,6 +361,8 @@ void DatabaseViewer::OnCommand(wxCommandEvent& event) {
       m_list->Refresh();
       m_record->Refresh();
     }
+  } else if (id == Id("download")) {
+    if (!GetHelpLink().empty()) LaunchUrl(GetHelpLink());
   } else if (id == wxID_PROPERTIES) {
     ShowProperties();
   } else if (id == wxID_COPY) {
@@ -367,6 +382,8 @@ void DatabaseViewer::OnUpdate(wxUpdateUIEvent& event) {
     event.Check(!sorted || sorted->GetShowDeleted());
   } else if (id == wxID_REPLACE) {
     event.Enable(false);
+  } else if (id == Id("download")) {
+    event.Enable(!GetHelpLink().empty());
   } else if (id == wxID_SAVEAS || id == Id("export") || id == Id("goto")) {
     event.Enable(m_list->GetTableModel() != nullptr);
   } else {

@@ -159,6 +159,9 @@ class DatabaseViewer : public wxSplitterWindow, public wxViewerWindow {
   CDatabaseList* GetList() const { return m_list; }
   CDatabaseRecordList* GetRecordList() const { return m_record; }
   wxStatusBar* GetStatusBar() const { return m_status; }
+  // The program's page on tables ("<web site>/links/1/dbase") that Help >
+  // Website opens; empty when the program has no web site.
+  wxString GetHelpLink() const;
   // Gives the document's model to both lists (both start over).
   void GiveModelToLists();
   void ShowRecord(long row);

@@ -22,10 +22,13 @@ class ListerWindow : public wxWindow, public wxViewerWindow {
   // Takes the plug-in's window over; it is closed with this viewer.
   bool AttachLister(wlx_window* lister, const wxString& path, const ViewerFileInfo* info);
 
+  // The function-key bar under the plug-in's window, and the text
+  // viewer's colours and font on the viewer around it.
   int CreateKeyBar() override;
   wxMenuBar* CreateMenuBar(int flags) override;
   wxWindow* GetWindow() override { return this; }
-  // "<plug-in file name> - Internal".
+  wxWindow* GetToolBar() override { return m_keyBar; }
+  // "<plug-in file name> - External".
   wxString GetViewerTitle() const override;
   // Another file goes to the viewer chosen for it, not to this plug-in.
   bool OpenFile(wxWindow*, const wxString&) override { return false; }
@@ -36,8 +39,12 @@ class ListerWindow : public wxWindow, public wxViewerWindow {
 
  private:
   void OnSize(wxSizeEvent& event);
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdate(wxUpdateUIEvent& event);
   void FitLister();
 
   wlx_window* m_lister = nullptr;
   wxNativeWindow* m_container = nullptr;
+  wxWindow* m_keyBar = nullptr;
+  bool m_fitPending = false;
 };

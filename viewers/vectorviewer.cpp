@@ -1,5 +1,7 @@
 #include "viewers/vectorviewer.h"
 
+#include "helpers/keys.h"
+
 #include <wx/dataobj.h>
 #include <wx/dcsvg.h>
 #include <wx/filedlg.h>
@@ -18,6 +20,7 @@
 #include "helpers/clipboard.h"
 #include "helpers/docview.h"
 #include "helpers/iconutil.h"
+#include "helpers/keys.h"
 #include "helpers/printpreview.h"
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
@@ -101,6 +104,12 @@ bool VectorWindow::Create(wxWindow* parent, int id) {
                               wxHSCROLL | wxVSCROLL | wxWANTS_CHARS, "panel"))
     return false;
   if (!CreateViewerDocument(this, CLASSINFO(VectorDocument), parent)) return false;
+  // The window's own keys: the frame's table while a viewer is shown holds
+  // F10 for the program's exit only, and the menu bar shows one key a
+  // command (Ctrl+W closes, Ctrl+F4 would not).
+  wxAcceleratorArray entries;
+  AddAccelerators(entries);
+  SetAcceleratorEntries(this, entries);
   Bind(wxEVT_MENU, &VectorWindow::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &VectorWindow::OnUpdate, this);
   return true;
@@ -193,6 +202,8 @@ bool VectorWindow::SaveSvg(const wxString& path) {
   bool ok;
   {
     wxSVGFileDC dc(scratch, size.x, size.y, 96, wxFileName(path).GetName());
+    // Pictures go inside the document, not into files beside the scratch file.
+    dc.SetBitmapHandler(new wxSVGBitmapEmbedHandler);
     ok = dc.IsOk();
     if (ok) {
       const wxRect rect(GetDrawnSize());

@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/listbox.h>
+#include <wx/uiaction.h>
 
 #include "filesystem/fs_test_util.h"
 #include "archive/archive_drivers.h"
@@ -116,7 +118,7 @@ TEST_F(ListerTest, F3OffersThePluginAndEscClosesItsWindow) {
     lister_widget_size(lister->window, &width, &height);
     return size.x > 50 && width == size.x && height == size.y;
   }));
-  EXPECT_NE(frame->GetTitle().Find("label_lister.wlx - Internal"), wxNOT_FOUND)
+  EXPECT_NE(frame->GetTitle().Find("label_lister.wlx - External"), wxNOT_FOUND)
       << frame->GetTitle();
   pvx_test::SaveWindowPicture(frame, "lister-viewer.png");
   EXPECT_EQ(Log(), "");
@@ -188,6 +190,89 @@ TEST_F(ListerTest, AMemberOfAnArchiveIsShownFromACopyThatLivesWithTheWindow) {
   const std::string wlx = copy.substr(0, copy.find("/wlx/") + 4);
   EXPECT_TRUE(pvx_test::read_tree(wlx).empty());
   CloseWithEscape(frame);
+}
+
+// The viewer has the key bar of F1 to F12 under the plug-in's window, the
+// text viewer's colours around it, and the switch of View > Toolbar; the
+// plug-in's window always fills what the bar leaves. F10 on the bar, the
+// F10 key and Ctrl+F4 each close the viewer and the plug-in's window once.
+TEST_F(ListerTest, KeyBarColoursAndEveryCloseRoute) {
+  pvx_test::write_file(root_ + "/shown.txt", "show this line\n");
+  module_->m_options->editorColours = {wxColour(255, 255, 0), wxColour(0, 64, 0)};
+  module_->m_options->editorDefaultColours = 2;  // the colour pair
+  CSDIFrame* frame = Open();
+  ViewChoosing("shown.txt", 0);
+  auto* viewer = Shown<ListerWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->GetBackgroundColour(), wxColour(0, 64, 0));
+  EXPECT_EQ(viewer->GetForegroundColour(), wxColour(255, 255, 0));
+  auto* bar = dynamic_cast<wxAuiToolBar*>(viewer->GetToolBar());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }));
+  EXPECT_EQ(bar->GetToolCount(), 12u);
+  EXPECT_EQ(bar->FindTool(wxID_CLOSE)->GetLabel(), "Exit");
+  EXPECT_EQ(bar->FindTool(wxID_FIND)->GetLabel(), "Find");
+  EXPECT_EQ(bar->FindTool(XRCID("view_fullscreen"))->GetLabel(), "Full");
+  // Nothing searches the plug-in's window: its find keys are off.
+  bar->UpdateWindowUI();
+  EXPECT_FALSE(bar->GetToolEnabled(wxID_FIND));
+  EXPECT_FALSE(bar->GetToolEnabled(XRCID("goto")));
+  EXPECT_TRUE(bar->GetToolEnabled(wxID_CLOSE));
+  wlx_window* lister = viewer->GetLister();
+  // The plug-in's widget as large as the viewer's, as GTK lays them out.
+  auto listerFills = [&] {
+    int width = 0, height = 0, outerWidth = 0, outerHeight = 0;
+    lister_widget_size(lister->window, &width, &height);
+    lister_widget_size(viewer->GetHandle(), &outerWidth, &outerHeight);
+    return width > 50 && width == outerWidth && height == outerHeight;
+  };
+  EXPECT_TRUE(PumpUntil(listerFills));
+  const int withBar = viewer->GetClientSize().y;
+  pvx_test::SaveWindowPicture(frame, "lister-viewer-keybar.png");
+
+  // View > Toolbar hides the bar (shown unchecked) and the plug-in's window
+  // takes the room; again, and the bar is back.
+  wxMenuItem* toggle = frame->GetMenuBar()->FindItem(XRCID("toolbar"));
+  ASSERT_NE(toggle, nullptr);
+  wxCommandEvent command(wxEVT_MENU, XRCID("toolbar"));
+  frame->GetEventHandler()->ProcessEvent(command);
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_TRUE(PumpUntil([&] { return viewer->GetClientSize().y > withBar; }));
+  EXPECT_TRUE(PumpUntil(listerFills));
+  frame->UpdateWindowUI();
+  EXPECT_FALSE(toggle->IsChecked());
+  frame->GetEventHandler()->ProcessEvent(command);
+  EXPECT_TRUE(bar->IsShown());
+  EXPECT_TRUE(PumpUntil([&] { return viewer->GetClientSize().y == withBar; }));
+  EXPECT_TRUE(PumpUntil(listerFills));
+  frame->UpdateWindowUI();
+  EXPECT_TRUE(toggle->IsChecked());
+
+  // F10 on the bar, clicked.
+  const wxRect rect = bar->GetToolRect(wxID_CLOSE);
+  ASSERT_FALSE(rect.IsEmpty());
+  wxUIActionSimulator sim;
+  sim.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+  Pump();
+  sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
+  EXPECT_TRUE(PumpUntil([&] { return pane_->IsFocusedView(); }));
+  EXPECT_EQ(Log(), "close file-present\n");
+
+  // The keys.
+  for (const auto& [key, modifiers] :
+       {std::pair{int(WXK_F10), int(wxMOD_NONE)}, std::pair{int(WXK_F4), int(wxMOD_CONTROL)}}) {
+    SCOPED_TRACE(key);
+    const size_t closed = Log().size();
+    ViewChoosing("shown.txt", 0);
+    wxViewerWindow* shown = Shown<ListerWindow>(frame);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return ViewerHasFocus(shown); }));
+    pvx_test::PressKey(key, modifiers);
+    EXPECT_TRUE(PumpUntil([&] { return !frame->HasViewer(); }));
+    EXPECT_TRUE(PumpUntil([&] { return pane_->IsFocusedView(); }));
+    EXPECT_EQ(Log().substr(closed), "close file-present\n");
+  }
 }
 
 }  // namespace

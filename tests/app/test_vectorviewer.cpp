@@ -336,3 +336,70 @@ TEST_F(VectorViewerTest, OldMetafilesFitTheWindowAndTheSwitchTurnsTheViewerOff) 
   EXPECT_NE(Shown<HexWindow>(frame), nullptr);
   CloseWith(frame, WXK_ESCAPE);
 }
+
+// Every key that closes the program's other viewers closes this one too:
+// F10, Ctrl+F4, Ctrl+W and Escape, each time back to the panes.
+TEST_F(VectorViewerTest, EveryCloseKeyClosesIt) {
+  pvx_test::write_file(root_ + "/shapes.emf", Drawing());
+  CSDIFrame* frame = Open();
+  const struct {
+    const char* name;
+    int key, modifiers;
+  } keys[] = {{"F10", WXK_F10, wxMOD_NONE},
+              {"Ctrl+F4", WXK_F4, wxMOD_CONTROL},
+              {"Ctrl+W", 'W', wxMOD_CONTROL},
+              {"Escape", WXK_ESCAPE, wxMOD_NONE}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    PressOn("shapes.emf", WXK_F3);
+    ASSERT_NE(Shown<VectorWindow>(frame), nullptr);
+    CloseWith(frame, k.key, k.modifiers);
+  }
+}
+
+// A drawing's bitmap goes inside the SVG (not into a file beside it) and a
+// rectangular clip cuts there as on the screen: librsvg draws both.
+TEST_F(VectorViewerTest, SvgExportCarriesTheBitmapsAndClips) {
+  pvx_test::EmfWriter emf(200, 100);
+  // Two pixels, red and blue, stretched over 80 x 40.
+  std::string info = pvx_test::Words({40, 2, 1});
+  pvx_test::PutLe(info, 1, 2);
+  pvx_test::PutLe(info, 24, 2);
+  info += pvx_test::Words({0, 0, 0, 0, 0, 0});
+  const std::string bits("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);  // blue-green-red order
+  emf.Raw(81, pvx_test::Words({0, 0, 0, 0, 10, 10, 0, 0, 2, 1, 80, int64_t(info.size()),
+                               80 + int64_t(info.size()), int64_t(bits.size()), 0, 0x00CC0020, 80,
+                               40}) +
+                  info + bits);
+  emf.Record(30, {120, 10, 160, 50});  // clip, then a box larger than it
+  emf.Brush(1, 0x00FF00);
+  emf.Select(1);
+  emf.Select(0x80000008);
+  emf.Rectangle(100, 0, 200, 100);
+  pvx_test::write_file(root_ + "/picture.emf", emf.Bytes());
+  CSDIFrame* frame = Open();
+  PressOn("picture.emf", WXK_F3);
+  auto* viewer = Shown<VectorWindow>(frame);
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return ViewerHasFocus(viewer); }));
+  EXPECT_TRUE(SaveAs(wxString::FromUTF8(root_ + "/picture.svg")).empty());
+  const std::string svg = root_ + "/picture.svg", png = root_ + "/picture-svg.png";
+  EXPECT_EQ(pvx_test::system_bounded(("xmllint --noout '" + svg + "'").c_str()), 0);
+  EXPECT_NE(pvx_test::read_file(svg).find("data:image/png;base64,"), std::string::npos);
+  ASSERT_EQ(
+      pvx_test::system_bounded(("rsvg-convert -b white -o '" + png + "' '" + svg + "'").c_str()),
+      0);
+  wxImage drawn;
+  ASSERT_TRUE(drawn.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+  const wxImage shown = DrawnPicture(viewer);
+  const wxPoint origin = viewer->GetClientAreaOrigin();
+  for (const auto& [x, y, colour] :
+       {std::tuple{30, 30, *wxRED}, std::tuple{70, 30, *wxBLUE},
+        std::tuple{140, 30, wxColour(0, 255, 0)}, std::tuple{110, 30, *wxWHITE},
+        std::tuple{140, 70, *wxWHITE}}) {
+    EXPECT_EQ(At(drawn, x, y), colour) << x << "," << y;
+    EXPECT_EQ(At(shown, origin.x + x, origin.y + y), colour) << x << "," << y;
+  }
+  pvx_test::SaveWindowPicture(frame, "vector-viewer-bitmap.png");
+  CloseWith(frame, WXK_F10);
+}

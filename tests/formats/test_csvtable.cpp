@@ -4,7 +4,9 @@
 // separator of the locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,4 +164,61 @@ TEST(CsvTable, ListSeparatorFollowsTheLocale) {
   csv_close(t);
   csv_set_list_separator(0);
   EXPECT_EQ(',', csv_list_separator());
+}
+
+// Rows are scanned many bytes at a time: whatever falls where in a row (a
+// control byte, a quoted field with a separator and a line break, a CR LF
+// or a lone CR line end, a missing field), and however the reads cut the
+// file, the table is what the rules say.
+TEST(CsvTable, EveryPlaceInALongRowIsReadAlike) {
+  for (size_t limit : {size_t(7), size_t(4096)}) {
+    for (size_t at = 0; at < 40; ++at) {
+      SCOPED_TRACE(testing::Message() << "at " << at << ", reads of " << limit);
+      const std::string pad(at, 'x');
+      // Reads of seven bytes at most cut the rows anywhere.
+      static vfs_io_callbacks shortReads = [] {
+        vfs_io_callbacks io = table_test::Table(false);
+        io.read = [](void* opaque, void* stream, void* buffer, size_t count) {
+          return table_test::Read(opaque, stream, buffer, std::min<size_t>(count, 7));
+        };
+        return io;
+      }();
+      auto open = [&](const std::string& text, char separator = ',') {
+        auto file = std::make_unique<MemFile>(MemFile{text});
+        CsvTable* t =
+            limit == 7 ? csv_open(file.get(), &shortReads, separator) : Open(*file, separator);
+        return std::pair<CsvTable*, std::unique_ptr<MemFile>>(t, std::move(file));
+      };
+      {
+        auto [t, file] = open("a,b,c\n" + pad + ",2,3\n" + pad + "\x07,2,3\n1,2,3\n");
+        EXPECT_EQ(t, nullptr) << "a control byte";
+        if (t) csv_close(t);
+      }
+      {
+        auto [t, file] = open("a,b,c\n" + pad + "," + pad + "\n1,2,3\n");
+        EXPECT_EQ(t, nullptr) << "a field missing";
+        if (t) csv_close(t);
+      }
+      {
+        auto [t, file] = open("a,b,c\r\n" + pad + ",\"q,\r\n\"\"x\",3\r\n" + pad + "1,2,3\r\n");
+        ASSERT_NE(t, nullptr) << "quoted, CR LF";
+        EXPECT_EQ(csv_row_count(t), 2u);
+        EXPECT_EQ(Cell(t, 0, 0), pad);
+        EXPECT_EQ(Cell(t, 0, 1), "q,\r\n\"x");
+        EXPECT_EQ(Cell(t, 0, 2), "3");
+        EXPECT_EQ(Cell(t, 1, 0), pad + "1");
+        EXPECT_EQ(Cell(t, 1, 1), "2");
+        EXPECT_EQ(Cell(t, 1, 2), "3");
+        csv_close(t);
+      }
+      {
+        auto [t, file] = open("a;b\n" + pad + "1;2\r" + pad + "3;4\n5;6", ';');
+        ASSERT_NE(t, nullptr) << "a lone CR";
+        EXPECT_EQ(csv_row_count(t), 3u);
+        EXPECT_EQ(Cell(t, 1, 0), pad + "3");
+        EXPECT_EQ(Cell(t, 2, 1), "6");
+        csv_close(t);
+      }
+    }
+  }
 }

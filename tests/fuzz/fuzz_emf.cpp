@@ -1,7 +1,8 @@
 // The enhanced metafile reader on hostile files: whatever the header and the
 // records claim, reads stay inside the file, the shapes it gives are whole
 // (every figure it draws has points, every Bézier figure a start and whole
-// groups of three) and the amount of shape data stays bounded.
+// groups of three, every image its pixels, every clip and image index a
+// place) and the amount of shape data stays bounded.
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shape.kind == EmfShape::ELLIPSE) FUZZ_CHECK(shape.figures[0].size() == 4);
     if (shape.kind == EmfShape::TEXT) FUZZ_CHECK(shape.figures[0].size() == 1);
     if (shape.kind == EmfShape::BEZIER) FUZZ_CHECK(shape.figures[0].size() % 3 == 1);
+    if (shape.kind == EmfShape::IMAGE) {
+      FUZZ_CHECK(shape.figures[0].size() == 4);
+      FUZZ_CHECK(shape.image >= 0 && size_t(shape.image) < picture.Images().size());
+      const EmfImage& image = picture.Images()[size_t(shape.image)];
+      FUZZ_CHECK(image.width > 0 && image.height > 0);
+      FUZZ_CHECK(image.rgba.size() == size_t(image.width) * size_t(image.height) * 4);
+    }
+    FUZZ_CHECK(shape.clip >= -1 && shape.clip < int(picture.Clips().size()));
+    for (double d : shape.dashes) FUZZ_CHECK(std::isfinite(d) && d >= 0);
     for (const auto& figure : shape.figures) points += figure.size();
   }
   FUZZ_CHECK(points <= (size_t(8) << 20));

@@ -13,6 +13,13 @@ inline void PutLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
 }
 
+// 32-bit little-endian words, as records hold their fields.
+inline std::string Words(std::initializer_list<int64_t> values) {
+  std::string out;
+  for (int64_t v : values) PutLe(out, uint32_t(v), 4);
+  return out;
+}
+
 // Records of an enhanced metafile, in logical units; Bytes() puts the header
 // in front (the frame in hundredths of a millimetre on a reference device
 // of one pixel per millimetre) and the end record behind.
@@ -42,6 +49,15 @@ class EmfWriter {
   void MapMode(int mode) { Record(17, {uint32_t(mode)}); }
   void WindowExt(int x, int y) { Record(9, {uint32_t(x), uint32_t(y)}); }
   void ViewportExt(int x, int y) { Record(11, {uint32_t(x), uint32_t(y)}); }
+  // A record of any fields: `payload` is what follows its type and length
+  // (padded to whole words).
+  void Raw(uint32_t type, std::string payload) {
+    while (payload.size() % 4) payload.push_back('\0');
+    PutLe(records_, type, 4);
+    PutLe(records_, uint32_t(8 + payload.size()), 4);
+    records_ += payload;
+    ++count_;
+  }
   // A record whose length says more than the file holds.
   void Broken() {
     PutLe(records_, 43, 4);

@@ -12,6 +12,7 @@
 #include "helpers/wx_test_app.h"
 #include "support/program_xrc.h"
 #include "table_fixture.h"
+#include "formats/csvtable.h"
 #include "tables/tableviewer.h"
 
 PVX_WX_TEST_APP();
@@ -79,7 +80,13 @@ TEST_F(TableViewerTest, SortsByHeaderAndShowsTheFocusedRecord) {
   CDatabaseList* list = viewer->GetList();
   EXPECT_EQ("beta Alpha gamma alpha", Shown(viewer, 0));
   EXPECT_EQ(0, list->GetFocusedItem());
+  // The fields joined by the list separator: "," under a locale whose
+  // decimal point is "." (the tests'), ";" where the option (or a locale of
+  // decimal commas) makes it so.
+  EXPECT_EQ("beta,10", viewer->GetStatusText(0).utf8_string());
+  csv_set_list_separator(';');
   EXPECT_EQ("beta;10", viewer->GetStatusText(0).utf8_string());
+  csv_set_list_separator(0);
   EXPECT_EQ("1/4", viewer->GetStatusText(1).utf8_string());
   ASSERT_EQ(2u, viewer->GetRecordList()->GetTexts().size());
   EXPECT_EQ("beta", viewer->GetRecordList()->GetTexts()[0].utf8_string());
