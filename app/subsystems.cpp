@@ -4,7 +4,6 @@
 #include "archive/archive_drivers.h"
 #include "editor/register.h"
 #include "fileops/register.h"
-#include "markup/pagekinds.h"
 #include "markup/register.h"
 #include "panes/register.h"
 #include "settings/register.h"
@@ -31,7 +30,6 @@ const SubsystemEntry kSubsystems[] = {
     {"tools", &RegisterTools},
     {"editor", &RegisterEditor},
     {"tables", &RegisterTables},
-    {"markup pages", &RegisterMarkupPages},
     {"markup", &RegisterMarkup},
     {"main window", &RegisterMainWindow},
 };

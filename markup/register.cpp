@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "core/viewerwindow.h"
 #include "filesystem/sh_checksum.h"
+#include "markup/pagekinds.h"
 #include "filesystem/vfs_wxstream.h"
 #include "helpers/streamadaptor.h"
 #include "markup/markupprobe.h"
@@ -107,6 +108,9 @@ class CMarkup : public CMarkupServices {
 }  // namespace
 
 void RegisterMarkup() {
+  // The XRC and HTML kinds come first: their files are XML as well, and the
+  // first kind that takes a file shows it.
+  RegisterMarkupPages();
   static CMarkup services;
   static CXmlKind xml;
   InstallService<CMarkupServices>(&services);
