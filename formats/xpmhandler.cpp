@@ -38,23 +38,40 @@ bool ReadNumber(const char*& p, const char* end, int64_t& value) {
 bool SplitXpmLines(const char* data, size_t size, std::vector<std::string>* out, wxString* error) {
   if (!data) return false;
   // The decoder's buffer ends at the first NUL.
-  std::string text(data, strnlen(data, size));
+  const size_t length = strnlen(data, size);
   // Comments out, as the decoder does it (after a comment the character
-  // moved into its place is passed over, as there).
-  for (size_t p = 0; p < text.size(); ++p) {
-    if (text[p] == '"' || text[p] == '\'') {
-      size_t q = p + (text[p] == '"' ? 1 : 2);
-      if (q > text.size()) return false;
-      while (q < text.size() && text[q] != text[p]) ++q;
-      if (q >= text.size()) break;
-      p = q;
+  // moved into its place is passed over, as there), in one pass: a text of
+  // a million comments is no slower than one of its length.
+  std::string text;
+  text.reserve(length);
+  for (size_t p = 0; p < length;) {
+    const char c = data[p];
+    if (c == '"' || c == '\'') {
+      size_t q = p + (c == '"' ? 1 : 2);
+      if (q > length) return false;
+      while (q < length && data[q] != c) ++q;
+      if (q >= length) {
+        text.append(data + p, length - p);
+        break;
+      }
+      text.append(data + p, q + 1 - p);
+      p = q + 1;
       continue;
     }
-    if (text[p] == '/' && p + 1 < text.size() && text[p + 1] == '*') {
-      const size_t end = text.find("*/", p + 2);
-      if (end == std::string::npos) return false;
-      text.erase(p, end + 2 - p);
+    if (c == '/' && p + 1 < length && data[p + 1] == '*') {
+      const char* close = nullptr;
+      for (const char* at = data + p + 2; at + 1 < data + length; ++at)
+        if (at[0] == '*' && at[1] == '/') {
+          close = at;
+          break;
+        }
+      if (!close) return false;
+      p = size_t(close - data) + 2;
+      if (p < length) text += data[p++];
+      continue;
     }
+    text += c;
+    ++p;
   }
   // The quoted strings, every one closed.
   std::vector<std::string> lines;

@@ -182,6 +182,15 @@ TEST(XpmHandler, HostileTextsRefusedWithThePictureLeftAlone) {
     EXPECT_TRUE(SamePixels(image, before)) << c.what;
     EXPECT_EQ(GetLastImageLoadError(), wxString(c.error)) << c.what;
   }
+  // Comments between the lines are passed over, and a text of many of
+  // them takes no longer than its length: 300,000 of them read at once.
+  std::string comments;
+  for (int i = 0; i < 300000; ++i) comments += "/**/";
+  std::string commented = good;
+  commented.insert(good.find("\"ab\""), comments);
+  wxImage read;
+  ASSERT_TRUE(LoadWith(handler, commented, read));
+  EXPECT_TRUE(SamePixels(read, before));
   // The bytes after a NUL are no part of the text, as for the decoder.
   std::string cut = good;
   cut[good.find("\"ba\"")] = '\0';
