@@ -6,6 +6,7 @@
 #include <wx/stream.h>
 
 #include "formats/pnghandler.h"
+#include "formats/xpmhandler.h"
 
 namespace {
 thread_local wxString t_lastLoadError;
@@ -75,5 +76,10 @@ void RegisterProgramImageHandlers() {
     if (!jpeg->IsKindOf(wxCLASSINFO(CJpegHandler))) wxImage::RemoveHandler(jpeg->GetName());
   if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new CJpegHandler);
   if (!wxImage::FindHandler(wxBitmapType(7))) wxImage::AddHandler(new CXbmHandler);
+  // The toolkit's XPM handler goes too: its decoder reads past a hostile
+  // file's end; ours checks the text first.
+  if (wxImageHandler* xpm = wxImage::FindHandler(wxBITMAP_TYPE_XPM))
+    if (!xpm->IsKindOf(wxCLASSINFO(CXpmHandler))) wxImage::RemoveHandler(xpm->GetName());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_XPM)) wxImage::AddHandler(new CXpmHandler);
   if (!wxImage::FindHandler(wxBitmapType(kSgiBitmapType))) wxImage::AddHandler(new CSgiRgbHandler);
 }

@@ -141,5 +141,6 @@ bool IsImageHeaderSizeAllowed(const ImageHeaderSize& size);
 bool CheckImageStreamSize(wxInputStream& stream);
 
 // Puts the program's handlers in the toolkit's list: the PNG handler in
-// place of the toolkit's, then XBM and SGI after the others.
+// place of the toolkit's, then XBM and SGI after the others, and the XPM
+// handler in place of the toolkit's.
 void RegisterProgramImageHandlers();

@@ -69,6 +69,10 @@ bool ReadXbmImage(const uint8_t* data, size_t size, wxImage& image) {
   std::vector<uint8_t> bits;
   size_t want = 0, got = 0;
   int lineNumber = 0;
+  // The bytes follow the array's opening brace, on its line too, as C
+  // allows; the declaration before it ("char" starts like a hex number)
+  // and a hot spot's defines are no bytes.
+  bool inArray = false;
   for (const char* p = text; p < end && (lineNumber < 2 || got < want);) {
     const char* lineEnd = p;
     while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n' && *lineEnd != 0) ++lineEnd;
@@ -94,7 +98,17 @@ bool ReadXbmImage(const uint8_t* data, size_t size, wxImage& image) {
         bits.assign(want, 0);
       }
     } else {
-      for (const char* piece = p; piece <= lineEnd && got < want;) {
+      const char* from = p;
+      if (!inArray) {
+        const char* brace = static_cast<const char*>(memchr(p, '{', size_t(lineEnd - p)));
+        if (!brace) {
+          p = next;
+          continue;
+        }
+        inArray = true;
+        from = brace + 1;
+      }
+      for (const char* piece = from; piece <= lineEnd && got < want;) {
         const char* comma = static_cast<const char*>(memchr(piece, ',', size_t(lineEnd - piece)));
         const char* pieceEnd = comma ? comma : lineEnd;
         uint8_t byte;

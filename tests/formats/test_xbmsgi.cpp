@@ -127,6 +127,51 @@ TEST(XbmReader, NetpbmFilesBothWays) {
             "0");
 }
 
+TEST(XbmReader, BytesBeginAfterTheBraceOnItsLineToo) {
+  // netpbm's picture with its first row of bytes moved up to the brace's
+  // line, as C allows: the same pixels as netpbm's own file.
+  TempDir dir;
+  ASSERT_TRUE(pvx_test::have_tool("pbmtoxbm"));
+  ASSERT_EQ(system_bounded("cd " + shell_quote(dir.path()) +
+                           " && convert -size 21x9 xc:white -fill black -draw 'line 0,0 20,8' "
+                           "pbm:a.pbm && pbmtoxbm a.pbm > a.xbm && sed -e '/{$/N' -e 's/{\\n/{/' "
+                           "a.xbm > b.xbm"),
+            0);
+  const std::string joined = read_file(dir.file("b.xbm"));
+  ASSERT_NE(joined.find("= { 0x"), std::string::npos) << joined;
+  wxImage image;
+  ASSERT_TRUE(ReadXbm(joined, image));
+  EXPECT_EQ(OurPixels(image), MagickPixels(dir.file("a.pbm")));
+
+  // Hand-written files: the declaration and a hot spot are no bytes, even
+  // where "char" begins like a hex number.
+  struct Case {
+    const char* what;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"bytes on the brace's line",
+       "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = { 0x01,\n0x80, 0xff, 0x00 "
+       "};\n"},
+      {"all on one line",
+       "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = {0x01,0x80,0xff,0x00};\n"},
+      {"declaration starting like a number",
+       "#define a_width 16\n#define a_height 2\nchar a_bits[] =\n{ 0x01, 0x80,\n 0xff, 0x00 };\n"},
+      {"hot spot",
+       "#define a_width 16\n#define a_height 2\n#define a_x_hot 3\n#define a_y_hot 1\n"
+       "static unsigned char a_bits[] = {\n 0x01, 0x80, 0xff, 0x00 };\n"},
+  };
+  for (const Case& c : cases) {
+    wxImage bits;
+    ASSERT_TRUE(ReadXbm(c.text, bits)) << c.what;
+    ASSERT_EQ(bits.GetSize(), wxSize(16, 2)) << c.what;
+    std::string rows;
+    for (int y = 0; y < 2; ++y, rows += '|')
+      for (int x = 0; x < 16; ++x) rows += bits.GetRed(x, y) ? '.' : '#';
+    EXPECT_EQ(rows, "#..............#|########........|") << c.what;
+  }
+}
+
 TEST(XbmReader, RefusesWhatIsNotWhole) {
   wxImage image;
   const std::string head = "#define a_width 16\n#define a_height 2\nstatic char a_bits[] = {\n";
