@@ -193,8 +193,11 @@ int MarkupViewer::CreateKeyBar() {
   }
   OnPlaced();
   // As keyboard navigation gives it the focus: the whole text selected.
-  // The placer shows the viewer only after this: a window that is not shown
-  // yet would keep the focus asked for and hand it on wrongly later.
+  // Asked at once, so that no control of the canvas (a previewed dialog's
+  // button) takes the focus first; and again once the placer has shown the
+  // viewer, as a window that was not shown yet may hand the focus on wrongly.
+  editor->SetFocus();
+  editor->SelectAll();
   CallAfter([this] {
     if (TextEditor* source = GetEditor(); source && IsShownOnScreen()) {
       source->SetFocus();
