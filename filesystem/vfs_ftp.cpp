@@ -19,6 +19,7 @@
 #include <wx/socket.h>
 #include <wx/thread.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -47,6 +48,7 @@ const size_t kMaxReplyLine = 64 * 1024;
 // through member pointers named in a derived class, on any client object.
 struct ftp_access : wxFTP {
   static wxSocketBase* port(wxFTP* c) { return (c->*(&ftp_access::GetPort))(); }
+  static bool passive(wxFTP* c) { return c->*(&ftp_access::m_bPassive); }
   static wxSocketBase* accept(wxFTP* c, wxSocketBase* s) {
     return (c->*(&ftp_access::AcceptIfActive))(s);
   }
@@ -193,9 +195,39 @@ class command_scope {
 
 // Opens a data connection for a command that answers with a preliminary
 // reply; null when the server refuses (the control connection stays usable).
+// A passive data connection made on a worker thread: the socket is made
+// blocking before it connects. The toolkit's own passive socket joins the
+// main thread's event loop as it connects, and that loop then peeks at it,
+// blocking once it is a blocking socket whose data the worker has read. The
+// address is the control connection's peer, whatever the reply names.
+wxSocketBase* worker_passive_port(ftp_fs* fs) {
+  std::string reply;
+  if (command(fs, "PASV", &reply) != 227) return nullptr;
+  const size_t open = reply.find('(');
+  unsigned n[6] = {};
+  if (open == std::string::npos ||
+      sscanf(reply.c_str() + open + 1, "%u,%u,%u,%u,%u,%u", &n[0], &n[1], &n[2], &n[3], &n[4],
+             &n[5]) != 6 ||
+      n[4] > 255 || n[5] > 255)
+    return nullptr;
+  wxIPV4address peer;
+  if (!fs->connection->GetPeer(peer) ||
+      !peer.Service(static_cast<unsigned short>(n[4] * 256 + n[5])))
+    return nullptr;
+  auto* client = new wxSocketClient(wxSOCKET_BLOCK | wxSOCKET_WAITALL);
+  client->SetTimeout(kTimeoutSeconds);
+  if (!client->Connect(peer, true)) {
+    delete client;
+    return nullptr;
+  }
+  return client;
+}
+
 wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
   if (fs->lost) return nullptr;
-  wxSocketBase* s = ftp_access::port(fs->connection);
+  wxSocketBase* s = !wxThread::IsMain() && ftp_access::passive(fs->connection)
+                        ? worker_passive_port(fs)
+                        : ftp_access::port(fs->connection);
   if (!s) {
     if (!fs->connection->IsConnected()) fs->lost = 1;
     return nullptr;
