@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 #include "filesystem/vfs_entry.h"
@@ -167,6 +168,23 @@ void vfs_fs_free(vfs_fs* fs) {
   free(fs);
 }
 
+namespace {
+
+// A file system may be asked by the window (whether its folder may be
+// written, at an idle moment) while an operation's worker reports on it:
+// the old text is taken out under a lock, so that two writers never free
+// the same one.
+std::mutex g_errorLock;
+
+wchar_t* swap_error(vfs_fs* fs, wchar_t* text) {
+  std::lock_guard<std::mutex> hold(g_errorLock);
+  wchar_t* old = fs->error_text;
+  fs->error_text = text;
+  return old;
+}
+
+}  // namespace
+
 void vfs_fs_set_error(vfs_fs* fs, const wchar_t* format, ...) {
   if (!fs || !format) return;
   // The caller's errno survives: the text adds to the code, it does not
@@ -190,15 +208,13 @@ void vfs_fs_set_error(vfs_fs* fs, const wchar_t* format, ...) {
   size_t n = wcslen(text.data());
   wchar_t* copy = static_cast<wchar_t*>(malloc((n + 1) * sizeof(wchar_t)));
   if (copy) wmemcpy(copy, text.data(), n + 1);
-  free(fs->error_text);
-  fs->error_text = copy;
+  free(swap_error(fs, copy));
   errno = saved;
 }
 
 void vfs_fs_clear_error(vfs_fs* fs) {
   if (!fs) return;
-  free(fs->error_text);
-  fs->error_text = nullptr;
+  free(swap_error(fs, nullptr));
 }
 
 const wchar_t* vfs_fs_error(const vfs_fs* fs) {
