@@ -19,7 +19,6 @@
 #include "markup/markupprobe.h"
 #include "markup/markupviewer.h"
 
-
 inline bool MarkupViewerEnabled(int which) {
   COptions* options = GetOptions();
   return !options || options->viewerEnable[which] != 0;
