@@ -10,6 +10,7 @@
 #include "core/module.h"
 #include "editor/editorapp.h"
 #include "helpers/encoding.h"
+#include "helpers/shortcutmenu.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editornotebook.h"
 #include "srcedit/sourceeditor.h"
@@ -56,6 +57,7 @@ void SourceEditorFrame::OnClose(wxCloseEvent& event) {
 }
 
 SourceEditorFrame::~SourceEditorFrame() {
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(GetMenuBar())) waiting->OnFilled(&m_app, {});
   if (!m_app) return;
   m_app->RemoveFrame(this);
   wxSourceEditorOptions& options = m_app->GetOptions();
@@ -71,7 +73,13 @@ bool SourceEditorFrame::Create() {
                                    wxT("wxSourceEditorFrame")))
     return false;
   AdoptOptions(m_app->GetOptions());
-  if (wxMenuBar* menuBar = GetMenuBar()) AddMenuItems(menuBar);
+  // Into the menus once they have their items (see wxSourceEditorFrame).
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(GetMenuBar()))
+    waiting->OnFilled(&m_app, [this](wxMenuBar* bar) {
+      if (bar == GetMenuBar()) AddMenuItems(bar);
+    });
+  else if (wxMenuBar* menuBar = GetMenuBar())
+    AddMenuItems(menuBar);
   ShowSidebar(false);
   return true;
 }

@@ -16,8 +16,9 @@
 struct wxMenuBarHack::Deferred {
   struct Menu {
     wxMenu* menu;
-    size_t index;   // among the bar resource's menus
-    wxString name;  // of its resource
+    size_t index;                            // among the bar resource's menus
+    wxString name;                           // of its resource
+    std::function<void(wxMenu*)> fill = {};  // makes the items of a menu of no resource
   };
   wxString resource;
   const wxBitmapMap* bitmaps = nullptr;
@@ -76,6 +77,18 @@ bool wxMenuBarHack::RemoveWaitingMenu(const wxString& resourceName) {
     return true;
   }
   return false;
+}
+
+namespace {
+void OnWaitingMenuShow(void* data);
+}
+
+void wxMenuBarHack::AppendWaitingMenu(const wxString& title, std::function<void(wxMenu*)> fill) {
+  if (!m_deferred) m_deferred = std::make_unique<Deferred>();
+  auto* menu = new wxMenu;
+  Append(menu, title);
+  m_deferred->menus.push_back({menu, 0, wxString(), std::move(fill)});
+  pvx_menu_on_show(menu->m_menu, &OnWaitingMenuShow, menu);
 }
 
 void FillMenuBar(wxMenuBar* menuBar) {
@@ -342,7 +355,9 @@ bool wxMenuBarHack::FillMenus() {
   // handler, finds the bar filled.
   std::unique_ptr<Deferred> deferred = std::move(m_deferred);
   std::vector<wxXmlNode*> nodes;
-  if (const wxXmlNode* bar = wxXmlResource::Get()->GetResourceNode(deferred->resource))
+  if (const wxXmlNode* bar = deferred->resource.empty()
+                                 ? nullptr
+                                 : wxXmlResource::Get()->GetResourceNode(deferred->resource))
     for (wxXmlNode* node = bar->GetChildren(); node; node = node->GetNext())
       if (node->GetType() == wxXML_ELEMENT_NODE && node->GetName() == "object" &&
           node->GetAttribute("class") == "wxMenu")
@@ -356,7 +371,9 @@ bool wxMenuBarHack::FillMenus() {
   for (const Deferred::Menu& waiting : deferred->menus) {
     bool inBar = false;
     for (size_t i = 0; i < GetMenuCount() && !inBar; ++i) inBar = GetMenu(i) == waiting.menu;
-    if (inBar && waiting.index < nodes.size() && g_menuHandler)
+    if (inBar && waiting.fill)
+      waiting.fill(waiting.menu);
+    else if (inBar && waiting.index < nodes.size() && g_menuHandler)
       g_menuHandler->FillMenu(waiting.menu, nodes[waiting.index]);
   }
   g_menuPictures = outer;

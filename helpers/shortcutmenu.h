@@ -42,6 +42,10 @@ class wxMenuBarHack : public wxMenuBar {
   // Takes out and deletes the waiting menu made from the bar resource's menu
   // of that name; false when there is none.
   bool RemoveWaitingMenu(const wxString& resourceName);
+  // Appends a menu shown empty, whose items fill(menu) makes when the bar's
+  // menus are first needed (as a deferred bar's are), in the order the
+  // menus were appended.
+  void AppendWaitingMenu(const wxString& title, std::function<void(wxMenu*)> fill);
 
   struct Deferred;
 

@@ -6,6 +6,7 @@
 #include <wx/module.h>
 #include <wx/settings.h>
 
+#include <map>
 #include <memory>
 
 #include "editorartdata.inc"
@@ -63,6 +64,13 @@ wxBitmap WithAlpha(wxImage image) {
   return wxBitmap(image);
 }
 
+// The pictures GetSourceEditorArtBitmap made, by client and id; they go
+// with the toolkit (the module below), before the display does.
+std::map<wxString, wxBitmap>& MadeBitmaps() {
+  static std::map<wxString, wxBitmap> made;
+  return made;
+}
+
 wxBitmap FromXpm(const char* const* xpm) { return WithAlpha(wxBitmap(xpm).ConvertToImage()); }
 
 wxBitmap AppPicture(bool large) { return FromXpm(large ? kApp32 : kApp16); }
@@ -107,7 +115,7 @@ class SourceEditorArtModule : public wxModule {
     wxSourceEditorArtProvider::Install();
     return true;
   }
-  void OnExit() override {}
+  void OnExit() override { MadeBitmaps().clear(); }
 
  private:
   wxDECLARE_DYNAMIC_CLASS(SourceEditorArtModule);
@@ -149,10 +157,17 @@ wxIconBundle wxSourceEditorArtProvider::CreateIconBundle(const wxArtID& id, cons
 }
 
 wxBitmap GetSourceEditorArtBitmap(const wxString& id, const wxString& client) {
+  // Every editor window asks for the same some 40 pictures: each is made,
+  // and its mask turned into alpha, once a run.
+  std::map<wxString, wxBitmap>& made = MadeBitmaps();
+  const wxString key = client + "\n" + id;
+  const auto found = made.find(key);
+  if (found != made.end()) return found->second;
   wxSourceEditorArtProvider::Install();
-  const wxBitmap bitmap = wxArtProvider::GetBitmap(id, client);
-  if (!bitmap.IsOk() || !bitmap.GetMask()) return bitmap;
-  return WithAlpha(bitmap.ConvertToImage());
+  wxBitmap bitmap = wxArtProvider::GetBitmap(id, client);
+  if (bitmap.IsOk() && bitmap.GetMask()) bitmap = WithAlpha(bitmap.ConvertToImage());
+  made[key] = bitmap;
+  return bitmap;
 }
 
 wxIconBundle GetEditorIconBundle() {

@@ -85,6 +85,8 @@ wxSourceEditorFrame::~wxSourceEditorFrame() {
 }
 
 void wxSourceEditorFrame::ReleaseBars() {
+  // Menus still waiting are never made for a frame that goes.
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(GetMenuBar())) waiting->OnFilled(this, {});
   if (GetToolBar() && m_options.GetToolBar() == GetToolBar()) m_options.SetToolBar(nullptr);
   if (GetMenuBar() && m_options.GetMenuBar() == GetMenuBar()) m_options.SetMenuBar(nullptr);
   if (GetStatusBar() && m_options.GetStatusBar() == GetStatusBar()) m_options.SetStatusBar(nullptr);
@@ -116,24 +118,24 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
   if (manager) {
     manager->BuildAcceleratorEntries();
     if (m_options.HasFrameOption(STE_FRAME_MENUBAR)) {
-      wxMenuBar* menuBar = GetMenuBar() ? GetMenuBar() : new wxMenuBar;
+      // The menus get their items when one first opens or an item is looked
+      // up: the window's first paint waits only for their titles.
+      wxMenuBar* menuBar = GetMenuBar() ? GetMenuBar() : new wxMenuBarHack;
       manager->FillMenuBar(menuBar, true);
       if (menuBar != GetMenuBar()) SetMenuBar(menuBar);
       SetAcceleratorEntries(this, manager->GetAcceleratorEntries());
-      SetMenuBarAcceleratorTexts(menuBar, manager->GetAcceleratorEntries());
-      wxMenu* fileMenu = nullptr;
+      // The recent files are kept from now on; their submenu follows Open.
       if (m_options.HasFrameOption(STE_FRAME_FILEHISTORY) && !m_options.GetFileHistory() &&
-          menuBar->FindItem(wxID_OPEN, &fileMenu) && fileMenu) {
-        size_t position = 0;
-        fileMenu->FindChildItem(wxID_OPEN, &position);
-        auto* recent = new wxMenu;
-        fileMenu->Insert(position + 1, wxID_ANY, _("Open &Recent"), recent, wxString());
-        auto* history = new wxFileHistory(9, wxID_FILE1);
-        m_options.SetFileHistory(history, true);
-        history->UseMenu(recent);
+          (manager->GetMenuItemMask(STE_MENU_FILE) & 0x02)) {
+        m_options.SetFileHistory(new wxFileHistory(9, wxID_FILE1), true);
+        m_recentMenuWanted = true;
         if (config) m_options.LoadFileConfig(*config);
       }
       m_options.SetMenuBar(menuBar);
+      if (auto* waiting = dynamic_cast<wxMenuBarHack*>(menuBar))
+        waiting->OnFilled(this, [this](wxMenuBar* bar) { FinishMenuBar(bar); });
+      else
+        FinishMenuBar(menuBar);
     }
   }
   if (m_options.HasFrameOption(STE_FRAME_TOOLBAR) && manager) {
@@ -205,6 +207,30 @@ void wxSourceEditorFrame::AdoptOptions(const wxSourceEditorOptions& options) {
   // needs, and the toolkit's first allocation of the window, at its show,
   // hands it that.
   SendSizeEvent();
+}
+
+void wxSourceEditorFrame::FinishMenuBar(wxMenuBar* menuBar) {
+  if (!menuBar || menuBar != GetMenuBar() || m_destroyed) return;
+  wxSourceEditorMenuManager* manager = m_options.GetMenuManager();
+  if (manager) SetMenuBarAcceleratorTexts(menuBar, manager->GetAcceleratorEntries());
+  wxMenu* fileMenu = nullptr;
+  wxFileHistory* history = m_options.GetFileHistory();
+  if (m_recentMenuWanted && history && menuBar->FindItem(wxID_OPEN, &fileMenu) && fileMenu) {
+    m_recentMenuWanted = false;
+    size_t position = 0;
+    fileMenu->FindChildItem(wxID_OPEN, &position);
+    auto* recent = new wxMenu;
+    fileMenu->Insert(position + 1, wxID_ANY, _("Open &Recent"), recent, wxString());
+    history->UseMenu(recent);
+    history->AddFilesToMenu(recent);
+  }
+  // The states set while the items were not there yet.
+  RefreshAllCommandStates();
+  if (m_notebook) m_notebook->RefreshAllCommandStates();
+  if (wxSourceEditorSplitter* splitter = GetEditorSplitter()) splitter->RefreshAllCommandStates();
+  if (wxSourceEditor* editor = GetEditor()) editor->RefreshAllCommandStates();
+  if (manager && !manager->GetEditorCommandsEnabled())
+    manager->SetEditorCommandsEnabled(false, nullptr, menuBar, nullptr);
 }
 
 wxSourceEditorSplitter* wxSourceEditorFrame::GetEditorSplitter(int page) {
@@ -279,9 +305,15 @@ void wxSourceEditorFrame::ShowSidebar(bool show) {
 void wxSourceEditorFrame::LoadConfig(wxConfigBase& config, const wxString& givenPath) {
   const wxString path = wxSourceEditorOptions::AdjustTrailingSlash(givenPath, false);
   long show = 0;
-  if (GetMenuBar() && GetMenuBar()->FindItem(ID_SREDIT_SHOW_SIDEBAR) &&
-      config.Read(path + "/ShowSidebar", &show)) {
-    GetMenuBar()->Check(ID_SREDIT_SHOW_SIDEBAR, show != 0);
+  // A bar whose menus wait gets the item's check from the side bar itself
+  // once they are made.
+  wxMenuBar* ready = wxSourceEditorMenuManager::ReadyMenuBar(GetMenuBar());
+  wxSourceEditorMenuManager* manager = m_options.GetMenuManager();
+  const bool hasItem =
+      ready ? ready->FindItem(ID_SREDIT_SHOW_SIDEBAR) != nullptr
+            : GetMenuBar() && manager && (manager->GetMenuItemMask(STE_MENU_WINDOW) & 0x02);
+  if (hasItem && config.Read(path + "/ShowSidebar", &show)) {
+    if (ready) ready->Check(ID_SREDIT_SHOW_SIDEBAR, show != 0);
     wxCommandEvent event(wxEVT_MENU, ID_SREDIT_SHOW_SIDEBAR);
     event.SetInt(int(show));
     HandleMenuCommand(event);

@@ -146,6 +146,10 @@ class wxSourceEditorFrame : public wxFrame {
   void OnClose(wxCloseEvent& event);
   // The options forget this frame's bars.
   void ReleaseBars();
+  // What the menu bar's items need once they are made (at once for a bar that
+  // has them, when first needed for one whose menus wait): their keys'
+  // texts, the recent files' submenu, the commands' states.
+  void FinishMenuBar(wxMenuBar* menuBar);
   // The side bar's width when it is shown: wide enough for the tree's
   // folders, never more than a quarter of the window.
   int SidebarWidth() const;
@@ -173,6 +177,8 @@ class wxSourceEditorFrame : public wxFrame {
   wxWeakRef<wxStyledTextCtrl> m_statusSource;
   bool m_statusPending = false;
   bool m_destroyed = false;
+  // The recent files' submenu is still to be put below Open.
+  bool m_recentMenuWanted = false;
 
  private:
   wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxSourceEditorFrame);

@@ -150,6 +150,7 @@ void wxSourceEditorNotebook::RefreshAllCommandStates() {
 
 void wxSourceEditorNotebook::RefreshCommandStates(wxMenu* menu, wxMenuBar* menuBar,
                                                   wxToolBar* toolBar) {
+  menuBar = wxSourceEditorMenuManager::ReadyMenuBar(menuBar);
   if (!menu && !menuBar && !toolBar) return;
   auto enable = [&](int id, bool on) {
     wxSourceEditorMenuManager::EnableCommand(menu, menuBar, toolBar, id, on);

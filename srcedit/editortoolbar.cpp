@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "helpers/keys.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorart.h"
@@ -204,6 +205,8 @@ wxAcceleratorTable wxSourceEditorMenuManager::BuildAcceleratorTable(wxMenu* menu
                                                                     wxMenuBar* menuBar) {
   std::vector<wxAcceleratorEntry> entries;
   CollectMenuAccelerators(menu, entries);
+  // Keys written in the items of menus still waiting would be missed.
+  ::FillMenuBar(menuBar);
   if (menuBar)
     for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
       CollectMenuAccelerators(menuBar->GetMenu(i), entries);

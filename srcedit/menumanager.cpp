@@ -7,6 +7,7 @@
 #include <wx/stockitem.h>
 #include <wx/toolbar.h>
 
+#include "helpers/shortcutmenu.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorart.h"
 #include "srcedit/editorcommands.h"
@@ -135,9 +136,67 @@ wxString TitleOf(const MenuTitle& title) {
 
 }  // namespace
 
+bool wxSourceEditorMenuManager::MenuHasItems(int menu, bool forFrame) const {
+  const int mask = GetMenuItemMask(menu);
+  const bool frame = forFrame || HasMenuFlag(STE_MENU_FRAME);
+  const bool writable = !HasMenuFlag(STE_MENU_READONLY);
+  switch (menu) {
+    case STE_MENU_FILE:  // Exit stands in a frame's File menu whatever else does
+      return mask && ((mask & 0x7B) || frame);
+    case STE_MENU_EDIT:    // Select All is always there
+    case STE_MENU_WINDOW:  // and Close
+      return mask != 0;
+    case STE_MENU_VIEW: return (mask & 0x1F) || ((mask & 0x20) && frame);
+    case STE_MENU_SEARCH: return (mask & 0x03) != 0;
+    case STE_MENU_TOOLS: return writable && (mask & 0xBF);
+    case STE_MENU_INSERT: return writable && (mask & 0x03);
+    case STE_MENU_BOOKMARKS:
+    case STE_MENU_HELP: return (mask & 0x01) && (menu == STE_MENU_BOOKMARKS || frame);
+    case STE_MENU_PREFS: return (mask & 0x0F) != 0;
+    default: return false;
+  }
+}
+
+wxMenuBar* wxSourceEditorMenuManager::ReadyMenuBar(wxMenuBar* menuBar) {
+  auto* bar = dynamic_cast<wxMenuBarHack*>(menuBar);
+  return bar && bar->HasMenusToFill() ? nullptr : menuBar;
+}
+
+void wxSourceEditorMenuManager::BuildMenuInto(int index, wxMenu* menu, bool forFrame) {
+  const bool setFrame = forFrame && !HasMenuFlag(STE_MENU_FRAME);
+  if (setFrame) m_menuFlags |= STE_MENU_FRAME;
+  wxSourceEditorArtProvider::Install();
+  switch (index) {
+    case STE_MENU_FILE: BuildFileMenu(menu); break;
+    case STE_MENU_EDIT: BuildEditMenu(menu); break;
+    case STE_MENU_VIEW: BuildViewMenu(menu); break;
+    case STE_MENU_SEARCH: BuildSearchMenu(menu); break;
+    case STE_MENU_TOOLS: BuildToolsMenu(menu); break;
+    case STE_MENU_INSERT: BuildInsertMenu(menu); break;
+    case STE_MENU_BOOKMARKS: BuildBookmarksMenu(menu); break;
+    case STE_MENU_PREFS: BuildPreferencesMenu(menu); break;
+    case STE_MENU_WINDOW: BuildWindowMenu(menu); break;
+    case STE_MENU_HELP: BuildHelpMenu(menu); break;
+    default: break;
+  }
+  if (setFrame) m_menuFlags &= ~STE_MENU_FRAME;
+}
+
 bool wxSourceEditorMenuManager::FillMenuBar(wxMenuBar* menuBar, bool forFrame) {
   if (!menuBar) return false;
   const size_t before = menuBar->GetMenuCount();
+  if (auto* waiting = dynamic_cast<wxMenuBarHack*>(menuBar)) {
+    // Some 150 items with their pictures are a good part of a new window's
+    // making, and none is seen before a menu opens: the titles stand now.
+    for (const MenuTitle& title : kMenuTitles) {
+      if (!m_masks[title.index] || !MenuHasItems(title.index, forFrame)) continue;
+      const int index = title.index;
+      waiting->AppendWaitingMenu(TitleOf(title), [this, index, forFrame](wxMenu* menu) {
+        BuildMenuInto(index, menu, forFrame);
+      });
+    }
+    return menuBar->GetMenuCount() > before;
+  }
   const bool setFrame = forFrame && !HasMenuFlag(STE_MENU_FRAME);
   if (setFrame) m_menuFlags |= STE_MENU_FRAME;
   wxMenu* menus[STE_MENU__COUNT];
@@ -255,6 +314,7 @@ void wxSourceEditorMenuManager::SetEditorCommandsEnabled(bool enable, wxMenu* me
 
 bool wxSourceEditorMenuManager::EnableCommand(wxMenu* menu, wxMenuBar* menuBar, wxToolBar* toolBar,
                                               int id, bool enable) {
+  menuBar = ReadyMenuBar(menuBar);
   bool found = false;
   if (menu && menu->FindItem(id)) {
     menu->Enable(id, enable);
@@ -273,6 +333,7 @@ bool wxSourceEditorMenuManager::EnableCommand(wxMenu* menu, wxMenuBar* menuBar, 
 
 bool wxSourceEditorMenuManager::CheckCommand(wxMenu* menu, wxMenuBar* menuBar, wxToolBar* toolBar,
                                              int id, bool check) {
+  menuBar = ReadyMenuBar(menuBar);
   bool found = false;
   if (menu) {
     wxMenuItem* item = menu->FindItem(id);
@@ -297,6 +358,7 @@ bool wxSourceEditorMenuManager::CheckCommand(wxMenu* menu, wxMenuBar* menuBar, w
 
 bool wxSourceEditorMenuManager::SetCommandLabel(wxMenu* menu, wxMenuBar* menuBar, int id,
                                                 const wxString& label) {
+  menuBar = ReadyMenuBar(menuBar);
   bool found = false;
   if (menu && menu->FindItem(id)) {
     menu->SetLabel(id, label);

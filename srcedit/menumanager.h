@@ -85,8 +85,17 @@ class wxSourceEditorMenuManager {
   // New, open, save all; previous, next, goto; close; windows.
   virtual wxMenu* BuildNotebookPopup(wxMenu* menu = nullptr);
   // Appends the menus; true when the bar holds more menus than before. With
-  // forFrame the frame's items are built as if the frame flag were set.
+  // forFrame the frame's items are built as if the frame flag were set. A
+  // bar that may wait (wxMenuBarHack) gets the menus' titles only: each
+  // menu's items are built when the bar's menus are first needed.
   virtual bool FillMenuBar(wxMenuBar* menuBar, bool forFrame = true);
+  // Whether the menu of that index gets any item with the masks and flags
+  // as they are (the frame flag as if set with forFrame), without building
+  // it: a waiting bar shows no title of a menu that would stay empty.
+  bool MenuHasItems(int menu, bool forFrame) const;
+  // The bar itself, or none while its menus wait for their items: a state
+  // set there now would be lost, and looking for an item would build them.
+  static wxMenuBar* ReadyMenuBar(wxMenuBar* menuBar);
 
   // --- the ten menus (editormenus.cpp): each appends to the menu given, or
   // makes one and returns none when it stayed empty ---
@@ -153,6 +162,8 @@ class wxSourceEditorMenuManager {
   // The menus of the masks, in the menu bar's order; none where a mask is 0
   // or a menu stayed empty.
   void BuildAllMenus(wxMenu* menus[STE_MENU__COUNT]);
+  // Builds the menu of that index into the menu given.
+  void BuildMenuInto(int index, wxMenu* menu, bool forFrame);
 
  private:
   bool m_editorCommandsEnabled = true;

@@ -134,7 +134,8 @@ void wxSourceEditorPrefs::Init() {
   AddIntRow("Fold Flags", 20, kInt);
   AddIntRow("Fold Styles", 1023, kInt);
   AddIntRow("Fold Margin Style", 2, kInt);
-  AddIntRow("Buffered Draw", 1, kBool);
+  // GTK buffers every window itself: a second buffer per line only costs.
+  AddIntRow("Buffered Draw", 0, kBool);
   AddIntRow("Two Phase Draw", 1, kBool);
   AddIntRow("Layout Cache", 2, kInt);
   AddIntRow("Use Antialiasing", 1, kBool);

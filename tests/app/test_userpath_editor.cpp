@@ -109,6 +109,14 @@ TEST_F(UserPathEditorTest, F4OnTwoMarkedFilesOpensTwoPagesOfOneWindow) {
   ASSERT_FALSE(editor.empty()) << session.DescribeWindows();
   EXPECT_EQ(2u, session.Windows().size()) << session.DescribeWindows();
   ASSERT_TRUE(Focus(editor));
+  // The menus get their items when one first opens: the key of a menu's
+  // command works before any has (F8 is the Window menu's next page).
+  session.Keys("F8");
+  EXPECT_TRUE(WaitUntil([&] { return Title(editor) == Path("/one/notes.txt") + " - SrcEdit"; }))
+      << Title(editor);
+  session.Keys("F8");
+  EXPECT_TRUE(WaitUntil([&] { return Title(editor) == Path("/one/second.txt") + " - SrcEdit"; }))
+      << Title(editor);
   ASSERT_TRUE(session.Choose("alt+w", "x")) << session.DescribeWindows();
   EXPECT_TRUE(WaitUntil([&] { return Title(editor) == Path("/one/notes.txt") + " - SrcEdit"; }))
       << Title(editor);

@@ -356,6 +356,35 @@ TEST(ShortcutMenu, ADeferredBarGetsItsItemsWhenFirstNeeded) {
   wxXmlResource::Get()->Unload("bar_deferred.xrc");
 }
 
+// A menu of no resource waits like a deferred bar's: its maker runs, in the
+// order of the menus, at the first look-up, before the bar's handlers.
+TEST(ShortcutMenu, AWaitingMenuOfItsOwnIsMadeAtTheFirstLookUp) {
+  wxMenuBarHack bar;
+  std::string order;
+  bar.AppendWaitingMenu("&One", [&](wxMenu* menu) {
+    order += "one;";
+    menu->Append(wxID_OPEN, "&Open");
+  });
+  bar.AppendWaitingMenu("&Two", [&](wxMenu* menu) {
+    order += "two;";
+    menu->Append(wxID_CLOSE, "&Close");
+  });
+  bar.OnFilled(&order, [&](wxMenuBar* filled) {
+    order += filled->GetMenu(1)->GetMenuItemCount() == 1 ? "handler;" : "handler early;";
+  });
+  ASSERT_EQ(bar.GetMenuCount(), 2u);
+  EXPECT_EQ(bar.GetMenuLabel(1), "&Two");
+  EXPECT_EQ(bar.GetMenu(0)->GetMenuItemCount(), 0u);
+  EXPECT_TRUE(bar.HasMenusToFill());
+  EXPECT_EQ(order, "");
+  wxMenu* found = nullptr;
+  ASSERT_NE(bar.FindItem(wxID_CLOSE, &found), nullptr);
+  EXPECT_EQ(found, bar.GetMenu(1));
+  EXPECT_EQ(order, "one;two;handler;");
+  EXPECT_FALSE(bar.FillMenus());
+  EXPECT_EQ(order, "one;two;handler;");
+}
+
 // A click on a waiting menu's title opens it with its items, measured with
 // them: GTK sizes the menu's window before it maps it, and the toolkit tells
 // of the opening only at the mapping.

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "helpers/keys.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/wx_test_app.h"
 #include "srcedit/commandids.h"
 #include "srcedit/editorcommands.h"
@@ -162,6 +163,89 @@ TEST(EditorMenusTest, TheFrameItemsComeOnlyWithTheFrameAndTheFlagIsGivenBack) {
   // The Window menu's Close stays: it is the menu's last group always.
   EXPECT_TRUE(popup->FindItem(ID_SREDIT_CLOSE_PAGE));
   EXPECT_FALSE(popup->FindItem(ID_SREDIT_HIGHLIGHT_SYNTAX));
+}
+
+// A bar that waits shows the title of exactly the menus that would get an
+// item, so the guess made without building them must agree with the
+// builders for every group bit, read-only or not, in a frame or not.
+TEST(EditorMenusTest, AMenuIsSaidToHaveItemsExactlyWhenItsBuilderMakesSome) {
+  using Builder = wxMenu* (wxSourceEditorMenuManager::*)(wxMenu*);
+  const struct {
+    int index;
+    Builder build;
+  } menus[] = {
+      {STE_MENU_FILE, &wxSourceEditorMenuManager::BuildFileMenu},
+      {STE_MENU_EDIT, &wxSourceEditorMenuManager::BuildEditMenu},
+      {STE_MENU_VIEW, &wxSourceEditorMenuManager::BuildViewMenu},
+      {STE_MENU_SEARCH, &wxSourceEditorMenuManager::BuildSearchMenu},
+      {STE_MENU_TOOLS, &wxSourceEditorMenuManager::BuildToolsMenu},
+      {STE_MENU_INSERT, &wxSourceEditorMenuManager::BuildInsertMenu},
+      {STE_MENU_BOOKMARKS, &wxSourceEditorMenuManager::BuildBookmarksMenu},
+      {STE_MENU_PREFS, &wxSourceEditorMenuManager::BuildPreferencesMenu},
+      {STE_MENU_WINDOW, &wxSourceEditorMenuManager::BuildWindowMenu},
+      {STE_MENU_HELP, &wxSourceEditorMenuManager::BuildHelpMenu},
+  };
+  std::vector<int> masks = {0, 0xFF, 0x100};
+  for (int bit = 0; bit < 8; ++bit) masks.push_back(1 << bit);
+  for (int flags : {0, int(STE_MENU_READONLY), int(STE_MENU_NOTEBOOK)})
+    for (bool frame : {false, true})
+      for (const auto& entry : menus)
+        for (int mask : masks) {
+          wxSourceEditorMenuManager manager(flags | (frame ? STE_MENU_FRAME : 0), 0, 0, 0, 0, 0, 0,
+                                            0, 0, 0, 0, 0);
+          manager.SetMenuItemMask(entry.index, mask);
+          std::unique_ptr<wxMenu> built((manager.*entry.build)(nullptr));
+          const bool made = built && built->GetMenuItemCount() > 0;
+          EXPECT_EQ(made, manager.MenuHasItems(entry.index, false))
+              << "menu " << entry.index << " mask " << mask << " flags " << flags << " frame "
+              << frame;
+          // The frame flag given for the bar counts as the flag set.
+          if (frame) {
+            manager.SetMenuFlags(flags);
+            EXPECT_EQ(made, manager.MenuHasItems(entry.index, true)) << entry.index << " " << mask;
+          }
+        }
+}
+
+// A waiting bar gets the titles now and, at the first look-up, the very
+// items a bar filled at once holds; the frame flag lent for it is given back
+// both times, and no state is set on its items before they are there.
+TEST(EditorMenusTest, AWaitingBarGetsTheSameMenusWhenFirstNeeded) {
+  std::unique_ptr<wxSourceEditorMenuManager> manager = HostManager();
+  wxMenuBar plain;
+  ASSERT_TRUE(manager->FillMenuBar(&plain, true));
+  wxMenuBarHack waiting;
+  ASSERT_TRUE(manager->FillMenuBar(&waiting, true));
+  EXPECT_FALSE(manager->HasMenuFlag(STE_MENU_FRAME));
+  ASSERT_EQ(plain.GetMenuCount(), waiting.GetMenuCount());
+  for (size_t i = 0; i < plain.GetMenuCount(); ++i) {
+    EXPECT_EQ(plain.GetMenuLabel(i), waiting.GetMenuLabel(i));
+    EXPECT_EQ(0u, waiting.GetMenu(i)->GetMenuItemCount());
+  }
+  EXPECT_EQ(nullptr, wxSourceEditorMenuManager::ReadyMenuBar(&waiting));
+  EXPECT_FALSE(
+      wxSourceEditorMenuManager::EnableCommand(nullptr, &waiting, nullptr, wxID_SAVEAS, false));
+  EXPECT_TRUE(waiting.HasMenusToFill());
+  // A look-up makes them: the frame's items too, though the flag is clear now.
+  ASSERT_TRUE(waiting.FindItem(wxID_EXIT));
+  EXPECT_FALSE(manager->HasMenuFlag(STE_MENU_FRAME));
+  EXPECT_EQ(&waiting, wxSourceEditorMenuManager::ReadyMenuBar(&waiting));
+  for (size_t i = 0; i < plain.GetMenuCount(); ++i) {
+    std::function<void(wxMenu*, wxMenu*)> same = [&](wxMenu* a, wxMenu* b) {
+      ASSERT_EQ(Ids(a), Ids(b)) << plain.GetMenuLabel(i);
+      for (size_t k = 0; k < a->GetMenuItemCount(); ++k) {
+        wxMenuItem* x = a->FindItemByPosition(k);
+        wxMenuItem* y = b->FindItemByPosition(k);
+        EXPECT_EQ(x->GetItemLabel(), y->GetItemLabel());
+        EXPECT_EQ(x->IsEnabled(), y->IsEnabled()) << x->GetItemLabel();
+        if (x->GetSubMenu()) same(x->GetSubMenu(), y->GetSubMenu());
+      }
+    };
+    same(plain.GetMenu(i), waiting.GetMenu(i));
+  }
+  EXPECT_TRUE(
+      wxSourceEditorMenuManager::EnableCommand(nullptr, &waiting, nullptr, wxID_SAVEAS, false));
+  EXPECT_FALSE(waiting.IsEnabled(wxID_SAVEAS));
 }
 
 // An open menu's access key runs its item only when no other item of that
