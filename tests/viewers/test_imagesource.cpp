@@ -3,12 +3,14 @@
 // of the history) and an edit of the picture rewrites the text, whose undo
 // then starts from there; a text that does not parse changes nothing, is
 // kept, and keeps a save from writing; read-only reaches the editor; other
-// pictures have no editor, nor a Search menu in the viewer's menu bar.
+// pictures have no editor, nor a Search menu in the viewer's menu bar; the
+// text prints while it has the keys.
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/xrc/xmlres.h>
 #include <wx/wfstream.h>
 
@@ -19,6 +21,7 @@
 #include "formats/imagehandlers.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
+#include "srcedit/printout.h"
 #include "support/program_xrc.h"
 #include "viewers/imagesource.h"
 #include "viewers/imageviewer.h"
@@ -228,4 +231,37 @@ TEST_F(ImageSourceTest, PicturesOfOtherKindsHaveNoText) {
   EXPECT_EQ(MenuOf(bar_.get(), wxID_FIND, &place), "Search");
   EXPECT_EQ(place, 2u);
   EXPECT_NE(bar_->FindItem(wxXmlResource::GetXRCID("find_next")), nullptr);
+}
+
+// Printing follows the pane that had the keys last: the text, laid out by
+// the editor's printout on pages of its own (the editor's margins back as
+// they were once the preview goes), or the picture.
+TEST_F(ImageSourceTest, TheTextPrintsWhileItHasTheKeys) {
+  Open("a.xpm", "convert -size 4x3 xc:red a.xpm");
+  ASSERT_NE(Editor(), nullptr);
+  const auto focus = [](wxWindow* window) {
+    wxFocusEvent event(wxEVT_SET_FOCUS, window->GetId());
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+  };
+  std::unique_ptr<wxPrintout> picture(viewer_->CreateViewerPrintout());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(dynamic_cast<wxSourceEditorPrintout*>(picture.get()), nullptr);
+
+  focus(Editor());
+  EXPECT_TRUE(Source().IsTextActive());
+  const int folds = Editor()->GetMarginWidth(1);
+  {
+    wxPrintPreview preview(viewer_->CreateViewerPrintout(), nullptr);
+    ASSERT_TRUE(preview.IsOk());
+    ASSERT_NE(dynamic_cast<wxSourceEditorPrintout*>(preview.GetPrintout()), nullptr);
+    // A text of a few lines: one page.
+    EXPECT_EQ(preview.GetMaxPage(), 1);
+  }
+  EXPECT_EQ(Editor()->GetMarginWidth(1), folds);
+
+  focus(viewer_->GetCanvas());
+  EXPECT_FALSE(Source().IsTextActive());
+  picture.reset(viewer_->CreateViewerPrintout());
+  EXPECT_EQ(dynamic_cast<wxSourceEditorPrintout*>(picture.get()), nullptr);
 }
