@@ -2,6 +2,9 @@
 
 #include <cxxabi.h>
 #include <glib-unix.h>
+
+#include <functional>
+
 #include <wx/aui/auibook.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
@@ -20,6 +23,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/stc/stc.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -201,6 +205,27 @@ void ReportWindowsForTest() {
         wxString::Format("focus\t%s\t%s\n", focus->GetClassInfo()->GetClassName(), focus->GetName())
             .utf8_str(),
         stdout);
+  // Each shown styled text of the main window: its name, its selection
+  // (start, end, the start's line from 1) and the selected text, as a find
+  // leaves them.
+  if (wxWindow* main = module ? module->GetFrameWindow() : nullptr) {
+    std::function<void(wxWindow*)> styledTexts = [&](wxWindow* window) {
+      if (!window->IsShown()) return;
+      if (auto* styled = dynamic_cast<wxStyledTextCtrl*>(window)) {
+        wxString selected = styled->GetSelectedText();
+        selected.Replace("\n", "\\n");
+        std::fputs(
+            wxString::Format("styled\t%s\t%d\t%d\t%d\t%s\n", styled->GetName(),
+                             styled->GetSelectionStart(), styled->GetSelectionEnd(),
+                             styled->LineFromPosition(styled->GetSelectionStart()) + 1, selected)
+                .utf8_str(),
+            stdout);
+      }
+      for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel()) styledTexts(child);
+    };
+    styledTexts(main);
+  }
   std::printf("tray\t%d\n", module && module->HasTaskBarIcon() ? 1 : 0);
   std::printf("mainframe\t%d\n", module && module->GetFrameWindow() ? 1 : 0);
   // The status bar's clock and folder fields.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "formats/emfpicture.h"
 
@@ -15,13 +16,17 @@ struct EmfSourceRect {
 };
 
 // Decodes the bitmap of the header `info` and the rows `bits` (uncompressed,
-// or described by bit masks; 1, 4, 8, 16, 24 or 32 bits a pixel) into the
-// part `source` of it, clamped to the bitmap. With `fromBottom` the source's
-// vertical position counts from the bitmap's bottom row (as the records of
-// device-independent bitmaps give it). `withAlpha` takes the fourth byte of
-// 32-bit pixels as their premultiplied opacity. False for what is no such
-// bitmap, rows missing from `bits`, more than `maxPixels` pixels, or an
-// empty part.
+// or described by bit masks; 1, 4, 8, 16, 24 or 32 bits a pixel; run-length
+// rows of 8 or 4 bits; a whole JPEG or PNG file of the header's size) into
+// the part `source` of it, clamped to the bitmap. With `fromBottom` the
+// source's vertical position counts from the bitmap's bottom row (as the
+// records of device-independent bitmaps give it). `withAlpha` takes the
+// fourth byte of 32-bit pixels as their premultiplied opacity. With a
+// `palette` (colours 0x00RRGGBB) the colour table holds 16-bit indices into
+// it instead of colours. Pixels that run-length rows pass over are clear.
+// False for what is no such bitmap, rows missing from `bits`, more than
+// `maxPixels` pixels, an embedded file of another size or that does not
+// decode, or an empty part.
 bool DecodeEmfBitmap(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize,
                      EmfSourceRect source, bool fromBottom, bool withAlpha, size_t maxPixels,
-                     EmfImage& out);
+                     EmfImage& out, const std::vector<uint32_t>* palette = nullptr);

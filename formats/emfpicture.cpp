@@ -44,6 +44,10 @@ enum : uint32_t {
   R_ELLIPSE = 42,
   R_RECTANGLE = 43,
   R_ROUNDRECT = 44,
+  R_SELECTPALETTE = 48,
+  R_CREATEPALETTE = 49,
+  R_SETPALETTEENTRIES = 50,
+  R_RESIZEPALETTE = 51,
   R_LINETO = 54,
   R_BEGINPATH = 59,
   R_ENDPATH = 60,
@@ -90,6 +94,9 @@ constexpr size_t kMaxObjects = 65536;
 constexpr size_t kMaxBitmapPixels = 16u << 20;
 constexpr size_t kMaxPixels = 32u << 20;
 constexpr size_t kMaxClips = 65536;
+// Logical palettes: the entries of one, and of all a file may keep.
+constexpr size_t kMaxPaletteEntries = 4096;
+constexpr size_t kMaxAllPaletteEntries = 1u << 20;
 // A curve or an ellipse in a path becomes this many straight pieces.
 constexpr int kCurveSteps = 16;
 constexpr int kEllipseSteps = 64;
@@ -128,11 +135,21 @@ struct Font {
 };
 
 struct Object {
-  enum { PEN, BRUSH, FONT } kind = PEN;
+  enum { PEN, BRUSH, FONT, PALETTE } kind = PEN;
   Pen pen;
   Brush brush;
   Font font;
+  std::vector<uint32_t> colours;  // a palette's, 0x00RRGGBB
 };
+
+// The system's default palette: the twenty colours every device has.
+const std::vector<uint32_t>& DefaultPalette() {
+  static const std::vector<uint32_t> colours = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
+                                                0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
+                                                0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
+                                                0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  return colours;
+}
 
 // A point: two signed coordinates of 32 bits, or of 16 in the records of
 // small points.
@@ -176,7 +193,8 @@ struct State {
   EmfPoint position;       // logical
   bool opaqueBack = true;  // the system's default background mode
   uint32_t backColour = 0xFFFFFF;
-  int clip = -1;  // into the picture's clips
+  int clip = -1;         // into the picture's clips
+  uint32_t palette = 0;  // the object selected; 0 the default palette
 };
 
 // The dash patterns of the pen styles dash, dot, dash-dot and
@@ -497,6 +515,51 @@ class Reader {
         o.font.italic = italic != 0;
         return Store(index, o);
       }
+      case R_SELECTPALETTE: {
+        uint32_t index = 0;
+        if (vfs_bytes_u32le(&r, &index) != 0) return false;
+        s.palette = (index & 0x80000000u) ? 0 : index;  // a stock object: the default
+        return true;
+      }
+      case R_CREATEPALETTE: {
+        uint32_t index = 0;
+        uint16_t version = 0, count = 0;
+        vfs_bytes_u32le(&r, &index);
+        vfs_bytes_u16le(&r, &version);
+        if (vfs_bytes_u16le(&r, &count) != 0 || count > vfs_bytes_left(&r) / 4) return false;
+        Object o;
+        o.kind = Object::PALETTE;
+        o.colours.resize(std::min<size_t>(count, kMaxPaletteEntries));
+        for (uint32_t& c : o.colours) c = ReadPaletteEntry(r);
+        if (!KeepPaletteEntries(o.colours.size())) return true;
+        return Store(index, o);
+      }
+      case R_SETPALETTEENTRIES: {
+        uint32_t index = 0, start = 0, count = 0;
+        vfs_bytes_u32le(&r, &index);
+        vfs_bytes_u32le(&r, &start);
+        if (vfs_bytes_u32le(&r, &count) != 0 || count > vfs_bytes_left(&r) / 4) return false;
+        auto found = m_objects.find(index);
+        if (found == m_objects.end() || found->second.kind != Object::PALETTE) return true;
+        std::vector<uint32_t>& colours = found->second.colours;
+        for (uint32_t i = 0; i < count; ++i) {
+          const uint32_t c = ReadPaletteEntry(r);
+          if (start < colours.size() && i < colours.size() - start) colours[start + i] = c;
+        }
+        return true;
+      }
+      case R_RESIZEPALETTE: {
+        uint32_t index = 0, count = 0;
+        vfs_bytes_u32le(&r, &index);
+        if (vfs_bytes_u32le(&r, &count) != 0) return false;
+        auto found = m_objects.find(index);
+        if (found == m_objects.end() || found->second.kind != Object::PALETTE) return true;
+        std::vector<uint32_t>& colours = found->second.colours;
+        const size_t size = std::min<size_t>(count, kMaxPaletteEntries);
+        if (size > colours.size() && !KeepPaletteEntries(size - colours.size())) return true;
+        colours.resize(size, 0);  // new entries black, as the system makes them
+        return true;
+      }
       case R_DELETEOBJECT: {
         uint32_t index = 0;
         if (vfs_bytes_u32le(&r, &index) != 0) return false;
@@ -648,9 +711,9 @@ class Reader {
         o.brush.colour = 0x808080;
         const uint8_t *info = nullptr, *bits = nullptr;
         EmfImage pattern;
-        if (Part(r, offInfo, infoSize, info) && Part(r, offBits, bitsSize, bits) &&
+        if (usage <= 1 && Part(r, offInfo, infoSize, info) && Part(r, offBits, bitsSize, bits) &&
             DecodeEmfBitmap(info, infoSize, bits, bitsSize, {0, 0, 1 << 16, 1 << 16}, false, false,
-                            1 << 16, pattern)) {
+                            1 << 16, pattern, usage == 1 ? &Palette() : nullptr)) {
           uint64_t sum[3] = {};
           for (size_t i = 0; i < pattern.rgba.size(); i += 4)
             for (int c = 0; c < 3; ++c) sum[c] += pattern.rgba[i + size_t(c)];
@@ -696,8 +759,9 @@ class Reader {
       return true;
     }
     const uint8_t *info = nullptr, *bits = nullptr;
-    if (usage != 0 || !Part(r, offInfo, infoSize, info) || !Part(r, offBits, bitsSize, bits))
-      return true;  // colours of a palette are not known here
+    // Colours, or indices into the palette selected; nothing else is known.
+    if (usage > 1 || !Part(r, offInfo, infoSize, info) || !Part(r, offBits, bitsSize, bits))
+      return true;
     bool withAlpha = false;
     int constant = 255;
     if (type == R_ALPHABLEND) {
@@ -707,7 +771,7 @@ class Reader {
     }
     EmfImage image;
     if (!DecodeEmfBitmap(info, infoSize, bits, bitsSize, {sx, sy, scx, scy}, false, withAlpha,
-                         PixelsLeft(), image))
+                         PixelsLeft(), image, usage == 1 ? &Palette() : nullptr))
       return true;
     if (type == R_TRANSPARENTBLT) {
       KeyOut(image, rop & 0xFFFFFF);
@@ -744,10 +808,15 @@ class Reader {
       Fill(rop, x, y, cx, cy);
       return true;
     }
-    if (usage != 0 || !Part(r, offInfo, infoSize, info) || !Part(r, offBits, bitsSize, bits))
+    if (usage > 1 || !Part(r, offInfo, infoSize, info) || !Part(r, offBits, bitsSize, bits))
       return true;
     std::vector<uint8_t> header(info, info + infoSize);
-    if (type == R_SETDIBITSTODEVICE) {
+    uint32_t compression = 0;
+    vfs_get_u32le(info, infoSize, 16, &compression);
+    // Compressed rows (run lengths, a JPEG or PNG file) are the whole bitmap.
+    const bool plain = compression == 0 || compression == 3 || compression == 6;
+    if (type == R_SETDIBITSTODEVICE && !plain && startScan != 0) return true;
+    if (type == R_SETDIBITSTODEVICE && plain) {
       // The rows the record carries: a band of the bitmap, from its bottom
       // row as the bitmap lies; only a band from the first row is drawn.
       int32_t height = 0;
@@ -761,13 +830,34 @@ class Reader {
     }
     EmfImage image;
     if (!DecodeEmfBitmap(header.data(), header.size(), bits, bitsSize, {sx, sy, scx, scy}, true,
-                         false, PixelsLeft(), image))
+                         false, PixelsLeft(), image, usage == 1 ? &Palette() : nullptr))
       return true;
     EmitImage(std::move(image), rop, x, y, cx, cy);
     return true;
   }
 
   size_t PixelsLeft() const { return std::min(kMaxBitmapPixels, kMaxPixels - m_pixels); }
+
+  // The colours DIB_PAL_COLORS bitmaps index: the palette selected, or the
+  // default one when it is gone or was never chosen.
+  const std::vector<uint32_t>& Palette() const {
+    auto found = m_objects.find(m_state.palette);
+    if (m_state.palette != 0 && found != m_objects.end() && found->second.kind == Object::PALETTE)
+      return found->second.colours;
+    return DefaultPalette();
+  }
+  // A palette entry (red, green, blue, flags) as 0x00RRGGBB.
+  static uint32_t ReadPaletteEntry(vfs_bytes& r) {
+    uint32_t v = 0;
+    vfs_bytes_u32le(&r, &v);
+    return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  }
+  // Whether a file may keep that many more palette entries (counted).
+  bool KeepPaletteEntries(size_t count) {
+    if (count > kMaxAllPaletteEntries - m_paletteEntries) return false;
+    m_paletteEntries += count;
+    return true;
+  }
 
   static void KeyOut(EmfImage& image, uint32_t bgr) {
     const uint8_t r = bgr & 0xFF, g = (bgr >> 8) & 0xFF, b = (bgr >> 16) & 0xFF;
@@ -1020,7 +1110,7 @@ class Reader {
   size_t m_points = 0;
   std::vector<EmfImage>& m_images;
   std::vector<EmfClip>& m_clips;
-  size_t m_pixels = 0, m_clipPoints = 0;
+  size_t m_pixels = 0, m_clipPoints = 0, m_paletteEntries = 0;
   // The path being recorded between its brackets, in device pixels.
   struct PathFigure {
     std::vector<EmfPoint> points;

@@ -241,9 +241,9 @@ void wxSourceEditor::HandleFindEvent(wxFindDialogEvent& event) {
         lastLine = line;
         if (flags & SREDIT_FIND_ALL) data->GetResults().Add(FormatFindResult(starts[i], ends[i]));
       }
-      if (starts.empty()) wxBell();
+      if (starts.empty()) OnFindNotFound(text);
     } else if (FindNextFrom(text, start, flags) < 0) {
-      wxBell();
+      OnFindNotFound(text);
       SetFindTextState(false);
     }
   } else if (type == wxEVT_FIND_REPLACE) {
@@ -289,6 +289,8 @@ void wxSourceEditor::HandleFindEvent(wxFindDialogEvent& event) {
   }
 }
 
+void wxSourceEditor::OnFindNotFound(const wxString&) { wxBell(); }
+
 bool wxSourceEditor::HandleFindCommand(wxCommandEvent& event) {
   const int id = event.GetId();
   if (id == ID_SREDIT_FIND_NEXT || id == ID_SREDIT_FIND_PREV) {
@@ -308,7 +310,7 @@ bool wxSourceEditor::HandleFindCommand(wxCommandEvent& event) {
       int start = GetCurrentPos();
       if (!(flags & SREDIT_FIND_DOWN) && SelectionMatchesFind(text, flags))
         start = GetSelectionStart();
-      if (FindNextFrom(text, start, flags) < 0) wxBell();
+      if (FindNextFrom(text, start, flags) < 0) OnFindNotFound(text);
     }
     SetFindFlags(stored, true);
     return true;

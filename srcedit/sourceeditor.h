@@ -404,6 +404,9 @@ class wxSourceEditor : public wxStyledTextCtrl {
   bool GoToFindResult(const wxString& result);
   // The number that names this editor in find-all results; never reused in the process.
   long GetFindSerial() const { return m_findSerial; }
+  // A search of the find commands or the find dialog that found nothing: a bell here; an editor
+  // hosted elsewhere may say so in words, as the rest of its host does.
+  virtual void OnFindNotFound(const wxString& text);
 
  protected:
   // The event table's handlers (editorinput.cpp).

@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/ffile.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/module.h"
 #include "core/options.h"
+#include "helpers/listtreecmds.h"
+#include "helpers/shortcutmenu.h"
 #include "helpers/winutil.h"
+#include "srcedit/commandids.h"
+#include "srcedit/finddialog.h"
 #include "viewers/imageviewer.h"
 
 namespace {
@@ -31,10 +39,17 @@ int TypingPassId() {
   return id;
 }
 
+int Xrc(const char* name) { return wxXmlResource::GetXRCID(name); }
+
+// The viewers' find keys (find, find next and previous, go to line,
+// replace), then the keys kept for typing.
 const wxAcceleratorTable& TypingAccelerators() {
   static wxAcceleratorTable table;
   if (table.IsOk()) return table;
   std::vector<wxAcceleratorEntry> entries;
+  wxAcceleratorArray find;
+  BuildViewerAccelerators(find, false);
+  for (size_t i = 0; i < find.size(); ++i) entries.push_back(find[i]);
   for (int c = 32; c < 127; ++c) {
     if (c >= 'a' && c <= 'z') continue;
     entries.emplace_back(wxACCEL_NORMAL, c, TypingPassId());
@@ -147,6 +162,28 @@ void CImageSourceEditor::ResetUndo() {
   SetSavePoint();
 }
 
+void CImageSourceEditor::OnFindNotFound(const wxString& text) {
+  // Over the find dialog of this text when it shows, else over the viewer.
+  wxWindow* parent = wxGetTopLevelParent(this);
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxSourceEditorFindReplaceDialog*>(window);
+    if (dialog && dialog->GetParent() == this && dialog->IsShown() &&
+        !wxTheApp->IsScheduledForDestruction(dialog))
+      parent = dialog;
+  }
+  wxFindEvtHandler::ShowNotFoundMessage(parent, text);
+}
+
+bool CImageSourceEditor::HandleMenuCommand(wxCommandEvent& event) {
+  // Find, replace and printing are the viewer's: it knows whether the text
+  // may change and which of the two panes prints.
+  const int id = event.GetId();
+  if (id == wxID_FIND || id == wxID_REPLACE || id == wxID_PRINT || id == wxID_PREVIEW ||
+      id == wxID_PRINT_SETUP)
+    return false;
+  return wxSourceEditor::HandleMenuCommand(event);
+}
+
 void CImageSourceEditor::OnMarginClick(wxStyledTextEvent& event) {
   const int line = LineFromPosition(event.GetPosition());
   if (event.GetMargin() == 1 && (GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG)) {
@@ -173,9 +210,18 @@ CImageSource::~CImageSource() {
     m_editor->Unbind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
     m_editor->Unbind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
     m_editor->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
-    if (ImageCanvas* canvas = m_viewer->GetCanvas())
+    m_editor->Unbind(wxEVT_SET_FOCUS, &CImageSource::OnEditorSetFocus, this);
+    if (ImageCanvas* canvas = m_viewer->GetCanvas()) {
       canvas->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+      canvas->Unbind(wxEVT_SET_FOCUS, &CImageSource::OnCanvasSetFocus, this);
+    }
   }
+}
+
+bool CImageSource::IsTextDocument() const {
+  const ImageDocument* document = m_viewer->GetImageDocument();
+  return document && m_viewer->GetCanvas() && document->GetEntryCount() == 1 &&
+         IsTextImageType(document->GetImageType());
 }
 
 int CImageSource::DocumentType() const {
@@ -184,11 +230,8 @@ int CImageSource::DocumentType() const {
 }
 
 void CImageSource::OnDocumentShown(const wxString& path) {
-  ImageDocument* document = m_viewer->GetImageDocument();
   ImageCanvas* canvas = m_viewer->GetCanvas();
-  const bool textImage = document && canvas && document->GetEntryCount() == 1 &&
-                         IsTextImageType(document->GetImageType());
-  if (!textImage) {
+  if (!IsTextDocument()) {
     DestroyEditor();
     return;
   }
@@ -214,7 +257,11 @@ void CImageSource::OnDocumentShown(const wxString& path) {
     m_editor->Bind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
     m_editor->Bind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
     m_editor->Bind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+    m_editor->Bind(wxEVT_SET_FOCUS, &CImageSource::OnEditorSetFocus, this);
     canvas->Bind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+    canvas->Bind(wxEVT_SET_FOCUS, &CImageSource::OnCanvasSetFocus, this);
+    m_textActive = false;
+    UpdateSearchMenu();
   }
   const wxImage& shown = canvas->GetImageSource();
   // The file's own text when it is the picture shown (its comments and
@@ -236,8 +283,12 @@ void CImageSource::DestroyEditor() {
   m_editor->Unbind(wxEVT_STC_MODIFIED, &CImageSource::OnTextChanged, this);
   m_editor->Unbind(wxEVT_KILL_FOCUS, &CImageSource::OnEditorKillFocus, this);
   m_editor->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+  m_editor->Unbind(wxEVT_SET_FOCUS, &CImageSource::OnEditorSetFocus, this);
   ImageCanvas* canvas = m_viewer->GetCanvas();
-  if (canvas) canvas->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+  if (canvas) {
+    canvas->Unbind(wxEVT_KEY_DOWN, &CImageSource::OnSwitchKey, this);
+    canvas->Unbind(wxEVT_SET_FOCUS, &CImageSource::OnCanvasSetFocus, this);
+  }
   wxSizer* top = m_viewer->GetSizer();
   const int place = top && m_row ? PlaceInSizer(top, nullptr, m_row) : -1;
   if (place >= 0 && canvas) {
@@ -253,6 +304,8 @@ void CImageSource::DestroyEditor() {
   m_synced = wxImage();
   m_pending = false;
   m_valid = true;
+  m_textActive = false;
+  UpdateSearchMenu();
   m_viewer->Layout();
 }
 
@@ -328,6 +381,7 @@ bool CImageSource::ProcessCommand(wxCommandEvent& event) {
     if (id == wxID_SELECTALL) m_editor->SelectAll();
     return true;
   }
+  if (ProcessSearchCommand(id)) return true;
   // Every other command works on the picture the text now describes.
   if (m_pending) ApplyText();
   if ((id == wxID_SAVE || id == wxID_SAVEAS) && !m_valid) {
@@ -339,9 +393,45 @@ bool CImageSource::ProcessCommand(wxCommandEvent& event) {
   return false;
 }
 
+bool CImageSource::ProcessSearchCommand(int id) {
+  const bool next = id == Xrc("find_next"), previous = id == Xrc("find_prev");
+  if (id == Xrc("goto")) {
+    // The text's line while it has the keys; the picture's frame otherwise.
+    if (!m_textActive) return false;
+    m_editor->AskGoToLine();
+    return true;
+  }
+  if (id != wxID_FIND && id != wxID_REPLACE && !next && !previous) return false;
+  if (id == wxID_REPLACE && m_editor->GetReadOnly()) return true;
+  // The match is selected in the text, which shows it with the keys.
+  m_editor->SetFocus();
+  int command = id;
+  if (next || previous)
+    command = m_editor->GetFindString().empty() ? int(wxID_FIND)
+              : next                            ? int(ID_SREDIT_FIND_NEXT)
+                                                : int(ID_SREDIT_FIND_PREV);
+  wxCommandEvent event(wxEVT_MENU, command);
+  event.SetEventObject(m_editor);
+  m_editor->HandleFindCommand(event);
+  return true;
+}
+
 bool CImageSource::ProcessUpdate(wxUpdateUIEvent& event) {
-  if (!m_editor || wxWindow::FindFocus() != m_editor || !IsEditCommand(event.GetId())) return false;
+  if (!m_editor) return false;
   const int id = event.GetId();
+  if (id == wxID_FIND || id == Xrc("find_next") || id == Xrc("find_prev")) {
+    event.Enable(true);
+    return true;
+  }
+  if (id == wxID_REPLACE) {
+    event.Enable(!m_editor->GetReadOnly());
+    return true;
+  }
+  if (id == Xrc("goto") && m_textActive) {
+    event.Enable(true);
+    return true;
+  }
+  if (wxWindow::FindFocus() != m_editor || !IsEditCommand(id)) return false;
   const bool selection = m_editor->GetSelectionStart() != m_editor->GetSelectionEnd();
   const bool editable = !m_editor->GetReadOnly();
   if (id == wxID_UNDO)
@@ -420,6 +510,58 @@ void CImageSource::OnSwitchKey(wxKeyEvent& event) {
     canvas->SetFocus();
   else
     m_editor->SetFocus();
+}
+
+void CImageSource::OnEditorSetFocus(wxFocusEvent& event) {
+  event.Skip();
+  m_textActive = true;
+}
+
+void CImageSource::OnCanvasSetFocus(wxFocusEvent& event) {
+  event.Skip();
+  m_textActive = false;
+}
+
+void CImageSource::UpdateSearchMenu() {
+  wxMenuBar* bar = m_viewer->GetMenuBarCopy();
+  if (!bar) return;  // not placed yet: the menu bar is made to match
+  FillMenuBar(bar);
+  if ((bar->FindItem(wxID_FIND) != nullptr) == HasEditor()) return;
+  if (!HasEditor()) {
+    RemoveImageSearchMenu(bar);
+    return;
+  }
+  // The menu as the viewer's own bar has it, after the Edit menu.
+  wxAcceleratorArray entries;
+  m_viewer->AddAccelerators(entries);
+  std::unique_ptr<wxMenuBar> fresh(LoadMenuBarWithAccelerators("image", entries));
+  if (!fresh) return;
+  FillMenuBar(fresh.get());
+  wxMenu* search = nullptr;
+  if (!fresh->FindItem(wxID_FIND, &search) || !search) return;
+  for (size_t i = 0; i < fresh->GetMenuCount(); ++i) {
+    if (fresh->GetMenu(i) != search) continue;
+    const wxString label = fresh->GetMenuLabel(i);
+    fresh->Remove(i);
+    size_t place = bar->GetMenuCount();
+    wxMenu* edit = nullptr;
+    if (bar->FindItem(wxID_UNDO, &edit))
+      for (size_t k = 0; k < bar->GetMenuCount(); ++k)
+        if (bar->GetMenu(k) == edit) place = k + 1;
+    bar->Insert(place, search, label);
+    return;
+  }
+}
+
+bool RemoveImageSearchMenu(wxMenuBar* menuBar) {
+  wxMenu* search = nullptr;
+  if (!menuBar || !menuBar->FindItem(wxID_FIND, &search) || !search) return false;
+  for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+    if (menuBar->GetMenu(i) == search) {
+      delete menuBar->Remove(i);
+      return true;
+    }
+  return false;
 }
 
 void CImageSource::ShowStatus(const wxString& text) { SetFrameStatusText(text, m_viewer); }

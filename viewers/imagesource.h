@@ -5,10 +5,13 @@
 // back to the picture; every edit of the picture rewrites the text. A text
 // that does not parse leaves the picture as it was and says so in the
 // status bar; nothing is saved while it does not parse. Ctrl+Tab goes
-// between the picture and the text.
+// between the picture and the text. The Search menu (the editor's own find
+// and replace dialog, find next and previous) and go to line search the
+// text; while the text has the keys, printing prints the text.
 #pragma once
 
 #include <wx/event.h>
+#include <wx/menu.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
@@ -26,6 +29,9 @@ class CImageSourceEditor : public wxSourceEditor {
   // Empties the undo buffer and marks the text as saved: what undo offers
   // starts from the text last written.
   void ResetUndo();
+  // Said as the viewers say it, over the find dialog when it shows.
+  void OnFindNotFound(const wxString& text) override;
+  bool HandleMenuCommand(wxCommandEvent& event) override;
 
  private:
   void OnMarginClick(wxStyledTextEvent& event);
@@ -45,6 +51,11 @@ class CImageSource : public wxEvtHandler {
   void OnDocumentShown(const wxString& path);
   CImageSourceEditor* GetEditor() const { return m_editor; }
   bool HasEditor() const { return m_editor != nullptr; }
+  // Whether the viewer's document is one that has the text beside it.
+  bool IsTextDocument() const;
+  // Whether the text, not the picture, had the keys last: printing then
+  // prints the text.
+  bool IsTextActive() const { return m_editor && m_textActive; }
 
   // Commands while the editor has the keys: the Edit menu's go to the text;
   // before any other command a pending change of the text is taken, and a
@@ -76,6 +87,12 @@ class CImageSource : public wxEvtHandler {
   void OnEditorKillFocus(wxFocusEvent& event);
   // Ctrl+Tab goes between the picture and the text (Tab is the text's).
   void OnSwitchKey(wxKeyEvent& event);
+  void OnEditorSetFocus(wxFocusEvent& event);
+  void OnCanvasSetFocus(wxFocusEvent& event);
+  // The viewer's menu bar has the Search menu exactly while there is text
+  // to search (another file opened in the viewer may bring it or take it).
+  void UpdateSearchMenu();
+  bool ProcessSearchCommand(int id);
   void ShowStatus(const wxString& text);
   int DocumentType() const;
 
@@ -92,4 +109,8 @@ class CImageSource : public wxEvtHandler {
   bool m_pending = false;
   bool m_valid = true;
   bool m_readOnly = false;
+  bool m_textActive = false;
 };
+
+// The menu bar's Search menu, taken out; false when it has none.
+bool RemoveImageSearchMenu(wxMenuBar* menuBar);

@@ -13,6 +13,7 @@
 #include <wx/wfstream.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/accelerators.h"
 #include "core/coreutils.h"
 #include "core/fsclasses.h"
 #include "core/imagedialogs.h"
@@ -29,6 +30,7 @@
 #include "helpers/shortcutmenu.h"
 #include "helpers/stocktext.h"
 #include "helpers/winutil.h"
+#include "srcedit/printout.h"
 #include "viewers/imagelight.h"
 #include "viewers/imagesource.h"
 #include "viewers/viewerkeybar.h"
@@ -319,6 +321,9 @@ int ImageViewer::CreateKeyBar() {
 
 void ImageViewer::AddAccelerators(wxAcceleratorArray& entries) {
   wxViewerWindow::AddAccelerators(entries);
+  // The source text's find keys come before the frame keys they share
+  // (F7): a text image has one frame.
+  if (m_source && m_source->IsTextDocument()) BuildViewerAccelerators(entries, false);
   for (int id : {wxID_UNDO, wxID_REDO, wxID_CUT, wxID_COPY, wxID_CLEAR, wxID_PASTE, wxID_PRINT,
                  wxID_PREVIEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS}) {
     const wxAcceleratorEntry entry = StandardAcceleratorFor(id);
@@ -356,13 +361,23 @@ void ImageViewer::AddAccelerators(wxAcceleratorArray& entries) {
 wxMenuBar* ImageViewer::CreateMenuBar(int) {
   wxAcceleratorArray entries;
   AddAccelerators(entries);
-  return LoadMenuBarWithAccelerators("image", entries);
+  wxMenuBar* bar = LoadMenuBarWithAccelerators("image", entries);
+  // Only the source text is searched.
+  if (bar && !(m_source && m_source->IsTextDocument())) {
+    FillMenuBar(bar);
+    RemoveImageSearchMenu(bar);
+  }
+  return bar;
 }
 
 wxPrintout* ImageViewer::CreateViewerPrintout() {
   ImageDocument* document = GetImageDocument();
   if (!document || document->GetEntryCount() == 0) return nullptr;
   if (m_timer.IsRunning()) m_timer.Stop();
+  // The pane the user worked in last prints: the text as the editor lays
+  // it out, or the pictures.
+  if (m_source && m_source->IsTextActive())
+    return new wxSourceEditorPrintout(m_source->GetEditor(), GetDocumentTitle(document, false));
   return new CImagePrintout(document, GetDocumentTitle(document, false));
 }
 
@@ -874,7 +889,9 @@ void ImageViewer::OnUpdate(wxUpdateUIEvent& event) {
       return;
     }
   wxRect selection;
-  if (id == wxID_UNDO)
+  if (id == wxID_FIND || id == wxID_REPLACE || id == Xrc("find_next") || id == Xrc("find_prev"))
+    event.Enable(false);  // nothing to search without the source text
+  else if (id == wxID_UNDO)
     event.Enable(!m_timer.IsRunning() && document && document->CanUndo(m_current));
   else if (id == wxID_REDO)
     event.Enable(!m_timer.IsRunning() && document && document->CanRedo(m_current));

@@ -2,7 +2,10 @@
 
 #include <climits>
 
+#include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/print.h>
+#include <wx/weakref.h>
 
 #include "helpers/docmanager.h"
 #include "viewers/textsource.h"
@@ -74,7 +77,23 @@ bool PrintViewerView(wxView* view, wxWindow* parent, int command) {
   if (!manager) return false;
   switch (command) {
     case wxID_PRINT: return view && manager->PrintView(view, parent, true);
-    case wxID_PREVIEW: return view && manager->ShowPreview(view, parent) != nullptr;
+    case wxID_PREVIEW: {
+      if (!view) return false;
+      // The preview disables the windows behind it, which takes the keys
+      // from the one that had them: it gets them back once the preview
+      // has gone.
+      wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
+      wxPreviewFrame* frame = manager->ShowPreview(view, parent);
+      if (!frame) return false;
+      frame->Bind(wxEVT_CLOSE_WINDOW, [focus](wxCloseEvent& event) {
+        event.Skip();
+        wxWeakRef<wxWindow> keys = focus;
+        wxTheApp->CallAfter([keys] {
+          if (keys && keys->IsShownOnScreen()) keys->SetFocus();
+        });
+      });
+      return true;
+    }
     case wxID_PRINT_SETUP: return manager->PageSetup(parent);
     default: return false;
   }

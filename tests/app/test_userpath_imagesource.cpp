@@ -5,6 +5,10 @@
 // Ctrl+S writes it (read back by ImageMagick and netpbm), and a text that
 // does not parse is kept and not saved. The Light window worked by its keys: Escape leaves the
 // picture as it was, Enter applies. The properties show the picture's page.
+// The text is searched by the Search menu and its keys (Ctrl+F, F3,
+// Shift+F3, not found said in words) and printed in preview while it has
+// the keys, the preview opened and closed by every route; a PNG beside it
+// has no Search menu.
 #include "userpath_session.h"
 
 #include <unistd.h>
@@ -24,6 +28,25 @@ class UserPathImageSourceTest : public UserPathTest {
                   "-draw 'line 0,0 15,3' pbm:b.pbm && pbmtoxbm b.pbm > b.xbm && rm b.pbm && "
                   "convert -size 64x48 gradient:red-blue c.png"),
               0);
+    // A pixmap whose text holds "c #" on two lines, the fifth and sixth.
+    pvx_test::write_file(Path("/one/f.xpm"),
+                         "/* XPM */\nstatic char *f[] = {\n/* a comment */\n\"2 2 2 1\",\n"
+                         "\". c #FF0000\",\n\"x c #0000FF\",\n\".x\",\n\"x.\"\n};\n");
+  }
+  // The source text's selection: its start's line and the text.
+  static std::pair<int, std::string> Selection(Session& session) {
+    if (!session.Report()) return {0, ""};
+    for (const auto& fields : session.Lines("styled"))
+      if (fields.size() >= 6 && fields[1] == "stcwindow")
+        return {std::atoi(fields[4].c_str()), fields[5]};
+    return {0, ""};
+  }
+  // The program's message boxes shown now, by their text.
+  static bool Says(Session& session, const std::string& text) {
+    if (!session.Report()) return false;
+    for (const auto& fields : session.Lines("message"))
+      if (fields.size() >= 2 && fields[1].find(text) != std::string::npos) return true;
+    return false;
   }
   static bool GoTo(Session& session, const std::string& name) {
     for (int i = 0; i < 8; ++i) {
@@ -156,6 +179,136 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
                                     " > " + pvx_test::shell_quote(read) + " 2>/dev/null") == 0 &&
            Differing(read, black) == "0";
   })) << Differing(read, black);
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return title() == panes; })) << title();
+  EXPECT_TRUE(session.Running());
+}
+
+TEST_F(UserPathImageSourceTest, TheTextIsSearchedAndPrintedInPreview) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(GoTo(session, "f.xpm")) << session.report();
+  const std::string main = session.Windows()[0];
+  const auto title = [&] { return BoundedOutput("xdotool getwindowname " + main); };
+  const std::string panes = title();
+  ASSERT_TRUE(session.KeysToNewWindow("F3", "Return")) << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] { return title().find("f.xpm") != std::string::npos; })) << title();
+  ASSERT_TRUE(WaitUntil([&] {
+    return session.Report() && session.MenuItem("Find...").enabled &&
+           session.MenuItem("Find Next").key == "F3";
+  })) << session.report();
+
+  // Ctrl+F in the text: the editor's find dialog; its Find button finds
+  // the first "c #" and Escape closes the dialog, the match selected.
+  session.Keys("ctrl+Tab");
+  ASSERT_TRUE(WaitUntil([&] {
+    return session.Report() && session.FocusClass().find("Editor") != std::string::npos;
+  })) << session.FocusClass();
+  ASSERT_TRUE(session.KeysToNewWindow("ctrl+f", "")) << session.DescribeWindows();
+  pvx_test::system_bounded("xdotool type --delay 15 'c #'");
+  KeepScreenshot("image_source_find.png");
+  session.Keys("alt+f");
+  ASSERT_TRUE(
+      WaitUntil([&] { return Selection(session) == std::make_pair(5, std::string("c #")); }, 20))
+      << session.report();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  session.FocusMainWindow();
+  ASSERT_TRUE(
+      WaitUntil([&] { return Selection(session) == std::make_pair(5, std::string("c #")); }, 20))
+      << session.report();
+  // F3 the next one, Shift+F3 back, F3 again past the last wraps to the first.
+  session.Keys("F3");
+  ASSERT_TRUE(WaitUntil([&] { return Selection(session).first == 6; }, 20)) << session.report();
+  session.Keys("shift+F3");
+  EXPECT_TRUE(WaitUntil([&] { return Selection(session).first == 5; })) << session.report();
+  session.Keys("F3 F3");
+  EXPECT_TRUE(WaitUntil([&] { return Selection(session).first == 5; })) << session.report();
+
+  // Search > Find... for a text that is not there: said so, and the
+  // selection stays.
+  ASSERT_TRUE(session.OpenMenu("alt+s")) << session.report();
+  ASSERT_TRUE(session.KeysToNewWindow("f", "")) << session.DescribeWindows();
+  pvx_test::system_bounded("xdotool type --delay 15 'nowhere'");
+  session.Keys("Return");
+  EXPECT_TRUE(WaitUntil([&] { return Says(session, "No more occurances of \"nowhere\""); }))
+      << session.report();
+  KeepScreenshot("image_source_not_found.png");
+  // The message over the dialog goes with Enter, then the dialog with Escape.
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
+      << session.DescribeWindows();
+  session.FocusNewestWindow();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  session.FocusMainWindow();
+  // Now F3 looks for "nowhere" from the keys too, and says so again.
+  session.Keys("F3");
+  EXPECT_TRUE(WaitUntil([&] { return Says(session, "nowhere"); })) << session.report();
+  ASSERT_TRUE(session.DismissMessage()) << session.DescribeWindows();
+  session.FocusMainWindow();
+  EXPECT_EQ(Selection(session), std::make_pair(5, std::string("c #")));
+
+  // While the text has the keys, print preview shows the text; the preview
+  // opens by its key, by File > Print Preview and by the tool bar, and
+  // closes by Escape, by its Close button and by the window manager.
+  const auto preview = [&] {
+    for (const std::string& id : session.Windows())
+      if (BoundedOutput("xdotool getwindowname " + id).rfind("Print preview", 0) == 0) return id;
+    return std::string();
+  };
+  ASSERT_TRUE(session.KeysToNewWindow("ctrl+shift+p", "")) << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] { return !preview().empty(); })) << session.DescribeWindows();
+  KeepScreenshot("image_source_print_preview.png");
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return preview().empty(); })) << session.DescribeWindows();
+
+  session.FocusMainWindow();
+  ASSERT_TRUE(session.OpenMenu("alt+f")) << session.report();
+  ASSERT_TRUE(session.KeysToNewWindow("w", "")) << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] { return !preview().empty(); })) << session.DescribeWindows();
+  session.Keys("alt+c");
+  ASSERT_TRUE(WaitUntil([&] { return preview().empty(); })) << session.DescribeWindows();
+
+  session.FocusMainWindow();
+  ASSERT_TRUE(WaitUntil([&] {
+    return session.Report() && session.FocusClass().find("Editor") != std::string::npos;
+  })) << session.FocusClass();
+  std::vector<std::string> tool;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!session.Report()) return false;
+    for (const auto& fields : session.Lines("viewertool"))
+      if (fields.size() >= 7 && fields[1] == "Print preview" && fields[2] == "1") tool = fields;
+    return !tool.empty();
+  })) << session.report();
+  pvx_test::system_bounded(
+      "xdotool mousemove " +
+      std::to_string(std::atoi(tool[3].c_str()) + std::atoi(tool[5].c_str()) / 2) + " " +
+      std::to_string(std::atoi(tool[4].c_str()) + std::atoi(tool[6].c_str()) / 2) + " click 1");
+  ASSERT_TRUE(WaitUntil([&] { return !preview().empty(); })) << session.DescribeWindows();
+  ASSERT_TRUE(Session::CloseWindow(preview())) << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] { return preview().empty(); })) << session.DescribeWindows();
+
+  // The text is still searched after the previews (for "nowhere" still),
+  // and Escape closes the viewer.
+  session.FocusMainWindow();
+  session.Keys("F3");
+  EXPECT_TRUE(WaitUntil([&] { return Says(session, "nowhere"); })) << session.report();
+  ASSERT_TRUE(session.DismissMessage()) << session.DescribeWindows();
+  session.FocusMainWindow();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return title() == panes; })) << title();
+
+  // A picture that is no text: no Search menu, F3 is the panes' again.
+  ASSERT_TRUE(GoTo(session, "c.png")) << session.report();
+  session.Keys("F3");
+  ASSERT_TRUE(WaitUntil([&] { return title().find("c.png") != std::string::npos; })) << title();
+  ASSERT_TRUE(session.Report()) << session.report();
+  EXPECT_TRUE(session.MenuItem("Find...").label.empty()) << session.report();
+  EXPECT_FALSE(session.MenuItem("Rotate +90").label.empty()) << session.report();
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return title() == panes; })) << title();
   EXPECT_TRUE(session.Running());

@@ -2,7 +2,9 @@
 // pens, written record by record and checked by the pixels drawn; the same
 // drawings through the toolkit's SVG context, checked by xmllint and drawn
 // by librsvg like the screen; bitmap records that lie about their parts
-// draw nothing and stop nothing.
+// draw nothing and stop nothing. Run-length bitmaps (every kind of run, runs
+// past the row and the picture), JPEG and PNG bitmaps made by cjpeg and
+// ImageMagick, and bitmaps whose colours index the palette.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -104,7 +106,7 @@ Dib Quad() { return MakeDib(2, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
 // StretchDIBits of the whole bitmap into the box, with the raster
 // operation; the bitmap lies behind the fixed fields.
 void StretchDib(EmfWriter& emf, const Dib& dib, int x, int y, int cx, int cy,
-                uint32_t rop = 0x00CC0020, int srcW = 0, int srcH = 0) {
+                uint32_t rop = 0x00CC0020, int srcW = 0, int srcH = 0, uint32_t usage = 0) {
   std::string fields = Words({0, 0, 0, 0, x, y, 0, 0});
   const std::string bmiBits = dib.info + dib.bits;
   int64_t w = srcW, h = srcH;
@@ -115,7 +117,7 @@ void StretchDib(EmfWriter& emf, const Dib& dib, int x, int y, int cx, int cy,
     w = width, h = std::abs(int32_t(height));
   }
   fields += Words({w, h, 80, int64_t(dib.info.size()), 80 + int64_t(dib.info.size()),
-                   int64_t(dib.bits.size()), 0, rop, cx, cy});
+                   int64_t(dib.bits.size()), usage, rop, cx, cy});
   emf.Raw(81, fields + bmiBits);
 }
 
@@ -258,7 +260,8 @@ TEST(EmfDrawing, BitmapRecordsThatLieDrawNothingAndStopNothing) {
   huge[4] = huge[5] = huge[6] = 0x7F;  // 2 billion pixels wide
   std::string deep = quad.info;
   deep[14] = 7;  // 7 bits a pixel
-  std::string runLength = MakeDib(2, 2, 8, {0, 1, 2, 3}, {0, 0, 0, 0}).info;
+  // Run-length rows from the top down are no bitmap.
+  std::string runLength = MakeDib(2, 2, 8, {0, 1, 2, 3}, {0, 0, 0, 0}, true).info;
   runLength[16] = 1;
   const struct {
     const char* what;
@@ -271,7 +274,7 @@ TEST(EmfDrawing, BitmapRecordsThatLieDrawNothingAndStopNothing) {
       {"rows too few", stretch(80, infoSize, 80 + infoSize, bitsSize - 4, both)},
       {"too many pixels", stretch(80, infoSize, 80 + infoSize, bitsSize, huge + quad.bits)},
       {"no such depth", stretch(80, infoSize, 80 + infoSize, bitsSize, deep + quad.bits)},
-      {"run-length rows", stretch(80, 56, 136, 8, runLength + std::string(8, '\0'))},
+      {"run-length rows from the top", stretch(80, 56, 136, 8, runLength + std::string(8, '\0'))},
       {"header cut short", stretch(80, 20, 100, bitsSize, both)},
   };
   for (const auto& c : cases) {
@@ -547,5 +550,289 @@ TEST(EmfDrawing, SvgExportDrawsTheSame) {
     }
     ASSERT_GE(runs.size(), 4u);
     EXPECT_NEAR(runs[1], 12, 2);
+  }
+}
+
+namespace {
+
+// The colours of the run-length and palette tests by letter: red, green,
+// blue, white, black (K), grey (E); yellow (Y) is the background, which
+// shows where a bitmap leaves its pixels clear.
+const std::vector<uint32_t> kLetterTable = {0xFF0000, 0x00FF00, 0x0000FF,
+                                            0xFFFFFF, 0x000000, 0x808080};
+std::string Letter(const std::string& name) {
+  if (name == "red") return "R";
+  if (name == "green") return "G";
+  if (name == "blue") return "B";
+  if (name == "white") return "W";
+  if (name == "black") return "K";
+  if (name == "grey") return "E";
+  if (name == "yellow") return "Y";
+  return "?";
+}
+
+// A 4 x 2 bitmap of the compression and the rows' bytes, stretched over a
+// yellow picture of 200 x 100 (each pixel 50 x 50); its pixels read back as
+// letters, top row first, the rows parted by "/".
+std::string DrawnLetters(const Dib& dib, uint32_t usage = 0,
+                         const std::function<void(EmfWriter&)>& before = nullptr) {
+  EmfWriter emf(200, 100);
+  Fill(emf, 1, kYellow);
+  emf.Rectangle(0, 0, 200, 100);
+  if (before) before(emf);
+  StretchDib(emf, dib, 0, 0, 200, 100, 0x00CC0020, 0, 0, usage);
+  const wxImage image = Render(emf.Bytes());
+  std::string letters;
+  for (int y = 0; y < 2; ++y) {
+    if (y) letters += "/";
+    for (int x = 0; x < 4; ++x) letters += Letter(NameAt(image, 25 + 50 * x, 25 + 50 * y));
+  }
+  return letters;
+}
+
+Dib RunLengthDib(int depth, const std::string& rows, int width = 4, int height = 2) {
+  Dib d = MakeDib(width, height, depth, std::vector<uint32_t>(size_t(width * height), 0),
+                  kLetterTable, false, depth == 8 ? 1 : 2);
+  // The header's image size is the runs' length.
+  const uint32_t length = uint32_t(rows.size());
+  memcpy(&d.info[20], &length, 4);
+  d.bits = rows;
+  return d;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(char(v));
+  return out;
+}
+
+}  // namespace
+
+// Run-length rows, bottom row first: encoded and absolute runs (odd counts
+// padded, and in 4 bits a pixel taken by turns from the byte), ends of line
+// and of bitmap, deltas; pixels passed over stay clear. A run past its row
+// stops at the row's end instead of going on into the next, one past the
+// picture stops the bitmap, and runs that end early keep what they gave.
+TEST(EmfDrawing, RunLengthBitmapsDrawEveryKindOfRun) {
+  const struct {
+    const char* what;
+    int depth;
+    std::string rows;
+    const char* letters;
+  } cases[] = {
+      {"encoded runs", 8, Bytes({4, 0, 0, 0, 2, 1, 2, 2, 0, 1}), "GGBB/RRRR"},
+      {"absolute run of an odd count", 8, Bytes({0, 3, 2, 3, 4, 0, 1, 5, 0, 0, 4, 1, 0, 1}),
+       "GGGG/BWKE"},
+      {"delta", 8, Bytes({1, 0, 0, 2, 2, 1, 1, 2, 0, 1}), "YYYB/RYYY"},
+      {"end of line early", 8, Bytes({2, 0, 0, 0, 1, 1, 0, 1}), "GYYY/RRYY"},
+      {"end of bitmap early", 8, Bytes({4, 3, 0, 1, 4, 0}), "YYYY/WWWW"},
+      {"run past the row", 8, Bytes({10, 0, 0, 0, 1, 2, 0, 1}), "BYYY/RRRR"},
+      {"absolute run past the row", 8, Bytes({0, 6, 1, 1, 1, 1, 2, 2, 0, 0, 1, 3, 0, 1}),
+       "WYYY/GGGG"},
+      {"delta past the picture", 8, Bytes({4, 0, 0, 2, 0, 5, 4, 1, 0, 1}), "YYYY/RRRR"},
+      {"runs ending without their end", 8, Bytes({4, 1}), "YYYY/GGGG"},
+      {"absolute run cut short", 8, Bytes({0, 4, 2, 3}), "YYYY/BWYY"},
+      {"4 bits, encoded run of an odd count", 4, Bytes({3, 0x12, 1, 0x30, 0, 0, 4, 0x45, 0, 1}),
+       "KEKE/GBGW"},
+      {"4 bits, absolute run of an odd count", 4,
+       Bytes({0, 3, 0x34, 0x50, 1, 0x00, 0, 0, 0, 4, 0x01, 0x23, 0, 1}), "RGBW/WKER"},
+      {"4 bits, absolute run cut short", 4, Bytes({0, 8, 0x12}), "YYYY/GBYY"},
+      {"indices past the table are black", 8, Bytes({4, 9, 0, 1}), "YYYY/KKKK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DrawnLetters(RunLengthDib(c.depth, c.rows)), c.letters);
+  }
+  // Rows that ask for more than the picture may hold draw nothing: a
+  // bitmap of 2 billion pixels in a few bytes.
+  Dib huge = RunLengthDib(8, Bytes({4, 0, 0, 1}));
+  huge.info[4] = huge.info[5] = huge.info[6] = 0x7F;
+  EXPECT_EQ(DrawnLetters(huge), "YYYY/YYYY");
+}
+
+// A bitmap whose colour table holds indices into the palette (the usage
+// DIB_PAL_COLORS): the default palette's colours, then a palette the file
+// makes, selects and changes; a palette deleted leaves the default.
+TEST(EmfDrawing, PaletteIndexBitmapsTakeThePalettesColours) {
+  const auto paletted = [](std::initializer_list<int> indices, const std::string& rows,
+                           uint32_t compression = 0) {
+    Dib d;
+    d.info = Words({40, 4, 2});
+    pvx_test::PutLe(d.info, 1, 2);
+    pvx_test::PutLe(d.info, 8, 2);
+    d.info += Words({compression, int64_t(rows.size()), 0, 0, int64_t(indices.size()), 0});
+    for (int i : indices) pvx_test::PutLe(d.info, uint32_t(i), 2);
+    while (d.info.size() % 4) d.info.push_back('\0');
+    d.bits = rows;
+    return d;
+  };
+  // Plain rows of 4 bytes, bottom row first: 0 1 2 3 under 3 2 1 0.
+  const std::string rows = Bytes({0, 1, 2, 3, 3, 2, 1, 0});
+  // The default palette: black 0, red 13, green 14, blue 16, white 19.
+  EXPECT_EQ(DrawnLetters(paletted({13, 14, 16, 19}, rows), 1), "WBGR/RGBW");
+  EXPECT_EQ(DrawnLetters(paletted({13, 14, 16, 19}, Bytes({4, 1, 0, 0, 4, 3, 0, 1}), 1), 1),
+            "WWWW/GGGG");
+  const auto palette = [](EmfWriter& e) {
+    // Palette 3 of four entries (red, green, blue, flags): black, grey,
+    // white, red; entry 3 then set to blue.
+    e.Raw(49, Words({3}) + Bytes({0,   3, 4,   0,   0,   0, 0,   0, 128, 128,
+                                  128, 0, 255, 255, 255, 0, 255, 0, 0,   0}));
+    e.Raw(48, Words({3}));
+    e.Raw(50, Words({3, 3, 1}) + Bytes({0, 0, 255, 0}));
+  };
+  EXPECT_EQ(DrawnLetters(paletted({0, 1, 2, 3}, rows), 1, palette), "BWEK/KEWB");
+  // Past the palette's end: black. Colours of the table's own (usage 0)
+  // ignore the palette.
+  EXPECT_EQ(DrawnLetters(paletted({9, 9, 9, 9}, rows), 1, palette), "KKKK/KKKK");
+  const Dib direct = MakeDib(4, 2, 8, {0, 1, 2, 3, 3, 2, 1, 0}, kLetterTable);
+  EXPECT_EQ(DrawnLetters(direct, 0, palette), "RGBW/WBGR");
+  const auto deleted = [&](EmfWriter& e) {
+    palette(e);
+    e.Record(40, {3});
+  };
+  EXPECT_EQ(DrawnLetters(paletted({13, 14, 16, 19}, rows), 1, deleted), "WBGR/RGBW");
+  // Neither colours nor palette indices: nothing drawn.
+  EXPECT_EQ(DrawnLetters(direct, 2), "YYYY/YYYY");
+}
+
+namespace {
+
+// A 16 x 16 picture of four quarters (red, lime above blue, white) as
+// ImageMagick writes it, as a PNG or through cjpeg as a JPEG.
+std::string Quarters(pvx_test::TempDir& dir, bool jpeg) {
+  const std::string ppm = dir.file("quarters.ppm"), out = dir.file(jpeg ? "q.jpg" : "q.png");
+  const std::string draw =
+      "convert -size 16x16 xc:white -fill red -draw 'rectangle 0,0 7,7' "
+      "-fill lime -draw 'rectangle 8,0 15,7' -fill blue -draw "
+      "'rectangle 0,8 7,15' ";
+  const std::string command = jpeg ? draw + "ppm:'" + ppm + "' && cjpeg -quality 95 -sample 1x1 '" +
+                                         ppm + "' > '" + out + "'"
+                                   : draw + "png:'" + out + "'";
+  EXPECT_EQ(pvx_test::system_bounded(command.c_str()), 0) << command;
+  return pvx_test::read_file(out);
+}
+
+// The file as the rows of a bitmap of the width and height the header says.
+Dib Embedded(const std::string& file, bool jpeg, int width = 16, int height = 16) {
+  Dib d;
+  d.info = Words({40, width, height});
+  pvx_test::PutLe(d.info, 1, 2);
+  pvx_test::PutLe(d.info, 0, 2);
+  d.info += Words({jpeg ? 4 : 5, int64_t(file.size()), 0, 0, 0, 0});
+  d.bits = file;
+  return d;
+}
+
+}  // namespace
+
+// JPEG and PNG files as bitmaps: drawn into their box like any bitmap, on
+// the screen and through the SVG context; one whose own size differs from
+// the header's, one cut short and one of no such format draw nothing, and
+// the records after them are drawn.
+TEST(EmfDrawing, JpegAndPngBitmapsAreDrawn) {
+  if (!pvx_test::have_tool("cjpeg") || !pvx_test::have_tool("convert"))
+    GTEST_SKIP() << "cjpeg or ImageMagick missing";
+  pvx_test::TempDir dir;
+  const std::string jpeg = Quarters(dir, true), png = Quarters(dir, false);
+  ASSERT_GT(jpeg.size(), 100u);
+  ASSERT_GT(png.size(), 50u);
+  for (bool isJpeg : {true, false}) {
+    SCOPED_TRACE(isJpeg ? "JPEG" : "PNG");
+    const std::string& file = isJpeg ? jpeg : png;
+    EmfWriter emf(200, 100);
+    StretchDib(emf, Embedded(file, isJpeg), 20, 20, 100, 60);
+    const wxImage image = Render(emf.Bytes());
+    EXPECT_EQ(NameAt(image, 45, 35), "red");
+    EXPECT_EQ(NameAt(image, 95, 35), "green");
+    EXPECT_EQ(NameAt(image, 45, 65), "blue");
+    EXPECT_EQ(NameAt(image, 95, 65), "white");
+    EXPECT_EQ(NameAt(image, 10, 10), "white");
+    EXPECT_EQ(NameAt(image, 150, 50), "white");
+
+    const std::string svg = dir.file("embedded.svg"), drawn = dir.file("embedded.png");
+    {
+      wxSVGFileDC dc(wxString::FromUTF8(svg), 200, 100, 96);
+      dc.SetBitmapHandler(new wxSVGBitmapEmbedHandler);
+      const wxRect whole(0, 0, 200, 100);
+      Loaded(emf.Bytes()).Play(dc, &whole);
+      ASSERT_TRUE(dc.IsOk());
+    }
+    EXPECT_EQ(pvx_test::system_bounded(("xmllint --noout '" + svg + "'").c_str()), 0);
+    ASSERT_EQ(pvx_test::system_bounded(
+                  ("rsvg-convert -b white -o '" + drawn + "' '" + svg + "'").c_str()),
+              0);
+    wxImage fromSvg;
+    ASSERT_TRUE(fromSvg.LoadFile(wxString::FromUTF8(drawn), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(NameAt(fromSvg, 45, 35), "red");
+    EXPECT_EQ(NameAt(fromSvg, 95, 35), "green");
+    EXPECT_EQ(NameAt(fromSvg, 45, 65), "blue");
+    EXPECT_EQ(NameAt(fromSvg, 95, 65), "white");
+
+    const struct {
+      const char* what;
+      Dib dib;
+    } lies[] = {
+        {"another size", Embedded(file, isJpeg, 8, 8)},
+        {"cut short", Embedded(file.substr(0, file.size() / 3), isJpeg)},
+        {"the other format", Embedded(file, !isJpeg)},
+    };
+    for (const auto& lie : lies) {
+      SCOPED_TRACE(lie.what);
+      EmfWriter bad(200, 100);
+      StretchDib(bad, lie.dib, 20, 20, 100, 60);
+      Fill(bad, 1, kBlue);
+      bad.Rectangle(150, 0, 200, 50);
+      const wxImage shown = Render(bad.Bytes());
+      // A JPEG cut short ends in grey rows, as JPEG readers show it; never
+      // in the colours of memory.
+      const std::string top = NameAt(shown, 45, 35);
+      EXPECT_TRUE(top == "white" || (isJpeg && lie.what[0] == 'c')) << top;
+      EXPECT_EQ(NameAt(shown, 175, 25), "blue");
+    }
+  }
+}
+
+// Run-length pixels left clear and palette colours reach the SVG export
+// as they reach the screen.
+TEST(EmfDrawing, SvgExportDrawsRunLengthAndPaletteBitmaps) {
+  EmfWriter emf(200, 100);
+  Fill(emf, 1, kYellow);
+  emf.Rectangle(0, 0, 200, 100);
+  StretchDib(emf, RunLengthDib(8, Bytes({1, 0, 0, 2, 2, 1, 1, 2, 0, 1})), 0, 0, 200, 100);
+  const Dib fromDefault = [] {
+    Dib d;
+    d.info = Words({40, 1, 1});
+    pvx_test::PutLe(d.info, 1, 2);
+    pvx_test::PutLe(d.info, 8, 2);
+    d.info += Words({0, 4, 0, 0, 1, 0});
+    pvx_test::PutLe(d.info, 14, 2);  // green
+    d.info += std::string(2, '\0');
+    d.bits = std::string(4, '\0');
+    return d;
+  }();
+  StretchDib(emf, fromDefault, 100, 0, 50, 50, 0x00CC0020, 0, 0, 1);
+  pvx_test::TempDir dir;
+  const std::string svg = dir.file("runs.svg"), png = dir.file("runs.png");
+  {
+    wxSVGFileDC dc(wxString::FromUTF8(svg), 200, 100, 96);
+    dc.SetBitmapHandler(new wxSVGBitmapEmbedHandler);
+    const wxRect whole(0, 0, 200, 100);
+    Loaded(emf.Bytes()).Play(dc, &whole);
+    ASSERT_TRUE(dc.IsOk());
+  }
+  EXPECT_EQ(pvx_test::system_bounded(("xmllint --noout '" + svg + "'").c_str()), 0);
+  ASSERT_EQ(
+      pvx_test::system_bounded(("rsvg-convert -b white -o '" + png + "' '" + svg + "'").c_str()),
+      0);
+  wxImage drawn;
+  ASSERT_TRUE(drawn.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+  const wxImage shown = Render(emf.Bytes());
+  for (const wxImage* image : {static_cast<const wxImage*>(&drawn), &shown}) {
+    SCOPED_TRACE(image == &drawn ? "svg" : "screen");
+    EXPECT_EQ(NameAt(*image, 25, 75), "red");
+    EXPECT_EQ(NameAt(*image, 75, 75), "yellow");  // passed over by the delta
+    EXPECT_EQ(NameAt(*image, 175, 25), "blue");
+    EXPECT_EQ(NameAt(*image, 125, 25), "green");  // the default palette's
+    EXPECT_EQ(NameAt(*image, 175, 75), "yellow");
   }
 }

@@ -3,19 +3,26 @@
 // of the history) and an edit of the picture rewrites the text, whose undo
 // then starts from there; a text that does not parse changes nothing, is
 // kept, and keeps a save from writing; read-only reaches the editor; other
-// pictures have no editor.
+// pictures have no editor, nor a Search menu in the viewer's menu bar; the
+// text prints while it has the keys.
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/xrc/xmlres.h>
 #include <wx/wfstream.h>
 
+#include <memory>
 #include <string>
 
 #include "filesystem/fs_test_util.h"
 #include "formats/imagehandlers.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
+#include "srcedit/printout.h"
+#include "support/program_xrc.h"
 #include "viewers/imagesource.h"
 #include "viewers/imageviewer.h"
 #include "viewers/viewerdocs.h"
@@ -50,6 +57,7 @@ class ImageSourceTest : public ::testing::Test {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
     delete manager_;
+    bar_.reset();
   }
   // The file as the viewer reads it from a pane; `shell` makes it first.
   void Open(const std::string& name, const std::string& shell) {
@@ -87,7 +95,20 @@ class ImageSourceTest : public ::testing::Test {
   wxDocManager* manager_ = nullptr;
   wxFrame* frame_ = nullptr;
   ImageViewer* viewer_ = nullptr;
+  std::unique_ptr<wxMenuBar> bar_;  // the bar the viewer's window would show
 };
+
+// The label of the menu holding the command, and its place; "" when none.
+std::string MenuOf(wxMenuBar* bar, int id, size_t* place = nullptr) {
+  wxMenu* menu = nullptr;
+  if (!bar->FindItem(id, &menu) || !menu) return "";
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    if (bar->GetMenu(i) == menu) {
+      if (place) *place = i;
+      return bar->GetMenuLabelText(i).ToStdString();
+    }
+  return "";
+}
 
 }  // namespace
 
@@ -182,14 +203,65 @@ TEST_F(ImageSourceTest, ABitmapTextThatDoesNotParseLosesNothingAndIsNotSaved) {
 }
 
 TEST_F(ImageSourceTest, PicturesOfOtherKindsHaveNoText) {
+  wxXmlResource::Get()->InitAllHandlers();
+  ASSERT_EQ("", pvx_test::LoadProgramXrc({"imageviewer"}));
   Open("a.xpm", "convert -size 4x3 xc:red a.xpm");
   ASSERT_NE(Editor(), nullptr);
+  // The viewer placed: its bar has the Search menu after Edit while there is
+  // text to search, and loses it with the text (another file opened in the
+  // viewer).
+  bar_.reset(viewer_->CreateMenuBar(0));
+  viewer_->SetMenuBarCopy(bar_.get());
+  size_t place = 0;
+  EXPECT_EQ(MenuOf(bar_.get(), wxID_FIND, &place), "Search");
+  EXPECT_EQ(place, 2u);
   Open("b.png", "convert -size 4x3 xc:red b.png");
   EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(MenuOf(bar_.get(), wxID_FIND), "");
+  EXPECT_EQ(MenuOf(bar_.get(), wxID_UNDO), "Edit");
   // A GIF of several frames is no text, nor is the frames' file.
   Open("c.gif", "convert -size 4x3 xc:red xc:blue c.gif");
   EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(MenuOf(bar_.get(), wxID_FIND), "");
+  std::unique_ptr<wxMenuBar> made(viewer_->CreateMenuBar(0));
+  EXPECT_EQ(MenuOf(made.get(), wxID_FIND), "");
   Open("d.xbm", "convert -size 8x2 xc:white pbm:- | pbmtoxbm > d.xbm");
   ASSERT_NE(Editor(), nullptr);
   EXPECT_EQ(Editor()->GetText(), wxString::FromUTF8(read_file(dir_.file("d.xbm"))));
+  EXPECT_EQ(MenuOf(bar_.get(), wxID_FIND, &place), "Search");
+  EXPECT_EQ(place, 2u);
+  EXPECT_NE(bar_->FindItem(wxXmlResource::GetXRCID("find_next")), nullptr);
+}
+
+// Printing follows the pane that had the keys last: the text, laid out by
+// the editor's printout on pages of its own (the editor's margins back as
+// they were once the preview goes), or the picture.
+TEST_F(ImageSourceTest, TheTextPrintsWhileItHasTheKeys) {
+  Open("a.xpm", "convert -size 4x3 xc:red a.xpm");
+  ASSERT_NE(Editor(), nullptr);
+  const auto focus = [](wxWindow* window) {
+    wxFocusEvent event(wxEVT_SET_FOCUS, window->GetId());
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+  };
+  std::unique_ptr<wxPrintout> picture(viewer_->CreateViewerPrintout());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(dynamic_cast<wxSourceEditorPrintout*>(picture.get()), nullptr);
+
+  focus(Editor());
+  EXPECT_TRUE(Source().IsTextActive());
+  const int folds = Editor()->GetMarginWidth(1);
+  {
+    wxPrintPreview preview(viewer_->CreateViewerPrintout(), nullptr);
+    ASSERT_TRUE(preview.IsOk());
+    ASSERT_NE(dynamic_cast<wxSourceEditorPrintout*>(preview.GetPrintout()), nullptr);
+    // A text of a few lines: one page.
+    EXPECT_EQ(preview.GetMaxPage(), 1);
+  }
+  EXPECT_EQ(Editor()->GetMarginWidth(1), folds);
+
+  focus(viewer_->GetCanvas());
+  EXPECT_FALSE(Source().IsTextActive());
+  picture.reset(viewer_->CreateViewerPrintout());
+  EXPECT_EQ(dynamic_cast<wxSourceEditorPrintout*>(picture.get()), nullptr);
 }
