@@ -8,6 +8,7 @@
 #include <wx/prntbase.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/accelerators.h"
@@ -126,7 +127,6 @@ bool DatabaseViewer::Create(wxWindow* parent, int id) {
   // Ctrl+Tab moves between the two lists.
   m_list->Bind(wxEVT_KEY_DOWN, &DatabaseViewer::OnKey, this);
   m_record->Bind(wxEVT_KEY_DOWN, &DatabaseViewer::OnKey, this);
-
   ApplyColours();
   return true;
 }
@@ -459,11 +459,15 @@ void DatabaseViewer::OnCommand(wxCommandEvent& event) {
       if (wxPreviewFrame* preview = manager->ShowPreview(view, parent)) {
         // The preview disables the other windows while it shows, which
         // takes the keys from the list: they come back to it afterwards.
-        const bool record = view == GetViewOf(m_record);
-        preview->Bind(wxEVT_DESTROY, [this, record](wxWindowDestroyEvent& destroyed) {
+        // The list may go first (the program ends): it is held weakly.
+        wxWeakRef<wxWindow> list(view == GetViewOf(m_record) ? static_cast<wxWindow*>(m_record)
+                                                             : m_list);
+        preview->Bind(wxEVT_DESTROY, [list](wxWindowDestroyEvent& destroyed) {
           destroyed.Skip();
-          CallAfter(
-              [this, record] { (record ? static_cast<wxWindow*>(m_record) : m_list)->SetFocus(); });
+          if (list)
+            list->CallAfter([list] {
+              if (list) list->SetFocus();
+            });
         });
       }
   } else {
