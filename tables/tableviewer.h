@@ -21,11 +21,11 @@
 class DatabaseViewer;
 class wxCopyListCtrlHandler;
 class wxDataModel;
-class wxFindDialogEvent;
 class wxFileHistory;
+class wxFindDialogEvent;
+class wxFindEvtHandler;
 class wxMenu;
 class wxMenuBar;
-class wxFindEvtHandler;
 
 // The document: the open stream of the file (it feeds the model) and the
 // model, both owned.
@@ -191,7 +191,6 @@ class DatabaseViewer : public wxSplitterWindow, public wxViewerWindow {
   // The document's view whose window is the list (the records list or the
   // record list); null when there is none.
   wxView* GetViewOf(wxWindow* list) const;
-  wxFileHistory* GetHistoryShown() const { return m_history; }
 
  private:
   void OnCommand(wxCommandEvent& event);
