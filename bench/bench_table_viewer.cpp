@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -54,26 +55,43 @@ bool make_csv(const std::string& path) {
 struct Shown {
   DatabaseViewer* viewer = nullptr;
   double ms = -1;
+  // Where the time went: the model (the index), the window made and given
+  // the model, and the rows drawn.
+  double modelMs = 0, windowMs = 0, paintMs = 0;
 };
 
 // Opening and the first paint: the stream, the model's index, the window
 // and its first rows drawn.
 Shown open_and_paint(wxFrame* frame, const std::string& path) {
+  Shown shown;
   const double t0 = now_ms();
   std::unique_ptr<wxInputStream> stream(new wxFileInputStream(path));
   const wxString name = wxString::FromUTF8(path);
   std::unique_ptr<wxDataModel> model =
       CreateDataModel(TABLE_CSV, *stream, name, wxFileName(name), nullptr, nullptr);
+  const double t1 = now_ms();
   auto* viewer = new DatabaseViewer(CLASSINFO(DatabaseDocument));
   if (!model || !viewer->Create(frame, -1)) return Shown();
   frame->GetSizer()->Add(viewer, 1, wxEXPAND);
   viewer->Load(name, stream, std::move(model), nullptr);
   viewer->CreateKeyBar();
   frame->Layout();
+  const double t2 = now_ms();
   // The rows are drawn here and now.
   viewer->GetList()->Refresh();
   viewer->GetList()->Update();
-  return {viewer, now_ms() - t0};
+  const double t3 = now_ms();
+  shown.viewer = viewer;
+  shown.ms = t3 - t0;
+  shown.modelMs = t1 - t0;
+  shown.windowMs = t2 - t1;
+  shown.paintMs = t3 - t2;
+  return shown;
+}
+
+double spread(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end()) -
+         *std::min_element(values.begin(), values.end());
 }
 
 }  // namespace
@@ -113,58 +131,71 @@ int main(int argc, char** argv) {
     csv_close(table);
   }
   printf("bench_table_viewer: indexing the rows alone: %.1f ms\n", indexMs);
-  double ours = 1e18, theirs = 1e18;
+  // Five rounds, each ours then wc on the same (cached) file; the medians
+  // compared, the spread of each side printed beside them.
+  const int kRounds = 5;
+  std::vector<double> ours, theirs, model, window, paint;
   const long before = pvx_bench::rss_kib();
   long held = 0;
-  for (int round = 0; round < 5; ++round) {
-    Shown shown = open_and_paint(frame, path);
-    if (!shown.viewer) return 1;
-    ours = std::min(ours, shown.ms);
-    held = pvx_bench::rss_kib() - before;
-    if (round < 4) {
+  Shown shown;
+  for (int round = 0; round < kRounds; ++round) {
+    if (shown.viewer) {
       shown.viewer->Destroy();
       wxTheApp->ProcessPendingEvents();
-    } else {
-      // The last one stays for the sort.
-      double t0 = now_ms();
-      if (!run_quiet(wc_argv)) return 1;
-      theirs = std::min(theirs, now_ms() - t0);
-      pvx_bench::note_own_start("bench_table_viewer");
-      pvx_bench::print_comparison(
-          "bench_table_viewer", "a 1,000,000-row CSV file to its first painted rows", ours, "wc -l",
-          theirs, pvx_bench::peer_start_ms("wc"),
-          "wc counts the line ends; ours also checks every byte, counts the separators of each "
-          "row, keeps the row offsets and builds and paints the window",
-          1.5);
-      printf(
-          "bench_table_viewer: memory per row after opening: %.1f bytes (process grew by %ld "
-          "KiB for %d rows)\n",
-          held * 1024.0 / kRows, held, kRows);
-
-      const char* sort_argv[] = {"sort", "-t,",       "-k3",        "-n",
-                                 "-o",   "/dev/null", path.c_str(), nullptr};
-      double sortOurs = 1e18, sortTheirs = 1e18;
-      for (int s = 0; s < 3; ++s) {
-        t0 = now_ms();
-        // Ascending each time: a new sorted model over the table.
-        shown.viewer->GiveModelToLists();
-        shown.viewer->GetList()->SortByColumn(2);
-        shown.viewer->GetList()->Update();
-        sortOurs = std::min(sortOurs, now_ms() - t0);
-        t0 = now_ms();
-        if (!run_quiet(sort_argv)) return 1;
-        sortTheirs = std::min(sortTheirs, now_ms() - t0);
-      }
-      pvx_bench::print_comparison(
-          "bench_table_viewer", "sorting the 1,000,000 rows by the numeric third column", sortOurs,
-          "sort -t, -k3 -n", sortTheirs, pvx_bench::peer_start_ms("sort"),
-          "sort reads the file and writes the sorted lines; ours reads the column in one pass, "
-          "orders the row numbers with ties broken by the first column, and paints the rows",
-          1.5);
-      printf("bench_table_viewer: memory per row with the sorted rows: %.1f bytes\n",
-             (pvx_bench::rss_kib() - before) * 1024.0 / kRows);
     }
+    shown = open_and_paint(frame, path);
+    if (!shown.viewer) return 1;
+    ours.push_back(shown.ms);
+    model.push_back(shown.modelMs);
+    window.push_back(shown.windowMs);
+    paint.push_back(shown.paintMs);
+    held = pvx_bench::rss_kib() - before;
+    const double t0 = now_ms();
+    if (!run_quiet(wc_argv)) return 1;
+    theirs.push_back(now_ms() - t0);
   }
+  pvx_bench::note_own_start("bench_table_viewer");
+  pvx_bench::print_comparison(
+      "bench_table_viewer", "a 1,000,000-row CSV file to its first painted rows (median of 5)",
+      pvx_bench::median(ours), "wc -l", pvx_bench::median(theirs), pvx_bench::peer_start_ms("wc"),
+      "wc counts the line ends; ours also checks every byte, counts the separators of each "
+      "row, keeps the row offsets and builds and paints the window",
+      1.5);
+  printf(
+      "bench_table_viewer:   spread: ours %.1f ms, wc %.1f ms; of ours: the model %.1f ms, "
+      "the window %.1f ms, the first paint %.1f ms (medians)\n",
+      spread(ours), spread(theirs), pvx_bench::median(model), pvx_bench::median(window),
+      pvx_bench::median(paint));
+  printf(
+      "bench_table_viewer: memory per row after opening: %.1f bytes (process grew by %ld "
+      "KiB for %d rows)\n",
+      held * 1024.0 / kRows, held, kRows);
+
+  // The last viewer stays for the sort.
+  const char* sort_argv[] = {"sort", "-t,", "-k3", "-n", "-o", "/dev/null", path.c_str(), nullptr};
+  std::vector<double> sortOurs, sortTheirs;
+  for (int round = 0; round < kRounds; ++round) {
+    double t0 = now_ms();
+    // Ascending each time: a new sorted model over the table.
+    shown.viewer->GiveModelToLists();
+    shown.viewer->GetList()->SortByColumn(2);
+    shown.viewer->GetList()->Update();
+    sortOurs.push_back(now_ms() - t0);
+    t0 = now_ms();
+    if (!run_quiet(sort_argv)) return 1;
+    sortTheirs.push_back(now_ms() - t0);
+  }
+  pvx_bench::print_comparison(
+      "bench_table_viewer", "sorting the 1,000,000 rows by the numeric third column (median of 5)",
+      pvx_bench::median(sortOurs), "sort -t, -k3 -n", pvx_bench::median(sortTheirs),
+      pvx_bench::peer_start_ms("sort"),
+      "sort reads the file and writes the sorted lines; ours reads the column in one pass, "
+      "orders the row numbers with ties broken by the first column, and paints the rows",
+      1.5);
+  printf("bench_table_viewer:   spread: ours %.1f ms, sort %.1f ms\n", spread(sortOurs),
+         spread(sortTheirs));
+  printf("bench_table_viewer: memory per row with the sorted rows: %.1f bytes\n",
+         (pvx_bench::rss_kib() - before) * 1024.0 / kRows);
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();
   delete manager;

@@ -6,6 +6,7 @@
 #include "core/favoritedialogs.h"
 #include "core/usermenu.h"
 #include "helpers/docmanager.h"
+#include "helpers/docview.h"
 
 bool CSettingsServices::EditFavorite(wxWindow* parent, StoredFavorite& item,
                                      const wxString& title) {
@@ -28,6 +29,19 @@ void CViewerServices::LoadSaveFileHistory(wxDocManager* manager, wxConfigBase* c
     LoadFileHistory(holder, config);
   else if (mode == 0)
     SaveFileHistory(holder, config);
+}
+
+wxDocTemplate* CViewerServices::CreateViewerTemplate(
+    wxDocManager* manager, const wxString& description, const wxString& filter, const wxString& ext,
+    const wxString& docTypeName, const wxString& viewTypeName, wxClassInfo* docClass,
+    wxClassInfo* viewClass, long flags) {
+  return new wxDocTemplateEx(manager, description, filter, wxString(), ext, docTypeName,
+                             viewTypeName, docClass, viewClass, flags);
+}
+
+void CViewerServices::AddToTemplateHistory(wxDocument* document, const wxString& path) {
+  wxDocManager* manager = document ? document->GetDocumentManager() : nullptr;
+  if (manager && !path.empty()) manager->AddFileToHistory(path);
 }
 
 namespace {

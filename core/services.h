@@ -32,6 +32,7 @@
 
 class CFavorites;
 class CFileSystemDir;
+class wxClassInfo;
 class wxConfigBase;
 class wxDocManager;
 class wxDocManagerEx;
@@ -431,6 +432,18 @@ class CViewerServices : public CSubsystemServices {
   virtual void LoadSaveFileHistory(wxDocManager* manager, wxConfigBase* config, int mode);
   // The recent-file list of a viewer document's template, or none.
   virtual wxFileHistory* GetTemplateHistory(wxDocument* /*document*/) { return nullptr; }
+  // A viewer template of a library beside viewers/ (the table viewer's),
+  // owned by the manager: with the viewer library it keeps a recent-file
+  // list of its own, which the manager stores with the others. The base
+  // makes a plain template.
+  virtual wxDocTemplate* CreateViewerTemplate(wxDocManager* manager, const wxString& description,
+                                              const wxString& filter, const wxString& ext,
+                                              const wxString& docTypeName,
+                                              const wxString& viewTypeName, wxClassInfo* docClass,
+                                              wxClassInfo* viewClass, long flags);
+  // A file the document's viewer opened or saved: into its template's recent
+  // files and the manager's. The base adds it to the manager's only.
+  virtual void AddToTemplateHistory(wxDocument* document, const wxString& path);
   // Whether a viewer's tool bar is shown (the options' viewer tool-bar
   // setting).
   virtual bool ShowViewerToolBar() { return true; }

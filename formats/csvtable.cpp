@@ -11,12 +11,17 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#endif
 
 namespace {
 
 const size_t kMaxNameLength = 255;
 const uint64_t kMaxRowLength = 64 * 1024 * 1024;
-const size_t kBlock = 256 * 1024;
+// Read in pieces that stay in the processor's second-level cache while they
+// are scanned.
+const size_t kBlock = 64 * 1024;
 // The most row offsets reserved from an estimate: 256 MiB of them.
 const size_t kMaxReservedRows = 32u << 20;
 
@@ -211,16 +216,177 @@ size_t ScanRow(const unsigned char* p, size_t n, unsigned char sep, size_t& sepa
   return j;
 }
 
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+// ScanRow thirty-two bytes at a time, for processors with the 256-bit
+// vector instructions (chosen when the program runs): the index pass then
+// costs about half of what it does sixteen bytes at a time. The same rules
+// byte for byte; the bytes short of a whole chunk go to ScanRow.
+__attribute__((target("avx2,popcnt"))) size_t ScanRowWide(const unsigned char* p, size_t n,
+                                                          unsigned char sep, size_t& separators,
+                                                          bool& special) {
+  size_t j = 0;
+  uint32_t flags = 0;
+  const __m256i feeds = _mm256_set1_epi8('\n');
+  const __m256i seps = _mm256_set1_epi8(static_cast<char>(sep));
+  const __m256i quotes = _mm256_set1_epi8('"');
+  const __m256i tabs = _mm256_set1_epi8('\t');
+  const __m256i crs = _mm256_set1_epi8('\r');
+  const __m256i space = _mm256_set1_epi8(0x20);
+  const __m256i zero = _mm256_setzero_si256();
+  for (; j + 32 <= n; j += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j));
+    const uint32_t feed = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, feeds)));
+    const uint32_t sepBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, seps)));
+    // Bytes 0x00-0x1F but tab and CR (0x80-0xFF compare as negative).
+    const __m256i control = _mm256_andnot_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, tabs), _mm256_cmpeq_epi8(v, crs)),
+                        _mm256_cmpgt_epi8(zero, v)),
+        _mm256_cmpgt_epi8(space, v));
+    const uint32_t odd = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(control, _mm256_cmpeq_epi8(v, quotes))));
+    const uint32_t cr = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, crs)));
+    if (!feed) {
+      separators += static_cast<size_t>(__builtin_popcount(sepBits));
+      flags |= odd;
+      // A return is a line end of its own unless a line feed follows it.
+      if (cr && (cr != 0x80000000u || j + 32 >= n || p[j + 32] != '\n')) flags |= 1;
+      continue;
+    }
+    const int at = __builtin_ctz(feed);
+    const uint32_t before = (1u << at) - 1;
+    separators += static_cast<size_t>(__builtin_popcount(sepBits & before));
+    flags |= odd & before;
+    const uint32_t ownReturn = at > 0 ? 1u << (at - 1) : 0;
+    if ((cr & before) & ~ownReturn) flags |= 1;
+    special = flags != 0;
+    return j + static_cast<size_t>(at);
+  }
+  size_t tailSeparators = 0;
+  bool tailSpecial = false;
+  const size_t end = j + ScanRow(p + j, n - j, sep, tailSeparators, tailSpecial);
+  separators += tailSeparators;
+  special = flags != 0 || tailSpecial;
+  return end;
+}
+
+// Bits of the 32 bytes: line feeds, separators, and bytes that need the
+// slower path (quotes, and 0x00-0x1F but tab and line feed: the return is
+// among them).
+__attribute__((target("avx2"))) inline void PlainMasks(const unsigned char* at, unsigned char sep,
+                                                       uint32_t& feed, uint32_t& sepBits,
+                                                       uint32_t& odd) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i isFeed = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+  feed = static_cast<uint32_t>(_mm256_movemask_epi8(isFeed));
+  sepBits = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(sep)))));
+  const __m256i control = _mm256_andnot_si256(
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')), isFeed),
+                      _mm256_cmpgt_epi8(_mm256_setzero_si256(), v)),
+      _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v));
+  odd = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(control, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')))));
+}
+
+// Whole plain rows from `i` on, sixty-four bytes at a time: rows without a
+// quote, a control byte or a return, each ended by a line feed that the
+// start of another row follows. Their starts are pushed and `i` moves to
+// the start of the first row not taken, which the row-at-a-time path then
+// reads (as it reads every row when this is not used). `carry` holds the
+// separators of the row `i` is in from earlier blocks; it is 0 once a row
+// was taken. False when a row has fewer fields than the header names.
+__attribute__((target("avx2,popcnt,bmi"))) bool PlainRowsWide(const unsigned char* p, size_t count,
+                                                              uint64_t position, unsigned char sep,
+                                                              size_t columns,
+                                                              std::vector<uint64_t>& rows,
+                                                              uint64_t& carry, size_t& i) {
+  // Stopping: the row-at-a-time path reads the row at `start` from its
+  // first byte, with the separators carried only when no row was taken.
+  const size_t first = i;
+  const uint64_t firstCarry = carry;
+  auto stopAt = [&](size_t start) {
+    i = start;
+    carry = start == first ? firstCarry : 0;
+    return true;
+  };
+  size_t start = i;
+  uint64_t rowSeps = carry;
+  for (size_t base = i; base + 64 <= count; base += 64) {
+    uint32_t feedLow, sepLow, oddLow, feedHigh, sepHigh, oddHigh;
+    PlainMasks(p + base, sep, feedLow, sepLow, oddLow);
+    PlainMasks(p + base + 32, sep, feedHigh, sepHigh, oddHigh);
+    // The bytes before the row's start were taken already.
+    const uint64_t live = start > base ? ~0ull << (start - base) : ~0ull;
+    uint64_t feed = ((uint64_t(feedHigh) << 32) | feedLow) & live;
+    uint64_t sepBits = ((uint64_t(sepHigh) << 32) | sepLow) & live;
+    uint64_t odd = ((uint64_t(oddHigh) << 32) | oddLow) & live;
+    while (feed) {
+      const int at = __builtin_ctzll(feed);
+      const uint64_t before = (1ull << at) - 1;
+      const size_t end = base + static_cast<size_t>(at);
+      // A row with an odd byte, or one after which no row starts at once
+      // (an empty line, a return, the end of these bytes): not taken.
+      if ((odd & before) || end + 1 >= count || p[end + 1] == '\n' || p[end + 1] == '\r')
+        return stopAt(start);
+      const uint64_t fields =
+          rowSeps + static_cast<uint64_t>(__builtin_popcountll(sepBits & before));
+      if (!rows.empty() && fields + 1 < columns) return false;
+      rows.push_back(position + end + 1);
+      start = end + 1;
+      rowSeps = 0;
+      const uint64_t after = at == 63 ? 0 : ~0ull << (at + 1);
+      feed &= after;
+      sepBits &= after;
+      odd &= after;
+    }
+    if (odd) break;
+    rowSeps += static_cast<uint64_t>(__builtin_popcountll(sepBits));
+  }
+  // The row in progress is read again by the row-at-a-time path.
+  return stopAt(start);
+}
+
+bool WideScanAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+
+bool g_wideScan = WideScanAvailable();
+#else
+bool g_wideScan = false;
+#endif
+
+size_t ScanRowFast(const unsigned char* p, size_t n, unsigned char sep, size_t& separators,
+                   bool& special) {
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+  if (g_wideScan) return ScanRowWide(p, n, sep, separators, special);
+#endif
+  return ScanRow(p, n, sep, separators, special);
+}
+
 bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t position) {
   const unsigned char sep = static_cast<unsigned char>(m_separator);
   size_t i = 0;
   while (i < count) {
     if (!m_header && !m_inQuotes && !m_quotePending && !m_afterLineEnd) {
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+      if (g_wideScan) {
+        // Runs of plain rows many at a time; the row it stops at is read
+        // below.
+        const size_t from = i;
+        if (!PlainRowsWide(bytes, count, position, sep, m_table.names.size(), m_table.rows,
+                           m_separators, i))
+          return false;
+        if (i != from) m_fieldStart = true;
+        if (i >= count) break;
+      }
+#endif
       // Most rows hold neither control bytes nor quotes: up to the line
       // feed in one pass that counts the separators.
       size_t separators = 0;
       bool special = false;
-      const size_t end = i + ScanRow(bytes + i, count - i, sep, separators, special);
+      const size_t end = i + ScanRowFast(bytes + i, count - i, sep, separators, special);
       size_t stop = end;
       if (stop > i && bytes[stop - 1] == '\r') {
         // Its return ends the row: the byte path takes it (and the row is
@@ -265,6 +431,15 @@ bool CsvScanner::Finish(uint64_t length) {
 }
 
 }  // namespace
+
+bool csv_set_wide_scan(bool wide) {
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+  g_wideScan = wide && WideScanAvailable();
+#else
+  (void)wide;
+#endif
+  return g_wideScan;
+}
 
 CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
   if (!io || !io->read || !io->seek || io->seek(io->opaque, stream, 0, 0) != 0) return nullptr;

@@ -32,6 +32,10 @@ void csv_set_list_separator(char separator);
 // header has. Separator 0 means csv_list_separator(). A UTF-8 byte-order
 // mark at the start is skipped.
 CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator);
+// Whether the index pass goes 32 bytes at a time where the processor can
+// (the default) or 16 at a time as every x86-64 can; both read alike, and the
+// tests check that they do. Returns what is used from now on.
+bool csv_set_wide_scan(bool wide);
 // Frees the table and returns its stream for the caller to close.
 void* csv_close(CsvTable* table);
 

@@ -6,6 +6,7 @@
 #include "core/coreutils.h"
 #include "core/fsclasses.h"
 #include "core/messages.h"
+#include "core/services.h"
 #include "filesystem/vfs_wxstream.h"
 #include "helpers/stocktext.h"
 #include "tables/tablemodels.h"
@@ -14,6 +15,7 @@
 wxIMPLEMENT_DYNAMIC_CLASS(DatabaseDocument, wxDocumentEx);
 wxIMPLEMENT_DYNAMIC_CLASS(ArchiveDocument, DatabaseDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(DatabaseListView, wxListCtrlView);
+wxIMPLEMENT_DYNAMIC_CLASS(DatabaseRecordView, wxListCtrlView);
 
 namespace {
 
@@ -134,7 +136,7 @@ bool DatabaseDocument::SaveAs() {
     ReportFailure(path);
     return false;
   }
-  if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(path);
+  Service<CViewerServices>().AddToTemplateHistory(this, path);
   return true;
 }
 
@@ -163,13 +165,23 @@ bool DatabaseListView::OnClose(bool) {
   auto* document = dynamic_cast<DatabaseDocument*>(GetDocument());
   DatabaseViewer* viewer = document ? document->GetViewer() : nullptr;
   if (document) document->SetViewer(nullptr);
-  // The view goes with its window; the toolkit then deletes the document
+  // The views go with their windows; the toolkit then deletes the document
   // with its last view.
+  if (document)
+    for (wxList::compatibility_iterator node = document->GetViews().GetFirst(); node;
+         node = node->GetNext())
+      if (auto* view = dynamic_cast<wxViewEx*>(static_cast<wxView*>(node->GetData())))
+        view->SetWindow(nullptr);
   SetWindow(nullptr);
   if (viewer) {
     viewer->SetDocument(nullptr);
     viewer->Destroy();
   }
+  return true;
+}
+
+bool DatabaseRecordView::OnClose(bool) {
+  SetWindow(nullptr);
   return true;
 }
 
@@ -180,11 +192,13 @@ void DatabaseListView::OnChangeFilename() {
 }
 
 void RegisterTableDocTemplates(wxDocManager* manager) {
-  const wxString database = GetMessageText(207);
-  new wxDocTemplateEx(manager, GetMessageText(153), "*.dbf;*.csv;*.mdb;*.msg", wxString(), "dbf",
-                      database, "database view", CLASSINFO(DatabaseDocument),
-                      CLASSINFO(DatabaseListView));
-  new wxDocTemplateEx(manager, wxString(), wxString(), wxString(), wxString(), GetMessageText(208),
-                      "archive view", CLASSINFO(ArchiveDocument), CLASSINFO(DatabaseListView),
-                      wxTEMPLATE_INVISIBLE);
+  // Made by the viewer library, so that tables and archive listings each
+  // keep their own recent files, stored with the other viewers' lists.
+  CViewerServices& viewers = Service<CViewerServices>();
+  viewers.CreateViewerTemplate(manager, GetMessageText(153), "*.dbf;*.csv;*.mdb;*.msg", "dbf",
+                               GetMessageText(207), "database view", CLASSINFO(DatabaseDocument),
+                               CLASSINFO(DatabaseListView), wxTEMPLATE_VISIBLE);
+  viewers.CreateViewerTemplate(manager, wxString(), wxString(), wxString(), GetMessageText(208),
+                               "archive view", CLASSINFO(ArchiveDocument),
+                               CLASSINFO(DatabaseListView), wxTEMPLATE_INVISIBLE);
 }

@@ -80,7 +80,13 @@ void CDatabaseList::ToggleDeleted() {
 
 void CDatabaseList::SelectRow(long row) {
   if (row < 0 || row >= GetItemCount()) return;
-  const long old = GetFirstSelected();
+  // The row selected before, found without walking a million rows for it:
+  // as a rule the focused one, and none at all when nothing is selected.
+  long old = -1;
+  if (GetSelectedItemCount() > 0) {
+    const long focused = GetFocusedItem();
+    old = focused >= 0 && IsSelected(focused) ? focused : GetFirstSelected();
+  }
   if (old >= 0 && old != row) Select(old, false);
   Select(row);
   Focus(row);
@@ -119,6 +125,11 @@ void CDatabaseRecordList::SetModel(wxDataModelBase* model) {
   m_model = model;
   m_texts.clear();
   SetItemCount(model ? static_cast<long>(model->GetColumnCount()) : 0);
+  // The first field stands ready for the keys, as the first record does.
+  if (GetItemCount() > 0) {
+    Select(0);
+    Focus(0);
+  }
   Refresh();
 }
 

@@ -1,10 +1,14 @@
 #include "tables/tableviewer.h"
 
 #include <wx/fdrepdlg.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/numdlg.h>
+#include <wx/prntbase.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/accelerators.h"
@@ -16,6 +20,7 @@
 #include "core/options.h"
 #include "core/services.h"
 #include "formats/csvtable.h"
+#include "helpers/docmanager.h"
 #include "helpers/drawtext.h"
 #include "helpers/fontutil.h"
 #include "helpers/keys.h"
@@ -34,7 +39,11 @@ int Id(const char* name) { return wxXmlResource::GetXRCID(name); }
 DatabaseViewer::DatabaseViewer(wxClassInfo* documentClass) : m_documentClass(documentClass) {}
 
 DatabaseViewer::~DatabaseViewer() {
+  DetachHistoryMenu();
   if (m_findPushed) PopEventHandler(false);
+  // The lists never read the model again, whatever happens to it now.
+  if (m_list) m_list->SetModel(nullptr);
+  if (m_record) m_record->SetModel(nullptr);
   if (auto* document = GetTableDocument()) {
     document->SetViewer(nullptr);
     SetDocument(nullptr);
@@ -73,13 +82,23 @@ bool DatabaseViewer::Create(wxWindow* parent, int id) {
   if (!document) return false;
   document->SetDocumentName(docTemplate->GetDocumentName());
   document->SetDocumentTemplate(docTemplate);
-  auto* view = dynamic_cast<DatabaseListView*>(document->GetFirstView());
-  if (!view) {
-    view = new DatabaseListView;
-    view->SetDocument(document);
+  // Two views of the one document: the records list's, whose close closes
+  // the viewer, and the record list's. Each prints its own list.
+  wxClassInfo* const views[] = {CLASSINFO(DatabaseListView), CLASSINFO(DatabaseRecordView)};
+  if (!document->GetFirstView() && !CreateDocumentViews(document, 0, parent, views, 2)) {
+    // Without views the document would stay in the manager's list.
+    document->DeleteAllViews();
+    return false;
   }
-  view->SetFrame(parent);
-  view->SetWindow(m_list);
+  for (wxList::compatibility_iterator node = document->GetViews().GetFirst(); node;
+       node = node->GetNext()) {
+    auto* view = static_cast<wxView*>(node->GetData());
+    view->SetFrame(parent);
+    if (auto* records = dynamic_cast<DatabaseListView*>(view))
+      records->SetWindow(m_list);
+    else if (auto* record = dynamic_cast<DatabaseRecordView*>(view))
+      record->SetWindow(m_record);
+  }
   document->SetViewer(this);
   document->SetDocumentSaved(true);
   SetDocument(document);
@@ -133,6 +152,62 @@ bool DatabaseViewer::Load(const wxString& path, std::unique_ptr<wxInputStream>& 
   return true;
 }
 
+wxView* DatabaseViewer::GetViewOf(wxWindow* list) const {
+  DatabaseDocument* document = GetTableDocument();
+  return document && list ? document->FindViewByWindow(list) : nullptr;
+}
+
+void DatabaseViewer::SetMenuBarCopy(wxMenuBar* menuBar) {
+  wxViewerWindow::SetMenuBarCopy(menuBar);
+  DatabaseDocument* document = GetTableDocument();
+  wxFileHistory* history = Service<CViewerServices>().GetTemplateHistory(document);
+  if (!history) return;
+  // A file shown from a pane joins its template's recent files; one inside
+  // an archive or on a network folder could not be opened again from there.
+  const wxString path = document ? document->GetFilename() : wxString();
+  if (!path.empty() && wxFileName::FileExists(path)) history->AddFileToHistory(path);
+  // The frame binds the manager's recent files to the first bar it gets, by
+  // the same placeholder: it goes now, and the template's list fills its
+  // menu once the frame has the bar.
+  wxMenu* menu = TakeHistoryPlaceholder(menuBar, history);
+  if (!menu) return;
+  CallAfter([this, menu] {
+    if (GetMenuBarCopy() && !m_historyMenu) BindHistoryMenu(menu);
+  });
+}
+
+wxMenu* DatabaseViewer::TakeHistoryPlaceholder(wxMenuBar* menuBar, wxFileHistory* history) {
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = menuBar ? menuBar->FindItem(history->GetBaseId(), &menu) : nullptr;
+  if (!item || !menu) return nullptr;
+  menu->Destroy(item);
+  return menu;
+}
+
+void DatabaseViewer::BindHistoryMenu(wxMenu* menu) {
+  wxFileHistory* history = Service<CViewerServices>().GetTemplateHistory(GetTableDocument());
+  if (!history || !menu) return;
+  history->UseMenu(menu);
+  history->AddFilesToMenu(menu);
+  m_history = history;
+  m_historyMenu = menu;
+}
+
+void DatabaseViewer::AttachHistoryMenu(wxMenuBar* menuBar) {
+  DetachHistoryMenu();
+  wxFileHistory* history = Service<CViewerServices>().GetTemplateHistory(GetTableDocument());
+  if (wxMenu* menu = history ? TakeHistoryPlaceholder(menuBar, history) : nullptr)
+    BindHistoryMenu(menu);
+}
+
+void DatabaseViewer::DetachHistoryMenu() {
+  // By the menu remembered, never through the bar, which its frame may have
+  // deleted already.
+  if (m_history && m_historyMenu) m_history->RemoveMenu(m_historyMenu);
+  m_history = nullptr;
+  m_historyMenu = nullptr;
+}
+
 bool DatabaseViewer::OpenFile(wxWindow* parent, const wxString& fileName) {
   DatabaseDocument* document = GetTableDocument();
   if (!document) return false;
@@ -144,7 +219,7 @@ bool DatabaseViewer::OpenFile(wxWindow* parent, const wxString& fileName) {
     if (path.empty()) return false;
   }
   if (document->Load(path) != 1) return false;
-  if (wxDocManager* manager = document->GetDocumentManager()) manager->AddFileToHistory(path);
+  Service<CViewerServices>().AddToTemplateHistory(document, path);
   m_fileInfo = ViewerFileInfo();
   m_fileInfo.name = path.AfterLast('/');
   UpdateTitle();
@@ -369,7 +444,32 @@ void DatabaseViewer::OnCommand(wxCommandEvent& event) {
     wxWindow* focus = m_record->HasFocus() ? static_cast<wxWindow*>(m_record) : m_list;
     focus->GetEventHandler()->ProcessEvent(event);
   } else if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_PRINT_SETUP) {
-    event.Skip();
+    // The list with the keys prints, through its own view. The manager's
+    // current view stays the active pane's: the panes go by it.
+    auto* manager = dynamic_cast<wxDocManagerEx*>(wxDocManager::GetDocumentManager());
+    wxView* view = GetViewOf(m_record->HasFocus() ? static_cast<wxWindow*>(m_record) : m_list);
+    wxWindow* parent = wxGetTopLevelParent(this);
+    if (!manager)
+      event.Skip();
+    else if (id == wxID_PRINT_SETUP)
+      manager->PageSetup(parent);
+    else if (view && id == wxID_PRINT)
+      manager->PrintView(view, parent, true);
+    else if (view)
+      if (wxPreviewFrame* preview = manager->ShowPreview(view, parent)) {
+        // The preview disables the other windows while it shows, which
+        // takes the keys from the list: they come back to it afterwards.
+        // The list may go first (the program ends): it is held weakly.
+        wxWeakRef<wxWindow> list(view == GetViewOf(m_record) ? static_cast<wxWindow*>(m_record)
+                                                             : m_list);
+        preview->Bind(wxEVT_DESTROY, [list](wxWindowDestroyEvent& destroyed) {
+          destroyed.Skip();
+          if (list)
+            list->CallAfter([list] {
+              if (list) list->SetFocus();
+            });
+        });
+      }
   } else {
     event.Skip();
   }

@@ -21,8 +21,11 @@
 class DatabaseViewer;
 class wxCopyListCtrlHandler;
 class wxDataModel;
+class wxFileHistory;
 class wxFindDialogEvent;
 class wxFindEvtHandler;
+class wxMenu;
+class wxMenuBar;
 
 // The document: the open stream of the file (it feeds the model) and the
 // model, both owned.
@@ -75,6 +78,15 @@ class DatabaseListView : public wxListCtrlView {
   bool OnClose(bool deleteWindow) override;
   void OnChangeFilename() override;
   wxDECLARE_DYNAMIC_CLASS(DatabaseListView);
+};
+
+// The view whose window is the record list: printing while the record list
+// has the keys prints the fields of the current record.
+class DatabaseRecordView : public wxListCtrlView {
+ public:
+  // The records list's view closes the viewer; this one goes with it.
+  bool OnClose(bool deleteWindow) override;
+  wxDECLARE_DYNAMIC_CLASS(DatabaseRecordView);
 };
 
 // The templates of both documents.
@@ -154,6 +166,11 @@ class DatabaseViewer : public wxSplitterWindow, public wxViewerWindow {
   wxObject* GetData() override;
   wxObject* DetachData() override;
   bool OpenFile(wxWindow* parent, const wxString& fileName) override;
+  // The frame's copy of the menu bar: its "Open Recent" shows the recent
+  // files of the document's template.
+  void SetMenuBarCopy(wxMenuBar* menuBar) override;
+  void AttachHistoryMenu(wxMenuBar* menuBar) override;
+  void DetachHistoryMenu() override;
 
   DatabaseDocument* GetTableDocument() const;
   CDatabaseList* GetList() const { return m_list; }
@@ -171,6 +188,9 @@ class DatabaseViewer : public wxSplitterWindow, public wxViewerWindow {
   void AskGoto();
   void ShowProperties();
   wxString GetStatusText(int field) const;
+  // The document's view whose window is the list (the records list or the
+  // record list); null when there is none.
+  wxView* GetViewOf(wxWindow* list) const;
 
  private:
   void OnCommand(wxCommandEvent& event);
@@ -178,6 +198,10 @@ class DatabaseViewer : public wxSplitterWindow, public wxViewerWindow {
   void OnFindDialog(wxFindDialogEvent& event);
   void OnKey(wxKeyEvent& event);
   void ApplyColours();
+  // The "Open Recent" placeholder taken out of the bar; its menu, or null.
+  static wxMenu* TakeHistoryPlaceholder(wxMenuBar* menuBar, wxFileHistory* history);
+  // The template's recent files shown in the menu from now on.
+  void BindHistoryMenu(wxMenu* menu);
 
   wxClassInfo* m_documentClass;
   CDatabaseList* m_list = nullptr;
@@ -185,4 +209,7 @@ class DatabaseViewer : public wxSplitterWindow, public wxViewerWindow {
   wxStatusBar* m_status = nullptr;
   std::unique_ptr<wxFindEvtHandler> m_find;
   bool m_findPushed = false;
+  // The template's recent files while they show in the menu bar copy.
+  wxFileHistory* m_history = nullptr;
+  wxMenu* m_historyMenu = nullptr;
 };

@@ -40,6 +40,24 @@ class CViewers : public CViewerServices {
         document ? dynamic_cast<ViewerDocTemplate*>(document->GetDocumentTemplate()) : nullptr;
     return docTemplate ? &docTemplate->GetHistory() : nullptr;
   }
+
+  wxDocTemplate* CreateViewerTemplate(wxDocManager* manager, const wxString& description,
+                                      const wxString& filter, const wxString& ext,
+                                      const wxString& docTypeName, const wxString& viewTypeName,
+                                      wxClassInfo* docClass, wxClassInfo* viewClass,
+                                      long flags) override {
+    return new ViewerDocTemplate(manager, description, filter, ext, docTypeName, viewTypeName,
+                                 docClass, viewClass, flags);
+  }
+
+  void AddToTemplateHistory(wxDocument* document, const wxString& path) override {
+    auto* docTemplate =
+        document ? dynamic_cast<ViewerDocTemplate*>(document->GetDocumentTemplate()) : nullptr;
+    if (docTemplate)
+      docTemplate->AddFileToHistory(path);
+    else
+      CViewerServices::AddToTemplateHistory(document, path);
+  }
 };
 
 }  // namespace

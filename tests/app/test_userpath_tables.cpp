@@ -3,7 +3,10 @@
 // answered with Enter; Ctrl+F finds a row, a click on a column title sorts,
 // the copy menu hands the rows to another program, Save As writes a dBase
 // table that python3-dbfread reads back, and Escape brings the panes back.
-// A picture of the viewer stays beside the test.
+// Enter takes the keys to the fields of the record, Ctrl+Tab back, and each
+// list prints itself. The tables shown come back under File > Open Recent,
+// after a restart too, and a file gone meanwhile leaves the list when the
+// user says so. Pictures of the viewer stay beside the tests.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +66,66 @@ class UserPathTablesTest : public UserPathTest {
       session.Keys("Return");
     }
     return WaitUntil(shown, 300);
+  }
+  // The dBase table of the tests: three records with memo texts.
+  void MakePeople() {
+    Python(
+        "import dbf, datetime\n"
+        "t = dbf.Table('people.dbf', 'name C(20); qty N(6,0); price N(8,2); born D; note M',"
+        " dbf_type='db3', codepage='cp437')\n"
+        "t.open(dbf.READ_WRITE)\n"
+        "for n, q, p, d in (('Bob', 12, 1.5, 3), ('anna', -7, 22.25, 1), ('Cleo', 3, 0.5, 2)):\n"
+        "  t.append((n, q, p, datetime.date(2020, 1, d), 'memo of ' + n * 200))\n"
+        "t.close()\n");
+  }
+  // Down (up once the last row is reached) until the left pane's cursor is
+  // on the file, each step waited for.
+  static bool GoTo(Session& session, const std::string& file) {
+    bool down = true;
+    for (int step = 0; step < 16; ++step) {
+      if (!session.Report()) return false;
+      const std::string at = session.Panes()[0].current;
+      if (at == file) break;
+      session.Keys(down ? "Down" : "Up");
+      if (!WaitUntil([&] { return session.Report() && session.Panes()[0].current != at; }, 5))
+        down = false;
+    }
+    return session.WaitForPanes(
+        [&](const std::vector<PaneLine>& p) { return p[0].focused && p[0].current == file; });
+  }
+  // The entries of File > Open Recent in the shown menu bar, in order
+  // ("1 beta.csv"), from the program's report.
+  static std::vector<std::string> Recent(Session& session) {
+    std::vector<std::string> entries;
+    if (!session.Report()) return entries;
+    for (const MenuLine& item : session.Menu())
+      if (item.label.size() > 2 && item.label[0] >= '1' && item.label[0] <= '9' &&
+          item.label[1] == ' ')
+        entries.push_back(item.label);
+    return entries;
+  }
+  static bool Saw(const std::vector<std::string>& entries, const std::string& file) {
+    for (const std::string& entry : entries)
+      if (entry.find(file) != std::string::npos) return true;
+    return false;
+  }
+  // F10 and Enter to the exit question: the program ends, and stores its
+  // settings on the way.
+  static void Quit(Session& session) {
+    ASSERT_TRUE(session.FocusMainWindow());
+    session.Keys("F10");
+    ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; }))
+        << session.DescribeWindows();
+    session.FocusNewestWindow();
+    session.Keys("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !session.Running(); })) << session.DescribeWindows();
+    EXPECT_EQ(0, session.Finish());
+  }
+  static void Picture(const std::string& name) {
+    mkdir("artifacts", 0755);
+    char cwd[4096];
+    const std::string shot = std::string(getcwd(cwd, sizeof cwd)) + "/artifacts/" + name;
+    EXPECT_EQ(0, pvx_test::system_bounded("import -window root " + pvx_test::shell_quote(shot)));
   }
   // Copies the focused row through the list's context menu (the menu key,
   // then "Copy Row"); the row's cells joined by ";".
@@ -127,15 +190,7 @@ TEST_F(UserPathTablesTest, F3ShowsAMillionRowCsvFileAndCtrlFFindsARow) {
 }
 
 TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
-  Python(
-      "import dbf, datetime\n"
-      "t = dbf.Table('people.dbf', 'name C(20); qty N(6,0); price N(8,2); born D; note M',"
-      " dbf_type='db3', codepage='cp437')\n"
-      "t.open(dbf.READ_WRITE)\n"
-      "for n, q, p, d in (('Bob', 12, 1.5, 3), ('anna', -7, 22.25, 1), ('Cleo', 3, 0.5, 2)):\n"
-      "  t.append((n, q, p, datetime.date(2020, 1, d), 'memo of ' + n * 200))\n"
-      "t.close()\n");
-
+  MakePeople();
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   const std::vector<std::string> windows = session.Windows();
@@ -235,4 +290,137 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return TitleOf(main).find("saved.dbf") == std::string::npos; }));
   EXPECT_TRUE(session.Running());
+}
+
+// Enter on a record gives the keys to its fields (one "name:" and value a
+// row), Ctrl+Tab takes them back to the records; Copy copies the list the
+// user is in, and Print Preview shows that list's rows.
+TEST_F(UserPathTablesTest, EnterShowsTheFieldsOfTheRecordAndCtrlTabGoesBack) {
+  MakePeople();
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::string main = session.Windows()[0];
+  ASSERT_TRUE(GoTo(session, "people.dbf")) << session.report();
+  ASSERT_TRUE(ViewAsTable(session, main, "people.dbf")) << TitleOf(main);
+  ASSERT_TRUE(session.FocusMainWindow());
+  const auto copied = [&] {
+    ClearClipboard();
+    session.Keys("ctrl+c");
+    std::string text;
+    WaitUntil([&] { return !(text = Clipboard()).empty(); });
+    return text;
+  };
+  ASSERT_EQ(0u, copied().find("Bob;12;1.5;"));
+  // Down to the second record, Enter: its fields.
+  session.Keys("Down");
+  session.Keys("Return");
+  std::string fields;
+  ASSERT_TRUE(WaitUntil([&] { return (fields = copied()).find("NAME:;anna") == 0; })) << fields;
+  EXPECT_NE(fields.find("QTY:;-7"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("NOTE:;memo of annaanna"), std::string::npos) << fields;
+  Picture("table_viewer_record.png");
+
+  // Ctrl+Tab: the records again, the second one still current.
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("ctrl+Tab");
+  std::string rows;
+  ASSERT_TRUE(WaitUntil([&] { return (rows = copied()).find("Bob;12;1.5;") == 0; })) << rows;
+  const std::string row = CopyRow(session);
+  EXPECT_EQ(0u, row.find("anna;-7;22.25;")) << row;
+
+  // Enter again, then Print Preview: the fields of the record, in a frame
+  // of their own that the close button of its title bar ends.
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return (fields = copied()).find("NAME:;anna") == 0; })) << fields;
+  const size_t before = session.Windows().size();
+  session.Keys("ctrl+shift+p");
+  const std::string preview = WindowTitled(session, "Print Preview");
+  ASSERT_FALSE(preview.empty()) << session.DescribeWindows();
+  Picture("table_viewer_record_preview.png");
+  ASSERT_TRUE(Session::CloseWindow(preview));
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == before; }))
+      << session.DescribeWindows();
+
+  // The keys come back to the list once the preview has gone; Escape then
+  // closes the viewer.
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(WaitUntil([&] { return session.Report() && session.FocusClass() == "wxListView"; }))
+      << session.report();
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(main).find("people.dbf") == std::string::npos; }));
+  EXPECT_TRUE(session.Running());
+}
+
+// Each table shown joins File > Open Recent of the table viewer; the list
+// is stored at the exit and comes back at the next start, where an entry
+// opens its table again. An entry whose file went asks whether to drop it,
+// and Yes drops it for good.
+TEST_F(UserPathTablesTest, RecentTablesComeBackAfterARestartAndAMissingOneLeaves) {
+  pvx_test::write_file(Path("/one/alpha.csv"), "id,word\n1,first\n2,second\n");
+  pvx_test::write_file(Path("/one/beta.csv"), "id,word\n7,seventh\n");
+  const std::string ini = Path("/config/plenavox/plenavox.ini");
+  {
+    Session session(program_, {Path("/one"), Path("/two")});
+    ASSERT_TRUE(StartFocused(session)) << session.report();
+    const std::string main = session.Windows()[0];
+    ASSERT_TRUE(GoTo(session, "alpha.csv")) << session.report();
+    ASSERT_TRUE(ViewAsTable(session, main, "alpha.csv")) << TitleOf(main);
+    std::vector<std::string> recent;
+    ASSERT_TRUE(WaitUntil([&] { return Saw(recent = Recent(session), "alpha.csv"); }))
+        << session.report();
+    ASSERT_TRUE(session.FocusMainWindow());
+    session.Keys("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("alpha.csv") == std::string::npos; }));
+    Quit(session);
+  }
+  EXPECT_NE(pvx_test::read_file(ini).find(Path("/one/alpha.csv")), std::string::npos)
+      << pvx_test::read_file(ini);
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::string main = session.Windows()[0];
+  ASSERT_TRUE(GoTo(session, "beta.csv")) << session.report();
+  ASSERT_TRUE(ViewAsTable(session, main, "beta.csv")) << TitleOf(main);
+  // The table just shown first, the one of the last run below it.
+  std::vector<std::string> recent;
+  ASSERT_TRUE(WaitUntil([&] {
+    recent = Recent(session);
+    return recent.size() == 2 && Saw({recent[0]}, "beta.csv") && Saw({recent[1]}, "alpha.csv");
+  })) << session.report();
+  // File > Open Recent > 2: alpha.csv in the same viewer.
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.OpenMenu("alt+f"));
+  ASSERT_TRUE(session.OpenMenu("r"));
+  session.Keys("2");
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("alpha.csv - ") == 0; })) << TitleOf(main);
+  ASSERT_TRUE(WaitUntil([&] {
+    recent = Recent(session);
+    return recent.size() == 2 && Saw({recent[0]}, "alpha.csv");
+  })) << session.report();
+
+  // beta.csv goes; its entry asks whether to drop it, and Enter (Yes) does.
+  ASSERT_EQ(0, unlink(Path("/one/beta.csv").c_str()));
+  ASSERT_TRUE(session.FocusMainWindow());
+  ASSERT_TRUE(session.OpenMenu("alt+f"));
+  ASSERT_TRUE(session.OpenMenu("r"));
+  session.Keys("2");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; }))
+      << session.DescribeWindows();
+  Picture("table_viewer_recent_missing.png");
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] {
+    recent = Recent(session);
+    return recent.size() == 1 && Saw(recent, "alpha.csv");
+  })) << session.report();
+  // The viewer still shows what it showed.
+  EXPECT_EQ(0u, TitleOf(main).find("alpha.csv - ")) << TitleOf(main);
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("alpha.csv") == std::string::npos; }));
+  Quit(session);
+  const std::string stored = pvx_test::read_file(ini);
+  EXPECT_NE(stored.find(Path("/one/alpha.csv")), std::string::npos) << stored;
+  EXPECT_EQ(stored.find(Path("/one/beta.csv")), std::string::npos) << stored;
 }

@@ -171,54 +171,107 @@ TEST(CsvTable, ListSeparatorFollowsTheLocale) {
 // or a lone CR line end, a missing field), and however the reads cut the
 // file, the table is what the rules say.
 TEST(CsvTable, EveryPlaceInALongRowIsReadAlike) {
-  for (size_t limit : {size_t(7), size_t(4096)}) {
-    for (size_t at = 0; at < 40; ++at) {
-      SCOPED_TRACE(testing::Message() << "at " << at << ", reads of " << limit);
-      const std::string pad(at, 'x');
-      // Reads of seven bytes at most cut the rows anywhere.
-      static vfs_io_callbacks shortReads = [] {
-        vfs_io_callbacks io = table_test::Table(false);
-        io.read = [](void* opaque, void* stream, void* buffer, size_t count) {
-          return table_test::Read(opaque, stream, buffer, std::min<size_t>(count, 7));
+  // Both index passes, the one of 32-byte steps where the processor has it;
+  // the places cover two of its steps.
+  const bool wide = csv_set_wide_scan(true);
+  for (bool narrow : {false, true}) {
+    if (!narrow && !wide) continue;
+    csv_set_wide_scan(!narrow);
+    for (size_t limit : {size_t(7), size_t(4096)}) {
+      for (size_t at = 0; at < 72; ++at) {
+        SCOPED_TRACE(testing::Message() << "at " << at << ", reads of " << limit
+                                        << (narrow ? ", 16-byte steps" : ", 32-byte steps"));
+        const std::string pad(at, 'x');
+        // Reads of seven bytes at most cut the rows anywhere.
+        static vfs_io_callbacks shortReads = [] {
+          vfs_io_callbacks io = table_test::Table(false);
+          io.read = [](void* opaque, void* stream, void* buffer, size_t count) {
+            return table_test::Read(opaque, stream, buffer, std::min<size_t>(count, 7));
+          };
+          return io;
+        }();
+        auto open = [&](const std::string& text, char separator = ',') {
+          auto file = std::make_unique<MemFile>(MemFile{text});
+          CsvTable* t =
+              limit == 7 ? csv_open(file.get(), &shortReads, separator) : Open(*file, separator);
+          return std::pair<CsvTable*, std::unique_ptr<MemFile>>(t, std::move(file));
         };
-        return io;
-      }();
-      auto open = [&](const std::string& text, char separator = ',') {
-        auto file = std::make_unique<MemFile>(MemFile{text});
-        CsvTable* t =
-            limit == 7 ? csv_open(file.get(), &shortReads, separator) : Open(*file, separator);
-        return std::pair<CsvTable*, std::unique_ptr<MemFile>>(t, std::move(file));
-      };
-      {
-        auto [t, file] = open("a,b,c\n" + pad + ",2,3\n" + pad + "\x07,2,3\n1,2,3\n");
-        EXPECT_EQ(t, nullptr) << "a control byte";
-        if (t) csv_close(t);
-      }
-      {
-        auto [t, file] = open("a,b,c\n" + pad + "," + pad + "\n1,2,3\n");
-        EXPECT_EQ(t, nullptr) << "a field missing";
-        if (t) csv_close(t);
-      }
-      {
-        auto [t, file] = open("a,b,c\r\n" + pad + ",\"q,\r\n\"\"x\",3\r\n" + pad + "1,2,3\r\n");
-        ASSERT_NE(t, nullptr) << "quoted, CR LF";
-        EXPECT_EQ(csv_row_count(t), 2u);
-        EXPECT_EQ(Cell(t, 0, 0), pad);
-        EXPECT_EQ(Cell(t, 0, 1), "q,\r\n\"x");
-        EXPECT_EQ(Cell(t, 0, 2), "3");
-        EXPECT_EQ(Cell(t, 1, 0), pad + "1");
-        EXPECT_EQ(Cell(t, 1, 1), "2");
-        EXPECT_EQ(Cell(t, 1, 2), "3");
-        csv_close(t);
-      }
-      {
-        auto [t, file] = open("a;b\n" + pad + "1;2\r" + pad + "3;4\n5;6", ';');
-        ASSERT_NE(t, nullptr) << "a lone CR";
-        EXPECT_EQ(csv_row_count(t), 3u);
-        EXPECT_EQ(Cell(t, 1, 0), pad + "3");
-        EXPECT_EQ(Cell(t, 2, 1), "6");
-        csv_close(t);
+        {
+          auto [t, file] = open("a,b,c\n" + pad + ",2,3\n" + pad + "\x07,2,3\n1,2,3\n");
+          EXPECT_EQ(t, nullptr) << "a control byte";
+          if (t) csv_close(t);
+        }
+        {
+          auto [t, file] = open("a,b,c\n" + pad + "," + pad + "\n1,2,3\n");
+          EXPECT_EQ(t, nullptr) << "a field missing";
+          if (t) csv_close(t);
+        }
+        {
+          auto [t, file] = open("a,b,c\r\n" + pad + ",\"q,\r\n\"\"x\",3\r\n" + pad + "1,2,3\r\n");
+          ASSERT_NE(t, nullptr) << "quoted, CR LF";
+          EXPECT_EQ(csv_row_count(t), 2u);
+          EXPECT_EQ(Cell(t, 0, 0), pad);
+          EXPECT_EQ(Cell(t, 0, 1), "q,\r\n\"x");
+          EXPECT_EQ(Cell(t, 0, 2), "3");
+          EXPECT_EQ(Cell(t, 1, 0), pad + "1");
+          EXPECT_EQ(Cell(t, 1, 1), "2");
+          EXPECT_EQ(Cell(t, 1, 2), "3");
+          csv_close(t);
+        }
+        {
+          auto [t, file] = open("a;b\n" + pad + "1;2\r" + pad + "3;4\n5;6", ';');
+          ASSERT_NE(t, nullptr) << "a lone CR";
+          EXPECT_EQ(csv_row_count(t), 3u);
+          EXPECT_EQ(Cell(t, 1, 0), pad + "3");
+          EXPECT_EQ(Cell(t, 2, 1), "6");
+          csv_close(t);
+        }
       }
     }
   }
+  csv_set_wide_scan(true);
+}
+
+// A table of many rows of every length, with quoted line breaks, CR LF and
+// lone CR line ends, empty lines and tabs here and there: the index of
+// 32-byte steps (where the processor has them) is the one of 16-byte steps,
+// row for row, and so is the refusal of a row short of a field.
+TEST(CsvTable, BothIndexPassesFindTheSameRows) {
+  if (!csv_set_wide_scan(true)) GTEST_SKIP() << "the processor has no 32-byte steps";
+  std::string text = "id,name,note\n";
+  uint32_t x = 7;
+  for (int row = 0; row < 3000; ++row) {
+    x = x * 1103515245 + 12345;
+    const int kind = (x >> 8) % 23;
+    const std::string pad((x >> 12) % 150, "abcdefgh"[(x >> 4) % 8]);
+    text += std::to_string(row) + "," + pad + ",";
+    if (kind == 0) text += "\"quoted, with\r\na break\"";
+    if (kind == 1) text += "x\ty";
+    text += pad.substr(0, (x >> 20) % 40);
+    text += kind == 2 ? "\r\n" : kind == 3 ? "\r" : kind == 4 ? "\n\n" : "\n";
+  }
+  const auto index = [&](bool wide, const std::string& bytes) {
+    csv_set_wide_scan(wide);
+    MemFile file{bytes};
+    CsvTable* t = Open(file);
+    std::vector<uint64_t> rows;
+    if (t) {
+      for (uint64_t row = 0; row <= csv_row_count(t); ++row) rows.push_back(csv_row_offset(t, row));
+      csv_close(t);
+    } else {
+      rows.push_back(UINT64_MAX);
+    }
+    return rows;
+  };
+  const std::vector<uint64_t> wide = index(true, text);
+  EXPECT_GT(wide.size(), 3000u);
+  EXPECT_EQ(index(false, text), wide);
+  // One row short of a field, far into the file: both refuse it.
+  std::string shortRow = text;
+  const size_t at = shortRow.find("2500,");
+  ASSERT_TRUE(at != std::string::npos && (shortRow[at - 1] == '\n' || shortRow[at - 1] == '\r'));
+  shortRow.insert(at, "2499a,only\n");
+  EXPECT_EQ(index(true, shortRow), std::vector<uint64_t>{UINT64_MAX});
+  EXPECT_EQ(index(false, shortRow), std::vector<uint64_t>{UINT64_MAX});
+  csv_set_wide_scan(true);
 }

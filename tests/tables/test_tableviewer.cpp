@@ -7,6 +7,7 @@
 
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/prntbase.h>
 #include <wx/sizer.h>
 
 #include "helpers/wx_test_app.h"
@@ -143,4 +144,34 @@ TEST_F(TableViewerTest, HidesDeletedRecordsAndStartsOverAfterAReload) {
   list->SortByColumn(0);
   EXPECT_EQ("a b c", Shown(viewer, 0));
   EXPECT_EQ("p.csv", viewer->GetTableDocument()->GetTitle().utf8_string());
+}
+
+// The document has two views, one a list: the records list's view and the
+// record list's, each printing its own list under the document's title.
+// Closing the views closes the viewer (the records list's view does) and,
+// with the last view, the document; nothing is left in the manager.
+TEST_F(TableViewerTest, TheRecordListIsAViewOfItsOwnAndGoesWithTheViewer) {
+  pvx_test::write_file(files_.dir.file("t.csv"), "name,amount\nbeta,10\nalpha,9\n");
+  DatabaseViewer* viewer = Show("t.csv");
+  ASSERT_NE(nullptr, viewer);
+  DatabaseDocument* document = viewer->GetTableDocument();
+  ASSERT_EQ(2u, document->GetViews().GetCount());
+  wxView* records = viewer->GetViewOf(viewer->GetList());
+  wxView* record = viewer->GetViewOf(viewer->GetRecordList());
+  ASSERT_NE(nullptr, dynamic_cast<DatabaseListView*>(records));
+  ASSERT_NE(nullptr, dynamic_cast<DatabaseRecordView*>(record));
+  std::unique_ptr<wxPrintout> printout(record->OnCreatePrintout());
+  ASSERT_NE(nullptr, printout);
+  EXPECT_EQ("t.csv", printout->GetTitle().utf8_string());
+  // The record list shows "name:" and the value of each field.
+  CDatabaseRecordList* fields = viewer->GetRecordList();
+  ASSERT_EQ(2, fields->GetItemCount());
+  EXPECT_EQ("amount:", fields->GetItemText(1, 0).utf8_string());
+  EXPECT_EQ("10", fields->GetItemText(1, 1).utf8_string());
+
+  // As the framework closes a document: every view asked, then deleted.
+  ASSERT_TRUE(document->DeleteAllViews());
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(manager_->GetDocuments().IsEmpty());
+  EXPECT_EQ(nullptr, panel_->FindWindow("splitter"));
 }
