@@ -648,6 +648,8 @@ bool ViewerMDIChildFrame::Create(CMDIFrame* parent) {
     return false;
   Bind(wxEVT_CLOSE_WINDOW, &ViewerMDIChildFrame::OnClose, this);
   Bind(wxEVT_UPDATE_UI, &ViewerMDIChildFrame::OnUpdateHexView, this, XRCID("hexview"));
+  Bind(wxEVT_MENU, &ViewerMDIChildFrame::OnRecentFile, this, wxID_FILE1,
+       wxID_FILE1 + kViewerRecentFileCount - 1);
   return true;
 }
 
@@ -655,6 +657,7 @@ void ViewerMDIChildFrame::SetViewer(wxViewerWindow* viewer) {
   if (!viewer) return;
   if (viewer->GetViewerIcon().IsOk()) SetIcon(viewer->GetViewerIcon());
   m_document = viewer->GetDocument();
+  m_viewer = viewer;
   if (wxMenuBar* bar = viewer->CreateMenuBar(0)) {
     wxMenuBar* copy = CloneMenuBarWithBitmaps(bar, GetAppBitmapMap(), true);
     viewer->SetMenuBarCopy(copy);
@@ -699,3 +702,9 @@ void ViewerMDIChildFrame::OnClose(wxCloseEvent& event) {
 }
 
 void ViewerMDIChildFrame::OnUpdateHexView(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void ViewerMDIChildFrame::OnRecentFile(wxCommandEvent& event) {
+  if (!m_document || !m_viewer) return;
+  OpenViewerRecentFile(this, m_viewer, static_cast<size_t>(event.GetId() - wxID_FILE1));
+  m_document = m_viewer->GetDocument();
+}

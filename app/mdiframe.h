@@ -177,6 +177,9 @@ class ViewerMDIChildFrame : public wxAuiMDIChildFrame {
   bool TryAfter(wxEvent& event) override;
   void OnClose(wxCloseEvent& event);
   void OnUpdateHexView(wxUpdateUIEvent& event);
+  // Open Recent of the viewer's menu: its own template's list, not the
+  // document manager's that the parent frame would take it from.
+  void OnRecentFile(wxCommandEvent& event);
 
  private:
   class Host : public CTwoPaneHost {
@@ -196,6 +199,7 @@ class ViewerMDIChildFrame : public wxAuiMDIChildFrame {
     ViewerMDIChildFrame* m_frame;
   };
   wxDocument* m_document = nullptr;
+  wxViewerWindow* m_viewer = nullptr;
   Host m_host{this};
 };
 

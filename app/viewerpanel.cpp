@@ -32,7 +32,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CViewerPanel, wxPanel);
 
 namespace {
 
-enum { STOCK_READY = 4, RECENT_FILE_COUNT = 19 };
+enum { STOCK_READY = 4 };
 
 bool ProcessAtLevelZero(wxEvtHandler* handler, wxEvent& event) {
   if (!handler) return false;
@@ -49,7 +49,7 @@ CViewerPanel::CViewerPanel() {
   Bind(wxEVT_UPDATE_UI, &CViewerPanel::OnUpdateNever, this, XRCID("view_prompt"));
   Bind(wxEVT_UPDATE_UI, &CViewerPanel::OnUpdateNever, this, XRCID("tree"));
   Bind(wxEVT_MENU, &CViewerPanel::OnRecentFile, this, wxID_FILE1,
-       wxID_FILE1 + RECENT_FILE_COUNT - 1);
+       wxID_FILE1 + kViewerRecentFileCount - 1);
   Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CViewerPanel::OnOpenDropDown, this, wxID_OPEN);
   Bind(wxEVT_CHAR_HOOK, &CViewerPanel::OnCharHook, this);
 }
@@ -213,22 +213,27 @@ void CViewerPanel::OnUpdateHexView(wxUpdateUIEvent& event) {
 
 void CViewerPanel::OnUpdateNever(wxUpdateUIEvent& event) { event.Enable(false); }
 
-void CViewerPanel::OnRecentFile(wxCommandEvent& event) {
-  wxFileHistory* history = GetHistory();
-  const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
-  if (!m_viewer || !history || index >= history->GetCount()) return;
+void OpenViewerRecentFile(wxWindow* parent, wxViewerWindow* viewer, size_t index) {
+  wxDocument* document = viewer ? viewer->GetDocument() : nullptr;
+  wxFileHistory* history =
+      document ? Service<CViewerServices>().GetTemplateHistory(document) : nullptr;
+  if (!history || index >= history->GetCount()) return;
   const wxString name = history->GetHistoryFile(index);
   if (name.empty()) return;
-  if (m_viewer->OpenFile(this, name)) {
-    m_viewer->SetDocument(m_viewer->GetDocument());
+  if (viewer->OpenFile(parent, name)) {
+    viewer->SetDocument(viewer->GetDocument());
     return;
   }
   const wxString question = wxString::Format(
       _("The file '%s' cannot be opened.\nDo you want to remove the reference from the Recent "
         "list?"),
       name);
-  if (wxMessageBox(question, GetAppName(), wxYES_NO | wxICON_QUESTION, this) == wxYES)
+  if (wxMessageBox(question, GetAppName(), wxYES_NO | wxICON_QUESTION, parent) == wxYES)
     history->RemoveFileFromHistory(index);
+}
+
+void CViewerPanel::OnRecentFile(wxCommandEvent& event) {
+  OpenViewerRecentFile(this, m_viewer, static_cast<size_t>(event.GetId() - wxID_FILE1));
 }
 
 void CViewerPanel::OnOpenDropDown(wxAuiToolBarEvent& event) {

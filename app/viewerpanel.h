@@ -16,6 +16,16 @@ class wxViewerWindow;
 class wxAuiToolBarEvent;
 struct ViewerFileInfo;
 
+// How many recent-file commands (wxID_FILE1 on) a viewer's menu offers.
+constexpr int kViewerRecentFileCount = 19;
+
+// The recent file `index` of the viewer's own template list opened in that
+// viewer; when it cannot be opened, the user may drop it from the list.
+// Both hosts of a viewer (the panel over the panes, the frame of the window
+// without panes) take their Open Recent commands through it, so that the
+// entry picked is the file opened.
+void OpenViewerRecentFile(wxWindow* parent, wxViewerWindow* viewer, size_t index);
+
 class CViewerPanel : public wxPanel {
  public:
   CViewerPanel();

@@ -1,7 +1,10 @@
 // File > Open in the multiple-document window when no two-pane child is
 // active: the file opens in a frame of its own, the viewer inside it; a file
 // that cannot be opened leaves no frame behind and asks nothing.
+#include <wx/filehistory.h>
+
 #include "app/mdiframe.h"
+#include "core/services.h"
 #include "helpers/dialog_driver.h"
 #include "viewers/docmanager.h"
 #include "viewers/textwindow.h"
@@ -67,6 +70,56 @@ TEST_F(MdiViewerTest, WindowWithoutPanesOpensTheFileInAFrameOfItsOwn) {
   Pump();
   EXPECT_TRUE(ViewerFrames(frame).empty());
   EXPECT_EQ(manager_->GetDocuments().IndexOf(document), wxNOT_FOUND);
+  module_->SetMainWindow(nullptr);
+}
+
+// Open Recent in the viewer's frame opens the entry of the viewer's own
+// list that was picked, not the entry at that place in the document
+// manager's list, which the parent frame would have taken.
+TEST_F(MdiViewerTest, OpenRecentOpensThePickedEntryOfTheViewersOwnList) {
+  CMDIFrame* frame = MakeMdi(false);
+  module_->SetMainWindow(frame);
+  pvx_test::DialogDriver driver;
+  const wxString a = wxString::FromUTF8(root_ + "/a.txt");
+  const wxString b = wxString::FromUTF8(root_ + "/b.txt");
+  const wxString c = wxString::FromUTF8(root_ + "/c.txt");
+  pvx_test::write_file(root_ + "/c.txt", "c");
+
+  wxDocument* document = OpenDocumentInViewer(frame, a);
+  ASSERT_NE(document, nullptr);
+  std::vector<ViewerMDIChildFrame*> frames = ViewerFrames(frame);
+  ASSERT_EQ(frames.size(), 1u);
+  wxFileHistory* own = Service<CViewerServices>().GetTemplateHistory(document);
+  ASSERT_NE(own, nullptr);
+  own->AddFileToHistory(b);
+  own->AddFileToHistory(c);  // c first, b second
+  manager_->AddFileToHistory(c);
+  manager_->AddFileToHistory(b);  // b first, c second
+  ASSERT_EQ(own->GetHistoryFile(1), b);
+
+  wxCommandEvent pick(wxEVT_MENU, wxID_FILE1 + 1);
+  pick.SetEventObject(frames[0]);
+  frames[0]->GetEventHandler()->ProcessEvent(pick);
+  Pump();
+  ASSERT_NE(frames[0]->GetViewerDocument(), nullptr);
+  EXPECT_EQ(frames[0]->GetViewerDocument()->GetFilename(), b);
+  EXPECT_TRUE(driver.messages.empty());
+
+  // An entry whose file went asks, and Yes drops it from that list.
+  ASSERT_EQ(own->GetHistoryFile(0), b);
+  ASSERT_EQ(remove((root_ + "/c.txt").c_str()), 0);
+  ASSERT_EQ(own->GetHistoryFile(1), c);
+  driver.messageAnswer = wxID_YES;
+  wxCommandEvent gone(wxEVT_MENU, wxID_FILE1 + 1);
+  gone.SetEventObject(frames[0]);
+  frames[0]->GetEventHandler()->ProcessEvent(gone);
+  Pump();
+  EXPECT_EQ(driver.messages.size(), 1u);
+  for (size_t i = 0; i < own->GetCount(); ++i) EXPECT_NE(own->GetHistoryFile(i), c);
+  EXPECT_EQ(frames[0]->GetViewerDocument()->GetFilename(), b);
+
+  frames[0]->Close();
+  Pump();
   module_->SetMainWindow(nullptr);
 }
 
