@@ -37,11 +37,12 @@ wxString FromExpat(const char* text) { return FromExpat(text, strlen(text)); }
 
 wxString FromExpat(const std::string& text) { return FromExpat(text.data(), text.size()); }
 
-// The names the toolkit's loader gives nodes that are not elements, made
-// once rather than converted for every node.
-const wxString& NodeName(wxXmlNodeType type) {
-  static const wxString text("text"), cdata("cdata"), comment("comment");
-  return type == wxXML_TEXT_NODE ? text : type == wxXML_CDATA_SECTION_NODE ? cdata : comment;
+// The names the toolkit's loader gives nodes that are not elements, from
+// wide literals: no conversion for every node.
+wxString NodeName(wxXmlNodeType type) {
+  return type == wxXML_TEXT_NODE            ? wxString(L"text")
+         : type == wxXML_CDATA_SECTION_NODE ? wxString(L"cdata")
+                                            : wxString(L"comment");
 }
 
 class Builder {
