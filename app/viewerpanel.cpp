@@ -107,6 +107,10 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
       m_savedTitle = top->wxTopLevelWindow::GetTitle();
       m_titleSaved = true;
     }
+    if (m_owner) {
+      CPane* pane = m_owner->GetActivePane();
+      if (pane) m_fromPane = m_owner->IndexOfPane(pane);
+    }
     SwitchWindows();
     // The keys go to the viewer now: the focused pane was hidden, and a
     // window cannot take the focus before it is shown.
@@ -142,8 +146,16 @@ void CViewerPanel::ShowViewer(bool show, wxMenuBar* viewerMenuBar) {
   if (m_owner) m_owner->ApplyAccelerators();
   SwitchWindows();
   if (m_owner) {
-    // The keys go back to the pane the viewer was opened from.
+    // The keys go back to the pane the viewer was opened from. A viewer
+    // whose own views became the document manager's current ones (the
+    // markup viewers' panes do) leaves none current as they close: that
+    // pane is made the active one again.
     CPane* pane = m_owner->GetActivePane();
+    if (!pane && m_owner->GetPanel()) {
+      pane = m_owner->GetPanel()->GetPane(m_fromPane >= 0 ? m_fromPane : 0);
+      if (pane) pane->Activate(true, false);
+    }
+    m_fromPane = -1;
     if (pane) pane->UpdateCaption();
     if (pane && pane->GetViewWindow())
       pane->GetViewWindow()->SetFocus();

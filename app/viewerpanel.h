@@ -70,6 +70,8 @@ class CViewerPanel : public wxPanel {
   bool m_titleSaved = false;
   wxViewerWindow* m_viewer = nullptr;
   CTwoPanes* m_owner = nullptr;
+  // The pane the viewer was opened from (0 or 1), -1 when none was active.
+  int m_fromPane = -1;
   wxString m_text;
 
   wxDECLARE_DYNAMIC_CLASS(CViewerPanel);

@@ -1,7 +1,8 @@
 // The XML viewer on a 20 MB XML file: the time from the open file to the
 // first painted tree (the probe's read and parse, the model's decoding, the
-// window with its tree of every element and its source) against
-// `xmllint --noout` on it, and the memory the viewer holds.
+// window with its tree's opened levels and its source) against
+// `xmllint --noout` on it, and the memory the viewer holds once the window
+// has settled (the source's whole text selected).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
     if (!shown.viewer) return 1;
     ours = std::min(ours, shown.ms);
     items = shown.items;
+    // What the window does right after its first paint belongs to what it
+    // holds.
+    wxTheApp->ProcessPendingEvents();
     held = std::max(held, pvx_bench::rss_kib() - before);
     shown.viewer->GetControllerDocument()->Modify(false);
     shown.viewer->Destroy();
@@ -148,8 +152,9 @@ int main(int argc, char** argv) {
   pvx_bench::print_comparison(
       "bench_markup_xml", "F3 on a 20 MB XML file to its first painted tree", ours,
       "xmllint --noout", theirs, pvx_bench::peer_start_ms("xmllint"),
-      "xmllint only checks the file; ours also keeps the document, decodes the source, puts it "
-      "in the editor and builds and paints a tree item for every element",
+      "xmllint only checks the file; ours also keeps the document and the place of every "
+      "element, decodes the source, puts it in the editor and builds and paints the tree's "
+      "opened levels",
       3.0);
   printf("bench_markup_xml: %zu tree items; the viewer held %ld KiB (%.1f bytes per file byte)\n",
          items, held, held * 1024.0 / kBytes);

@@ -1,6 +1,5 @@
 #include "formats/xrcresource.h"
 
-#include <expat.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +12,7 @@
 #include <wx/xml/xml.h>
 
 #include "formats/markuptext.h"
+#include "formats/xmlparse.h"
 
 const char kXrcNamespace[] = "http://www.wxwidgets.org/wxxrc";
 const char kXrcVersion[] = "2.3.0.1";
@@ -25,192 +25,6 @@ XrcParse& XrcParse::operator=(XrcParse&&) noexcept = default;
 namespace {
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool IsBlankText(const wxString& text) {
-  for (wxUniChar c : text)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  return true;
-}
-
-wxString FromXmlChars(const XML_Char* s, int length = -1) {
-  return length < 0 ? wxString::FromUTF8(s) : wxString::FromUTF8(s, size_t(length));
-}
-
-// The state of one parse: the tree grows under `current`; text arrives in
-// pieces and becomes one node when the next thing starts.
-struct XrcTreeBuilder {
-  XML_Parser parser = nullptr;
-  XrcParse* out = nullptr;
-  wxXmlNode* root = nullptr;  // owned by out->document once made
-  wxXmlNode* current = nullptr;
-  int depth = 0;
-  bool inCdata = false;
-  std::string text;  // pending character data, UTF-8
-  size_t topBegin = 0;
-  size_t topStartEnd = 0;
-  bool stopped = false;
-  // The last child of each open element: the toolkit's AddChild walks the
-  // whole list of children, which a file of many siblings makes quadratic.
-  std::vector<wxXmlNode*> lastChild;
-
-  void Append(wxXmlNode* node) {
-    wxXmlNode*& last = lastChild.back();
-    if (last)
-      current->InsertChildAfter(node, last);
-    else
-      current->AddChild(node);
-    last = node;
-  }
-
-  void Stop(const wxString& why) {
-    if (stopped) return;
-    stopped = true;
-    out->error = why;
-    out->errorLine = int(XML_GetCurrentLineNumber(parser));
-    XML_StopParser(parser, XML_FALSE);
-  }
-
-  void FlushText() {
-    if (text.empty()) return;
-    wxString content = wxString::FromUTF8(text.data(), text.size());
-    text.clear();
-    if (!current) return;  // character data outside the root cannot occur
-    if (inCdata) {
-      Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxString(), content));
-    } else if (!IsBlankText(content)) {
-      Append(new wxXmlNode(wxXML_TEXT_NODE, wxString(), content));
-    }
-  }
-
-  size_t EventBegin() const { return size_t(XML_GetCurrentByteIndex(parser)); }
-  size_t EventEnd() const { return EventBegin() + size_t(XML_GetCurrentByteCount(parser)); }
-};
-
-void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  if (b.stopped) return;
-  b.FlushText();
-  if (++b.depth > kXrcMaxDepth) {
-    b.Stop(wxString::Format("elements are nested more than %d deep", kXrcMaxDepth));
-    return;
-  }
-  wxXmlNode* node = new wxXmlNode(wxXML_ELEMENT_NODE, FromXmlChars(name));
-  for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
-    node->AddAttribute(FromXmlChars(a[0]), FromXmlChars(a[1]));
-  if (b.depth == 1) {
-    b.root = node;
-    b.out->document->SetRoot(node);
-    b.out->rootName = node->GetName();
-    b.out->contentBegin = b.out->contentEnd = b.EventEnd();
-  } else {
-    b.Append(node);
-    if (b.depth == 2) {
-      b.topBegin = b.EventBegin();
-      b.topStartEnd = b.EventEnd();
-    }
-  }
-  b.current = node;
-  b.lastChild.push_back(nullptr);
-}
-
-void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  if (b.stopped) return;
-  b.FlushText();
-  // An empty-element tag has no end tag of its own: its end event has no
-  // bytes, and the element ends with its start tag.
-  const bool ownTag = XML_GetCurrentByteCount(b.parser) > 0;
-  if (b.depth == 2) {
-    XrcTopLevelElement element;
-    element.element = b.current->GetName();
-    element.className = b.current->GetAttribute("class");
-    element.name = b.current->GetAttribute("name");
-    element.begin = b.topBegin;
-    element.end = ownTag ? b.EventEnd() : b.topStartEnd;
-    b.out->topLevel.push_back(element);
-  } else if (b.depth == 1 && ownTag) {
-    b.out->contentEnd = b.EventBegin();
-  }
-  b.current = b.current->GetParent();
-  if (b.current && b.current->GetType() == wxXML_DOCUMENT_NODE) b.current = nullptr;
-  b.lastChild.pop_back();
-  --b.depth;
-}
-
-void XMLCALL OnText(void* data, const XML_Char* s, int length) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  if (!b.stopped && b.current) b.text.append(s, size_t(length));
-}
-
-void XMLCALL OnComment(void* data, const XML_Char* s) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  if (b.stopped) return;
-  b.FlushText();
-  // Comments outside the root stay in the file's bytes only.
-  if (b.current) b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxString(), FromXmlChars(s)));
-}
-
-void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char* s) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  if (b.stopped) return;
-  b.FlushText();
-  if (b.current) b.Append(new wxXmlNode(wxXML_PI_NODE, FromXmlChars(target), FromXmlChars(s)));
-}
-
-void XMLCALL OnCdataStart(void* data) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  b.FlushText();
-  b.inCdata = true;
-}
-
-void XMLCALL OnCdataEnd(void* data) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  // An empty section still is one.
-  if (b.text.empty() && b.current && !b.stopped)
-    b.Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxString(), wxString()));
-  b.FlushText();
-  b.inCdata = false;
-}
-
-void XMLCALL OnXmlDeclaration(void* data, const XML_Char* /*version*/, const XML_Char* encoding,
-                              int /*standalone*/) {
-  XrcTreeBuilder& b = *static_cast<XrcTreeBuilder*>(data);
-  if (encoding) b.out->declaredEncoding = FromXmlChars(encoding);
-}
-
-// Entities are refused outright: a resource file has no use for them, and
-// without any there is nothing to expand or to fetch.
-void XMLCALL OnEntityDeclaration(void* data, const XML_Char* /*name*/, int /*parameter*/,
-                                 const XML_Char* /*value*/, int /*valueLength*/,
-                                 const XML_Char* /*base*/, const XML_Char* /*systemId*/,
-                                 const XML_Char* /*publicId*/, const XML_Char* /*notation*/) {
-  static_cast<XrcTreeBuilder*>(data)->Stop("entity declarations are not accepted");
-}
-
-// Single-byte encodings beyond expat's own, through the toolkit's
-// converters: each byte alone must give one character.
-int XMLCALL OnUnknownEncoding(void* /*data*/, const XML_Char* name, XML_Encoding* info) {
-  wxCSConv conv(FromXmlChars(name));
-  if (!conv.IsOk()) return XML_STATUS_ERROR;
-  int defined = 0;
-  for (int byte = 0; byte < 256; ++byte) {
-    const char in[2] = {char(byte), 0};
-    wchar_t outChars[4] = {0, 0, 0, 0};
-    const size_t n = conv.ToWChar(outChars, 4, in, 1);
-    if (n == 1 && outChars[0] != 0 && outChars[0] < 0x110000 &&
-        !(outChars[0] >= 0xD800 && outChars[0] < 0xE000)) {
-      info->map[byte] = int(outChars[0]);
-      ++defined;
-    } else {
-      info->map[byte] = byte == 0 ? 0 : -1;
-    }
-  }
-  info->data = nullptr;
-  info->convert = nullptr;
-  info->release = nullptr;
-  // A multi-byte encoding leaves most high bytes undefined on their own.
-  return defined >= 128 ? XML_STATUS_OK : XML_STATUS_ERROR;
-}
 
 XrcByteEncoding DetectByteEncoding(const char* bytes, size_t length, const wxString& declared) {
   XrcByteEncoding e;
@@ -238,47 +52,42 @@ XrcByteEncoding DetectByteEncoding(const char* bytes, size_t length, const wxStr
 bool ParseXrcBytes(const char* bytes, size_t length, bool forceUtf8, XrcParse* out) {
   *out = XrcParse();
   out->document.reset(new wxXmlDocument);
-  if (length > size_t(INT_MAX)) {
-    out->error = "the file is too large";
-    return false;
-  }
-  XML_Parser parser = XML_ParserCreate(forceUtf8 ? "UTF-8" : nullptr);
-  if (!parser) {
-    out->error = "out of memory";
-    return false;
-  }
-  XrcTreeBuilder b;
-  b.parser = parser;
-  b.out = out;
-  XML_SetUserData(parser, &b);
-  XML_SetElementHandler(parser, OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser, OnText);
-  XML_SetCommentHandler(parser, OnComment);
-  XML_SetProcessingInstructionHandler(parser, OnInstruction);
-  XML_SetCdataSectionHandler(parser, OnCdataStart, OnCdataEnd);
-  XML_SetXmlDeclHandler(parser, OnXmlDeclaration);
-  XML_SetEntityDeclHandler(parser, OnEntityDeclaration);
-  XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
-  const XML_Status status = XML_Parse(parser, bytes, int(length), XML_TRUE);
-  bool ok = status == XML_STATUS_OK && !b.stopped;
-  if (!ok && !b.stopped) {
-    out->error = FromXmlChars(XML_ErrorString(XML_GetErrorCode(parser)));
-    out->errorLine = int(XML_GetCurrentLineNumber(parser));
-  }
-  XML_ParserFree(parser);
-  if (ok && !b.root) {
-    out->error = "no root element";
-    ok = false;
-  }
-  if (!ok) {
+  XmlParseOptions options;
+  options.forceUtf8 = forceUtf8;
+  // A resource file has no use for entities: refusing their declarations
+  // leaves nothing to expand or to fetch.
+  options.refuseEntityDeclarations = true;
+  options.maxDepth = kXrcMaxDepth;
+  XmlParseResult parsed;
+  if (!ParseXmlBytes(bytes, length, *out->document, &parsed, options)) {
     out->document.reset();
-    out->topLevel.clear();
+    out->error = parsed.error;
+    out->errorLine = int(parsed.line);
     return false;
   }
+  const wxXmlNode* root = out->document->GetRoot();
+  const std::vector<XmlElementSpan>& spans = parsed.elements;
+  out->rootName = root->GetName();
+  out->contentBegin = spans[0].startEnd;
+  out->contentEnd = spans[0].endBegin;
+  // The root's element children, numbered as the parse numbered them: each
+  // one's next sibling comes after its last descendant.
+  size_t index = 1;
+  for (const wxXmlNode* node = root->GetChildren(); node && index < spans.size();
+       node = node->GetNext()) {
+    if (node->GetType() != wxXML_ELEMENT_NODE) continue;
+    XrcTopLevelElement element;
+    element.element = node->GetName();
+    element.className = node->GetAttribute("class");
+    element.name = node->GetAttribute("name");
+    element.begin = spans[index].begin;
+    element.end = spans[index].end;
+    out->topLevel.push_back(element);
+    index = size_t(spans[index].last) + 1;
+  }
+  out->declaredEncoding = parsed.declaredEncoding;
   out->bytes =
       forceUtf8 ? XrcByteEncoding() : DetectByteEncoding(bytes, length, out->declaredEncoding);
-  out->document->SetFileEncoding(out->declaredEncoding.empty() ? wxString("UTF-8")
-                                                               : out->declaredEncoding);
   return true;
 }
 

@@ -329,7 +329,7 @@ bool DecodeText(wxString* text, const void* bytes, size_t length, int index, int
       break;
   }
   if (!ok) return false;
-  if (text) *text = result;
+  if (text) text->swap(result);
   return true;
 }
 

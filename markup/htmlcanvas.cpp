@@ -1,7 +1,9 @@
 #include "markup/htmlcanvas.h"
 
 #include <wx/filesys.h>
+#include <wx/log.h>
 #include <wx/html/htmprint.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 
 #include "markup/htmleditor.h"
@@ -63,8 +65,60 @@ wxHtmlOpeningStatus HtmlCanvas::OnOpeningURL(wxHtmlURLType /*type*/, const wxStr
   return IsLocalHtmlAddress(url) ? wxHTML_OPEN : wxHTML_BLOCK;
 }
 
+namespace {
+
+// The printout lays out its page with a parser and a file system of its
+// own, which the canvas's address check never sees. While it lays out and
+// draws, this handler stands first among the file system's handlers and
+// answers every address the canvas would refuse with an empty file: the
+// file system asks the next handler only while none has given a file, so
+// no other handler is asked for it.
+class RefusedAddressHandler : public wxFileSystemHandler {
+ public:
+  bool CanOpen(const wxString& location) override { return !IsLocalHtmlAddress(location); }
+  wxFSFile* OpenFile(wxFileSystem&, const wxString& location) override {
+    return new wxFSFile(new wxMemoryInputStream(nullptr, 0), location, "application/octet-stream",
+                        wxString(), wxDateTime());
+  }
+};
+
+// The file system keeps its handlers in one list its derived classes may
+// reach; the guard puts the refusing handler at its head for its lifetime.
+// The empty files it gives are no pictures: the loader's complaint about
+// each is kept quiet.
+class RefusedAddressGuard : private wxFileSystem {
+ public:
+  RefusedAddressGuard() { m_Handlers.Insert(&m_handler); }
+  ~RefusedAddressGuard() override { m_Handlers.DeleteObject(&m_handler); }
+
+ private:
+  RefusedAddressHandler m_handler;
+  wxLogNull m_quiet;
+};
+
+// The toolkit's printout with every step that parses the page (and so
+// loads its images) run under the guard.
+class HtmlPagePrintout : public wxHtmlPrintout {
+ public:
+  explicit HtmlPagePrintout(const wxString& title) : wxHtmlPrintout(title) {}
+  void OnPreparePrinting() override {
+    RefusedAddressGuard guard;
+    wxHtmlPrintout::OnPreparePrinting();
+  }
+  bool OnBeginDocument(int startPage, int endPage) override {
+    RefusedAddressGuard guard;
+    return wxHtmlPrintout::OnBeginDocument(startPage, endPage);
+  }
+  bool OnPrintPage(int page) override {
+    RefusedAddressGuard guard;
+    return wxHtmlPrintout::OnPrintPage(page);
+  }
+};
+
+}  // namespace
+
 wxHtmlPrintout* HtmlCanvas::CreatePrintout() {
-  auto* printout = new wxHtmlPrintout(GetOpenedPageTitle());
+  auto* printout = new HtmlPagePrintout(GetOpenedPageTitle());
   const wxString* source = m_Parser ? m_Parser->GetSource() : nullptr;
   HtmlModel* model = GetHtmlModel();
   printout->SetHtmlText(source ? *source : wxString(), model ? model->GetPageFolder() : wxString(),

@@ -193,16 +193,18 @@ int MarkupViewer::CreateKeyBar() {
   }
   OnPlaced();
   // As keyboard navigation gives it the focus: the whole text selected.
-  // Asked at once, so that no control of the canvas (a previewed dialog's
-  // button) takes the focus first; and again once the placer has shown the
-  // viewer, as a window that was not shown yet may hand the focus on wrongly.
+  // The focus is asked at once, so that no control of the canvas (a
+  // previewed dialog's button) takes it first, and again once the placer
+  // has shown the viewer, as a window that was not shown yet may hand the
+  // focus on wrongly. The text is selected then, once: on GTK the control
+  // copies a selection into the display's primary selection, which for a
+  // large file is work the first paint need not wait for.
   editor->SetFocus();
-  editor->SelectAll();
   CallAfter([this] {
-    if (TextEditor* source = GetEditor(); source && IsShownOnScreen()) {
-      source->SetFocus();
-      source->SelectAll();
-    }
+    TextEditor* source = GetEditor();
+    if (!source) return;
+    if (IsShownOnScreen()) source->SetFocus();
+    source->SelectAll();
   });
   return 1;
 }
@@ -339,6 +341,21 @@ void MarkupViewer::AskGoto() {
   }
 }
 
+namespace {
+
+// An Edit command goes to the focused pane alone. Not handled there, it
+// must not climb back through the pane's parents to this window (a tree
+// hands what it does not handle on whole), which would offer it to the
+// pane again without end.
+bool OfferToPane(wxWindow* pane, wxEvent& event) {
+  const int level = event.StopPropagation();
+  const bool handled = pane->GetEventHandler()->ProcessEventLocally(event);
+  event.ResumePropagation(level);
+  return handled;
+}
+
+}  // namespace
+
 void MarkupViewer::OnFindDialog(wxFindDialogEvent& event) {
   Search(event.GetFindString(), (event.GetFlags() & wxFR_DOWN) != 0,
          (event.GetFlags() & wxFR_MATCHCASE) != 0);
@@ -355,7 +372,7 @@ void MarkupViewer::OnCommand(wxCommandEvent& event) {
     if (GetCanvas() && focus && (focus == GetCanvas() || GetCanvas()->IsDescendant(focus)))
       pane = GetCanvas();
     if (!pane) pane = GetEditor();
-    if (pane && pane->GetEventHandler()->ProcessEventLocally(event)) return;
+    if (pane && OfferToPane(pane, event)) return;
     event.Skip();
   } else if (id == Id("toolbar")) {
     if (m_toolBar) ToggleAuiPane(&GetAuiManager(), m_toolBar, true);
@@ -388,7 +405,7 @@ void MarkupViewer::OnUpdate(wxUpdateUIEvent& event) {
     wxWindow* pane = GetEditor();
     if (GetCanvas() && focus && (focus == GetCanvas() || GetCanvas()->IsDescendant(focus)))
       pane = GetCanvas();
-    if (pane && pane->GetEventHandler()->ProcessEventLocally(event)) return;
+    if (pane && OfferToPane(pane, event)) return;
     event.Skip();
   } else if (id == Id("toolbar")) {
     if (m_toolBar)

@@ -6,6 +6,21 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(XmlModel, wxObject);
 
+namespace {
+
+bool IsUtf8Name(const wxString& encoding) {
+  return encoding.IsSameAs("UTF-8", false) || encoding.IsSameAs("UTF8", false);
+}
+
+// Whether bytes in this encoding and with this mark are the text's UTF-8,
+// and how long the mark before them is.
+bool AreUtf8Bytes(const wxString& encoding, int bom, size_t* markLength) {
+  *markLength = bom == 5 ? 3 : 0;
+  return IsUtf8Name(encoding) && (bom == 0 || bom == 5);
+}
+
+}  // namespace
+
 XmlModel::XmlModel() = default;
 
 XmlModel::~XmlModel() = default;
@@ -45,6 +60,9 @@ bool XmlModel::SetFromDocument(std::unique_ptr<wxXmlDocument>& document,
   m_text = std::move(text);
   m_encoding = parsed.encoding;
   m_bom = kind;
+  size_t mark = 0;
+  const bool utf8 = AreUtf8Bytes(m_encoding, m_bom, &mark);
+  TakeSpans(parsed.elements, utf8, mark);
   m_lastError.clear();
   m_lastErrorLine = 0;
   return true;
@@ -66,6 +84,8 @@ bool XmlModel::SetText(const wxString& text) {
     m_lastErrorLine = 0;
     return false;
   }
+  size_t mark = 0;
+  const bool utf8 = AreUtf8Bytes(m_encoding, m_bom, &mark);
   auto document = std::make_unique<wxXmlDocument>();
   XmlParseResult parsed;
   if (!ParseXmlBytes(bytes.GetData(), bytes.GetDataLen(), *document, &parsed)) {
@@ -88,7 +108,35 @@ bool XmlModel::SetText(const wxString& text) {
   }
   m_document = std::move(document);
   m_text = text;
+  TakeSpans(parsed.elements, utf8, mark);
   m_lastError.clear();
   m_lastErrorLine = 0;
   return true;
+}
+
+void XmlModel::TakeSpans(const std::vector<XmlElementSpan>& parsed, bool utf8Bytes,
+                         size_t markLength) {
+  if (utf8Bytes) {
+    m_spans = parsed;
+    const uint32_t mark = uint32_t(markLength);
+    auto shift = [mark](uint32_t& at) { at = at >= mark ? at - mark : 0; };
+    if (mark > 0)
+      for (XmlElementSpan& e : m_spans) {
+        shift(e.begin);
+        shift(e.startEnd);
+        shift(e.endBegin);
+        shift(e.end);
+      }
+    return;
+  }
+  // Another encoding: the same elements, counted in the text's UTF-8.
+  XmlParseOptions options;
+  options.forceUtf8 = true;
+  XmlParseResult result;
+  const wxScopedCharBuffer utf8 = m_text.utf8_str();
+  if (ParseXmlSpans(utf8.data(), utf8.length(), &result, options) &&
+      result.elements.size() == parsed.size())
+    m_spans = std::move(result.elements);
+  else
+    m_spans.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/object.h>
 #include <wx/xml/xml.h>
@@ -35,12 +36,22 @@ class XmlModel : public wxObject, public TextModel {
   bool HasBOM() const { return m_bom > 0; }
 
   wxXmlDocument* GetDocument() const { return m_document.get(); }
+  // Where each of the document's elements lies in the text, numbered in
+  // document order, as offsets into the text's UTF-8 form: the source
+  // editor's positions.
+  const std::vector<XmlElementSpan>& GetElementSpans() const { return m_spans; }
   // Why the last text was refused, and on which line (0 when it parsed).
   const wxString& GetLastError() const { return m_lastError; }
   unsigned long GetLastErrorLine() const { return m_lastErrorLine; }
 
  private:
+  // The parse's places in editor positions: the same when the parsed bytes
+  // were the text's UTF-8 (after a mark of markLength bytes), a parse of
+  // the text's UTF-8 otherwise.
+  void TakeSpans(const std::vector<XmlElementSpan>& parsed, bool utf8Bytes, size_t markLength);
+
   std::unique_ptr<wxXmlDocument> m_document;
+  std::vector<XmlElementSpan> m_spans;
   wxString m_encoding;
   int m_bom = 0;
   wxString m_lastError;

@@ -60,6 +60,13 @@ TextEditor* XmlViewer::CreateEditor() {
     return nullptr;
   }
   m_editor = editor;
+  // The tree follows the caret.
+  editor->Bind(wxEVT_STC_UPDATEUI, [this, editor](wxStyledTextEvent& event) {
+    event.Skip();
+    if (!(event.GetUpdated() & wxSTC_UPDATE_SELECTION)) return;
+    if (auto* tree = dynamic_cast<XmlCanvas*>(GetCanvas()))
+      tree->FollowSourcePosition(editor->GetCurrentPos());
+  });
   return editor;
 }
 

@@ -165,3 +165,58 @@ TEST_F(UserPathMarkupTest, ABillionLaughsIsRefusedByTheXmlViewerAndShownAsText) 
   ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("lol.xml") == std::string::npos; }));
   EXPECT_TRUE(session.Running());
 }
+
+// Every way out of the XML viewer gives the keys back to the pane it was
+// opened from, the file's row still current: Escape, F10, Ctrl+F4 and File
+// > Close, and Escape once the tree had the keys. (The main window's close
+// button ends the program, viewer or not.)
+TEST_F(UserPathMarkupTest, ClosingTheXmlViewerGivesTheKeysBackToItsPane) {
+  pvx_test::write_file(Path("/one/doc.xml"), "<root><a x=\"1\"/><b/></root>\n");
+  const struct {
+    const char* name;
+    const char* keys;
+    bool treeFirst;  // the tree has the keys when the viewer closes
+  } routes[] = {
+      {"Escape", "Escape", false},
+      {"F10", "F10", false},
+      {"Ctrl+F4", "ctrl+F4", false},
+      {"File > Close", "alt+f c", false},
+      {"Escape from the tree", "Escape", true},
+      {"F10 from the tree", "F10", true},
+  };
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::string main = session.Windows().at(0);
+  ASSERT_TRUE(MoveTo(session, "doc.xml")) << session.report();
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.name);
+    ASSERT_TRUE(session.FocusMainWindow());
+    ASSERT_TRUE(View(session, main, "doc.xml")) << TitleOf(main);
+    ASSERT_TRUE(session.FocusMainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return Message(session) == "Reloaded"; })) << session.report();
+    ASSERT_TRUE(WaitUntil([&] {
+      return session.Report() && session.FocusClass() == "wxStyledTextCtrl";
+    })) << session.report();
+    if (route.treeFirst) {
+      // A click into the tree, the left half of the viewer; again while
+      // the viewer still hands the keys to its source as it settles.
+      ASSERT_TRUE(WaitUntil([&] {
+        pvx_test::system_bounded("xdotool mousemove --window " + main + " 120 220 click 1");
+        return session.Report() && session.FocusClass().find("Tree") != std::string::npos;
+      })) << session.report();
+    }
+    session.Keys(route.keys);
+    ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("doc.xml") == std::string::npos; }))
+        << TitleOf(main) << session.DescribeWindows();
+    ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+      return p.size() == 2 && p[0].active && p[0].focused && p[0].current == "doc.xml";
+    })) << session.report();
+    // The keys reach the pane: Up moves its cursor off the file, Down back.
+    session.Keys("Up");
+    ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+      return p.size() == 2 && p[0].current != "doc.xml";
+    })) << session.report();
+    ASSERT_TRUE(session.KeysUntilCurrent("Down", "doc.xml")) << session.report();
+  }
+  EXPECT_TRUE(session.Running());
+}

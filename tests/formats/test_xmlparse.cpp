@@ -181,4 +181,91 @@ TEST(XmlParse, NestingDeeperThanItsLimitIsRefused) {
   EXPECT_NE(wxNOT_FOUND, result.error.Find("deep")) << result.error;
 }
 
+// What a span's ranges hold in the bytes, to compare with the file.
+std::string Range(const std::string& bytes, uint32_t begin, uint32_t end) {
+  return begin <= end && end <= bytes.size() ? bytes.substr(begin, end - begin) : "<bad range>";
+}
+
+TEST(XmlParse, NotesWhereEveryElementLiesInTheBytes) {
+  const std::string bytes =
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<root a=\"1\">\n"
+      "  <one>t&amp;t<two/></one>\n  <![CDATA[<x/>]]>\n  <three\n   b='2' >"
+      "<four></four></three>\n</root>\n";
+  const struct {
+    const char* start;
+    const char* endTag;
+    uint32_t parent;
+    uint32_t last;
+  } expected[] = {
+      {"<root a=\"1\">", "</root>", kNoXmlElement, 4},
+      {"<one>", "</one>", 0, 2},
+      {"<two/>", "", 1, 2},
+      {"<three\n   b='2' >", "</three>", 0, 4},
+      {"<four>", "</four>", 3, 4},
+  };
+  wxXmlDocument document;
+  XmlParseResult full;
+  ASSERT_TRUE(ParseXmlBytes(bytes.data(), bytes.size(), document, &full)) << full.error;
+  XmlParseResult spansOnly;
+  ASSERT_TRUE(ParseXmlSpans(bytes.data(), bytes.size(), &spansOnly)) << spansOnly.error;
+  for (const XmlParseResult* result : {&full, &spansOnly}) {
+    ASSERT_EQ(std::size(expected), result->elements.size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      SCOPED_TRACE(expected[i].start);
+      const XmlElementSpan& e = result->elements[i];
+      // The offsets count the mark's three bytes.
+      EXPECT_EQ(expected[i].start, Range(bytes, e.begin, e.startEnd));
+      EXPECT_EQ(expected[i].endTag, Range(bytes, e.endBegin, e.end));
+      EXPECT_EQ(expected[i].parent, e.parent);
+      EXPECT_EQ(expected[i].last, e.last);
+    }
+  }
+  // The innermost element holding an offset; none before or after the root.
+  const struct {
+    std::string at;  // the offset is where this text starts
+    uint32_t element;
+  } places[] = {
+      {"<!-- c", kNoXmlElement},
+      {"<root", 0},
+      {"\n  <one", 0},
+      {"t&amp;", 1},
+      {"<two/>", 2},
+      {"</one>", 1},
+      {"\n  <![CDATA", 0},
+      {"b='2'", 3},
+      {"</four>", 4},
+      {"</three>", 3},
+      {"</root>", 0},
+  };
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.at);
+    const size_t offset = bytes.find(p.at);
+    ASSERT_NE(std::string::npos, offset);
+    EXPECT_EQ(p.element, FindXmlElementAt(full.elements, offset));
+  }
+  EXPECT_EQ(kNoXmlElement, FindXmlElementAt(full.elements, bytes.size() - 1));
+  EXPECT_EQ(kNoXmlElement, FindXmlElementAt(full.elements, 0));
+}
+
+TEST(XmlParse, PlacesOfAnotherEncodingCountItsBytesAndAForcedUtf8ParseCountsUtf8) {
+  // Two-byte characters: the places are in the file's own bytes.
+  const std::string utf16("\xFF\xFE<\0a\0>\0<\0b\0/\0>\0<\0/\0a\0>\0", 24);
+  XmlParseResult result;
+  ASSERT_TRUE(ParseXmlSpans(utf16.data(), utf16.size(), &result)) << result.error;
+  ASSERT_EQ(2u, result.elements.size());
+  EXPECT_EQ(8u, result.elements[1].begin);
+  EXPECT_EQ(16u, result.elements[1].end);
+  // An editor's text holds UTF-8 whatever its declaration says.
+  const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9<b/></a>";
+  XmlParseOptions options;
+  options.forceUtf8 = true;
+  ASSERT_TRUE(ParseXmlSpans(text.data(), text.size(), &result, options)) << result.error;
+  EXPECT_EQ("ISO-8859-1", result.declaredEncoding);
+  ASSERT_EQ(2u, result.elements.size());
+  EXPECT_EQ("<b/>", Range(text, result.elements[1].begin, result.elements[1].startEnd));
+  // A refused parse notes nothing.
+  EXPECT_FALSE(ParseXmlSpans("<a><b></a>", 10, &result));
+  EXPECT_TRUE(result.elements.empty());
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/fs_inet.h>
+#include <wx/dcmemory.h>
 #include <wx/html/htmlcell.h>
+#include <wx/html/htmprint.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
@@ -231,6 +233,43 @@ TEST_F(HtmlCanvasTest, RemoteImagesMakeNoConnection) {
   EXPECT_EQ("Reloaded", controller_->status);
   canvas()->LoadPage(wxString::FromUTF8(url + "/next.html"));
   EXPECT_EQ(0, listener.Waiting());
+}
+
+// The printout lays the page out again with a parser of its own: it
+// refuses the same addresses, and the program's file systems are as they
+// were afterwards.
+TEST_F(HtmlCanvasTest, ThePrintoutFetchesNoRemoteImageEither) {
+  TempDir dir;
+  Listener listener;
+  wxFileSystem::AddHandler(new wxInternetFSHandler);
+  const std::string url = "http://127.0.0.1:" + std::to_string(listener.port());
+  Open(dir.file("page.html"),
+       "<html><body background=\"" + url + "/bg.png\"><p>text</p><img src=\"" + url +
+           "/a.png\"><img src=\"file:" + url.substr(5) + "/b.png\"></body></html>");
+  ASSERT_EQ("Reloaded", controller_->status);
+  std::unique_ptr<wxHtmlPrintout> printout(canvas()->CreatePrintout());
+  ASSERT_TRUE(printout);
+  wxBitmap page(600, 800);
+  wxMemoryDC dc(page);
+  printout->SetDC(&dc);
+  printout->SetPageSizePixels(600, 800);
+  printout->SetPageSizeMM(150, 200);
+  printout->SetPaperRectPixels(wxRect(0, 0, 600, 800));
+  printout->SetPPIScreen(96, 96);
+  printout->SetPPIPrinter(96, 96);
+  printout->OnPreparePrinting();
+  ASSERT_TRUE(printout->OnBeginDocument(1, 1));
+  EXPECT_TRUE(printout->HasPage(1));
+  EXPECT_TRUE(printout->OnPrintPage(1));
+  printout->OnEndDocument();
+  EXPECT_EQ(0, listener.Waiting());
+  // The guard is gone: a local file opens through the file system again,
+  // and the internet handler still answers for its addresses.
+  wxFileSystem fs;
+  std::unique_ptr<wxFSFile> local(fs.OpenFile(wxString::FromUTF8(dir.file("page.html"))));
+  ASSERT_TRUE(local);
+  EXPECT_GT(local->GetStream()->GetLength(), 0);
+  EXPECT_TRUE(wxFileSystem::HasHandlerForPath(wxString::FromUTF8(url + "/a.png")));
 }
 
 TEST_F(HtmlCanvasTest, ThePageOffersCopyAndSelectAllOnly) {

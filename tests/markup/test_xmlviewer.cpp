@@ -269,4 +269,181 @@ TEST_F(XmlViewerTest, SaveAsAddsTheDefaultExtension) {
       << viewer->GetControllerDocument()->GetFilename();
 }
 
+// A library too large to open whole: the root's shelves fit the budget of
+// items, but not every shelf's book; the last shelf's book holds a chain of
+// elements.
+std::string LargeLibrary(int shelves) {
+  std::string bytes = "<?xml version=\"1.0\"?>\n<library>\n";
+  for (int i = 0; i < shelves; ++i) {
+    bytes += "  <shelf n=\"" + std::to_string(i) + "\"><book><title>t" + std::to_string(i) +
+             "</title></book>";
+    if (i == shelves - 1)
+      bytes += "<book><part><chapter><deep at=\"end\">here</deep></chapter></part></book>";
+    bytes += "</shelf>\n";
+  }
+  return bytes + "</library>\n";
+}
+
+wxTreeItemId ChildByCaption(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& caption) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
+       c = tree->GetNextChild(parent, cookie))
+    if (tree->GetItemText(c) == caption) return c;
+  return wxTreeItemId();
+}
+
+TEST_F(XmlViewerTest, AHugeDocumentOpensTheLevelsThatFitAndABranchGetsItsItemsWhenOpened) {
+  constexpr int kShelves = 3000;
+  const std::string path = dir_.file("library.xml");
+  pvx_test::write_file(path, LargeLibrary(kShelves));
+  XmlViewer* viewer = Show(path);
+  ASSERT_TRUE(viewer);
+  XmlCanvas* tree = Tree(viewer);
+  const wxTreeItemId root = tree->GetRootItem();
+  ASSERT_TRUE(root.IsOk());
+  EXPECT_TRUE(tree->IsExpanded(root));
+  EXPECT_EQ(size_t(kShelves), tree->GetChildrenCount(root, false));
+  EXPECT_LE(tree->GetCount(), kXmlOpenItems);
+  // The first shelves are open; the last one has its button and no items.
+  const wxTreeItemId first = ChildByCaption(tree, root, "shelf n=\"0\"");
+  ASSERT_TRUE(first.IsOk());
+  EXPECT_TRUE(tree->IsExpanded(first));
+  const wxTreeItemId last =
+      ChildByCaption(tree, root, wxString::Format("shelf n=\"%d\"", kShelves - 1));
+  ASSERT_TRUE(last.IsOk());
+  EXPECT_FALSE(tree->IsExpanded(last));
+  EXPECT_TRUE(tree->ItemHasChildren(last));
+  EXPECT_EQ(0u, tree->GetChildrenCount(last, false));
+  // Opened, it gets its two books, each with its button.
+  tree->Expand(last);
+  EXPECT_TRUE(tree->IsExpanded(last));
+  ASSERT_EQ(2u, tree->GetChildrenCount(last, false));
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId book = tree->GetFirstChild(last, cookie);
+  EXPECT_EQ("book", tree->GetItemText(book));
+  EXPECT_TRUE(tree->ItemHasChildren(book));
+  // Expand All (the context menu's) reaches every element.
+  tree->ExpandAll();
+  EXPECT_EQ(size_t(1 + kShelves * 3 + 4), tree->GetCount());
+  EXPECT_EQ("deep=\"here\" at=\"end\"", tree->GetItemText(tree->GetLastChild(tree->GetLastChild(
+                                            tree->GetLastChild(tree->GetLastChild(last))))));
+}
+
+TEST_F(XmlViewerTest, TheCaretSelectsItsElementOpeningThePathAndAnItemShowsItsSource) {
+  constexpr int kShelves = 3000;
+  const std::string bytes = LargeLibrary(kShelves);
+  const std::string path = dir_.file("library.xml");
+  pvx_test::write_file(path, bytes);
+  XmlViewer* viewer = Show(path);
+  ASSERT_TRUE(viewer);
+  XmlCanvas* tree = Tree(viewer);
+  TextEditor* editor = viewer->GetEditor();
+  // Into the text of the deepest element, far inside a closed shelf.
+  editor->GotoPos(int(bytes.find(">here<")) + 2);
+  ASSERT_TRUE(pvx_test::PumpUntil([&] {
+    return tree->GetSelection().IsOk() &&
+           tree->GetItemText(tree->GetSelection()) == "deep=\"here\" at=\"end\"";
+  }));
+  for (wxTreeItemId up = tree->GetItemParent(tree->GetSelection()); up.IsOk();
+       up = tree->GetItemParent(up))
+    EXPECT_TRUE(tree->IsExpanded(up)) << tree->GetItemText(up);
+  EXPECT_TRUE(tree->IsVisible(tree->GetSelection()));
+  // Onto a shelf's start tag, then between two shelves: the shelf, then
+  // the root.
+  editor->GotoPos(int(bytes.find("<shelf n=\"7\"")) + 3);
+  ASSERT_TRUE(pvx_test::PumpUntil(
+      [&] { return tree->GetItemText(tree->GetSelection()) == "shelf n=\"7\""; }));
+  editor->GotoPos(int(bytes.find("\n  <shelf n=\"8\"")));
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return tree->GetSelection() == tree->GetRootItem(); }));
+  // After the root no element holds the caret: the selection stays.
+  tree->FollowSourcePosition(editor->GetLength());
+  EXPECT_EQ(tree->GetRootItem(), tree->GetSelection());
+
+  // The other way: selecting an item selects its start tag in the source,
+  // the caret at its "<", and the focus stays in the tree.
+  tree->SetFocus();
+  int updates = 0;
+  editor->Bind(wxEVT_STC_UPDATEUI, [&](wxStyledTextEvent& event) {
+    ++updates;
+    event.Skip();
+  });
+  const wxTreeItemId shelf = ChildByCaption(tree, tree->GetRootItem(), "shelf n=\"42\"");
+  ASSERT_TRUE(shelf.IsOk());
+  tree->SelectItem(shelf);
+  const int start = int(bytes.find("<shelf n=\"42\">"));
+  EXPECT_EQ(start, editor->GetCurrentPos());
+  EXPECT_EQ(start + int(strlen("<shelf n=\"42\">")), editor->GetAnchor());
+  // The caret's move comes back from the source and changes nothing.
+  ASSERT_TRUE(pvx_test::PumpUntil([&] { return updates > 0; }));
+  EXPECT_EQ(shelf, tree->GetSelection());
+  EXPECT_EQ(tree, wxWindow::FindFocus());
+  // With the tree focused, the Edit menu's commands the tree has no use
+  // for end there (they once went round between tree and window without
+  // end) and leave the source alone.
+  const wxString before = editor->GetText();
+  for (int id : {wxID_PASTE, wxID_CUT, wxID_CLEAR, wxID_UNDO}) {
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(viewer);
+    viewer->GetEventHandler()->ProcessEvent(update);
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(viewer);
+    viewer->GetEventHandler()->ProcessEvent(command);
+  }
+  EXPECT_EQ(before, editor->GetText());
+  EXPECT_FALSE(viewer->GetControllerDocument()->IsModified());
+}
+
+TEST_F(XmlViewerTest, TheSourcePlacesHoldInEveryEncodingAndAfterAnEdit) {
+  ASSERT_TRUE(pvx_test::have_tool("iconv"));
+  // Characters of two and three UTF-8 bytes before the element, in files
+  // whose bytes count them otherwise.
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"ENC\"?>\n<a t=\"\xC3\xA9\xC3\xA9\">\xC3\xA0 la "
+      "<b>x</b><c k=\"v\"/></a>\n";
+  struct Case {
+    const char* name;
+    const char* encoding;
+    const char* declared;
+  } cases[] = {
+      {"latin1.xml", "ISO-8859-1", "ISO-8859-1"},
+      {"utf16.xml", "UTF-16", "UTF-16"},
+      {"utf8.xml", "UTF-8", "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = body;
+    text.replace(text.find("ENC"), 3, c.declared);
+    const std::string source = dir_.file(std::string(c.name) + ".utf8");
+    pvx_test::write_file(source, text);
+    const std::string path = dir_.file(c.name);
+    ASSERT_EQ(0, pvx_test::system_bounded("iconv -f UTF-8 -t " + std::string(c.encoding) + " " +
+                                          pvx_test::shell_quote(source) + " > " +
+                                          pvx_test::shell_quote(path)));
+    XmlViewer* viewer = Show(path);
+    ASSERT_TRUE(viewer);
+    XmlCanvas* tree = Tree(viewer);
+    TextEditor* editor = viewer->GetEditor();
+    const wxTreeItemId c_item = ChildByCaption(tree, tree->GetRootItem(), "c k=\"v\"");
+    ASSERT_TRUE(c_item.IsOk());
+    tree->SelectItem(c_item);
+    EXPECT_EQ("<c k=\"v\"/>", editor->GetSelectedText());
+    editor->GotoPos(int(text.find("x</b>")));
+    ASSERT_TRUE(
+        pvx_test::PumpUntil([&] { return tree->GetItemText(tree->GetSelection()) == "b=\"x\""; }));
+    // An edit before the elements moves them; once the tree follows, the
+    // caret's element is selected again and an item shows its new place.
+    editor->GotoPos(int(text.find("<b>")));
+    Type(editor, wxString::FromUTF8("<\xC3\xA9>\xC3\xBC</\xC3\xA9>"));
+    ASSERT_TRUE(pvx_test::PumpUntil([&] { return viewer->GetLastStatus() != "Ready"; }));
+    ASSERT_EQ("Reloaded", viewer->GetLastStatus()) << viewer->GetXmlModel()->GetLastError();
+    ASSERT_TRUE(tree->GetSelection().IsOk());
+    EXPECT_EQ("b=\"x\"", tree->GetItemText(tree->GetSelection()));
+    const wxTreeItemId moved = ChildByCaption(tree, tree->GetRootItem(), "c k=\"v\"");
+    tree->SelectItem(moved);
+    EXPECT_EQ("<c k=\"v\"/>", editor->GetSelectedText());
+    viewer->GetControllerDocument()->Modify(false);
+    viewer->Destroy();
+  }
+}
+
 }  // namespace
