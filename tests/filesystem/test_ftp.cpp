@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/protocol/ftp.h>
+#include <wx/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -44,6 +47,9 @@ class WxBase : public ::testing::Environment {
   void SetUp() override {
     init_ = new wxInitializer;
     ASSERT_TRUE(init_->IsOk());
+    // On the main thread, as the program does before a worker connects:
+    // the toolkit sets its sockets up there only.
+    ASSERT_TRUE(wxSocketBase::Initialize());
   }
   void TearDown() override { delete init_; }
 
@@ -102,6 +108,7 @@ class Ftp : public ::testing::Test {
     site.host = L"127.0.0.1";
     site.port = static_cast<unsigned short>(server_.port());
     site.folder = folder;
+    site.passive = passive_;
     wxFTP* connection = vfs_ftp_connect(&site, folder_out);
     if (!connection) return nullptr;
     vfs_fs* fs = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
@@ -152,6 +159,7 @@ class Ftp : public ::testing::Test {
   FtpServer server_;
   vfs_context* context_ = nullptr;
   vfs_fs* fs_ = nullptr;
+  bool passive_ = true;  // the site's data connection mode
 };
 
 TEST_F(Ftp, ConnectsWithTheSiteDefaults) {
@@ -318,6 +326,55 @@ TEST_F(Ftp, TransfersKeepEveryByte) {
   EXPECT_TRUE(read_file(root_ + "/dir copy.bin") == data);
   ASSERT_NE(vfs_copy_file_by_path(disk, fs_, dst.c_str(), L"dir copy.bin", nullptr, nullptr), 0);
   EXPECT_TRUE(read_file(tmp_.file("out/back.bin")) == data);
+}
+
+// With active data connections chosen, a copy's worker lists and copies
+// both ways while the main thread runs its event loop: the worker's data
+// connections are its own, never handled by that loop, so every byte
+// arrives and the loop keeps turning.
+TEST_F(Ftp, ActiveModeCopiesOnTheWorkerBesideTheEventLoop) {
+  start_server();
+  passive_ = false;
+  const std::string data = pattern((2 << 20) + 5);
+  write_file(tmp_.file("out/up.bin"), data);
+  const std::wstring up = tmp_.wfile("out/up.bin");
+  // Each round opens three data connections: each one a chance for the
+  // loop to handle a socket of the worker's.
+  const int kRounds = 6;
+  std::atomic<bool> done{false};
+  bool connected = false;
+  int sent = 0, listed = 0, fetched = 0;
+  std::thread worker([&] {
+    vfs_fs* fs = connect();
+    connected = fs != nullptr;
+    for (int round = 0; fs && round < kRounds; ++round) {
+      vfs_fs* disk = context_->root;
+      const std::wstring name = L"active" + std::to_wstring(round) + L".bin";
+      const std::wstring down = tmp_.wfile("out/down" + std::to_string(round) + ".bin");
+      sent += vfs_copy_file_by_path(fs, disk, name.c_str(), up.c_str(), nullptr, nullptr) != 0;
+      const Listing root = list(fs, L"/");
+      listed += root.ok && root.entries.count(name) == 1;
+      fetched += vfs_copy_file_by_path(disk, fs, down.c_str(), name.c_str(), nullptr, nullptr) != 0;
+    }
+    if (fs) fs->type->release(&fs);
+    done = true;
+  });
+  {
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    // Bounded by the worker, whose every wait has the driver's time-out.
+    while (!done) loop.DispatchTimeout(20);
+  }
+  worker.join();
+  ASSERT_TRUE(connected);
+  EXPECT_EQ(sent, kRounds);
+  EXPECT_EQ(listed, kRounds);
+  EXPECT_EQ(fetched, kRounds);
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(read_file(root_ + "/active" + std::to_string(round) + ".bin") == data);
+    EXPECT_TRUE(read_file(tmp_.file("out/down" + std::to_string(round) + ".bin")) == data);
+  }
 }
 
 // A copy's worker connects, lists and transfers on its own thread, its data
