@@ -270,8 +270,9 @@ void ReportWindowsForTest() {
           line += "\t" + text->GetLabel();
       std::fputs((line + "\n").utf8_str(), stdout);
     }
-    // Each shown folder tree of a pane: the folder it selects and the
-    // folders it lists below it, as the user reads them.
+    // Each shown folder tree of a pane: the folder it selects, the folders
+    // it lists below it, as the user reads them, and whether that branch is
+    // open.
     for (CFilePane* listed : module->GetPanes()) {
       CPane* pane = static_cast<CPane*>(listed);
       COrviskTree* tree = pane->GetFolderTree();
@@ -284,10 +285,28 @@ void ReportWindowsForTest() {
         for (wxTreeItemId child = ctrl->GetFirstChild(selected, cookie); child.IsOk();
              child = ctrl->GetNextChild(selected, cookie))
           children += (children.empty() ? "" : "/") + ctrl->GetItemText(child);
-      std::fputs(wxString::Format("tree\t%s\t%s\t%s\n", pane->GetDirectoryPath(),
-                                  tree->GetItemPath(selected), children)
+      std::fputs(wxString::Format("tree\t%s\t%s\t%s\t%d\n", pane->GetDirectoryPath(),
+                                  tree->GetItemPath(selected), children,
+                                  selected.IsOk() && ctrl->IsExpanded(selected) ? 1 : 0)
                      .utf8_str(),
                  stdout);
+      // Each row the tree shows: its folder, whether its branch is open,
+      // and where its label stands on the screen (for a click on it).
+      for (wxTreeItemId item = ctrl->GetFirstVisibleItem(); item.IsOk() && ctrl->IsVisible(item);
+           item = ctrl->GetNextVisible(item)) {
+        wxRect label;
+        if (!ctrl->GetBoundingRect(item, label, true)) continue;
+        // A deep folder's label may reach past the tree's edge: the part
+        // the user sees.
+        label.Intersect(wxRect(ctrl->GetClientSize()));
+        if (label.IsEmpty()) continue;
+        const wxPoint at = ctrl->ClientToScreen(label.GetPosition());
+        std::fputs(
+            wxString::Format("treerow\t%s\t%d\t%d\t%d\t%d\t%d\n", tree->GetItemPath(item),
+                             ctrl->IsExpanded(item) ? 1 : 0, at.x, at.y, label.width, label.height)
+                .utf8_str(),
+            stdout);
+      }
     }
   }
   // The title each two-pane window shows (a tab's label in the tabbed window).

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "filesystem/vfs_entry.h"
@@ -173,7 +174,8 @@ namespace {
 // A file system may be asked by the window (whether its folder may be
 // written, at an idle moment) while an operation's worker reports on it:
 // the old text is taken out under a lock, so that two writers never free
-// the same one.
+// the same one, and a reader copies the text under the same lock, so that
+// it never reads one that a writer frees meanwhile.
 std::mutex g_errorLock;
 
 wchar_t* swap_error(vfs_fs* fs, wchar_t* text) {
@@ -218,7 +220,15 @@ void vfs_fs_clear_error(vfs_fs* fs) {
 }
 
 const wchar_t* vfs_fs_error(const vfs_fs* fs) {
-  return fs && fs->error_text ? fs->error_text : L"";
+  // The reader's own copy, one per thread: what it points to changes only
+  // when the same thread asks again.
+  thread_local std::wstring copy;
+  copy.clear();
+  if (fs) {
+    std::lock_guard<std::mutex> hold(g_errorLock);
+    if (fs->error_text) copy = fs->error_text;
+  }
+  return copy.c_str();
 }
 
 vfs_fs* vfs_fs_new_bare() {

@@ -36,7 +36,9 @@ int vfs_fs_is_dir(vfs_fs* fs, const wchar_t* path);
 // text, "%s" for a narrow one). The text stays until it is replaced or
 // cleared: the copy and delete engines clear it on both file systems before
 // each entry, so what their error callbacks read belongs to the entry that
-// failed. vfs_fs_error gives "" when there is none (or fs is null).
+// failed. vfs_fs_error gives "" when there is none (or fs is null). It gives
+// the calling thread's own copy of the text, taken while no other thread
+// replaces it: valid until the same thread asks again.
 void vfs_fs_set_error(vfs_fs* fs, const wchar_t* format, ...);
 void vfs_fs_clear_error(vfs_fs* fs);
 const wchar_t* vfs_fs_error(const vfs_fs* fs);

@@ -223,11 +223,64 @@ wxSocketBase* worker_passive_port(ftp_fs* fs) {
   return client;
 }
 
+// An active data connection made on a worker thread, for the same reason:
+// our own listening socket, blocking from the start (the toolkit's joins
+// the main thread's event loop, and so does every connection it accepts),
+// on the address the control connection leaves from, its port named to the
+// server with PORT. Null when it cannot listen or the server refuses.
+wxSocketServer* worker_active_listener(ftp_fs* fs) {
+  wxIPV4address local;
+  if (!fs->connection->GetLocal(local) || !local.Service(0)) return nullptr;
+  auto* listener = new wxSocketServer(local, wxSOCKET_BLOCK | wxSOCKET_WAITALL);
+  wxIPV4address bound;
+  std::string address(local.IPAddress().ToStdString());
+  if (!listener->IsOk() || !listener->GetLocal(bound) || bound.Service() == 0 ||
+      address.find_first_not_of("0123456789.") != std::string::npos) {
+    delete listener;
+    return nullptr;
+  }
+  for (char& c : address)
+    if (c == '.') c = ',';
+  const unsigned port = bound.Service();
+  const std::string argument =
+      address + "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
+  if (!positive(command(fs, "PORT " + argument))) {
+    delete listener;
+    return nullptr;
+  }
+  return listener;
+}
+
+// The server's data connection to our listener, within the time-out. Only
+// the server may connect: a connection from any other address than the
+// control connection's peer is closed and the wait goes on.
+wxSocketBase* worker_active_accept(ftp_fs* fs, wxSocketServer* listener) {
+  wxIPV4address server;
+  if (!fs->connection->GetPeer(server)) return nullptr;
+  const wxString expected = server.IPAddress();
+  const time_t deadline = time(nullptr) + kTimeoutSeconds;
+  for (time_t now = time(nullptr); now < deadline; now = time(nullptr)) {
+    if (!listener->WaitForAccept(static_cast<long>(deadline - now))) return nullptr;
+    wxSocketBase* s = listener->Accept(false);
+    if (!s) return nullptr;
+    wxIPV4address from;
+    if (s->GetPeer(from) && from.IPAddress() == expected) return s;
+    delete s;
+  }
+  return nullptr;
+}
+
 wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
   if (fs->lost) return nullptr;
-  wxSocketBase* s = !wxThread::IsMain() && ftp_access::passive(fs->connection)
-                        ? worker_passive_port(fs)
-                        : ftp_access::port(fs->connection);
+  const bool worker = !wxThread::IsMain();
+  wxSocketServer* listener = nullptr;
+  wxSocketBase* s = nullptr;
+  if (worker && ftp_access::passive(fs->connection))
+    s = worker_passive_port(fs);
+  else if (worker)
+    s = listener = worker_active_listener(fs);
+  else
+    s = ftp_access::port(fs->connection);
   if (!s) {
     if (!fs->connection->IsConnected()) fs->lost = 1;
     return nullptr;
@@ -237,7 +290,15 @@ wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
     delete s;
     return nullptr;
   }
-  s = ftp_access::accept(fs->connection, s);
+  if (listener) {
+    s = worker_active_accept(fs, listener);
+    delete listener;
+    // The server said it would connect and did not: what it answers next
+    // is unknown, so no further command can trust its reply.
+    if (!s) fs->lost = 1;
+  } else {
+    s = ftp_access::accept(fs->connection, s);
+  }
   if (!s) return nullptr;
   // Off the main thread (a copy's worker) the data connection waits by
   // itself, as the control connection does: the main thread's event loop

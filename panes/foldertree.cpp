@@ -547,6 +547,7 @@ COrviskTreeCtrl::COrviskTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
                                  const wxSize& size, long style)
     : wxTreeCtrl(parent, id, pos, size, style) {
   Bind(wxEVT_CHAR, &COrviskTreeCtrl::OnChar, this);
+  Bind(wxEVT_CHAR_HOOK, &COrviskTreeCtrl::OnCharHook, this);
   Bind(wxEVT_CONTEXT_MENU, &COrviskTreeCtrl::OnContextMenu, this);
   Bind(wxEVT_SET_FOCUS, &COrviskTreeCtrl::OnFocus, this);
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &COrviskTreeCtrl::OnItemActivated, this);
@@ -681,6 +682,25 @@ void COrviskTreeCtrl::OnChar(wxKeyEvent& event) {
     return;
   }
   event.Skip();
+}
+
+void COrviskTreeCtrl::OnCharHook(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  // Enter is also the window's key for opening the entry under the list's
+  // cursor, and the window's keys come before the tree's own: while the
+  // tree has the keys (its label editor, a child of the tree, keeps its
+  // own Enter) it is the tree's, as a double click is. The folder opens in
+  // the pane, which takes the keys, and a folder no handler takes shows its
+  // branch open (Left closes it again).
+  if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
+      event.GetEventObject() != this) {
+    event.Skip();
+    return;
+  }
+  const wxTreeItemId item = GetSelection();
+  if (!item.IsOk()) return;
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, this, item);
+  if (!HandleWindowEvent(activated) && ItemHasChildren(item) && !IsExpanded(item)) Expand(item);
 }
 
 void COrviskTreeCtrl::OnContextMenu(wxContextMenuEvent& event) {

@@ -232,6 +232,7 @@ class COrviskTreeCtrl : public wxTreeCtrl {
 
  private:
   void OnChar(wxKeyEvent& event);
+  void OnCharHook(wxKeyEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
   void OnFocus(wxFocusEvent& event);
   void OnItemActivated(wxTreeEvent& event);

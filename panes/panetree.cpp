@@ -80,6 +80,11 @@ void CPane::ShowFolderTree(bool show) {
     m_splitter->Unsplit(m_tree);
   }
   m_splitter->UpdateSize();
+  // The tree scrolled to its folder before it had its size: only now can
+  // the folder be brought into view.
+  if (COrviskTree* tree = show ? GetFolderTree() : nullptr)
+    if (wxTreeCtrl* ctrl = tree->GetTreeCtrl(); ctrl && ctrl->GetSelection().IsOk())
+      ctrl->EnsureVisible(ctrl->GetSelection());
 }
 
 void CPane::FollowFolderInTrees() {

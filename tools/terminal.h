@@ -19,6 +19,10 @@ class TerminalFrame : public wxFrame {
   // it; false when the frame or the control could not be made.
   bool Create(const wxString& title);
   TerminalTextCtrl* GetTextCtrl() const { return m_text; }
+  // A console is a window beside the program's main window, not one the
+  // program lives for: when the main window goes, the toolkit closes the
+  // console with it and the program ends, as after every other way out.
+  bool ShouldPreventAppExit() const override { return false; }
 
  protected:
   // The console's control, made with this frame as its parent; none here,

@@ -6,25 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <wx/checklst.h>
-#include <wx/docview.h>
-#include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
+#include <functional>
+#include <vector>
+
 #include "fileops/register.h"
-#include "formats/imagehandlers.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/helpersinit.h"
 #include "helpers/wx_test_app.h"
+#include "support/image_viewer_fixture.h"
 #include "support/program_xrc.h"
 #include "viewers/imageprops.h"
-#include "viewers/imageviewer.h"
-#include "viewers/viewerdocs.h"
 
 PVX_WX_TEST_APP();
 
 namespace {
 
-class ImagePropertiesPageTest : public ::testing::Test {
+class ImagePropertiesPageTest : public pvx_test::ImageViewerTest {
  protected:
   static void SetUpTestSuite() {
     RegisterHelperClasses();
@@ -32,33 +31,9 @@ class ImagePropertiesPageTest : public ::testing::Test {
     RegisterFileOps();
     ASSERT_EQ("", pvx_test::LoadProgramXrc({"listmenus", "infodialogs", "imagedialogs"}));
   }
-  void SetUp() override {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
-    RegisterProgramImageHandlers();
-    if (!wxDocManager::GetDocumentManager()) {
-      manager_ = new wxDocManager;
-      RegisterViewerDocTemplates(manager_);
-    }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, wxSize(500, 300));
-    viewer_ = new ImageViewer;
-    ASSERT_TRUE(viewer_->Create(frame_, -1));
-    frame_->Show();
-  }
-  void TearDown() override {
-    if (frame_ && viewer_->GetImageDocument()) viewer_->GetImageDocument()->Modify(false);
-    if (frame_) frame_->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    delete manager_;
-  }
   void Show(int frames, bool writable) {
-    wxImage picture(5, 4);
-    picture.SetAlpha();
-    picture.SetMaskColour(0, 0, 0);
-    std::vector<std::pair<wxImage, wxBitmapType>> list;
-    for (int i = 0; i < frames; ++i) list.emplace_back(picture.Copy(), wxBITMAP_TYPE_PNG);
-    ASSERT_TRUE(viewer_->ShowFrames("/x/a.png", list, 400, nullptr, wxArrayString(), nullptr));
-    viewer_->GetImageDocument()->SetReadOnly(!writable);
+    ShowFrames("/x/a.png", std::vector<wxImage>(frames, SeeThrough(5, 4, 0, true)),
+               wxBITMAP_TYPE_PNG, 400, writable);
   }
   // What the page showed, with the action the test took on it.
   struct Seen {
@@ -90,12 +65,6 @@ class ImagePropertiesPageTest : public ::testing::Test {
     event.SetInt(int(item));
     checks->GetEventHandler()->ProcessEvent(event);
   }
-  const wxImage& Shown() { return viewer_->GetCanvas()->GetImageSource(); }
-  size_t States() { return viewer_->GetImageDocument()->GetEntry(0).history.size(); }
-
-  wxDocManager* manager_ = nullptr;
-  wxFrame* frame_ = nullptr;
-  ImageViewer* viewer_ = nullptr;
 };
 
 }  // namespace

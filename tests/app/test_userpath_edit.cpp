@@ -12,6 +12,7 @@ class UserPathEditTest : public UserPathTest {
  protected:
   void SetUp() override {
     UserPathTest::SetUp();
+    if (IsSkipped()) return;
     // The options' internal text editor: "Simple".
     const std::string settings = Path("/config/plenavox/plenavox.ini");
     pvx_test::write_file(settings,

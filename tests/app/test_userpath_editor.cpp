@@ -22,6 +22,7 @@ class UserPathEditorTest : public UserPathTest {
  protected:
   void SetUp() override {
     UserPathTest::SetUp();
+    if (IsSkipped()) return;
     pvx_test::write_file(Path("/one/second.txt"), "second\n");
   }
   // The program's shown window whose title matches the pattern (a regular

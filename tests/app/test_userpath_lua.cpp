@@ -4,7 +4,8 @@
 // and Down, the keys that do nothing where they must not, the paste rules
 // (one line is typed in; several are typed in too and run only by Enter),
 // cut and copy, the ways to close it (Ctrl+Q, the close button, os.exit,
-// which leaves the program running); and numbers written and read with
+// which leaves the program running, and the main window's close, which
+// ends the program with it); and numbers written and read with
 // '.' while the program runs under a comma-decimal locale.
 #include <string>
 #include <vector>
@@ -293,6 +294,38 @@ TEST_F(UserPathLuaTest, PastedTextIsTypedInAndRunsOnlyOnEnter) {
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
       << session.DescribeWindows();
   EXPECT_TRUE(session.Running());
+}
+
+// An open console does not keep the program running: closing the main
+// window with the window manager's close or with the exit key (after its
+// one question, answered No by Enter) ends the program, the console's
+// window with it, cleanly.
+TEST_F(UserPathLuaTest, ClosingTheMainWindowEndsTheProgramWithItsConsole) {
+  const struct {
+    const char* name;
+    const char* keys;  // null: the window manager's close message
+  } routes[] = {{"close button", nullptr}, {"F10", "F10"}};
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.name);
+    Session session(program_, {Path("/one")});
+    ASSERT_TRUE(session.ready()) << session.report();
+    ASSERT_TRUE(OpenConsole(session)) << session.DescribeWindows() << session.report();
+    ASSERT_EQ(session.Windows().size(), 2u) << session.DescribeWindows();
+    ASSERT_TRUE(session.FocusMainWindow());
+    if (route.keys)
+      session.Keys(route.keys);
+    else
+      ASSERT_TRUE(session.CloseMainWindow());
+    // The question is the program's third window; Enter answers No.
+    ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 3; }))
+        << session.DescribeWindows();
+    pvx_test::system_bounded("xdotool windowfocus --sync " + session.Windows().back());
+    session.Keys("Return");
+    // A program still running is ended by the session, as the desktop would.
+    const bool ended = WaitUntil([&] { return !session.Running(); });
+    EXPECT_TRUE(ended) << session.DescribeWindows();
+    if (ended) EXPECT_EQ(session.Finish(), 0);
+  }
 }
 
 TEST_F(UserPathLuaTest, NumbersUseThePointUnderACommaDecimalLocale) {

@@ -1,6 +1,7 @@
 // The program as a user meets the pane's folder tree: it lists the folders
 // the user makes, moves away and deletes in the pane as soon as the pane
-// shows the change, and Ctrl+R reads its branch again (userpath_session.h).
+// shows the change, and Ctrl+R reads its branch again; a click gives it the
+// keys and Enter opens its folder (userpath_session.h).
 #include <sys/stat.h>
 
 #include "userpath_session.h"
@@ -24,6 +25,23 @@ class UserPathTreeTest : public UserPathTest {
   static bool IsFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  // A row the left pane's tree shows: its folder, whether its branch is
+  // open, the centre of its label on the screen.
+  struct TreeRow {
+    bool shown = false, expanded = false;
+    int x = -1, y = -1;
+  };
+  static TreeRow Row(const Session& session, const std::string& folder) {
+    TreeRow row;
+    for (const std::vector<std::string>& line : session.Lines("treerow"))
+      if (line.size() >= 7 && line[1] == folder) {
+        row.shown = true;
+        row.expanded = line[2] == "1";
+        row.x = std::atoi(line[3].c_str()) + std::atoi(line[5].c_str()) / 2;
+        row.y = std::atoi(line[4].c_str()) + std::atoi(line[6].c_str()) / 2;
+      }
+    return row;
   }
   static std::string Trees(Session& session) {
     std::string text;
@@ -79,6 +97,66 @@ TEST_F(UserPathTreeTest, TheTreeListsFoldersMadeMovedAndDeletedInThePane) {
   })) << session.DescribeWindows();
   EXPECT_TRUE(TreeLists(session, Path("/one"), "inner")) << Trees(session);
   EXPECT_FALSE(pvx_test::exists(Path("/one/outside")));
+}
+
+// A click on the tree of the pane the keys are not in makes that pane the
+// active one and gives the tree the keys, where Down goes on to the next
+// folder, which opens in the pane. Enter there is the tree's, not the
+// list's: the folder opens, its branch unfolds and the keys go to the
+// list, which shows the folder.
+TEST_F(UserPathTreeTest, AClickGivesTheTreeTheKeysAndEnterOpensItsFolder) {
+  ASSERT_EQ(mkdir(Path("/one/inner/deep").c_str(), 0755), 0);
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Choose("alt+v", "p")) << session.report();
+  ASSERT_TRUE(TreeLists(session, Path("/one"), "inner")) << Trees(session);
+
+  // The keys in the other pane; the tree shows its pane's folder, which the
+  // user clicks: its pane becomes the active one, the keys go to the tree.
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("Tab");
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[1].focused && p[1].active;
+  })) << session.report();
+  TreeRow one;
+  ASSERT_TRUE(WaitUntil([&] {
+    one = session.Report() ? Row(session, Path("/one")) : TreeRow();
+    return one.shown;
+  })) << session.report();
+  EXPECT_TRUE(one.expanded);
+  pvx_test::system_bounded("xdotool mousemove --sync " + std::to_string(one.x) + " " +
+                           std::to_string(one.y) + " click 1");
+  ASSERT_TRUE(WaitUntil([&] {
+    return session.Report() && session.FocusClass() == "COrviskTreeCtrl";
+  })) << session.FocusClass()
+      << "\n"
+      << session.report();
+  EXPECT_TRUE(session.Panes()[0].active);
+  EXPECT_FALSE(session.Panes()[0].focused);
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one"));
+  session.Keys("Down");
+  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return !p.empty() && p[0].folder == Path("/one/inner");
+  })) << session.report();
+  EXPECT_EQ(session.FocusClass(), "COrviskTreeCtrl");
+
+  // Enter: the list's cursor stands on "..", which the window's Enter would
+  // have gone up to; the tree's opens the folder and unfolds it.
+  session.Keys("Return");
+  ASSERT_TRUE(session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+    return !p.empty() && p[0].focused;
+  })) << session.FocusClass()
+      << "\n"
+      << session.report();
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one/inner"));
+  EXPECT_TRUE(WaitUntil([&] {
+    if (!session.Report()) return false;
+    for (const std::vector<std::string>& line : session.Lines("tree"))
+      if (line.size() >= 5 && line[2] == Path("/one/inner") && line[3] == "deep" && line[4] == "1")
+        return true;
+    return false;
+  })) << Trees(session);
+  EXPECT_EQ(session.Panes()[0].folder, Path("/one/inner"));
 }
 
 }  // namespace

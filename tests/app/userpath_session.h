@@ -37,9 +37,11 @@ inline std::string BoundedOutput(const std::string& command) {
   return pvx_test::command_output(command, kQuestionSeconds);
 }
 
-inline bool HaveXdotool() {
-  return pvx_test::system_bounded("xdotool version >/dev/null 2>&1") == 0;
-}
+// Whether xdotool is installed; not whether it reaches the display, as
+// "xdotool version" (which opens it) would say: a display slow to answer on
+// a loaded machine skipped the test as if the tool were missing, and a
+// fixture's own set-up then ran on the skipped one's missing folders.
+inline bool HaveXdotool() { return pvx_test::have_tool("xdotool"); }
 
 template <class Condition>
 bool WaitUntil(Condition condition, int seconds = 60) {

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "filesystem/fs_test_util.h"
 #include "filesystem/vfs.h"
@@ -257,6 +259,34 @@ TEST(FileSystem, NotifyCallsTheHookWhenThereIsOne) {
   };
   vfs_fs_notify(fs, L"changed");
   EXPECT_EQ(calls, 1);
+  vfs_fs_free(fs);
+}
+
+// The window asks an archive's file system whether its folder may be
+// written while an operation's worker reports on the same one: a reader on
+// one thread never sees a text that a writer on another frees meanwhile,
+// nor half of one (the sanitizer sees a read of freed text).
+TEST(FileSystem, ErrorTextReadWhileAnotherThreadReplacesIt) {
+  vfs_fs* fs = vfs_fs_new_bare();
+  const std::wstring first(3000, L'a'), second(2000, L'b');
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (int i = 0; i < 20000; ++i) {
+      vfs_fs_set_error(fs, L"%ls", first.c_str());
+      vfs_fs_set_error(fs, L"%ls", second.c_str());
+      vfs_fs_clear_error(fs);
+    }
+    writing = false;
+  });
+  long reads = 0, torn = 0;
+  while (writing) {
+    const std::wstring seen = vfs_fs_error(fs);
+    if (!seen.empty() && seen != first && seen != second) ++torn;
+    ++reads;
+  }
+  writer.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  EXPECT_STREQ(vfs_fs_error(fs), L"");
   vfs_fs_free(fs);
 }
 

@@ -1,17 +1,25 @@
 // The FTP driver against a real FTP server on loopback (pyftpdlib), started
 // by the fixture in its own temporary folder and stopped at the end.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/protocol/ftp.h>
+#include <wx/protocol/log.h>
+#include <wx/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -44,6 +52,9 @@ class WxBase : public ::testing::Environment {
   void SetUp() override {
     init_ = new wxInitializer;
     ASSERT_TRUE(init_->IsOk());
+    // On the main thread, as the program does before a worker connects:
+    // the toolkit sets its sockets up there only.
+    ASSERT_TRUE(wxSocketBase::Initialize());
   }
   void TearDown() override { delete init_; }
 
@@ -102,6 +113,7 @@ class Ftp : public ::testing::Test {
     site.host = L"127.0.0.1";
     site.port = static_cast<unsigned short>(server_.port());
     site.folder = folder;
+    site.passive = passive_;
     wxFTP* connection = vfs_ftp_connect(&site, folder_out);
     if (!connection) return nullptr;
     vfs_fs* fs = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
@@ -152,6 +164,7 @@ class Ftp : public ::testing::Test {
   FtpServer server_;
   vfs_context* context_ = nullptr;
   vfs_fs* fs_ = nullptr;
+  bool passive_ = true;  // the site's data connection mode
 };
 
 TEST_F(Ftp, ConnectsWithTheSiteDefaults) {
@@ -318,6 +331,135 @@ TEST_F(Ftp, TransfersKeepEveryByte) {
   EXPECT_TRUE(read_file(root_ + "/dir copy.bin") == data);
   ASSERT_NE(vfs_copy_file_by_path(disk, fs_, dst.c_str(), L"dir copy.bin", nullptr, nullptr), 0);
   EXPECT_TRUE(read_file(tmp_.file("out/back.bin")) == data);
+}
+
+// With active data connections chosen, a copy's worker lists and copies
+// both ways while the main thread runs its event loop: the worker's data
+// connections are its own, never handled by that loop, so every byte
+// arrives and the loop keeps turning.
+TEST_F(Ftp, ActiveModeCopiesOnTheWorkerBesideTheEventLoop) {
+  start_server();
+  passive_ = false;
+  const std::string data = pattern((2 << 20) + 5);
+  write_file(tmp_.file("out/up.bin"), data);
+  const std::wstring up = tmp_.wfile("out/up.bin");
+  // Each round opens three data connections: each one a chance for the
+  // loop to handle a socket of the worker's.
+  const int kRounds = 6;
+  std::atomic<bool> done{false};
+  bool connected = false;
+  int sent = 0, listed = 0, fetched = 0;
+  std::thread worker([&] {
+    vfs_fs* fs = connect();
+    connected = fs != nullptr;
+    for (int round = 0; fs && round < kRounds; ++round) {
+      vfs_fs* disk = context_->root;
+      const std::wstring name = L"active" + std::to_wstring(round) + L".bin";
+      const std::wstring down = tmp_.wfile("out/down" + std::to_string(round) + ".bin");
+      sent += vfs_copy_file_by_path(fs, disk, name.c_str(), up.c_str(), nullptr, nullptr) != 0;
+      const Listing root = list(fs, L"/");
+      listed += root.ok && root.entries.count(name) == 1;
+      fetched += vfs_copy_file_by_path(disk, fs, down.c_str(), name.c_str(), nullptr, nullptr) != 0;
+    }
+    if (fs) fs->type->release(&fs);
+    done = true;
+  });
+  {
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    // Bounded by the worker, whose every wait has the driver's time-out.
+    while (!done) loop.DispatchTimeout(20);
+  }
+  worker.join();
+  ASSERT_TRUE(connected);
+  EXPECT_EQ(sent, kRounds);
+  EXPECT_EQ(listed, kRounds);
+  EXPECT_EQ(fetched, kRounds);
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(read_file(root_ + "/active" + std::to_string(round) + ".bin") == data);
+    EXPECT_TRUE(read_file(tmp_.file("out/down" + std::to_string(round) + ".bin")) == data);
+  }
+}
+
+// Whoever else reaches the port an active transfer announces is no data
+// connection: each PORT the worker sends is raced by a connection from
+// another address of this machine (127.0.0.2), which is closed unread and
+// unwritten, while the server's own carries the whole file both ways.
+TEST_F(Ftp, ActiveModeTakesTheDataConnectionFromTheServerOnly) {
+  start_server();
+  // Connects from 127.0.0.2 to each port announced, before the server can.
+  class Stranger : public wxProtocolLog {
+   public:
+    Stranger() : wxProtocolLog("ftp") {}
+    ~Stranger() override {
+      for (int fd : fds) close(fd);
+    }
+    void LogRequest(const wxString& line) override {
+      unsigned n[6] = {};
+      if (!line.StartsWith("PORT ") || sscanf(line.c_str().AsChar() + 5, "%u,%u,%u,%u,%u,%u", &n[0],
+                                              &n[1], &n[2], &n[3], &n[4], &n[5]) != 6)
+        return;
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in from{}, to{};
+      from.sin_family = to.sin_family = AF_INET;
+      from.sin_addr.s_addr = htonl(0x7f000002);
+      to.sin_addr.s_addr = htonl(0x7f000001);
+      to.sin_port = htons(static_cast<uint16_t>(n[4] * 256 + n[5]));
+      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+          ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+        fds.push_back(fd);
+      else if (fd >= 0)
+        close(fd);
+    }
+    std::vector<int> fds;
+  };
+  const std::string data = pattern((64 << 10) + 3);
+  write_file(tmp_.file("out/up.bin"), data);
+  const std::wstring up = tmp_.wfile("out/up.bin"), down = tmp_.wfile("out/down.bin");
+  Stranger* stranger = new Stranger;
+  bool connected = false, sent = false, fetched = false;
+  std::vector<int> strangers;
+  std::thread worker([&] {
+    vfs_ftp_site site;
+    site.user = L"alice";
+    site.password = L"s3cret pw";
+    site.host = L"127.0.0.1";
+    site.port = static_cast<unsigned short>(server_.port());
+    site.passive = false;
+    wxFTP* connection = vfs_ftp_connect(&site, nullptr);
+    if (!connection) return;
+    connection->SetLog(stranger);  // owned by the connection from here
+    vfs_fs* fs = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
+    connected = fs != nullptr;
+    if (!fs) {
+      DeleteFtpConnection(&connection);
+      return;
+    }
+    vfs_fs* disk = context_->root;
+    sent = vfs_copy_file_by_path(fs, disk, L"raced.bin", up.c_str(), nullptr, nullptr) != 0;
+    fetched = vfs_copy_file_by_path(disk, fs, down.c_str(), L"raced.bin", nullptr, nullptr) != 0;
+    // Closed with the connection: what each stranger was left with is read
+    // before that.
+    for (int fd : stranger->fds) strangers.push_back(dup(fd));
+    fs->type->release(&fs);
+  });
+  worker.join();
+  ASSERT_TRUE(connected);
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(read_file(root_ + "/raced.bin") == data);
+  EXPECT_TRUE(fetched);
+  EXPECT_TRUE(read_file(tmp_.file("out/down.bin")) == data);
+  // A stranger per data connection (the copies list and transfer), each
+  // closed at once with nothing sent to it.
+  EXPECT_GE(strangers.size(), 2u);
+  for (int fd : strangers) {
+    pollfd ready{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 30000), 1);
+    char byte;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
+    close(fd);
+  }
 }
 
 // A copy's worker connects, lists and transfers on its own thread, its data

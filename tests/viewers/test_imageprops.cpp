@@ -5,19 +5,18 @@
 // the page open and changes nothing); the frame delay of several frames.
 #include <gtest/gtest.h>
 
-#include <wx/docview.h>
-#include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "formats/imagehandlers.h"
+#include <functional>
+#include <vector>
+
 #include "formats/imageops.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/helpersinit.h"
 #include "helpers/wx_test_app.h"
+#include "support/image_viewer_fixture.h"
 #include "support/program_xrc.h"
 #include "viewers/imageprops.h"
-#include "viewers/imageviewer.h"
-#include "viewers/viewerdocs.h"
 
 PVX_WX_TEST_APP();
 
@@ -25,41 +24,16 @@ namespace {
 
 using Facts = CImagePropertiesOwner::Facts;
 
-class ImagePropsTest : public ::testing::Test {
+class ImagePropsTest : public pvx_test::ImageViewerTest {
  protected:
   static void SetUpTestSuite() {
     RegisterHelperClasses();
     wxXmlResource::Get()->InitAllHandlers();
     ASSERT_EQ("", pvx_test::LoadProgramXrc({"imagedialogs"}));
   }
-  void SetUp() override {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
-    RegisterProgramImageHandlers();
-    if (!wxDocManager::GetDocumentManager()) {
-      manager_ = new wxDocManager;
-      RegisterViewerDocTemplates(manager_);
-    }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, wxSize(500, 300));
-    viewer_ = new ImageViewer;
-    ASSERT_TRUE(viewer_->Create(frame_, -1));
-    frame_->Show();
-  }
-  void TearDown() override {
-    if (frame_ && viewer_->GetImageDocument()) viewer_->GetImageDocument()->Modify(false);
-    if (frame_) frame_->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    delete manager_;
-  }
   void Show(const std::vector<wxImage>& pictures) {
-    std::vector<std::pair<wxImage, wxBitmapType>> frames;
-    for (const wxImage& p : pictures) frames.emplace_back(p, wxBITMAP_TYPE_GIF);
-    ASSERT_TRUE(viewer_->ShowFrames("/x/a.gif", frames, 300, nullptr, wxArrayString(), nullptr));
-    Doc().SetReadOnly(false);
+    ShowFrames("/x/a.gif", pictures, wxBITMAP_TYPE_GIF, 300, true);
   }
-  ImageDocument& Doc() { return *viewer_->GetImageDocument(); }
-  const wxImage& Shown() { return viewer_->GetCanvas()->GetImageSource(); }
-  size_t States() { return Doc().GetEntry(viewer_->GetCurrentIndex()).history.size(); }
   // The page as the dialog takes it: the facts read, changed, handed back.
   bool Change(const std::function<void(Facts&)>& edit) {
     CImageProperties page(viewer_, Shown());
@@ -67,20 +41,9 @@ class ImagePropsTest : public ::testing::Test {
     edit(facts);
     return page.ApplyImageFacts(frame_, facts);
   }
-
-  wxDocManager* manager_ = nullptr;
-  wxFrame* frame_ = nullptr;
-  ImageViewer* viewer_ = nullptr;
+  // Six colours, two of them see-through by alpha.
+  static wxImage Colourful() { return SeeThrough(6, 1, 2, false); }
 };
-
-// Six colours, two of them see-through by alpha.
-wxImage Colourful() {
-  wxImage image(6, 1);
-  for (int x = 0; x < 6; ++x) image.SetRGB(x, 0, 40 * x, 255 - 40 * x, 7);
-  image.SetAlpha();
-  for (int x = 0; x < 6; ++x) image.SetAlpha(x, 0, x < 2 ? 0 : 255);
-  return image;
-}
 
 }  // namespace
 
