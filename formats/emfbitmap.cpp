@@ -101,10 +101,6 @@ void DecodeRunLength(const uint8_t* bits, size_t size, int depth, int64_t width,
   }
 }
 
-unsigned Be32(const uint8_t* p) {
-  return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3];
-}
-
 // A JPEG or PNG file as a bitmap's rows: decoded by the program's readers
 // once its own header says it is the bitmap's size (so that no lying file
 // makes a larger picture than the bitmap's bound), into the whole picture.
@@ -120,7 +116,10 @@ bool DecodeEmbedded(uint32_t compression, const uint8_t* bits, size_t size, int6
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 24 || std::memcmp(bits, signature, 8) != 0 || std::memcmp(bits + 12, "IHDR", 4) != 0)
       return false;
-    w = Be32(bits + 16), h = Be32(bits + 20);
+    uint32_t pngWidth = 0, pngHeight = 0;
+    vfs_get_u32be(bits, size, 16, &pngWidth);
+    vfs_get_u32be(bits, size, 20, &pngHeight);
+    w = pngWidth, h = pngHeight;
   }
   if (w != width || h != rows) return false;
   wxImage image;

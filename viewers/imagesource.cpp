@@ -39,8 +39,6 @@ int TypingPassId() {
   return id;
 }
 
-int Xrc(const char* name) { return wxXmlResource::GetXRCID(name); }
-
 // The viewers' find keys (find, find next and previous, go to line,
 // replace), then the keys kept for typing.
 const wxAcceleratorTable& TypingAccelerators() {
@@ -394,8 +392,8 @@ bool CImageSource::ProcessCommand(wxCommandEvent& event) {
 }
 
 bool CImageSource::ProcessSearchCommand(int id) {
-  const bool next = id == Xrc("find_next"), previous = id == Xrc("find_prev");
-  if (id == Xrc("goto")) {
+  const bool next = id == XRCID("find_next"), previous = id == XRCID("find_prev");
+  if (id == XRCID("goto")) {
     // The text's line while it has the keys; the picture's frame otherwise.
     if (!m_textActive) return false;
     m_editor->AskGoToLine();
@@ -419,7 +417,7 @@ bool CImageSource::ProcessSearchCommand(int id) {
 bool CImageSource::ProcessUpdate(wxUpdateUIEvent& event) {
   if (!m_editor) return false;
   const int id = event.GetId();
-  if (id == wxID_FIND || id == Xrc("find_next") || id == Xrc("find_prev")) {
+  if (id == wxID_FIND || id == XRCID("find_next") || id == XRCID("find_prev")) {
     event.Enable(true);
     return true;
   }
@@ -427,7 +425,7 @@ bool CImageSource::ProcessUpdate(wxUpdateUIEvent& event) {
     event.Enable(!m_editor->GetReadOnly());
     return true;
   }
-  if (id == Xrc("goto") && m_textActive) {
+  if (id == XRCID("goto") && m_textActive) {
     event.Enable(true);
     return true;
   }
