@@ -784,6 +784,9 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
     struct timespec times[2] = {{0, UTIME_OMIT},
                                 {static_cast<time_t>(vfs_entry_mtime(sfs->stat_layout, &node)), 0}};
     futimens(tchild.fd, times);
+    // Told again: a listing read when the folder was made shows the time and
+    // mode it had while it was filled.
+    if (created) vfs_fs_notify(tfs, t.path);
   }
   if (!r) return 0;
   if (options->after_copy && !options->after_copy(tfs, t.path, options->user) &&
