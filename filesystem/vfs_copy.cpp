@@ -763,7 +763,7 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
     if (created)
       vfs_fs_notify(tfs, t.path);
     else
-      vfs_sweep_folder_once(tchild.fd);  // a folder of ours is new: nothing of a dead run's in it
+      vfs_sweep_folder_once(tchild.fd);  // one made here holds nothing of a dead run's
   } else {
     vfs_time stamp = sfs->stat_layout == VFS_LAYOUT_DOS ? node.dos.time_create : node.st.ctime;
     if (tfs->type->mkdir(tfs, t.path, stamp) != 0 && !vfs_fs_is_dir(tfs, t.path))
