@@ -99,6 +99,27 @@ size_t archive_readahead::read(void* buffer, size_t count) {
   return done;
 }
 
+size_t archive_readahead::borrow(const unsigned char** data) {
+  std::unique_lock<std::mutex> hold(lock_);
+  changed_.wait(hold, [&] { return filled_ > 0 || ended_; });
+  if (filled_ == 0) return 0;  // ended, everything read out
+  // The reader's chunk stays the reader's while it is counted as filled.
+  const chunk& c = chunks_[consume_at_];
+  *data = c.bytes.get() + consumed_;
+  return c.length - consumed_;
+}
+
+void archive_readahead::release(size_t count) {
+  std::lock_guard<std::mutex> hold(lock_);
+  consumed_ += std::min(count, chunks_[consume_at_].length - consumed_);
+  if (consumed_ == chunks_[consume_at_].length) {
+    consumed_ = 0;
+    --filled_;
+    consume_at_ = (consume_at_ + 1) % kChunks;
+    changed_.notify_all();
+  }
+}
+
 namespace {
 
 size_t io_read(void*, void* stream, void* buffer, size_t count) {

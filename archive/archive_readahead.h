@@ -27,6 +27,12 @@ class archive_readahead {
 
   // The bytes in the stream's order; 0 at the end or after an error.
   size_t read(void* buffer, size_t count);
+  // The next decoded bytes where the decoder left them, for a reader that
+  // writes them on without copying them first: their length (0 at the end
+  // or after an error) and *data, valid until release. release(count)
+  // gives the first count of them back (count at most what was lent).
+  size_t borrow(const unsigned char** data);
+  void release(size_t count);
   // Nonzero once the stream failed (its error text tells why) or the decoder
   // could not start; only after read returned 0.
   int error() const { return failed_; }

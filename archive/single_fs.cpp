@@ -13,6 +13,7 @@
 #include "archive/archive_util.h"
 #include "filesystem/vfs_driver.h"
 #include "filesystem/vfs_io.h"
+#include "filesystem/vfs_temp_copy.h"
 #include "platform/fsname.h"
 
 namespace {
@@ -89,6 +90,39 @@ class estimated_progress_scope {
   bool m_active = false;
 };
 
+// The decoded member written into its copy straight from the decoder's
+// chunks (no copy of its own between the two), with the extraction's
+// progress.
+struct ahead_source {
+  archive_readahead* ahead;
+  vfs_context* context;
+};
+
+int64_t write_ahead(void* user, const vfs_temp_target* t) {
+  auto* source = static_cast<ahead_source*>(user);
+  const vfs_stream_progress progress = source->context->extract_progress;
+  void* const progress_user = source->context->extract_progress_user;
+  auto tell = [&](uint64_t got, uint64_t count) {
+    return !progress ||
+           progress(got, count, t->size, t->member_path, t->target_path, progress_user) != 0;
+  };
+  bool ok = tell(0, 0);
+  uint64_t count = 0;
+  while (ok) {
+    const unsigned char* data = nullptr;
+    const size_t got = source->ahead->borrow(&data);
+    if (got == 0) break;
+    ok = t->table->write(t->table->opaque, t->file, data, got) == got;
+    source->ahead->release(got);
+    count += got;
+    ok = ok && tell(got, count);
+  }
+  tell(0, t->size);
+  // A decoder that ended in an error is no end of the data.
+  if (!ok || source->ahead->error()) return -1;
+  return static_cast<int64_t>(count);
+}
+
 // Makes the member's entry and extracts it into the scratch folder, once.
 // A failed extraction leaves no copy and its words in the error text; stat
 // still answers from the entry.
@@ -120,8 +154,8 @@ void prepare(vfs_fs* fs) {
     // archive's driver, which is the main thread's alone.
     if (s->container->fs->type == fs->context->root->type) {
       archive_readahead ahead(s->stream);
-      archive_readahead::fill_io_callbacks(&table);
-      s->copy = vfs_extract_to_temp(fs, &s->entry, folder, &ahead, &table, nullptr, 0);
+      ahead_source source{&ahead, fs->context};
+      s->copy = vfs_write_to_temp(fs, &s->entry, folder, write_ahead, &source, nullptr, 0);
       if (ahead.error()) why = ahead.error_text();
     } else {
       archive_filter::fill_io_callbacks(&table);

@@ -41,21 +41,23 @@ tar_state* state_of(vfs_fs* fs) { return static_cast<tar_state*>(fs->driver_data
 tar_reader* reader_of(tar_state* s) { return static_cast<tar_reader*>(s->reader); }
 tar_writer* writer_of(tar_state* s) { return static_cast<tar_writer*>(s->writer); }
 
-// A member path as the tree takes it: a leading "/" or "./" goes (as GNU
-// tar's "Removing leading /"); what remains must be a safe name.
-bool member_path(const std::string& stored, std::wstring* out) {
-  std::string name = stored;
+// A member path as the tree takes it, into out (VFS_MAX_NAME characters):
+// a leading "/" or "./" goes (as GNU tar's "Removing leading /"); what
+// remains must be a safe name. Converted where it lies, with no copy of its
+// own: a listing does this for every member.
+bool member_path(const std::string& stored, wchar_t* out) {
+  const char* name = stored.c_str();
   for (;;) {
-    if (!name.empty() && name[0] == '/')
-      name.erase(0, 1);
-    else if (name.compare(0, 2, "./") == 0)
-      name.erase(0, 2);
+    if (name[0] == '/')
+      name += 1;
+    else if (name[0] == '.' && name[1] == '/')
+      name += 2;
     else
       break;
   }
-  if (name.empty() || name == ".") return false;
-  *out = pvx_name_from_native(name.c_str());
-  return out->size() < VFS_MAX_NAME && vfs_name_is_safe(out->c_str(), L'/');
+  if (!name[0] || (name[0] == '.' && !name[1])) return false;
+  return pvx_name_from_native(name, std::strlen(name), out, VFS_MAX_NAME) >= 0 &&
+         vfs_name_is_safe(out, L'/');
 }
 
 int load_listing(vfs_fs* fs) {
@@ -65,12 +67,11 @@ int load_listing(vfs_fs* fs) {
   int more;
   for (more = tar_reader_first(reader_of(s), &m); more == 0;
        more = tar_reader_next(reader_of(s), &m)) {
-    std::wstring name;
     if (m.type == TAR_CHAR_DEVICE || m.type == TAR_BLOCK_DEVICE || m.type == TAR_FIFO) {
       s->left_out++;
       continue;
     }
-    if (!m.name_ok || !member_path(m.name, &name)) {
+    if (!m.name_ok || !member_path(m.name, entry.name)) {
       if (!m.name.empty() && m.name != "./" && m.name != ".") {
         vfs_fs_set_error(fs, L"member name refused: %ls",
                          pvx_name_from_native(m.name.c_str()).c_str());
@@ -79,7 +80,7 @@ int load_listing(vfs_fs* fs) {
       continue;
     }
     if (m.type == TAR_SYMLINK || m.type == TAR_HARD_LINK || m.sparse) s->special = true;
-    std::memset(&entry, 0, sizeof(vfs_entry_fields));
+    std::memset(&entry, 0, sizeof(vfs_entry_fields));  // the name stays
     tar_locator where{m.data_offset, m.size, true, m.sparse, m.header_offset};
     uint32_t kind = 0x8000;
     if (m.type == TAR_DIRECTORY) {
@@ -91,8 +92,8 @@ int load_listing(vfs_fs* fs) {
       s->link_data.push_back(m.link);
     } else if (m.type == TAR_HARD_LINK) {
       // The data of the member it names, listed earlier.
-      std::wstring target;
-      int32_t node = member_path(m.link, &target) ? vfs_tree_find(s->tree, target.c_str()) : -1;
+      wchar_t target[VFS_MAX_NAME];
+      int32_t node = member_path(m.link, target) ? vfs_tree_find(s->tree, target) : -1;
       if (node >= 0 && static_cast<size_t>(node) < s->locators.size() &&
           !(s->tree->nodes[node].st.mode & 0x4000))
         where = s->locators[node];
@@ -104,11 +105,10 @@ int load_listing(vfs_fs* fs) {
     entry.st.gid = m.gid;
     entry.st.size = kind == 0x4000 ? 0 : where.size;
     entry.st.atime = entry.st.mtime = entry.st.ctime = m.mtime;
-    std::wcscpy(entry.name, name.c_str());
     int32_t index = vfs_tree_add_path(s->tree, &entry);
     if (index < 0) {
       if (errno == ENOMEM) return -1;
-      vfs_fs_set_error(fs, L"member name refused: %ls", name.c_str());
+      vfs_fs_set_error(fs, L"member name refused: %ls", entry.name);
       s->left_out++;
       continue;
     }

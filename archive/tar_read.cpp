@@ -392,8 +392,10 @@ int read_member(tar_reader* r, tar_member* out) {
       if (!prefix.empty()) name = prefix + "/" + name;
     }
     m.name_ok = !p.bad_path;
-    m.name = p.has_sparse_name ? p.sparse_name : p.has_path ? p.path : name;
-    m.link = p.has_link ? p.link : field_text(header + 157, 100);
+    m.name = p.has_sparse_name ? std::move(p.sparse_name)
+             : p.has_path      ? std::move(p.path)
+                               : std::move(name);
+    m.link = p.has_link ? std::move(p.link) : field_text(header + 157, 100);
     uint64_t mode = 0, uid = 0, gid = 0, mtime = 0;
     tar_parse_number(header + 100, 8, &mode);
     tar_parse_number(header + 108, 8, &uid);

@@ -287,7 +287,8 @@ int main(int argc, char** argv) {
       "unpack a 1 GiB .tar.gz", 1.1,
       {"tar -xzf", "tar", "--version",
        "both empty the target first (rm -rf through a shell, in the time); tar runs gzip as a "
-       "second process, ours inflates in its own"},
+       "second process and writes each member as it arrives, ours inflates on a second thread "
+       "into a scratch copy of the whole tar and then copies the members out of that"},
       [&] { return copy_ours(f, tgz + "/big.tar", out); },
       [&] {
         return shell("rm -rf '" + peer_out + "' && mkdir -p '" + peer_out + "' && tar -xzf '" +

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@
 namespace {
 
 constexpr int kRounds = 3;
+
+// Only the cases whose words hold this text run (all when it is empty): a
+// trace or a profile of one case needs no other.
+const char* g_only = "";
+
+bool wanted(const char* what) { return std::strstr(what, g_only) != nullptr; }
 
 double ms(const std::function<void()>& f) {
   const double t0 = pvx_bench::now_ms();
@@ -121,7 +128,8 @@ bool engine_copy(vfs_context* context, const std::string& from, const std::strin
 
 int main(int argc, char** argv) {
   if (pvx_bench::start_only(argc, argv)) return 0;
-  if (!pvx_bench::has_workdir(argc, argv)) return 2;
+  if (!pvx_bench::has_workdir(argc, argv, " [CASE-WORDS]")) return 2;
+  if (argc > 2) g_only = argv[2];
   const std::string work = std::string(argv[1]) + "/copy";
   run("rm -rf " + quote(work) + " && mkdir -p " + quote(work + "/big") + " " +
       quote(work + "/tree/src"));
@@ -134,30 +142,32 @@ int main(int argc, char** argv) {
 
   // One large file. Both copies read a source that is already in the cache.
   const std::string big = work + "/big";
-  write_bytes(big + "/source", size_t(1) << 30, 1);
-  run("cat " + quote(big + "/source") + " > /dev/null");
-  alternate({[&] {
-               vfs_fs* fs = open_disk(context, big);
-               vfs_copy_options options{};
-               options.buffer_size = 16 << 20;
-               if (!vfs_copy_file_by_path(fs, fs, L"copy", L"source", nullptr, &options))
-                 std::exit(1);
-               fs->type->release(&fs);
-             },
-             nullptr,
-             [&] {
-               run("cmp " + quote(big + "/source") + " " + quote(big + "/copy"));
-               run("rm -f " + quote(big + "/copy"));
-             }},
-            {[&] {
-               peer({"cp", big + "/source", big + "/copy"});
-             },
-             nullptr, [&] { run("rm -f " + quote(big + "/copy")); }},
-            &ours, &theirs);
-  pvx_bench::print_comparison("bench_copy", "copy one 1 GiB file", ours, "cp", theirs, cp_start,
-                              "cp (without -p) keeps no times, and the mode only as the umask "
-                              "lets it; ours keeps mode and times and writes a hidden name that "
-                              "it renames into place once the copy is whole");
+  if (wanted("copy one 1 GiB file")) {
+    write_bytes(big + "/source", size_t(1) << 30, 1);
+    run("cat " + quote(big + "/source") + " > /dev/null");
+    alternate({[&] {
+                 vfs_fs* fs = open_disk(context, big);
+                 vfs_copy_options options{};
+                 options.buffer_size = 16 << 20;
+                 if (!vfs_copy_file_by_path(fs, fs, L"copy", L"source", nullptr, &options))
+                   std::exit(1);
+                 fs->type->release(&fs);
+               },
+               nullptr,
+               [&] {
+                 run("cmp " + quote(big + "/source") + " " + quote(big + "/copy"));
+                 run("rm -f " + quote(big + "/copy"));
+               }},
+              {[&] {
+                 peer({"cp", big + "/source", big + "/copy"});
+               },
+               nullptr, [&] { run("rm -f " + quote(big + "/copy")); }},
+              &ours, &theirs);
+    pvx_bench::print_comparison("bench_copy", "copy one 1 GiB file", ours, "cp", theirs, cp_start,
+                                "cp (without -p) keeps no times, and the mode only as the umask "
+                                "lets it; ours keeps mode and times and writes a hidden name that "
+                                "it renames into place once the copy is whole");
+  }
   run("rm -rf " + quote(big));
 
   // Ten thousand files of 4 KiB in 100 folders.
@@ -170,46 +180,50 @@ int main(int argc, char** argv) {
   run("sync");
   const std::string copy = tree + "/copy";
   auto remove_copy = [&] { run("rm -rf " + quote(copy)); };
-  alternate({[&] {
-               if (!engine_copy(context, tree + "/src", copy)) std::exit(1);
-             },
-             [&] { mkdir(copy.c_str(), 0755); },
-             [&] {
-               run("diff -r " + quote(tree + "/src") + " " + quote(copy));
-               remove_copy();
-             }},
-            {[&] {
-               peer({"cp", "-r", tree + "/src", copy});
-             },
-             nullptr, remove_copy},
-            &ours, &theirs);
-  pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours, "cp -r", theirs,
-                              cp_start,
-                              "cp -r keeps no times, and modes only as the umask lets it; ours "
-                              "keeps modes "
-                              "and times and reads the whole tree first (its totals feed the "
-                              "progress)");
+  if (wanted("copy 10,000 files of 4 KiB")) {
+    alternate({[&] {
+                 if (!engine_copy(context, tree + "/src", copy)) std::exit(1);
+               },
+               [&] { mkdir(copy.c_str(), 0755); },
+               [&] {
+                 run("diff -r " + quote(tree + "/src") + " " + quote(copy));
+                 remove_copy();
+               }},
+              {[&] {
+                 peer({"cp", "-r", tree + "/src", copy});
+               },
+               nullptr, remove_copy},
+              &ours, &theirs);
+    pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours, "cp -r", theirs,
+                                cp_start,
+                                "cp -r keeps no times, and modes only as the umask lets it; ours "
+                                "keeps modes "
+                                "and times and reads the whole tree first (its totals feed the "
+                                "progress)");
+  }
 
   // What a delete of the tree does: the listing of names and kinds, then
   // the walk that removes each entry, and the folder itself.
   auto make_copy = [&] { run("cp -r " + quote(tree + "/src") + " " + quote(copy)); };
-  alternate({[&] {
-               vfs_fs* fs = open_disk(context, tree);
-               if (vfs_delete_path(fs, L"copy", 1, VFS_WIPE_PERMANENT, 1) != 1 ||
-                   fs->type->remove(fs, L"copy") != 0)
-                 std::exit(1);
-               fs->type->release(&fs);
-             },
-             make_copy, nullptr},
-            {[&] {
-               peer({"rm", "-rf", copy});
-             },
-             make_copy, nullptr},
-            &ours, &theirs);
-  pvx_bench::print_comparison("bench_copy", "delete that tree", ours, "rm -rf", theirs, rm_start,
-                              "the same system calls (a listing of names and kinds, one unlink "
-                              "an entry); ours also hands each removal to the program's change "
-                              "hook");
+  if (wanted("delete that tree")) {
+    alternate({[&] {
+                 vfs_fs* fs = open_disk(context, tree);
+                 if (vfs_delete_path(fs, L"copy", 1, VFS_WIPE_PERMANENT, 1) != 1 ||
+                     fs->type->remove(fs, L"copy") != 0)
+                   std::exit(1);
+                 fs->type->release(&fs);
+               },
+               make_copy, nullptr},
+              {[&] {
+                 peer({"rm", "-rf", copy});
+               },
+               make_copy, nullptr},
+              &ours, &theirs);
+    pvx_bench::print_comparison("bench_copy", "delete that tree", ours, "rm -rf", theirs, rm_start,
+                                "the same system calls (a listing of names and kinds, one unlink "
+                                "an entry); ours also hands each removal to the program's change "
+                                "hook");
+  }
 
   vfs_context_destroy(&context);
   run("rm -rf " + quote(work));

@@ -76,6 +76,7 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
   // says 0 and has data, so every copy reads to the end.
   uint64_t& done = *copied;
   bool kernel_copy = true;
+  bool blocking = false;
   char* buffer = nullptr;
   bool ok = true;
   for (;;) {
@@ -99,6 +100,13 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
         }
       }
       n = read(in, buffer, chunk);
+      if (n < 0 && errno == EAGAIN && !blocking) {
+        // A source opened without waiting (so that a FIFO put in its place
+        // could not block the open) on a file system that honours that for
+        // files: read as usual from now on.
+        blocking = true;
+        if (fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK) == 0) continue;
+      }
       if (n < 0 && errno != EINTR) note(why, false, errno);
       if (n > 0 && !write_all(out, buffer, static_cast<size_t>(n))) {
         note(why, true, errno);
@@ -176,8 +184,9 @@ bool rename_over(vfs_fs* fs, const wchar_t* from, const wchar_t* to, bool replac
 struct place {
   vfs_fs* fs;
   const wchar_t* path;
-  int dirfd;         // -1 off the disk
-  const char* name;  // native name in dirfd
+  int dirfd;           // -1 off the disk
+  const char* name;    // native name in dirfd
+  bool swept = false;  // dirfd is swept of dead writers' files already (or new)
 };
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -187,12 +196,16 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // Whether the target names the very file that is the source (two views of
 // one folder, a path through a link, a bind mount, another hard link):
 // copying it onto itself would replace the only copy, and a move would
-// then remove it.
-bool target_is_source(const place& t, const struct stat& source) {
+// then remove it. *free_name tells that nothing is under the name.
+bool target_is_source(const place& t, const struct stat& source, bool* free_name) {
   struct stat st;
   // The name itself first: nothing there (the usual case of a copy) cannot
   // be the source, and a name that is no link is what it names.
-  if (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *free_name = false;
+  if (fstatat(t.dirfd, t.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    *free_name = errno == ENOENT;
+    return false;
+  }
   if (same_file(st, source)) return true;
   return S_ISLNK(st.st_mode) && fstatat(t.dirfd, t.name, &st, 0) == 0 && same_file(st, source);
 }
@@ -215,9 +228,13 @@ enum host_copy_result { kHostFailed = 0, kHostCopied = 1, kHostSameFile = 2 };
 // own. Nothing is written when the target is the source itself.
 host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uint64_t chunk,
                               progress_fn progress, void* user, failure* why = nullptr) {
-  if (target_is_source(t, st)) return kHostSameFile;
+  bool free_name = false;
+  if (target_is_source(t, st, &free_name)) return kHostSameFile;
+  // A name just seen free is not looked at again: the new file is linked in
+  // under it without replacing whatever may appear there meanwhile.
   vfs_replace r;
-  if (vfs_replace_begin_at(&r, t.dirfd, t.name, 0600) != 0) {
+  if ((free_name ? vfs_replace_begin_new_at(&r, t.dirfd, t.name, 0600, false, t.swept)
+                 : vfs_replace_begin_at(&r, t.dirfd, t.name, 0600)) != 0) {
     note(why, true, errno);
     return kHostFailed;
   }
@@ -456,9 +473,9 @@ int open_host_source(const place& s, bool follow, struct stat* st, failure* why 
                                                         : nullptr);
     return -1;
   }
-  // Reads wait for data as usual (the status flags that can change were
-  // all off but this one).
-  fcntl(fd, F_SETFL, 0);
+  // O_NONBLOCK stays on: Linux reads and copies a regular file alike with
+  // or without it, and copy_fds drops it where a file system says EAGAIN.
+  // A source handed on as a file of the library loses it first.
   return fd;
 }
 
@@ -538,6 +555,9 @@ outcome copy_file_at(const place& t, const place& s, vfs_file* tfile, vfs_file* 
       if (in.fd < 0) {
         failed = true;
       } else if (!by_fds) {
+        // Its reads wait for data as usual (the status flags that can change
+        // were all off but this one).
+        fcntl(in.fd, F_SETFL, 0);
         src = vfs_host_file_from_fd(sfs, in.fd, s.path, VFS_MODE_READ, nullptr);
         in.fd = -1;  // the file owns it now
         if (!src) {
@@ -740,7 +760,10 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
       return report_errno(job, tfs, t.path, L"cannot make the folder");
     tchild.fd = openat(t.dirfd, t.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (tchild.fd < 0) return report_errno(job, tfs, t.path, L"cannot open the folder");
-    if (created) vfs_fs_notify(tfs, t.path);
+    if (created)
+      vfs_fs_notify(tfs, t.path);
+    else
+      vfs_sweep_folder_once(tchild.fd);  // one made here holds nothing of a dead run's
   } else {
     vfs_time stamp = sfs->stat_layout == VFS_LAYOUT_DOS ? node.dos.time_create : node.st.ctime;
     if (tfs->type->mkdir(tfs, t.path, stamp) != 0 && !vfs_fs_is_dir(tfs, t.path))
@@ -748,7 +771,7 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
   }
   const uint64_t failures_before = job->failures;
   job->depth++;
-  int r = copy_chain(w, place{tfs, t.path, tchild.fd, nullptr},
+  int r = copy_chain(w, place{tfs, t.path, tchild.fd, nullptr, tchild.fd >= 0},
                      place{sfs, s.path, schild.fd, nullptr}, node.first_child);
   job->depth--;
   // A folder that could not be listed whole was not copied whole.
@@ -761,6 +784,9 @@ int copy_folder(copy_walk& w, const place& t, const place& s, int32_t index) {
     struct timespec times[2] = {{0, UTIME_OMIT},
                                 {static_cast<time_t>(vfs_entry_mtime(sfs->stat_layout, &node)), 0}};
     futimens(tchild.fd, times);
+    // Told again: a listing read when the folder was made shows the time and
+    // mode it had while it was filled.
+    if (created) vfs_fs_notify(tfs, t.path);
   }
   if (!r) return 0;
   if (options->after_copy && !options->after_copy(tfs, t.path, options->user) &&
@@ -797,7 +823,7 @@ int copy_chain(copy_walk& w, const place& tdir, const place& sdir, int32_t first
       if (!report(job, sfs, name) || !keep_going(tfs, job)) return 0;
       continue;
     }
-    const place t{tfs, target_path.c_str(), tdir.dirfd, native.c_str()};
+    const place t{tfs, target_path.c_str(), tdir.dirfd, native.c_str(), tdir.swept};
     const place s{sfs, source_path.c_str(), sdir.dirfd, native.c_str()};
     const link_hint hint = node_link(sfs, s.path, &node);
     if (hint != kLink && vfs_entry_is_dir(sfs->stat_layout, &node)) {
@@ -844,7 +870,9 @@ int copy_tree_at(vfs_fs* tfs, const wchar_t* tdir, vfs_fs* sfs, const wchar_t* s
     return report_errno(run->job, tfs, tdir, L"cannot open the folder") ? 1 : 0;
   if (vfs_fs_is_host(sfs) && sfd.fd < 0)
     return report_errno(run->job, sfs, sdir, L"cannot open the folder") ? 1 : 0;
-  return copy_chain(w, place{tfs, tdir, tfd.fd, nullptr}, place{sfs, sdir, sfd.fd, nullptr}, first);
+  if (tfd.fd >= 0) vfs_sweep_folder_once(tfd.fd);
+  return copy_chain(w, place{tfs, tdir, tfd.fd, nullptr, tfd.fd >= 0},
+                    place{sfs, sdir, sfd.fd, nullptr}, first);
 }
 
 }  // namespace
@@ -1002,6 +1030,7 @@ int copy_entry(vfs_dir* target, const wchar_t* target_path, vfs_dir* source, con
   owned_place t, s;
   if (by_folders) {
     t.use(tfs, tpath, folders->target.fd, target_native);
+    t.p.swept = true;  // by vfs_copy_selection
     s.use(sfs, spath, folders->source.fd, source_native);
   } else if (!t.open(tfs, tpath, true) || !s.open(sfs, spath, true)) {
     job->failures++;
@@ -1048,6 +1077,7 @@ int vfs_copy_selection(vfs_dir* target, const wchar_t* new_name, vfs_dir* source
     folders.source.fd = vfs_host_open_dir(source->fs, source->path);
   }
   const bool opened = by_folders && folders.target.fd >= 0 && folders.source.fd >= 0;
+  if (opened) vfs_sweep_folder_once(folders.target.fd);
 
   const uint64_t failures_before = job->failures;
   int result = 1;

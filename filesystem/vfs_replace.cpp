@@ -166,18 +166,8 @@ bool identify_folder(int fd, folder_id* id) {
   return true;
 }
 
-// Sweeps the folder holding `target` (relative to dirfd) once per process.
-// Every new file of a copy comes here: a name right in the folder the caller
-// holds (the copy engine's case) is answered by one statx of that folder.
-void sweep_once(int dirfd, const char* target) {
-  const char* slash = strrchr(target, '/');
-  int fd = dirfd;
-  if (slash || dirfd == AT_FDCWD) {
-    const std::string folder =
-        slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string(".");
-    fd = openat(dirfd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-  }
+// The folder descriptor fd swept, unless this process swept it before.
+void sweep_folder(int fd) {
   folder_id id{};
   bool first = false;
   if (identify_folder(fd, &id)) {
@@ -185,10 +175,41 @@ void sweep_once(int dirfd, const char* target) {
     first = g_swept.insert(id).second;
   }
   if (first) vfs_sweep_dead_temps(fd);
-  if (fd != dirfd) close(fd);
+}
+
+// Sweeps the folder holding `target` (relative to dirfd) once per process:
+// a name right in the folder the caller holds is answered by one statx of
+// that folder.
+void sweep_once(int dirfd, const char* target) {
+  const char* slash = strrchr(target, '/');
+  if (!slash && dirfd != AT_FDCWD) {
+    sweep_folder(dirfd);
+    return;
+  }
+  const std::string folder =
+      slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string(".");
+  int fd = openat(dirfd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  sweep_folder(fd);
+  close(fd);
+}
+
+// A new file beside `target`, named for this process and locked while it is
+// open; the folder is swept first unless the caller has seen to it.
+int create_locked_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp,
+                         bool sweep) {
+  if (sweep) sweep_once(dirfd, target);
+  const std::string prefix = kTempPrefix + std::to_string(own_pid()) + "-";
+  int fd = create_named_beside(dirfd, target, flags, mode, temp, prefix);
+  // Held until the file is closed for good (a stream's duplicate shares
+  // it): a sweep never takes a file whose writer lives.
+  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
 }
 
 }  // namespace
+
+void vfs_sweep_folder_once(int dirfd) { sweep_folder(dirfd); }
 
 int vfs_sweep_dead_temps(int dirfd) {
   // A descriptor of its own: a duplicate would share (and move) the
@@ -213,13 +234,7 @@ int vfs_sweep_dead_temps(int dirfd) {
 }
 
 int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp) {
-  sweep_once(dirfd, target);
-  const std::string prefix = kTempPrefix + std::to_string(own_pid()) + "-";
-  int fd = create_named_beside(dirfd, target, flags, mode, temp, prefix);
-  // Held until the file is closed for good (a stream's duplicate shares
-  // it): a sweep never takes a file whose writer lives.
-  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
-  return fd;
+  return create_locked_beside(dirfd, target, flags, mode, temp, true);
 }
 
 namespace {
@@ -366,6 +381,31 @@ int link_into_place(int dirfd, const char* temp, const char* target) {
 
 }  // namespace
 
+namespace {
+
+// The start of a new name (r's folder and target set): the file is made
+// beside it, and vfs_replace_finish links it in without replacing anything.
+int begin_new(vfs_replace* r, int access_mode, mode_t new_mode, bool sweep) {
+  r->fd = create_locked_beside(r->dirfd, r->target.c_str(), access_mode, new_mode, &r->temp, sweep);
+  if (r->fd < 0) return -1;
+  r->created = true;
+  return 0;
+}
+
+}  // namespace
+
+int vfs_replace_begin_new_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
+                             bool readable, bool swept) {
+  *r = vfs_replace();
+  if (!name || !*name) {
+    errno = ENOENT;
+    return -1;
+  }
+  r->dirfd = dirfd;
+  r->target = name;
+  return begin_new(r, readable ? O_RDWR : O_WRONLY, new_mode, !swept);
+}
+
 int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
                          bool readable) {
   *r = vfs_replace();
@@ -384,10 +424,7 @@ int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new
   struct stat st;
   if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return -1;
-    r->fd = vfs_create_beside(dirfd, name, access_mode, new_mode, &r->temp);
-    if (r->fd < 0) return -1;
-    r->created = true;
-    return 0;
+    return begin_new(r, access_mode, new_mode, true);
   }
   if (S_ISLNK(st.st_mode)) {
     if (!follow_link(r)) return -1;

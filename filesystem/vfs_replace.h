@@ -40,6 +40,11 @@
 // written, and only there, since nothing records where a dead run wrote.
 int vfs_create_beside(int dirfd, const char* target, int flags, mode_t mode, std::string* temp);
 
+// Sweeps the folder dirfd (vfs_sweep_dead_temps) unless this process has
+// swept it before: a writer that makes many files in one folder sweeps it
+// once, then makes them without looking again (vfs_replace_begin_new_at).
+void vfs_sweep_folder_once(int dirfd);
+
 // Removes from the folder dirfd the temporary files of writers that died:
 // names made by vfs_create_beside whose process no longer runs and whose
 // lock nobody holds. The number removed, or -1 when the folder cannot be
@@ -67,6 +72,14 @@ struct vfs_replace {
 // errno (nothing was changed).
 int vfs_replace_begin_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
                          bool readable = false);
+// The same for a name the caller has just found free in dirfd (a look that
+// gave ENOENT), without looking again: it is begun as a new name. A file, a
+// link or a folder that appears under the name meanwhile is never replaced
+// or written through: vfs_replace_finish then fails with EEXIST and the new
+// data goes. `swept` says the caller has swept the folder already
+// (vfs_sweep_folder_once) or made it itself.
+int vfs_replace_begin_new_at(vfs_replace* r, int dirfd, const char* name, mode_t new_mode,
+                             bool readable, bool swept);
 // The same for a disk path.
 int vfs_replace_begin(vfs_replace* r, const char* path, mode_t new_mode, bool readable = false);
 

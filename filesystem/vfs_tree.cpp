@@ -425,7 +425,9 @@ int32_t vfs_tree_add_path(vfs_tree* tree, const vfs_entry* entry) {
     errno = EINVAL;
     return -1;
   }
-  std::vector<component> parts;
+  // One list of components a thread, kept with its room: an archive's
+  // listing adds every member through here.
+  thread_local std::vector<component> parts;
   if (!split_member_path(tree, entry->name, &parts) || parts.empty()) {
     errno = EINVAL;
     return -1;

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <clocale>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -197,6 +198,26 @@ TEST_F(CompressedStreams, ReadAheadGivesEveryByteInOrderAndDamageAsDamage) {
       EXPECT_TRUE(out == text) << piece << ": " << out.size();
       archive_filter_close(&f);
     }
+    // Lent where the decoder left them and given back in parts of any size.
+    for (size_t part : {size_t(300000), size_t(1) << 30}) {
+      MemoryStream in(packed);
+      archive_filter* f = c.open(in.stream(), in.table(), VFS_MODE_READ_EXISTING);
+      ASSERT_NE(nullptr, f);
+      std::string out;
+      {
+        archive_readahead ahead(f);
+        const unsigned char* data = nullptr;
+        size_t lent;
+        while ((lent = ahead.borrow(&data)) != 0) {
+          const size_t take = std::min(lent, part);
+          out.append(reinterpret_cast<const char*>(data), take);
+          ahead.release(take);
+        }
+        EXPECT_EQ(0, ahead.error());
+      }
+      EXPECT_TRUE(out == text) << part << ": " << out.size();
+      archive_filter_close(&f);
+    }
     // Cut in the middle: everything before the cut, then the error.
     MemoryStream in(packed.substr(0, packed.size() / 2));
     archive_filter* f = c.open(in.stream(), in.table(), VFS_MODE_READ_EXISTING);
@@ -210,6 +231,8 @@ TEST_F(CompressedStreams, ReadAheadGivesEveryByteInOrderAndDamageAsDamage) {
       EXPECT_TRUE(out.compare(0, total, text, 0, total) == 0);
       EXPECT_NE(0, ahead.error());
       EXPECT_NE(std::wstring::npos, ahead.error_text().find(L"ends early"));
+      const unsigned char* data = nullptr;
+      EXPECT_EQ(0u, ahead.borrow(&data));
     }
     archive_filter_close(&f);
     // Given up after one piece: the decoder stops.

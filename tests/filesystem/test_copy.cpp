@@ -615,13 +615,36 @@ TEST_F(CopyTest, FoldersKeepTheirModesAndLongPathsMakeNothing) {
   write_file(src("ro/r"), "r");
   chmod(src("private").c_str(), 0700);
   chmod(src("ro").c_str(), 0555);
+  const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, src("ro").c_str(), old_times, 0), 0);
+  // What a pane told of a change would list: each folder as it was when it
+  // was last told.
+  struct Seen {
+    std::string root;
+    std::map<std::wstring, struct stat> folders;
+    static void call(vfs_fs*, const wchar_t* path, void* user) {
+      Seen* seen = static_cast<Seen*>(user);
+      struct stat st;
+      const std::string native = seen->root + "/" + pvx_name_to_native(path);
+      if (stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) seen->folders[path] = st;
+    }
+  } seen{dst(), {}};
+  dst_->notify = Seen::call;
+  dst_->notify_user = &seen;
   vfs_copy_job j = job();
   ASSERT_EQ(copy(src_, dst_, &j), 1);
+  dst_->notify = nullptr;
   struct stat st;
   ASSERT_EQ(stat(dst("private").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ASSERT_EQ(stat(dst("ro").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0555u);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  ASSERT_EQ(seen.folders.count(L"private"), 1u);
+  EXPECT_EQ(seen.folders[L"private"].st_mode & 0777, 0700u);
+  ASSERT_EQ(seen.folders.count(L"ro"), 1u);
+  EXPECT_EQ(seen.folders[L"ro"].st_mode & 0777, 0555u);
+  EXPECT_EQ(seen.folders[L"ro"].st_mtime, 1000000000);
   EXPECT_EQ(read_file(dst("ro/r")), "r");
   chmod(dst("ro").c_str(), 0755);
   chmod(src("ro").c_str(), 0755);

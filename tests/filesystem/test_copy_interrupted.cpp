@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -24,6 +25,7 @@
 #include "filesystem/vfs.h"
 #include "filesystem/vfs_copy.h"
 #include "filesystem/vfs_replace.h"
+#include "platform/fsname.h"
 
 using pvx_test::exists;
 using pvx_test::names_in;
@@ -128,23 +130,36 @@ TEST_F(InterruptedCopy, AKilledCopyLeavesNoHalfFileAndTheNextWriterSweepsItsRest
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].rfind(".pvx-" + std::to_string(child) + "-", 0), 0u) << left[0];
 
-  // The next copy into the folder takes it away and writes whole files.
+  // The next copy into the folder takes it away and writes whole files;
+  // so does one into a folder below that was there before the copy.
+  mkdir(dst("deep").c_str(), 0755);
+  ASSERT_EQ(link(dst(left[0]).c_str(), dst("deep/" + left[0]).c_str()), 0);
   unlink(src("big.bin").c_str());
   write_file(src("small.txt"), "small");
+  mkdir(src("deep").c_str(), 0755);
+  write_file(src("deep/small.txt"), "deep");
   vfs_copy_job job{};
   job.recurse = 1;
   EXPECT_EQ(copy(&job), 1);
   EXPECT_EQ(read_file(dst("small.txt")), "small");
-  EXPECT_EQ(names_in(dst()), std::vector<std::string>{"small.txt"});
+  std::vector<std::string> names = names_in(dst());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"deep/", "deep/small.txt", "small.txt"}));
 }
 
-// The progress of a copy during which someone else makes the target.
+// The progress of a copy during which someone else makes the target: a
+// file, a link to a file of theirs, or a folder.
 struct Intruder {
-  std::string path;
+  enum Kind { kFile, kLink, kFolder } kind = kFile;
+  std::string path, theirs;
   bool done = false;
   static int progress(uint64_t, uint64_t, uint64_t, void* user) {
     Intruder* i = static_cast<Intruder*>(user);
-    if (!i->done) write_file(i->path, "theirs");
+    if (!i->done) {
+      if (i->kind == kFile) write_file(i->path, "theirs");
+      if (i->kind == kLink) symlink(i->theirs.c_str(), i->path.c_str());
+      if (i->kind == kFolder) mkdir(i->path.c_str(), 0755);
+    }
     i->done = true;
     return 1;
   }
@@ -157,22 +172,51 @@ struct Intruder {
   std::wstring failed_path, why;
 };
 
+// The name was free when the copy looked and is taken before the new file
+// is linked in: whatever took it stays as it is (a link is not written
+// through), the copy of that file fails with the reason, and no temporary
+// file is left. In the target folder itself and in a folder the copy made.
 TEST_F(InterruptedCopy, AFileThatAppearsUnderTheNameMeanwhileIsNotReplaced) {
-  write_file(src("big.bin"), std::string(1 << 20, 'y'));
-  Intruder intruder;
-  intruder.path = dst("big.bin");
-  vfs_copy_job job{};
-  job.recurse = 1;
-  job.options.buffer_size = 64 * 1024;
-  job.options.progress = Intruder::progress;
-  job.options.error = Intruder::error;
-  job.options.user = &intruder;
-  EXPECT_EQ(copy(&job), 0);
-  EXPECT_TRUE(intruder.done);
-  EXPECT_TRUE(read_file(dst("big.bin")) == "theirs");
-  EXPECT_TRUE(temp_names(dst()).empty());
-  EXPECT_EQ(intruder.failed_path, L"big.bin");
-  EXPECT_NE(intruder.why.find(L"File exists"), std::wstring::npos) << intruder.why;
+  write_file(dir_.file("theirs.txt"), "theirs");
+  struct Case {
+    const char* what;
+    Intruder::Kind kind;
+    const char* at;  // the copied file, below src and dst
+  } cases[] = {
+      {"a file, in the target folder", Intruder::kFile, "big.bin"},
+      {"a link to a file, in the target folder", Intruder::kLink, "big.bin"},
+      {"a folder, in the target folder", Intruder::kFolder, "big.bin"},
+      {"a file, in a folder the copy made", Intruder::kFile, "sub/big.bin"},
+      {"a link to a file, in a folder the copy made", Intruder::kLink, "sub/big.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvx_test::system_bounded("rm -rf '" + src() + "'/* '" + dst() + "'/*");
+    mkdir(src("sub").c_str(), 0755);
+    write_file(src(c.at), std::string(1 << 20, 'y'));
+    Intruder intruder;
+    intruder.kind = c.kind;
+    intruder.path = dst(c.at);
+    intruder.theirs = dir_.file("theirs.txt");
+    vfs_copy_job job{};
+    job.recurse = 1;
+    job.options.buffer_size = 64 * 1024;
+    job.options.progress = Intruder::progress;
+    job.options.error = Intruder::error;
+    job.options.user = &intruder;
+    EXPECT_EQ(copy(&job), 0);
+    EXPECT_TRUE(intruder.done);
+    struct stat st;
+    ASSERT_EQ(lstat(dst(c.at).c_str(), &st), 0);
+    if (c.kind == Intruder::kFile) EXPECT_EQ(read_file(dst(c.at)), "theirs");
+    if (c.kind == Intruder::kLink) EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (c.kind == Intruder::kFolder) EXPECT_TRUE(names_in(dst(c.at)).empty());
+    EXPECT_EQ(read_file(dir_.file("theirs.txt")), "theirs");
+    EXPECT_TRUE(temp_names(dst()).empty());
+    EXPECT_TRUE(temp_names(dst("sub")).empty());
+    EXPECT_EQ(intruder.failed_path, pvx_name_from_native(c.at));
+    EXPECT_NE(intruder.why.find(L"File exists"), std::wstring::npos) << intruder.why;
+  }
 }
 
 TEST_F(InterruptedCopy, TheSweepTakesOnlyFilesOfDeadWriters) {
