@@ -11,6 +11,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/coreutils.h"
+#include "core/module.h"
 #include "core/options.h"
 #include "helpers/winutil.h"
 #include "viewers/imageviewer.h"
