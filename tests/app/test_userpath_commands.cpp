@@ -274,8 +274,21 @@ TEST_F(UserPathCommandsTest, CommandsThatCannotRunAreOffAndSayWhy) {
     EXPECT_GT(item.help.size(), 20u) << label << ": \"" << item.help << "\"";
     EXPECT_NE(item.help.find(' '), std::string::npos) << label << ": \"" << item.help << "\"";
   }
-  // The commands that can run keep their own help.
-  EXPECT_EQ(session.MenuItem("Exit Now").help, "Exit without questions") << session.report();
+  // The commands that can run keep their own help, which says what they do
+  // here, not the toolkit's words for a document's commands ("Close current
+  // document", "Undo last action").
+  const struct {
+    const char* label;
+    const char* says;
+  } helps[] = {
+      {"Exit Now", "Exit without questions"},
+      {"Close Window", "window"},
+      {"Undo", "trash"},
+      {"Save Clipboard As...", "clipboard"},
+  };
+  for (const auto& h : helps)
+    EXPECT_NE(session.MenuItem(h.label).help.find(h.says), std::string::npos)
+        << h.label << ": \"" << session.MenuItem(h.label).help << "\"";
 }
 
 // Holding Ctrl shows the key bar of the Ctrl keys (made when it is first
