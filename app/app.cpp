@@ -380,13 +380,26 @@ void ReportWindowsForTest() {
       std::printf("menus-waiting\t%d\n", waiting && waiting->HasMenusToFill() ? 1 : 0);
       FillMenuBar(bar);
       bar->UpdateMenus();
+      // Each menu's place: the labels leading to it, as the user reads them,
+      // and for every entry of it the label with its access key ("&").
       std::vector<wxMenu*> menus;
-      for (size_t i = 0; i < bar->GetMenuCount(); ++i) menus.push_back(bar->GetMenu(i));
+      std::vector<wxString> places;
+      for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        menus.push_back(bar->GetMenu(i));
+        places.push_back(bar->GetMenuLabelText(i));
+        std::fputs(wxString::Format("menukey\t\t%s\n", bar->GetMenuLabel(i)).utf8_str(), stdout);
+      }
       for (size_t m = 0; m < menus.size(); ++m)
         for (wxMenuItem* item : menus[m]->GetMenuItems()) {
+          if (!item->IsSeparator())
+            std::fputs(wxString::Format("menukey\t%s\t%s\n", places[m],
+                                        item->GetItemLabel().BeforeFirst('\t'))
+                           .utf8_str(),
+                       stdout);
           if (wxMenu* sub = item->GetSubMenu()) {
             sub->UpdateUI();
             menus.push_back(sub);
+            places.push_back(places[m] + " > " + item->GetItemLabelText());
             continue;
           }
           if (item->IsSeparator()) continue;
@@ -494,9 +507,15 @@ namespace {
 
 // Commands of the menus, bars and keys whose code has not landed yet: they
 // stay off rather than do nothing when chosen. A command leaves this list
-// with the code that runs it.
-const char* const kCommandsNotYetHere[] = {
-    "lua_terminal",
+// with the code that runs it. Each says why in its help, where the user
+// looks for it.
+const struct {
+  const char* name;
+  const char* why;
+} kCommandsNotYetHere[] = {
+    {"lua_terminal",
+     wxTRANSLATE("The console docked in the main window is not in this build yet; \"Lua Console "
+                 "in a New Window\" opens one.")},
 };
 
 }  // namespace
@@ -504,8 +523,13 @@ const char* const kCommandsNotYetHere[] = {
 App::App() : m_commandLine(new CommandLineRecord) {
   // Last in every command's way: a handler that lands for one of them
   // answers its state before this.
-  for (const char* name : kCommandsNotYetHere)
-    Bind(wxEVT_UPDATE_UI, &App::OnUpdateDisabled, this, XRCID(name));
+  for (const auto& command : kCommandsNotYetHere) {
+    const char* why = command.why;
+    Bind(
+        wxEVT_UPDATE_UI,
+        [why](wxUpdateUIEvent& event) { EnableUIOrSayWhy(event, false, wxGetTranslation(why)); },
+        XRCID(command.name));
+  }
 }
 
 App::~App() {
@@ -690,7 +714,8 @@ void App::OnHelpWebsite(wxCommandEvent&) {
 // The website's pages need a website: a build that names none would open
 // "/changelog" as if it were an address.
 void App::OnUpdateWebsite(wxUpdateUIEvent& event) {
-  event.Enable(!GetVersionString(VERSION_WEBSITE).empty());
+  EnableUIOrSayWhy(event, !GetVersionString(VERSION_WEBSITE).empty(),
+                   _("This build names no web site of the program, so there is no page to open."));
 }
 
 void App::OnHelpUpdate(wxCommandEvent&) {
@@ -704,17 +729,9 @@ void App::OnHelpUpdate(wxCommandEvent&) {
 void App::OnUpdateHelpUpdate(wxUpdateUIEvent& event) {
   const bool site = !GetVersionString(VERSION_WEBSITE).empty() ||
                     (IsStartupTestMode() && std::getenv("PVX_TEST_WEBSITE"));
-  event.Enable(site);
-  if (site) return;
-  wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
-  wxFrame* frame = wxDynamicCast(GetTopWindow(), wxFrame);
-  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
-  wxMenuItem* item = menu  ? menu->FindItem(event.GetId())
-                     : bar ? bar->FindItem(event.GetId())
-                           : nullptr;
-  const wxString why =
-      _("This build names no web site of the program, so there is none to ask for updates.");
-  if (item && item->GetHelp() != why) item->SetHelp(why);
+  EnableUIOrSayWhy(
+      event, site,
+      _("This build names no web site of the program, so there is none to ask for updates."));
 }
 
 void App::OnEditHosts(wxCommandEvent&) { EditHostsFile(); }

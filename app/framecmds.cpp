@@ -131,11 +131,15 @@ void COrviskMenuHandler_Frame::BindRows() {
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnRunAdmin, this, XRCID("runadmin"));
   Bind(wxEVT_MENU, &COrviskMenuHandler_Frame::OnHelp, this, wxID_HELP_CONTENTS);
   // The help lives on the program's website: without one there is no
-  // address to open, and the commands stay off.
+  // address to open, and the commands stay off and say so.
   for (int id : {static_cast<int>(wxID_HELP), static_cast<int>(wxID_HELP_CONTENTS)})
     Bind(
         wxEVT_UPDATE_UI,
-        [](wxUpdateUIEvent& event) { event.Enable(!GetVersionString(VERSION_WEBSITE).empty()); },
+        [](wxUpdateUIEvent& event) {
+          EnableUIOrSayWhy(event, !GetVersionString(VERSION_WEBSITE).empty(),
+                           _("The help is on the program's web site, which this build does not "
+                             "name; Help > Command Line shows the program's options."));
+        },
         id);
   Bind(wxEVT_UPDATE_UI, &COrviskMenuHandler_Frame::OnUpdateStatus, this, XRCID("status"));
   Bind(wxEVT_SHOW, &COrviskMenuHandler_Frame::OnShow, this);
@@ -226,27 +230,30 @@ void COrviskMenuHandler_Frame::OnDiskCopy(wxCommandEvent&) {}
 
 void COrviskMenuHandler_Frame::OnUpdateUnavailable(wxUpdateUIEvent& event) {
   // Each command stays off until the library that owns its dialog is there.
+  // A command that is off says why where the user looks for it: in its
+  // help, which the status bar shows while the item is highlighted.
   const int id = event.GetId();
-  bool enable = false;
-  if (id == wxID_PREFERENCES)
-    enable = HasService<CSettingsServices>();
-  else if (id == XRCID("network_map") || id == XRCID("network_unmap")) {
+  if (id == wxID_PREFERENCES) {
+    EnableUIOrSayWhy(event, HasService<CSettingsServices>(),
+                     _("The options dialog is not in this build."));
+  } else if (id == XRCID("network_map") || id == XRCID("network_unmap")) {
     // Network folders are the desktop's GIO mounts: without its gvfs on the
-    // session bus nothing can be connected. A command that is off says why
-    // where the user looks for it: in its help, which the status bar shows
-    // while the item is highlighted.
-    enable = Service<CFileOpServices>().HasNetworkDrives();
-    if (!enable) {
-      wxMenu* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
-      wxMenuBar* bar = GetFrameWindow() ? GetFrameWindow()->GetMenuBar() : nullptr;
-      wxMenuItem* item = menu ? menu->FindItem(id) : bar ? bar->FindItem(id) : nullptr;
-      const wxString why =
-          _("Network folders need the desktop's gvfs service on the session bus, which this "
-            "session does not have.");
-      if (item && item->GetHelp() != why) item->SetHelp(why);
-    }
+    // session bus nothing can be connected.
+    EnableUIOrSayWhy(event, Service<CFileOpServices>().HasNetworkDrives(),
+                     _("Network folders need the desktop's gvfs service on the session bus, "
+                       "which this session does not have."));
+  } else if (id == XRCID("disk_format")) {
+    // The desktop has no format dialog a program may start for a drive.
+    EnableUIOrSayWhy(event, false,
+                     _("This desktop has no format dialog for a program to start; its disk "
+                       "utility formats disks."));
+  } else if (id == XRCID("disk_copy")) {
+    EnableUIOrSayWhy(event, false,
+                     _("This desktop has no disk-copy dialog for a program to start; its disk "
+                       "utility copies disks."));
+  } else {
+    event.Enable(false);
   }
-  event.Enable(enable);
 }
 
 void COrviskMenuHandler_Frame::OnNetworkConnect(wxCommandEvent&) {

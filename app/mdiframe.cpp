@@ -232,6 +232,12 @@ bool CMDIFrame::Create(wxDocManager* docManager) {
   if (!wxAuiMDIParentFrame::Create(nullptr, wxID_ANY, GetAppTitle(1), wxDefaultPosition,
                                    wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"))
     return false;
+  // The docking frame's own window menu gives "Close All" no access key,
+  // beside "Close" and the others that have one.
+  if (wxMenu* windows = GetWindowMenu()) {
+    const int closeAll = windows->FindItem(wxGetTranslation("Close All"));
+    if (closeAll != wxNOT_FOUND) windows->SetLabel(closeAll, wxGetTranslation("Close &All"));
+  }
   // The own bar waits until it is shown: the first child's bar replaces it
   // at once (the frame is not shown before).
   wxAcceleratorArray keys;

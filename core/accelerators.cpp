@@ -230,9 +230,13 @@ void AddToolMenuItems(wxMenu* menu, const std::vector<wxVersionInfoEx>& tools, b
 void PrepareMainMenuBar(wxMenuBar* menuBar, bool mdi, const std::vector<wxVersionInfoEx>* tools) {
   if (!menuBar) return;
   const wxString website = GetVersionString(VERSION_WEBSITE);
-  if (wxMenuItem* item = FindBarItem(menuBar, "help_website")) item->SetHelp(website);
-  if (wxMenuItem* item = FindBarItem(menuBar, "help_changelog"))
-    item->SetHelp(website + "/changelog");
+  // The pages' addresses; a build that names no site leaves the help to
+  // the items' state, which says why they are off.
+  if (!website.empty()) {
+    if (wxMenuItem* item = FindBarItem(menuBar, "help_website")) item->SetHelp(website);
+    if (wxMenuItem* item = FindBarItem(menuBar, "help_changelog"))
+      item->SetHelp(website + "/changelog");
+  }
   if (wxMenuItem* item = FindBarItem(menuBar, "disk_mount")) item->SetHelp(GetMessageText(225));
   if (wxMenuItem* item = FindBarItem(menuBar, "disk_eject")) item->SetHelp(GetMessageText(226));
   if (wxMenuItem* item = FindBarItem(menuBar, "tree")) item->SetHelp(GetMessageText(6));

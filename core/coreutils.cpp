@@ -5,12 +5,14 @@
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/tokenzr.h>
 #include <wx/window.h>
 
 #include "core/messages.h"
 #include "filesystem/sh_format.h"
 #include "filesystem/vfs_path.h"
+#include "platform/menushow.h"
 
 #ifndef PVX_VERSION
 #define PVX_VERSION "0.0.0"
@@ -97,6 +99,20 @@ bool WindowHasFocus(wxWindow* window) {
 
 void CheckUIIfShown(wxWindow* window, wxUpdateUIEvent& event) {
   event.Check(window && window->IsShown());
+}
+
+void EnableUIOrSayWhy(wxUpdateUIEvent& event, bool enable, const wxString& why) {
+  event.Enable(enable);
+  // A menu asks as it opens, with itself as the event's object. The key
+  // bar and the tool bars ask too, and the frame's bar is not searched for
+  // them: that would fill the menus the bar makes only when first opened.
+  wxMenu* menu = dynamic_cast<wxMenu*>(event.GetEventObject());
+  wxMenuItem* item = menu ? menu->FindItem(event.GetId()) : nullptr;
+  if (!item) return;
+  // GTK never highlights an item that is off, so the status bar would not
+  // show its help: the reason is its tool tip as well, gone once it is on.
+  pvx_menu_item_set_tooltip(item->GetMenuItem(), enable ? "" : why.utf8_str().data());
+  if (!enable && item->GetHelp() != why) item->SetHelp(why);
 }
 
 wxIcon MakeMountIcon(int kind) {

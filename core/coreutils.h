@@ -59,6 +59,10 @@ long GetListSelection(wxListCtrl* list, wxString* text = nullptr);
 bool WindowHasFocus(wxWindow* window);
 // Checks the event's item exactly when the window exists and is shown.
 void CheckUIIfShown(wxWindow* window, wxUpdateUIEvent& event);
+// Enables the event's command, or turns it off and puts why into the help of
+// its menu item, which the status bar shows while the item is highlighted:
+// a command that cannot work is off and says so, never silent.
+void EnableUIOrSayWhy(wxUpdateUIEvent& event, bool enable, const wxString& why);
 // Icon of a mount-list entry: 0 an image file, 1 a CD drive; others none.
 wxIcon MakeMountIcon(int kind);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <map>
 
@@ -203,6 +204,91 @@ TEST_F(UserPathCommandsTest, TheViewMenuSwitchesTheActivePanesMode) {
   EXPECT_EQ(checked(), "Brief");
   session.Keys("ctrl+q");
   EXPECT_TRUE(modes(3, 0)) << session.report();
+}
+
+// In each menu of the main window an access key belongs to one entry, so
+// that its letter runs the entry at once; a letter two entries share only
+// moves between them and runs nothing. The window's own "Window" menu is
+// held to it too.
+TEST_F(UserPathCommandsTest, EachAccessKeyOfAMenuRunsItsOneEntry) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Report());
+  std::map<std::string, std::map<char, std::vector<std::string>>> keys;
+  size_t entries = 0;
+  for (const std::vector<std::string>& fields : session.Lines("menukey")) {
+    ASSERT_EQ(fields.size(), 3u) << session.report();
+    const std::string& label = fields[2];
+    ++entries;
+    for (size_t at = 0; (at = label.find('&', at)) != std::string::npos && at + 1 < label.size();
+         at += 2)
+      if (label[at + 1] != '&') {
+        keys[fields[1]][static_cast<char>(std::tolower(label[at + 1]))].push_back(label);
+        break;
+      }
+  }
+  // The menu bar itself, File, Edit, View, Go, ... and their sub-menus.
+  EXPECT_GT(keys.size(), 8u) << session.report();
+  EXPECT_GT(entries, 150u) << session.report();
+  EXPECT_TRUE(keys.count("Window")) << session.report();
+  for (const auto& [menu, letters] : keys)
+    for (const auto& [letter, labels] : letters) {
+      std::string shared;
+      for (const std::string& label : labels) shared += " \"" + label + "\"";
+      EXPECT_EQ(labels.size(), 1u)
+          << (menu.empty() ? "the menu bar" : menu) << ": '" << letter << "' on" << shared;
+    }
+
+  // The letters the View menu once gave twice: "t" is Thumbnails' own, "e"
+  // the left panel's tree's; each runs its entry and the menu goes.
+  ASSERT_TRUE(session.FocusMainWindow());
+  EXPECT_TRUE(session.Choose("alt+v", "t"));
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].mode == 3;
+  })) << session.report();
+  EXPECT_TRUE(session.Choose("alt+v", "b"));
+  EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p.size() == 2 && p[0].mode == 0;
+  })) << session.report();
+  EXPECT_FALSE(session.MenuItem("Left Panel Tree").checked) << session.report();
+  EXPECT_TRUE(session.Choose("alt+v", "e"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Report() && session.MenuItem("Left Panel Tree").checked;
+  })) << session.report();
+}
+
+// A command this build or this desktop cannot run is off, and its help says
+// why (the status bar and the item's tool tip show it): the web pages and
+// the help without a web site, the docked console, and the disk dialogs
+// the desktop does not have.
+TEST_F(UserPathCommandsTest, CommandsThatCannotRunAreOffAndSayWhy) {
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Report());
+  for (const char* label : {"Help", "Plenavox on the Web", "Change Log", "Check for Updates",
+                            "Lua Console", "Format...", "Disk Copy..."}) {
+    const MenuLine item = session.MenuItem(label);
+    EXPECT_EQ(item.label, label) << session.report();
+    EXPECT_FALSE(item.enabled) << label;
+    // A sentence, not an address made of an empty site ("/changelog").
+    EXPECT_GT(item.help.size(), 20u) << label << ": \"" << item.help << "\"";
+    EXPECT_NE(item.help.find(' '), std::string::npos) << label << ": \"" << item.help << "\"";
+  }
+  // The commands that can run keep their own help, which says what they do
+  // here, not the toolkit's words for a document's commands ("Close current
+  // document", "Undo last action").
+  const struct {
+    const char* label;
+    const char* says;
+  } helps[] = {
+      {"Exit Now", "Exit without questions"},
+      {"Close Window", "window"},
+      {"Undo", "trash"},
+      {"Save Clipboard As...", "clipboard"},
+  };
+  for (const auto& h : helps)
+    EXPECT_NE(session.MenuItem(h.label).help.find(h.says), std::string::npos)
+        << h.label << ": \"" << session.MenuItem(h.label).help << "\"";
 }
 
 // Holding Ctrl shows the key bar of the Ctrl keys (made when it is first

@@ -177,9 +177,12 @@ TEST(MainMenuBar, PreparedForTheSingleWindowFrame) {
   EXPECT_EQ(GetMessageText(225), bar->FindItem(Xrc("disk_mount"))->GetHelp());
   EXPECT_EQ(GetMessageText(226), bar->FindItem(Xrc("disk_eject"))->GetHelp());
   EXPECT_EQ(GetMessageText(6), bar->FindItem(Xrc("tree"))->GetHelp());
+  // The web pages' help is their address; a build that names no site gives
+  // them none (not "/changelog"): their state says why they are off.
   const wxString site = GetVersionString(VERSION_WEBSITE);
   EXPECT_EQ(site, bar->FindItem(Xrc("help_website"))->GetHelp());
-  EXPECT_EQ(site + "/changelog", bar->FindItem(Xrc("help_changelog"))->GetHelp());
+  EXPECT_EQ(site.empty() ? wxString() : site + "/changelog",
+            bar->FindItem(Xrc("help_changelog"))->GetHelp());
   EXPECT_TRUE(bar->FindItem(wxID_NEW)->GetItemLabelText().Contains("Plenavox"));
   EXPECT_TRUE(bar->FindItem(wxID_NEW)->GetHelp().Contains("Plenavox"));
   EXPECT_FALSE(bar->FindItem(Xrc("help_website"))->GetItemLabel().Contains("%s"));

@@ -241,12 +241,11 @@ TEST(XrcBundleTest, BundleIsWrittenIntoThePrivateTempFolderAndLoaded) {
 // An open menu's access key must lead to one item: with two items sharing
 // it, the key only moves between them and runs neither. The main window's
 // File and View menus hold more items than their labels have letters to go
-// round; the pairs named here are the ones left sharing. The editor window's
-// menus are built in code and checked the same way in tests/srcedit/test_menus.cpp.
+// round: the few left over have no access key rather than a shared one, and
+// no pair is left sharing. The editor window's menus are built in code and
+// checked the same way in tests/srcedit/test_menus.cpp.
 TEST(MenuResourceTest, EachMenusItemsHaveTheirOwnAccessKeys) {
-  const std::set<wxString> shared = {
-      "ov/File: n", "ov/File: i", "ov/File: v", "ov/File: f", "ov/View: t", "ov/View: l",
-  };
+  const std::set<wxString> shared = {};
   std::set<wxString> found;
   int menus = 0;
   std::function<void(const wxXmlNode*, const wxString&)> walk = [&](const wxXmlNode* menu,
