@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 
+#include "filesystem/enabled_drivers.h"
 #include "helpers/wx_base_env.h"
 #include "table_fixture.h"
 
@@ -166,6 +167,47 @@ TEST(TableModels, CsvAndMessageFiles) {
   EXPECT_NE(wxNOT_FOUND, xml.Find("<Text>Hello</Text>")) << xml;
   pvx_test::write_file(files.dir.file("t.xml"), xml.utf8_string());
   files.Run("xmllint --noout t.xml");
+}
+
+// A CSV file of a few megabytes inside a zip, read through the archive's
+// member stream (read ahead on a thread of its own while it is indexed),
+// has the rows and cells the same file has on the disk.
+TEST(TableModels, CsvFileInAZipReadsAsOnTheDisk) {
+  TableFiles files;
+  files.Python(
+      "import csv\n"
+      "with open('big.csv', 'w', newline='') as f:\n"
+      "  w = csv.writer(f)\n"
+      "  w.writerow(['id', 'word', 'note'])\n"
+      "  for i in range(60000):\n"
+      "    w.writerow([i, 'w%d' % (i * 7919 % 100003), 'two\\nlines' if i % 9999 == 0 else 'x' * "
+      "(i % 50)])\n");
+  files.Run("zip -q z.zip big.csv");
+  csv_set_list_separator(',');
+  std::unique_ptr<wxInputStream> diskStream;
+  std::unique_ptr<wxDataModel> disk = files.Model("big.csv", &diskStream, TABLE_CSV);
+  ASSERT_NE(nullptr, disk);
+  ASSERT_EQ(60000u, disk->GetRowCount());
+  // The zip entered as a pane enters it, by the driver that takes it.
+  EnableDriver(g_vfsDrivers[VFS_ROW_ZIP].type);
+  COVFileSystem folder;
+  ASSERT_TRUE(folder.OpenUserPath(wxString::FromUTF8(files.dir.path()), nullptr, false));
+  const bool entered =
+      EnterArchiveDirectory(&folder, files.dir.wfile("z.zip").c_str(), nullptr, nullptr);
+  ResetEnabledDrivers();
+  ASSERT_TRUE(entered);
+  std::unique_ptr<wxInputStream> member(folder.OpenInputStream("big.csv", 5, false));
+  ASSERT_NE(nullptr, member);
+  std::unique_ptr<wxDataModel> zipped = CreateDataModel(
+      TABLE_CSV, *member, files.Path("z.zip/big.csv"), wxFileName("big.csv"), &folder, nullptr);
+  csv_set_list_separator(0);
+  ASSERT_NE(nullptr, zipped);
+  ASSERT_EQ(disk->GetRowCount(), zipped->GetRowCount());
+  for (unsigned row : {0u, 1u, 9999u, 30001u, 59999u})
+    for (unsigned column = 0; column < 3; ++column)
+      EXPECT_EQ(Cell(*disk, row, column), Cell(*zipped, row, column)) << row << "," << column;
+  EXPECT_EQ("two\nlines", Cell(*zipped, 9999, 2));
+  EXPECT_EQ("59999", Cell(*zipped, 59999, 0));
 }
 
 TEST(TableModels, ArchiveListingAsZipinfoListsIt) {
