@@ -11,6 +11,8 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+
 #include "core/accelerators.h"
 #include "core/appdrawing.h"
 #include "core/coreutils.h"
@@ -270,6 +272,14 @@ void DatabaseViewer::GiveModelToLists() {
   wxDataModel* model = document ? document->GetModel() : nullptr;
   m_list->SetModel(model);
   m_record->SetModel(model);
+  if (m_status) {
+    // The position field is as wide as the last row's position, so that a
+    // table of millions of rows shows its count whole.
+    const int count = m_list->GetItemCount();
+    const int text = m_status->GetTextExtent(FormatPositionOfTotal(count - 1, count)).GetWidth();
+    const int widths[2] = {-1, std::max(85, text + 24)};
+    m_status->SetStatusWidths(2, widths);
+  }
   if (model && model->GetRowCount() > 0) {
     m_list->SelectRow(0);
     ShowRecord(0);

@@ -1,8 +1,8 @@
 // The table viewer's window over real files: the records list shows the
 // model's rows, a header click sorts ascending then descending, the record
 // list shows the focused record, hidden deleted records shrink the count,
-// the search finds up and down, and a reload (as Save As makes) starts the
-// lists over on the new model.
+// the search finds up and down, a reload (as Save As makes) starts the
+// lists over on the new model, and the position of a million rows fits.
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
@@ -174,4 +174,23 @@ TEST_F(TableViewerTest, TheRecordListIsAViewOfItsOwnAndGoesWithTheViewer) {
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(manager_->GetDocuments().IsEmpty());
   EXPECT_EQ(nullptr, panel_->FindWindow("splitter"));
+}
+
+// On a table of a million rows the status bar's position field shows the
+// last row's position whole.
+TEST_F(TableViewerTest, ThePositionOfTheLastOfAMillionRowsShowsWhole) {
+  std::string text = "n\n";
+  for (int row = 0; row < 1000000; ++row) text += "1\n";
+  pvx_test::write_file(files_.dir.file("many.csv"), text);
+  DatabaseViewer* viewer = Show("many.csv");
+  ASSERT_NE(nullptr, viewer);
+  CDatabaseList* list = viewer->GetList();
+  ASSERT_EQ(1000000, list->GetItemCount());
+  list->SelectRow(999999);
+  wxTheApp->ProcessPendingEvents();
+  const wxString position = viewer->GetStatusText(1);
+  EXPECT_EQ("1000000/1000000", position.utf8_string());
+  wxRect field;
+  ASSERT_TRUE(viewer->GetStatusBar()->GetFieldRect(1, field));
+  EXPECT_GT(field.width, viewer->GetStatusBar()->GetTextExtent(position).GetWidth());
 }
