@@ -18,6 +18,7 @@
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/stream.h>
+#include <wx/dir.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
@@ -271,11 +272,16 @@ TEST(MenuResourceTest, EachMenusItemsHaveTheirOwnAccessKeys) {
       keys[key] = label;
     }
   };
-  for (const char* file : {"menus", "listmenus", "viewers"}) {
-    SCOPED_TRACE(file);
+  // Every resource file that holds a menu: the viewers' and tools' menu bars
+  // are laid out in files of their own.
+  wxArrayString files;
+  wxDir::GetAllFiles(wxString::FromUTF8(pvx_test::source_path("resources/xrc")), &files, "*.xrc",
+                     wxDIR_FILES);
+  ASSERT_GT(files.size(), 3u);
+  for (const wxString& file : files) {
+    SCOPED_TRACE(file.ToStdString());
     wxXmlDocument document;
-    ASSERT_TRUE(document.Load(
-        wxString::FromUTF8(pvx_test::source_path(std::string("resources/xrc/") + file + ".xrc"))));
+    ASSERT_TRUE(document.Load(file));
     for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
       const wxString kind = node->GetAttribute("class");
       if (kind == "wxMenuBar") {
