@@ -1,6 +1,7 @@
 // The image viewer in a frame of its own, showing pictures the test makes,
-// for the tests of what the viewer's properties show and change (the
-// properties page on its own, and inside the file operations' dialog).
+// for the viewer's own tests (the document and canvas, the source text,
+// the light window, the properties page on its own and inside the file
+// operations' dialog).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ class ImageViewerTest : public ::testing::Test {
       manager_ = new wxDocManager;
       RegisterViewerDocTemplates(manager_);
     }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, wxSize(500, 300));
+    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, frameSize_);
     viewer_ = new ImageViewer;
     ASSERT_TRUE(viewer_->Create(frame_, -1));
     frame_->Show();
@@ -70,6 +71,7 @@ class ImageViewerTest : public ::testing::Test {
     return image;
   }
 
+  wxSize frameSize_{500, 300};  // a fixture may set another before SetUp
   wxDocManager* manager_ = nullptr;
   wxFrame* frame_ = nullptr;
   ImageViewer* viewer_ = nullptr;

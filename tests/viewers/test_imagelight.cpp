@@ -19,6 +19,7 @@
 #include "helpers/helpersinit.h"
 #include "helpers/wx_test_app.h"
 #include "support/keyboard_walk.h"
+#include "support/image_viewer_fixture.h"
 #include "support/program_xrc.h"
 #include "viewers/imagelight.h"
 #include "viewers/imageviewer.h"
@@ -28,7 +29,7 @@ PVX_WX_TEST_APP();
 
 namespace {
 
-class ImageLightTest : public ::testing::Test {
+class ImageLightTest : public pvx_test::ImageViewerTest {
  protected:
   static void SetUpTestSuite() {
     RegisterHelperClasses();
@@ -36,16 +37,8 @@ class ImageLightTest : public ::testing::Test {
     ASSERT_EQ("", pvx_test::LoadProgramXrc({"imagelight"}));
   }
   void SetUp() override {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
-    RegisterProgramImageHandlers();
-    if (!wxDocManager::GetDocumentManager()) {
-      manager_ = new wxDocManager;
-      RegisterViewerDocTemplates(manager_);
-    }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, wxSize(500, 300));
-    viewer_ = new ImageViewer;
-    ASSERT_TRUE(viewer_->Create(frame_, -1));
-    frame_->Show();
+    pvx_test::ImageViewerTest::SetUp();
+    if (HasFatalFailure()) return;
     // Three greys, 0, 100 and 200, and one pixel see-through by alpha.
     wxImage picture(4, 1);
     const unsigned char greys[4] = {0, 100, 200, 60};
@@ -55,13 +48,6 @@ class ImageLightTest : public ::testing::Test {
     std::vector<std::pair<wxImage, wxBitmapType>> frames{{picture, wxBITMAP_TYPE_PNG}};
     ASSERT_TRUE(viewer_->ShowFrames("/x/a.png", frames, 0, nullptr, wxArrayString(), nullptr));
     viewer_->GetImageDocument()->SetReadOnly(false);
-  }
-  void TearDown() override {
-    if (frame_ && viewer_->GetImageDocument()) viewer_->GetImageDocument()->Modify(false);
-    if (frame_) frame_->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    delete manager_;
   }
   void Command(const char* name) {
     wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
@@ -92,10 +78,6 @@ class ImageLightTest : public ::testing::Test {
     return reds;
   }
   size_t States() { return viewer_->GetImageDocument()->GetEntry(0).history.size(); }
-
-  wxDocManager* manager_ = nullptr;
-  wxFrame* frame_ = nullptr;
-  ImageViewer* viewer_ = nullptr;
 };
 
 }  // namespace

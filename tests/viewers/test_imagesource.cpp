@@ -22,6 +22,7 @@
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
 #include "srcedit/printout.h"
+#include "support/image_viewer_fixture.h"
 #include "support/program_xrc.h"
 #include "viewers/imagesource.h"
 #include "viewers/imageviewer.h"
@@ -37,26 +38,10 @@ using pvx_test::shell_quote;
 using pvx_test::system_bounded;
 using pvx_test::TempDir;
 
-class ImageSourceTest : public ::testing::Test {
+class ImageSourceTest : public pvx_test::ImageViewerTest {
  protected:
-  void SetUp() override {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
-    RegisterProgramImageHandlers();
-    if (!wxDocManager::GetDocumentManager()) {
-      manager_ = new wxDocManager;
-      RegisterViewerDocTemplates(manager_);
-    }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, wxSize(500, 300));
-    viewer_ = new ImageViewer;
-    ASSERT_TRUE(viewer_->Create(frame_, -1));
-    frame_->Show();
-  }
   void TearDown() override {
-    if (frame_ && viewer_->GetImageDocument()) viewer_->GetImageDocument()->Modify(false);
-    if (frame_) frame_->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    delete manager_;
+    pvx_test::ImageViewerTest::TearDown();
     bar_.reset();
   }
   // The file as the viewer reads it from a pane; `shell` makes it first.
@@ -81,10 +66,8 @@ class ImageSourceTest : public ::testing::Test {
     wxCommandEvent event(wxEVT_MENU, id);
     viewer_->GetEventHandler()->ProcessEvent(event);
   }
-  ImageDocument& Doc() { return *viewer_->GetImageDocument(); }
   CImageSource& Source() { return *viewer_->GetSource(); }
   CImageSourceEditor* Editor() { return viewer_->GetSource()->GetEditor(); }
-  const wxImage& Shown() { return viewer_->GetCanvas()->GetImageSource(); }
   // The text typed over: the control's change events run as for keys.
   void Type(const wxString& text) {
     Editor()->SetFocus();
@@ -92,9 +75,6 @@ class ImageSourceTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  wxDocManager* manager_ = nullptr;
-  wxFrame* frame_ = nullptr;
-  ImageViewer* viewer_ = nullptr;
   std::unique_ptr<wxMenuBar> bar_;  // the bar the viewer's window would show
 };
 

@@ -23,6 +23,7 @@
 #include "formats/imageops.h"
 #include "helpers/dialog_driver.h"
 #include "helpers/wx_test_app.h"
+#include "support/image_viewer_fixture.h"
 #include "viewers/imageviewer.h"
 #include "viewers/viewerdocs.h"
 
@@ -40,44 +41,20 @@ wxImage Picture(int w, int h, unsigned char red) {
   return image;
 }
 
-class ImageViewerTest : public ::testing::Test {
+class ImageViewerTest : public pvx_test::ImageViewerTest {
  protected:
-  void SetUp() override {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
-    RegisterProgramImageHandlers();
-    if (!wxDocManager::GetDocumentManager()) {
-      manager_ = new wxDocManager;
-      RegisterViewerDocTemplates(manager_);
-    }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "image", wxDefaultPosition, wxSize(400, 300));
-    viewer_ = new ImageViewer;
-    ASSERT_TRUE(viewer_->Create(frame_, -1));
-    frame_->Show();
-  }
-  void TearDown() override {
-    // The edits are the test's: closing asks nothing.
-    if (frame_ && viewer_->GetImageDocument()) viewer_->GetImageDocument()->Modify(false);
-    if (frame_) frame_->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    delete manager_;
-  }
+  ImageViewerTest() { frameSize_ = wxSize(400, 300); }
   void Show(std::vector<wxImage> pictures, const CFileSystemDir* folder = nullptr,
             const wxArrayString& names = wxArrayString(), const wxString& path = "/x/a.png") {
     std::vector<std::pair<wxImage, wxBitmapType>> frames;
     for (const wxImage& p : pictures) frames.emplace_back(p, wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(viewer_->ShowFrames(path, frames, 250, folder, names, nullptr));
   }
-  ImageDocument& Doc() { return *viewer_->GetImageDocument(); }
   wxSize Shown() { return viewer_->GetCanvas()->GetImageSource().GetSize(); }
   void Command(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     viewer_->GetEventHandler()->ProcessEvent(event);
   }
-
-  wxDocManager* manager_ = nullptr;
-  wxFrame* frame_ = nullptr;
-  ImageViewer* viewer_ = nullptr;
 };
 
 }  // namespace
