@@ -96,12 +96,7 @@ TEST_F(UserPathFileOpsTest, AMoveIntoACpcImageRemovesItsSourcesOnlyOnceTheImageI
   // F6 on the file of the right pane, the operation dialog confirmed.
   const auto move = [&](const std::string& name) {
     if (!keysInPane(1, "Home", is(".."))) return false;
-    for (int step = 0; step < 8; ++step) {
-      if (!session.Report()) return false;
-      if (session.Panes()[1].current == name) return session.KeysToNewWindow("F6", "Return");
-      session.Keys("Down");
-    }
-    return false;
+    return session.CursorTo(name, 1) && session.KeysToNewWindow("F6", "Return");
   };
   // The newest window once there are `count`, other than `other`.
   const auto newWindow = [&](size_t count, const std::string& other) {

@@ -36,14 +36,7 @@ class UserPathImageTest : public UserPathTest {
     return userpath_test::BoundedOutput("identify -format '%m %wx%h' " +
                                         pvx_test::shell_quote(file) + " 2>/dev/null");
   }
-  static bool GoTo(Session& session, const std::string& name) {
-    for (int i = 0; i < 8; ++i) {
-      if (session.Report() && !session.Panes().empty() && session.Panes()[0].current == name)
-        return true;
-      session.Keys("Down");
-    }
-    return false;
-  }
+  static bool GoTo(Session& session, const std::string& name) { return session.CursorTo(name); }
   // A picture of the screen kept beside the test program.
   static void KeepScreenshot(const std::string& name) {
     char exe[4096];

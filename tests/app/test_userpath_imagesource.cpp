@@ -48,19 +48,7 @@ class UserPathImageSourceTest : public UserPathTest {
       if (fields.size() >= 2 && fields[1].find(text) != std::string::npos) return true;
     return false;
   }
-  static bool GoTo(Session& session, const std::string& name) {
-    for (int i = 0; i < 8; ++i) {
-      if (session.Report() && !session.Panes().empty() && session.Panes()[0].current == name)
-        return true;
-      session.Keys("Down");
-    }
-    for (int i = 0; i < 8; ++i) {
-      if (session.Report() && !session.Panes().empty() && session.Panes()[0].current == name)
-        return true;
-      session.Keys("Up");
-    }
-    return false;
-  }
+  static bool GoTo(Session& session, const std::string& name) { return session.CursorTo(name); }
   static void KeepScreenshot(const std::string& name) {
     char exe[4096];
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);

@@ -48,18 +48,7 @@ class UserPathMarkupTest : public UserPathTest {
                                     pvx_test::shell_quote(source));
   }
   // The pane's cursor on the file, a row at a time, each step waited for.
-  static bool MoveTo(Session& session, const std::string& name) {
-    for (int step = 0; step < 10; ++step) {
-      if (!session.Report() || session.Panes().empty()) return false;
-      const std::string at = session.Panes()[0].current;
-      if (at == name) return true;
-      session.Keys("Down");
-      if (!session.WaitForPanes(
-              [&](const std::vector<PaneLine>& p) { return !p.empty() && p[0].current != at; }))
-        return false;
-    }
-    return false;
-  }
+  static bool MoveTo(Session& session, const std::string& name) { return session.CursorTo(name); }
   static void Type(const std::string& text) {
     pvx_test::system_bounded("xdotool type --delay 30 " + pvx_test::shell_quote(text));
   }

@@ -81,17 +81,9 @@ class UserPathTablesTest : public UserPathTest {
   // Down (up once the last row is reached) until the left pane's cursor is
   // on the file, each step waited for.
   static bool GoTo(Session& session, const std::string& file) {
-    bool down = true;
-    for (int step = 0; step < 16; ++step) {
-      if (!session.Report()) return false;
-      const std::string at = session.Panes()[0].current;
-      if (at == file) break;
-      session.Keys(down ? "Down" : "Up");
-      if (!WaitUntil([&] { return session.Report() && session.Panes()[0].current != at; }, 5))
-        down = false;
-    }
-    return session.WaitForPanes(
-        [&](const std::vector<PaneLine>& p) { return p[0].focused && p[0].current == file; });
+    return session.CursorTo(file) && session.WaitForPanes([&](const std::vector<PaneLine>& p) {
+      return p[0].focused && p[0].current == file;
+    });
   }
   // The entries of File > Open Recent in the shown menu bar, in order
   // ("1 beta.csv"), from the program's report.

@@ -27,14 +27,7 @@ class UserPathXpmTest : public UserPathTest {
                          "\"a\"};\n");
     pvx_test::write_file(Path("/one/e_good.xpm"), good);
   }
-  static bool GoTo(Session& session, const std::string& name) {
-    for (int i = 0; i < 10; ++i) {
-      if (session.Report() && !session.Panes().empty() && session.Panes()[0].current == name)
-        return true;
-      session.Keys("Down");
-    }
-    return false;
-  }
+  static bool GoTo(Session& session, const std::string& name) { return session.CursorTo(name); }
 };
 
 TEST_F(UserPathXpmTest, F3OnHostilePixmapsShowsTextAndTheProgramGoesOn) {

@@ -87,16 +87,7 @@ class UserPathXrcHtmlTest : public UserPathTest {
   }
   // Down the left pane, one row at a time, until the cursor is on the file
   // (the pane sorts by extension).
-  static bool GoTo(Session& session, const std::string& file) {
-    for (int step = 0; step < 8; ++step) {
-      if (!session.Report()) return false;
-      const std::string at = session.Panes()[0].current;
-      if (at == file) return true;
-      session.Keys("Down");
-      session.WaitForPanes([&](const std::vector<PaneLine>& p) { return p[0].current != at; });
-    }
-    return false;
-  }
+  static bool GoTo(Session& session, const std::string& file) { return session.CursorTo(file); }
   std::string Xpath(const std::string& file, const std::string& expression) {
     std::string out =
         userpath_test::BoundedOutput("xmllint --xpath " + pvx_test::shell_quote(expression) + " " +

@@ -283,6 +283,24 @@ class Session {
     return WaitForPanes(
         [&](const std::vector<PaneLine>& p) { return p.size() > pane && p[pane].current == row; });
   }
+  // Moves the pane's cursor (the left pane unless told) with Down, then Up
+  // once Down no longer moves it, until it stands on the row. After each key
+  // it waits for the cursor to move: a look taken before the program handled
+  // the key would press again and pass the row.
+  bool CursorTo(const std::string& row, size_t pane = 0) {
+    bool down = true;
+    for (int step = 0; step < 64; ++step) {
+      if (!Report() || Panes().size() <= pane) return false;
+      const std::string at = Panes()[pane].current;
+      if (at == row) return true;
+      Keys(down ? "Down" : "Up");
+      const bool moved = WaitUntil(
+          [&] { return Report() && Panes().size() > pane && Panes()[pane].current != at; }, 10);
+      if (!moved && !down) return false;  // neither way moves
+      if (!moved) down = false;
+    }
+    return false;
+  }
   // The class of the window that has the keys, in the last report.
   std::string FocusClass() const {
     const size_t at = report_.find("\nfocus\t");
