@@ -20,8 +20,10 @@ namespace {
 const size_t kMaxNameLength = 255;
 const uint64_t kMaxRowLength = 64 * 1024 * 1024;
 // Read in pieces that stay in the processor's second-level cache while they
-// are scanned.
-const size_t kBlock = 64 * 1024;
+// are scanned, and large enough that the calls to read cost little beside
+// the copy out of the page cache: a quarter of the calls of 64 KiB pieces
+// take a few milliseconds off indexing a 100 MB file.
+const size_t kBlock = 256 * 1024;
 // The most row offsets reserved from an estimate: 256 MiB of them.
 const size_t kMaxReservedRows = 32u << 20;
 

@@ -119,14 +119,22 @@ wxBEGIN_EVENT_TABLE(wxCopyListCtrlHandler, wxEvtHandler)
 wxEND_EVENT_TABLE()
 
 wxCopyListCtrlHandler::wxCopyListCtrlHandler(wxListCtrl* list, const wxString& menuName)
-    : m_menu(new CContextMenu), m_list(list) {
-  m_menu->LoadMenu(menuName.empty() ? wxString("popup_rowcell") : menuName);
-}
+    : m_menu(new CContextMenu),
+      m_list(list),
+      m_menuName(menuName.empty() ? wxString("popup_rowcell") : menuName) {}
 
 wxCopyListCtrlHandler::~wxCopyListCtrlHandler() { delete m_menu; }
 
+CContextMenu* wxCopyListCtrlHandler::GetContextMenu() {
+  if (!m_menuName.empty()) {
+    m_menu->LoadMenu(m_menuName);
+    m_menuName.clear();
+  }
+  return m_menu;
+}
+
 void wxCopyListCtrlHandler::OnContextMenu(wxContextMenuEvent& event) {
-  if (!PopupListContextMenu(m_list, m_menu, event.GetPosition())) event.Skip();
+  if (!PopupListContextMenu(m_list, GetContextMenu(), event.GetPosition())) event.Skip();
 }
 
 namespace {

@@ -60,7 +60,9 @@ class wxCopyListCtrlHandler : public wxEvtHandler {
   explicit wxCopyListCtrlHandler(wxListCtrl* list, const wxString& menuName = wxString());
   ~wxCopyListCtrlHandler() override;
 
-  CContextMenu* GetContextMenu() const { return m_menu; }
+  // The menu is loaded on first use: a window with several lists is shown
+  // without building menus that may never pop up.
+  CContextMenu* GetContextMenu();
 
  protected:
   void OnContextMenu(wxContextMenuEvent& event);
@@ -71,6 +73,8 @@ class wxCopyListCtrlHandler : public wxEvtHandler {
 
   CContextMenu* m_menu;
   wxListCtrl* m_list;
+  // The resource name still to load; empty once loaded.
+  wxString m_menuName;
 
  private:
   wxDECLARE_EVENT_TABLE();
