@@ -386,12 +386,51 @@ bool CFileSelectionPage::ResolveTarget(const wxString& typed) {
   std::vector<wchar_t> name(VFS_MAX_PATH);
   int error = VFS_TARGET_BAD_PATH;
   const bool folderRequired = several && m_op.kind != FILEOP_COMPRESS;
-  if (!vfs_dir_resolve_user_path(typed.wc_str(), &m_targetDir, m_op.source, name.data(),
-                                 name.size(), folderRequired ? 1 : 0, &error, nullptr)) {
-    ErrorBox(this, Token(116, error));
+  m_newFolder.clear();
+  if (vfs_dir_resolve_user_path(typed.wc_str(), &m_targetDir, m_op.source, name.data(), name.size(),
+                                folderRequired ? 1 : 0, &error, nullptr)) {
+    m_op.targetText = name.data();
+    m_op.target = m_targetDir;
+    return true;
+  }
+  // A text ending in a separator names a folder: when it does not exist yet
+  // but its parent does, the entries go into a new folder of that name, as
+  // the user asked, instead of being refused as a bad path.
+  const wchar_t sep = m_op.source ? vfs_fs_separator(m_op.source->fs) : L'/';
+  wxString stem = typed;
+  while (stem.length() > 1 && (stem.Last() == '/' || stem.Last() == wxUniChar(sep)))
+    stem.RemoveLast();
+  if ((m_op.kind == FILEOP_COPY || m_op.kind == FILEOP_MOVE) && error == VFS_TARGET_BAD_PATH &&
+      stem.length() < typed.length()) {
+    int stemError = VFS_TARGET_BAD_PATH;
+    if (vfs_dir_resolve_user_path(stem.wc_str(), &m_targetDir, m_op.source, name.data(),
+                                  name.size(), 0, &stemError, nullptr) &&
+        name[0]) {
+      m_newFolder = name.data();
+      m_op.targetText = m_newFolder;
+      m_op.target = m_targetDir;
+      return true;
+    }
+    if (stemError != VFS_TARGET_BAD_PATH) error = stemError;
+  }
+  ErrorBox(this, Token(116, error));
+  return false;
+}
+
+bool CFileSelectionPage::MakeNewTargetFolder() {
+  if (m_newFolder.empty()) return true;
+  vfs_fs* fs = m_targetDir ? m_targetDir->fs : nullptr;
+  std::wstring path;
+  wchar_t cursor[VFS_MAX_NAME];
+  if (!fs || !vfs_path_join(&path, m_targetDir->path, m_newFolder.wc_str(), vfs_fs_separator(fs)) ||
+      vfs_fs_is_dir(fs, path.c_str()) || !vfs_mkdir_path(fs, path.c_str(), -1) ||
+      !vfs_dir_change(m_targetDir, m_newFolder.wc_str(), cursor, VFS_MAX_NAME, nullptr)) {
+    // A file of that name is in the way, or the folder cannot be made.
+    ErrorBox(this, Token(116, VFS_TARGET_BAD_PATH));
     return false;
   }
-  m_op.targetText = name.data();
+  m_newFolder.clear();
+  m_op.targetText.clear();
   m_op.target = m_targetDir;
   return true;
 }
@@ -521,6 +560,7 @@ int CFileSelectionPage::Apply() {
       wxBusyCursor busy;
       if (!ResolveTarget(typed)) return 0;
       if (!ValidateTarget()) return 0;
+      if (!MakeNewTargetFolder()) return 0;
     }
     // The target goes to the top of the history.
     if (wxConfigBase* config = wxConfigBase::Get()) {

@@ -134,6 +134,10 @@ class CFileSelectionPage : public wxPanel {
   // The target text of the field resolved against the source folder: the
   // resolved folder becomes the record's target, the name its target text.
   bool ResolveTarget(const wxString& typed);
+  // A target typed as a folder ("name/") that does not exist yet is made
+  // only once every check has passed, so that a refused or cancelled dialog
+  // leaves nothing behind; false after a message.
+  bool MakeNewTargetFolder();
   // The checks of a resolved target; false after a message.
   bool ValidateTarget();
   // A pack target that exists: a folder is refused, a file replaced only
@@ -147,6 +151,7 @@ class CFileSelectionPage : public wxPanel {
   wxComboBox* m_target = nullptr;
   vfs_dir* m_targetDir = nullptr;  // the page's own handle on the target folder
   vfs_tree* m_tree = nullptr;      // the expanded selection, when made
+  wxString m_newFolder;            // a folder of the target to make before the run
   bool m_alwaysShow = true;
   uint64_t m_largestFile = 0;
 };

@@ -130,3 +130,85 @@ TEST_F(UserPathOpDialogsTest, UncheckingAlwaysShowMakesTheNextPasteRunAtOnce) {
 }
 
 }  // namespace
+
+// F5 with a target typed as a folder that does not exist yet ("newdir/")
+// copies into a new folder of that name, and F6 moves into one, for one
+// entry and for several marked entries; a folder under a missing folder is
+// still a bad path, said in a box over the dialog, and nothing is made.
+TEST_F(UserPathOpDialogsTest, ATargetEndingInASlashNamesANewFolderToCopyInto) {
+  struct Case {
+    const char* name;
+    const char* keys;  // to the row the key acts on, and the marks
+    const char* row;
+    const char* marks;
+    const char* key;
+    const char* typed;  // after the second pane's folder
+    std::vector<std::string> made;
+    std::vector<std::string> gone;
+  };
+  pvx_test::write_file(Path("/one/more.txt"), "more\n");
+  const Case cases[] = {
+      {"one file copied", "End", "notes.txt", "", "F5", "/copied/", {"/two/copied/notes.txt"}, {}},
+      {"two files copied",
+       "Home Down Down",
+       "more.txt",
+       "Insert Insert",
+       "F5",
+       "/both/",
+       {"/two/both/more.txt", "/two/both/notes.txt"},
+       {}},
+      {"one file moved",
+       "Home Down Down",
+       "more.txt",
+       "",
+       "F6",
+       "/moved/",
+       {"/two/moved/more.txt"},
+       {"/one/more.txt"}},
+  };
+  auto openTarget = [&](Session& session, const char* key, const std::string& typed) {
+    const size_t before = session.Windows().size();
+    session.Keys(key);
+    if (!WaitUntil([&] { return session.Windows().size() > before; })) return false;
+    if (!session.FocusNewestWindow() || !MoveFocusTo(session, "combobox")) return false;
+    session.Keys("ctrl+a");
+    Type(typed);
+    session.Keys("Return");
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session(program_, {Path("/one"), Path("/two")});
+    ASSERT_TRUE(StartFocused(session)) << session.report();
+    ASSERT_TRUE(session.KeysUntilCurrent(c.keys, c.row)) << session.report();
+    if (*c.marks) session.Keys(c.marks);
+    const size_t before = session.Windows().size();
+    ASSERT_TRUE(openTarget(session, c.key, Path("/two") + c.typed)) << session.report();
+    for (const std::string& made : c.made)
+      EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path(made)); })) << made;
+    EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == before; }))
+        << session.DescribeWindows();
+    for (const std::string& gone : c.gone) EXPECT_FALSE(pvx_test::exists(Path(gone))) << gone;
+  }
+
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.KeysUntilCurrent("End", "notes.txt")) << session.report();
+  const size_t before = session.Windows().size();
+  ASSERT_TRUE(openTarget(session, "F5", Path("/two/missing/deeper/"))) << session.report();
+  auto said = [&] {
+    if (!session.Report()) return std::string();
+    std::string text;
+    for (const std::vector<std::string>& line : session.Lines("message"))
+      if (line.size() >= 2) text += line[1];
+    return text;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return said() == "Bad path"; })) << session.report();
+  EXPECT_FALSE(pvx_test::exists(Path("/two/missing")));
+  // The box closes back to the dialog, which still waits for its target.
+  ASSERT_TRUE(session.FocusNewestWindow());
+  session.Keys("Return");
+  EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == before + 1; }))
+      << session.DescribeWindows();
+  EXPECT_FALSE(pvx_test::exists(Path("/two/missing")));
+}

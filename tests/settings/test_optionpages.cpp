@@ -133,6 +133,33 @@ TEST_F(OptionPages, AdvancedDriversHotKeyAndToolsButton) {
   EXPECT_EQ(g_enabledDrivers[0], g_vfsDrivers[VFS_ROW_HOST].type);
 }
 
+// A folder path is long: the path fields of the advanced page take what
+// width the page has beyond what its other columns need, so a page made
+// wider gives all of its new width to them, not a third.
+TEST_F(OptionPages, AdvancedPathFieldsTakeThePagesSpareWidth) {
+  RunOptions([&](COrviskSetupDialog* dialog) {
+    wxWindow* advanced = ShowPage(dialog, SETUP_PAGE_ADVANCED);
+    advanced->Layout();
+    std::map<std::string, int> before;
+    for (const char* name : {"edit0", "edit1", "edit3"})
+      before[name] = advanced->FindWindow(name)->GetSize().x;
+    const wxSize size = advanced->GetSize();
+    const int added = 300;
+    advanced->SetSize(size.x + added, size.y);
+    advanced->Layout();
+    for (const char* name : {"edit0", "edit1", "edit3"}) {
+      SCOPED_TRACE(name);
+      wxWindow* field = advanced->FindWindow(name);
+      EXPECT_GE(field->GetSize().x, before[name] + added - 2);
+      // The browse button stays beside its field, inside the page.
+      wxWindow* browse = advanced->FindWindow(wxString("browse") + name[4]);
+      EXPECT_GT(browse->GetPosition().x, field->GetPosition().x);
+      EXPECT_LE(browse->GetScreenRect().GetRight(), advanced->GetScreenRect().GetRight());
+    }
+    ClickId(dialog, wxID_CANCEL);
+  });
+}
+
 TEST_F(OptionPages, ExternalToolsDefaultsAndTheirPageWins) {
   g_lastSetupPage = SETUP_PAGE_TOOLS;
   RunOptions([&](COrviskSetupDialog* dialog) {
