@@ -66,20 +66,9 @@ bool HtmlViewer::ShowFile(const wxString& path) {
   if (!stream->IsOk()) return false;
   auto model = std::make_unique<HtmlModel>();
   if (!model->Load(path, *stream)) return false;
-  SetModel(std::move(model));
-  const bool editable = GetEditor() && !GetEditor()->GetReadOnly();
-  SetEditable(true);
-  NotifyViews(true, nullptr);
-  SetEditable(editable);
-  if (ControllerDocument* document = GetControllerDocument()) {
-    document->AttachFile(path, stream.release());
-    const wxString title = GetHtmlModel()->GetName();
-    document->SetTitle(title.empty() ? wxFileName(path).GetFullName() : title);
-    document->Modify(false);
-  }
-  ViewerFileInfo info;
-  if (FillViewerFileInfo(wxFileName(path), info)) SetFileInfo(info);
-  if (GetEditor()) GetEditor()->FocusAtStart();
+  const wxString name = model->GetName();
+  ShowLoadedModel(std::move(model), path, std::move(stream),
+                  name.empty() ? wxFileName(path).GetFullName() : name);
   return true;
 }
 

@@ -361,6 +361,23 @@ void MarkupViewer::OnFindDialog(wxFindDialogEvent& event) {
          (event.GetFlags() & wxFR_MATCHCASE) != 0);
 }
 
+void MarkupViewer::ShowLoadedModel(std::unique_ptr<ModelBase> model, const wxString& path,
+                                   std::unique_ptr<wxInputStream> stream, const wxString& title) {
+  SetModel(std::move(model));
+  const bool editable = GetEditor() && !GetEditor()->GetReadOnly();
+  SetEditable(true);
+  NotifyViews(true, nullptr);
+  SetEditable(editable);
+  if (ControllerDocument* document = GetControllerDocument()) {
+    document->AttachFile(path, stream.release());
+    document->SetTitle(title);
+    document->Modify(false);
+  }
+  ViewerFileInfo info;
+  if (FillViewerFileInfo(wxFileName(path), info)) SetFileInfo(info);
+  if (GetEditor()) GetEditor()->FocusAtStart();
+}
+
 void MarkupViewer::OnCommand(wxCommandEvent& event) {
   const int id = event.GetId();
   ControllerDocument* document = GetControllerDocument();

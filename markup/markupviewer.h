@@ -96,6 +96,12 @@ class MarkupViewer : public wxPanel, public TextController, public wxViewerWindo
   // The kind's handling of a new model read by OpenFile (replacing the old
   // one); false leaves everything as it was.
   virtual bool LoadModelFromFile(const wxString& path, std::unique_ptr<TextModel>& model);
+  // Shows a model just read from `path` through `stream` (a kind's
+  // ShowFile): every pane gets it, the editor keeping its mode; the document
+  // holds the file, unchanged, under `title`; the editor takes the keys at
+  // its start.
+  void ShowLoadedModel(std::unique_ptr<ModelBase> model, const wxString& path,
+                       std::unique_ptr<wxInputStream> stream, const wxString& title);
   void OnCommand(wxCommandEvent& event);
   void OnUpdate(wxUpdateUIEvent& event);
 

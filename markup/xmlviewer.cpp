@@ -82,20 +82,7 @@ bool XmlViewer::ShowFile(const wxString& path) {
   if (!stream->IsOk()) return false;
   auto model = std::make_unique<XmlModel>();
   if (!model->Load(path, *stream)) return false;
-  SetModel(std::move(model));
-  // The new model reaches every pane; the editor keeps its mode.
-  const bool editable = GetEditor() && !GetEditor()->GetReadOnly();
-  SetEditable(true);
-  NotifyViews(true, nullptr);
-  SetEditable(editable);
-  if (ControllerDocument* document = GetControllerDocument()) {
-    document->AttachFile(path, stream.release());
-    document->SetTitle(wxFileName(path).GetFullName());
-    document->Modify(false);
-  }
-  ViewerFileInfo info;
-  if (FillViewerFileInfo(wxFileName(path), info)) SetFileInfo(info);
-  if (GetEditor()) GetEditor()->FocusAtStart();
+  ShowLoadedModel(std::move(model), path, std::move(stream), wxFileName(path).GetFullName());
   return true;
 }
 

@@ -66,19 +66,7 @@ int XrcViewer::ShowFile(const wxString& path) {
   if (!model->Load(path, *stream)) return 0;
   if (!model->ChooseResource(wxGetTopLevelParent(this))) return 2;
   const wxString title = model->GetName();
-  SetModel(std::move(model));
-  const bool editable = GetEditor() && !GetEditor()->GetReadOnly();
-  SetEditable(true);
-  NotifyViews(true, nullptr);
-  SetEditable(editable);
-  if (ControllerDocument* document = GetControllerDocument()) {
-    document->AttachFile(path, stream.release());
-    document->SetTitle(title);
-    document->Modify(false);
-  }
-  ViewerFileInfo info;
-  if (FillViewerFileInfo(wxFileName(path), info)) SetFileInfo(info);
-  if (GetEditor()) GetEditor()->FocusAtStart();
+  ShowLoadedModel(std::move(model), path, std::move(stream), title);
   return 1;
 }
 
