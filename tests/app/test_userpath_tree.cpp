@@ -83,13 +83,21 @@ TEST_F(UserPathTreeTest, TheTreeListsFoldersMadeMovedAndDeletedInThePane) {
   ASSERT_TRUE(session.FocusMainWindow());
   ASSERT_TRUE(session.KeysUntilCurrent("End", "notes.txt")) << session.report();
   ASSERT_TRUE(session.KeysUntilCurrent("Up", "outside")) << session.report();
-  ASSERT_TRUE(session.KeysToNewWindow("F8", "Return")) << session.report();
-  // Over the delete dialog come its questions (delete the folder, and, as
-  // the test's folder has no trash, delete it for good): each answered with
-  // Enter, its first button.
+  const size_t before = session.Windows().size();
+  session.Keys("F8");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() > before; }))
+      << session.DescribeWindows();
+  const std::string dialog = session.Windows().back();
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  // Then come its questions (delete the folder, and, as the test's folder
+  // has no trash, delete it for good): each answered with Enter, its first
+  // button. A question is any window but the main one and the dialog, which
+  // may already have gone under load.
   EXPECT_TRUE(WaitUntil([&] {
-    const size_t shown = session.Windows().size();
-    if (shown >= 3) {
+    const std::vector<std::string> windows = session.Windows();
+    const size_t shown = windows.size();
+    if (shown >= 2 && windows.back() != dialog) {
       session.FocusNewestWindow();
       session.Keys("Return");
     }
