@@ -1,11 +1,17 @@
-// The FTP driver over the toolkit's FTP client.
+// The FTP driver over the toolkit's sockets.
 //
-// The client logs in, sets the transfer type and opens data connections
-// (passive or active). Commands that carry names, and the replies and data
-// that carry them back, are written and read here on the client's own
-// sockets: names travel as UTF-8 bytes, losslessly, the way the disk driver
-// passes them to the host, whereas the client's own line reader accepts
-// ASCII only. Every path sent is absolute from the server's root.
+// The toolkit's FTP client object is the control connection's socket and
+// holds the site's passive choice and the protocol log; every command,
+// reply and data connection (passive or active) is this driver's own.
+// Names travel as UTF-8 bytes, losslessly, the way the disk driver passes
+// them to the host, whereas the client's own line reader accepts ASCII
+// only. The client's own exchanges (its login, transfer type, data ports
+// and QUIT) are never used: its line reader peeks at the socket, and a
+// peek makes the socket non-blocking for a moment, which enrols it in the
+// main thread's event loop for good. A worker's socket in that loop is
+// handled there while the worker reads it, and once the worker closes it
+// the loop fails on a descriptor that is gone. Every path sent is absolute
+// from the server's root.
 //
 // One control connection carries one exchange at a time: while a command
 // runs (`busy`) or a file transfer is open, every other command of the same
@@ -44,18 +50,17 @@ const long kTimeoutSeconds = 120;
 // A reply line longer than this is no FTP reply.
 const size_t kMaxReplyLine = 64 * 1024;
 
-// The client's data-connection helpers are protected members; reached
-// through member pointers named in a derived class, on any client object.
-struct ftp_access : wxFTP {
-  static wxSocketBase* port(wxFTP* c) { return (c->*(&ftp_access::GetPort))(); }
-  static bool passive(wxFTP* c) { return c->*(&ftp_access::m_bPassive); }
-  static wxSocketBase* accept(wxFTP* c, wxSocketBase* s) {
-    return (c->*(&ftp_access::AcceptIfActive))(s);
-  }
+// The control connection: the client object as a socket, with the bytes
+// that came after the last reply line read (a server may send two replies
+// in one packet) and the transfer type last set ('A', 'I', or 0 unknown).
+struct ftp_connection : wxFTP {
+  std::string pending;
+  char type = 0;
+  bool passive() const { return m_bPassive; }
 };
 
 struct ftp_fs : vfs_fs {
-  wxFTP* connection;
+  ftp_connection* connection;
   uint8_t busy;
   uint8_t lost;             // the control connection ended or went out of step
   uint32_t open_transfers;  // 0 or 1: files whose transfer is not closed yet
@@ -67,24 +72,24 @@ ftp_fs* as_ftp(vfs_fs* fs) {
 
 // ---- control connection ----------------------------------------------------
 
-bool read_line(wxSocketBase* s, std::string* line) {
-  line->clear();
-  char buffer[1024];
+// One line of the control connection. The socket is read as it comes (its
+// flags never ask for a whole buffer), what follows the line is kept.
+bool read_line(ftp_connection* c, std::string* line) {
   for (;;) {
-    if (!s->WaitForRead()) return false;  // timed out
-    s->Peek(buffer, sizeof buffer);
-    size_t n = s->LastCount();
-    if (n == 0) return false;  // closed
-    const char* eol = static_cast<const char*>(memchr(buffer, '\n', n));
-    size_t take = eol ? static_cast<size_t>(eol - buffer) + 1 : n;
-    s->Read(buffer, static_cast<wxUint32>(take));
-    if (s->LastCount() != take) return false;
-    line->append(buffer, take);
-    if (eol) {
-      while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
+    const size_t eol = c->pending.find('\n');
+    if (eol != std::string::npos) {
+      line->assign(c->pending, 0, eol);
+      c->pending.erase(0, eol + 1);
+      while (!line->empty() && line->back() == '\r') line->pop_back();
       return true;
     }
-    if (line->size() > kMaxReplyLine) return false;
+    if (c->pending.size() > kMaxReplyLine) return false;
+    if (!c->WaitForRead()) return false;  // timed out
+    char buffer[4096];
+    c->Read(buffer, sizeof buffer);
+    const size_t n = c->LastCount();
+    if (n == 0) return false;  // closed
+    c->pending.append(buffer, n);
   }
 }
 
@@ -148,7 +153,8 @@ int command(ftp_fs* fs, const std::string& text, std::string* reply = nullptr) {
     return 0;
   }
   std::string line = text + "\r\n";
-  if (wxProtocolLog* log = fs->connection->GetLog()) log->LogRequest(logged(text));
+  if (wxProtocolLog* log = fs->connection->GetLog())
+    log->LogRequest(text.compare(0, 5, "PASS ") == 0 ? wxString("PASS ****") : logged(text));
   if (!send_all(fs->connection, line.data(), line.size())) {
     fs->lost = 1;
     return 0;
@@ -157,6 +163,30 @@ int command(ftp_fs* fs, const std::string& text, std::string* reply = nullptr) {
 }
 
 bool positive(int code) { return code >= 200 && code < 300; }
+
+// The transfer type, sent only when it changes.
+bool set_type(ftp_fs* fs, char type) {
+  if (fs->connection->type == type) return true;
+  if (!positive(command(fs, std::string("TYPE ") + type))) return false;
+  fs->connection->type = type;
+  return true;
+}
+
+// The greeting (after any "wait" replies), then USER and, when the server
+// asks for it, PASS. Nothing of the password reaches the protocol log.
+bool log_in(ftp_fs* fs, const vfs_ftp_site* site) {
+  int code = read_reply(fs);
+  for (int waits = 0; code >= 100 && code < 200 && waits < 8; ++waits) code = read_reply(fs);
+  if (!positive(code)) return false;
+  std::string user = pvx_name_to_native(site->user.empty() ? L"ftp" : site->user.c_str());
+  std::string password = pvx_name_to_native(site->password.c_str());
+  if (user.find_first_of("\r\n") != std::string::npos ||
+      password.find_first_of("\r\n") != std::string::npos)
+    return false;
+  code = command(fs, "USER " + user);
+  if (code == 331 || code == 332) code = command(fs, "PASS " + password);
+  return positive(code);
+}
 
 // A path as sent: '\\' turned into '/', trailing separators removed, a
 // leading '/' added unless it is to stay relative, as UTF-8 bytes. Refused
@@ -193,14 +223,18 @@ class command_scope {
 
 // ---- data connections -----------------------------------------------------
 
-// Opens a data connection for a command that answers with a preliminary
-// reply; null when the server refuses (the control connection stays usable).
-// A passive data connection made on a worker thread: the socket is made
-// blocking before it connects. The toolkit's own passive socket joins the
-// main thread's event loop as it connects, and that loop then peeks at it,
-// blocking once it is a blocking socket whose data the worker has read. The
-// address is the control connection's peer, whatever the reply names.
-wxSocketBase* worker_passive_port(ftp_fs* fs) {
+// A data connection's socket flags. Off the main thread (a copy's worker)
+// it is blocking from the moment it is made, as the control connection is:
+// the toolkit keeps blocking sockets out of the main thread's event loop,
+// which must never handle a socket the worker is reading. On the main
+// thread its waits run that loop, so the window stays live meanwhile.
+wxSocketFlags data_flags() {
+  return wxSOCKET_WAITALL | (wxThread::IsMain() ? wxSOCKET_NONE : wxSOCKET_BLOCK);
+}
+
+// A passive data connection, to the control connection's peer whatever
+// address the reply names.
+wxSocketBase* passive_port(ftp_fs* fs) {
   std::string reply;
   if (command(fs, "PASV", &reply) != 227) return nullptr;
   const size_t open = reply.find('(');
@@ -214,7 +248,7 @@ wxSocketBase* worker_passive_port(ftp_fs* fs) {
   if (!fs->connection->GetPeer(peer) ||
       !peer.Service(static_cast<unsigned short>(n[4] * 256 + n[5])))
     return nullptr;
-  auto* client = new wxSocketClient(wxSOCKET_BLOCK | wxSOCKET_WAITALL);
+  auto* client = new wxSocketClient(data_flags());
   client->SetTimeout(kTimeoutSeconds);
   if (!client->Connect(peer, true)) {
     delete client;
@@ -223,15 +257,13 @@ wxSocketBase* worker_passive_port(ftp_fs* fs) {
   return client;
 }
 
-// An active data connection made on a worker thread, for the same reason:
-// our own listening socket, blocking from the start (the toolkit's joins
-// the main thread's event loop, and so does every connection it accepts),
-// on the address the control connection leaves from, its port named to the
-// server with PORT. Null when it cannot listen or the server refuses.
-wxSocketServer* worker_active_listener(ftp_fs* fs) {
+// An active data connection: a listening socket on the address the control
+// connection leaves from, its port named to the server with PORT. Null when
+// it cannot listen or the server refuses.
+wxSocketServer* active_listener(ftp_fs* fs) {
   wxIPV4address local;
   if (!fs->connection->GetLocal(local) || !local.Service(0)) return nullptr;
-  auto* listener = new wxSocketServer(local, wxSOCKET_BLOCK | wxSOCKET_WAITALL);
+  auto* listener = new wxSocketServer(local, data_flags());
   wxIPV4address bound;
   std::string address(local.IPAddress().ToStdString());
   if (!listener->IsOk() || !listener->GetLocal(bound) || bound.Service() == 0 ||
@@ -239,6 +271,7 @@ wxSocketServer* worker_active_listener(ftp_fs* fs) {
     delete listener;
     return nullptr;
   }
+  listener->SetTimeout(kTimeoutSeconds);
   for (char& c : address)
     if (c == '.') c = ',';
   const unsigned port = bound.Service();
@@ -253,16 +286,21 @@ wxSocketServer* worker_active_listener(ftp_fs* fs) {
 
 // The server's data connection to our listener, within the time-out. Only
 // the server may connect: a connection from any other address than the
-// control connection's peer is closed and the wait goes on.
-wxSocketBase* worker_active_accept(ftp_fs* fs, wxSocketServer* listener) {
+// control connection's peer is closed and the wait goes on. The accepted
+// socket gets its flags before it exists, so that it never joins the main
+// thread's event loop from a worker.
+wxSocketBase* active_accept(ftp_fs* fs, wxSocketServer* listener) {
   wxIPV4address server;
   if (!fs->connection->GetPeer(server)) return nullptr;
   const wxString expected = server.IPAddress();
   const time_t deadline = time(nullptr) + kTimeoutSeconds;
   for (time_t now = time(nullptr); now < deadline; now = time(nullptr)) {
     if (!listener->WaitForAccept(static_cast<long>(deadline - now))) return nullptr;
-    wxSocketBase* s = listener->Accept(false);
-    if (!s) return nullptr;
+    auto* s = new wxSocketBase(data_flags(), wxSOCKET_BASE);
+    if (!listener->AcceptWith(*s, false)) {
+      delete s;
+      return nullptr;
+    }
     wxIPV4address from;
     if (s->GetPeer(from) && from.IPAddress() == expected) return s;
     delete s;
@@ -270,17 +308,16 @@ wxSocketBase* worker_active_accept(ftp_fs* fs, wxSocketServer* listener) {
   return nullptr;
 }
 
+// Opens a data connection for a command that answers with a preliminary
+// reply; null when the server refuses (the control connection stays usable).
 wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
   if (fs->lost) return nullptr;
-  const bool worker = !wxThread::IsMain();
   wxSocketServer* listener = nullptr;
   wxSocketBase* s = nullptr;
-  if (worker && ftp_access::passive(fs->connection))
-    s = worker_passive_port(fs);
-  else if (worker)
-    s = listener = worker_active_listener(fs);
+  if (fs->connection->passive())
+    s = passive_port(fs);
   else
-    s = ftp_access::port(fs->connection);
+    s = listener = active_listener(fs);
   if (!s) {
     if (!fs->connection->IsConnected()) fs->lost = 1;
     return nullptr;
@@ -291,19 +328,13 @@ wxSocketBase* open_data(ftp_fs* fs, const std::string& text) {
     return nullptr;
   }
   if (listener) {
-    s = worker_active_accept(fs, listener);
+    s = active_accept(fs, listener);
     delete listener;
     // The server said it would connect and did not: what it answers next
     // is unknown, so no further command can trust its reply.
     if (!s) fs->lost = 1;
-  } else {
-    s = ftp_access::accept(fs->connection, s);
   }
   if (!s) return nullptr;
-  // Off the main thread (a copy's worker) the data connection waits by
-  // itself, as the control connection does: the main thread's event loop
-  // must never handle a socket the worker is reading.
-  s->SetFlags(wxSOCKET_WAITALL | (wxThread::IsMain() ? 0 : wxSOCKET_BLOCK));
   s->SetTimeout(kTimeoutSeconds);
   return s;
 }
@@ -331,7 +362,7 @@ bool list_folder(ftp_fs* fs, const wchar_t* folder, std::vector<std::string>* li
   if (!wire_path(folder, &dir)) return false;
   if (!positive(command(fs, "CWD " + dir))) return false;
   std::string data;
-  bool ok = fs->connection->SetAscii() && receive_all(fs, "LIST", &data);
+  bool ok = set_type(fs, 'A') && receive_all(fs, "LIST", &data);
   if (!fs->lost) command(fs, "CWD /");
   if (!ok) return false;
   size_t start = 0;
@@ -447,8 +478,7 @@ void finish_download(ftp_fs* fs, ftp_transfer* t) {
 // does not say.
 uint64_t ask_size(ftp_fs* fs, const std::string& path) {
   std::string reply;
-  if (!fs->connection->SetBinary() || command(fs, "SIZE " + path, &reply) != 213)
-    return VFS_SIZE_UNKNOWN;
+  if (!set_type(fs, 'I') || command(fs, "SIZE " + path, &reply) != 213) return VFS_SIZE_UNKNOWN;
   size_t end = reply.find_first_not_of("0123456789");
   std::string digits = reply.substr(0, end);
   if (digits.empty() || digits.size() > 19) return VFS_SIZE_UNKNOWN;
@@ -459,7 +489,7 @@ void* io_open(void* opaque, const wchar_t* name, uint32_t mode) {
   ftp_fs* fs = static_cast<ftp_fs*>(opaque);
   std::string path;
   if (!fs || fs->lost || !wire_path(name, &path)) return nullptr;
-  if (!fs->connection->SetBinary()) return nullptr;
+  if (!set_type(fs, 'I')) return nullptr;
   const bool reading = (mode & (VFS_MODE_READ | VFS_MODE_EXISTING)) != 0;
   wxSocketBase* s = open_data(fs, (reading ? "RETR " : "STOR ") + path);
   if (!s) return nullptr;
@@ -549,7 +579,7 @@ int io_close(void* opaque, void* stream) {
     if (t->writing ? !positive(code) : code == 0) ok = false;
   }
   if (fs->open_transfers) fs->open_transfers--;
-  if (!fs->lost) fs->connection->SetAscii();
+  if (!fs->lost) set_type(fs, 'A');
   delete t;
   return ok ? 0 : -1;
 }
@@ -642,7 +672,7 @@ vfs_fs* ftp_open(vfs_context* context, vfs_fs* parent, const wchar_t* path, uint
     vfs_fs_free(fs);
     return nullptr;
   }
-  fs->connection = static_cast<wxFTP*>(options);
+  fs->connection = static_cast<ftp_connection*>(static_cast<wxFTP*>(options));
   return fs;
 }
 
@@ -866,27 +896,26 @@ wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
   if (folder_out) folder_out->clear();
   if (!site) return nullptr;
   wxLogNull quiet;
-  wxFTP* c = new wxFTP();
-  c->SetUser(site->user.empty() ? wxString(L"ftp") : wxString(site->user));
-  c->SetPassword(wxString(site->password));
+  ftp_connection* c = new ftp_connection();
   c->SetPassive(site->passive);
-  c->SetDefaultTimeout(kTimeoutSeconds);
-  // The toolkit's socket events are the main thread's: a connection made
-  // on another thread waits by itself, so that the main thread's event
-  // loop never handles a socket the worker is reading at the same time.
+  c->SetTimeout(kTimeoutSeconds);
+  // A connection made on another thread is blocking: the toolkit's socket
+  // events are the main thread's, and its event loop must never handle a
+  // socket the worker is reading at the same time.
   c->SetFlags(wxThread::IsMain() ? wxSOCKET_NOWAIT : wxSOCKET_BLOCK);
   wxIPV4address address;
+  ftp_fs probe{};
+  probe.connection = c;
   if (!address.Hostname(wxString(site->host)) || !address.Service(site->port) ||
-      !c->Connect(address, true)) {
-    DeleteFtpConnection(&c);
+      !c->wxSocketClient::Connect(address, true) || !log_in(&probe, site)) {
+    wxFTP* failed = c;
+    DeleteFtpConnection(&failed);
     return nullptr;
   }
-  c->SetAscii();
+  set_type(&probe, 'A');
   if (!site->folder.empty()) {
     // The start folder is relative to where the server puts the user; it
     // goes out like every other name, so that it may hold any character.
-    ftp_fs probe{};
-    probe.connection = c;
     std::string dir;
     if (wire_path(site->folder.c_str(), &dir, false)) command(&probe, "CWD " + dir);
     if (folder_out) *folder_out = site->folder;
@@ -899,7 +928,7 @@ bool vfs_ftp_check_connection(wxFTP* connection, std::vector<std::wstring>* name
   if (!connection) return false;
   wxLogNull quiet;
   ftp_fs probe{};
-  probe.connection = connection;
+  probe.connection = static_cast<ftp_connection*>(connection);
   // Where the server put the user: '257 "<folder>" ...', a '"' in the
   // folder's name doubled.
   std::string reply;
@@ -937,9 +966,17 @@ bool vfs_ftp_check_connection(wxFTP* connection, std::vector<std::wstring>* name
 void DeleteFtpConnection(wxFTP** connection) {
   if (!connection || !*connection) return;
   wxLogNull quiet;
-  (*connection)->Close();
-  delete *connection;
+  ftp_connection* c = static_cast<ftp_connection*>(*connection);
   *connection = nullptr;
+  if (c->IsConnected()) {
+    ftp_fs probe{};
+    probe.connection = c;
+    command(&probe, "QUIT");
+  }
+  // Closed as a plain socket: the client's own close would say QUIT again
+  // through its line reader (see the top of this file).
+  c->wxSocketClient::Close();
+  delete c;
 }
 
 int vfs_ftp_connection_lost(vfs_fs* fs) {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -337,6 +338,34 @@ TEST_F(Ftp, TransfersKeepEveryByte) {
 // both ways while the main thread runs its event loop: the worker's data
 // connections are its own, never handled by that loop, so every byte
 // arrives and the loop keeps turning.
+// How many sockets the process's event loops watch: the descriptors each
+// epoll set of the process holds (its fdinfo's "tfd:" lines) that are
+// sockets.
+int SocketsInEventLoops() {
+  int sockets = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    char link[64], target[256];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0) continue;
+    target[n] = 0;
+    if (strcmp(target, "anon_inode:[eventpoll]") != 0) continue;
+    snprintf(link, sizeof link, "/proc/self/fdinfo/%d", fd);
+    FILE* info = fopen(link, "r");
+    if (!info) continue;
+    char line[256];
+    while (fgets(line, sizeof line, info)) {
+      int watched = -1;
+      if (sscanf(line, "tfd: %d", &watched) != 1) continue;
+      snprintf(link, sizeof link, "/proc/self/fd/%d", watched);
+      n = readlink(link, target, sizeof target - 1);
+      if (n > 0 && strncmp(target, "socket:", 7) == 0) ++sockets;
+    }
+    fclose(info);
+  }
+  return sockets;
+}
+
 TEST_F(Ftp, ActiveModeCopiesOnTheWorkerBesideTheEventLoop) {
   start_server();
   passive_ = false;
@@ -348,7 +377,7 @@ TEST_F(Ftp, ActiveModeCopiesOnTheWorkerBesideTheEventLoop) {
   const int kRounds = 6;
   std::atomic<bool> done{false};
   bool connected = false;
-  int sent = 0, listed = 0, fetched = 0;
+  int sent = 0, listed = 0, fetched = 0, most_watched = 0;
   std::thread worker([&] {
     vfs_fs* fs = connect();
     connected = fs != nullptr;
@@ -368,9 +397,16 @@ TEST_F(Ftp, ActiveModeCopiesOnTheWorkerBesideTheEventLoop) {
     wxConsoleEventLoop loop;
     wxEventLoopActivator active(&loop);
     // Bounded by the worker, whose every wait has the driver's time-out.
-    while (!done) loop.DispatchTimeout(20);
+    // Every socket of the worker's stays out of the loop: one the loop
+    // watches is handled there while the worker reads it, and fails the
+    // loop once the worker has closed it.
+    while (!done) {
+      loop.DispatchTimeout(20);
+      most_watched = std::max(most_watched, SocketsInEventLoops());
+    }
   }
   worker.join();
+  EXPECT_EQ(most_watched, 0);
   ASSERT_TRUE(connected);
   EXPECT_EQ(sent, kRounds);
   EXPECT_EQ(listed, kRounds);
