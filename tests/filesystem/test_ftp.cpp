@@ -419,7 +419,7 @@ TEST_F(Ftp, ActiveModeCopiesOnTheWorkerBesideTheEventLoop) {
 }
 
 // Whoever else reaches the port an active transfer announces is no data
-// connection: each PORT the worker sends is raced by a connection from
+// connection: each PORT sent is raced by a connection from
 // another address of this machine (127.0.0.2), which is closed unread and
 // unwritten, while the server's own carries the whole file both ways.
 TEST_F(Ftp, ActiveModeTakesTheDataConnectionFromTheServerOnly) {
@@ -452,49 +452,63 @@ TEST_F(Ftp, ActiveModeTakesTheDataConnectionFromTheServerOnly) {
   };
   const std::string data = pattern((64 << 10) + 3);
   write_file(tmp_.file("out/up.bin"), data);
-  const std::wstring up = tmp_.wfile("out/up.bin"), down = tmp_.wfile("out/down.bin");
-  Stranger* stranger = new Stranger;
-  bool connected = false, sent = false, fetched = false;
-  std::vector<int> strangers;
-  std::thread worker([&] {
-    vfs_ftp_site site;
-    site.user = L"alice";
-    site.password = L"s3cret pw";
-    site.host = L"127.0.0.1";
-    site.port = static_cast<unsigned short>(server_.port());
-    site.passive = false;
-    wxFTP* connection = vfs_ftp_connect(&site, nullptr);
-    if (!connection) return;
-    connection->SetLog(stranger);  // owned by the connection from here
-    vfs_fs* fs = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
-    connected = fs != nullptr;
-    if (!fs) {
-      DeleteFtpConnection(&connection);
-      return;
+  const std::wstring up = tmp_.wfile("out/up.bin");
+  // On a copy's worker and on the main thread alike.
+  for (const bool on_worker : {true, false}) {
+    SCOPED_TRACE(on_worker ? "on a worker" : "on the main thread");
+    const std::string name = on_worker ? "raced.bin" : "raced-main.bin";
+    const std::wstring down = tmp_.wfile("out/down-" + name);
+    Stranger* stranger = new Stranger;
+    bool connected = false, sent = false, fetched = false;
+    std::vector<int> strangers;
+    auto transfer = [&] {
+      vfs_ftp_site site;
+      site.user = L"alice";
+      site.password = L"s3cret pw";
+      site.host = L"127.0.0.1";
+      site.port = static_cast<unsigned short>(server_.port());
+      site.passive = false;
+      wxFTP* connection = vfs_ftp_connect(&site, nullptr);
+      if (!connection) {
+        delete stranger;
+        return;
+      }
+      connection->SetLog(stranger);  // owned by the connection from here
+      vfs_fs* fs = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
+      connected = fs != nullptr;
+      if (!fs) {
+        DeleteFtpConnection(&connection);
+        return;
+      }
+      vfs_fs* disk = context_->root;
+      const std::wstring remote(name.begin(), name.end());
+      sent = vfs_copy_file_by_path(fs, disk, remote.c_str(), up.c_str(), nullptr, nullptr) != 0;
+      fetched =
+          vfs_copy_file_by_path(disk, fs, down.c_str(), remote.c_str(), nullptr, nullptr) != 0;
+      // Closed with the connection: what each stranger was left with is
+      // read before that.
+      for (int fd : stranger->fds) strangers.push_back(dup(fd));
+      fs->type->release(&fs);
+    };
+    if (on_worker)
+      std::thread(transfer).join();
+    else
+      transfer();
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(read_file(root_ + "/" + name) == data);
+    EXPECT_TRUE(fetched);
+    EXPECT_TRUE(read_file(tmp_.file("out/down-" + name)) == data);
+    // A stranger per data connection (the copies list and transfer), each
+    // closed at once with nothing sent to it.
+    EXPECT_GE(strangers.size(), 2u);
+    for (int fd : strangers) {
+      pollfd ready{fd, POLLIN, 0};
+      ASSERT_EQ(poll(&ready, 1, 30000), 1);
+      char byte;
+      EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
+      close(fd);
     }
-    vfs_fs* disk = context_->root;
-    sent = vfs_copy_file_by_path(fs, disk, L"raced.bin", up.c_str(), nullptr, nullptr) != 0;
-    fetched = vfs_copy_file_by_path(disk, fs, down.c_str(), L"raced.bin", nullptr, nullptr) != 0;
-    // Closed with the connection: what each stranger was left with is read
-    // before that.
-    for (int fd : stranger->fds) strangers.push_back(dup(fd));
-    fs->type->release(&fs);
-  });
-  worker.join();
-  ASSERT_TRUE(connected);
-  EXPECT_TRUE(sent);
-  EXPECT_TRUE(read_file(root_ + "/raced.bin") == data);
-  EXPECT_TRUE(fetched);
-  EXPECT_TRUE(read_file(tmp_.file("out/down.bin")) == data);
-  // A stranger per data connection (the copies list and transfer), each
-  // closed at once with nothing sent to it.
-  EXPECT_GE(strangers.size(), 2u);
-  for (int fd : strangers) {
-    pollfd ready{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 30000), 1);
-    char byte;
-    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
-    close(fd);
   }
 }
 
