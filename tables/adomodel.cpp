@@ -4,8 +4,10 @@
 #include <mdbtools.h>
 
 #include <wx/datetime.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "helpers/menuutil.h"
@@ -47,6 +49,12 @@ std::unique_ptr<wxADOModel> wxADOModel::Open(const wxString& path) {
   if (!mdb) return nullptr;
   std::unique_ptr<wxADOModel> model(new wxADOModel);
   model->m_mdb = mdb;
+  // A database is whole pages. mdbtools reads the part of a page a cut file
+  // still has over what its buffer held before, and makes rows of that.
+  const wxULongLong size = wxFileName::GetSize(path);
+  if (size == wxInvalidSize || mdb->fmt->pg_size <= 0 ||
+      size % static_cast<unsigned long>(mdb->fmt->pg_size) != 0)
+    return nullptr;
   mdb_set_date_fmt(mdb, kDateFormat);
   mdb_set_bind_size(mdb, kBindSize);
   if (!mdb_read_catalog(mdb, MDB_TABLE)) return nullptr;
@@ -83,7 +91,10 @@ bool wxADOModel::OpenTable(const wxString& name) {
     auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
     columns[c].info.name = wxString::FromUTF8(column->name);
     columns[c].info.type = AccessColumnTypeName(column->col_type);
-    columns[c].info.width = column->col_size;
+    // Jet 4 and later keep texts in UTF-16 and their lengths in bytes; the
+    // width is in characters, as Jet 3's byte texts have it.
+    const bool wide = column->col_type == MDB_TEXT && mdb->f->jet_version != MDB_VER_JET3;
+    columns[c].info.width = wide ? column->col_size / 2 : column->col_size;
     columns[c].mdbType = column->col_type;
     // Binary and OLE data are not text: those cells stay empty.
     if (column->col_type != MDB_OLE && column->col_type != MDB_BINARY)
@@ -91,19 +102,37 @@ bool wxADOModel::OpenTable(const wxString& name) {
   }
   std::vector<std::vector<std::string>> cells;
   std::vector<std::vector<bool>> nulls;
+  std::vector<MdbField> fields(std::max<size_t>(table->num_cols, MDB_MAX_COLS));
   while (mdb_fetch_row(table)) {
+    // The bound text of a NULL is as empty as a zero-length text: the null
+    // mask of the row just read (still in the page buffer) tells them apart.
+    int start = 0;
+    size_t size = 0;
+    const bool masked =
+        table->cur_row > 0 &&
+        mdb_find_row(mdb, static_cast<int>(table->cur_row - 1), &start, &size) == 0 &&
+        mdb_crack_row(table, start, size, fields.data()) == static_cast<int>(table->num_cols);
     std::vector<std::string> row(table->num_cols);
     std::vector<bool> null(table->num_cols, true);
     for (unsigned c = 0; c < table->num_cols; ++c) {
       if (columns[c].mdbType == MDB_OLE || columns[c].mdbType == MDB_BINARY) continue;
       const int length = std::min<int>(std::max(lengths[c], 0), static_cast<int>(kBindSize));
       row[c].assign(buffers[c].data(), static_cast<size_t>(length));
-      null[c] = length == 0 && columns[c].info.type != "string";
+      if (columns[c].mdbType == MDB_BOOL)
+        null[c] = false;  // its null bit is its value
+      else if (masked)
+        null[c] = fields[c].is_null != 0;
+      else
+        null[c] = length == 0 && columns[c].info.type != "string";
     }
     cells.push_back(std::move(row));
     nulls.push_back(std::move(null));
   }
+  // Data pages that are gone or overwritten end the rows early: a table
+  // with fewer rows than its definition counts is damaged, not shorter.
+  const bool whole = cells.size() >= table->num_rows;
   mdb_free_tabledef(table);
+  if (!whole) return false;
   m_columns = std::move(columns);
   m_cells = std::move(cells);
   m_null = std::move(nulls);
