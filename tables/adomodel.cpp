@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "helpers/menuutil.h"
@@ -26,6 +27,27 @@ int& LastChosenTable() {
 }
 
 MdbHandle* Handle(void* mdb) { return static_cast<MdbHandle*>(mdb); }
+
+// Whether mdbtools can walk the table's pages. It finds them through the
+// table's usage map, and reads a map that a damaged file left empty or
+// shorter than its header through a null or short buffer.
+bool HasUsageMap(const MdbTableDef* table) {
+  return table && table->usage_map && table->map_sz >= 5;
+}
+
+// The catalog table, whose definition is always on page 2, as mdbtools
+// reads it before it lists the catalog.
+bool CatalogIsReadable(MdbHandle* mdb) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  std::snprintf(entry.object_name, sizeof entry.object_name, "%s", "MSysObjects");
+  MdbTableDef* table = mdb_read_table(&entry);
+  const bool readable = HasUsageMap(table);
+  if (table) mdb_free_tabledef(table);
+  return readable;
+}
 
 }  // namespace
 
@@ -57,7 +79,7 @@ std::unique_ptr<wxADOModel> wxADOModel::Open(const wxString& path) {
     return nullptr;
   mdb_set_date_fmt(mdb, kDateFormat);
   mdb_set_bind_size(mdb, kBindSize);
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) return nullptr;
+  if (!CatalogIsReadable(mdb) || !mdb_read_catalog(mdb, MDB_TABLE)) return nullptr;
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
     if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
@@ -79,7 +101,7 @@ bool wxADOModel::OpenTable(const wxString& name) {
   // Opened by its catalog entry: the name is never part of a query text.
   MdbTableDef* table = mdb_read_table_by_name(mdb, &tableName[0], MDB_TABLE);
   if (!table) return false;
-  if (!mdb_read_columns(table)) {
+  if (!HasUsageMap(table) || !mdb_read_columns(table)) {
     mdb_free_tabledef(table);
     return false;
   }

@@ -69,9 +69,9 @@ struct Export {
 };
 
 Export ExportTable(const TableFiles& files, const std::string& table) {
-  const std::string out = files.Run("mdb-export -Q -e -d '\t' -R '\n' -0 '\\N' -T '" +
-                                    std::string(kDateFormat) + "' shop.mdb " +
-                                    pvx_test::shell_quote(table));
+  const std::string out =
+      files.Run("mdb-export -Q -e -d '\t' -R '\n' -0 '\\N' -T '" + std::string(kDateFormat) +
+                "' shop.mdb " + pvx_test::shell_quote(table));
   Export result;
   std::vector<std::string> lines = Split(out, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -98,7 +98,8 @@ std::unique_ptr<wxADOModel> OpenAccess(const TableFiles& files, const std::strin
 // The cell as the model gives it, in mdb-export's words: kNull for a NULL,
 // dates in the export's form, numbers and booleans as the export prints
 // them (checked by value, not by the digits the toolkit chooses).
-std::string ModelCell(wxADOModel& model, unsigned row, unsigned column, const std::string& exported) {
+std::string ModelCell(wxADOModel& model, unsigned row, unsigned column,
+                      const std::string& exported) {
   wxVariant value;
   if (!model.GetValue(value, row, column)) return "<no value>";
   wxString text;
@@ -109,7 +110,8 @@ std::string ModelCell(wxADOModel& model, unsigned row, unsigned column, const st
   model.GetColumnInfo(column, info);
   const wxString type = value.GetType();
   if (info.type == "datetime")
-    return type == "datetime" ? value.GetDateTime().Format(kDateFormat).utf8_string() : "<not a date>";
+    return type == "datetime" ? value.GetDateTime().Format(kDateFormat).utf8_string()
+                              : "<not a date>";
   if (info.type == "bool") return type == "bool" ? (value.GetBool() ? "1" : "0") : "<not a bool>";
   if (info.type == "long") {
     if (type != "long") return "<not a long>";
@@ -119,7 +121,7 @@ std::string ModelCell(wxADOModel& model, unsigned row, unsigned column, const st
   if (info.type == "double") {
     if (type != "double") return "<not a double>";
     return value.GetDouble() == std::strtod(exported.c_str(), nullptr) ? exported
-                                                                        : text.utf8_string();
+                                                                       : text.utf8_string();
   }
   return text.utf8_string();
 }
@@ -160,7 +162,7 @@ TEST(AccessModel, TablesAndColumnsAsMdbtoolsListsThem) {
   const struct {
     const char* table;
     std::vector<std::pair<const char*, const char*>> columns;  // name, type name
-    std::map<unsigned, int> widths;                           // column -> width
+    std::map<unsigned, int> widths;                            // column -> width
   } cases[] = {
       {"Customers",
        {{"ID", "long"},
@@ -250,7 +252,8 @@ TEST(AccessModel, EveryCellAsMdbExportGivesIt) {
   EXPECT_EQ("Prefers e-mail \xE2\x80\x94 \xC2\xABno calls\xC2\xBB", Cell(*model, 0, 7));
   // The long memo, from its own page: forty lines.
   const std::string note = Cell(*model, 2, 7);
-  EXPECT_EQ(0u, note.find("Line 1 of a long note: \xC3\xA6\xC3\xB8\xC3\xA5 and \xE2\x82\xAC signs.\n"));
+  EXPECT_EQ(0u,
+            note.find("Line 1 of a long note: \xC3\xA6\xC3\xB8\xC3\xA5 and \xE2\x82\xAC signs.\n"));
   EXPECT_NE(std::string::npos, note.find("\nLine 40 of a long note"));
   EXPECT_EQ(39, std::count(note.begin(), note.end(), '\n'));
   wxVariant value;
@@ -297,8 +300,14 @@ TEST(AccessModel, TableIsReadOnceWhenOpened) {
   ASSERT_TRUE(model->OpenTable("Order Lines"));
   pvx_test::write_file(files.dir.file("shop.mdb"), std::string(9 * kPage, '\0'));
   ASSERT_EQ(5u, model->GetRowCount());
-  EXPECT_EQ("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e", Cell(*model, 0, 2));
-  EXPECT_EQ("Sm\xC3\xB8rrebr\xC3\xB8" "d", Cell(*model, 1, 2));
+  EXPECT_EQ(
+      "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+      "e",
+      Cell(*model, 0, 2));
+  EXPECT_EQ(
+      "Sm\xC3\xB8rrebr\xC3\xB8"
+      "d",
+      Cell(*model, 1, 2));
   wxString text;
   EXPECT_FALSE(model->GetValueAsString(text, 3, 2));
 }
@@ -334,6 +343,8 @@ TEST(AccessModel, DamagedCopiesAreRefused) {
       {"cut before the customers' rows", good.substr(0, 5 * kPage), kBothTables},
       {"the definition page overwritten", overwrite(0, '\xAA'), kAtOpen},
       {"the catalogue's definition overwritten", overwrite(2, '\xFF'), kAtOpen},
+      // mdbtools walks a usage map it could not find as a null pointer.
+      {"the page of usage maps zeroed", overwrite(1, '\0'), kAtOpen},
       {"the customers' definition as junk", junk(4), kCustomers},
       {"the customers' rows zeroed", overwrite(5, '\0'), kCustomers},
       {"the long memo's page zeroed", overwrite(8, '\0'), kNone},
@@ -359,6 +370,9 @@ TEST(AccessModel, DamagedCopiesAreRefused) {
     // The other table is whole.
     ASSERT_TRUE(model->OpenTable("Order Lines"));
     EXPECT_EQ(5u, model->GetRowCount());
-    EXPECT_EQ("Sm\xC3\xB8rrebr\xC3\xB8" "d", Cell(*model, 1, 2));
+    EXPECT_EQ(
+        "Sm\xC3\xB8rrebr\xC3\xB8"
+        "d",
+        Cell(*model, 1, 2));
   }
 }
