@@ -130,6 +130,7 @@ std::string ModelCell(wxADOModel& model, unsigned row, unsigned column,
 
 // The checked-in database is what its script writes today: a change of the
 // script that is not written out (or a hand edit of the file) fails here.
+// The script also reads the file back through mdb-tables and mdb-json.
 TEST(AccessModel, CheckedInDatabaseIsWhatItsScriptWrites) {
   TableFiles files;
   files.Run(std::string(table_test::kPython) + " " +
@@ -138,6 +139,14 @@ TEST(AccessModel, CheckedInDatabaseIsWhatItsScriptWrites) {
   const std::string checkedIn = pvx_test::read_file(FixturePath("shop.mdb"));
   EXPECT_EQ(9 * kPage, checkedIn.size());
   EXPECT_TRUE(written == checkedIn) << "run tests/tables/fixtures/make_access.py";
+  // And mdbtools' own tools read back every value the script wrote, with
+  // no warning.
+  const pvx_test::RunResult check = pvx_test::run_in(
+      files.dir.path(), std::string("timeout 120 ") + table_test::kPython + " " +
+                            pvx_test::shell_quote(FixturePath("make_access.py")) + " --check " +
+                            pvx_test::shell_quote(FixturePath("shop.mdb")));
+  EXPECT_EQ(0, check.status) << check.out << check.err;
+  EXPECT_EQ("", check.out);
 }
 
 TEST(AccessModel, TablesAndColumnsAsMdbtoolsListsThem) {
