@@ -35,6 +35,17 @@ bool HasUsageMap(const MdbTableDef* table) {
   return table && table->usage_map && table->map_sz >= 5;
 }
 
+// Whether a memo cell read empty although the row says it holds text: its
+// long-value page is gone or overwritten. The row keeps the memo's length
+// in the low 30 bits of the field's first four bytes.
+bool MemoIsLost(MdbHandle* mdb, const MdbField& field) {
+  if (field.siz < 4 || field.start < 0 || field.start + 4 > mdb->fmt->pg_size) return false;
+  const unsigned char* at = mdb->pg_buf + field.start;
+  const unsigned long length =
+      (at[0] | at[1] << 8 | at[2] << 16 | static_cast<unsigned long>(at[3]) << 24) & 0x3FFFFFFFul;
+  return length > 0;
+}
+
 // The catalog table, whose definition is always on page 2, as mdbtools
 // reads it before it lists the catalog.
 bool CatalogIsReadable(MdbHandle* mdb) {
@@ -125,7 +136,8 @@ bool wxADOModel::OpenTable(const wxString& name) {
   std::vector<std::vector<std::string>> cells;
   std::vector<std::vector<bool>> nulls;
   std::vector<MdbField> fields(std::max<size_t>(table->num_cols, MDB_MAX_COLS));
-  while (mdb_fetch_row(table)) {
+  bool lostMemo = false;
+  while (!lostMemo && mdb_fetch_row(table)) {
     // The bound text of a NULL is as empty as a zero-length text: the null
     // mask of the row just read (still in the page buffer) tells them apart.
     int start = 0;
@@ -146,13 +158,17 @@ bool wxADOModel::OpenTable(const wxString& name) {
         null[c] = fields[c].is_null != 0;
       else
         null[c] = length == 0 && columns[c].info.type != "string";
+      if (masked && !null[c] && length == 0 && columns[c].mdbType == MDB_MEMO &&
+          MemoIsLost(mdb, fields[c]))
+        lostMemo = true;
     }
     cells.push_back(std::move(row));
     nulls.push_back(std::move(null));
   }
   // Data pages that are gone or overwritten end the rows early: a table
-  // with fewer rows than its definition counts is damaged, not shorter.
-  const bool whole = cells.size() >= table->num_rows;
+  // with fewer rows than its definition counts is damaged, not shorter, as
+  // is one whose memo texts are gone.
+  const bool whole = !lostMemo && cells.size() >= table->num_rows;
   mdb_free_tabledef(table);
   if (!whole) return false;
   m_columns = std::move(columns);

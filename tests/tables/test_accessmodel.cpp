@@ -333,9 +333,10 @@ TEST(AccessModel, DamagedCopiesAreRefused) {
     damaged.replace(page * kPage, kPage, kPage, byte);
     return damaged;
   };
-  const auto junk = [&](size_t page) {
+  const auto junk = [&](size_t page, size_t from = 8) {
     std::string damaged = good;
-    for (size_t i = 8; i < kPage; ++i) damaged[page * kPage + i] = static_cast<char>(i * 37 + 11);
+    for (size_t i = from; i < kPage; ++i)
+      damaged[page * kPage + i] = static_cast<char>(i * 37 + 11);
     return damaged;
   };
   // Which tables still open: none (refused at open), the order lines
@@ -356,7 +357,9 @@ TEST(AccessModel, DamagedCopiesAreRefused) {
       {"the page of usage maps zeroed", overwrite(1, '\0'), kAtOpen},
       {"the customers' definition as junk", junk(4), kCustomers},
       {"the customers' rows zeroed", overwrite(5, '\0'), kCustomers},
-      {"the long memo's page zeroed", overwrite(8, '\0'), kNone},
+      {"the long memo's page zeroed", overwrite(8, '\0'), kCustomers},
+      // What nobody reads may change: the definition page past its fields.
+      {"junk past the definition page's fields", junk(0, 0x200), kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
