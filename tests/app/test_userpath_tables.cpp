@@ -425,11 +425,16 @@ TEST_F(UserPathTablesTest, RecentTablesComeBackAfterARestartAndAMissingOneLeaves
 // tables): the program asks which table, once; Down and Enter take the
 // second, whose rows the viewer shows as mdb-export gives them, a NULL as an
 // empty cell. Escape brings the panes back. The next F3 preselects the table
-// chosen last, and Escape on the question opens nothing.
+// chosen last, and Escape on the question opens nothing. A damaged copy
+// gives a message, not a viewer.
 TEST_F(UserPathTablesTest, F3OnAnAccessDatabaseAsksForTheTableOnceAndShowsItsRows) {
-  pvx_test::write_file(
-      Path("/one/shop.mdb"),
-      pvx_test::read_file(pvx_test::source_path("tests/tables/fixtures/shop.mdb")));
+  const std::string database =
+      pvx_test::read_file(pvx_test::source_path("tests/tables/fixtures/shop.mdb"));
+  pvx_test::write_file(Path("/one/shop.mdb"), database);
+  // A copy whose customers' rows were overwritten.
+  std::string damaged = database;
+  damaged.replace(5 * 4096, 4096, 4096, '\0');
+  pvx_test::write_file(Path("/one/damaged.mdb"), damaged);
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
   const std::string main = session.Windows()[0];
@@ -525,6 +530,29 @@ TEST_F(UserPathTablesTest, F3OnAnAccessDatabaseAsksForTheTableOnceAndShowsItsRow
       << session.DescribeWindows();
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p[0].focused && p[0].current == "shop.mdb";
+  })) << session.report();
+  EXPECT_EQ(panesTitle, TitleOf(main));
+
+  // F3 on the damaged copy, Up to its first table (the second one is
+  // preselected, as chosen last) and Enter: the program says it cannot open
+  // the file, and Enter on that brings the panes back.
+  ASSERT_TRUE(GoTo(session, "damaged.mdb")) << session.report();
+  const std::string damagedQuestion = askForTable();
+  ASSERT_FALSE(damagedQuestion.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(damagedQuestion)) << session.DescribeWindows();
+  session.Keys("Up");
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> windows = session.Windows();
+    return windows.size() == 2 && windows.back() != damagedQuestion;
+  })) << session.DescribeWindows();
+  Picture("table_viewer_access_damaged.png");
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "damaged.mdb";
   })) << session.report();
   EXPECT_EQ(panesTitle, TitleOf(main));
   EXPECT_TRUE(session.Running());
