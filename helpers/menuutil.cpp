@@ -125,7 +125,7 @@ void FitListBoxToItems(wxListBox* box) {
   if (!box) return;
   int width = 0, height = 0, descent = 0, leading = 0;
   box->GetTextExtent("Yy", &width, &height, &descent, &leading);
-  const int rows = static_cast<int>(box->GetCount());
+  int rows = static_cast<int>(box->GetCount());
   const int frame = box->GetSize().y - box->GetClientSize().y;
   const wxSize min = box->GetMinSize();
   const int w = (min.x > 0 && min.y > 0) ? min.x : box->GetBestSize().x;
@@ -136,6 +136,10 @@ void FitListBoxToItems(wxListBox* box) {
   if (dynamic_cast<wxCheckListBox*>(box))
     rowHeight = std::max(height, wxRendererNative::Get().GetCheckBoxSize(box).y);
   rowHeight += 6;
+  // The list's scroll bar, shown or not, asks for about the height of three
+  // rows: a list of one or two rows laid out shorter than that makes GTK
+  // complain of a scroll bar given less room than it needs.
+  rows = std::max(rows, 3);
 #endif
   box->SetInitialSize(wxSize(w, rowHeight * rows + frame + 4));
 }

@@ -4,8 +4,11 @@
 #include <mdbtools.h>
 
 #include <wx/datetime.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "helpers/menuutil.h"
@@ -24,6 +27,38 @@ int& LastChosenTable() {
 }
 
 MdbHandle* Handle(void* mdb) { return static_cast<MdbHandle*>(mdb); }
+
+// Whether mdbtools can walk the table's pages. It finds them through the
+// table's usage map, and reads a map that a damaged file left empty or
+// shorter than its header through a null or short buffer.
+bool HasUsageMap(const MdbTableDef* table) {
+  return table && table->usage_map && table->map_sz >= 5;
+}
+
+// Whether a memo cell read empty although the row says it holds text: its
+// long-value page is gone or overwritten. The row keeps the memo's length
+// in the low 30 bits of the field's first four bytes.
+bool MemoIsLost(MdbHandle* mdb, const MdbField& field) {
+  if (field.siz < 4 || field.start < 0 || field.start + 4 > mdb->fmt->pg_size) return false;
+  const unsigned char* at = mdb->pg_buf + field.start;
+  const unsigned long length =
+      (at[0] | at[1] << 8 | at[2] << 16 | static_cast<unsigned long>(at[3]) << 24) & 0x3FFFFFFFul;
+  return length > 0;
+}
+
+// The catalog table, whose definition is always on page 2, as mdbtools
+// reads it before it lists the catalog.
+bool CatalogIsReadable(MdbHandle* mdb) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  std::snprintf(entry.object_name, sizeof entry.object_name, "%s", "MSysObjects");
+  MdbTableDef* table = mdb_read_table(&entry);
+  const bool readable = HasUsageMap(table);
+  if (table) mdb_free_tabledef(table);
+  return readable;
+}
 
 }  // namespace
 
@@ -47,9 +82,15 @@ std::unique_ptr<wxADOModel> wxADOModel::Open(const wxString& path) {
   if (!mdb) return nullptr;
   std::unique_ptr<wxADOModel> model(new wxADOModel);
   model->m_mdb = mdb;
+  // A database is whole pages. mdbtools reads the part of a page a cut file
+  // still has over what its buffer held before, and makes rows of that.
+  const wxULongLong size = wxFileName::GetSize(path);
+  if (size == wxInvalidSize || mdb->fmt->pg_size <= 0 ||
+      size % static_cast<unsigned long>(mdb->fmt->pg_size) != 0)
+    return nullptr;
   mdb_set_date_fmt(mdb, kDateFormat);
   mdb_set_bind_size(mdb, kBindSize);
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) return nullptr;
+  if (!CatalogIsReadable(mdb) || !mdb_read_catalog(mdb, MDB_TABLE)) return nullptr;
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
     if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
@@ -71,7 +112,7 @@ bool wxADOModel::OpenTable(const wxString& name) {
   // Opened by its catalog entry: the name is never part of a query text.
   MdbTableDef* table = mdb_read_table_by_name(mdb, &tableName[0], MDB_TABLE);
   if (!table) return false;
-  if (!mdb_read_columns(table)) {
+  if (!HasUsageMap(table) || !mdb_read_columns(table)) {
     mdb_free_tabledef(table);
     return false;
   }
@@ -83,7 +124,10 @@ bool wxADOModel::OpenTable(const wxString& name) {
     auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
     columns[c].info.name = wxString::FromUTF8(column->name);
     columns[c].info.type = AccessColumnTypeName(column->col_type);
-    columns[c].info.width = column->col_size;
+    // Jet 4 and later keep texts in UTF-16 and their lengths in bytes; the
+    // width is in characters, as Jet 3's byte texts have it.
+    const bool wide = column->col_type == MDB_TEXT && mdb->f->jet_version != MDB_VER_JET3;
+    columns[c].info.width = wide ? column->col_size / 2 : column->col_size;
     columns[c].mdbType = column->col_type;
     // Binary and OLE data are not text: those cells stay empty.
     if (column->col_type != MDB_OLE && column->col_type != MDB_BINARY)
@@ -91,19 +135,42 @@ bool wxADOModel::OpenTable(const wxString& name) {
   }
   std::vector<std::vector<std::string>> cells;
   std::vector<std::vector<bool>> nulls;
-  while (mdb_fetch_row(table)) {
+  std::vector<MdbField> fields(std::max<size_t>(table->num_cols, MDB_MAX_COLS));
+  bool lostMemo = false;
+  while (!lostMemo && mdb_fetch_row(table)) {
+    // The bound text of a NULL is as empty as a zero-length text: the null
+    // mask of the row just read (still in the page buffer) tells them apart.
+    int start = 0;
+    size_t size = 0;
+    const bool masked =
+        table->cur_row > 0 &&
+        mdb_find_row(mdb, static_cast<int>(table->cur_row - 1), &start, &size) == 0 &&
+        mdb_crack_row(table, start, size, fields.data()) == static_cast<int>(table->num_cols);
     std::vector<std::string> row(table->num_cols);
     std::vector<bool> null(table->num_cols, true);
     for (unsigned c = 0; c < table->num_cols; ++c) {
       if (columns[c].mdbType == MDB_OLE || columns[c].mdbType == MDB_BINARY) continue;
       const int length = std::min<int>(std::max(lengths[c], 0), static_cast<int>(kBindSize));
       row[c].assign(buffers[c].data(), static_cast<size_t>(length));
-      null[c] = length == 0 && columns[c].info.type != "string";
+      if (columns[c].mdbType == MDB_BOOL)
+        null[c] = false;  // its null bit is its value
+      else if (masked)
+        null[c] = fields[c].is_null != 0;
+      else
+        null[c] = length == 0 && columns[c].info.type != "string";
+      if (masked && !null[c] && length == 0 && columns[c].mdbType == MDB_MEMO &&
+          MemoIsLost(mdb, fields[c]))
+        lostMemo = true;
     }
     cells.push_back(std::move(row));
     nulls.push_back(std::move(null));
   }
+  // Data pages that are gone or overwritten end the rows early: a table
+  // with fewer rows than its definition counts is damaged, not shorter, as
+  // is one whose memo texts are gone.
+  const bool whole = !lostMemo && cells.size() >= table->num_rows;
   mdb_free_tabledef(table);
+  if (!whole) return false;
   m_columns = std::move(columns);
   m_cells = std::move(cells);
   m_null = std::move(nulls);

@@ -241,7 +241,9 @@ int DatabaseViewer::CreateKeyBar() {
           wxMessageBox(wxString::Format(GetMessageText(320), document->GetFilename()), GetAppName(),
                        wxOK | wxICON_ERROR, wxGetTopLevelParent(this));
         document->SetModel(nullptr);
-        return chosen;
+        // A failure is said once, here: the placer's caller then keeps quiet
+        // as after a cancelled choice, instead of saying it again.
+        return VIEWER_RESULT_CANCELLED;
       }
     }
     document->SetTitle(access->GetTableName());

@@ -6,10 +6,14 @@
 // Enter takes the keys to the fields of the record, Ctrl+Tab back, and each
 // list prints itself. The tables shown come back under File > Open Recent,
 // after a restart too, and a file gone meanwhile leaves the list when the
-// user says so. Pictures of the viewer stay beside the tests.
+// user says so. F3 on an Access database asks which table to show, once,
+// and shows its rows. Pictures of the viewer stay beside the tests.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "support/source_tree.h"
 #include "userpath_session.h"
 
 namespace {
@@ -415,4 +419,141 @@ TEST_F(UserPathTablesTest, RecentTablesComeBackAfterARestartAndAMissingOneLeaves
   const std::string stored = pvx_test::read_file(ini);
   EXPECT_NE(stored.find(Path("/one/alpha.csv")), std::string::npos) << stored;
   EXPECT_EQ(stored.find(Path("/one/beta.csv")), std::string::npos) << stored;
+}
+
+// F3 on an Access database from a pane (the tests' checked-in one, two
+// tables): the program asks which table, once; Down and Enter take the
+// second, whose rows the viewer shows as mdb-export gives them, a NULL as an
+// empty cell. Escape brings the panes back. The next F3 preselects the table
+// chosen last, and Escape on the question opens nothing. A damaged copy
+// gives a message, not a viewer.
+TEST_F(UserPathTablesTest, F3OnAnAccessDatabaseAsksForTheTableOnceAndShowsItsRows) {
+  const std::string database =
+      pvx_test::read_file(pvx_test::source_path("tests/tables/fixtures/shop.mdb"));
+  pvx_test::write_file(Path("/one/shop.mdb"), database);
+  // A copy whose customers' rows were overwritten.
+  std::string damaged = database;
+  damaged.replace(5 * 4096, 4096, 4096, '\0');
+  pvx_test::write_file(Path("/one/damaged.mdb"), damaged);
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::string main = session.Windows()[0];
+  const std::string panesTitle = TitleOf(main);
+  ASSERT_TRUE(GoTo(session, "shop.mdb")) << session.report();
+  // F3: the question of the table, a window of its own (no other viewer
+  // takes a database, so no choice of viewer comes first).
+  const auto askForTable = [&]() -> std::string {
+    session.Keys("F3");
+    if (!WaitUntil([&] { return session.Windows().size() > 1; }, 300)) return "";
+    return session.Windows().back();
+  };
+  const std::string question = askForTable();
+  Picture("table_viewer_access_question.png");
+  ASSERT_FALSE(question.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(question)) << session.DescribeWindows();
+  session.Keys("Down");
+  session.Keys("Return");
+  ASSERT_TRUE(
+      WaitUntil([&] { return TitleOf(main).find("Order Lines") != std::string::npos; }, 300))
+      << TitleOf(main) << "\n"
+      << session.DescribeWindows();
+  // Asked once: no second question comes over the viewer.
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.FocusMainWindow());
+  // Every row, in the file's order: the texts and numbers as mdb-export has
+  // them (the dates in the locale's form, not compared). Copy leaves empty
+  // cells out, the NULLs among them.
+  ClearClipboard();
+  session.Keys("ctrl+c");
+  std::string all;
+  ASSERT_TRUE(WaitUntil([&] { return !(all = Clipboard()).empty(); })) << session.report();
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= all.size();) {
+    const size_t end = std::min(all.find('\n', at), all.size());
+    std::string line = all.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  ASSERT_EQ(5u, lines.size()) << all;
+  const auto startsAndEnds = [](const std::string& line, const std::string& start,
+                                const std::string& end) {
+    return line.size() >= start.size() + end.size() && line.compare(0, start.size(), start) == 0 &&
+           line.compare(line.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(startsAndEnds(lines[0],
+                            "1001;1;Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                            "e;2;4.25;0.5;",
+                            ";0"))
+      << lines[0];
+  EXPECT_EQ(
+      "1001;2;Sm\xC3\xB8rrebr\xC3\xB8"
+      "d;1;12.99;1.25;1",
+      lines[1]);
+  EXPECT_TRUE(startsAndEnds(lines[2], "1002;1;Tea, \"Earl Grey\";10;0.1;", ";0")) << lines[2];
+  EXPECT_TRUE(startsAndEnds(lines[3], "1003;255;-5;-0.0025;3.75;", ";1")) << lines[3];
+  EXPECT_TRUE(startsAndEnds(
+      lines[4], "-2147483648;0;\xE6\x97\xA5\xE6\x9C\xAC\xE8\x8C\xB6;32767;123456789.125;-0.0625;",
+      ";0"))
+      << lines[4];
+  Picture("table_viewer_access.png");
+
+  // Escape: the panes again, the cursor still on the database.
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(main) == panesTitle; })) << TitleOf(main);
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "shop.mdb";
+  })) << session.report();
+
+  // F3 again: the table chosen last is preselected, Enter takes it.
+  const std::string again = askForTable();
+  ASSERT_FALSE(again.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(again)) << session.DescribeWindows();
+  session.Keys("Return");
+  ASSERT_TRUE(
+      WaitUntil([&] { return TitleOf(main).find("Order Lines") != std::string::npos; }, 300))
+      << TitleOf(main);
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.FocusMainWindow());
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(main) == panesTitle; })) << TitleOf(main);
+
+  // F3 and Escape on the question: no viewer, no message, the panes as
+  // they were.
+  const std::string cancelled = askForTable();
+  ASSERT_FALSE(cancelled.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(cancelled)) << session.DescribeWindows();
+  session.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "shop.mdb";
+  })) << session.report();
+  EXPECT_EQ(panesTitle, TitleOf(main));
+
+  // F3 on the damaged copy, Up to its first table (the second one is
+  // preselected, as chosen last) and Enter: the program says it cannot open
+  // the file, and Enter on that brings the panes back.
+  ASSERT_TRUE(GoTo(session, "damaged.mdb")) << session.report();
+  const std::string damagedQuestion = askForTable();
+  ASSERT_FALSE(damagedQuestion.empty()) << session.DescribeWindows();
+  ASSERT_TRUE(Focus(damagedQuestion)) << session.DescribeWindows();
+  session.Keys("Up");
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> windows = session.Windows();
+    return windows.size() == 2 && windows.back() != damagedQuestion;
+  })) << session.DescribeWindows();
+  Picture("table_viewer_access_damaged.png");
+  session.FocusNewestWindow();
+  session.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
+      << session.DescribeWindows();
+  ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
+    return p[0].focused && p[0].current == "damaged.mdb";
+  })) << session.report();
+  EXPECT_EQ(panesTitle, TitleOf(main));
+  EXPECT_TRUE(session.Running());
 }
