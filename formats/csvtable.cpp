@@ -1,12 +1,16 @@
 #include "formats/csvtable.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "filesystem/vfs_map.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -443,7 +447,89 @@ bool csv_set_wide_scan(bool wide) {
   return g_wideScan;
 }
 
-CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
+namespace {
+
+// Room left over from the estimate is given back only when it is much.
+void FitIndex(CsvTable& table) {
+  if (table.rows.capacity() - table.rows.size() > table.rows.size() / 8) table.rows.shrink_to_fit();
+}
+
+// One index pass over the file's bytes, block after block from offset 0.
+class IndexPass {
+ public:
+  IndexPass(CsvTable& table, int64_t length)
+      : m_table(table), m_scanner(table, table.separator), m_length(length) {}
+
+  // False once the file is refused.
+  bool Block(const unsigned char* bytes, size_t count) {
+    size_t skip = 0;
+    if (m_first && count >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) skip = 3;
+    if (!m_scanner.Feed(bytes + skip, count - skip, m_position + skip)) return false;
+    m_position += count;
+    if (m_first && m_length > int64_t(m_position) && m_table.rows.size() >= 16) {
+      // The row offsets are reserved once from the rows of the first block,
+      // not grown and copied over and over.
+      const double estimate =
+          double(m_length) / double(m_position) * double(m_table.rows.size()) * 1.05 + 16;
+      // Never more than a short table's worth on a guess (a file of tiny
+      // rows grows its index as it goes).
+      if (estimate < double(kMaxReservedRows)) {
+        try {
+          m_table.rows.reserve(static_cast<size_t>(estimate));
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    m_first = false;
+    return true;
+  }
+  bool Finish() { return m_scanner.Finish(m_position); }
+  void SetLength(int64_t length) { m_length = length; }
+
+ private:
+  CsvTable& m_table;
+  CsvScanner m_scanner;
+  int64_t m_length;
+  uint64_t m_position = 0;
+  bool m_first = true;
+};
+
+// The pass over a mapped file, in the blocks of the read path: what is
+// scanned stays in the processor's cache as it is, and it finds what a pass
+// over the read blocks finds.
+struct MappedIndex {
+  IndexPass* pass = nullptr;
+  bool refused = false;
+  // An exception does not cross the map's C interface: it is thrown again
+  // once the file is unmapped.
+  std::exception_ptr thrown;
+};
+
+void IndexMapped(const unsigned char* bytes, uint64_t size, void* user) {
+  auto* index = static_cast<MappedIndex*>(user);
+  index->pass->SetLength(static_cast<int64_t>(size));
+  try {
+    for (uint64_t at = 0; at < size; at += kBlock) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(kBlock, size - at));
+      if (!index->pass->Block(bytes + at, count)) {
+        index->refused = true;
+        return;
+      }
+    }
+  } catch (...) {
+    index->thrown = std::current_exception();
+  }
+}
+
+// The table reset for a pass of its own.
+void ClearIndex(CsvTable& table) {
+  table.names.clear();
+  table.rows.clear();
+}
+
+}  // namespace
+
+CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator, int host_descriptor) {
   if (!io || !io->read || !io->seek || io->seek(io->opaque, stream, 0, 0) != 0) return nullptr;
   std::unique_ptr<CsvTable> table(new (std::nothrow) CsvTable);
   if (!table) return nullptr;
@@ -452,44 +538,38 @@ CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
   table->separator = separator ? separator : csv_list_separator();
   if (table->separator == '"' || table->separator == '\r' || table->separator == '\n')
     return nullptr;
-  CsvScanner scanner(*table, table->separator);
+  if (host_descriptor >= 0) {
+    // A file on the disk is scanned where the page cache holds it, without
+    // the copy of its bytes that reading them costs. A file cut or grown
+    // meanwhile is read again below, as it now is.
+    IndexPass pass(*table, -1);
+    MappedIndex index;
+    index.pass = &pass;
+    const int mapped = vfs_map_read(host_descriptor, IndexMapped, &index);
+    if (index.thrown) std::rethrow_exception(index.thrown);
+    if (mapped == VFS_MAP_DONE) {
+      if (index.refused || !pass.Finish()) return nullptr;
+      FitIndex(*table);
+      return table.release();
+    }
+    ClearIndex(*table);
+  }
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kBlock]);
   if (!buffer) return nullptr;
-  // The file's length, where the stream tells it: the row offsets are
-  // reserved once from the rows of the first block, not grown and copied
-  // over and over.
+  // The file's length, where the stream tells it, for the reserve.
   int64_t length = -1;
   if (io->tell && io->seek(io->opaque, stream, 0, SEEK_END) == 0)
     length = io->tell(io->opaque, stream);
   if (io->seek(io->opaque, stream, 0, SEEK_SET) != 0) return nullptr;
-  uint64_t position = 0;
-  bool first = true;
+  IndexPass pass(*table, length);
   while (true) {
     const size_t got = io->read(io->opaque, stream, buffer.get(), kBlock);
     if (got == 0) break;
-    size_t skip = 0;
-    if (first && got >= 3 && memcmp(buffer.get(), "\xEF\xBB\xBF", 3) == 0) skip = 3;
-    if (!scanner.Feed(buffer.get() + skip, got - skip, position + skip)) return nullptr;
-    position += got;
-    if (first && length > int64_t(position) && table->rows.size() >= 16) {
-      const double estimate =
-          double(length) / double(position) * double(table->rows.size()) * 1.05 + 16;
-      // Never more than a short table's worth on a guess (a file of tiny
-      // rows grows its index as it goes).
-      if (estimate < double(kMaxReservedRows)) {
-        try {
-          table->rows.reserve(static_cast<size_t>(estimate));
-        } catch (const std::bad_alloc&) {
-        }
-      }
-    }
-    first = false;
+    if (!pass.Block(buffer.get(), got)) return nullptr;
   }
   if (io->error && io->error(io->opaque, stream)) return nullptr;
-  if (!scanner.Finish(position)) return nullptr;
-  // Room left over from the estimate is given back only when it is much.
-  if (table->rows.capacity() - table->rows.size() > table->rows.size() / 8)
-    table->rows.shrink_to_fit();
+  if (!pass.Finish()) return nullptr;
+  FitIndex(*table);
   return table.release();
 }
 

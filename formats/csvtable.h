@@ -31,7 +31,14 @@ void csv_set_list_separator(char separator);
 // no column, or a line (other than the last) with fewer separators than the
 // header has. Separator 0 means csv_list_separator(). A UTF-8 byte-order
 // mark at the start is skipped.
-CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator);
+//
+// When the stream reads a file on the disk whole, host_descriptor is the
+// descriptor that file is open on (else -1): the index pass then reads the
+// file through a memory map (vfs_map_read), and the rows are read through
+// the stream as ever. A file that cannot be mapped, or is cut or grown
+// while it is indexed, is read through the stream instead.
+CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator,
+                   int host_descriptor = -1);
 // Whether the index pass goes 32 bytes at a time where the processor can
 // (the default) or 16 at a time as every x86-64 can; both read alike, and the
 // tests check that they do. Returns what is used from now on.

@@ -2,6 +2,9 @@
 // rows hold them, files written by Python's csv module read back cell by
 // cell, fields quoted here read back by Python's csv module, and the list
 // separator of the locale.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
+#include "filesystem/vfs_io.h"
+#include "filesystem/vfs_map.h"
 #include "formats/csvtable.h"
 #include "table_io.h"
 
@@ -274,4 +279,127 @@ TEST(CsvTable, BothIndexPassesFindTheSameRows) {
   EXPECT_EQ(index(true, shortRow), std::vector<uint64_t>{UINT64_MAX});
   EXPECT_EQ(index(false, shortRow), std::vector<uint64_t>{UINT64_MAX});
   csv_set_wide_scan(true);
+}
+
+namespace {
+
+// Where each row starts, then the length; {UINT64_MAX} for no table.
+std::vector<uint64_t> RowStarts(CsvTable* t) {
+  std::vector<uint64_t> rows;
+  if (!t) return {UINT64_MAX};
+  for (uint64_t row = 0; row <= csv_row_count(t); ++row) rows.push_back(csv_row_offset(t, row));
+  return rows;
+}
+
+// Reads through the memory file, counted.
+int g_reads = 0;
+size_t CountedRead(void* opaque, void* stream, void* buffer, size_t count) {
+  ++g_reads;
+  return table_test::Read(opaque, stream, buffer, count);
+}
+
+}  // namespace
+
+// A file on the disk is indexed through a map of it, without one read of
+// its stream, and finds the rows, the names and the refusals the stream
+// finds; what cannot be mapped (a file of 0 bytes, a pipe) is read through
+// the stream. The cells are still read through the stream.
+TEST(CsvTable, AFileOnTheDiskIsIndexedThroughAMap) {
+  TempDir dir;
+  std::string many = "id,name,note\r\n";
+  for (int row = 0; row < 20000; ++row)
+    many += std::to_string(row) + (row % 97 ? ",plain," : ",\"quoted,\r\nbreak\",") +
+            std::string(row % 131, 'x') + (row % 89 ? "\r\n" : "\n\n");
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"many rows of every kind, over many blocks", many},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a,b\n1,2\n"},
+      {"a row short of a field", "a,b,c\n1,2\n3,4,5\n"},
+      {"a control byte at the end", "a,b\n1,2\n3,\x01"},
+      {"only a header, no line end", "a,b"},
+      {"0 bytes", ""},
+  };
+  static const vfs_io_callbacks counted = [] {
+    vfs_io_callbacks io = table_test::Table(false);
+    io.read = CountedRead;
+    return io;
+  }();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvx_test::write_file(dir.file("t.csv"), c.text);
+    const int fd = open(dir.file("t.csv").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    MemFile byStream{c.text}, byMap{c.text};
+    CsvTable* streamed = Open(byStream);
+    g_reads = 0;
+    CsvTable* mapped = csv_open(&byMap, &counted, ',', fd);
+    EXPECT_EQ(RowStarts(streamed), RowStarts(mapped));
+    EXPECT_EQ(c.text.empty() ? 1 : 0, g_reads);
+    if (mapped) {
+      for (unsigned column = 0; column < csv_column_count(streamed); ++column)
+        EXPECT_EQ(*csv_get_column_name(streamed, column), *csv_get_column_name(mapped, column));
+      const uint64_t last = csv_row_count(mapped) ? csv_row_count(mapped) - 1 : 0;
+      for (uint64_t row : {uint64_t(0), last})
+        if (row < csv_row_count(mapped)) EXPECT_EQ(Cell(streamed, row, 1), Cell(mapped, row, 1));
+      csv_close(mapped);
+    }
+    if (streamed) csv_close(streamed);
+    close(fd);
+  }
+  // A pipe's descriptor cannot be mapped: the stream is read.
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  MemFile file{"a,b\n1,2\n"};
+  g_reads = 0;
+  CsvTable* t = csv_open(&file, &counted, ',', ends[0]);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(1u, csv_row_count(t));
+  EXPECT_GT(g_reads, 0);
+  csv_close(t);
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// Someone cuts the file once it is mapped: the reads past its new end are
+// caught, and the file is indexed again through its stream as it now is,
+// its rows readable; no crash, no rows of bytes that are gone.
+TEST(CsvTable, AFileCutWhileMappedIsReadAsItNowIs) {
+  TempDir dir;
+  std::string text = "n,word\n";
+  for (int row = 0; row < 50000; ++row)
+    text += std::to_string(row) + ",w" + std::to_string(row) + "\n";
+  const size_t keep = text.find("\n1000,") + 1;
+  for (size_t length : {keep, size_t(0)}) {
+    SCOPED_TRACE(testing::Message() << "cut to " << length << " bytes");
+    pvx_test::write_file(dir.file("t.csv"), text);
+    FILE* stream = fopen(dir.file("t.csv").c_str(), "rb");
+    ASSERT_NE(nullptr, stream);
+    vfs_io_callbacks io{};
+    vfs_stdio_fill_callbacks(&io);
+    static size_t s_length;
+    s_length = length;
+    vfs_map_set_mapped_hook(
+        [](int fd, void*) {
+          const int writable = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY);
+          EXPECT_EQ(0, ftruncate(writable, off_t(s_length)));
+          close(writable);
+        },
+        nullptr);
+    CsvTable* t = csv_open(stream, &io, ',', fileno(stream));
+    vfs_map_set_mapped_hook(nullptr, nullptr);
+    if (length == 0) {
+      EXPECT_EQ(nullptr, t) << "nothing is left to index";
+    } else {
+      ASSERT_NE(nullptr, t);
+      EXPECT_EQ(1000u, csv_row_count(t));
+      EXPECT_EQ(length, csv_row_offset(t, csv_row_count(t)));
+      EXPECT_EQ("w999", Cell(t, 999, 1));
+      csv_close(t);
+    }
+    fclose(stream);
+  }
 }
