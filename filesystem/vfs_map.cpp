@@ -95,8 +95,8 @@ int vfs_map_read(int fd, void (*pass)(const unsigned char* bytes, uint64_t size,
     // A file cut short within its last page reads zeros there without a
     // fault; one that grew has bytes the pass never saw.
     struct stat after;
-    result = fstat(fd, &after) == 0 && after.st_size == before.st_size ? VFS_MAP_DONE
-                                                                          : VFS_MAP_CHANGED;
+    result =
+        fstat(fd, &after) == 0 && after.st_size == before.st_size ? VFS_MAP_DONE : VFS_MAP_CHANGED;
   } else {
     t_map_guard = guard.outer;
     result = VFS_MAP_CHANGED;

@@ -39,10 +39,12 @@ void csv_set_list_separator(char separator);
 // while it is indexed, is read through the stream instead.
 CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator,
                    int host_descriptor = -1);
-// Whether the index pass goes 32 bytes at a time where the processor can
-// (the default) or 16 at a time as every x86-64 can; both read alike, and the
-// tests check that they do. Returns what is used from now on.
-bool csv_set_wide_scan(bool wide);
+// How many bytes the index pass takes a step: 16 as every x86-64 can, 32
+// with the 256-bit vector instructions, 64 with the 512-bit byte ones; the
+// default is the widest the processor has, and a wider step than it has is
+// cut to that. Every step reads alike, and the tests check that they do.
+// Returns the step used from now on.
+unsigned csv_set_scan_step(unsigned bytes);
 // Frees the table and returns its stream for the caller to close.
 void* csv_close(CsvTable* table);
 

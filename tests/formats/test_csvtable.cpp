@@ -33,6 +33,15 @@ CsvTable* Open(MemFile& file, char separator = ',') {
   return csv_open(&file, &io, separator);
 }
 
+// The steps of the index pass this processor has, narrowest first.
+std::vector<unsigned> ScanSteps() {
+  std::vector<unsigned> steps;
+  for (unsigned step : {16u, 32u, 64u})
+    if (csv_set_scan_step(step) == step) steps.push_back(step);
+  csv_set_scan_step(64);
+  return steps;
+}
+
 std::string Cell(CsvTable* t, uint64_t row, unsigned column) {
   std::string cell;
   EXPECT_TRUE(csv_get_cell(t, row, column, &cell)) << row << "," << column;
@@ -176,16 +185,14 @@ TEST(CsvTable, ListSeparatorFollowsTheLocale) {
 // or a lone CR line end, a missing field), and however the reads cut the
 // file, the table is what the rules say.
 TEST(CsvTable, EveryPlaceInALongRowIsReadAlike) {
-  // Both index passes, the one of 32-byte steps where the processor has it;
-  // the places cover two of its steps.
-  const bool wide = csv_set_wide_scan(true);
-  for (bool narrow : {false, true}) {
-    if (!narrow && !wide) continue;
-    csv_set_wide_scan(!narrow);
+  // Every step of the index pass the processor has; the places cover two
+  // of the widest steps.
+  for (unsigned step : ScanSteps()) {
+    csv_set_scan_step(step);
     for (size_t limit : {size_t(7), size_t(4096)}) {
-      for (size_t at = 0; at < 72; ++at) {
-        SCOPED_TRACE(testing::Message() << "at " << at << ", reads of " << limit
-                                        << (narrow ? ", 16-byte steps" : ", 32-byte steps"));
+      for (size_t at = 0; at < 136; ++at) {
+        SCOPED_TRACE(testing::Message()
+                     << "at " << at << ", reads of " << limit << ", " << step << "-byte steps");
         const std::string pad(at, 'x');
         // Reads of seven bytes at most cut the rows anywhere.
         static vfs_io_callbacks shortReads = [] {
@@ -234,15 +241,15 @@ TEST(CsvTable, EveryPlaceInALongRowIsReadAlike) {
       }
     }
   }
-  csv_set_wide_scan(true);
+  csv_set_scan_step(64);
 }
 
-// A table of many rows of every length, with quoted line breaks, CR LF and
-// lone CR line ends, empty lines and tabs here and there: the index of
-// 32-byte steps (where the processor has them) is the one of 16-byte steps,
-// row for row, and so is the refusal of a row short of a field.
+// A table of many rows of every length, with quoted line breaks (CR LF or a
+// line feed alone), CR LF and lone CR line ends, empty lines and tabs here and there: the index of
+// 32- and 64-byte steps (where the processor has them) is the one of 16-byte
+// steps, row for row, and so is the refusal of a row short of a field.
 TEST(CsvTable, BothIndexPassesFindTheSameRows) {
-  if (!csv_set_wide_scan(true)) GTEST_SKIP() << "the processor has no 32-byte steps";
+  if (ScanSteps().size() == 1) GTEST_SKIP() << "the processor has no wider steps";
   std::string text = "id,name,note\n";
   uint32_t x = 7;
   for (int row = 0; row < 3000; ++row) {
@@ -252,11 +259,12 @@ TEST(CsvTable, BothIndexPassesFindTheSameRows) {
     text += std::to_string(row) + "," + pad + ",";
     if (kind == 0) text += "\"quoted, with\r\na break\"";
     if (kind == 1) text += "x\ty";
+    if (kind == 5) text += "\"a line feed\nalone, quoted\"";
     text += pad.substr(0, (x >> 20) % 40);
     text += kind == 2 ? "\r\n" : kind == 3 ? "\r" : kind == 4 ? "\n\n" : "\n";
   }
-  const auto index = [&](bool wide, const std::string& bytes) {
-    csv_set_wide_scan(wide);
+  const auto index = [&](unsigned step, const std::string& bytes) {
+    EXPECT_EQ(step, csv_set_scan_step(step));
     MemFile file{bytes};
     CsvTable* t = Open(file);
     std::vector<uint64_t> rows;
@@ -268,17 +276,18 @@ TEST(CsvTable, BothIndexPassesFindTheSameRows) {
     }
     return rows;
   };
-  const std::vector<uint64_t> wide = index(true, text);
-  EXPECT_GT(wide.size(), 3000u);
-  EXPECT_EQ(index(false, text), wide);
-  // One row short of a field, far into the file: both refuse it.
+  const std::vector<uint64_t> narrow = index(16, text);
+  EXPECT_GT(narrow.size(), 3000u);
+  // One row short of a field, far into the file: every step refuses it.
   std::string shortRow = text;
   const size_t at = shortRow.find("2500,");
   ASSERT_TRUE(at != std::string::npos && (shortRow[at - 1] == '\n' || shortRow[at - 1] == '\r'));
   shortRow.insert(at, "2499a,only\n");
-  EXPECT_EQ(index(true, shortRow), std::vector<uint64_t>{UINT64_MAX});
-  EXPECT_EQ(index(false, shortRow), std::vector<uint64_t>{UINT64_MAX});
-  csv_set_wide_scan(true);
+  for (unsigned step : ScanSteps()) {
+    EXPECT_EQ(index(step, text), narrow) << step << "-byte steps";
+    EXPECT_EQ(index(step, shortRow), std::vector<uint64_t>{UINT64_MAX}) << step << "-byte steps";
+  }
+  csv_set_scan_step(64);
 }
 
 namespace {
