@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     vfs_io_callbacks io{};
     FillInputStreamIoCallbacks(&io);
     const double t0 = now_ms();
-    CsvTable* table = csv_open(static_cast<wxInputStream*>(&in), &io, ',');
+    CsvTable* table =
+        csv_open(static_cast<wxInputStream*>(&in), &io, ',', InputStreamHostDescriptor(in));
     indexMs = std::min(indexMs, now_ms() - t0);
     csv_close(table);
   }

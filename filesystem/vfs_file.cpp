@@ -510,6 +510,10 @@ size_t temp_get_name(vfs_file* f, wchar_t* buffer, size_t capacity) {
 }
 int temp_eof(vfs_file* f) { return f->linked->ops->eof ? f->linked->ops->eof(f->linked) : 0; }
 int temp_error(vfs_file* f) { return f->linked->ops->error ? f->linked->ops->error(f->linked) : 0; }
+// The copy is a disk file of the member's bytes.
+int temp_host_descriptor(vfs_file* f) {
+  return f->linked->ops->host_descriptor ? f->linked->ops->host_descriptor(f->linked) : -1;
+}
 
 // A temporary copy reads from its disk file and speaks of the member.
 constexpr vfs_file_ops make_temp_copy_ops() {
@@ -525,6 +529,7 @@ constexpr vfs_file_ops make_temp_copy_ops() {
   o.get_name = temp_get_name;
   o.eof = temp_eof;
   o.error = temp_error;
+  o.host_descriptor = temp_host_descriptor;
   return o;
 }
 

@@ -555,6 +555,14 @@ int hf_set_time(vfs_file* file, vfs_time time) {
   return 0;
 }
 
+// Not while writing: bytes still in the stream's buffer are not in the
+// file yet. Nor for the console, whose reads need not start at its start.
+int hf_host_descriptor(vfs_file* file) {
+  host_file* f = static_cast<host_file*>(file);
+  if (!f->fp || f->opened_for_write || is_console(f->fp)) return -1;
+  return fileno(f->fp);
+}
+
 constexpr vfs_file_ops make_host_file_ops() {
   vfs_file_ops o{};
   o.close = hf_close;
@@ -573,6 +581,7 @@ constexpr vfs_file_ops make_host_file_ops() {
   o.error = hf_error;
   o.set_time = hf_set_time;
   o.next_entry = nullptr;
+  o.host_descriptor = hf_host_descriptor;
   return o;
 }
 

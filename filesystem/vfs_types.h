@@ -333,6 +333,11 @@ struct vfs_file_ops {
   // the length, or -1 when it is no link or does not fit. Null where a
   // file system's links read as what they name.
   long (*link_target)(vfs_file* f, char* out, size_t capacity);  // 16
+  // A file whose bytes are a disk file's from its start to its end, opened
+  // for reading only: the host descriptor that file is open on (not to be
+  // closed, and its offset not to be relied on), else -1. Null where no
+  // file of a file system is one, as for every driver but the disk's.
+  int (*host_descriptor)(vfs_file* f);  // 17
 };
 
 // An open file of any file system; drivers derive from it.

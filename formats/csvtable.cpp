@@ -1,12 +1,16 @@
 #include "formats/csvtable.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "filesystem/vfs_map.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -291,38 +295,36 @@ __attribute__((target("avx2"))) inline void PlainMasks(const unsigned char* at, 
       _mm256_movemask_epi8(_mm256_or_si256(control, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')))));
 }
 
-// Whole plain rows from `i` on, sixty-four bytes at a time: rows without a
+// What one step of sixty-four bytes leaves the run of plain rows to do.
+enum class PlainEnd { kNext, kStop, kRefused };
+
+// A run of plain rows read sixty-four bytes at a time: rows without a
 // quote, a control byte or a return, each ended by a line feed that the
-// start of another row follows. Their starts are pushed and `i` moves to
+// start of another row follows. Their starts are pushed; the run stops at
 // the start of the first row not taken, which the row-at-a-time path then
-// reads (as it reads every row when this is not used). `carry` holds the
-// separators of the row `i` is in from earlier blocks; it is 0 once a row
-// was taken. False when a row has fewer fields than the header names.
-__attribute__((target("avx2,popcnt,bmi"))) bool PlainRowsWide(const unsigned char* p, size_t count,
-                                                              uint64_t position, unsigned char sep,
-                                                              size_t columns,
-                                                              std::vector<uint64_t>& rows,
-                                                              uint64_t& carry, size_t& i) {
-  // Stopping: the row-at-a-time path reads the row at `start` from its
-  // first byte, with the separators carried only when no row was taken.
-  const size_t first = i;
-  const uint64_t firstCarry = carry;
-  auto stopAt = [&](size_t start) {
-    i = start;
-    carry = start == first ? firstCarry : 0;
-    return true;
-  };
-  size_t start = i;
-  uint64_t rowSeps = carry;
-  for (size_t base = i; base + 64 <= count; base += 64) {
-    uint32_t feedLow, sepLow, oddLow, feedHigh, sepHigh, oddHigh;
-    PlainMasks(p + base, sep, feedLow, sepLow, oddLow);
-    PlainMasks(p + base + 32, sep, feedHigh, sepHigh, oddHigh);
+// reads (as it reads every row when no run is made). The steps differ only
+// in how they find the bytes' masks: see PlainRowsWide and PlainRows64.
+struct PlainRun {
+  const unsigned char* p;
+  size_t count;
+  uint64_t position;
+  size_t columns;
+  std::vector<uint64_t>& rows;
+  // Where the row in progress starts, and its separators so far.
+  size_t start;
+  uint64_t rowSeps;
+
+  // The rows that end in the bytes at `base`, from their masks (bit k for
+  // the byte base + k): line feeds, separators, and bytes that need the
+  // slower path (quotes, and 0x00-0x1F but tab and line feed: the return is
+  // among them).
+  __attribute__((always_inline)) PlainEnd Step(size_t base, uint64_t feed, uint64_t sepBits,
+                                               uint64_t odd) {
     // The bytes before the row's start were taken already.
     const uint64_t live = start > base ? ~0ull << (start - base) : ~0ull;
-    uint64_t feed = ((uint64_t(feedHigh) << 32) | feedLow) & live;
-    uint64_t sepBits = ((uint64_t(sepHigh) << 32) | sepLow) & live;
-    uint64_t odd = ((uint64_t(oddHigh) << 32) | oddLow) & live;
+    feed &= live;
+    sepBits &= live;
+    odd &= live;
     while (feed) {
       const int at = __builtin_ctzll(feed);
       const uint64_t before = (1ull << at) - 1;
@@ -330,10 +332,10 @@ __attribute__((target("avx2,popcnt,bmi"))) bool PlainRowsWide(const unsigned cha
       // A row with an odd byte, or one after which no row starts at once
       // (an empty line, a return, the end of these bytes): not taken.
       if ((odd & before) || end + 1 >= count || p[end + 1] == '\n' || p[end + 1] == '\r')
-        return stopAt(start);
+        return PlainEnd::kStop;
       const uint64_t fields =
           rowSeps + static_cast<uint64_t>(__builtin_popcountll(sepBits & before));
-      if (!rows.empty() && fields + 1 < columns) return false;
+      if (!rows.empty() && fields + 1 < columns) return PlainEnd::kRefused;
       rows.push_back(position + end + 1);
       start = end + 1;
       rowSeps = 0;
@@ -342,27 +344,87 @@ __attribute__((target("avx2,popcnt,bmi"))) bool PlainRowsWide(const unsigned cha
       sepBits &= after;
       odd &= after;
     }
-    if (odd) break;
+    if (odd) return PlainEnd::kStop;
     rowSeps += static_cast<uint64_t>(__builtin_popcountll(sepBits));
+    return PlainEnd::kNext;
   }
-  // The row in progress is read again by the row-at-a-time path.
-  return stopAt(start);
+
+  // `i` moves to the row in progress, which the row-at-a-time path reads
+  // again from its first byte, with the separators carried only when no
+  // row was taken.
+  __attribute__((always_inline)) bool Stop(size_t& i, uint64_t& carry) const {
+    if (start != i) carry = 0;
+    i = start;
+    return true;
+  }
+};
+
+// Whole plain rows from `i` on (a PlainRun), with masks of 32 bytes at a
+// time. `carry` holds the separators of the row `i` is in from earlier
+// blocks; it is 0 once a row was taken. False when a row has fewer fields
+// than the header names.
+__attribute__((target("avx2,popcnt,bmi"))) bool PlainRowsWide(const unsigned char* p, size_t count,
+                                                              uint64_t position, unsigned char sep,
+                                                              size_t columns,
+                                                              std::vector<uint64_t>& rows,
+                                                              uint64_t& carry, size_t& i) {
+  PlainRun run{p, count, position, columns, rows, i, carry};
+  for (size_t base = i; base + 64 <= count; base += 64) {
+    uint32_t feedLow, sepLow, oddLow, feedHigh, sepHigh, oddHigh;
+    PlainMasks(p + base, sep, feedLow, sepLow, oddLow);
+    PlainMasks(p + base + 32, sep, feedHigh, sepHigh, oddHigh);
+    const PlainEnd end =
+        run.Step(base, (uint64_t(feedHigh) << 32) | feedLow, (uint64_t(sepHigh) << 32) | sepLow,
+                 (uint64_t(oddHigh) << 32) | oddLow);
+    if (end == PlainEnd::kRefused) return false;
+    if (end == PlainEnd::kStop) break;
+  }
+  return run.Stop(i, carry);
 }
 
-bool WideScanAvailable() {
+// PlainRowsWide with the masks of all sixty-four bytes at once, for
+// processors with the 512-bit byte instructions: the pass over a file the
+// page cache holds is bound by how fast the bytes come from memory, and
+// fewer instructions a step keep more of them in flight.
+__attribute__((target("avx2,popcnt,bmi,avx512f,avx512bw"))) bool PlainRows64(
+    const unsigned char* p, size_t count, uint64_t position, unsigned char sep, size_t columns,
+    std::vector<uint64_t>& rows, uint64_t& carry, size_t& i) {
+  const __m512i feeds = _mm512_set1_epi8('\n');
+  const __m512i seps = _mm512_set1_epi8(static_cast<char>(sep));
+  const __m512i tabs = _mm512_set1_epi8('\t');
+  const __m512i quotes = _mm512_set1_epi8('"');
+  const __m512i space = _mm512_set1_epi8(0x20);
+  PlainRun run{p, count, position, columns, rows, i, carry};
+  for (size_t base = i; base + 64 <= count; base += 64) {
+    const __m512i v = _mm512_loadu_si512(p + base);
+    const uint64_t feed = _mm512_cmpeq_epi8_mask(v, feeds);
+    // Bytes 0x00-0x1F (compared unsigned) but tab and line feed, and quotes.
+    const uint64_t odd =
+        (_mm512_cmplt_epu8_mask(v, space) & ~_mm512_cmpeq_epi8_mask(v, tabs) & ~feed) |
+        _mm512_cmpeq_epi8_mask(v, quotes);
+    const PlainEnd end = run.Step(base, feed, _mm512_cmpeq_epi8_mask(v, seps), odd);
+    if (end == PlainEnd::kRefused) return false;
+    if (end == PlainEnd::kStop) break;
+  }
+  return run.Stop(i, carry);
+}
+
+unsigned WidestScanStep() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("popcnt")) return 16;
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? 64 : 32;
 }
 
-bool g_wideScan = WideScanAvailable();
+unsigned g_scanStep = WidestScanStep();
 #else
-bool g_wideScan = false;
+unsigned WidestScanStep() { return 16; }
+unsigned g_scanStep = 16;
 #endif
 
 size_t ScanRowFast(const unsigned char* p, size_t n, unsigned char sep, size_t& separators,
                    bool& special) {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-  if (g_wideScan) return ScanRowWide(p, n, sep, separators, special);
+  if (g_scanStep >= 32) return ScanRowWide(p, n, sep, separators, special);
 #endif
   return ScanRow(p, n, sep, separators, special);
 }
@@ -373,12 +435,12 @@ bool CsvScanner::Feed(const unsigned char* bytes, size_t count, uint64_t positio
   while (i < count) {
     if (!m_header && !m_inQuotes && !m_quotePending && !m_afterLineEnd) {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-      if (g_wideScan) {
+      if (g_scanStep >= 32) {
         // Runs of plain rows many at a time; the row it stops at is read
         // below.
         const size_t from = i;
-        if (!PlainRowsWide(bytes, count, position, sep, m_table.names.size(), m_table.rows,
-                           m_separators, i))
+        if (!(g_scanStep == 64 ? PlainRows64 : PlainRowsWide)(
+                bytes, count, position, sep, m_table.names.size(), m_table.rows, m_separators, i))
           return false;
         if (i != from) m_fieldStart = true;
         if (i >= count) break;
@@ -434,16 +496,95 @@ bool CsvScanner::Finish(uint64_t length) {
 
 }  // namespace
 
-bool csv_set_wide_scan(bool wide) {
-#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-  g_wideScan = wide && WideScanAvailable();
-#else
-  (void)wide;
-#endif
-  return g_wideScan;
+unsigned csv_set_scan_step(unsigned bytes) {
+  const unsigned widest = WidestScanStep();
+  g_scanStep = bytes >= 64 ? widest : bytes >= 32 ? std::min(32u, widest) : 16;
+  return g_scanStep;
 }
 
-CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
+namespace {
+
+// Room left over from the estimate is given back only when it is much.
+void FitIndex(CsvTable& table) {
+  if (table.rows.capacity() - table.rows.size() > table.rows.size() / 8) table.rows.shrink_to_fit();
+}
+
+// One index pass over the file's bytes, block after block from offset 0.
+class IndexPass {
+ public:
+  IndexPass(CsvTable& table, int64_t length)
+      : m_table(table), m_scanner(table, table.separator), m_length(length) {}
+
+  // False once the file is refused.
+  bool Block(const unsigned char* bytes, size_t count) {
+    size_t skip = 0;
+    if (m_first && count >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) skip = 3;
+    if (!m_scanner.Feed(bytes + skip, count - skip, m_position + skip)) return false;
+    m_position += count;
+    if (m_first && m_length > int64_t(m_position) && m_table.rows.size() >= 16) {
+      // The row offsets are reserved once from the rows of the first block,
+      // not grown and copied over and over.
+      const double estimate =
+          double(m_length) / double(m_position) * double(m_table.rows.size()) * 1.05 + 16;
+      // Never more than a short table's worth on a guess (a file of tiny
+      // rows grows its index as it goes).
+      if (estimate < double(kMaxReservedRows)) {
+        try {
+          m_table.rows.reserve(static_cast<size_t>(estimate));
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    m_first = false;
+    return true;
+  }
+  bool Finish() { return m_scanner.Finish(m_position); }
+  void SetLength(int64_t length) { m_length = length; }
+
+ private:
+  CsvTable& m_table;
+  CsvScanner m_scanner;
+  int64_t m_length;
+  uint64_t m_position = 0;
+  bool m_first = true;
+};
+
+// The pass over a mapped file, in the blocks of the read path: what is
+// scanned stays in the processor's cache as it is, and it finds what a pass
+// over the read blocks finds.
+struct MappedIndex {
+  IndexPass* pass = nullptr;
+  bool refused = false;
+  // An exception does not cross the map's C interface: it is thrown again
+  // once the file is unmapped.
+  std::exception_ptr thrown;
+};
+
+void IndexMapped(const unsigned char* bytes, uint64_t size, void* user) {
+  auto* index = static_cast<MappedIndex*>(user);
+  index->pass->SetLength(static_cast<int64_t>(size));
+  try {
+    for (uint64_t at = 0; at < size; at += kBlock) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(kBlock, size - at));
+      if (!index->pass->Block(bytes + at, count)) {
+        index->refused = true;
+        return;
+      }
+    }
+  } catch (...) {
+    index->thrown = std::current_exception();
+  }
+}
+
+// The table reset for a pass of its own.
+void ClearIndex(CsvTable& table) {
+  table.names.clear();
+  table.rows.clear();
+}
+
+}  // namespace
+
+CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator, int host_descriptor) {
   if (!io || !io->read || !io->seek || io->seek(io->opaque, stream, 0, 0) != 0) return nullptr;
   std::unique_ptr<CsvTable> table(new (std::nothrow) CsvTable);
   if (!table) return nullptr;
@@ -452,44 +593,38 @@ CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator) {
   table->separator = separator ? separator : csv_list_separator();
   if (table->separator == '"' || table->separator == '\r' || table->separator == '\n')
     return nullptr;
-  CsvScanner scanner(*table, table->separator);
+  if (host_descriptor >= 0) {
+    // A file on the disk is scanned where the page cache holds it, without
+    // the copy of its bytes that reading them costs. A file cut or grown
+    // meanwhile is read again below, as it now is.
+    IndexPass pass(*table, -1);
+    MappedIndex index;
+    index.pass = &pass;
+    const int mapped = vfs_map_read(host_descriptor, IndexMapped, &index);
+    if (index.thrown) std::rethrow_exception(index.thrown);
+    if (mapped == VFS_MAP_DONE) {
+      if (index.refused || !pass.Finish()) return nullptr;
+      FitIndex(*table);
+      return table.release();
+    }
+    ClearIndex(*table);
+  }
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kBlock]);
   if (!buffer) return nullptr;
-  // The file's length, where the stream tells it: the row offsets are
-  // reserved once from the rows of the first block, not grown and copied
-  // over and over.
+  // The file's length, where the stream tells it, for the reserve.
   int64_t length = -1;
   if (io->tell && io->seek(io->opaque, stream, 0, SEEK_END) == 0)
     length = io->tell(io->opaque, stream);
   if (io->seek(io->opaque, stream, 0, SEEK_SET) != 0) return nullptr;
-  uint64_t position = 0;
-  bool first = true;
+  IndexPass pass(*table, length);
   while (true) {
     const size_t got = io->read(io->opaque, stream, buffer.get(), kBlock);
     if (got == 0) break;
-    size_t skip = 0;
-    if (first && got >= 3 && memcmp(buffer.get(), "\xEF\xBB\xBF", 3) == 0) skip = 3;
-    if (!scanner.Feed(buffer.get() + skip, got - skip, position + skip)) return nullptr;
-    position += got;
-    if (first && length > int64_t(position) && table->rows.size() >= 16) {
-      const double estimate =
-          double(length) / double(position) * double(table->rows.size()) * 1.05 + 16;
-      // Never more than a short table's worth on a guess (a file of tiny
-      // rows grows its index as it goes).
-      if (estimate < double(kMaxReservedRows)) {
-        try {
-          table->rows.reserve(static_cast<size_t>(estimate));
-        } catch (const std::bad_alloc&) {
-        }
-      }
-    }
-    first = false;
+    if (!pass.Block(buffer.get(), got)) return nullptr;
   }
   if (io->error && io->error(io->opaque, stream)) return nullptr;
-  if (!scanner.Finish(position)) return nullptr;
-  // Room left over from the estimate is given back only when it is much.
-  if (table->rows.capacity() - table->rows.size() > table->rows.size() / 8)
-    table->rows.shrink_to_fit();
+  if (!pass.Finish()) return nullptr;
+  FitIndex(*table);
   return table.release();
 }
 

@@ -31,11 +31,20 @@ void csv_set_list_separator(char separator);
 // no column, or a line (other than the last) with fewer separators than the
 // header has. Separator 0 means csv_list_separator(). A UTF-8 byte-order
 // mark at the start is skipped.
-CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator);
-// Whether the index pass goes 32 bytes at a time where the processor can
-// (the default) or 16 at a time as every x86-64 can; both read alike, and the
-// tests check that they do. Returns what is used from now on.
-bool csv_set_wide_scan(bool wide);
+//
+// When the stream reads a file on the disk whole, host_descriptor is the
+// descriptor that file is open on (else -1): the index pass then reads the
+// file through a memory map (vfs_map_read), and the rows are read through
+// the stream as ever. A file that cannot be mapped, or is cut or grown
+// while it is indexed, is read through the stream instead.
+CsvTable* csv_open(void* stream, const vfs_io_callbacks* io, char separator,
+                   int host_descriptor = -1);
+// How many bytes the index pass takes a step: 16 as every x86-64 can, 32
+// with the 256-bit vector instructions, 64 with the 512-bit byte ones; the
+// default is the widest the processor has, and a wider step than it has is
+// cut to that. Every step reads alike, and the tests check that they do.
+// Returns the step used from now on.
+unsigned csv_set_scan_step(unsigned bytes);
 // Frees the table and returns its stream for the caller to close.
 void* csv_close(CsvTable* table);
 

@@ -1,6 +1,9 @@
 #include "helpers/streamadaptor.h"
 
 #include <wx/stream.h>
+#include <wx/wfstream.h>
+
+#include "filesystem/vfs_wxstream.h"
 
 namespace {
 
@@ -67,4 +70,14 @@ void FillOutputStreamIoCallbacks(vfs_io_callbacks* table) {
   table->seek = OutputSeek;
   table->close = LeaveOpen;
   table->error = OutputError;
+}
+
+int InputStreamHostDescriptor(wxInputStream& stream) {
+  if (auto* file = dynamic_cast<wxInputStreamZ*>(&stream)) {
+    vfs_file* f = file->file;
+    return f && f->ops->host_descriptor ? f->ops->host_descriptor(f) : -1;
+  }
+  if (auto* file = dynamic_cast<wxFileInputStream*>(&stream))
+    return file->GetFile() && file->GetFile()->IsOpened() ? file->GetFile()->fd() : -1;
+  return -1;
 }

@@ -9,7 +9,15 @@
 
 #include "filesystem/vfs_types.h"
 
+class wxInputStream;
+
 // read, tell, seek, close and error over a wxInputStream.
 void FillInputStreamIoCallbacks(vfs_io_callbacks* table);
 // write, tell, seek, close and error over a wxOutputStream.
 void FillOutputStreamIoCallbacks(vfs_io_callbacks* table);
+
+// The host descriptor of a stream that reads a disk file whole from its
+// start (the file-system library's disk files and their local copies, the
+// toolkit's wxFileInputStream), for a reader that maps the file instead of
+// reading it; -1 for any other stream. The stream keeps it.
+int InputStreamHostDescriptor(wxInputStream& stream);

@@ -39,7 +39,8 @@ std::unique_ptr<wxDataModel> OpenCsv(wxInputStream& stream, const wxFileName& fi
   if (!HasExtension(fileName, "csv")) return nullptr;
   vfs_io_callbacks io{};
   FillInputStreamIoCallbacks(&io);
-  CsvTable* table = csv_open(&stream, &io, 0);
+  // A file of the disk is indexed through a map of it.
+  CsvTable* table = csv_open(&stream, &io, 0, InputStreamHostDescriptor(stream));
   if (!table) return nullptr;
   return std::make_unique<wxCSVModel>(table, fileName.GetFullName());
 }

@@ -354,7 +354,7 @@ int64_t faulty_close(vfs_file** f) {
 const vfs_file_ops g_faultyOps = {faulty_close, faulty_read, faulty_write, faulty_seek,  nullptr,
                                   nullptr,      nullptr,     nullptr,      faulty_size,  nullptr,
                                   nullptr,      nullptr,     nullptr,      faulty_error, nullptr,
-                                  nullptr,      nullptr};
+                                  nullptr,      nullptr,     nullptr};
 
 Faulty* faulty(size_t readable, size_t accept) {
   Faulty* f = static_cast<Faulty*>(vfs_file_alloc(sizeof(Faulty), nullptr, &g_faultyOps, L"f"));

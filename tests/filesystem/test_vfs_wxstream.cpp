@@ -87,7 +87,7 @@ int64_t script_close(vfs_file** f) {
 const vfs_file_ops g_scriptOps = {script_close, script_read, script_write, script_seek,  nullptr,
                                   script_tell,  nullptr,     nullptr,      nullptr,      nullptr,
                                   nullptr,      nullptr,     nullptr,      script_error, nullptr,
-                                  nullptr,      nullptr};
+                                  nullptr,      nullptr,     nullptr};
 
 vfs_file* scripted(Script* s, vfs_io_callbacks* io) {
   vfs_file* f = vfs_file_alloc(sizeof(vfs_file), nullptr, &g_scriptOps, L"scripted");

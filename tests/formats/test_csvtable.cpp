@@ -2,6 +2,9 @@
 // rows hold them, files written by Python's csv module read back cell by
 // cell, fields quoted here read back by Python's csv module, and the list
 // separator of the locale.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "filesystem/fs_test_util.h"
+#include "filesystem/vfs_io.h"
+#include "filesystem/vfs_map.h"
 #include "formats/csvtable.h"
 #include "table_io.h"
 
@@ -26,6 +31,15 @@ const char kPython[] = "/usr/bin/python3";
 CsvTable* Open(MemFile& file, char separator = ',') {
   static const vfs_io_callbacks io = table_test::Table(false);
   return csv_open(&file, &io, separator);
+}
+
+// The steps of the index pass this processor has, narrowest first.
+std::vector<unsigned> ScanSteps() {
+  std::vector<unsigned> steps;
+  for (unsigned step : {16u, 32u, 64u})
+    if (csv_set_scan_step(step) == step) steps.push_back(step);
+  csv_set_scan_step(64);
+  return steps;
 }
 
 std::string Cell(CsvTable* t, uint64_t row, unsigned column) {
@@ -171,16 +185,14 @@ TEST(CsvTable, ListSeparatorFollowsTheLocale) {
 // or a lone CR line end, a missing field), and however the reads cut the
 // file, the table is what the rules say.
 TEST(CsvTable, EveryPlaceInALongRowIsReadAlike) {
-  // Both index passes, the one of 32-byte steps where the processor has it;
-  // the places cover two of its steps.
-  const bool wide = csv_set_wide_scan(true);
-  for (bool narrow : {false, true}) {
-    if (!narrow && !wide) continue;
-    csv_set_wide_scan(!narrow);
+  // Every step of the index pass the processor has; the places cover two
+  // of the widest steps.
+  for (unsigned step : ScanSteps()) {
+    csv_set_scan_step(step);
     for (size_t limit : {size_t(7), size_t(4096)}) {
-      for (size_t at = 0; at < 72; ++at) {
-        SCOPED_TRACE(testing::Message() << "at " << at << ", reads of " << limit
-                                        << (narrow ? ", 16-byte steps" : ", 32-byte steps"));
+      for (size_t at = 0; at < 136; ++at) {
+        SCOPED_TRACE(testing::Message()
+                     << "at " << at << ", reads of " << limit << ", " << step << "-byte steps");
         const std::string pad(at, 'x');
         // Reads of seven bytes at most cut the rows anywhere.
         static vfs_io_callbacks shortReads = [] {
@@ -229,15 +241,15 @@ TEST(CsvTable, EveryPlaceInALongRowIsReadAlike) {
       }
     }
   }
-  csv_set_wide_scan(true);
+  csv_set_scan_step(64);
 }
 
-// A table of many rows of every length, with quoted line breaks, CR LF and
-// lone CR line ends, empty lines and tabs here and there: the index of
-// 32-byte steps (where the processor has them) is the one of 16-byte steps,
-// row for row, and so is the refusal of a row short of a field.
+// A table of many rows of every length, with quoted line breaks (CR LF or a
+// line feed alone), CR LF and lone CR line ends, empty lines and tabs here and there: the index of
+// 32- and 64-byte steps (where the processor has them) is the one of 16-byte
+// steps, row for row, and so is the refusal of a row short of a field.
 TEST(CsvTable, BothIndexPassesFindTheSameRows) {
-  if (!csv_set_wide_scan(true)) GTEST_SKIP() << "the processor has no 32-byte steps";
+  if (ScanSteps().size() == 1) GTEST_SKIP() << "the processor has no wider steps";
   std::string text = "id,name,note\n";
   uint32_t x = 7;
   for (int row = 0; row < 3000; ++row) {
@@ -247,11 +259,12 @@ TEST(CsvTable, BothIndexPassesFindTheSameRows) {
     text += std::to_string(row) + "," + pad + ",";
     if (kind == 0) text += "\"quoted, with\r\na break\"";
     if (kind == 1) text += "x\ty";
+    if (kind == 5) text += "\"a line feed\nalone, quoted\"";
     text += pad.substr(0, (x >> 20) % 40);
     text += kind == 2 ? "\r\n" : kind == 3 ? "\r" : kind == 4 ? "\n\n" : "\n";
   }
-  const auto index = [&](bool wide, const std::string& bytes) {
-    csv_set_wide_scan(wide);
+  const auto index = [&](unsigned step, const std::string& bytes) {
+    EXPECT_EQ(step, csv_set_scan_step(step));
     MemFile file{bytes};
     CsvTable* t = Open(file);
     std::vector<uint64_t> rows;
@@ -263,15 +276,139 @@ TEST(CsvTable, BothIndexPassesFindTheSameRows) {
     }
     return rows;
   };
-  const std::vector<uint64_t> wide = index(true, text);
-  EXPECT_GT(wide.size(), 3000u);
-  EXPECT_EQ(index(false, text), wide);
-  // One row short of a field, far into the file: both refuse it.
+  const std::vector<uint64_t> narrow = index(16, text);
+  EXPECT_GT(narrow.size(), 3000u);
+  // One row short of a field, far into the file: every step refuses it.
   std::string shortRow = text;
   const size_t at = shortRow.find("2500,");
   ASSERT_TRUE(at != std::string::npos && (shortRow[at - 1] == '\n' || shortRow[at - 1] == '\r'));
   shortRow.insert(at, "2499a,only\n");
-  EXPECT_EQ(index(true, shortRow), std::vector<uint64_t>{UINT64_MAX});
-  EXPECT_EQ(index(false, shortRow), std::vector<uint64_t>{UINT64_MAX});
-  csv_set_wide_scan(true);
+  for (unsigned step : ScanSteps()) {
+    EXPECT_EQ(index(step, text), narrow) << step << "-byte steps";
+    EXPECT_EQ(index(step, shortRow), std::vector<uint64_t>{UINT64_MAX}) << step << "-byte steps";
+  }
+  csv_set_scan_step(64);
+}
+
+namespace {
+
+// Where each row starts, then the length; {UINT64_MAX} for no table.
+std::vector<uint64_t> RowStarts(CsvTable* t) {
+  std::vector<uint64_t> rows;
+  if (!t) return {UINT64_MAX};
+  for (uint64_t row = 0; row <= csv_row_count(t); ++row) rows.push_back(csv_row_offset(t, row));
+  return rows;
+}
+
+// Reads through the memory file, counted.
+int g_reads = 0;
+size_t CountedRead(void* opaque, void* stream, void* buffer, size_t count) {
+  ++g_reads;
+  return table_test::Read(opaque, stream, buffer, count);
+}
+
+}  // namespace
+
+// A file on the disk is indexed through a map of it, without one read of
+// its stream, and finds the rows, the names and the refusals the stream
+// finds; what cannot be mapped (a file of 0 bytes, a pipe) is read through
+// the stream. The cells are still read through the stream.
+TEST(CsvTable, AFileOnTheDiskIsIndexedThroughAMap) {
+  TempDir dir;
+  std::string many = "id,name,note\r\n";
+  for (int row = 0; row < 20000; ++row)
+    many += std::to_string(row) + (row % 97 ? ",plain," : ",\"quoted,\r\nbreak\",") +
+            std::string(row % 131, 'x') + (row % 89 ? "\r\n" : "\n\n");
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"many rows of every kind, over many blocks", many},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a,b\n1,2\n"},
+      {"a row short of a field", "a,b,c\n1,2\n3,4,5\n"},
+      {"a control byte at the end", "a,b\n1,2\n3,\x01"},
+      {"only a header, no line end", "a,b"},
+      {"0 bytes", ""},
+  };
+  static const vfs_io_callbacks counted = [] {
+    vfs_io_callbacks io = table_test::Table(false);
+    io.read = CountedRead;
+    return io;
+  }();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvx_test::write_file(dir.file("t.csv"), c.text);
+    const int fd = open(dir.file("t.csv").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    MemFile byStream{c.text}, byMap{c.text};
+    CsvTable* streamed = Open(byStream);
+    g_reads = 0;
+    CsvTable* mapped = csv_open(&byMap, &counted, ',', fd);
+    EXPECT_EQ(RowStarts(streamed), RowStarts(mapped));
+    EXPECT_EQ(c.text.empty() ? 1 : 0, g_reads);
+    if (mapped) {
+      for (unsigned column = 0; column < csv_column_count(streamed); ++column)
+        EXPECT_EQ(*csv_get_column_name(streamed, column), *csv_get_column_name(mapped, column));
+      const uint64_t last = csv_row_count(mapped) ? csv_row_count(mapped) - 1 : 0;
+      for (uint64_t row : {uint64_t(0), last})
+        if (row < csv_row_count(mapped)) EXPECT_EQ(Cell(streamed, row, 1), Cell(mapped, row, 1));
+      csv_close(mapped);
+    }
+    if (streamed) csv_close(streamed);
+    close(fd);
+  }
+  // A pipe's descriptor cannot be mapped: the stream is read.
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  MemFile file{"a,b\n1,2\n"};
+  g_reads = 0;
+  CsvTable* t = csv_open(&file, &counted, ',', ends[0]);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(1u, csv_row_count(t));
+  EXPECT_GT(g_reads, 0);
+  csv_close(t);
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// Someone cuts the file once it is mapped: the reads past its new end are
+// caught, and the file is indexed again through its stream as it now is,
+// its rows readable; no crash, no rows of bytes that are gone.
+TEST(CsvTable, AFileCutWhileMappedIsReadAsItNowIs) {
+  TempDir dir;
+  std::string text = "n,word\n";
+  for (int row = 0; row < 50000; ++row)
+    text += std::to_string(row) + ",w" + std::to_string(row) + "\n";
+  const size_t keep = text.find("\n1000,") + 1;
+  for (size_t length : {keep, size_t(0)}) {
+    SCOPED_TRACE(testing::Message() << "cut to " << length << " bytes");
+    pvx_test::write_file(dir.file("t.csv"), text);
+    FILE* stream = fopen(dir.file("t.csv").c_str(), "rb");
+    ASSERT_NE(nullptr, stream);
+    vfs_io_callbacks io{};
+    vfs_stdio_fill_callbacks(&io);
+    static size_t s_length;
+    s_length = length;
+    vfs_map_set_mapped_hook(
+        [](int fd, void*) {
+          const int writable = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY);
+          EXPECT_EQ(0, ftruncate(writable, off_t(s_length)));
+          close(writable);
+        },
+        nullptr);
+    CsvTable* t = csv_open(stream, &io, ',', fileno(stream));
+    vfs_map_set_mapped_hook(nullptr, nullptr);
+    if (length == 0) {
+      EXPECT_EQ(nullptr, t) << "nothing is left to index";
+    } else {
+      ASSERT_NE(nullptr, t);
+      EXPECT_EQ(1000u, csv_row_count(t));
+      EXPECT_EQ(length, csv_row_offset(t, csv_row_count(t)));
+      EXPECT_EQ("w999", Cell(t, 999, 1));
+      csv_close(t);
+    }
+    fclose(stream);
+  }
 }

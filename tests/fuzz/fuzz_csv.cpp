@@ -1,6 +1,10 @@
 // The CSV reader on hostile text: the row index stays inside the file and
-// ascends, both ways of indexing find the same rows, every cell of every row
+// ascends, every way of indexing (16, 32 or 64 bytes a step, through the
+// stream or a map of the file) finds the same rows, every cell of every row
 // reads within its row's bytes, and a refused file leaves nothing behind.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "formats/csvtable.h"
@@ -14,20 +18,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMemory memory{data + 1, size - 1, 0};
   const vfs_io_callbacks io = FuzzMemTable();
   CsvTable* table = csv_open(&memory, &io, separators[data[0] % 4]);
-  // The index pass of 16-byte steps finds what the one of 32-byte steps
-  // (where the processor has it) found, row for row.
-  FuzzMemory again{data + 1, size - 1, 0};
-  const bool wide = csv_set_wide_scan(false);
-  CsvTable* narrow = csv_open(&again, &io, separators[data[0] % 4]);
-  csv_set_wide_scan(wide);
-  FUZZ_CHECK((narrow == nullptr) == (table == nullptr));
-  if (narrow && table) {
-    FUZZ_CHECK(csv_row_count(narrow) == csv_row_count(table));
-    FUZZ_CHECK(csv_column_count(narrow) == csv_column_count(table));
-    for (uint64_t row = 0; row <= csv_row_count(table); ++row)
-      FUZZ_CHECK(csv_row_offset(narrow, row) == csv_row_offset(table, row));
+  // The index passes of narrower steps (where the processor has wider ones)
+  // find what the widest found, row for row.
+  const unsigned widest = csv_set_scan_step(64);
+  for (unsigned step = 16; step < widest; step *= 2) {
+    FuzzMemory again{data + 1, size - 1, 0};
+    csv_set_scan_step(step);
+    CsvTable* narrow = csv_open(&again, &io, separators[data[0] % 4]);
+    csv_set_scan_step(widest);
+    FUZZ_CHECK((narrow == nullptr) == (table == nullptr));
+    if (narrow && table) {
+      FUZZ_CHECK(csv_row_count(narrow) == csv_row_count(table));
+      FUZZ_CHECK(csv_column_count(narrow) == csv_column_count(table));
+      for (uint64_t row = 0; row <= csv_row_count(table); ++row)
+        FUZZ_CHECK(csv_row_offset(narrow, row) == csv_row_offset(table, row));
+    }
+    if (narrow) csv_close(narrow);
   }
-  if (narrow) csv_close(narrow);
+  // Indexed through a map of a file of the same bytes, it finds the same
+  // rows again (a file of 0 bytes is read through the stream).
+  const int fd = memfd_create("fuzz-csv", MFD_CLOEXEC);
+  FUZZ_CHECK(fd >= 0);
+  for (size_t done = 0; done < size - 1;) {
+    const ssize_t wrote = write(fd, data + 1 + done, size - 1 - done);
+    FUZZ_CHECK(wrote > 0);
+    done += size_t(wrote);
+  }
+  FuzzMemory third{data + 1, size - 1, 0};
+  CsvTable* mapped = csv_open(&third, &io, separators[data[0] % 4], fd);
+  FUZZ_CHECK((mapped == nullptr) == (table == nullptr));
+  if (mapped && table) {
+    FUZZ_CHECK(csv_row_count(mapped) == csv_row_count(table));
+    FUZZ_CHECK(csv_column_count(mapped) == csv_column_count(table));
+    for (uint64_t row = 0; row <= csv_row_count(table); ++row)
+      FUZZ_CHECK(csv_row_offset(mapped, row) == csv_row_offset(table, row));
+    for (unsigned column = 0; column < csv_column_count(table); ++column)
+      FUZZ_CHECK(*csv_get_column_name(mapped, column) == *csv_get_column_name(table, column));
+  }
+  if (mapped) csv_close(mapped);
+  close(fd);
   if (!table) return 0;
   const uint64_t rows = csv_row_count(table);
   FUZZ_CHECK(csv_column_count(table) >= 1);

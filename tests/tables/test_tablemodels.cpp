@@ -7,8 +7,10 @@
 
 #include <wx/mstream.h>
 #include <wx/sstream.h>
+#include <wx/wfstream.h>
 
 #include "filesystem/enabled_drivers.h"
+#include "helpers/streamadaptor.h"
 #include "helpers/wx_base_env.h"
 #include "table_fixture.h"
 
@@ -171,7 +173,8 @@ TEST(TableModels, CsvAndMessageFiles) {
 
 // A CSV file of a few megabytes inside a zip, read through the archive's
 // member stream (read ahead on a thread of its own while it is indexed),
-// has the rows and cells the same file has on the disk.
+// has the rows and cells the same file has on the disk (indexed through a
+// map of it: its stream has a host descriptor, the member's has none).
 TEST(TableModels, CsvFileInAZipReadsAsOnTheDisk) {
   TableFiles files;
   files.Python(
@@ -188,6 +191,9 @@ TEST(TableModels, CsvFileInAZipReadsAsOnTheDisk) {
   std::unique_ptr<wxDataModel> disk = files.Model("big.csv", &diskStream, TABLE_CSV);
   ASSERT_NE(nullptr, disk);
   ASSERT_EQ(60000u, disk->GetRowCount());
+  EXPECT_GE(InputStreamHostDescriptor(*diskStream), 0);
+  wxFileInputStream toolkitStream(files.Path("big.csv"));
+  EXPECT_EQ(toolkitStream.GetFile()->fd(), InputStreamHostDescriptor(toolkitStream));
   // The zip entered as a pane enters it, by the driver that takes it.
   EnableDriver(g_vfsDrivers[VFS_ROW_ZIP].type);
   COVFileSystem folder;
@@ -198,6 +204,7 @@ TEST(TableModels, CsvFileInAZipReadsAsOnTheDisk) {
   ASSERT_TRUE(entered);
   std::unique_ptr<wxInputStream> member(folder.OpenInputStream("big.csv", 5, false));
   ASSERT_NE(nullptr, member);
+  EXPECT_EQ(-1, InputStreamHostDescriptor(*member));
   std::unique_ptr<wxDataModel> zipped = CreateDataModel(
       TABLE_CSV, *member, files.Path("z.zip/big.csv"), wxFileName("big.csv"), &folder, nullptr);
   csv_set_list_separator(0);
