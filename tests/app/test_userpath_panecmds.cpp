@@ -5,6 +5,7 @@
 // (userpath_session.h).
 #include <signal.h>
 #include <spawn.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -355,6 +356,37 @@ TEST_F(UserPathPaneCommandsTest, UndoOpensTheDesktopsTrash) {
   ASSERT_TRUE(WaitUntil([&] { return pvx_test::exists(opened); })) << session.report();
   EXPECT_EQ(pvx_test::read_file(opened), "trash:///");
   EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
+}
+
+// Edit > Undo where the desktop has no program for the trash (the
+// program sees the machine's shared data without its programs) says so,
+// rather than doing nothing; Enter closes the message and the panes go on.
+TEST_F(UserPathPaneCommandsTest, UndoWithoutAProgramForTheTrashSaysSo) {
+  const std::string share = Path("/share");
+  mkdir(share.c_str(), 0755);
+  if (DIR* dir = opendir("/usr/share")) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != ".." && name != "applications")
+        symlink(("/usr/share/" + name).c_str(), (share + "/" + name).c_str());
+    }
+    closedir(dir);
+  }
+  program_.env()["XDG_DATA_DIRS"] = share;
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Choose("alt+e", "u")) << session.DescribeWindows();
+  std::string said;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!session.Report()) return false;
+    for (const std::vector<std::string>& line : session.Lines("message"))
+      if (line.size() > 1) said = line[1];
+    return !said.empty();
+  })) << session.report();
+  EXPECT_NE(said.find("No program"), std::string::npos) << said;
+  EXPECT_NE(said.find("trash"), std::string::npos) << said;
+  ASSERT_TRUE(session.DismissMessage()) << session.DescribeWindows();
+  EXPECT_TRUE(session.Running());
 }
 
 // Shift+F4 with no external text editor chosen makes the new text in the
