@@ -112,14 +112,13 @@ class UserPathPaneCommandsTest : public UserPathTest {
   // The window with the title, given the keys.
   static bool FocusWindowTitled(Session& session, const std::string& title) {
     const std::string id = WindowTitled(session, title);
-    return !id.empty() &&
-           pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
+    return !id.empty() && Xdotool("windowfocus --sync " + id);
   }
   // The name typed into the file chooser's name field in place of the one
   // it proposes; a whole path takes the chooser to its folder.
   static void TypeName(Session& session, const std::string& path) {
     session.Keys("ctrl+a");
-    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
+    Xdotool("type --delay 20 " + pvx_test::shell_quote(path));
   }
   // The same, made sure of: the chooser completes a name in its entry while
   // it is typed, and a busy machine lets a completion land between typed
@@ -428,8 +427,8 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
       << session.DescribeWindows();
   const std::string prompt = session.Windows().back();
-  pvx_test::system_bounded(("xdotool windowfocus --sync " + prompt).c_str());
-  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(master)).c_str());
+  Xdotool("windowfocus --sync " + prompt);
+  Xdotool("type --delay 20 " + pvx_test::shell_quote(master));
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<std::string> windows = session.Windows();

@@ -51,8 +51,7 @@ class UserPathTablesTest : public UserPathTest {
     return id;
   }
   static bool Focus(const std::string& window) {
-    return !window.empty() &&
-           pvx_test::system_bounded(("xdotool windowfocus --sync " + window).c_str()) == 0;
+    return !window.empty() && Xdotool("windowfocus --sync " + window);
   }
   // F3 on the pane's file; when several viewers fit (a CSV file is text as
   // well) the choice comes and Enter takes the table viewer, the first. True
@@ -162,7 +161,7 @@ TEST_F(UserPathTablesTest, F3ShowsAMillionRowCsvFileAndCtrlFFindsARow) {
   session.Keys("ctrl+f");
   const std::string find = WindowTitled(session, "^Find$");
   ASSERT_TRUE(Focus(find)) << session.DescribeWindows();
-  pvx_test::system_bounded("xdotool type --delay 20 needle");
+  Xdotool("type --delay 20 needle");
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }, 300))
       << session.DescribeWindows();
@@ -220,8 +219,7 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
     return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
   };
   const int x = field("X") + 2 + 150 + 40, y = field("Y") + 67;
-  pvx_test::system_bounded(
-      ("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   const auto names = [&] {
     ClearClipboard();
     session.Keys("ctrl+c");
@@ -252,7 +250,7 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
   const std::string saved = Path("/two/saved.dbf");
   for (int attempt = 0; attempt < 5; ++attempt) {
     session.Keys("ctrl+a");
-    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(saved)).c_str());
+    Xdotool("type --delay 20 " + pvx_test::shell_quote(saved));
     if (WaitUntil(
             [&] {
               session.Keys("ctrl+a ctrl+c");
@@ -307,8 +305,8 @@ TEST_F(UserPathTablesTest, CopyAllOfTheRowsMenuCopiesTheWholeTable) {
     return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
   };
   const size_t before = session.ShownWindows();
-  pvx_test::system_bounded("xdotool mousemove " + std::to_string(field("X") + 200) + " " +
-                           std::to_string(field("Y") + 220) + " click 3");
+  Xdotool("mousemove " + std::to_string(field("X") + 200) + " " + std::to_string(field("Y") + 220) +
+          " click 3");
   ASSERT_TRUE(WaitUntil([&] { return session.ShownWindows() > before; }))
       << session.DescribeWindows();
   Picture("table_viewer_rows_menu.png");
