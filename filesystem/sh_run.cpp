@@ -283,8 +283,27 @@ bool sh_run_command_prompt(const wchar_t* title, const wchar_t* folder) {
 
 bool sh_run_screen_saver() { return spawn({"xdg-screensaver", "activate"}, "", 0, nullptr); }
 
-bool sh_open_recycle_bin() {
-  return g_app_info_launch_default_for_uri("trash:///", nullptr, nullptr) != FALSE;
+int sh_open_recycle_bin(std::string* error) {
+  // The program is looked for first and then started itself: GIO's own
+  // launch of an address falls back on ways that report a start where
+  // nothing showed, and a desktop without a program for the trash must be
+  // told apart from one whose program failed. The scheme's handler comes
+  // first; where GVfs serves the trash, the handler of what it is (a folder).
+  static const char kTrash[] = "trash:///";
+  GAppInfo* app = g_app_info_get_default_for_uri_scheme("trash");
+  if (!app) {
+    GFile* file = g_file_new_for_uri(kTrash);
+    app = g_file_query_default_handler(file, nullptr, nullptr);
+    g_object_unref(file);
+  }
+  if (!app) return SH_TRASH_NO_PROGRAM;
+  GList uris = {const_cast<char*>(kTrash), nullptr, nullptr};
+  GError* failure = nullptr;
+  const bool started = g_app_info_launch_uris(app, &uris, nullptr, &failure) != FALSE;
+  if (failure && error) *error = failure->message;
+  if (failure) g_error_free(failure);
+  g_object_unref(app);
+  return started ? SH_TRASH_SHOWN : SH_TRASH_FAILED;
 }
 
 bool sh_is_process_elevated() { return geteuid() == 0; }

@@ -9,6 +9,8 @@
 // file name or setting can add a command.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -60,7 +62,12 @@ bool sh_get_display_and_type_name(const wchar_t* path, wchar_t* display, size_t 
 // A terminal (x-terminal-emulator) in the folder, with the title.
 bool sh_run_command_prompt(const wchar_t* title, const wchar_t* folder);
 bool sh_run_screen_saver();
-bool sh_open_recycle_bin();
+// How showing the desktop's trash went: its program started, no program of
+// the desktop shows the trash, or the program found could not start.
+enum { SH_TRASH_SHOWN = 0, SH_TRASH_NO_PROGRAM, SH_TRASH_FAILED };
+// Starts the desktop's program for the trash (trash:///); the error's text,
+// when given, says why a start failed.
+int sh_open_recycle_bin(std::string* error = nullptr);
 bool sh_is_process_elevated();
 
 // Executable kinds of sh_get_exe_type.

@@ -114,6 +114,7 @@ wxBEGIN_EVENT_TABLE(wxCopyListCtrlHandler, wxEvtHandler)
   EVT_MENU(wxID_COPY, wxCopyListCtrlHandler::OnCopyAll)
   EVT_MENU(XRCID("copy_row"), wxCopyListCtrlHandler::OnCopyRow)
   EVT_MENU(XRCID("copy_cell"), wxCopyListCtrlHandler::OnCopyCell)
+  EVT_UPDATE_UI(wxID_COPY, wxCopyListCtrlHandler::OnUpdateAll)
   EVT_UPDATE_UI(XRCID("copy_row"), wxCopyListCtrlHandler::OnUpdateRow)
   EVT_UPDATE_UI(XRCID("copy_cell"), wxCopyListCtrlHandler::OnUpdateRow)
 wxEND_EVENT_TABLE()
@@ -151,6 +152,12 @@ void wxCopyListCtrlHandler::OnCopyRow(wxCommandEvent&) {
 
 void wxCopyListCtrlHandler::OnCopyCell(wxCommandEvent&) {
   CopyListCtrlToClipboard(m_list, LIST_COPY_CELL, m_menu->m_point, kCopySeparator);
+}
+
+// The list answers for its own menu: asked further up, the command went to
+// whatever else holds a Copy there (a pane hidden behind a viewer says off).
+void wxCopyListCtrlHandler::OnUpdateAll(wxUpdateUIEvent& event) {
+  event.Enable(m_list->GetItemCount() > 0);
 }
 
 void wxCopyListCtrlHandler::OnUpdateRow(wxUpdateUIEvent& event) {

@@ -69,6 +69,8 @@ class wxCopyListCtrlHandler : public wxEvtHandler {
   void OnCopyAll(wxCommandEvent& event);
   void OnCopyRow(wxCommandEvent& event);
   void OnCopyCell(wxCommandEvent& event);
+  // Copy All is on while the list has a row.
+  void OnUpdateAll(wxUpdateUIEvent& event);
   void OnUpdateRow(wxUpdateUIEvent& event);
 
   CContextMenu* m_menu;

@@ -46,10 +46,18 @@ void RegisterPanes() {
   };
   handlers.can_paste = [](CPane* pane) { return CanPasteIntoPane(pane->IsDisk(), true); };
   // Undo and Redo open the desktop's trash, where deleted files can be
-  // put back; a desktop without one is said so.
+  // put back; a desktop without a program for it is said so, and a program
+  // that could not start says why.
   handlers.open_trash = [](CPane* pane) {
-    if (!sh_open_recycle_bin())
-      ShowMessageBox(pane, wxOK | wxICON_ERROR, nullptr, wxString(), GetStockText(25));
+    std::string why;
+    const int result = sh_open_recycle_bin(&why);
+    if (result == SH_TRASH_NO_PROGRAM)
+      ShowMessageBox(pane, wxOK | wxICON_INFORMATION, nullptr, wxString(),
+                     _("No program shows the trash on this desktop."));
+    else if (result == SH_TRASH_FAILED)
+      ShowMessageBox(
+          pane, wxOK | wxICON_ERROR, nullptr, wxString(),
+          GetStockText(25) + (why.empty() ? wxString() : ": " + wxString::FromUTF8(why)));
   };
   SetPaneClipboardHandlers(handlers);
 }

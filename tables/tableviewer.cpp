@@ -498,6 +498,11 @@ void DatabaseViewer::OnUpdate(wxUpdateUIEvent& event) {
     event.Enable(!GetHelpLink().empty());
   } else if (id == wxID_SAVEAS || id == Id("export") || id == Id("goto")) {
     event.Enable(m_list->GetTableModel() != nullptr);
+  } else if (id == wxID_COPY) {
+    // Answered here, for the list that Copy copies: left to the frame, the
+    // hidden pane behind the viewer answered it and turned it off.
+    const wxListCtrl* focus = m_record->HasFocus() ? static_cast<wxListCtrl*>(m_record) : m_list;
+    event.Enable(focus->GetItemCount() > 0);
   } else {
     event.Skip();
   }

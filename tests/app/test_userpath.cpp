@@ -2,6 +2,8 @@
 // display, driven by real key presses and watched through its test report
 // (userpath_session.h). Start-up, Tab, exits and columns; what the lists
 // show of entries: test_userpath_entries.cpp.
+#include <gtest/gtest-spi.h>
+
 #include "userpath_session.h"
 
 namespace {
@@ -125,7 +127,7 @@ TEST_F(UserPathTest, EachExitRouteEndsCleanlyAfterOneQuestion) {
       // The question is the program's second window; Enter answers No.
       ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 2; })) << route.name;
       question = session.Windows().back();
-      pvx_test::system_bounded(("xdotool windowfocus --sync " + question).c_str());
+      Xdotool("windowfocus --sync " + question);
       session.Keys("Return");
     }
     // Ended, and never another question on the way.
@@ -229,6 +231,34 @@ TEST_F(UserPathTest, NoColumnCutsAShortEntryAtFirstStart) {
   Session session(program_, {Path("/one")});
   ASSERT_TRUE(session.ready()) << session.report();
   EXPECT_EQ(session.report().find("\ncut\t"), std::string::npos) << session.report();
+}
+
+// An xdotool command that fails (here one about a window that is not
+// there, as a window gone under load) fails the test at once, saying which
+// command and how, and the test's waits then end at once instead of each
+// running out its minute.
+TEST_F(UserPathTest, AFailedXdotoolCommandFailsTheTestAtOnce) {
+  ::testing::TestPartResultArray failures;
+  bool ran = true, waited = true;
+  int looks = 0;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    ran = Xdotool("getwindowname 1");
+    waited = WaitUntil([&] {
+      ++looks;
+      return false;
+    });
+  }
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message())
+                .find("\"xdotool getwindowname 1\" failed (exit status 1)"),
+            std::string::npos)
+      << failures.GetTestPartResult(0).message();
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(looks, 0);
 }
 
 }  // namespace

@@ -304,21 +304,21 @@ TEST_F(UserPathCommandsTest, HoldingCtrlShowsTheCtrlKeyBar) {
   ASSERT_TRUE(session.Report());
   const std::string plain = labels();
   ASSERT_FALSE(plain.empty()) << session.report();
-  pvx_test::system_bounded("xdotool keydown ctrl");
+  Xdotool("keydown ctrl");
   std::string held;
   const bool changed = WaitUntil([&] {
     if (!session.Report()) return false;
     held = labels();
     return !held.empty() && held != plain;
   });
-  pvx_test::system_bounded("xdotool keyup ctrl");
+  Xdotool("keyup ctrl");
   ASSERT_TRUE(changed) << session.report();
   EXPECT_TRUE(session.BarShown("keybar")) << session.report();
   EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == plain; })) << session.report();
   // Held again: the bar made the first time comes back.
-  pvx_test::system_bounded("xdotool keydown ctrl");
+  Xdotool("keydown ctrl");
   EXPECT_TRUE(WaitUntil([&] { return session.Report() && labels() == held; })) << session.report();
-  pvx_test::system_bounded("xdotool keyup ctrl");
+  Xdotool("keyup ctrl");
 }
 
 // View > Reset Layout puts back what the user took away: the tool bar and

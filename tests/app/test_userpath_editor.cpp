@@ -59,8 +59,7 @@ class UserPathEditorTest : public UserPathTest {
     return title;
   }
   static bool Focus(const std::string& id) {
-    return !id.empty() &&
-           pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
+    return !id.empty() && Xdotool("windowfocus --sync " + id);
   }
   // The window manager's close message to a window.
   static bool CloseWindow(const std::string& id) { return Session::CloseWindow(id); }
@@ -70,7 +69,7 @@ class UserPathEditorTest : public UserPathTest {
   static bool TypeNameChecked(Session& session, const std::string& path) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       session.Keys("ctrl+a");
-      pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
+      Xdotool("type --delay 20 " + pvx_test::shell_quote(path));
       if (WaitUntil(
               [&] {
                 session.Keys("ctrl+a ctrl+c");

@@ -127,7 +127,7 @@ TEST_F(UserPathEntriesTest, RenameInPlaceRefusesAPath) {
     session.Keys("F2");
     if (!editing(true)) return false;
     session.Keys("ctrl+a");
-    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(name)).c_str());
+    Xdotool("type --delay 20 " + pvx_test::shell_quote(name));
     session.Keys("Return");
     return true;
   };
@@ -170,7 +170,7 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   session.Keys("F2");
   ASSERT_TRUE(editing(true)) << session.FocusClass() << "\n" << session.report();
   session.Keys("ctrl+a");
-  pvx_test::system_bounded("xdotool type --delay 20 changed.txt");
+  Xdotool("type --delay 20 changed.txt");
 
   // Into the right pane's list, half-way down the window.
   const std::vector<std::string> windows = session.Windows();
@@ -187,9 +187,8 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   const std::vector<PaneLine> panes = session.Panes();
   ASSERT_EQ(panes.size(), 2u);
   ASSERT_GE(panes[1].x, 0) << session.report();
-  pvx_test::system_bounded(("xdotool mousemove --sync " + std::to_string(panes[1].x + 40) + " " +
-                            std::to_string(top + height / 2) + " click 1")
-                               .c_str());
+  Xdotool("mousemove --sync " + std::to_string(panes[1].x + 40) + " " +
+          std::to_string(top + height / 2) + " click 1");
   EXPECT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p.size() == 2 && p[1].active && p[1].focused;
   })) << session.report();
@@ -198,10 +197,8 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   EXPECT_FALSE(pvx_test::exists(Path("/one/changed.txt")));
 
   // Left for a place in its own list, the edit gives the file its new name.
-  pvx_test::system_bounded(("xdotool mousemove --sync " +
-                            std::to_string((panes[0].x + panes[1].x) / 2) + " " +
-                            std::to_string(top + height / 2) + " click 1")
-                               .c_str());
+  Xdotool("mousemove --sync " + std::to_string((panes[0].x + panes[1].x) / 2) + " " +
+          std::to_string(top + height / 2) + " click 1");
   ASSERT_TRUE(session.WaitForPanes([](const std::vector<PaneLine>& p) {
     return p[0].active && p[0].focused;
   })) << session.report();
@@ -212,13 +209,11 @@ TEST_F(UserPathEntriesTest, ClickingIntoTheOtherPaneCancelsTheRename) {
   session.Keys("F2");
   ASSERT_TRUE(editing(true)) << session.FocusClass() << "\n" << session.report();
   session.Keys("ctrl+a");
-  pvx_test::system_bounded("xdotool type --delay 20 kept.txt");
+  Xdotool("type --delay 20 kept.txt");
   // Somewhere else in the list: a move to where the pointer is already
   // never ends.
-  pvx_test::system_bounded(("xdotool mousemove --sync " +
-                            std::to_string((panes[0].x + panes[1].x) / 2) + " " +
-                            std::to_string(top + height / 2 + 20) + " click 1")
-                               .c_str());
+  Xdotool("mousemove --sync " + std::to_string((panes[0].x + panes[1].x) / 2) + " " +
+          std::to_string(top + height / 2 + 20) + " click 1");
   EXPECT_TRUE(WaitUntil([&] { return pvx_test::exists(Path("/one/kept.txt")); }));
   EXPECT_FALSE(pvx_test::exists(Path("/one/notes.txt")));
   EXPECT_TRUE(session.Running());

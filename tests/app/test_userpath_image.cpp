@@ -87,12 +87,10 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   };
   const int cx = field("WIDTH") / 2, cy = field("HEIGHT") / 2;
   ASSERT_GT(cx, 150) << geometry;
-  session.Keys("");
-  pvx_test::system_bounded("xdotool mousemove --window " + main + " " + std::to_string(cx - 120) +
-                           " " + std::to_string(cy - 60) + " mousedown 1 mousemove --window " +
-                           main + " " + std::to_string(cx) + " " + std::to_string(cy) +
-                           " mousemove --window " + main + " " + std::to_string(cx + 120) + " " +
-                           std::to_string(cy + 60) + " mouseup 1");
+  Xdotool("mousemove --window " + main + " " + std::to_string(cx - 120) + " " +
+          std::to_string(cy - 60) + " mousedown 1 mousemove --window " + main + " " +
+          std::to_string(cx) + " " + std::to_string(cy) + " mousemove --window " + main + " " +
+          std::to_string(cx + 120) + " " + std::to_string(cy + 60) + " mouseup 1");
   EXPECT_TRUE(WaitUntil([&] { return session.Report() && session.MenuItem("Crop").enabled; }))
       << session.report();
   KeepScreenshot("image_viewer_selection.png");
@@ -106,7 +104,7 @@ TEST_F(UserPathImageTest, F4EditsRotatesUndoesCropsCopiesAndSavesAsJpeg) {
   // Save As a JPEG: the file is a JPEG of the cropped picture.
   session.FocusMainWindow();
   ASSERT_TRUE(session.KeysToNewWindow("ctrl+shift+s", "ctrl+a"));
-  pvx_test::system_bounded("xdotool type --delay 20 out.jpg");
+  Xdotool("type --delay 20 out.jpg");
   session.Keys("Return");
   const std::string out = Path("/one/out.jpg");
   EXPECT_TRUE(WaitUntil([&] {
@@ -184,8 +182,7 @@ TEST_F(UserPathImageTest, F3ThenTheToolBarAndSaveAsGifAskAndJpegWrites) {
     rotate = FindViewerTool(session, "Rotate");
     return rotate.enabled;
   })) << session.report();
-  pvx_test::system_bounded("xdotool mousemove " + std::to_string(rotate.x) + " " +
-                           std::to_string(rotate.y) + " click 1");
+  Xdotool("mousemove " + std::to_string(rotate.x) + " " + std::to_string(rotate.y) + " click 1");
   EXPECT_TRUE(WaitUntil([&] { return title().find("d.png*") != std::string::npos; })) << title();
   session.FocusMainWindow();
   session.Keys("ctrl+c");
@@ -193,7 +190,7 @@ TEST_F(UserPathImageTest, F3ThenTheToolBarAndSaveAsGifAskAndJpegWrites) {
 
   // Save As a GIF: the colour depth is asked (8 bits proposed), then written.
   ASSERT_TRUE(session.KeysToNewWindow("ctrl+shift+s", "ctrl+a"));
-  pvx_test::system_bounded("xdotool type --delay 20 out.gif");
+  Xdotool("type --delay 20 out.gif");
   session.Keys("Return");
   const auto newestName = [&] {
     const std::vector<std::string> windows = session.Windows();
@@ -218,7 +215,7 @@ TEST_F(UserPathImageTest, F3ThenTheToolBarAndSaveAsGifAskAndJpegWrites) {
   // Save As a JPEG: no question, a JPEG of the picture.
   session.FocusMainWindow();
   ASSERT_TRUE(session.KeysToNewWindow("ctrl+shift+s", "ctrl+a"));
-  pvx_test::system_bounded("xdotool type --delay 20 OUT.JPG");
+  Xdotool("type --delay 20 OUT.JPG");
   session.Keys("Return");
   const std::string jpeg = Path("/one/OUT.JPG");
   EXPECT_TRUE(WaitUntil([&] {

@@ -66,9 +66,8 @@ class UserPathImageSourceTest : public UserPathTest {
       const size_t at = geometry.find(key + "=");
       return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
     };
-    pvx_test::system_bounded("xdotool mousemove --window " + window + " " +
-                             std::to_string(int(field("WIDTH") * x)) + " " +
-                             std::to_string(int(field("HEIGHT") * y)) + " click 1");
+    Xdotool("mousemove --window " + window + " " + std::to_string(int(field("WIDTH") * x)) + " " +
+            std::to_string(int(field("HEIGHT") * y)) + " click 1");
   }
   // ImageMagick's count of pixels that differ ("0": the same picture).
   static std::string Differing(const std::string& a, const std::string& b) {
@@ -101,8 +100,8 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
     return session.Report() && session.FocusClass().find("Editor") != std::string::npos;
   })) << session.FocusClass();
   session.Keys("ctrl+a");
-  pvx_test::system_bounded(
-      "xdotool type --delay 15 '/* XPM */ static char *a[] = {\"2 2 2 1\", \"a c #0000FF\", "
+  Xdotool(
+      "type --delay 15 '/* XPM */ static char *a[] = {\"2 2 2 1\", \"a c #0000FF\", "
       "\"b c #00FF00\", \"ab\", \"ba\"};'");
   ClickAt(main, 0.25, 0.4);
   EXPECT_TRUE(WaitUntil([&] { return title().find("a.xpm*") != std::string::npos; })) << title();
@@ -128,7 +127,7 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
   const std::string saved = pvx_test::read_file(xpm);
   ClickAt(main, 0.75, 0.4);
   session.Keys("ctrl+a");
-  pvx_test::system_bounded("xdotool type --delay 15 'not a picture'");
+  Xdotool("type --delay 15 'not a picture'");
   ClickAt(main, 0.25, 0.4);
   ASSERT_TRUE(session.KeysToNewWindow("ctrl+s", "Return")) << session.DescribeWindows();
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
@@ -151,8 +150,8 @@ TEST_F(UserPathImageSourceTest, F3OnPixmapAndBitmapEditsTheTextAndSavesIt) {
     return session.Report() && session.FocusClass().find("Editor") != std::string::npos;
   })) << session.FocusClass();
   session.Keys("ctrl+a");
-  pvx_test::system_bounded(
-      "xdotool type --delay 15 '#define b_width 16\n#define b_height 4\nstatic char b_bits[] = "
+  Xdotool(
+      "type --delay 15 '#define b_width 16\n#define b_height 4\nstatic char b_bits[] = "
       "{0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff};\n'");
   session.Keys("ctrl+Tab");
   EXPECT_TRUE(WaitUntil([&] { return title().find("b.xbm*") != std::string::npos; })) << title();
@@ -193,7 +192,7 @@ TEST_F(UserPathImageSourceTest, TheTextIsSearchedAndPrintedInPreview) {
     return session.Report() && session.FocusClass().find("Editor") != std::string::npos;
   })) << session.FocusClass();
   ASSERT_TRUE(session.KeysToNewWindow("ctrl+f", "")) << session.DescribeWindows();
-  pvx_test::system_bounded("xdotool type --delay 15 'c #'");
+  Xdotool("type --delay 15 'c #'");
   KeepScreenshot("image_source_find.png");
   session.Keys("alt+f");
   ASSERT_TRUE(
@@ -218,7 +217,7 @@ TEST_F(UserPathImageSourceTest, TheTextIsSearchedAndPrintedInPreview) {
   // selection stays.
   ASSERT_TRUE(session.OpenMenu("alt+s")) << session.report();
   ASSERT_TRUE(session.KeysToNewWindow("f", "")) << session.DescribeWindows();
-  pvx_test::system_bounded("xdotool type --delay 15 'nowhere'");
+  Xdotool("type --delay 15 'nowhere'");
   session.Keys("Return");
   EXPECT_TRUE(WaitUntil([&] { return Says(session, "No more occurances of \"nowhere\""); }))
       << session.report();
@@ -272,10 +271,9 @@ TEST_F(UserPathImageSourceTest, TheTextIsSearchedAndPrintedInPreview) {
       if (fields.size() >= 7 && fields[1] == "Print preview" && fields[2] == "1") tool = fields;
     return !tool.empty();
   })) << session.report();
-  pvx_test::system_bounded(
-      "xdotool mousemove " +
-      std::to_string(std::atoi(tool[3].c_str()) + std::atoi(tool[5].c_str()) / 2) + " " +
-      std::to_string(std::atoi(tool[4].c_str()) + std::atoi(tool[6].c_str()) / 2) + " click 1");
+  Xdotool("mousemove " +
+          std::to_string(std::atoi(tool[3].c_str()) + std::atoi(tool[5].c_str()) / 2) + " " +
+          std::to_string(std::atoi(tool[4].c_str()) + std::atoi(tool[6].c_str()) / 2) + " click 1");
   ASSERT_TRUE(WaitUntil([&] { return !preview().empty(); })) << session.DescribeWindows();
   ASSERT_TRUE(Session::CloseWindow(preview())) << session.DescribeWindows();
   ASSERT_TRUE(WaitUntil([&] { return preview().empty(); })) << session.DescribeWindows();

@@ -217,7 +217,7 @@ TEST_F(UserPathLuaTest, TypedLinesRunOnEnterWithSmartKeysAndHistory) {
 
   // With the caret clicked into an earlier line, a typed character goes to
   // the end of the text.
-  pvx_test::system_bounded("xdotool mousemove --window " + console_ + " 40 8 click 1");
+  Xdotool("mousemove --window " + console_ + " 40 8 click 1");
   ASSERT_TRUE(WaitFor(session, [&](const ConsoleView& v) {
     return v.caret >= 0 && v.caret < static_cast<long>(banner.size());
   })) << Console(session).caret;
@@ -319,7 +319,7 @@ TEST_F(UserPathLuaTest, ClosingTheMainWindowEndsTheProgramWithItsConsole) {
     // The question is the program's third window; Enter answers No.
     ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() >= 3; }))
         << session.DescribeWindows();
-    pvx_test::system_bounded("xdotool windowfocus --sync " + session.Windows().back());
+    Xdotool("windowfocus --sync " + session.Windows().back());
     session.Keys("Return");
     // A program still running is ended by the session, as the desktop would.
     const bool ended = WaitUntil([&] { return !session.Running(); });

@@ -50,7 +50,7 @@ class UserPathMarkupTest : public UserPathTest {
   // The pane's cursor on the file, a row at a time, each step waited for.
   static bool MoveTo(Session& session, const std::string& name) { return session.CursorTo(name); }
   static void Type(const std::string& text) {
-    pvx_test::system_bounded("xdotool type --delay 30 " + pvx_test::shell_quote(text));
+    Xdotool("type --delay 30 " + pvx_test::shell_quote(text));
   }
 };
 
@@ -190,7 +190,7 @@ TEST_F(UserPathMarkupTest, ClosingTheXmlViewerGivesTheKeysBackToItsPane) {
       // A click into the tree, the left half of the viewer; again while
       // the viewer still hands the keys to its source as it settles.
       ASSERT_TRUE(WaitUntil([&] {
-        pvx_test::system_bounded("xdotool mousemove --window " + main + " 120 220 click 1");
+        Xdotool("mousemove --window " + main + " 120 220 click 1");
         return session.Report() && session.FocusClass().find("Tree") != std::string::npos;
       })) << session.report();
     }

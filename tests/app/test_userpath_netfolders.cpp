@@ -50,9 +50,8 @@ class UserPathNetFoldersTest : public UserPathTest {
   bool TypeInto(Session& program, const std::string& title, const std::string& text) {
     std::string id;
     if (!WaitUntil([&] { return !(id = ShownWindowTitled(program, title)).empty(); })) return false;
-    if (pvx_test::system_bounded("xdotool windowfocus --sync " + id) != 0) return false;
-    if (!text.empty() && pvx_test::system_bounded("xdotool type --delay 10 '" + text + "'") != 0)
-      return false;
+    if (!Xdotool("windowfocus --sync " + id)) return false;
+    if (!text.empty() && !Xdotool("type --delay 10 '" + text + "'")) return false;
     program.Keys("Return");
     return WaitUntil(
         [&] { return program.DescribeWindows().find(id + " map=2 ") == std::string::npos; });

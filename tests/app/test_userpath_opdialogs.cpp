@@ -32,7 +32,7 @@ class UserPathOpDialogsTest : public UserPathTest {
     return false;
   }
   static void Type(const std::string& text) {
-    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(text)).c_str());
+    Xdotool("type --delay 20 " + pvx_test::shell_quote(text));
   }
 };
 

@@ -5,6 +5,7 @@
 // (userpath_session.h).
 #include <signal.h>
 #include <spawn.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -111,14 +112,13 @@ class UserPathPaneCommandsTest : public UserPathTest {
   // The window with the title, given the keys.
   static bool FocusWindowTitled(Session& session, const std::string& title) {
     const std::string id = WindowTitled(session, title);
-    return !id.empty() &&
-           pvx_test::system_bounded(("xdotool windowfocus --sync " + id).c_str()) == 0;
+    return !id.empty() && Xdotool("windowfocus --sync " + id);
   }
   // The name typed into the file chooser's name field in place of the one
   // it proposes; a whole path takes the chooser to its folder.
   static void TypeName(Session& session, const std::string& path) {
     session.Keys("ctrl+a");
-    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(path)).c_str());
+    Xdotool("type --delay 20 " + pvx_test::shell_quote(path));
   }
   // The same, made sure of: the chooser completes a name in its entry while
   // it is typed, and a busy machine lets a completion land between typed
@@ -357,6 +357,37 @@ TEST_F(UserPathPaneCommandsTest, UndoOpensTheDesktopsTrash) {
   EXPECT_EQ(session.Windows().size(), 1u) << session.DescribeWindows();
 }
 
+// Edit > Undo where the desktop has no program for the trash (the
+// program sees the machine's shared data without its programs) says so,
+// rather than doing nothing; Enter closes the message and the panes go on.
+TEST_F(UserPathPaneCommandsTest, UndoWithoutAProgramForTheTrashSaysSo) {
+  const std::string share = Path("/share");
+  mkdir(share.c_str(), 0755);
+  if (DIR* dir = opendir("/usr/share")) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != ".." && name != "applications")
+        symlink(("/usr/share/" + name).c_str(), (share + "/" + name).c_str());
+    }
+    closedir(dir);
+  }
+  program_.env()["XDG_DATA_DIRS"] = share;
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  ASSERT_TRUE(session.Choose("alt+e", "u")) << session.DescribeWindows();
+  std::string said;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!session.Report()) return false;
+    for (const std::vector<std::string>& line : session.Lines("message"))
+      if (line.size() > 1) said = line[1];
+    return !said.empty();
+  })) << session.report();
+  EXPECT_NE(said.find("No program"), std::string::npos) << said;
+  EXPECT_NE(said.find("trash"), std::string::npos) << said;
+  ASSERT_TRUE(session.DismissMessage()) << session.DescribeWindows();
+  EXPECT_TRUE(session.Running());
+}
+
 // Shift+F4 with no external text editor chosen makes the new text in the
 // editor window: test_userpath_editor.cpp.
 
@@ -396,8 +427,8 @@ TEST_F(UserPathPaneCommandsTest, CtrlFBrowsesAnFtpSiteInThePane) {
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
       << session.DescribeWindows();
   const std::string prompt = session.Windows().back();
-  pvx_test::system_bounded(("xdotool windowfocus --sync " + prompt).c_str());
-  pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(master)).c_str());
+  Xdotool("windowfocus --sync " + prompt);
+  Xdotool("type --delay 20 " + pvx_test::shell_quote(master));
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<std::string> windows = session.Windows();

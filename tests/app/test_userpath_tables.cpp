@@ -55,8 +55,7 @@ class UserPathTablesTest : public UserPathTest {
     return id;
   }
   static bool Focus(const std::string& window) {
-    return !window.empty() &&
-           pvx_test::system_bounded(("xdotool windowfocus --sync " + window).c_str()) == 0;
+    return !window.empty() && Xdotool("windowfocus --sync " + window);
   }
   // F3 on the pane's file; when several viewers fit (a CSV file is text as
   // well) the choice comes and Enter takes the table viewer, the first. True
@@ -166,7 +165,7 @@ TEST_F(UserPathTablesTest, F3ShowsAMillionRowCsvFileAndCtrlFFindsARow) {
   session.Keys("ctrl+f");
   const std::string find = WindowTitled(session, "^Find$");
   ASSERT_TRUE(Focus(find)) << session.DescribeWindows();
-  pvx_test::system_bounded("xdotool type --delay 20 needle");
+  Xdotool("type --delay 20 needle");
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }, 300))
       << session.DescribeWindows();
@@ -224,8 +223,7 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
     return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
   };
   const int x = field("X") + 2 + 150 + 40, y = field("Y") + 67;
-  pvx_test::system_bounded(
-      ("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   const auto names = [&] {
     ClearClipboard();
     session.Keys("ctrl+c");
@@ -256,7 +254,7 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
   const std::string saved = Path("/two/saved.dbf");
   for (int attempt = 0; attempt < 5; ++attempt) {
     session.Keys("ctrl+a");
-    pvx_test::system_bounded(("xdotool type --delay 20 " + pvx_test::shell_quote(saved)).c_str());
+    Xdotool("type --delay 20 " + pvx_test::shell_quote(saved));
     if (WaitUntil(
             [&] {
               session.Keys("ctrl+a ctrl+c");
@@ -286,6 +284,45 @@ TEST_F(UserPathTablesTest, F3ShowsADBaseTableThatSortsAndSavesAsDBase) {
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return TitleOf(main).find("saved.dbf") == std::string::npos; }));
   EXPECT_TRUE(session.Running());
+}
+
+// A right-click in the rows brings the list's copy menu, whose Copy All
+// hands the whole table to another program, as the Edit menu's Copy (on as
+// well) does.
+TEST_F(UserPathTablesTest, CopyAllOfTheRowsMenuCopiesTheWholeTable) {
+  pvx_test::write_file(Path("/one/small.csv"),
+                       "id,name,amount\n1,alpha,10\n2,beta,20\n3,gamma,30\n");
+  Session session(program_, {Path("/one"), Path("/two")});
+  ASSERT_TRUE(StartFocused(session)) << session.report();
+  const std::string main = session.Windows()[0];
+  ASSERT_TRUE(GoTo(session, "small.csv")) << session.report();
+  ASSERT_TRUE(ViewAsTable(session, main, "small.csv")) << TitleOf(main);
+  ASSERT_TRUE(WaitUntil([&] { return session.Report() && session.MenuItem("Copy").enabled; }))
+      << session.report();
+  ASSERT_TRUE(session.FocusMainWindow());
+  ClearClipboard();
+  // Below the third row, inside the records list (the left half).
+  const std::string geometry =
+      userpath_test::BoundedOutput("xdotool getwindowgeometry --shell " + main);
+  const auto field = [&](const std::string& name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  const size_t before = session.ShownWindows();
+  Xdotool("mousemove " + std::to_string(field("X") + 200) + " " + std::to_string(field("Y") + 220) +
+          " click 3");
+  ASSERT_TRUE(WaitUntil([&] { return session.ShownWindows() > before; }))
+      << session.DescribeWindows();
+  Picture("table_viewer_rows_menu.png");
+  session.Keys("a");
+  std::string all;
+  EXPECT_TRUE(WaitUntil([&] {
+    return (all = Clipboard()) == "1;alpha;10\r\n2;beta;20\r\n3;gamma;30";
+  })) << all;
+  EXPECT_TRUE(WaitUntil([&] { return session.ShownWindows() == before; }))
+      << session.DescribeWindows();
+  session.Keys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(main).find("small.csv") == std::string::npos; }));
 }
 
 // Enter on a record gives the keys to its fields (one "name:" and value a

@@ -132,8 +132,7 @@ TEST_F(UserPathTreeTest, AClickGivesTheTreeTheKeysAndEnterOpensItsFolder) {
     return one.shown;
   })) << session.report();
   EXPECT_TRUE(one.expanded);
-  pvx_test::system_bounded("xdotool mousemove --sync " + std::to_string(one.x) + " " +
-                           std::to_string(one.y) + " click 1");
+  Xdotool("mousemove --sync " + std::to_string(one.x) + " " + std::to_string(one.y) + " click 1");
   ASSERT_TRUE(WaitUntil([&] {
     return session.Report() && session.FocusClass() == "COrviskTreeCtrl";
   })) << session.FocusClass()

@@ -30,7 +30,7 @@ class UserPathXrcHtmlTest : public UserPathTest {
     return userpath_test::BoundedOutput("xclip -o -selection clipboard 2>/dev/null");
   }
   static void Type(const std::string& text) {
-    pvx_test::system_bounded(("xdotool type --delay 30 " + pvx_test::shell_quote(text)).c_str());
+    Xdotool("type --delay 30 " + pvx_test::shell_quote(text));
   }
   // The screen's pixels of one colour ("#RRGGBB"), in a picture kept as
   // artifacts/<name>.png.
@@ -82,9 +82,7 @@ class UserPathXrcHtmlTest : public UserPathTest {
       }
     return false;
   }
-  static bool Focus(const std::string& window) {
-    return pvx_test::system_bounded(("xdotool windowfocus --sync " + window).c_str()) == 0;
-  }
+  static bool Focus(const std::string& window) { return Xdotool("windowfocus --sync " + window); }
   // Down the left pane, one row at a time, until the cursor is on the file
   // (the pane sorts by extension).
   static bool GoTo(Session& session, const std::string& file) { return session.CursorTo(file); }
@@ -138,17 +136,20 @@ TEST_F(UserPathXrcHtmlTest, F4PreviewsAResourceThatSaveAsWritesBackIntoItsFile) 
   ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() > 1; })) << session.DescribeWindows();
   session.FocusNewestWindow();
   const std::string saved = Path("/one/saved.xrc");
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // The chooser completes a name while it is typed: typed again until its
+  // entry holds exactly the path (read back through the clipboard).
+  bool exact = false;
+  for (int attempt = 0; attempt < 5 && !exact; ++attempt) {
     session.Keys("ctrl+a");
     Type(saved);
-    if (WaitUntil(
-            [&] {
-              session.Keys("ctrl+a ctrl+c");
-              return Clipboard() == saved;
-            },
-            10))
-      break;
+    exact = WaitUntil(
+        [&] {
+          session.Keys("ctrl+a ctrl+c");
+          return Clipboard() == saved;
+        },
+        10);
   }
+  ASSERT_TRUE(exact) << "the chooser's entry held \"" << Clipboard() << "\"";
   session.Keys("Return");
   ASSERT_TRUE(WaitUntil([&] { return TitleOf(main).find("saved.xrc - ") == 0; }, 120))
       << TitleOf(main) << session.DescribeWindows();

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,9 +44,50 @@ inline std::string BoundedOutput(const std::string& command) {
 // fixture's own set-up then ran on the skipped one's missing folders.
 inline bool HaveXdotool() { return pvx_test::have_tool("xdotool"); }
 
+// The test in which an xdotool command failed, if one did (Xdotool).
+inline const ::testing::TestInfo* g_testWithFailedCommand = nullptr;
+inline bool CommandFailedInThisTest() {
+  return g_testWithFailedCommand &&
+         g_testWithFailedCommand == ::testing::UnitTest::GetInstance()->current_test_info();
+}
+
+// Polls until the condition holds, at most the seconds given. Once an xdotool
+// command of the test has failed, nothing the test waits for will come (the
+// key never reached the program): every wait ends at once, false.
 template <class Condition>
 bool WaitUntil(Condition condition, int seconds = 60) {
-  return pvx_test::wait_until(condition, seconds);
+  return pvx_test::wait_until([&] { return CommandFailedInThisTest() || condition(); }, seconds) &&
+         !CommandFailedInThisTest();
+}
+
+// Runs one xdotool command that acts on the display (keys, typing, the
+// pointer, the focus), bounded as every outside command of a test is. One
+// that fails (a key the server did not take on a loaded machine, a window
+// gone) fails the test at once, saying which command and how: otherwise it
+// showed only as the next wait running out a minute later. The test's later
+// commands are then not sent (a key's release excepted, which the display
+// must not miss): the program stays as the failure found it, and is ended
+// from there.
+inline void FailCommand(const std::string& command, int status) {
+  g_testWithFailedCommand = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string how = "status " + std::to_string(status);
+  if (status == -1)
+    how = "it could not run";
+  else if (WIFEXITED(status) && WEXITSTATUS(status) == 124)
+    how = "ended after " + std::to_string(pvx_test::kCommandSeconds) + " seconds";
+  else if (WIFEXITED(status))
+    how = "exit status " + std::to_string(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status))
+    how = "signal " + std::to_string(WTERMSIG(status));
+  FAIL() << "\"" << command << "\" failed (" << how << ")";
+}
+inline bool Xdotool(const std::string& arguments) {
+  if (CommandFailedInThisTest() && arguments.rfind("keyup ", 0) != 0) return false;
+  const std::string command = "xdotool " + arguments;
+  const int status = pvx_test::system_bounded(command);
+  if (status == 0) return true;
+  FailCommand(command, status);
+  return false;
 }
 
 struct PaneLine {
@@ -131,8 +173,7 @@ class Session {
   // just opened); false when it has none or the window does not take them.
   bool FocusNewestWindow() const {
     const std::vector<std::string> windows = Windows();
-    return !windows.empty() &&
-           pvx_test::system_bounded(("xdotool windowfocus --sync " + windows.back()).c_str()) == 0;
+    return !windows.empty() && Xdotool("windowfocus --sync " + windows.back());
   }
   // Presses the keys that open a window of the program (a dialog, a
   // message), waits until it shows and gives it the next keys; false when
@@ -168,7 +209,9 @@ class Session {
     Keys(keys);
     return WaitUntil([&] { return ShownWindows() == before; });
   }
-  void Keys(const std::string& keys) { pvx_test::system_bounded(("xdotool key " + keys).c_str()); }
+  // Presses the keys (xdotool's names, separated by spaces); none is no
+  // press at all.
+  bool Keys(const std::string& keys) { return keys.empty() || Xdotool("key " + keys); }
   // The close button of the title bar: the window manager sends the window
   // its delete message, as this does.
   bool CloseMainWindow() { return CloseWindow(main_); }
@@ -336,7 +379,7 @@ class Session {
               window.title + "\"\n";
     return text;
   }
-  bool Running() const { return kill(pid_, 0) == 0; }
+  bool Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
   void CheckErrors() const {
     const std::string errors = pvx_test::read_file(errors_);
     if (errors.find("ERROR: AddressSanitizer") != std::string::npos ||
@@ -344,9 +387,12 @@ class Session {
         errors.find("-CRITICAL **") != std::string::npos)
       ADD_FAILURE() << "the program:\n" << errors;
   }
-  // The program's exit status once it ended by itself.
+  // The program's exit status once it ended by itself. One still running
+  // after a failed command of the test (which ended the wait for its end)
+  // is ended as the desktop would: its output would never end.
   int Finish() {
     finished_ = true;
+    if (CommandFailedInThisTest() && Running()) kill(child_.pid, SIGTERM);
     const int status = child_.Finish();
     CheckErrors();
     return status;

@@ -167,6 +167,12 @@ TEST_F(ListTreeFrame, CopyListHandlerCommands) {
   EXPECT_EQ(driver.opened, 2);
   EXPECT_EQ(Clipboard(), "before");
 
+  // Copy All answers for itself, not left to the windows around the list
+  // (where a hidden pane said off): on while the list has a row.
+  EXPECT_TRUE(Enabled(list->GetEventHandler(), wxID_COPY));
+  list->DeleteAllItems();
+  EXPECT_FALSE(Enabled(list->GetEventHandler(), wxID_COPY));
+
   list->RemoveEventHandler(handler);
   delete handler;
 }

@@ -133,13 +133,29 @@ TEST_F(OptionPages, AdvancedDriversHotKeyAndToolsButton) {
   EXPECT_EQ(g_enabledDrivers[0], g_vfsDrivers[VFS_ROW_HOST].type);
 }
 
-// A folder path is long: the path fields of the advanced page take what
-// width the page has beyond what its other columns need, so a page made
-// wider gives all of its new width to them, not a third.
+// A folder path is long: each path field of the advanced page has a row
+// of the page's width to itself, where a path of a usual length shows whole
+// at the dialog's normal size, and a page made wider gives all of its new
+// width to them.
 TEST_F(OptionPages, AdvancedPathFieldsTakeThePagesSpareWidth) {
   RunOptions([&](COrviskSetupDialog* dialog) {
     wxWindow* advanced = ShowPage(dialog, SETUP_PAGE_ADVANCED);
     advanced->Layout();
+    // The size the dialog opens at, as the user first sees it.
+    const wxString path = "/home/someone/.local/share/plenavox/build-2026/lib/plugins";
+    for (const char* name : {"edit0", "edit1", "edit3"}) {
+      SCOPED_TRACE(name);
+      auto* field = dynamic_cast<wxTextCtrl*>(advanced->FindWindow(name));
+      ASSERT_NE(field, nullptr);
+      field->ChangeValue(path);
+      EXPECT_GE(field->GetSize().x, field->GetTextExtent(path).x + 16);
+      // Beside it only its own buttons: nothing of another column.
+      int buttons = 0;
+      for (const wxString& button : {wxString("browse"), wxString("download")})
+        if (wxWindow* window = advanced->FindWindow(button + name[4]))
+          buttons += window->GetSize().x;
+      EXPECT_GE(field->GetSize().x + buttons + 40, advanced->GetClientSize().x);
+    }
     std::map<std::string, int> before;
     for (const char* name : {"edit0", "edit1", "edit3"})
       before[name] = advanced->FindWindow(name)->GetSize().x;
