@@ -36,11 +36,11 @@ int CellCount(wxListCtrl* list) {
 wxString MakeListRowCopyText(wxListCtrl* list, long row, wxChar separator) {
   wxString text;
   const int columns = CellCount(list);
+  // An empty cell keeps its place: a text pasted into a table must put each
+  // value under its own column, a NULL among them.
   for (int c = 0; c < columns; ++c) {
-    const wxString cell = GetListItemText(list, row, c);
-    if (cell.empty()) continue;
-    if (!text.empty()) text += separator;
-    text += cell;
+    if (c > 0) text += separator;
+    text += GetListItemText(list, row, c);
   }
   return text;
 }

@@ -36,8 +36,8 @@ wxPoint ListClientToRowsPosition(wxListCtrl* list, const wxPoint& point);
 // The first selected row in report view, the focused row in the other views;
 // -1 when there is none.
 long GetCurrentListRow(wxListCtrl* list);
-// A row's non-empty cells joined by the separator (empty cells are left out
-// with their separator).
+// A row's cells joined by the separator, an empty cell between two
+// separators like any other.
 wxString MakeListRowCopyText(wxListCtrl* list, long row, wxChar separator);
 // Rows are joined by "\r\n". The point is in the list's window coordinates.
 // False when there is nothing to copy (no current row, no cell under the

@@ -499,8 +499,8 @@ TEST_F(UserPathTablesTest, F3OnAnAccessDatabaseAsksForTheTableOnceAndShowsItsRow
       << session.DescribeWindows();
   ASSERT_TRUE(session.FocusMainWindow());
   // Every row, in the file's order: the texts and numbers as mdb-export has
-  // them (the dates in the locale's form, not compared). Copy leaves empty
-  // cells out, the NULLs among them.
+  // them (the dates in the locale's form, not compared), a NULL an empty
+  // cell in its own place.
   ClearClipboard();
   session.Keys("ctrl+c");
   std::string all;
@@ -526,10 +526,10 @@ TEST_F(UserPathTablesTest, F3OnAnAccessDatabaseAsksForTheTableOnceAndShowsItsRow
       << lines[0];
   EXPECT_EQ(
       "1001;2;Sm\xC3\xB8rrebr\xC3\xB8"
-      "d;1;12.99;1.25;1",
+      "d;1;12.99;1.25;;1",
       lines[1]);
   EXPECT_TRUE(startsAndEnds(lines[2], "1002;1;Tea, \"Earl Grey\";10;0.1;", ";0")) << lines[2];
-  EXPECT_TRUE(startsAndEnds(lines[3], "1003;255;-5;-0.0025;3.75;", ";1")) << lines[3];
+  EXPECT_TRUE(startsAndEnds(lines[3], "1003;255;;-5;-0.0025;3.75;", ";1")) << lines[3];
   EXPECT_TRUE(startsAndEnds(
       lines[4], "-2147483648;0;\xE6\x97\xA5\xE6\x9C\xAC\xE8\x8C\xB6;32767;123456789.125;-0.0625;",
       ";0"))

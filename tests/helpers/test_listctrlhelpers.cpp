@@ -63,10 +63,18 @@ struct ListCtrlFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ListCtrlFixture, CopyAllLeavesEmptyCellsOutWithTheirSeparator) {
+// Each value stays under its column when the text is pasted into a table:
+// an empty cell first, in the middle or last keeps its separators.
+TEST_F(ListCtrlFixture, CopyAllKeepsThePlaceOfEveryEmptyCell) {
   FillTwoByTwo();
   ASSERT_TRUE(CopyListCtrlToClipboard(list, LIST_COPY_ALL, wxPoint(), ';'));
-  EXPECT_EQ(Clipboard(), "a;b\r\nc");
+  EXPECT_EQ(Clipboard(), "a;b\r\nc;");
+  list->AppendColumn("Third", wxLIST_FORMAT_LEFT, 80);
+  list->SetItem(0, 0, "");
+  list->SetItem(0, 2, "z");
+  list->SetItem(1, 2, "y");
+  ASSERT_TRUE(CopyListCtrlToClipboard(list, LIST_COPY_ALL, wxPoint(), ';'));
+  EXPECT_EQ(Clipboard(), ";b;z\r\nc;;y");
 }
 
 TEST_F(ListCtrlFixture, CopyRowNeedsACurrentRow) {

@@ -140,7 +140,7 @@ TEST_F(ListTreeFrame, CopyListHandlerCommands) {
 
   EXPECT_FALSE(Enabled(list->GetEventHandler(), XRCID("copy_row")));
   Command(list->GetEventHandler(), wxID_COPY);
-  EXPECT_EQ(Clipboard(), "a;b\r\nc");
+  EXPECT_EQ(Clipboard(), "a;b\r\nc;");
 
   SelectListItem(list, 0, true);
   EXPECT_TRUE(Enabled(list->GetEventHandler(), XRCID("copy_cell")));
