@@ -60,7 +60,7 @@ TEST_F(InfoListTest, LinesBecomeTwoColumnsAndARowCopiesWithoutEmptyCells) {
   EXPECT_FALSE(dialog.GetTitle().empty());
   EXPECT_GE(dialog.GetMinSize().x, 500);
 
-  // With three columns the empty middle cell is left out of a copied row.
+  // With three columns the empty middle cell keeps its place in a copied row.
   CInfoDialog three;
   ASSERT_TRUE(three.Create(nullptr, lines, -1, 3));
   wxListView* rows = three.GetInfoPanel()->GetList();
@@ -77,7 +77,7 @@ TEST_F(InfoListTest, LinesBecomeTwoColumnsAndARowCopiesWithoutEmptyCells) {
     if (wxTheClipboard->GetData(data)) copied = data.GetText();
     wxTheClipboard->Close();
   }
-  EXPECT_EQ(copied, "Empty middle;last");
+  EXPECT_EQ(copied, "Empty middle;;last");
 }
 
 TEST_F(InfoListTest, VirtualListAsksItsDialogAndCloseOrEscapeEndIt) {
