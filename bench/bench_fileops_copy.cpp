@@ -155,6 +155,16 @@ bool compare(const char* what, const std::string& work, const std::string& sourc
       "bench_fileops_copy: %s: of ours, set-up %.1f ms (tree read, dialog made and shown), "
       "run %.1f ms%s\n",
       what, setup, ours.mid() - setup, same ? "" : "; COPIES DIFFER");
+  // What the user waits for once OK is pressed: in the program the dialog
+  // is made and shown before, while the user reads its options, as the
+  // peer's command is typed before it runs. Shown beside the figure above,
+  // which holds the set-up too; the target is that one's.
+  std::vector<double> runs;
+  for (size_t i = 0; i < ours.ms.size() && i < setups.size(); ++i)
+    runs.push_back(ours.ms[i] - setups[i]);
+  pvx_bench::print_comparison("bench_fileops_copy",
+                              std::string(what) + ", the run from OK (the dialog already shown)",
+                              pvx_bench::median(runs), "cp -a", theirs.mid(), peer_start, "");
   remove_tree(a);
   remove_tree(b);
   return same;
