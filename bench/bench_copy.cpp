@@ -24,41 +24,18 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 6;
+// A delete of files still in the cache takes a tenth of one on the disk and
+// varies as much: more rounds for the same confidence.
+constexpr int kCachedDeleteRounds = 16;
+// What a copy of the large file writes into memory, with room to spare.
+constexpr size_t kLargeMemory = size_t(3) << 29;
 
 // Only the cases whose words hold this text run (all when it is empty): a
 // trace or a profile of one case needs no other.
 const char* g_only = "";
 
 bool wanted(const char* what) { return std::strstr(what, g_only) != nullptr; }
-
-double ms(const std::function<void()>& f) {
-  const double t0 = pvx_bench::now_ms();
-  f();
-  return pvx_bench::now_ms() - t0;
-}
-
-// One side of a comparison: its timed act, prepared by `setup` and followed
-// by `cleanup` (neither timed).
-struct Side {
-  std::function<void()> act, setup, cleanup;
-};
-
-// The best round of each side, the two taking turns (ours first, then the
-// peer) for the same number of rounds, so that a machine busy with other
-// work slows both alike.
-void alternate(const Side& ours, const Side& theirs, double* best_ours, double* best_theirs) {
-  *best_ours = *best_theirs = 1e30;
-  for (int round = 0; round < kRounds; ++round) {
-    for (const Side* side : {&ours, &theirs}) {
-      if (side->setup) side->setup();
-      const double t = ms(side->act);
-      if (side->cleanup) side->cleanup();
-      double* best = side == &ours ? best_ours : best_theirs;
-      *best = std::min(*best, t);
-    }
-  }
-}
 
 std::string quote(const std::string& s) {
   std::string q = "'";
@@ -73,16 +50,13 @@ void run(const std::string& command) {
   }
 }
 
-// A peer run from an argument vector, timed by the caller; a failure ends
-// the benchmark.
-void peer(std::initializer_list<std::string> args) {
+// A peer run from an argument vector, timed by the caller: true when it
+// exited 0.
+bool peer(std::initializer_list<std::string> args) {
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  if (!pvx_bench::run_quiet(argv.data())) {
-    std::fprintf(stderr, "failed: %s\n", argv[0]);
-    std::exit(1);
-  }
+  return pvx_bench::run_quiet(argv.data());
 }
 
 void write_bytes(const std::string& path, size_t size, unsigned seed) {
@@ -138,35 +112,49 @@ int main(int argc, char** argv) {
   pvx_bench::note_own_start("bench_copy");
   const double cp_start = pvx_bench::peer_start_ms("cp");
   const double rm_start = pvx_bench::peer_start_ms("rm");
-  double ours = 0, theirs = 0;
 
-  // One large file. Both copies read a source that is already in the cache.
+  pvx_bench::note_method("bench_copy", kRounds);
+  pvx_bench::rounds ours, theirs;
+  auto compare = [&](const pvx_bench::side& a, const pvx_bench::side& b, int count = kRounds) {
+    ours = theirs = pvx_bench::rounds();
+    if (!pvx_bench::take_turns(count, work, a, b, &ours, &theirs)) {
+      std::fprintf(stderr, "bench_copy: a side failed\n");
+      std::exit(1);
+    }
+  };
+
+  // One large file, read from the cache by both copies.
   const std::string big = work + "/big";
   if (wanted("copy one 1 GiB file")) {
     write_bytes(big + "/source", size_t(1) << 30, 1);
-    run("cat " + quote(big + "/source") + " > /dev/null");
-    alternate({[&] {
-                 vfs_fs* fs = open_disk(context, big);
-                 vfs_copy_options options{};
-                 options.buffer_size = 16 << 20;
-                 if (!vfs_copy_file_by_path(fs, fs, L"copy", L"source", nullptr, &options))
-                   std::exit(1);
-                 fs->type->release(&fs);
-               },
-               nullptr,
-               [&] {
-                 run("cmp " + quote(big + "/source") + " " + quote(big + "/copy"));
-                 run("rm -f " + quote(big + "/copy"));
-               }},
-              {[&] {
-                 peer({"cp", big + "/source", big + "/copy"});
-               },
-               nullptr, [&] { run("rm -f " + quote(big + "/copy")); }},
-              &ours, &theirs);
-    pvx_bench::print_comparison("bench_copy", "copy one 1 GiB file", ours, "cp", theirs, cp_start,
+    auto prepare = [&] {
+      run("rm -f " + quote(big + "/copy"));
+      pvx_bench::warm(big + "/source");
+    };
+    pvx_bench::side a{prepare,
+                      [&] {
+                        vfs_fs* fs = open_disk(context, big);
+                        vfs_copy_options options{};
+                        options.buffer_size = 16 << 20;
+                        bool ok =
+                            vfs_copy_file_by_path(fs, fs, L"copy", L"source", nullptr, &options);
+                        fs->type->release(&fs);
+                        return ok;
+                      },
+                      [&] { run("cmp " + quote(big + "/source") + " " + quote(big + "/copy")); }};
+    pvx_bench::side b{prepare,
+                      [&] {
+                        return peer({"cp", big + "/source", big + "/copy"});
+                      },
+                      nullptr};
+    a.memory = b.memory = kLargeMemory;
+    compare(a, b);
+    pvx_bench::print_comparison("bench_copy", "copy one 1 GiB file", ours.mid(), "cp", theirs.mid(),
+                                cp_start,
                                 "cp (without -p) keeps no times, and the mode only as the umask "
                                 "lets it; ours keeps mode and times and writes a hidden name that "
                                 "it renames into place once the copy is whole");
+    pvx_bench::print_spread("bench_copy", ours, theirs);
   }
   run("rm -rf " + quote(big));
 
@@ -177,52 +165,63 @@ int main(int argc, char** argv) {
     mkdir(folder.c_str(), 0755);
     for (int f = 0; f < 100; ++f) write_bytes(folder + "/f" + std::to_string(f), 4096, d * 100 + f);
   }
-  run("sync");
   const std::string copy = tree + "/copy";
-  auto remove_copy = [&] { run("rm -rf " + quote(copy)); };
+  auto remove_copy = [&] {
+    run("rm -rf " + quote(copy));
+    pvx_bench::warm(tree + "/src");
+  };
   if (wanted("copy 10,000 files of 4 KiB")) {
-    alternate({[&] {
-                 if (!engine_copy(context, tree + "/src", copy)) std::exit(1);
-               },
-               [&] { mkdir(copy.c_str(), 0755); },
-               [&] {
-                 run("diff -r " + quote(tree + "/src") + " " + quote(copy));
-                 remove_copy();
-               }},
-              {[&] {
-                 peer({"cp", "-r", tree + "/src", copy});
-               },
-               nullptr, remove_copy},
-              &ours, &theirs);
-    pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours, "cp -r", theirs,
-                                cp_start,
+    compare({[&] {
+               remove_copy();
+               mkdir(copy.c_str(), 0755);
+             },
+             [&] { return engine_copy(context, tree + "/src", copy); },
+             [&] { run("diff -r " + quote(tree + "/src") + " " + quote(copy)); }},
+            {remove_copy,
+             [&] {
+               return peer({"cp", "-r", tree + "/src", copy});
+             },
+             nullptr});
+    pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours.mid(), "cp -r",
+                                theirs.mid(), cp_start,
                                 "cp -r keeps no times, and modes only as the umask lets it; ours "
                                 "keeps modes "
                                 "and times and reads the whole tree first (its totals feed the "
                                 "progress)");
+    pvx_bench::print_spread("bench_copy", ours, theirs);
   }
 
   // What a delete of the tree does: the listing of names and kinds, then
-  // the walk that removes each entry, and the folder itself.
-  auto make_copy = [&] { run("cp -r " + quote(tree + "/src") + " " + quote(copy)); };
-  if (wanted("delete that tree")) {
-    alternate({[&] {
-                 vfs_fs* fs = open_disk(context, tree);
-                 if (vfs_delete_path(fs, L"copy", 1, VFS_WIPE_PERMANENT, 1) != 1 ||
-                     fs->type->remove(fs, L"copy") != 0)
-                   std::exit(1);
-                 fs->type->release(&fs);
-               },
-               make_copy, nullptr},
-              {[&] {
-                 peer({"rm", "-rf", copy});
-               },
-               make_copy, nullptr},
-              &ours, &theirs);
-    pvx_bench::print_comparison("bench_copy", "delete that tree", ours, "rm -rf", theirs, rm_start,
+  // the walk that removes each entry, and the folder itself. Each side
+  // deletes a fresh copy, once with its files on the disk (the usual case;
+  // the disk's discards of the freed blocks are waited for inside each
+  // unlink on this file system, on both sides alike) and once just written,
+  // still in the cache (nothing allocated on the disk yet, so nothing to
+  // discard: the work itself).
+  auto make_copy = [&] {
+    run("rm -rf " + quote(copy));
+    run("cp -r " + quote(tree + "/src") + " " + quote(copy));
+  };
+  auto our_delete = [&] {
+    vfs_fs* fs = open_disk(context, tree);
+    bool ok = vfs_delete_path(fs, L"copy", 1, VFS_WIPE_PERMANENT, 1) == 1 &&
+              fs->type->remove(fs, L"copy") == 0;
+    fs->type->release(&fs);
+    return ok;
+  };
+  auto rm_delete = [&] { return peer({"rm", "-rf", copy}); };
+  for (const bool unwritten : {false, true}) {
+    const std::string what = unwritten ? "delete that tree, just written (in the cache)"
+                                       : "delete that tree, its files on the disk";
+    if (!wanted(what.c_str())) continue;
+    pvx_bench::side a{make_copy, our_delete, nullptr}, b{make_copy, rm_delete, nullptr};
+    a.unwritten = b.unwritten = unwritten;
+    compare(a, b, unwritten ? kCachedDeleteRounds : kRounds);
+    pvx_bench::print_comparison("bench_copy", what, ours.mid(), "rm -rf", theirs.mid(), rm_start,
                                 "the same system calls (a listing of names and kinds, one unlink "
                                 "an entry); ours also hands each removal to the program's change "
                                 "hook");
+    pvx_bench::print_spread("bench_copy", ours, theirs);
   }
 
   vfs_context_destroy(&context);

@@ -38,7 +38,7 @@ namespace {
 constexpr int kSmallFiles = 10000;
 constexpr size_t kSmallSize = 4096;
 constexpr uint64_t kLargeSize = 1ull << 30;
-constexpr int kRounds = 3;
+constexpr int kRounds = 6;
 
 bool write_bytes(const std::string& path, size_t size, unsigned seed) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -73,18 +73,24 @@ void remove_tree(const std::string& path) {
   run_quiet(argv);
 }
 
-// One copy of the folder `source` into `target` (made empty first) through
-// the runner with its dialog: the milliseconds, or -1 on failure; the
-// set-up's share in `setup_ms`.
-double copy_with_runner(const std::string& source, const std::string& target, double* setup_ms) {
+// The folder `target` empty, and everything below `source` read into the
+// cache: what each side of a round starts from.
+void prepare(const std::string& source, const std::string& target) {
   remove_tree(target);
   mkdir(target.c_str(), 0755);
+  pvx_bench::warm(source);
+}
+
+// One copy of the folder `source` into the empty `target` through the
+// runner with its dialog: true when it succeeded; the set-up's share in
+// `setup_ms`.
+bool copy_with_runner(const std::string& source, const std::string& target, double* setup_ms) {
   vfs_context* context = GetFileSystemContext();
   std::wstring wsource(source.begin(), source.end()), wtarget(target.begin(), target.end());
+  double t0 = now_ms();
   vfs_dir* from = vfs_dir_open_path(context, wsource.c_str(), nullptr, nullptr, 0);
   vfs_dir* to = vfs_dir_open_path(context, wtarget.c_str(), nullptr, nullptr, 0);
-  if (!from || !to) return -1;
-  double t0 = now_ms();
+  if (!from || !to) return false;
   // What the option page hands the runner: the selection's whole tree and
   // its totals.
   vfs_tree* tree = vfs_fs_read_tree(from->fs, from->path, nullptr);
@@ -106,51 +112,59 @@ double copy_with_runner(const std::string& source, const std::string& target, do
     *setup_ms = now_ms() - t0;
     result = dialog.RunFileOperation(op, 0);
   }
-  double elapsed = now_ms() - t0;
   vfs_tree_free(&tree);
   vfs_dir_close(&from);
   vfs_dir_close(&to);
-  return result == FILEOP_DONE ? elapsed : -1;
+  return result == FILEOP_DONE;
 }
 
-double copy_with_cp(const std::string& source, const std::string& target) {
-  remove_tree(target);
-  mkdir(target.c_str(), 0755);
+bool copy_with_cp(const std::string& source, const std::string& target) {
   std::string from = source + "/.";
   const char* argv[] = {"cp", "-a", from.c_str(), target.c_str(), nullptr};
-  double t0 = now_ms();
-  bool ok = run_quiet(argv);
-  return ok ? now_ms() - t0 : -1;
+  return run_quiet(argv);
 }
 
-bool compare(const char* what, const std::string& source, const std::string& target, double limit,
-             double peer_start) {
-  double ours = 1e18, theirs = 1e18, setup = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    double setup_ms = 0;
-    double a = copy_with_runner(source, target + "-ours", &setup_ms);
-    double b = copy_with_cp(source, target + "-cp");
-    if (a < 0 || b < 0) {
-      fprintf(stderr, "bench_fileops_copy: %s: a copy failed\n", what);
-      return false;
-    }
-    if (a < ours) setup = setup_ms;
-    ours = std::min(ours, a);
-    theirs = std::min(theirs, b);
+bool compare(const char* what, const std::string& work, const std::string& source,
+             const std::string& target, size_t bytes, double limit, double peer_start) {
+  const std::string a = target + "-ours", b = target + "-cp";
+  std::vector<double> setups;
+  pvx_bench::rounds ours, theirs;
+  double setup_ms = 0;
+  pvx_bench::side runner{[&] { prepare(source, a); },
+                         [&] { return copy_with_runner(source, a, &setup_ms); },
+                         [&] { setups.push_back(setup_ms); }};
+  pvx_bench::side cp{[&] { prepare(source, b); }, [&] { return copy_with_cp(source, b); }, nullptr};
+  // Room for the copy in the cache, and some to spare.
+  runner.memory = cp.memory = std::max<size_t>(runner.memory, bytes + bytes / 2);
+  bool ok = pvx_bench::take_turns(kRounds, work, runner, cp, &ours, &theirs);
+  if (!ok) {
+    fprintf(stderr, "bench_fileops_copy: %s: a copy failed\n", what);
+    return false;
   }
-  std::string a = target + "-ours", b = target + "-cp";
   const char* argv[] = {"diff", "-r", a.c_str(), b.c_str(), nullptr};
   bool same = run_quiet(argv);
   pvx_bench::print_comparison(
-      "bench_fileops_copy", std::string(what) + ", runner with progress dialog", ours, "cp -a",
-      theirs, peer_start,
+      "bench_fileops_copy", std::string(what) + ", runner with progress dialog", ours.mid(),
+      "cp -a", theirs.mid(), peer_start,
       "both keep modes and times; ours also reads the tree first for its totals, shows the "
       "progress, and writes each file under a hidden name renamed into place once whole",
       limit);
+  pvx_bench::print_spread("bench_fileops_copy", ours, theirs);
+  const double setup = pvx_bench::median(setups);
   printf(
       "bench_fileops_copy: %s: of ours, set-up %.1f ms (tree read, dialog made and shown), "
       "run %.1f ms%s\n",
-      what, setup, ours - setup, same ? "" : "; COPIES DIFFER");
+      what, setup, ours.mid() - setup, same ? "" : "; COPIES DIFFER");
+  // What the user waits for once OK is pressed: in the program the dialog
+  // is made and shown before, while the user reads its options, as the
+  // peer's command is typed before it runs. Shown beside the figure above,
+  // which holds the set-up too; the target is that one's.
+  std::vector<double> runs;
+  for (size_t i = 0; i < ours.ms.size() && i < setups.size(); ++i)
+    runs.push_back(ours.ms[i] - setups[i]);
+  pvx_bench::print_comparison("bench_fileops_copy",
+                              std::string(what) + ", the run from OK (the dialog already shown)",
+                              pvx_bench::median(runs), "cp -a", theirs.mid(), peer_start, "");
   remove_tree(a);
   remove_tree(b);
   return same;
@@ -204,9 +218,13 @@ int main(int argc, char** argv) {
   const bool large_only = argc > 2 && std::string(argv[2]) == "large";
   pvx_bench::note_own_start("bench_fileops_copy");
   const double peer_start = pvx_bench::peer_start_ms("cp");
-  bool ok = large_only ||
-            compare("10,000 files of 4 KiB", small, work + "/fileops-small-copy", 1.3, peer_start);
-  ok = compare("one file of 1 GiB", large, work + "/fileops-large-copy", 1.0, peer_start) && ok;
+  pvx_bench::note_method("bench_fileops_copy", kRounds);
+  bool ok =
+      large_only || compare("10,000 files of 4 KiB", work, small, work + "/fileops-small-copy",
+                            kSmallFiles * kSmallSize, 1.3, peer_start);
+  ok = compare("one file of 1 GiB", work, large, work + "/fileops-large-copy", kLargeSize, 1.0,
+               peer_start) &&
+       ok;
 
   delete module;
   SetFileSystemContext(nullptr);

@@ -13,7 +13,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -93,6 +97,206 @@ inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---- Rounds that meet the same conditions --------------------------------
+//
+// A benchmark of file work on a shared machine measures the machine as much
+// as the code unless every round starts alike: the data the previous round
+// wrote still being written back (this machine keeps dirty pages for ten
+// minutes and starts writing them only past a threshold that other work
+// shares), the discards of blocks the previous round freed (issued when the
+// journal commits), a source partly evicted from the cache, or always being
+// the first of the pair. So each side of each round is prepared untimed
+// (its target removed, its source read into the cache), the file system is
+// synced before and after that (syncfs, which also commits the journal and
+// with it those discards), the memory the side will write into is made
+// ready (see ready_memory), and only then the side is timed. Files the
+// prepare makes are then on the disk; a case that times files still in the
+// cache says so (see `side`). The sides alternate which goes first, over
+// an even number of rounds, and the figure of each side is the median of
+// its rounds, printed with the fastest and slowest and the processor time
+// of each. The clock is steady_clock (nanoseconds); the processor's
+// frequency is the host's (no frequency scaling is visible in this
+// machine).
+
+// Reads a file to its end (a link is not followed).
+inline void read_through(const char* file) {
+  static std::vector<char> block(1 << 20);
+  int fd = open(file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  while (read(fd, block.data(), block.size()) > 0) {
+  }
+  close(fd);
+}
+
+// Reads a file, or every file below a folder (links not followed), so that
+// what a round reads comes from the cache on both sides alike.
+inline void warm(const std::string& path) {
+  struct stat s;
+  if (lstat(path.c_str(), &s) != 0) return;
+  if (!S_ISDIR(s.st_mode)) {
+    read_through(path.c_str());
+    return;
+  }
+  nftw(
+      path.c_str(),
+      [](const char* file, const struct stat* st, int kind, struct FTW*) {
+        if (kind == FTW_F && S_ISREG(st->st_mode)) read_through(file);
+        return 0;
+      },
+      64, FTW_PHYS);
+}
+
+// Writes out everything the file system holding `path` has pending (its
+// dirty pages, the journal and the discards of freed blocks) and waits for
+// it: the next timed side starts with nothing of an earlier one in flight.
+inline void settle(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    sync();
+    return;
+  }
+  if (syncfs(fd) != 0) sync();
+  close(fd);
+}
+
+// Makes `bytes` of free memory ready to be written at full speed: touched
+// in huge pages, then given back. A virtual machine that returns large free
+// blocks of memory to its host (free page reporting, as this one does) has
+// each such block faulted in by the host again when it is next used, which
+// makes a copy into the cache several times slower when its large folios
+// come from those blocks (cp's one call for a whole file does) and not when
+// small ones come from the fragments the host never took. The kernel hands
+// out blocks not yet returned first, so a side timed right after this
+// writes into memory the host holds, however the rounds before it left
+// the memory.
+inline void ready_memory(size_t bytes) {
+  if (bytes == 0) return;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  madvise(p, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(p, bytes, MADV_POPULATE_WRITE) != 0)
+#endif
+    memset(p, 1, bytes);
+  munmap(p, bytes);
+}
+
+// The machine's load as /proc/loadavg says it (the first three figures).
+inline std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// One side of a comparison: `prepare` (untimed, e.g. removing the previous
+// round's copy and reading the source) and the timed `act`, false when it
+// failed; `check` (untimed, after it) verifies what it made. With
+// `unwritten`, what `prepare` wrote is timed still in the cache, not yet
+// written to the disk (the file system is synced before the prepare then,
+// so that nothing else pending starts writing it back meanwhile).
+// `memory` is how much fresh memory the act may write into (its copies in
+// the cache), made ready before it is timed (see ready_memory).
+struct side {
+  std::function<void()> prepare;
+  std::function<bool()> act;
+  std::function<void()> check;
+  bool unwritten = false;
+  size_t memory = size_t(256) << 20;
+};
+
+// The processor time this process and its ended children have used, in ms:
+// user and system together, and the user's share in `user` when given. A
+// round's share tells work from waiting.
+inline double cpu_ms(double* user = nullptr) {
+  double total = 0, in_user = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    struct rusage u;
+    if (getrusage(who, &u) != 0) continue;
+    in_user += u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3;
+    total += (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+             (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  }
+  if (user) *user = in_user;
+  return total;
+}
+
+// The times of one side's rounds, in ms: elapsed, and the processor's
+// time over the same span.
+struct rounds {
+  std::vector<double> ms, cpu, user;
+  double mid() const { return median(ms); }
+  double low() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+  double high() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// Runs `count` rounds (made even) of both sides: each side prepared, the
+// file system of `settle_path` synced, then timed; ours goes first in the
+// even rounds, the peer in the odd ones. False when an act failed.
+inline bool take_turns(int count, const std::string& settle_path, const side& ours,
+                       const side& theirs, rounds* our_rounds, rounds* their_rounds) {
+  count += count % 2;
+  for (int round = 0; round < count; ++round) {
+    const bool ours_first = round % 2 == 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool is_ours = (turn == 0) == ours_first;
+      const side& s = is_ours ? ours : theirs;
+      settle(settle_path);
+      if (s.prepare) s.prepare();
+      if (!s.unwritten) settle(settle_path);
+      ready_memory(s.memory);
+      double u0 = 0, u1 = 0;
+      const double c0 = cpu_ms(&u0);
+      const double t0 = now_ms();
+      const bool ok = s.act();
+      const double t = now_ms() - t0;
+      const double c = cpu_ms(&u1) - c0;
+      if (!ok) return false;
+      if (s.check) s.check();
+      rounds* r = is_ours ? our_rounds : their_rounds;
+      r->ms.push_back(t);
+      r->cpu.push_back(c);
+      r->user.push_back(u1 - u0);
+    }
+  }
+  return true;
+}
+
+// What a benchmark of file work did to give both sides the same conditions,
+// and the load the machine had when it started.
+inline void note_method(const char* bench, int count) {
+  printf(
+      "%s: method: %d rounds a side (unless a case says more), alternating which side goes first; "
+      "before each timed side "
+      "its target is removed, its source read into the cache and the file system synced "
+      "(syncfs) before and after that, and the memory it writes into touched and freed (this "
+      "virtual machine returns free memory to its host); each figure is the median of its rounds "
+      "(fastest-slowest shown); load average "
+      "%s\n",
+      bench, count + count % 2, load_average().c_str());
+  fflush(stdout);
+}
+
+// The spread of both sides' rounds, printed under a comparison, and the
+// median processor time of each (the peer's includes its start; time a
+// side spent waiting for the disk or a lock is in neither).
+inline void print_spread(const char* bench, const rounds& ours, const rounds& theirs) {
+  printf(
+      "%s:   %zu rounds a side: ours %.1f-%.1f ms, peer %.1f-%.1f ms; processor time: ours "
+      "%.1f ms, peer %.1f ms\n",
+      bench, ours.ms.size(), ours.low(), ours.high(), theirs.low(), theirs.high(), median(ours.cpu),
+      median(theirs.cpu));
+  if (getenv("PVX_BENCH_ROUNDS")) {
+    for (size_t i = 0; i < ours.ms.size() && i < theirs.ms.size(); ++i)
+      printf(
+          "%s:     round %zu: ours %.1f ms (processor %.1f, of it user %.1f), peer %.1f ms "
+          "(processor %.1f, of it user %.1f)\n",
+          bench, i, ours.ms[i], ours.cpu[i], ours.user[i], theirs.ms[i], theirs.cpu[i],
+          theirs.user[i]);
+  }
+  fflush(stdout);
 }
 
 // True when the benchmark was started only to be timed starting: main

@@ -103,6 +103,10 @@ int CopyEngineFileStarted(vfs_fs* source, vfs_fs* target, const wchar_t* sourceP
     uint64_t chunk = size / (ftp ? 128 : 8);
     chunk = std::max(chunk, kMinChunk);
     chunk = std::min(chunk, c->bufferSize);
+    // Whole multiples of the smallest chunk: a chunk that ends inside a
+    // page has the kernel's copy between disk files write that page twice
+    // and keep the cache in small pieces (a third slower for a large file).
+    if (chunk > kMinChunk) chunk -= chunk % kMinChunk;
     c->job->options.buffer_size = std::max<uint64_t>(chunk, 1);
   }
   return 1;
@@ -577,16 +581,6 @@ void ExecuteDelete(CFileDialog* dialog, CFileOpRun* run, FileOperation& op, int 
 }  // namespace
 
 int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
-  wxString summary;
-  if (op.kind <= FILEOP_COPY) {
-    summary = FormatSize(op.totalBytes, 3, true);
-  } else if (op.kind != FILEOP_MOVE) {
-    summary = wxString::Format("%llu %s", static_cast<unsigned long long>(op.entryCount),
-                               ::GetMessageText(op.entryCount == 1 ? 223 : 224));
-  }
-  const bool twoGauges = op.entryCount != 1 && op.kind != FILEOP_DELETE;
-  ShowProgressItems(true);
-  SetupLayout(Token(46, op.kind), twoGauges, op.kind != FILEOP_DELETE, summary);
   m_deleteMethod = deleteMethod;
   m_failed = false;
   m_lastSerial = ~0u;
@@ -598,12 +592,26 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
     uint64_t size = std::min<uint64_t>(op.totalBytes, limit) + 1024;
     buffer.resize(static_cast<size_t>(size));
   }
-  SetTotal(op.kind == FILEOP_DELETE ? op.entryCount : op.totalBytes);
-  ShowProgress(0, 0);
-  SetOptionsActive(false);
-  Layout();
-  GetSizer()->SetSizeHints(this);
-  Update();
+  // The dialog turns into its progress view while the worker already
+  // works: the first files need not wait for its layout and painting.
+  auto showProgressView = [this, &op] {
+    wxString summary;
+    if (op.kind <= FILEOP_COPY) {
+      summary = FormatSize(op.totalBytes, 3, true);
+    } else if (op.kind != FILEOP_MOVE) {
+      summary = wxString::Format("%llu %s", static_cast<unsigned long long>(op.entryCount),
+                                 ::GetMessageText(op.entryCount == 1 ? 223 : 224));
+    }
+    const bool twoGauges = op.entryCount != 1 && op.kind != FILEOP_DELETE;
+    ShowProgressItems(true);
+    SetupLayout(Token(46, op.kind), twoGauges, op.kind != FILEOP_DELETE, summary);
+    SetTotal(op.kind == FILEOP_DELETE ? op.entryCount : op.totalBytes);
+    ShowProgress(0, 0);
+    SetOptionsActive(false);
+    Layout();
+    GetSizer()->SetSizeHints(this);
+    Update();
+  };
 
   // The other windows are disabled while the run goes on: their update
   // handlers need not run at every tick of the progress, and would take the
@@ -619,7 +627,7 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
         else
           ExecuteCopy(this, &run, op, buffer);
       },
-      [this] { PollRun(); });
+      [this] { PollRun(); }, showProgressView);
   PollRun();
   m_run = nullptr;
   wxUpdateUIEvent::SetUpdateInterval(updateInterval);

@@ -148,7 +148,8 @@ FileOpProgress CFileOpRun::Snapshot() {
   return m_progress;
 }
 
-void CFileOpRun::Run(const std::function<void()>& body, const std::function<void()>& poll) {
+void CFileOpRun::Run(const std::function<void()>& body, const std::function<void()>& poll,
+                     const std::function<void()>& meanwhile) {
   m_poll = [this, poll] {
     poll();
     // Only from the run's own loop: inside a question's modal loop the
@@ -166,6 +167,9 @@ void CFileOpRun::Run(const std::function<void()>& body, const std::function<void
     m_wakePosted = false;
     Wake();
   });
+  // Nothing here runs the event queue: what the worker hands over waits for
+  // the loop.
+  if (meanwhile) meanwhile();
   timer.Start(100);
   // The worker may have ended before the loop runs: its wake-up is queued
   // and exits the loop from inside.

@@ -53,8 +53,12 @@ class CFileOpRun {
   // ---- the main thread's side ----
   // Starts the body on the worker thread and runs a nested event loop until
   // it has ended; poll is called at least every 100 ms and whenever the
-  // worker has something for the main thread.
-  void Run(const std::function<void()>& body, const std::function<void()>& poll);
+  // worker has something for the main thread. `meanwhile` runs on the main
+  // thread once the worker has started, before the loop (the dialog's
+  // switch to its progress view): the work need not wait for the window's
+  // layout and painting.
+  void Run(const std::function<void()>& body, const std::function<void()>& poll,
+           const std::function<void()>& meanwhile = nullptr);
   // Runs the question the worker is waiting for, if any; true when there
   // was one.
   bool AnswerPending();
