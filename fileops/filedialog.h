@@ -6,6 +6,7 @@
 // successful one it closes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -101,7 +102,8 @@ class CFileDialog : public CFileProgressDialog {
   CFileSelectionPage* m_page = nullptr;
   int m_kind = FILEOP_COPY;
   int m_deleteMethod = 0;
-  bool m_failed = false;
+  // Set by the worker and by the dialog's thread.
+  std::atomic<bool> m_failed{false};
   bool m_shownOnce = false;
   bool m_polling = false;
   unsigned m_lastSerial = ~0u;
