@@ -1,5 +1,6 @@
 #include "app/statusbar.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,8 @@ CStatusBar::~CStatusBar() {
   m_timer.Stop();
   RemoveClipboardOfferListener(m_offerListener);
   if (m_handlerOwner) {
+    m_handlerOwner->Unbind(wxEVT_MENU_HIGHLIGHT, &CStatusBar::OnMenuHighlight, this);
+    m_handlerOwner->Unbind(wxEVT_MENU_CLOSE, &CStatusBar::OnMenuClose, this);
     m_handlerOwner->RemoveEventHandler(m_clockPopup);
     m_handlerOwner->RemoveEventHandler(m_clipboardPopup);
   }
@@ -216,14 +219,35 @@ void CStatusBar::PushHandlers() {
   // The clock handler ends up in front of the clipboard handler.
   parent->PushEventHandler(m_clipboardPopup);
   parent->PushEventHandler(m_clockPopup);
+  parent->Bind(wxEVT_MENU_HIGHLIGHT, &CStatusBar::OnMenuHighlight, this);
+  parent->Bind(wxEVT_MENU_CLOSE, &CStatusBar::OnMenuClose, this);
   m_handlerOwner = parent;
+}
+
+void CStatusBar::OnMenuHighlight(wxMenuEvent& event) {
+  WidenMessage(true);
+  event.Skip();  // the frame shows the help
+}
+
+void CStatusBar::OnMenuClose(wxMenuEvent& event) {
+  WidenMessage(false);
+  event.Skip();
+}
+
+void CStatusBar::WidenMessage(bool wide) {
+  // Before the fields are set up there is no clock's width to keep.
+  if (wide == m_wide || m_widths[3] == 0) return;
+  m_wide = wide;
+  const int widened[4] = {-1, 0, 0, m_widths[3]};
+  SetStatusWidths(4, wide ? widened : m_widths);
 }
 
 void CStatusBar::SetupFields(bool showFolder, bool utc) {
   int width = 0, height = 0;
   GetTextExtent(FormatClockTime(ClockNow()), &width, &height);
   const int widths[4] = {-1, showFolder ? -1 : 0, -1, 2 * width};
-  SetStatusWidths(4, widths);
+  std::copy(widths, widths + 4, m_widths);
+  if (!m_wide) SetStatusWidths(4, m_widths);
   // Called again after an options change: the clock keeps running (a
   // second call must not stop it).
   if (!m_timer.IsRunning()) ArmClock();

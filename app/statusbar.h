@@ -91,9 +91,15 @@ class CStatusBar : public wxStatusBar {
   void OnLeftDown(wxMouseEvent& event);
   void OnTimer(wxTimerEvent& event);
   void OnMotion(wxMouseEvent& event);
+  // While a menu of the frame is open the message field shows the help of
+  // the item under the pointer, over the whole bar but the clock: a third
+  // of the bar cut most help texts short.
+  void OnMenuHighlight(wxMenuEvent& event);
+  void OnMenuClose(wxMenuEvent& event);
 
  private:
   void PushHandlers();
+  void WidenMessage(bool wide);
   void ArmClock();
   void PopupFieldMenu(const wxString& name, const wxPoint& point);
   void ShowClipboardSummary();
@@ -106,6 +112,10 @@ class CStatusBar : public wxStatusBar {
   CClockPopup* m_clockPopup = nullptr;
   wxWindow* m_handlerOwner = nullptr;
   bool m_writingField = false;
+  // The fields' widths as set up (the clock's 0 until then), and whether
+  // the message field has the others' room now.
+  int m_widths[4] = {-1, -1, -1, 0};
+  bool m_wide = false;
   // What the clipboard field shows, and the number of the shared view's
   // answer it was made from (0: none yet).
   wxString m_clipboardSummary;

@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/messages.h"
@@ -91,6 +92,39 @@ TEST_F(StatusBar, FourFieldsAndTheFramesHandlers) {
   frame_->SetStatusBar(nullptr);
   bar_ = nullptr;
   EXPECT_EQ(frame_, frame_->GetEventHandler());  // and taken away again
+}
+
+// While a menu is open its help text has the bar but the clock: the folder
+// and clipboard fields make room and come back when the menu closes.
+TEST_F(StatusBar, AnOpenMenusHelpHasTheWholeBarButTheClock) {
+  bar_->SetupFields(true, false);
+  const int clock = bar_->GetStatusWidth(CStatusBar::FIELD_CLOCK);
+  ASSERT_GT(clock, 0);
+  const auto messageWidth = [&] {
+    wxRect field;
+    bar_->GetFieldRect(CStatusBar::FIELD_MESSAGE, field);
+    return field.width;
+  };
+  const int normal = messageWidth();
+  wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, wxID_UNDO);
+  highlight.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(highlight);
+  EXPECT_EQ(0, bar_->GetStatusWidth(CStatusBar::FIELD_FOLDER));
+  EXPECT_EQ(0, bar_->GetStatusWidth(CStatusBar::FIELD_CLIPBOARD));
+  EXPECT_EQ(clock, bar_->GetStatusWidth(CStatusBar::FIELD_CLOCK));
+  EXPECT_GT(messageWidth(), 2 * normal);
+  // A second highlight changes nothing; an options change meanwhile (the
+  // fields set up again) waits for the menu to close.
+  frame_->GetEventHandler()->ProcessEvent(highlight);
+  bar_->SetupFields(false, false);
+  EXPECT_EQ(0, bar_->GetStatusWidth(CStatusBar::FIELD_CLIPBOARD));
+  wxMenuEvent close(wxEVT_MENU_CLOSE);
+  close.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(close);
+  EXPECT_EQ(0, bar_->GetStatusWidth(CStatusBar::FIELD_FOLDER));  // as set up last
+  EXPECT_EQ(-1, bar_->GetStatusWidth(CStatusBar::FIELD_CLIPBOARD));
+  bar_->SetupFields(true, false);
+  EXPECT_EQ(normal, messageWidth());
 }
 
 TEST_F(StatusBar, ClockRedrawsOnlyWhenTheShownUnitChanges) {
