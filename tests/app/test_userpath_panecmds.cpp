@@ -374,7 +374,10 @@ TEST_F(UserPathPaneCommandsTest, UndoWithoutAProgramForTheTrashSaysSo) {
   program_.env()["XDG_DATA_DIRS"] = share;
   Session session(program_, {Path("/one"), Path("/two")});
   ASSERT_TRUE(StartFocused(session)) << session.report();
-  ASSERT_TRUE(session.Choose("alt+e", "u")) << session.DescribeWindows();
+  // Not Choose: it waits for the windows shown before the menu, and the
+  // message may come up before that wait has seen the menu gone.
+  ASSERT_TRUE(session.OpenMenu("alt+e")) << session.DescribeWindows();
+  ASSERT_TRUE(session.Keys("u"));
   std::string said;
   ASSERT_TRUE(WaitUntil([&] {
     if (!session.Report()) return false;
