@@ -60,7 +60,7 @@ packages=(
   libpng-dev netpbm imagemagick pngcheck gifsicle libjpeg-turbo-progs libjpeg-dev
   # the editor's exports read back by their readers (unrtf; pdflatex with the Times fonts and the
   # CJK package's Chinese font; qpdf; pdfinfo and pdftotext); pygmentize for the export benchmark
-  unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-chinese-arphic-gbsn00lp qpdf
+  unrtf texlive-latex-base texlive-fonts-recommended latex-cjk-common latex-cjk-chinese-arphic-gbsn00lp qpdf
   poppler-utils python3-pygments
   # network folders are the desktop's GIO mounts: gvfs and its backends (smb, sftp, ftp, dav);
   # the tests mount a loopback FTP server through a gvfs daemon they start
