@@ -363,12 +363,15 @@ bool copy_into_host(const place& t, vfs_file* src, const vfs_entry* sentry, cons
     note(why, true, errno);
     return false;
   }
-  // The disk file takes the rule's descriptor over; the rule then only puts
-  // the new contents in place. A file is written once, so it is not sized
-  // first (an extra call per file costs more than it saves on the disk).
-  vfs_file* out = vfs_host_file_from_fd(t.fs, r.fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE,
-                                        r.in_place ? nullptr : tentry);
-  r.fd = -1;
+  // The disk file writes through a duplicate of the rule's descriptor; the
+  // rule then only puts the new contents in place (a new file has no name
+  // until then and is linked in through its own descriptor). A file is
+  // written once, so it is not sized first (an extra call per file costs
+  // more than it saves on the disk).
+  const int fd = dup(r.fd);
+  vfs_file* out = fd < 0 ? nullptr
+                         : vfs_host_file_from_fd(t.fs, fd, t.path, VFS_MODE_READ | VFS_MODE_WRITE,
+                                                 r.in_place ? nullptr : tentry);
   vfs_host_file_unbuffered(out);
   // A new file takes zeros as holes: the holes of a sparse source (an
   // archive's sparse file reads them as whole chunks) stay holes.

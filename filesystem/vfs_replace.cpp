@@ -383,9 +383,61 @@ int link_into_place(int dirfd, const char* temp, const char* target) {
 
 namespace {
 
+// Whether a file made without a name can be given one later by this
+// process: through its descriptor where the process may (AT_EMPTY_PATH), or
+// through its entry under /proc/self/fd. Asked once.
+bool unnamed_files_linkable() {
+  static const bool linkable = [] {
+    struct stat st;
+    return stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
+  }();
+  return linkable;
+}
+
+// A new file without a name in the folder of `target`: nothing of it is
+// seen under any name until vfs_replace_finish links it in, and a run that
+// dies half way leaves nothing at all behind (the file system frees it).
+// Linking it costs a third of a create and rename of a hidden name, most in
+// a large folder. -1 with errno; EOPNOTSUPP (or the errors of kernels and
+// file systems without such files) tells the caller to name it instead.
+int create_unnamed_beside(int dirfd, const char* target, int access_mode, mode_t mode) {
+  if (!unnamed_files_linkable()) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  const char* slash = strrchr(target, '/');
+  const std::string folder =
+      slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string(".");
+  return openat(dirfd, folder.c_str(), access_mode | O_TMPFILE | O_CLOEXEC, mode);
+}
+
+bool no_unnamed_files_here(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL ||
+         error == ENOSYS;
+}
+
+// Gives the unnamed file fd the name `target`, which must still be free: a
+// link never replaces what may have appeared under the name meanwhile.
+int link_unnamed_into_place(int fd, int dirfd, const char* target) {
+  if (linkat(fd, "", dirfd, target, AT_EMPTY_PATH) == 0) return 0;
+  // Without the capability the kernel answers ENOENT: the same link made
+  // through the descriptor's entry needs none.
+  if (errno != ENOENT && errno != EPERM) return -1;
+  char proc[40];
+  snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, proc, dirfd, target, AT_SYMLINK_FOLLOW);
+}
+
 // The start of a new name (r's folder and target set): the file is made
-// beside it, and vfs_replace_finish links it in without replacing anything.
+// without a name, or beside it under a hidden one where the file system
+// cannot, and vfs_replace_finish links it in without replacing anything.
 int begin_new(vfs_replace* r, int access_mode, mode_t new_mode, bool sweep) {
+  r->fd = create_unnamed_beside(r->dirfd, r->target.c_str(), access_mode, new_mode);
+  if (r->fd >= 0) {
+    r->created = r->unnamed = true;
+    return 0;
+  }
+  if (!no_unnamed_files_here(errno)) return -1;
   r->fd = create_locked_beside(r->dirfd, r->target.c_str(), access_mode, new_mode, &r->temp, sweep);
   if (r->fd < 0) return -1;
   r->created = true;
@@ -476,8 +528,33 @@ int vfs_replace_finish(vfs_replace* r, bool ok) {
     errno = EBADF;
     return -1;
   }
-  // The new data reaches the disk before it takes the old data's place.
   int saved = errno;
+  if (r->unnamed) {
+    if (r->fd < 0) {
+      r->target.clear();
+      errno = EBADF;
+      return -1;
+    }
+    // Linked while its descriptor is open: closed first, it would be gone.
+    // A file that appeared under the name meanwhile is someone else's: it
+    // is not replaced, and the copy fails.
+    if (ok && link_unnamed_into_place(r->fd, r->dirfd, r->target.c_str()) != 0) {
+      ok = false;
+      saved = errno;
+    }
+    if (close(r->fd) != 0 && ok) {
+      // The name was linked to this file a moment ago: what the close
+      // reports unwritten makes it no whole copy.
+      saved = errno;
+      ok = false;
+      unlinkat(r->dirfd, r->target.c_str(), 0);
+    }
+    r->fd = -1;
+    r->target.clear();
+    errno = saved;
+    return ok ? 0 : -1;
+  }
+  // The new data reaches the disk before it takes the old data's place.
   if (r->fd >= 0) {
     if (ok && vfs_replace_needs_sync(r) && fsync(r->fd) != 0) ok = false;
     saved = errno;

@@ -61,6 +61,7 @@ struct vfs_replace {
   int fd = -1;
   bool existed = false;   // the target existed (its metadata was taken over)
   bool created = false;   // a new name: fd is a new file beside it (temp), linked in at the end
+  bool unnamed = false;   // created without any name (temp empty): fd must stay open to the end
   bool in_place = false;  // fd is the old target itself (FIFO, device, hard links)
   bool regular = true;    // the target is (or becomes) a regular file
 };
@@ -86,9 +87,9 @@ int vfs_replace_begin(vfs_replace* r, const char* path, mode_t new_mode, bool re
 // Ends a replacement and closes fd. With `ok` the new contents are flushed
 // to the disk and put in place; without it (or when that fails) the old
 // file stays as it was (an in-place write gets its old data back) and -1 is
-// returned. 0 when the new contents are in place. A writer may hand fd to a
-// stream that closes it (fd set to -1 then); it must then have flushed the
-// data to the disk itself where vfs_replace_needs_sync says so.
+// returned. 0 when the new contents are in place. A stream writes through a
+// duplicate of fd: a new file may have no name until then, and is linked in
+// through fd itself.
 int vfs_replace_finish(vfs_replace* r, bool ok);
 // Whether the new contents must reach the disk before they take the old
 // ones' place (an existing regular file is replaced).

@@ -120,13 +120,11 @@ class PackSafety : public ::testing::Test {
   vfs_context* context = nullptr;
 };
 
-TEST_F(PackSafety, AKilledPackLeavesNoHalfArchiveAndTheNextWriterSweepsItsRest) {
+TEST_F(PackSafety, AKilledPackLeavesNoHalfArchiveAndTheNextPackWritesAWholeOne) {
   write_file(src("big.bin"), std::string(8 << 20, 'p'));
   write_file(src("small.txt"), "small");
   for (const char* kind : {"tar", "zip", "iso"}) {
     SCOPED_TRACE(kind);
-    // A folder of its own: a process sweeps a folder once, at its first
-    // temporary file there.
     const std::string folder = out(kind);
     mkdir(folder.c_str(), 0755);
     const std::string name = std::string(kind) + "/packed." + kind;
@@ -143,12 +141,10 @@ TEST_F(PackSafety, AKilledPackLeavesNoHalfArchiveAndTheNextWriterSweepsItsRest) 
     const pid_t child = killed.child;
     ASSERT_TRUE(killed.reached) << "the child never got half way";
     ASSERT_TRUE(WIFSIGNALED(killed.status));
-    std::vector<std::string> left = names_in(folder);
-    EXPECT_FALSE(exists(out(name)));
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].rfind(".pvx-" + std::to_string(child) + "-", 0), 0u) << left[0];
+    // A new archive has no name while it is written: nothing is left of
+    // the killed pack, neither under the name nor beside it.
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{}) << "of pid " << child;
 
-    // A whole pack into the folder: the dead one's rest is swept.
     vfs_fs* archive = open_archive(kind, name);
     ASSERT_NE(nullptr, archive);
     vfs_copy_job job{};

@@ -112,39 +112,85 @@ class InterruptedCopy : public ::testing::Test {
 
 TEST_F(InterruptedCopy, AKilledCopyLeavesNoHalfFileAndTheNextWriterSweepsItsRest) {
   write_file(src("big.bin"), std::string(8 << 20, 'x'));
-  const pvx_test::MidwayKill killed =
-      pvx_test::KillHalfWay(1, [&](const vfs_copy_options& options) {
-        vfs_copy_job job{};
-        job.recurse = 1;
-        job.options = options;
-        copy(&job);
-      });
+  // Over a new name the file has no name at all while it is written: a
+  // killed copy leaves nothing behind.
+  pvx_test::MidwayKill killed = pvx_test::KillHalfWay(1, [&](const vfs_copy_options& options) {
+    vfs_copy_job job{};
+    job.recurse = 1;
+    job.options = options;
+    copy(&job);
+  });
+  ASSERT_TRUE(killed.reached) << "the child never got half way";
+  ASSERT_TRUE(WIFSIGNALED(killed.status));
+  EXPECT_EQ(names_in(dst()), std::vector<std::string>{});
+
+  // Over an old file the new data is written beside it under a hidden
+  // name: the old file stays whole, and the half file is the dead writer's
+  // temporary file, named for it.
+  write_file(dst("big.bin"), "the old data");
+  killed = pvx_test::KillHalfWay(1, [&](const vfs_copy_options& options) {
+    vfs_copy_job job{};
+    job.recurse = 1;
+    job.overwrite_all = 1;
+    job.options = options;
+    copy(&job);
+  });
   const pid_t child = killed.child;
   ASSERT_TRUE(killed.reached) << "the child never got half way";
   ASSERT_TRUE(WIFSIGNALED(killed.status));
-
-  // Nothing under the final name; the half file is the dead writer's
-  // temporary file, named for it.
-  EXPECT_FALSE(exists(dst("big.bin")));
+  EXPECT_EQ(read_file(dst("big.bin")), "the old data");
   std::vector<std::string> left = temp_names(dst());
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].rfind(".pvx-" + std::to_string(child) + "-", 0), 0u) << left[0];
 
-  // The next copy into the folder takes it away and writes whole files;
+  // The next copy that writes beside a file of the folder takes it away;
   // so does one into a folder below that was there before the copy.
   mkdir(dst("deep").c_str(), 0755);
   ASSERT_EQ(link(dst(left[0]).c_str(), dst("deep/" + left[0]).c_str()), 0);
   unlink(src("big.bin").c_str());
   write_file(src("small.txt"), "small");
+  write_file(dst("small.txt"), "old small");
   mkdir(src("deep").c_str(), 0755);
   write_file(src("deep/small.txt"), "deep");
+  write_file(dst("deep/small.txt"), "old deep");
   vfs_copy_job job{};
   job.recurse = 1;
+  job.overwrite_all = 1;
   EXPECT_EQ(copy(&job), 1);
   EXPECT_EQ(read_file(dst("small.txt")), "small");
+  EXPECT_EQ(read_file(dst("deep/small.txt")), "deep");
   std::vector<std::string> names = names_in(dst());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"deep/", "deep/small.txt", "small.txt"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"big.bin", "deep/", "deep/small.txt", "small.txt"}));
+}
+
+// A user without the right to link a descriptor itself still gets every
+// new file in place, whole, with its mode and times, and nothing beside it.
+TEST_F(InterruptedCopy, AnUnprivilegedCopyPutsItsNewFilesInPlaceToo) {
+  write_file(src("a.txt"), "first");
+  mkdir(src("sub").c_str(), 0755);
+  write_file(src("sub/b.txt"), std::string(100000, 'b'));
+  chmod(src("a.txt").c_str(), 0640);
+  struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, src("sub/b.txt").c_str(), old_times, 0);
+  EXPECT_TRUE(pvx_test::run_unprivileged(
+      [&] {
+        vfs_copy_job job{};
+        job.recurse = 1;
+        return copy(&job) == 1;
+      },
+      {dir_.path(), src(), dst(), src("a.txt"), src("sub"), src("sub/b.txt")}));
+  std::vector<std::string> names = names_in(dst());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt"}));
+  EXPECT_EQ(read_file(dst("a.txt")), "first");
+  EXPECT_EQ(read_file(dst("sub/b.txt")), std::string(100000, 'b'));
+  struct stat st {};
+  ASSERT_EQ(stat(dst("a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(stat(dst("sub/b.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
 
 // The progress of a copy during which someone else makes the target: a
