@@ -5,11 +5,12 @@
 // driver's new files, the copy engine, settings and scripts):
 // - a symbolic link is followed: the file it leads to is replaced and the
 //   link stays; a link that leads nowhere (missing target, loop) is refused;
-// - a new name is written beside it too and linked in under the name only
-//   when complete, without replacing a file that appeared there meanwhile
-//   (that fails with EEXIST): a run that dies half way leaves no half file
-//   under the name, only a temporary file that the next writer in that
-//   folder sweeps away;
+// - a new name is written as a file without any name in its folder and
+//   linked in under the name only when complete, without replacing a file
+//   that appeared there meanwhile (that fails with EEXIST): a run that dies
+//   half way leaves nothing behind; where the file system has no unnamed
+//   files, it is written under a temporary name beside it, which the next
+//   writer in that folder sweeps away after a dead run;
 // - a regular file with one name is replaced by a new file beside it, which
 //   gets the old file's owner, group, permission bits (not set-id) and extended
 //   attributes, is written, flushed to the disk (fsync) and only then

@@ -161,8 +161,7 @@ TEST_F(InterruptedCopy, AKilledCopyLeavesNoHalfFileAndTheNextWriterSweepsItsRest
   EXPECT_EQ(read_file(dst("deep/small.txt")), "deep");
   std::vector<std::string> names = names_in(dst());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"big.bin", "deep/", "deep/small.txt", "small.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"big.bin", "deep/", "deep/small.txt", "small.txt"}));
 }
 
 // A user without the right to link a descriptor itself still gets every
