@@ -171,24 +171,35 @@ int main(int argc, char** argv) {
     pvx_bench::warm(tree + "/src");
   };
   if (wanted("copy 10,000 files of 4 KiB")) {
-    compare({[&] {
-               remove_copy();
-               mkdir(copy.c_str(), 0755);
-             },
-             [&] { return engine_copy(context, tree + "/src", copy); },
-             [&] { run("diff -r " + quote(tree + "/src") + " " + quote(copy)); }},
-            {remove_copy,
-             [&] {
-               return peer({"cp", "-r", tree + "/src", copy});
-             },
-             nullptr});
-    pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours.mid(), "cp -r",
-                                theirs.mid(), cp_start,
-                                "cp -r keeps no times, and modes only as the umask lets it; ours "
-                                "keeps modes "
-                                "and times and reads the whole tree first (its totals feed the "
-                                "progress)");
-    pvx_bench::print_spread("bench_copy", ours, theirs);
+    // Against the fastest peer, cp -r, and the one that keeps what ours
+    // keeps, cp -a, each in rounds of its own.
+    struct peer_kind {
+      const char* flag;
+      const char* differs;
+    };
+    const peer_kind peers[] = {
+        {"-r",
+         "cp -r keeps no times, and modes only as the umask lets it; ours keeps modes and times "
+         "and reads the whole tree first (its totals feed the progress)"},
+        {"-a",
+         "both keep modes and times; cp -a also keeps owners; ours reads the whole tree first "
+         "(its totals feed the progress)"}};
+    for (const peer_kind& p : peers) {
+      compare({[&] {
+                 remove_copy();
+                 mkdir(copy.c_str(), 0755);
+               },
+               [&] { return engine_copy(context, tree + "/src", copy); },
+               [&] { run("diff -r " + quote(tree + "/src") + " " + quote(copy)); }},
+              {remove_copy,
+               [&] {
+                 return peer({"cp", p.flag, tree + "/src", copy});
+               },
+               nullptr});
+      pvx_bench::print_comparison("bench_copy", "copy 10,000 files of 4 KiB", ours.mid(),
+                                  std::string("cp ") + p.flag, theirs.mid(), cp_start, p.differs);
+      pvx_bench::print_spread("bench_copy", ours, theirs);
+    }
   }
 
   // What a delete of the tree does: the listing of names and kinds, then
