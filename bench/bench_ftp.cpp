@@ -1,7 +1,8 @@
 // Times FTP transfers over loopback through the FTP driver (with the copy
 // engine, as a pane copies) against curl doing the same against the same
 // server in the same run, the two taking turns: a 256 MiB download and
-// upload, each side connecting and logging in for each transfer. Prints our
+// upload (each side writing a file that does not exist yet), each side
+// connecting and logging in for each transfer. Prints our
 // time, curl's time and the ratio (see bench_util.h for the starts of both
 // sides). argv[1] is the work folder.
 #include <fcntl.h>
@@ -40,14 +41,22 @@ double seconds(const std::function<bool()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of three rounds each, ours and curl's taking turns.
+// The median of five rounds each, ours and curl's taking turns. `prepare`
+// runs before each timed transfer, outside its time.
 void alternate(const std::function<bool()>& ours, const std::function<bool()>& theirs,
-               double* best_ours, double* best_theirs) {
-  *best_ours = *best_theirs = 1e30;
-  for (int round = 0; round < 3; ++round) {
-    *best_ours = std::min(*best_ours, seconds(ours));
-    *best_theirs = std::min(*best_theirs, seconds(theirs));
+               const std::function<void()>& prepare, double* median_ours, double* median_theirs) {
+  const int kRounds = 5;
+  std::vector<double> a, b;
+  for (int round = 0; round < kRounds; ++round) {
+    prepare();
+    a.push_back(seconds(ours));
+    prepare();
+    b.push_back(seconds(theirs));
   }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  *median_ours = a[kRounds / 2];
+  *median_theirs = b[kRounds / 2];
 }
 
 // Runs a program from an argument vector; true when it exits with 0.
@@ -178,11 +187,15 @@ int main(int argc, char** argv) {
                     url + "big.bin"}) &&
                size_of(work + "/curl-down.bin") == static_cast<off_t>(kSize);
       },
+      // As for the uploads below: each side writes a new file.
+      [&] {
+        unlink((work + "/down.bin").c_str());
+        unlink((work + "/curl-down.bin").c_str());
+      },
       &ours_down, &curl_down);
   alternate(
       [&] {
         return with_site([&](vfs_fs* fs) {
-          fs->type->remove(fs, L"up.bin");
           return vfs_copy_file_by_path(fs, context->root, L"up.bin", local.c_str(), nullptr,
                                        &options) &&
                  size_of(root + "/up.bin") == static_cast<off_t>(kSize);
@@ -192,6 +205,14 @@ int main(int argc, char** argv) {
         return run({"curl", "-s", "-u", "bench:bench", "-T", work + "/local.bin",
                     url + "curl-up.bin"}) &&
                size_of(root + "/curl-up.bin") == static_cast<off_t>(kSize);
+      },
+      // Both sides store a new file: the last round's copies are dropped
+      // before the clock starts, as dropping a 256 MiB file (a delete, or
+      // the truncation and forced write-back of a file stored over) costs
+      // the server a fifth of the upload or more, differently for each side.
+      [&] {
+        unlink((root + "/up.bin").c_str());
+        unlink((root + "/curl-up.bin").c_str());
       },
       &ours_up, &curl_up);
 

@@ -578,8 +578,9 @@ int io_close(void* opaque, void* stream) {
     // server had sent everything, "complete": both end the exchange.
     if (t->writing ? !positive(code) : code == 0) ok = false;
   }
+  // The transfer type stays as it is: whatever needs another one sets it
+  // first, and a run of transfers needs no exchange between its files.
   if (fs->open_transfers) fs->open_transfers--;
-  if (!fs->lost) set_type(fs, 'A');
   delete t;
   return ok ? 0 : -1;
 }
@@ -912,7 +913,8 @@ wxFTP* vfs_ftp_connect(const vfs_ftp_site* site, std::wstring* folder_out) {
     DeleteFtpConnection(&failed);
     return nullptr;
   }
-  set_type(&probe, 'A');
+  // No transfer type yet: the connection's is unknown until something
+  // that needs one sets it (a listing ASCII, a transfer binary).
   if (!site->folder.empty()) {
     // The start folder is relative to where the server puts the user; it
     // goes out like every other name, so that it may hold any character.

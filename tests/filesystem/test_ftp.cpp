@@ -334,6 +334,50 @@ TEST_F(Ftp, TransfersKeepEveryByte) {
   EXPECT_TRUE(read_file(tmp_.file("out/back.bin")) == data);
 }
 
+// The transfer type is sent only when the next exchange needs another one:
+// a run of transfers goes without a TYPE between its files, and a listing
+// between them still gets ASCII (and the transfer after it binary again).
+TEST_F(Ftp, TransferTypeIsSentOnlyWhenItChanges) {
+  start_server();
+  class Types : public wxProtocolLog {
+   public:
+    explicit Types(std::vector<std::string>* sent) : wxProtocolLog("ftp"), sent_(sent) {}
+    void LogRequest(const wxString& line) override {
+      if (line.StartsWith("TYPE ")) sent_->push_back(line.ToStdString());
+    }
+
+   private:
+    std::vector<std::string>* sent_;
+  };
+  std::vector<std::string> sent;
+  vfs_ftp_site site;
+  site.user = L"alice";
+  site.password = L"s3cret pw";
+  site.host = L"127.0.0.1";
+  site.port = static_cast<unsigned short>(server_.port());
+  wxFTP* connection = vfs_ftp_connect(&site, nullptr);
+  ASSERT_NE(connection, nullptr);
+  connection->SetLog(new Types(&sent));  // owned by the connection from here
+  fs_ = g_ftpFsType.open(context_, nullptr, L"/", 0, connection);
+  if (!fs_) DeleteFtpConnection(&connection);
+  ASSERT_NE(fs_, nullptr);
+  const std::string a = pattern(70000), b = pattern(5);
+  ASSERT_TRUE(upload(fs_, L"a.bin", a));
+  ASSERT_TRUE(upload(fs_, L"b.bin", b));
+  std::string back;
+  ASSERT_TRUE(download(fs_, L"a.bin", &back));
+  EXPECT_TRUE(back == a);
+  Listing l = list(fs_, L"/");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.entries.count(L"a.bin"), 1u);
+  ASSERT_TRUE(download(fs_, L"b.bin", &back));
+  EXPECT_EQ(back, b);
+  // Binary for the uploads, ASCII for the listing that finds the first
+  // download's size, binary for it, and so on: never a TYPE that changes
+  // nothing, and none after a transfer.
+  EXPECT_EQ(sent, (std::vector<std::string>{"TYPE I", "TYPE A", "TYPE I", "TYPE A", "TYPE I"}));
+}
+
 // With active data connections chosen, a copy's worker lists and copies
 // both ways while the main thread runs its event loop: the worker's data
 // connections are its own, never handled by that loop, so every byte
