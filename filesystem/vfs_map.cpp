@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -59,6 +61,25 @@ void map_install_bus_handler() {
   sigaction(SIGBUS, &action, &g_map_previous_bus);
 }
 
+// Unmapping a large map costs about a tenth of a millisecond a megabyte (every
+// page's entry is taken down and the TLBs flushed): a map of a file larger
+// than this is unmapped on a thread of its own, so that what the pass found
+// is used at once. Nothing reads the map after the pass, and the fault guard
+// ends with it.
+constexpr size_t kUnmapBeside = size_t(16) << 20;
+
+void unmap(void* map, size_t size) {
+  if (size >= kUnmapBeside) {
+    try {
+      std::thread([map, size] { munmap(map, size); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: unmapped here.
+    }
+  }
+  munmap(map, size);
+}
+
 }  // namespace
 
 void vfs_map_set_mapped_hook(void (*hook)(int fd, void* user), void* user) {
@@ -101,6 +122,6 @@ int vfs_map_read(int fd, void (*pass)(const unsigned char* bytes, uint64_t size,
     t_map_guard = guard.outer;
     result = VFS_MAP_CHANGED;
   }
-  munmap(map, size);
+  unmap(map, size);
   return result;
 }
