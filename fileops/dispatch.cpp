@@ -593,7 +593,9 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
     buffer.resize(static_cast<size_t>(size));
   }
   // The dialog turns into its progress view while the worker already
-  // works: the first files need not wait for its layout and painting.
+  // works: the first files need not wait for its rows being made, its
+  // layout and painting, nor for the window itself when the run starts
+  // without the option view (a paste that runs at once).
   auto showProgressView = [this, &op] {
     wxString summary;
     if (op.kind <= FILEOP_COPY) {
@@ -608,8 +610,21 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
     SetTotal(op.kind == FILEOP_DELETE ? op.entryCount : op.totalBytes);
     ShowProgress(0, 0);
     SetOptionsActive(false);
+    // The first file's names, when the worker has told them already, go
+    // into the first layout: the first tick then only moves the gauges,
+    // instead of laying out and painting the dialog again.
+    const FileOpProgress started = m_run->Snapshot();
+    if (started.serial != m_lastSerial) {
+      m_lastSerial = started.serial;
+      SetFileTexts(started.source, started.target, started.fileSize);
+    }
     Layout();
     GetSizer()->SetSizeHints(this);
+    if (!IsShown()) {
+      m_shownOnce = true;
+      CentreOnParent();
+      CFileProgressDialog::Show(true);
+    }
     Update();
   };
 
