@@ -3,8 +3,9 @@
 // (engines on the worker thread, the dialog drawn on a display) and compares
 // each with `cp -a` of the same source in the same run (both keep times and
 // modes), the two taking turns; our figure is split into the set-up (the
-// tree read, the dialog made and shown) and the run (see bench_util.h for
-// the starts of both sides).
+// tree read, the dialog made) and the run, which shows the dialog once its
+// worker has started, as a paste that runs at once does in the program (see
+// bench_util.h for the starts of both sides).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -107,7 +108,6 @@ bool copy_with_runner(const std::string& source, const std::string& target, doub
   CFileDialog dialog;
   int result = 0;
   if (dialog.Create(nullptr, FILEOP_COPY)) {
-    dialog.Show();
     op.dialog = &dialog;
     *setup_ms = now_ms() - t0;
     result = dialog.RunFileOperation(op, 0);
@@ -152,18 +152,19 @@ bool compare(const char* what, const std::string& work, const std::string& sourc
   pvx_bench::print_spread("bench_fileops_copy", ours, theirs);
   const double setup = pvx_bench::median(setups);
   printf(
-      "bench_fileops_copy: %s: of ours, set-up %.1f ms (tree read, dialog made and shown), "
+      "bench_fileops_copy: %s: of ours, set-up %.1f ms (tree read, dialog made), "
       "run %.1f ms%s\n",
       what, setup, ours.mid() - setup, same ? "" : "; COPIES DIFFER");
   // What the user waits for once OK is pressed: in the program the dialog
   // is made and shown before, while the user reads its options, as the
-  // peer's command is typed before it runs. Shown beside the figure above,
-  // which holds the set-up too; the target is that one's.
+  // peer's command is typed before it runs (here the run still shows it,
+  // beside its worker). Shown beside the figure above, which holds the
+  // set-up too; the target is that one's.
   std::vector<double> runs;
   for (size_t i = 0; i < ours.ms.size() && i < setups.size(); ++i)
     runs.push_back(ours.ms[i] - setups[i]);
   pvx_bench::print_comparison("bench_fileops_copy",
-                              std::string(what) + ", the run from OK (the dialog already shown)",
+                              std::string(what) + ", the run from OK (the dialog already made)",
                               pvx_bench::median(runs), "cp -a", theirs.mid(), peer_start, "");
   remove_tree(a);
   remove_tree(b);

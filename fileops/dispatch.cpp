@@ -41,6 +41,12 @@ namespace {
 // Enough for cancel to answer at once in a large file, few enough calls for
 // small files to cost nothing: the gauges are redrawn by time anyway.
 const uint64_t kMinChunk = 64 * 1024;
+// Between disk folders the kernel copies the data and the run's buffer is
+// not used: the chunk only sets how often progress is told and a cancel
+// seen. Fewer, larger calls cost less (a 1 GiB file in pieces of the
+// default buffer takes 2048 calls); this size still stops within a tenth
+// of a second on a disk that writes 100 MB/s.
+const uint64_t kDiskChunk = 8 << 20;
 
 wxString Token(unsigned message, int n) { return GetStringToken(::GetMessageText(message), n); }
 
@@ -77,6 +83,9 @@ struct CopyContext {
   wchar_t separator = L'/';
   void* buffer = nullptr;
   uint64_t bufferSize = 0;
+  // What the engine's options were last given as the buffer: the run's
+  // buffer, or none for a disk copy whose chunk is larger than it.
+  void* lent = nullptr;
   // The sources of a move into an archive: removed once the archive is
   // written, never before.
   std::vector<std::pair<vfs_fs*, std::wstring>> heldSources{};
@@ -97,17 +106,23 @@ int CopyEngineFileStarted(vfs_fs* source, vfs_fs* target, const wchar_t* sourceP
   CopyContext* c = Context(user);
   c->run->StartFile(source ? FullPath(source, sourcePath, c->separator) : sourcePath,
                     FullPath(target, targetPath, c->separator), size);
-  if (c->job->options.buffer == c->buffer) {
+  if (c->job->options.buffer == c->lent) {
     bool ftp = (source && source->type == g_vfsDrivers[VFS_ROW_FTP].type) ||
                (target && target->type == g_vfsDrivers[VFS_ROW_FTP].type);
+    const bool disk = source && target && vfs_fs_is_host(source) && vfs_fs_is_host(target);
     uint64_t chunk = size / (ftp ? 128 : 8);
     chunk = std::max(chunk, kMinChunk);
-    chunk = std::min(chunk, c->bufferSize);
+    chunk = std::min(chunk, disk ? std::max(c->bufferSize, kDiskChunk) : c->bufferSize);
     // Whole multiples of the smallest chunk: a chunk that ends inside a
     // page has the kernel's copy between disk files write that page twice
     // and keep the cache in small pieces (a third slower for a large file).
     if (chunk > kMinChunk) chunk -= chunk % kMinChunk;
-    c->job->options.buffer_size = std::max<uint64_t>(chunk, 1);
+    chunk = std::max<uint64_t>(chunk, 1);
+    // A chunk larger than the run's buffer comes without it: whatever
+    // reads through a buffer then takes one of the chunk's size itself.
+    c->lent = chunk <= c->bufferSize ? c->buffer : nullptr;
+    c->job->options.buffer = c->lent;
+    c->job->options.buffer_size = chunk;
   }
   return 1;
 }
@@ -450,6 +465,7 @@ void ExecuteCopy(CFileDialog* dialog, CFileOpRun* run, FileOperation& op,
   c.separator = op.target && op.target->fs ? vfs_fs_separator(op.target->fs) : L'/';
   c.buffer = buffer.data();
   c.bufferSize = buffer.size();
+  c.lent = c.buffer;
   job.recurse = 1;
   job.keep_going = CopyEngineShouldContinue;
   job.options.buffer = buffer.data();
@@ -593,7 +609,9 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
     buffer.resize(static_cast<size_t>(size));
   }
   // The dialog turns into its progress view while the worker already
-  // works: the first files need not wait for its layout and painting.
+  // works: the first files need not wait for its rows being made, its
+  // layout and painting, nor for the window itself when the run starts
+  // without the option view (a paste that runs at once).
   auto showProgressView = [this, &op] {
     wxString summary;
     if (op.kind <= FILEOP_COPY) {
@@ -608,8 +626,21 @@ int CFileDialog::RunFileOperation(FileOperation& op, int deleteMethod) {
     SetTotal(op.kind == FILEOP_DELETE ? op.entryCount : op.totalBytes);
     ShowProgress(0, 0);
     SetOptionsActive(false);
+    // The first file's names, when the worker has told them already, go
+    // into the first layout: the first tick then only moves the gauges,
+    // instead of laying out and painting the dialog again.
+    const FileOpProgress started = m_run->Snapshot();
+    if (started.serial != m_lastSerial) {
+      m_lastSerial = started.serial;
+      SetFileTexts(started.source, started.target, started.fileSize);
+    }
     Layout();
     GetSizer()->SetSizeHints(this);
+    if (!IsShown()) {
+      m_shownOnce = true;
+      CentreOnParent();
+      CFileProgressDialog::Show(true);
+    }
     Update();
   };
 

@@ -82,6 +82,7 @@ bool CFileProgressDialog::Create(wxWindow* parent, const wxString& title, int st
 
 void CFileProgressDialog::SetupLayout(const wxString& label, bool twoGauges, bool targetRow,
                                       const wxString& summary) {
+  MakeProgressItems();
   wxString message = ::GetMessageText(twoGauges ? 50 : 48) + ":";
   if (!summary.empty()) message += " [" + summary + "]";
   if (m_message) m_message->SetLabel(message);
@@ -178,6 +179,9 @@ CFileDialog::~CFileDialog() = default;
 
 bool CFileDialog::Create(wxWindow* parent, int kind) {
   m_kind = kind;
+  // The option view shows none of the progress: its rows are made when the
+  // run shows them, while its worker already works.
+  m_deferItems = true;
   if (!CFileProgressDialog::Create(parent, Token(45, kind), kProgressStyle)) return false;
   // The option view: Cancel closes the dialog.
   m_state = Finished;
@@ -191,12 +195,9 @@ wxSizer* CFileDialog::CreateButtonSizer(long flags) {
 void CFileDialog::ShowProgressItems(bool show) {
   wxSizer* top = GetSizer();
   if (!top) return;
+  if (show) MakeProgressItems();
   if (m_messageSizer) top->Show(m_messageSizer, show, true);
   if (m_timeSizer) top->Show(m_timeSizer, show, true);
-  if (show) {
-    // Rows hidden by the layout of this run stay hidden.
-    SetupLayout(wxString(), m_kind != FILEOP_DELETE, m_kind != FILEOP_DELETE, wxString());
-  }
 }
 
 bool CFileDialog::Show(bool show) {
@@ -923,8 +924,8 @@ int RunFileOperationDialog(wxWindow* parent, int kind, FileOperation& op) {
   COptions* options = GetOptions();
   int result;
   if (paste && options && !options->words[OPT_CONFIRM_PASTE]) {
-    // The paste runs at once, without waiting for OK.
-    dialog.Show();
+    // The paste runs at once, without waiting for OK: the run shows the
+    // dialog once its worker has started.
     result = page->Apply();
   } else {
     result = dialog.ShowModal() == wxID_OK ? FILEOP_DONE : FILEOP_FAILED;

@@ -97,6 +97,8 @@ class CFileDialog : public CFileProgressDialog {
   // question.
   void PollRun();
   void PollRunOnce();
+  // Shows (making them first) or hides the progress rows; shown, they all
+  // are, and SetupLayout hides those the run does not use.
   void ShowProgressItems(bool show);
 
   CFileSelectionPage* m_page = nullptr;

@@ -38,16 +38,19 @@ wxProgressDialogEx::wxProgressDialogEx() {
 }
 
 bool wxProgressDialogEx::Create(wxWindow* parent, const ProgressDialogParams& params) {
-  if (!pvx::wxGenericProgressDialog::Create(params.title, params.message, params.maximum, parent,
-                                            params.style))
-    return false;
+  return pvx::wxGenericProgressDialog::Create(params.title, params.message, params.maximum, parent,
+                                              params.style);
+}
+
+void wxProgressDialogEx::MakeProgressItems() {
+  if (HasProgressItems()) return;
+  pvx::wxGenericProgressDialog::MakeProgressItems();
   if (m_messageSizer && m_messageSizer->GetItemCount() >= 2) {
     wxSizerItem* message = m_messageSizer->GetItem(static_cast<size_t>(0));
     m_messageWindow = message->GetWindow();
     m_gaugeWindow = m_messageSizer->GetItem(1)->GetWindow();
     message->SetFlag(message->GetFlag() & ~wxBOTTOM);
   }
-  return true;
 }
 
 // ---- CProgressDialog -------------------------------------------------------
@@ -69,14 +72,19 @@ wxSizer* CProgressDialog::CreateButtonSizer(long flags) {
 }
 
 bool CProgressDialog::Create(wxWindow* parent, const ProgressDialogParams& params) {
-  if (!wxProgressDialogEx::Create(parent, params)) return false;
+  return wxProgressDialogEx::Create(parent, params);
+}
+
+void CProgressDialog::MakeProgressItems() {
+  if (HasProgressItems()) return;
+  wxProgressDialogEx::MakeProgressItems();
   int s = GetDialogSpacing(m_abort ? static_cast<wxWindow*>(m_abort) : this);
   if (m_messageSizer) {
     for (wxWindow* window : {m_gaugeWindow, m_messageWindow}) {
       if (!window) continue;
       if (wxSizerItem* item = m_messageSizer->GetItem(window)) item->SetBorder(s);
     }
-    m_itemGauge = new CPaintedGauge(this, wxID_ANY, params.maximum, wxDefaultPosition,
+    m_itemGauge = new CPaintedGauge(this, wxID_ANY, m_maximum, wxDefaultPosition,
                                     m_gauge ? m_gauge->GetSize() : wxDefaultSize,
                                     m_gauge ? m_gauge->GetWindowStyle() : 0, "gauge");
     m_itemGauge->SetValue(0);
@@ -104,8 +112,6 @@ bool CProgressDialog::Create(wxWindow* parent, const ProgressDialogParams& param
   // Both gauges carry their percentage.
   if (m_itemGauge) m_itemGauge->SetPercentText(true);
   if (m_gauge) m_gauge->SetPercentText(true);
-  GetSizer()->SetSizeHints(this);
-  return true;
 }
 
 bool CProgressDialog::UpdateItemAndTotal(int itemValue, int totalValue, const wxString& message,

@@ -32,6 +32,8 @@ class wxProgressDialogEx : public pvx::wxGenericProgressDialog {
   bool Create(wxWindow* parent, const ProgressDialogParams& params);
 
  protected:
+  void MakeProgressItems() override;
+
   wxWindow* m_messageWindow = nullptr;  // first item of the message area
   wxWindow* m_gaugeWindow = nullptr;    // its second item
 };
@@ -59,6 +61,7 @@ class CProgressDialog : public wxProgressDialogEx {
 
  protected:
   wxSizer* CreateButtonSizer(long flags) override;
+  void MakeProgressItems() override;
 
   CPaintedGauge* m_itemGauge = nullptr;
   wxStaticText* m_pathValue = nullptr;

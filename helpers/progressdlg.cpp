@@ -88,14 +88,37 @@ bool wxGenericProgressDialog::Create(const wxString& title, const wxString& mess
 
   wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
   SetSizer(top);
-  if ((m_messageSizer = CreateMessageSizer())) top->Add(m_messageSizer, 0, wxEXPAND | wxALL, 8);
-  if ((m_timeSizer = CreateTimeSizer()))
-    top->Add(m_timeSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 8);
+  // The rows' places are held by empty sizers, which take no room, until
+  // the rows are made.
+  m_messageSizer = new wxBoxSizer(wxVERTICAL);
+  top->Add(m_messageSizer, 0, wxEXPAND | wxALL, 8);
+  m_timeSizer = new wxBoxSizer(wxVERTICAL);
+  top->Add(m_timeSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 8);
   if ((m_buttonSizer = CreateButtonSizer((style & PROGRESS_CAN_ABORT) ? wxCANCEL : 0)))
     top->Add(m_buttonSizer, 0, wxEXPAND | wxALL, 8);
-  if (m_message) m_message->SetLabel(message);
-  top->SetSizeHints(this);
+  m_firstMessage = message;
+  if (!m_deferItems) {
+    MakeProgressItems();
+    top->SetSizeHints(this);
+  }
   return true;
+}
+
+void wxGenericProgressDialog::MakeProgressItems() {
+  if (m_itemsMade) return;
+  m_itemsMade = true;
+  wxSizer* top = GetSizer();
+  auto place = [top](wxSizer*& held, wxSizer* made) {
+    // Replace and Remove delete the empty sizer that held the place.
+    if (made)
+      top->Replace(held, made);
+    else
+      top->Remove(held);
+    held = made;
+  };
+  place(m_messageSizer, CreateMessageSizer());
+  place(m_timeSizer, CreateTimeSizer());
+  if (m_message) m_message->SetLabel(m_firstMessage);
 }
 
 void wxGenericProgressDialog::SetMaximum(int maximum) {

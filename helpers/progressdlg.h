@@ -85,6 +85,12 @@ class wxGenericProgressDialog : public wxDialog {
   wxStaticText* GetRemainingText() const { return m_remaining; }
 
  protected:
+  // Makes the message, gauge and time rows in their places, once. A dialog
+  // that opens on other content sets m_deferItems before Create and makes
+  // them only when it shows them: its window comes up sooner, and a run
+  // makes them while its work already goes on.
+  virtual void MakeProgressItems();
+  bool HasProgressItems() const { return m_itemsMade; }
   virtual wxSizer* CreateMessageSizer();
   virtual wxSizer* CreateTimeSizer();
   virtual wxSizer* CreateButtonSizer(long flags);
@@ -124,7 +130,13 @@ class wxGenericProgressDialog : public wxDialog {
   wxSizer* m_messageSizer = nullptr;
   wxSizer* m_timeSizer = nullptr;
   wxSizer* m_buttonSizer = nullptr;
+  bool m_deferItems = false;
 
+ private:
+  bool m_itemsMade = false;
+  wxString m_firstMessage;
+
+ protected:
   wxDECLARE_EVENT_TABLE();
   wxDECLARE_NO_COPY_CLASS(wxGenericProgressDialog);
 };

@@ -16,6 +16,7 @@
 #include <glib.h>
 
 #include "helpers/clipboard_peer.h"
+#include "helpers/paintedgauge.h"
 #include "panecmds_fixture.h"
 #include "panes/panedragdrop.h"
 
@@ -157,6 +158,47 @@ TEST_F(PaneDragDropTest, CutThenPasteMovesAndCopyThenPasteCopies) {
   EXPECT_EQ(PasteInto(right), 1);
   EXPECT_EQ(pvx_test::read_file(L("c.txt")), "c.txt");
   EXPECT_EQ(pvx_test::read_file(R("c.txt")), "c.txt");
+}
+
+// A paste that runs at once asks nothing: the operation dialog comes up
+// only as its progress, shown by the run once the copy has started (never
+// first as an empty option view), and the files are there when it ends.
+TEST_F(PaneDragDropTest, APasteThatRunsAtOnceShowsOnlyItsProgress) {
+  module_->m_options->words[OPT_CONFIRM_PASTE] = 0;
+  wxArrayString names;
+  for (const char* name : {"a.txt", "b.txt"}) {
+    pvx_test::write_file(L(name), name);
+    names.Add(wxString::FromUTF8(L(name)));
+  }
+  Open();
+  CPane* right = pane_->GetOtherPane();
+  // What the operation dialog was when it came up.
+  struct ShowWatch : wxEventFilter {
+    int shown = 0;
+    bool running = false, progress = false;
+    int FilterEvent(wxEvent& event) override {
+      auto* dialog = dynamic_cast<CFileDialog*>(event.GetEventObject());
+      if (dialog && event.GetEventType() == wxEVT_SHOW &&
+          static_cast<wxShowEvent&>(event).IsShown()) {
+        ++shown;
+        running = dialog->GetRun() != nullptr;
+        wxWindow* ok = dialog->FindWindow(wxID_OK);
+        progress = dialog->GetGauge() && dialog->GetGauge()->IsShown() && ok && !ok->IsEnabled();
+      }
+      return Event_Skip;
+    }
+  } watch;
+  DialogDriver driver;
+  wxEvtHandler::AddFilter(&watch);
+  const int result = right->DropFiles(names, FILEOP_PASTE_COPY, true);
+  wxEvtHandler::RemoveFilter(&watch);
+  EXPECT_EQ(result, FILEOP_DONE);
+  EXPECT_EQ(driver.shown, 0);
+  EXPECT_EQ(watch.shown, 1);
+  EXPECT_TRUE(watch.running) << "shown before its run had started";
+  EXPECT_TRUE(watch.progress) << "shown in its option view";
+  EXPECT_EQ(pvx_test::read_file(R("a.txt")), "a.txt");
+  EXPECT_EQ(pvx_test::read_file(R("b.txt")), "b.txt");
 }
 
 // The move decision compares the exact set of paths: a list that holds only
