@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   // compared, the spread of each side printed beside them.
   const int kRounds = 5;
   std::vector<double> ours, theirs, model, window, paint;
-  const long before = pvx_bench::rss_kib();
+  const long before = pvx_bench::anon_kib();
   long held = 0;
   Shown shown;
   for (int round = 0; round < kRounds; ++round) {
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     model.push_back(shown.modelMs);
     window.push_back(shown.windowMs);
     paint.push_back(shown.paintMs);
-    held = pvx_bench::rss_kib() - before;
+    held = pvx_bench::anon_kib() - before;
     const double t0 = now_ms();
     if (!run_quiet(wc_argv)) return 1;
     theirs.push_back(now_ms() - t0);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
       spread(ours), spread(theirs), pvx_bench::median(model), pvx_bench::median(window),
       pvx_bench::median(paint));
   printf(
-      "bench_table_viewer: memory per row after opening: %.1f bytes (process grew by %ld "
+      "bench_table_viewer: memory per row after opening: %.1f bytes (its own memory grew by %ld "
       "KiB for %d rows)\n",
       held * 1024.0 / kRows, held, kRows);
 
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   printf("bench_table_viewer:   spread: ours %.1f ms, sort %.1f ms\n", spread(sortOurs),
          spread(sortTheirs));
   printf("bench_table_viewer: memory per row with the sorted rows: %.1f bytes\n",
-         (pvx_bench::rss_kib() - before) * 1024.0 / kRows);
+         (pvx_bench::anon_kib() - before) * 1024.0 / kRows);
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();
   delete manager;

@@ -43,13 +43,13 @@ inline bool has_workdir(int argc, char** argv, const char* more = "") {
   return false;
 }
 
-// The process's resident memory in KiB, 0 when it cannot be read.
-inline long rss_kib() {
+// A figure of the process's /proc status in KiB, 0 when it cannot be read.
+inline long status_kib(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string key;
   long value = 0;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == field) {
       status >> value;
       return value;
     }
@@ -57,6 +57,14 @@ inline long rss_kib() {
   }
   return 0;
 }
+
+// The process's resident memory in KiB, 0 when it cannot be read.
+inline long rss_kib() { return status_kib("VmRSS:"); }
+
+// Its resident memory of its own (no mapped file's pages, which the page
+// cache holds anyway and which a map's unmapping beside the work gives back
+// at a moment of its own), in KiB.
+inline long anon_kib() { return status_kib("RssAnon:"); }
 
 inline double now_ms() {
   using namespace std::chrono;
