@@ -132,13 +132,12 @@ class wxGenericProgressDialog : public wxDialog {
   wxSizer* m_buttonSizer = nullptr;
   bool m_deferItems = false;
 
- private:
-  bool m_itemsMade = false;
-  wxString m_firstMessage;
-
- protected:
   wxDECLARE_EVENT_TABLE();
   wxDECLARE_NO_COPY_CLASS(wxGenericProgressDialog);
+
+ private:
+  bool m_itemsMade = false;
+  wxString m_firstMessage;  // the message, until its row is made
 };
 
 }  // namespace pvx

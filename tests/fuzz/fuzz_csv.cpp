@@ -11,6 +11,21 @@
 #include "fuzz_check.h"
 #include "fuzz_memory.h"
 
+namespace {
+
+// Another way of indexing the same bytes found what `table` found, row for
+// row (or refused them too).
+void SameIndex(CsvTable* other, CsvTable* table) {
+  FUZZ_CHECK((other == nullptr) == (table == nullptr));
+  if (!other || !table) return;
+  FUZZ_CHECK(csv_row_count(other) == csv_row_count(table));
+  FUZZ_CHECK(csv_column_count(other) == csv_column_count(table));
+  for (uint64_t row = 0; row <= csv_row_count(table); ++row)
+    FUZZ_CHECK(csv_row_offset(other, row) == csv_row_offset(table, row));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte chooses the separator among the usual ones.
@@ -26,13 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     csv_set_scan_step(step);
     CsvTable* narrow = csv_open(&again, &io, separators[data[0] % 4]);
     csv_set_scan_step(widest);
-    FUZZ_CHECK((narrow == nullptr) == (table == nullptr));
-    if (narrow && table) {
-      FUZZ_CHECK(csv_row_count(narrow) == csv_row_count(table));
-      FUZZ_CHECK(csv_column_count(narrow) == csv_column_count(table));
-      for (uint64_t row = 0; row <= csv_row_count(table); ++row)
-        FUZZ_CHECK(csv_row_offset(narrow, row) == csv_row_offset(table, row));
-    }
+    SameIndex(narrow, table);
     if (narrow) csv_close(narrow);
   }
   // Indexed through a map of a file of the same bytes, it finds the same
@@ -46,12 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FuzzMemory third{data + 1, size - 1, 0};
   CsvTable* mapped = csv_open(&third, &io, separators[data[0] % 4], fd);
-  FUZZ_CHECK((mapped == nullptr) == (table == nullptr));
+  SameIndex(mapped, table);
   if (mapped && table) {
-    FUZZ_CHECK(csv_row_count(mapped) == csv_row_count(table));
-    FUZZ_CHECK(csv_column_count(mapped) == csv_column_count(table));
-    for (uint64_t row = 0; row <= csv_row_count(table); ++row)
-      FUZZ_CHECK(csv_row_offset(mapped, row) == csv_row_offset(table, row));
     for (unsigned column = 0; column < csv_column_count(table); ++column)
       FUZZ_CHECK(*csv_get_column_name(mapped, column) == *csv_get_column_name(table, column));
   }
