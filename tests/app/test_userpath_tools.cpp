@@ -545,9 +545,14 @@ TEST_F(UserPathToolsTest, TimeSyncAsksTheServerAndSaysWhyTheClockWasNotSet) {
   EXPECT_NE(Message(session).find("Could not connect"), std::string::npos) << Message(session);
   Screenshot(session, "timesync-failed");
   session.FocusNewestWindow();
+  // The message is one of two windows too, until the prompt that comes back
+  // after it has replaced it: the wait is for a window other than it.
+  const std::string message = session.Windows().back();
   session.Keys("Return");
-  ASSERT_TRUE(WaitUntil([&] { return session.Windows().size() == 2; }))
-      << session.DescribeWindows();
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> windows = session.Windows();
+    return windows.size() == 2 && windows.back() != message;
+  })) << session.DescribeWindows();
   session.FocusNewestWindow();
   session.Keys("Escape");
   EXPECT_TRUE(WaitUntil([&] { return session.Windows().size() == 1; }))
