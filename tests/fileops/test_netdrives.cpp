@@ -89,6 +89,13 @@ class NetDrivesTest : public ::testing::Test {
     return text;
   }
 
+  // The messages shown so far, for a failure's account.
+  std::string Said() const {
+    std::string said;
+    for (const wxString& box : boxes_) said += "\"" + box.utf8_string() + "\" ";
+    return said.empty() ? "none" : said;
+  }
+
   static bool Listed(const std::string& address) {
     for (const pvx_net_mount_info& mount : pvx_net_list_mounts())
       if (address.rfind(mount.uri, 0) == 0 || mount.uri.rfind(address, 0) == 0) return true;
@@ -108,7 +115,8 @@ TEST_F(NetDrivesTest, ConnectsWithTheLoginAskedForReadsAndDisconnects) {
     DialogDriver driver;
     Answer(driver, {"wrong", "secret"});
     wxString folder;
-    ASSERT_TRUE(ConnectNetworkAddress(frame_, wxString::FromUTF8(address_), folder));
+    ASSERT_TRUE(ConnectNetworkAddress(frame_, wxString::FromUTF8(address_), folder))
+        << logins_ << " logins asked; messages: " << Said();
     // The wrong password is asked again, the right one lets us in.
     EXPECT_EQ(logins_, 2u);
     // Without gvfs's FUSE folder the share has none on this disk, and the
