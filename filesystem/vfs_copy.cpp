@@ -2,9 +2,12 @@
 #include "filesystem/vfs_copy.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,9 @@ namespace {
 
 const uint64_t kDefaultChunk = 1 << 20;
 const uint64_t kHostChunk = 8 << 20;
+// The reads and writes that move a file's data where the kernel does not
+// copy it itself: a buffer that stays in the processor's cache.
+const uint64_t kCacheBuffer = 1 << 20;
 
 // A name that becomes one component of a target path: not empty, not "." or
 // "..", no separator of the target, nothing absolute.
@@ -69,15 +75,32 @@ void note(failure* f, bool target, int error, const wchar_t* text = nullptr) {
   f->text = text;
 }
 
-// Copies everything of `in` into `out`, chunk by chunk, with progress.
-bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progress, void* user,
-              uint64_t* copied, failure* why) {
+// Whether a file larger than the cache buffer is better copied into `out`
+// by the kernel's range copy than by reading and writing. On ext4 that copy
+// passes the data through a pipe a page at a time; a read into a buffer that
+// stays in the processor's cache, written out whole, lets the file system
+// take larger pieces of memory for the copy and is a sixth faster for a
+// gigabyte in the cache (kernel 6.18). Elsewhere the kernel's copy may share
+// the blocks or copy on the server, which no read and write can match.
+bool kernel_copy_pays(int out, uint64_t size) {
+  if (size <= kCacheBuffer) return true;  // one call, no buffer
+  struct statfs fs;
+  return fstatfs(out, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC;
+}
+
+// Copies everything of `in` into `out` with progress after each chunk: by
+// the kernel's range copy when `kernel_first` (and where the kernel can),
+// else through a buffer of at most kCacheBuffer bytes.
+bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, bool kernel_first,
+              progress_fn progress, void* user, uint64_t* copied, failure* why) {
   // The announced size only feeds the progress: a file of /proc or /sys
   // says 0 and has data, so every copy reads to the end.
   uint64_t& done = *copied;
-  bool kernel_copy = true;
+  bool kernel_copy = kernel_first;
   bool blocking = false;
+  const size_t io_size = static_cast<size_t>(std::min(chunk, kCacheBuffer));
   char* buffer = nullptr;
+  uint64_t unreported = 0;  // copied since the last progress
   bool ok = true;
   for (;;) {
     ssize_t n = -1;
@@ -92,14 +115,14 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
       }
     } else {
       if (!buffer) {
-        buffer = static_cast<char*>(malloc(chunk));
+        buffer = static_cast<char*>(malloc(io_size));
         if (!buffer) {
           note(why, false, ENOMEM);
           ok = false;
           break;
         }
       }
-      n = read(in, buffer, chunk);
+      n = read(in, buffer, io_size);
       if (n < 0 && errno == EAGAIN && !blocking) {
         // A source opened without waiting (so that a FIFO put in its place
         // could not block the open) on a file system that honours that for
@@ -119,14 +142,20 @@ bool copy_fds(int in, int out, uint64_t total, uint64_t chunk, progress_fn progr
       break;
     }
     if (n == 0) {
-      if (done == 0 && progress && !progress(0, 0, 0, user)) ok = false;  // stopped: nothing to say
+      // The end tells what the last chunk left untold (an empty file its 0
+      // once); a stop asked for there needs nothing said either.
+      if ((unreported || done == 0) && progress && !progress(unreported, done, total, user))
+        ok = false;
       break;
     }
     done += static_cast<uint64_t>(n);
-    if (progress && !progress(static_cast<uint64_t>(n), done, total, user)) {
+    unreported += static_cast<uint64_t>(n);
+    if (unreported < chunk) continue;
+    if (progress && !progress(unreported, done, total, user)) {
       ok = false;  // the user stopped it: nothing to say
       break;
     }
+    unreported = 0;
   }
   free(buffer);
   return ok;
@@ -242,8 +271,9 @@ host_copy_result host_copy_at(const place& t, int in, const struct stat& st, uin
   // read further ahead (as cp asks too), which counts when it is not cached.
   if (static_cast<uint64_t>(st.st_size) > chunk) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
   uint64_t done = 0;
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
   bool ok =
-      copy_fds(in, r.fd, static_cast<uint64_t>(st.st_size), chunk, progress, user, &done, why);
+      copy_fds(in, r.fd, size, chunk, kernel_copy_pays(r.fd, size), progress, user, &done, why);
   // A file that changed size while it was copied is not a faithful copy
   // (a file that announces no size is read to its end).
   if (ok && st.st_size != 0 && done != static_cast<uint64_t>(st.st_size)) {

@@ -48,7 +48,8 @@ int vfs_copy_file_by_path(vfs_fs* target, vfs_fs* source, const wchar_t* target_
 
 // Copies one disk file to another by full disk paths (the system copy that
 // the engine uses between two disk file systems): copy_file_range in chunks
-// (read and write where the kernel cannot), progress after each chunk, a
+// (read and write through a cache-sized buffer where the kernel cannot, or
+// where that is faster: a large file going to ext4), progress after each chunk, a
 // cancel when progress returns 0. The data goes to a new file in the target's
 // folder, which gets the source's permission bits and times and then replaces
 // the target. 1 on success.

@@ -484,6 +484,52 @@ TEST_F(CopyTest, AFileThatAnnouncesNoSizeIsCopiedWhole) {
   proc->type->release(&proc);
 }
 
+// A disk file of several buffers and an odd tail, copied between disk folders
+// (where the data may go through a buffer of the engine's own rather than
+// the kernel's copy): the copy is whole for every chunk size, progress comes
+// once a chunk and at the end and adds up to the file, and a cancel in the
+// middle leaves the old target and no partial file.
+TEST_F(CopyTest, ALargeDiskFileCopiesWholeWithProgressByChunk) {
+  const size_t size = (5u << 19) + 4097;  // two and a half MiB and a bit
+  const std::string data = pattern_bytes(size, 9);
+  write_file(src("large"), data);
+  struct Seen {
+    int calls = 0;
+    uint64_t sum = 0, last_done = 0, stop_at = 0;
+    static int progress(uint64_t chunk, uint64_t done, uint64_t, void* user) {
+      Seen* s = static_cast<Seen*>(user);
+      s->calls++;
+      s->sum += chunk;
+      s->last_done = done;
+      return s->stop_at == 0 || done < s->stop_at;
+    }
+  };
+  const struct {
+    uint64_t chunk;
+    int calls;
+  } cases[] = {{64 * 1024, static_cast<int>((size + 65535) / 65536)}, {8 << 20, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    Seen seen;
+    ASSERT_EQ(vfs_host_copy_file(dir_.wfile("dst/large").c_str(), dir_.wfile("src/large").c_str(),
+                                 c.chunk, Seen::progress, &seen),
+              1);
+    EXPECT_EQ(read_file(dst("large")), data);
+    EXPECT_EQ(seen.calls, c.calls);
+    EXPECT_EQ(seen.sum, size);
+    EXPECT_EQ(seen.last_done, size);
+  }
+  write_file(dst("large"), "old target");
+  Seen stopping;
+  stopping.stop_at = 1 << 20;
+  EXPECT_EQ(vfs_host_copy_file(dir_.wfile("dst/large").c_str(), dir_.wfile("src/large").c_str(),
+                               64 * 1024, Seen::progress, &stopping),
+            0);
+  EXPECT_EQ(stopping.last_done, 1u << 20);
+  EXPECT_EQ(read_file(dst("large")), "old target");
+  EXPECT_FALSE(has_temp_files(dst()));
+}
+
 // Moving a file onto itself through another view of its folder (a second
 // file system on the same folder, a path through a link, another hard link
 // of the file) is refused before anything is written, as cp refuses it:
