@@ -149,11 +149,12 @@ int main(int argc, char** argv) {
                       nullptr};
     a.memory = b.memory = kLargeMemory;
     compare(a, b);
-    pvx_bench::print_comparison("bench_copy", "copy one 1 GiB file", ours.mid(), "cp", theirs.mid(),
-                                cp_start,
-                                "cp (without -p) keeps no times, and the mode only as the umask "
-                                "lets it; ours keeps mode and times and writes a hidden name that "
-                                "it renames into place once the copy is whole");
+    pvx_bench::print_comparison(
+        "bench_copy", "copy one 1 GiB file", ours.mid(), "cp", theirs.mid(), cp_start,
+        "cp (without -p) keeps no times, and the mode only as the umask "
+        "lets it; ours keeps mode and times and writes the new file without "
+        "a name, linked in once the copy is whole; on ext4 ours reads and writes through a 1 MiB "
+        "buffer where cp has the kernel copy the range");
     pvx_bench::print_spread("bench_copy", ours, theirs);
   }
   run("rm -rf " + quote(big));

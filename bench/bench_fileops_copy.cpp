@@ -147,7 +147,7 @@ bool compare(const char* what, const std::string& work, const std::string& sourc
       "bench_fileops_copy", std::string(what) + ", runner with progress dialog", ours.mid(),
       "cp -a", theirs.mid(), peer_start,
       "both keep modes and times; ours also reads the tree first for its totals, shows the "
-      "progress, and writes each file under a hidden name renamed into place once whole",
+      "progress, and writes each new file without a name, linked in once whole",
       limit);
   pvx_bench::print_spread("bench_fileops_copy", ours, theirs);
   const double setup = pvx_bench::median(setups);
