@@ -14,7 +14,6 @@
 
 #include <wx/init.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +52,8 @@ void alternate(const std::function<bool()>& ours, const std::function<bool()>& t
     prepare();
     b.push_back(seconds(theirs));
   }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  *median_ours = a[kRounds / 2];
-  *median_theirs = b[kRounds / 2];
+  *median_ours = pvx_bench::median(a);
+  *median_theirs = pvx_bench::median(b);
 }
 
 // Runs a program from an argument vector; true when it exits with 0.

@@ -41,11 +41,12 @@ namespace {
 // Enough for cancel to answer at once in a large file, few enough calls for
 // small files to cost nothing: the gauges are redrawn by time anyway.
 const uint64_t kMinChunk = 64 * 1024;
-// Between disk folders the kernel copies the data and the run's buffer is
-// not used: the chunk only sets how often progress is told and a cancel
-// seen. Fewer, larger calls cost less (a 1 GiB file in pieces of the
-// default buffer takes 2048 calls); this size still stops within a tenth
-// of a second on a disk that writes 100 MB/s.
+// Between disk folders the engine copies the data with its own means (the
+// kernel's copy, or a buffer of its own) and the run's buffer is not used:
+// the chunk only sets how often progress is told and a cancel seen. Fewer,
+// larger calls cost less (a 1 GiB file in pieces of the default buffer
+// takes 2048 calls); this size still stops within a tenth of a second on a
+// disk that writes 100 MB/s.
 const uint64_t kDiskChunk = 8 << 20;
 
 wxString Token(unsigned message, int n) { return GetStringToken(::GetMessageText(message), n); }
